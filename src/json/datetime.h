@@ -1,0 +1,47 @@
+// A date and time with a UTC offset, read and written as RFC 3339 text
+// ("2026-03-01T10:00:00+01:00", "2026-03-01T09:00:00.250Z").
+//
+// It keeps the instant and the way the offset was written, so a value read
+// from a file is written back as it was read: the same offset ("Z" or
+// "+00:00" kept apart) and the same number of fraction digits.
+#pragma once
+
+#include <chrono>
+#include <compare>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace json {
+
+class DateTime {
+ public:
+  using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
+
+  DateTime() = default;  // 1970-01-01T00:00:00Z
+
+  // A UTC instant, written with Z and as many fraction digits as it needs
+  // (none, 3, 6 or 9).
+  [[nodiscard]] static DateTime from_utc(Instant instant);
+  // RFC 3339 text, or the reason it is not one ("premature end of input",
+  // "input contains invalid characters", "input is out of range",
+  // "trailing input").
+  [[nodiscard]] static std::expected<DateTime, std::string> parse(std::string_view text);
+
+  [[nodiscard]] Instant instant() const { return instant_; }
+  [[nodiscard]] int offset_minutes() const { return offset_minutes_; }  // east of UTC
+  [[nodiscard]] std::string to_string() const;
+
+  // Compared as instants, whatever their offsets.
+  friend bool operator==(const DateTime& a, const DateTime& b) { return a.instant_ == b.instant_; }
+  friend auto operator<=>(const DateTime& a, const DateTime& b) { return a.instant_ <=> b.instant_; }
+
+ private:
+  Instant instant_{};
+  int offset_minutes_ = 0;
+  bool zulu_ = true;
+  int fraction_digits_ = 0;
+};
+
+}  // namespace json

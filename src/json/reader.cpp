@@ -1,0 +1,558 @@
+#include "json/reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "json/texts.h"
+
+namespace json {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Length of the valid UTF-8 sequence at p (p[0] >= 0x80), or 0.
+std::size_t utf8_length(const char* p, const char* end) {
+  const auto b0 = static_cast<unsigned char>(p[0]);
+  std::size_t len;
+  unsigned char lo = 0x80, hi = 0xbf;
+  if (b0 < 0xc2) return 0;
+  if (b0 < 0xe0) {
+    len = 2;
+  } else if (b0 < 0xf0) {
+    len = 3;
+    if (b0 == 0xe0) lo = 0xa0;
+    if (b0 == 0xed) hi = 0x9f;  // no surrogates
+  } else if (b0 < 0xf5) {
+    len = 4;
+    if (b0 == 0xf0) lo = 0x90;
+    if (b0 == 0xf4) hi = 0x8f;
+  } else {
+    return 0;
+  }
+  if (static_cast<std::size_t>(end - p) < len) return 0;
+  const auto b1 = static_cast<unsigned char>(p[1]);
+  if (b1 < lo || b1 > hi) return 0;
+  for (std::size_t k = 2; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(p[k]);
+    if (b < 0x80 || b > 0xbf) return 0;
+  }
+  return len;
+}
+
+void append_utf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xc0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xe0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  }
+}
+
+// Whether a number that did not fit a double is too large (not too small):
+// the decimal exponent of its first significant digit is positive.
+bool too_large(const char* p, const char* end) {
+  long long magnitude = 0;
+  bool seen_significant = false;
+  while (p != end && is_digit(*p)) {
+    if (*p != '0' || seen_significant) {
+      seen_significant = true;
+      ++magnitude;
+    }
+    ++p;
+  }
+  if (p != end && *p == '.') {
+    ++p;
+    while (p != end && is_digit(*p)) {
+      if (!seen_significant) {
+        if (*p != '0') seen_significant = true;
+        else --magnitude;
+      }
+      ++p;
+    }
+  }
+  long long exponent = 0;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    while (p != end && is_digit(*p)) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p - '0');
+      ++p;
+    }
+    if (negative) exponent = -exponent;
+  }
+  return magnitude + exponent > 0;
+}
+
+}  // namespace
+
+Position PullReader::position_of(const char* at) const {
+  Position pos{1, 0};
+  const char* line_start = begin_;
+  for (const char* q = begin_; q != at; ++q) {
+    if (*q == '\n') {
+      ++pos.line;
+      line_start = q + 1;
+    }
+  }
+  pos.column = static_cast<std::size_t>(at - line_start);
+  return pos;
+}
+
+bool PullReader::fail_at(const char* at, std::string text) {
+  error_.text = std::move(text);
+  error_.position = position_of(at);
+  return false;
+}
+
+bool PullReader::fail_here(std::string text) { return fail_at(p_, std::move(text)); }
+
+bool PullReader::fail_peek(std::string text) { return fail_at(p_ == end_ ? p_ : p_ + 1, std::move(text)); }
+
+bool PullReader::enter() {
+  if (--remaining_depth_ == 0) return fail_peek("recursion limit exceeded");
+  return true;
+}
+
+bool PullReader::fail_invalid_type(std::string_view expected) {
+  std::string found;
+  switch (const int c = peek()) {
+    case -1: return fail_peek("EOF while parsing a value");
+    case 'n':
+      bump();
+      if (!ident("ull")) return false;
+      found = "null";
+      break;
+    case 't':
+    case 'f':
+      bump();
+      if (!ident(c == 't' ? "rue" : "alse")) return false;
+      found = found_bool(c == 't');
+      break;
+    case '"': {
+      bump();
+      std::string_view s;
+      if (!string_after_quote(s)) return false;
+      found = found_string(s);
+      break;
+    }
+    case '[': found = "sequence"; break;
+    case '{': found = "map"; break;
+    default: {
+      if (c != '-' && !is_digit(static_cast<char>(c))) return fail_peek("expected value");
+      Number n;
+      if (!number(n)) return false;
+      found = n.kind == Number::Kind::UInt  ? found_integer(n.u)
+              : n.kind == Number::Kind::Int ? found_integer(n.i)
+                                            : found_float(n.f);
+    }
+  }
+  return fail_here(invalid_type(found, expected));
+}
+
+bool PullReader::string_after_quote(std::string_view& out) {
+  const char* start = p_;
+  // Eight plain ASCII bytes at a time: no quote, backslash, control or high byte.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  while (end_ - p_ >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p_, 8);
+    const std::uint64_t quote = w ^ (kOnes * '"');
+    const std::uint64_t backslash = w ^ (kOnes * '\\');
+    const std::uint64_t special = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | (w - kOnes * 0x20) | w;
+    if ((special & kHighs) != 0) break;
+    p_ += 8;
+  }
+  while (p_ != end_) {
+    const auto c = static_cast<unsigned char>(*p_);
+    if (c == '"') {
+      out = std::string_view(start, static_cast<std::size_t>(p_ - start));
+      ++p_;
+      return true;
+    }
+    if (c == '\\' || c < 0x20) return string_slow(start, out);
+    if (c < 0x80) {
+      ++p_;
+      continue;
+    }
+    const std::size_t len = utf8_length(p_, end_);
+    if (len == 0) return string_slow(start, out);
+    p_ += len;
+  }
+  return fail_here("EOF while parsing a string");
+}
+
+bool PullReader::string_slow(const char* start, std::string_view& out) {
+  scratch_.assign(start, p_);
+  bool bad_utf8 = false;
+  while (p_ != end_) {
+    const auto c = static_cast<unsigned char>(*p_);
+    if (c == '"') {
+      ++p_;
+      if (bad_utf8) return fail_here("invalid unicode code point");
+      out = scratch_;
+      return true;
+    }
+    if (c == '\\') {
+      ++p_;
+      if (!escape()) return false;
+      continue;
+    }
+    if (c < 0x20) {
+      ++p_;
+      return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
+    }
+    std::size_t len = 1;
+    if (c >= 0x80) {
+      len = utf8_length(p_, end_);
+      if (len == 0) {
+        bad_utf8 = true;
+        len = 1;
+      }
+    }
+    scratch_.append(p_, len);
+    p_ += len;
+  }
+  return fail_here("EOF while parsing a string");
+}
+
+bool PullReader::hex4(std::uint32_t& out) {
+  if (end_ - p_ < 4) {
+    p_ = end_;
+    return fail_here("EOF while parsing a string");
+  }
+  out = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int v = hex_value(*p_++);
+    if (v < 0) return fail_here("invalid escape");
+    out = (out << 4) | static_cast<std::uint32_t>(v);
+  }
+  return true;
+}
+
+bool PullReader::escape() {
+  if (p_ == end_) return fail_here("EOF while parsing a string");
+  switch (*p_++) {
+    case '"': scratch_ += '"'; return true;
+    case '\\': scratch_ += '\\'; return true;
+    case '/': scratch_ += '/'; return true;
+    case 'b': scratch_ += '\b'; return true;
+    case 'f': scratch_ += '\f'; return true;
+    case 'n': scratch_ += '\n'; return true;
+    case 'r': scratch_ += '\r'; return true;
+    case 't': scratch_ += '\t'; return true;
+    case 'u': break;
+    default: return fail_here("invalid escape");
+  }
+  std::uint32_t n;
+  if (!hex4(n)) return false;
+  if (n >= 0xdc00 && n <= 0xdfff) return fail_here("lone leading surrogate in hex escape");
+  if (n >= 0xd800 && n <= 0xdbff) {
+    for (const char want : {'\\', 'u'}) {
+      if (p_ == end_) return fail_here("EOF while parsing a string");
+      if (*p_++ != want) return fail_here("unexpected end of hex escape");
+    }
+    std::uint32_t low;
+    if (!hex4(low)) return false;
+    if (low < 0xdc00 || low > 0xdfff) return fail_here("lone leading surrogate in hex escape");
+    n = 0x10000 + ((n - 0xd800) << 10) + (low - 0xdc00);
+  }
+  append_utf8(scratch_, n);
+  return true;
+}
+
+bool PullReader::number(Number& out) {
+  const char* start = p_;
+  bool positive = true;
+  if (*p_ == '-') {
+    ++p_;
+    positive = false;
+  }
+  if (p_ == end_) return fail_here("EOF while parsing a value");
+  const char first = *p_++;
+  if (first == '0') {
+    if (p_ != end_ && is_digit(*p_)) return fail_peek("invalid number");
+    return number_tail(positive, 0, start, out);
+  }
+  if (first < '1' || first > '9') return fail_here("invalid number");
+  std::uint64_t significand = static_cast<std::uint64_t>(first - '0');
+  while (p_ != end_ && is_digit(*p_)) {
+    const auto digit = static_cast<std::uint64_t>(*p_ - '0');
+    if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return float_from(start, positive, out);
+    significand = significand * 10 + digit;
+    ++p_;
+  }
+  return number_tail(positive, significand, start, out);
+}
+
+bool PullReader::number_tail(bool positive, std::uint64_t significand, const char* start, Number& out) {
+  if (p_ != end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return float_from(start, positive, out);
+  if (positive) {
+    out.kind = Number::Kind::UInt;
+    out.u = significand;
+  } else if (significand == 0 || significand > (std::uint64_t{1} << 63)) {
+    // -0 and integers below the 64-bit range are floats.
+    out.kind = Number::Kind::Float;
+    out.f = -static_cast<double>(significand);
+  } else {
+    out.kind = Number::Kind::Int;
+    out.i = static_cast<std::int64_t>(0 - significand);
+  }
+  return true;
+}
+
+bool PullReader::float_from(const char* start, bool positive, Number& out) {
+  while (p_ != end_ && is_digit(*p_)) ++p_;
+  if (p_ != end_ && *p_ == '.') {
+    ++p_;
+    const char* digits = p_;
+    while (p_ != end_ && is_digit(*p_)) ++p_;
+    if (p_ == digits) return fail_peek(p_ == end_ ? "EOF while parsing a value" : "invalid number");
+  }
+  if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+    ++p_;
+    if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+    if (p_ == end_) return fail_here("EOF while parsing a value");
+    if (!is_digit(*p_++)) return fail_here("invalid number");
+    while (p_ != end_ && is_digit(*p_)) ++p_;
+  }
+  const char* digits = positive ? start : start + 1;
+  double d = 0;
+  const auto res = std::from_chars(digits, p_, d);
+  if (res.ec == std::errc::result_out_of_range || std::isinf(d)) {
+    if (too_large(digits, p_)) return fail_here("number out of range");
+    d = 0;
+  }
+  out.kind = Number::Kind::Float;
+  out.f = positive ? d : -d;
+  return true;
+}
+
+bool PullReader::ident(std::string_view rest) {
+  for (const char want : rest) {
+    if (p_ == end_) return fail_here("EOF while parsing a value");
+    if (*p_++ != want) return fail_here("expected ident");
+  }
+  return true;
+}
+
+bool PullReader::colon() {
+  const int c = peek();
+  if (c == ':') {
+    bump();
+    return true;
+  }
+  return fail_peek(c < 0 ? "EOF while parsing an object" : "expected `:`");
+}
+
+bool PullReader::next_element(bool& first, bool& done) {
+  int c = peek();
+  done = false;
+  if (c == ']') {
+    done = true;
+    return true;
+  }
+  if (c == ',' && !first) {
+    bump();
+    c = peek();
+    if (c == ']') return fail_peek("trailing comma");
+    if (c < 0) return fail_peek("EOF while parsing a value");
+    return true;
+  }
+  if (c < 0) return fail_peek("EOF while parsing a list");
+  if (!first) return fail_peek("expected `,` or `]`");
+  first = false;
+  return true;
+}
+
+bool PullReader::next_key(bool& first, bool& done, std::string_view& key) {
+  int c = peek();
+  done = false;
+  if (c == '}') {
+    done = true;
+    return true;
+  }
+  if (c == ',' && !first) {
+    bump();
+    c = peek();
+  } else if (c < 0) {
+    return fail_peek("EOF while parsing an object");
+  } else if (!first) {
+    return fail_peek("expected `,` or `}`");
+  }
+  first = false;
+  if (c == '"') {
+    bump();
+    return string_after_quote(key);
+  }
+  if (c == '}') return fail_peek("trailing comma");
+  if (c < 0) return fail_peek("EOF while parsing a value");
+  return fail_peek("key must be a string");
+}
+
+bool PullReader::end_array() {
+  const int c = peek();
+  if (c == ']') {
+    bump();
+    return true;
+  }
+  if (c == ',') {
+    bump();
+    return fail_peek(peek() == ']' ? "trailing comma" : "trailing characters");
+  }
+  return fail_peek(c < 0 ? "EOF while parsing a list" : "trailing characters");
+}
+
+bool PullReader::value(Value& out) {
+  switch (const int c = peek()) {
+    case -1: return fail_peek("EOF while parsing a value");
+    case 'n':
+      bump();
+      out = nullptr;
+      return ident("ull");
+    case 't':
+    case 'f':
+      bump();
+      out = c == 't';
+      return ident(c == 't' ? "rue" : "alse");
+    case '"': {
+      bump();
+      std::string_view s;
+      if (!string_after_quote(s)) return false;
+      out = std::string(s);
+      return true;
+    }
+    case '[': {
+      if (!enter()) return false;
+      bump();
+      Array items;
+      bool first = true, done = false;
+      for (;;) {
+        if (!next_element(first, done)) return false;
+        if (done) break;
+        items.emplace_back();
+        if (!value(items.back())) return false;
+      }
+      bump();
+      leave();
+      out = std::move(items);
+      return true;
+    }
+    case '{': {
+      if (!enter()) return false;
+      bump();
+      Object members;
+      bool first = true, done = false;
+      std::string_view key_view;
+      for (;;) {
+        if (!next_key(first, done, key_view)) return false;
+        if (done) break;
+        std::string key(key_view);
+        if (!colon()) return false;
+        Value v;
+        if (!value(v)) return false;
+        if (Value* existing = members.find(key))
+          *existing = std::move(v);
+        else
+          members.push_back(std::move(key), std::move(v));
+      }
+      bump();
+      leave();
+      out = std::move(members);
+      return true;
+    }
+    default: {
+      if (c != '-' && !is_digit(static_cast<char>(c))) return fail_peek("expected value");
+      Number n;
+      if (!number(n)) return false;
+      if (n.kind == Number::Kind::UInt)
+        out = n.u;
+      else if (n.kind == Number::Kind::Int)
+        out = Value(static_cast<long long>(n.i));
+      else
+        out = n.f;
+      return true;
+    }
+  }
+}
+
+bool PullReader::skip_value() {
+  switch (const int c = peek()) {
+    case -1: return fail_peek("EOF while parsing a value");
+    case 'n': bump(); return ident("ull");
+    case 't': bump(); return ident("rue");
+    case 'f': bump(); return ident("alse");
+    case '"': {
+      bump();
+      std::string_view s;
+      return string_after_quote(s);
+    }
+    case '[': {
+      if (!enter()) return false;
+      bump();
+      bool first = true, done = false;
+      for (;;) {
+        if (!next_element(first, done)) return false;
+        if (done) break;
+        if (!skip_value()) return false;
+      }
+      bump();
+      leave();
+      return true;
+    }
+    case '{': {
+      if (!enter()) return false;
+      bump();
+      bool first = true, done = false;
+      std::string_view key;
+      for (;;) {
+        if (!next_key(first, done, key)) return false;
+        if (done) break;
+        if (!colon() || !skip_value()) return false;
+      }
+      bump();
+      leave();
+      return true;
+    }
+    default: {
+      if (c != '-' && !is_digit(static_cast<char>(c))) return fail_peek("expected value");
+      Number n;
+      return number(n);
+    }
+  }
+}
+
+bool PullReader::end() {
+  if (peek() >= 0) return fail_peek("trailing characters");
+  return true;
+}
+
+std::expected<Value, Error> parse(std::string_view text) {
+  PullReader reader(text);
+  Value v;
+  if (!reader.value(v) || !reader.end()) return std::unexpected(reader.take_error());
+  return v;
+}
+
+}  // namespace json

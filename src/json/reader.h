@@ -1,0 +1,115 @@
+// JSON text in: the pull reader that records read through, and `parse`, which
+// reads a whole text into a Value.
+//
+// The reader walks the text once, never recursing deeper than the nesting
+// limit (127 levels of arrays and objects; opening the 128th fails with
+// "recursion limit exceeded"), so no input can exhaust the stack. Errors carry
+// the line and the byte column counted from 1: syntax errors point at the
+// offending byte, errors about a value just read point at its last byte.
+//
+// Strings must be UTF-8. Raw bytes that are not valid UTF-8 inside a string
+// fail with "invalid unicode code point" at the string's closing quote, the
+// same error the reader gives when a text is not UTF-8; outside strings such
+// bytes are unexpected characters like any other.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "json/error.h"
+#include "json/value.h"
+
+namespace json {
+
+// Reads a whole JSON text. In an object a repeated key keeps its first place
+// and takes the later value.
+[[nodiscard]] std::expected<Value, Error> parse(std::string_view text);
+
+// A number as the text wrote it: an integer that fits u64, a negative
+// integer that fits i64, or a float (fraction, exponent, or beyond 64 bits).
+struct Number {
+  enum class Kind { UInt, Int, Float };
+  Kind kind = Kind::UInt;
+  std::uint64_t u = 0;
+  std::int64_t i = 0;
+  double f = 0;
+};
+
+// The pull reader. Every method that can fail returns false after storing the
+// error; the first error stays and reading stops.
+class PullReader {
+ public:
+  explicit PullReader(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+
+  // Skips whitespace and returns the next byte, or -1 at the end.
+  [[nodiscard]] int peek() {
+    if (p_ != end_ && static_cast<unsigned char>(*p_) > ' ') return static_cast<unsigned char>(*p_);
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    return p_ == end_ ? -1 : static_cast<unsigned char>(*p_);
+  }
+  void bump() { ++p_; }
+
+  // Errors. `fail_here` points at the last byte consumed, `fail_peek` at the
+  // next one. Both return false.
+  bool fail_here(std::string text);
+  bool fail_peek(std::string text);
+  // The error for a value of the wrong kind at the cursor: reads the value's
+  // token to describe it ("invalid type: string \"x\", expected u32").
+  bool fail_invalid_type(std::string_view expected);
+  [[nodiscard]] const Error& error() const { return error_; }
+  [[nodiscard]] Error take_error() { return std::move(error_); }
+
+  // Nesting: call before consuming `[` or `{`, `leave` after the closing one.
+  [[nodiscard]] bool enter();
+  void leave() { ++remaining_depth_; }
+
+  // After the opening quote: the string's text, unescaped. The view stays
+  // valid until the next string is read.
+  [[nodiscard]] bool string_after_quote(std::string_view& out);
+  // At `-` or a digit.
+  [[nodiscard]] bool number(Number& out);
+  // After the first letter of true, false or null: the remaining letters.
+  [[nodiscard]] bool ident(std::string_view rest);
+  // After a key: the colon.
+  [[nodiscard]] bool colon();
+
+  // Walking an array after `[` (`first` starts true): true with `done` set at
+  // the closing bracket (not consumed), true with `done` clear before a value.
+  [[nodiscard]] bool next_element(bool& first, bool& done);
+  // Walking an object after `{`: the next key (view valid until the next
+  // string), or `done` at the closing brace (not consumed).
+  [[nodiscard]] bool next_key(bool& first, bool& done, std::string_view& key);
+  // Closes an array whose last wanted value was read: `]`, or the error for
+  // what stands there instead.
+  [[nodiscard]] bool end_array();
+
+  // The value at the cursor.
+  [[nodiscard]] bool value(Value& out);
+  [[nodiscard]] bool skip_value();
+  // After the whole value: only whitespace may follow.
+  [[nodiscard]] bool end();
+
+  // Bytes consumed so far.
+  [[nodiscard]] std::size_t offset() const { return static_cast<std::size_t>(p_ - begin_); }
+
+ private:
+  [[nodiscard]] Position position_of(const char* at) const;
+  bool fail_at(const char* at, std::string text);
+  bool string_slow(const char* start, std::string_view& out);
+  bool escape();
+  bool hex4(std::uint32_t& out);
+  bool number_tail(bool positive, std::uint64_t significand, const char* start, Number& out);
+  bool float_from(const char* start, bool positive, Number& out);
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  int remaining_depth_ = 128;
+  std::string scratch_;
+  Error error_;
+};
+
+}  // namespace json

@@ -1,0 +1,103 @@
+// Records: plain structs declared once, read and written by one mechanism.
+//
+// A record type T is declared by specialising json::Record<T> beside it:
+//
+//   struct Entry {
+//     std::string name;                 // required
+//     std::optional<std::uint32_t> age; // optional: missing or null is absent
+//     bool done = false;                // with a default: missing keeps the initial value
+//   };
+//   template <> struct json::Record<Entry> {
+//     static constexpr std::string_view name = "Entry";
+//     static constexpr auto fields = std::tuple{
+//         json::required("name", &Entry::name),
+//         json::optional("age", &Entry::age),
+//         json::defaulted("done", &Entry::done),
+//     };
+//     // Optional switches (absent means false):
+//     // static constexpr bool deny_unknown_fields = true;  // tool arguments
+//     // static constexpr bool object_only = true;           // no positional array form
+//   };
+//
+// Word lists are enums whose enumerators follow the word order:
+//
+//   enum class Level { Full, NoPeople, Metadata };
+//   template <> struct json::Words<Level> {
+//     static constexpr std::array<std::string_view, 3> words{"full", "noPeople", "metadata"};
+//   };
+//
+// Tagged unions are std::variant of records, one per word, tag "kind":
+//
+//   using Action = std::variant<LogTime, Estimate>;
+//   template <> struct json::Tagged<Action> {
+//     static constexpr std::string_view name = "Action";
+//     static constexpr std::array<std::string_view, 2> words{"logTime", "estimate"};
+//   };
+//   (each alternative has its own json::Record with name "LogTime", ...; its
+//   positional length text reads "struct variant Action::LogTime with N elements")
+//
+// Untagged unions are std::variant whose forms are tried in order:
+//
+//   using Who = std::variant<std::uint64_t, WhoWord>;
+//   template <> struct json::Untagged<Who> { static constexpr std::string_view name = "Who"; };
+//
+// A record may gather the keys it does not name into a json::Object member
+// with json::rest(&T::member); such a record is read from an object only, and
+// the gathered members are written back where the field is declared.
+//
+// Value types understood everywhere: bool, std::uint32_t, std::uint64_t,
+// std::int32_t, std::int64_t, double, std::string, json::Value (untyped),
+// json::DateTime (RFC 3339 with offset), std::optional<T>, std::vector<T>,
+// std::map<std::string, T> and std::map<integer, T> (maps keyed by text or by
+// number), records, word lists, tagged and untagged unions. Another value type
+// can take part by specialising json::Codec<T> (see codec.h).
+//
+// Reading from text goes through the pull reader, so the error reported is
+// the first one in text order and carries " at line L column C". Reading from
+// an already parsed value carries no position. Reading never half-succeeds.
+#pragma once
+
+#include <expected>
+#include <string_view>
+
+#include "json/codec.h"
+#include "json/error.h"
+#include "json/value.h"
+
+namespace json {
+
+// Reads a whole JSON text as T.
+template <class T>
+[[nodiscard]] std::expected<T, Error> read(std::string_view text);
+
+// Reads an already parsed value as T (no positions in errors).
+template <class T>
+[[nodiscard]] std::expected<T, Error> from_value(const Value& value);
+
+// Writes T as a JSON value: records as objects in declaration order, absent
+// optionals as null, words as strings, non-finite floats as null.
+template <class T>
+[[nodiscard]] Value to_value(const T& record);
+
+template <class T>
+std::expected<T, Error> read(std::string_view text) {
+  PullReader in(text);
+  T out{};
+  if (!Codec<T>::read(in, out) || !in.end()) return std::unexpected(in.take_error());
+  return out;
+}
+
+template <class T>
+std::expected<T, Error> from_value(const Value& value) {
+  ValueReader in;
+  T out{};
+  if (!Codec<T>::read(in, value, out)) return std::unexpected(in.take_error());
+  return out;
+}
+
+template <class T>
+Value to_value(const T& record) {
+  return Codec<T>::write(record);
+}
+
+}  // namespace json

@@ -1,0 +1,155 @@
+#include "json/texts.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace json {
+
+namespace {
+
+// Characters a debug rendering of a string shows as escapes: controls,
+// format characters, separators, private use and the unassigned planes.
+bool printable(std::uint32_t c) {
+  if (c < 0x20 || (c >= 0x7f && c < 0xa0)) return false;
+  if (c == 0xad || (c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e) ||
+      (c >= 0x2060 && c <= 0x206f) || c == 0xfeff || (c >= 0xfff0 && c <= 0xfffb) ||
+      (c >= 0xe000 && c <= 0xf8ff) || c >= 0xe0000)
+    return false;
+  return true;
+}
+
+// Decodes one UTF-8 sequence at s[i] (the text is valid UTF-8 when it came
+// through the reader; a stray byte is shown as its own code).
+std::uint32_t decode(std::string_view s, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  int len = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
+  if (i + len > s.size()) len = 1;
+  std::uint32_t c = len == 1 ? b : len == 2 ? b & 0x1f : len == 3 ? b & 0x0f : b & 0x07;
+  for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+  i += len;
+  return c;
+}
+
+}  // namespace
+
+std::string found_integer(std::uint64_t n) { return fmt::format("integer `{}`", n); }
+std::string found_integer(std::int64_t n) { return fmt::format("integer `{}`", n); }
+std::string found_float(double d) { return fmt::format("floating point `{}`", plain_float(d)); }
+std::string found_bool(bool b) { return fmt::format("boolean `{}`", b); }
+
+std::string found_string(std::string_view s) {
+  std::string out = "string \"";
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t start = i;
+    const std::uint32_t c = decode(s, i);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case 0: out += "\\0"; break;
+      default:
+        if (printable(c))
+          out.append(s.substr(start, i - start));
+        else
+          out += fmt::format("\\u{{{:x}}}", c);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string found_value(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null: return "null";
+    case Value::Kind::Bool: return found_bool(*v.as_bool());
+    case Value::Kind::UInt: return found_integer(*v.as_uint());
+    case Value::Kind::Int: return found_integer(*v.as_int());
+    case Value::Kind::Float: return found_float(*v.as_float());
+    case Value::Kind::String: return found_string(*v.as_string());
+    case Value::Kind::Array: return "sequence";
+    case Value::Kind::Object: return "map";
+  }
+  return "null";
+}
+
+std::string invalid_type(std::string_view found, std::string_view expected) {
+  return fmt::format("invalid type: {}, expected {}", found, expected);
+}
+
+std::string invalid_value(std::string_view found, std::string_view expected) {
+  return fmt::format("invalid value: {}, expected {}", found, expected);
+}
+
+std::string invalid_length(std::size_t n, std::string_view expected) {
+  return fmt::format("invalid length {}, expected {}", n, expected);
+}
+
+std::string word_list(std::span<const std::string_view> words) {
+  switch (words.size()) {
+    case 0: return "";
+    case 1: return fmt::format("`{}`", words[0]);
+    case 2: return fmt::format("`{}` or `{}`", words[0], words[1]);
+    default: break;
+  }
+  std::string out = "one of ";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += fmt::format("`{}`", words[i]);
+  }
+  return out;
+}
+
+std::string unknown_variant(std::string_view word, std::span<const std::string_view> words) {
+  if (words.empty()) return fmt::format("unknown variant `{}`, there are no variants", word);
+  return fmt::format("unknown variant `{}`, expected {}", word, word_list(words));
+}
+
+std::string unknown_field(std::string_view key, std::span<const std::string_view> keys) {
+  if (keys.empty()) return fmt::format("unknown field `{}`, there are no fields", key);
+  return fmt::format("unknown field `{}`, expected {}", key, word_list(keys));
+}
+
+std::string missing_field(std::string_view key) { return fmt::format("missing field `{}`", key); }
+std::string duplicate_field(std::string_view key) { return fmt::format("duplicate field `{}`", key); }
+
+std::string plain_float(double d) {
+  if (!std::isfinite(d)) return std::isnan(d) ? "NaN" : d < 0 ? "-inf" : "inf";
+  // The shortest digits that read back, then laid out without an exponent
+  // (fixed notation would print the exact, longer value of large doubles).
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  std::string out;
+  if (sci.front() == '-') {
+    out += '-';
+    sci.remove_prefix(1);
+  }
+  const std::size_t e = sci.find('e');
+  std::string digits;
+  for (const char c : sci.substr(0, e))
+    if (c != '.') digits += c;
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
+  const int point = exponent + 1;
+  const int length = static_cast<int>(digits.size());
+  if (point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += digits;
+  } else if (point >= length) {
+    out += digits;
+    out.append(static_cast<std::size_t>(point - length), '0');
+    out += ".0";
+  } else {
+    out.append(digits, 0, static_cast<std::size_t>(point));
+    out += '.';
+    out.append(digits, static_cast<std::size_t>(point));
+  }
+  return out;
+}
+
+}  // namespace json

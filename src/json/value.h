@@ -1,0 +1,137 @@
+// JSON values as this program reads and writes them.
+//
+// Numbers keep the three kinds the readers tell apart: an integer that fits
+// an unsigned 64-bit value, a negative integer that fits a signed 64-bit
+// value, and a float (any number with a fraction or an exponent, and any
+// integer beyond 64 bits). Objects keep their keys in insertion order, in
+// files and in replies.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace json {
+
+class Value;
+using Array = std::vector<Value>;
+
+// An object whose members stay in the order they were inserted.
+//
+// Setting a key that exists replaces its value in place. Erasing a key moves
+// the last member into the erased member's place (callers rely on that order,
+// e.g. when a revision removes a field).
+//
+// Objects of more than a few members keep a hash index of their keys so that
+// reading a large object stays linear. Keys must not be changed through the
+// mutable iterators (values may); the index is dropped when they are handed
+// out and rebuilt by the next mutating lookup.
+class Object {
+ public:
+  using Member = std::pair<std::string, Value>;
+
+  Object() = default;
+  Object(std::initializer_list<Member> members);
+
+  [[nodiscard]] const Value* find(std::string_view key) const;
+  [[nodiscard]] Value* find(std::string_view key);
+  [[nodiscard]] bool contains(std::string_view key) const { return find(key) != nullptr; }
+
+  // The value under `key`, inserted as null at the end when missing.
+  Value& operator[](std::string_view key);
+  void set(std::string key, Value value);
+  bool erase(std::string_view key);
+
+  [[nodiscard]] std::size_t size() const { return members_.size(); }
+  [[nodiscard]] bool empty() const { return members_.empty(); }
+  void reserve(std::size_t n) { members_.reserve(n); }
+  // Appends without looking for the key; for builders that know it is new.
+  void push_back(std::string key, Value value);
+
+  auto begin() const { return members_.begin(); }
+  auto end() const { return members_.end(); }
+  auto begin() {
+    drop_index();
+    return members_.begin();
+  }
+  auto end() {
+    drop_index();
+    return members_.end();
+  }
+
+  // Same members in the same order.
+  friend bool operator==(const Object& a, const Object& b);
+
+ private:
+  [[nodiscard]] std::size_t find_index(std::string_view key) const;
+  void index_new_member();
+  void rebuild_index();
+  void drop_index();
+
+  std::vector<Member> members_;
+  // Open addressing table of member positions + 1 (0 is empty); empty while
+  // the object is small or after the index was dropped.
+  std::vector<std::uint32_t> slots_;
+  bool index_stale_ = false;
+};
+
+class Value {
+ public:
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"  // the kinds are named after the types on purpose
+  enum class Kind { Null, Bool, UInt, Int, Float, String, Array, Object };
+#pragma GCC diagnostic pop
+
+  Value() = default;
+  Value(std::nullptr_t) {}
+  Value(bool b) : data_(b) {}
+  Value(int n) : Value(static_cast<long long>(n)) {}
+  Value(long n) : Value(static_cast<long long>(n)) {}
+  Value(long long n);
+  Value(unsigned n) : data_(static_cast<std::uint64_t>(n)) {}
+  Value(unsigned long n) : data_(static_cast<std::uint64_t>(n)) {}
+  Value(unsigned long long n) : data_(static_cast<std::uint64_t>(n)) {}
+  Value(double d) : data_(d) {}
+  Value(std::string s) : data_(std::move(s)) {}
+  Value(std::string_view s) : data_(std::string(s)) {}
+  Value(const char* s) : data_(std::string(s)) {}
+  Value(json::Array a) : data_(std::move(a)) {}
+  Value(json::Object o) : data_(std::move(o)) {}
+
+  [[nodiscard]] Kind kind() const { return static_cast<Kind>(data_.index()); }
+  [[nodiscard]] bool is_null() const { return kind() == Kind::Null; }
+  [[nodiscard]] bool is_bool() const { return kind() == Kind::Bool; }
+  [[nodiscard]] bool is_number() const { return kind() == Kind::UInt || kind() == Kind::Int || kind() == Kind::Float; }
+  [[nodiscard]] bool is_string() const { return kind() == Kind::String; }
+  [[nodiscard]] bool is_array() const { return kind() == Kind::Array; }
+  [[nodiscard]] bool is_object() const { return kind() == Kind::Object; }
+
+  // Accessors return nullptr when the value is of another kind.
+  [[nodiscard]] const bool* as_bool() const { return std::get_if<bool>(&data_); }
+  [[nodiscard]] const std::uint64_t* as_uint() const { return std::get_if<std::uint64_t>(&data_); }
+  [[nodiscard]] const std::int64_t* as_int() const { return std::get_if<std::int64_t>(&data_); }
+  [[nodiscard]] const double* as_float() const { return std::get_if<double>(&data_); }
+  [[nodiscard]] const std::string* as_string() const { return std::get_if<std::string>(&data_); }
+  [[nodiscard]] const json::Array* as_array() const { return std::get_if<json::Array>(&data_); }
+  [[nodiscard]] const json::Object* as_object() const { return std::get_if<json::Object>(&data_); }
+  [[nodiscard]] std::string* as_string() { return std::get_if<std::string>(&data_); }
+  [[nodiscard]] json::Array* as_array() { return std::get_if<json::Array>(&data_); }
+  [[nodiscard]] json::Object* as_object() { return std::get_if<json::Object>(&data_); }
+
+  // Member of an object value, or nullptr (also when this is no object).
+  [[nodiscard]] const Value* find(std::string_view key) const;
+
+  friend bool operator==(const Value&, const Value&) = default;
+
+ private:
+  std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, json::Array, json::Object>
+      data_;
+};
+
+inline bool operator==(const Object& a, const Object& b) { return a.members_ == b.members_; }
+
+}  // namespace json

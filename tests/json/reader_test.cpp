@@ -1,0 +1,148 @@
+#include "json/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "json/writer.h"
+
+namespace {
+
+struct Case {
+  std::string text;
+  std::string message;
+};
+
+TEST(Parse, MalformedTextsFailWithTheirMessageAndPosition) {
+  const Case cases[] = {
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"   ", "EOF while parsing a value at line 1 column 3"},
+      {"x", "expected value at line 1 column 1"},
+      {"\xEF\xBB\xBF{}", "expected value at line 1 column 1"},
+      {"1 2", "trailing characters at line 1 column 3"},
+      {"{} x", "trailing characters at line 1 column 4"},
+      {"[1,2", "EOF while parsing a list at line 1 column 4"},
+      {"[1,", "EOF while parsing a value at line 1 column 3"},
+      {"[1,]", "trailing comma at line 1 column 4"},
+      {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+      {"{\"a\":1", "EOF while parsing an object at line 1 column 6"},
+      {"{\"a\"", "EOF while parsing an object at line 1 column 4"},
+      {"{\"a\" 1}", "expected `:` at line 1 column 6"},
+      {"{\"a\":1,}", "trailing comma at line 1 column 8"},
+      {"{\"a\":1 \"b\":2}", "expected `,` or `}` at line 1 column 8"},
+      {"{1:2}", "key must be a string at line 1 column 2"},
+      {"{,}", "key must be a string at line 1 column 2"},
+      {"\"abc", "EOF while parsing a string at line 1 column 4"},
+      {"tru", "EOF while parsing a value at line 1 column 3"},
+      {"trux", "expected ident at line 1 column 4"},
+      {"nul", "EOF while parsing a value at line 1 column 3"},
+      {"\"\\x\"", "invalid escape at line 1 column 3"},
+      {"\"\\u12x4\"", "invalid escape at line 1 column 6"},
+      {"\"\\u12", "EOF while parsing a string at line 1 column 5"},
+      {"\"\\uDC00\"", "lone leading surrogate in hex escape at line 1 column 7"},
+      {"\"\\uD800x\"", "unexpected end of hex escape at line 1 column 8"},
+      {"\"\\uD800\\u0041\"", "lone leading surrogate in hex escape at line 1 column 13"},
+      {std::string("\"a\x01\""), "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"a\xff\"", "invalid unicode code point at line 1 column 4"},
+      {"\"\xc3\"", "invalid unicode code point at line 1 column 3"},
+      {"\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 5"},
+      {"01", "invalid number at line 1 column 2"},
+      {"-", "EOF while parsing a value at line 1 column 1"},
+      {"-a", "invalid number at line 1 column 2"},
+      {"1.", "EOF while parsing a value at line 1 column 2"},
+      {"1.x", "invalid number at line 1 column 3"},
+      {"1e", "EOF while parsing a value at line 1 column 2"},
+      {"1e+x", "invalid number at line 1 column 4"},
+      {"1e400", "number out of range at line 1 column 5"},
+      {"-1e400", "number out of range at line 1 column 6"},
+      {"{\n  \"a\": x\n}", "expected value at line 2 column 8"},
+      {"[\n1,\n2,\n]", "trailing comma at line 4 column 1"},
+  };
+  for (const Case& c : cases) {
+    auto v = json::parse(c.text);
+    ASSERT_FALSE(v.has_value()) << c.text;
+    EXPECT_EQ(v.error().message(), c.message) << c.text;
+  }
+}
+
+TEST(Parse, NumbersKeepTheirKind) {
+  auto v = json::parse("[0, 18446744073709551615, 18446744073709551616, -1, -9223372036854775808, "
+                       "-9223372036854775809, 1.5, 2e3, -0, 1e-400]");
+  ASSERT_TRUE(v.has_value()) << v.error().message();
+  const json::Array& a = *v->as_array();
+  EXPECT_EQ(*a[0].as_uint(), 0u);
+  EXPECT_EQ(*a[1].as_uint(), 18446744073709551615u);
+  EXPECT_EQ(*a[2].as_float(), 18446744073709551616.0);
+  EXPECT_EQ(*a[3].as_int(), -1);
+  EXPECT_EQ(*a[4].as_int(), INT64_MIN);
+  EXPECT_EQ(*a[5].as_float(), -9223372036854775809.0);
+  EXPECT_EQ(*a[6].as_float(), 1.5);
+  EXPECT_EQ(*a[7].as_float(), 2000.0);
+  ASSERT_NE(a[8].as_float(), nullptr);  // -0 is a float, as a signed zero
+  EXPECT_TRUE(std::signbit(*a[8].as_float()));
+  EXPECT_EQ(*a[9].as_float(), 0.0);
+}
+
+TEST(Parse, StringsAreUnescapedAndUtf8KeptAsIs) {
+  auto v = json::parse(R"(["a\"b\\c\/d\b\f\n\r\t", "\u00e9\u0000x", "\ud83d\ude00", "zażółć 😀"])");
+  ASSERT_TRUE(v.has_value()) << v.error().message();
+  const json::Array& a = *v->as_array();
+  EXPECT_EQ(*a[0].as_string(), "a\"b\\c/d\b\f\n\r\t");
+  EXPECT_EQ(*a[1].as_string(), std::string("\xc3\xa9\0x", 4));
+  EXPECT_EQ(*a[2].as_string(), "\xf0\x9f\x98\x80");
+  EXPECT_EQ(*a[3].as_string(), "zażółć 😀");
+}
+
+TEST(Parse, RepeatedKeyKeepsItsFirstPlaceAndTakesTheLaterValue) {
+  auto v = json::parse(R"({"a":1,"b":2,"a":3})");
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(json::write_compact(*v), R"({"a":3,"b":2})");
+}
+
+TEST(Parse, NestingOf127LevelsReadsAnd128Fail) {
+  const std::string ok = std::string(127, '[') + std::string(127, ']');
+  EXPECT_TRUE(json::parse(ok).has_value());
+  const std::string objects = [] {
+    std::string s;
+    for (int i = 0; i < 127; ++i) s += "{\"a\":";
+    s += "1";
+    return s + std::string(127, '}');
+  }();
+  EXPECT_TRUE(json::parse(objects).has_value());
+
+  const std::string deep = std::string(128, '[') + std::string(128, ']');
+  auto v = json::parse(deep);
+  ASSERT_FALSE(v.has_value());
+  EXPECT_EQ(v.error().message(), "recursion limit exceeded at line 1 column 128");
+}
+
+TEST(Parse, HugeNestingAndSizeNeitherCrashNorSlowDown) {
+  // A million open brackets: fails at the limit without touching the rest.
+  auto v = json::parse(std::string(1'000'000, '['));
+  ASSERT_FALSE(v.has_value());
+  EXPECT_EQ(v.error().text, "recursion limit exceeded");
+
+  // An object of 200000 distinct keys plus repeats of each reads in linear time.
+  std::string text = "{";
+  for (int i = 0; i < 200000; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  for (int i = 0; i < 200000; i += 2) text += "\"k" + std::to_string(i) + "\":0,";
+  text.back() = '}';
+  const auto start = std::chrono::steady_clock::now();
+  auto big = json::parse(text);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(big.has_value());
+  EXPECT_EQ(big->as_object()->size(), 200000u);
+  EXPECT_EQ(*big->find("k4")->as_uint(), 0u);
+  EXPECT_EQ(*big->find("k5")->as_uint(), 5u);
+  EXPECT_LT(elapsed, std::chrono::seconds(2));
+}
+
+TEST(Parse, TruncatedTextsNeverCrash) {
+  const std::string text = R"({"a":[1,2.5e3,-4,{"b":"\u00e9\ud83d\ude00x"}],"c":true,"d":null,"e":"\n"})";
+  for (std::size_t n = 0; n < text.size(); ++n) EXPECT_FALSE(json::parse(text.substr(0, n)).has_value()) << n;
+  EXPECT_TRUE(json::parse(text).has_value());
+}
+
+}  // namespace

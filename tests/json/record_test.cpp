@@ -1,0 +1,556 @@
+#include "json/record.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "json/writer.h"
+
+// Test records, shaped like the ones the program reads.
+namespace testrec {
+
+struct Entry {
+  std::string name;
+  std::optional<std::uint32_t> age;
+  bool done = false;
+  std::vector<std::string> tags;
+};
+
+struct Strict {
+  std::uint64_t id = 0;
+  std::optional<std::string> note;
+};
+
+struct OneKey {
+  std::uint32_t n = 0;
+};
+
+struct NoFields {};
+
+enum class Level { Full, NoPeople, Metadata };
+enum class Answer { Refused, Failed, Limited, Key };
+enum class Pair { Left, Right };
+enum class Single { Only };
+enum class Nothing {};
+
+struct Note {
+  std::string text;
+};
+struct LogTime {
+  std::uint64_t issue_id = 0;
+  double hours = 0;
+  std::string comment;
+};
+using Step = std::variant<Note, LogTime>;
+
+using Who = std::variant<std::uint64_t, Pair>;
+
+enum class RequestKind { Ticket, Subtasks };
+struct Request {
+  std::uint64_t id = 0;
+  std::string requested_at;
+  RequestKind kind = RequestKind::Ticket;
+};
+
+struct Revise {
+  std::uint64_t id = 0;
+  json::Object changes;
+  std::optional<std::string> reason;
+};
+
+struct Stamp {
+  json::DateTime at;
+  std::map<std::uint32_t, std::string> names;
+  std::map<std::string, double> loads;
+};
+
+}  // namespace testrec
+
+using namespace testrec;
+
+template <>
+struct json::Record<Entry> {
+  static constexpr std::string_view name = "Entry";
+  static constexpr auto fields = std::tuple{
+      json::required("name", &Entry::name),
+      json::optional("age", &Entry::age),
+      json::defaulted("done", &Entry::done),
+      json::defaulted("tags", &Entry::tags),
+  };
+};
+template <>
+struct json::Record<Strict> {
+  static constexpr std::string_view name = "Strict";
+  static constexpr auto fields = std::tuple{json::required("id", &Strict::id), json::optional("note", &Strict::note)};
+  static constexpr bool deny_unknown_fields = true;
+};
+template <>
+struct json::Record<OneKey> {
+  static constexpr std::string_view name = "OneKey";
+  static constexpr auto fields = std::tuple{json::required("n", &OneKey::n)};
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr bool object_only = true;
+};
+template <>
+struct json::Record<NoFields> {
+  static constexpr std::string_view name = "NoFields";
+  static constexpr auto fields = std::tuple{};
+  static constexpr bool deny_unknown_fields = true;
+};
+template <>
+struct json::Words<Level> {
+  static constexpr std::array<std::string_view, 3> words{"full", "noPeople", "metadata"};
+};
+template <>
+struct json::Words<Answer> {
+  static constexpr std::array<std::string_view, 4> words{"refused", "failed", "limited", "key"};
+};
+template <>
+struct json::Words<Pair> {
+  static constexpr std::array<std::string_view, 2> words{"left", "right"};
+};
+template <>
+struct json::Words<Single> {
+  static constexpr std::array<std::string_view, 1> words{"only"};
+};
+template <>
+struct json::Words<Nothing> {
+  static constexpr std::array<std::string_view, 0> words{};
+};
+template <>
+struct json::Record<Note> {
+  static constexpr std::string_view name = "Note";
+  static constexpr auto fields = std::tuple{json::required("text", &Note::text)};
+};
+template <>
+struct json::Record<LogTime> {
+  static constexpr std::string_view name = "LogTime";
+  static constexpr auto fields = std::tuple{
+      json::required("issueId", &LogTime::issue_id),
+      json::required("hours", &LogTime::hours),
+      json::defaulted("comment", &LogTime::comment),
+  };
+};
+template <>
+struct json::Tagged<Step> {
+  static constexpr std::string_view name = "Step";
+  static constexpr std::array<std::string_view, 2> words{"note", "logTime"};
+};
+template <>
+struct json::Untagged<Who> {
+  static constexpr std::string_view name = "Who";
+};
+template <>
+struct json::Words<RequestKind> {
+  static constexpr std::array<std::string_view, 2> words{"ticket", "subtasks"};
+};
+template <>
+struct json::Record<Request> {
+  static constexpr std::string_view name = "Request";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &Request::id),
+      json::required("requestedAt", &Request::requested_at),
+      json::defaulted("kind", &Request::kind),
+  };
+};
+template <>
+struct json::Record<Revise> {
+  static constexpr std::string_view name = "Revise";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &Revise::id),
+      json::rest(&Revise::changes),
+      json::optional("reason", &Revise::reason),
+  };
+};
+template <>
+struct json::Record<Stamp> {
+  static constexpr std::string_view name = "Stamp";
+  static constexpr auto fields = std::tuple{
+      json::required("at", &Stamp::at),
+      json::defaulted("names", &Stamp::names),
+      json::defaulted("loads", &Stamp::loads),
+  };
+};
+
+namespace {
+
+// Reads `text` as T both from text and from its parsed value; returns the
+// error messages (empty when it read) and checks the two sources agree on
+// the text when the value source is asked.
+template <class T>
+std::string text_error(std::string_view text) {
+  auto r = json::read<T>(text);
+  return r ? "" : r.error().message();
+}
+
+template <class T>
+std::string value_error(std::string_view text) {
+  auto v = json::parse(text);
+  if (!v) return "parse: " + v.error().message();
+  auto r = json::from_value<T>(*v);
+  if (r) return "";
+  EXPECT_FALSE(r.error().position.has_value());
+  return r.error().message();
+}
+
+template <class T>
+std::string round_trip(std::string_view text) {
+  auto r = json::read<T>(text);
+  if (!r) return "error: " + r.error().message();
+  const std::string once = json::write_compact(json::to_value(*r));
+  auto again = json::read<T>(once);
+  if (!again) return "reread error: " + again.error().message();
+  EXPECT_EQ(json::write_compact(json::to_value(*again)), once);
+  auto from_value = json::from_value<T>(*json::parse(text));
+  EXPECT_TRUE(from_value.has_value()) << text;
+  if (from_value) {
+    EXPECT_EQ(json::write_compact(json::to_value(*from_value)), once);
+  }
+  return once;
+}
+
+struct Case {
+  std::string text;
+  std::string from_text;   // expected message, or what it writes back
+  std::string from_value;  // expected message from the parsed value ("" when the same as from text without position)
+};
+
+TEST(Record, FieldsRequiredOptionalDefaultedAndUnknown) {
+  EXPECT_EQ(round_trip<Entry>(R"({"name":"x"})"), R"({"name":"x","age":null,"done":false,"tags":[]})");
+  EXPECT_EQ(round_trip<Entry>(R"({"tags":["a"],"age":null,"name":"x","extra":[1,{"y":[null]}],"done":true})"),
+            R"({"name":"x","age":null,"done":true,"tags":["a"]})");
+  EXPECT_EQ(round_trip<Entry>(R"({"name":"x","age":7})"), R"({"name":"x","age":7,"done":false,"tags":[]})");
+  EXPECT_EQ(round_trip<Entry>(R"(["x",7,true,[]])"), R"({"name":"x","age":7,"done":true,"tags":[]})");
+  EXPECT_EQ(round_trip<Entry>(R"(["x",null])"), R"({"name":"x","age":null,"done":false,"tags":[]})");
+
+  const Case cases[] = {
+      {R"({})", "missing field `name` at line 1 column 2", "missing field `name`"},
+      {R"({"age":1})", "missing field `name` at line 1 column 9", "missing field `name`"},
+      {R"({"name":"x","name":"y"})", "duplicate field `name` at line 1 column 18", ""},
+      {R"({"name":null})", "invalid type: null, expected a string at line 1 column 12",
+       "invalid type: null, expected a string"},
+      {R"({"name":"x","done":"yes"})", "invalid type: string \"yes\", expected a boolean at line 1 column 24",
+       "invalid type: string \"yes\", expected a boolean"},
+      {R"({"name":"x","tags":{}})", "invalid type: map, expected a sequence at line 1 column 19",
+       "invalid type: map, expected a sequence"},
+      {R"("Entry")", "invalid type: string \"Entry\", expected struct Entry at line 1 column 7",
+       "invalid type: string \"Entry\", expected struct Entry"},
+      {R"(5)", "invalid type: integer `5`, expected struct Entry at line 1 column 1",
+       "invalid type: integer `5`, expected struct Entry"},
+      {R"(["x"])", "invalid length 1, expected struct Entry with 4 elements at line 1 column 5",
+       "invalid length 1, expected struct Entry with 4 elements"},
+      {R"([])", "invalid length 0, expected struct Entry with 4 elements at line 1 column 2",
+       "invalid length 0, expected struct Entry with 4 elements"},
+      {R"(["x",1,true,[],5])", "trailing characters at line 1 column 16",
+       "invalid length 5, expected fewer elements in array"},
+      {R"(["x",1,true,[],])", "trailing comma at line 1 column 16", "parse: trailing comma at line 1 column 16"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_error<Entry>(c.text), c.from_text) << c.text;
+    if (!c.from_value.empty()) {
+      EXPECT_EQ(value_error<Entry>(c.text), c.from_value) << c.text;
+    }
+  }
+}
+
+TEST(Record, TheFirstErrorInTextOrderWins) {
+  // A wrong type early is reported although the text is cut short later.
+  EXPECT_EQ(text_error<Entry>(R"({"name":5,"age":)"), "invalid type: integer `5`, expected a string at line 1 column 9");
+  EXPECT_EQ(text_error<Entry>("{\"name\":\"x\",\n\"age\":\"7\"}"),
+            "invalid type: string \"7\", expected u32 at line 2 column 9");
+  // A syntax error before a missing field.
+  EXPECT_EQ(text_error<Entry>(R"({"age":1,})"), "trailing comma at line 1 column 10");
+}
+
+TEST(Record, UnknownFieldsRefusedWhereDenied) {
+  EXPECT_EQ(round_trip<Strict>(R"({"id":1})"), R"({"id":1,"note":null})");
+  const Case cases[] = {
+      {R"({"id":1,"x":2})", "unknown field `x`, expected `id` or `note` at line 1 column 11",
+       "unknown field `x`, expected `id` or `note`"},
+      {R"({"id":1,"Id":2})", "unknown field `Id`, expected `id` or `note` at line 1 column 12", ""},
+      {R"({"id":1,"id ":2})", "unknown field `id `, expected `id` or `note` at line 1 column 13", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_error<Strict>(c.text), c.from_text) << c.text;
+    if (!c.from_value.empty()) {
+      EXPECT_EQ(value_error<Strict>(c.text), c.from_value) << c.text;
+    }
+  }
+  EXPECT_EQ(text_error<OneKey>(R"({"m":1})"), "unknown field `m`, expected `n` at line 1 column 4");
+  EXPECT_EQ(text_error<NoFields>(R"({"m":1})"), "unknown field `m`, there are no fields at line 1 column 4");
+  EXPECT_EQ(text_error<OneKey>("[1]"), "invalid type: sequence, expected struct OneKey at line 1 column 0");
+  EXPECT_EQ(value_error<OneKey>("[1]"), "invalid type: sequence, expected struct OneKey");
+  EXPECT_EQ(round_trip<NoFields>(R"({})"), R"({})");
+}
+
+TEST(Record, IntegerFieldsTakeIntegersOnly) {
+  const Case cases[] = {
+      {R"({"n":4294967295})", "", ""},
+      {R"({"n":4294967296})", "invalid value: integer `4294967296`, expected u32 at line 1 column 15",
+       "invalid value: integer `4294967296`, expected u32"},
+      {R"({"n":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 7",
+       "invalid value: integer `-1`, expected u32"},
+      {R"({"n":1.5})", "invalid type: floating point `1.5`, expected u32 at line 1 column 8",
+       "invalid type: floating point `1.5`, expected u32"},
+      {R"({"n":2e3})", "invalid type: floating point `2000.0`, expected u32 at line 1 column 8",
+       "invalid type: floating point `2000.0`, expected u32"},
+      {R"({"n":5.0})", "invalid type: floating point `5.0`, expected u32 at line 1 column 8",
+       "invalid type: floating point `5.0`, expected u32"},
+      {R"({"n":18446744073709551616})",
+       "invalid type: floating point `18446744073709552000.0`, expected u32 at line 1 column 25",
+       "invalid type: floating point `18446744073709552000.0`, expected u32"},
+      {R"({"n":"5"})", "invalid type: string \"5\", expected u32 at line 1 column 8",
+       "invalid type: string \"5\", expected u32"},
+      {R"({"n":null})", "invalid type: null, expected u32 at line 1 column 9", "invalid type: null, expected u32"},
+      {R"({"n":true})", "invalid type: boolean `true`, expected u32 at line 1 column 9",
+       "invalid type: boolean `true`, expected u32"},
+      {R"({"n":[]})", "invalid type: sequence, expected u32 at line 1 column 5",
+       "invalid type: sequence, expected u32"},
+      {R"({"n":{}})", "invalid type: map, expected u32 at line 1 column 5", "invalid type: map, expected u32"},
+      {R"({"n":})", "expected value at line 1 column 6", "parse: expected value at line 1 column 6"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_error<OneKey>(c.text), c.from_text) << c.text;
+    EXPECT_EQ(value_error<OneKey>(c.text), c.from_value) << c.text;
+  }
+  EXPECT_EQ(text_error<std::int32_t>("-2147483649"), "invalid value: integer `-2147483649`, expected i32 at line 1 column 11");
+  EXPECT_EQ(text_error<std::int64_t>("9223372036854775808"),
+            "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 19");
+  EXPECT_EQ(text_error<std::uint64_t>("-0"), "invalid type: floating point `-0.0`, expected u64 at line 1 column 2");
+  EXPECT_EQ(*json::read<double>("7"), 7.0);
+  EXPECT_EQ(*json::read<double>("-7"), -7.0);
+  EXPECT_EQ(text_error<double>("\"7\""), "invalid type: string \"7\", expected f64 at line 1 column 3");
+}
+
+TEST(Record, FoundTexts) {
+  EXPECT_EQ(json::found_float(5.0), "floating point `5.0`");
+  EXPECT_EQ(json::found_float(0.00000015), "floating point `0.00000015`");
+  EXPECT_EQ(json::found_float(1e21), "floating point `1000000000000000000000.0`");
+  EXPECT_EQ(json::found_float(-1.5), "floating point `-1.5`");
+  EXPECT_EQ(json::found_string(std::string("a\"b\\c\n\r\t\0\x1f\x7f é\u200b", 17)),
+            "string \"a\\\"b\\\\c\\n\\r\\t\\0\\u{1f}\\u{7f} é\\u{200b}\"");
+  EXPECT_EQ(text_error<std::string>(R"("\u0001")"), "");
+  EXPECT_EQ(text_error<bool>(R"("\u0001\n")"), "invalid type: string \"\\u{1}\\n\", expected a boolean at line 1 column 10");
+}
+
+TEST(Record, WordLists) {
+  EXPECT_EQ(round_trip<Level>(R"("noPeople")"), R"("noPeople")");
+  EXPECT_EQ(round_trip<Level>(R"({"metadata":null})"), R"("metadata")");
+  EXPECT_EQ(round_trip<Answer>(R"({"failed":null})"), R"("failed")");
+  EXPECT_EQ(round_trip<Answer>(R"( { "failed" : null } )"), R"("failed")");
+  const Case cases[] = {
+      {R"("FAILED")", "unknown variant `FAILED`, expected one of `refused`, `failed`, `limited`, `key` at line 1 column 8",
+       "unknown variant `FAILED`, expected one of `refused`, `failed`, `limited`, `key`"},
+      {R"({"FAILED":null})",
+       "unknown variant `FAILED`, expected one of `refused`, `failed`, `limited`, `key` at line 1 column 9",
+       "unknown variant `FAILED`, expected one of `refused`, `failed`, `limited`, `key`"},
+      {R"(5)", "expected value at line 1 column 1", "invalid type: integer `5`, expected string or map"},
+      {R"(null)", "expected value at line 1 column 1", "invalid type: null, expected string or map"},
+      {R"(["key"])", "expected value at line 1 column 1", "invalid type: sequence, expected string or map"},
+      {R"({"key":null,"failed":null})", "expected value at line 1 column 11",
+       "invalid value: map, expected map with a single key"},
+      {R"({})", "expected value at line 1 column 2", ""},
+      {R"({"key":1})", "invalid type: integer `1`, expected unit at line 1 column 8",
+       "invalid type: integer `1`, expected unit"},
+      {R"({"key":null)", "EOF while parsing an object at line 1 column 11", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_error<Answer>(c.text), c.from_text) << c.text;
+    if (!c.from_value.empty()) {
+      EXPECT_EQ(value_error<Answer>(c.text), c.from_value) << c.text;
+    }
+  }
+  EXPECT_EQ(value_error<Answer>("{}"), "invalid value: map, expected map with a single key");
+  EXPECT_EQ(text_error<Pair>(R"("up")"), "unknown variant `up`, expected `left` or `right` at line 1 column 4");
+  EXPECT_EQ(text_error<Single>(R"("up")"), "unknown variant `up`, expected `only` at line 1 column 4");
+  EXPECT_EQ(text_error<Nothing>(R"("up")"), "unknown variant `up`, there are no variants at line 1 column 4");
+}
+
+TEST(Record, TaggedUnions) {
+  EXPECT_EQ(round_trip<Step>(R"({"kind":"note","text":"hi"})"), R"({"kind":"note","text":"hi"})");
+  EXPECT_EQ(round_trip<Step>(R"({"text":"hi","kind":"note","other":1})"), R"({"kind":"note","text":"hi"})");
+  EXPECT_EQ(round_trip<Step>(R"({"hours":1.5,"issueId":7,"kind":"logTime"})"),
+            R"({"kind":"logTime","issueId":7,"hours":1.5,"comment":""})");
+  EXPECT_EQ(round_trip<Step>(R"(["logTime",7,2])"), R"({"kind":"logTime","issueId":7,"hours":2.0,"comment":""})");
+
+  const Case cases[] = {
+      {R"({"text":"hi"})", "missing field `kind` at line 1 column 13", "missing field `kind`"},
+      {R"({"kind":"nope"})", "unknown variant `nope`, expected `note` or `logTime` at line 1 column 14",
+       "unknown variant `nope`, expected `note` or `logTime`"},
+      {R"({"text":5,"kind":"nope"})", "unknown variant `nope`, expected `note` or `logTime` at line 1 column 23",
+       "unknown variant `nope`, expected `note` or `logTime`"},
+      {R"({"kind":5})", "invalid type: integer `5`, expected variant identifier at line 1 column 9",
+       "invalid type: integer `5`, expected variant identifier"},
+      {R"({"kind":"note","kind":"note"})", "duplicate field `kind` at line 1 column 21", ""},
+      {R"({"kind":"note","text":5})", "invalid type: integer `5`, expected a string at line 1 column 24",
+       "invalid type: integer `5`, expected a string"},
+      {R"({"kind":"note","text":"a","text":"b"})", "duplicate field `text` at line 1 column 37", ""},
+      {R"({"kind":"logTime","issueId":1})", "missing field `hours` at line 1 column 30", "missing field `hours`"},
+      {R"([])", "missing field `kind` at line 1 column 2", "missing field `kind`"},
+      {R"(["note"])", "invalid length 0, expected struct variant Step::Note with 1 element at line 1 column 8",
+       "invalid length 0, expected struct variant Step::Note with 1 element"},
+      {R"(["logTime",1])",
+       "invalid length 1, expected struct variant Step::LogTime with 3 elements at line 1 column 13",
+       "invalid length 1, expected struct variant Step::LogTime with 3 elements"},
+      {R"(["note","a","b"])", "invalid length 2, expected 1 element in sequence at line 1 column 16",
+       "invalid length 2, expected 1 element in sequence"},
+      {R"("note")", "invalid type: string \"note\", expected internally tagged enum Step at line 1 column 6",
+       "invalid type: string \"note\", expected internally tagged enum Step"},
+      {R"(null)", "invalid type: null, expected internally tagged enum Step at line 1 column 4",
+       "invalid type: null, expected internally tagged enum Step"},
+      {R"({"kind":"note","text":"a",})", "trailing comma at line 1 column 27", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_error<Step>(c.text), c.from_text) << c.text;
+    if (!c.from_value.empty()) {
+      EXPECT_EQ(value_error<Step>(c.text), c.from_value) << c.text;
+    }
+  }
+}
+
+TEST(Record, UntaggedUnionsTakeTheFirstFormThatReads) {
+  EXPECT_EQ(round_trip<Who>("5"), "5");
+  EXPECT_EQ(round_trip<Who>(R"("right")"), R"("right")");
+  EXPECT_EQ(text_error<Who>(R"("up")"), "data did not match any variant of untagged enum Who at line 1 column 4");
+  EXPECT_EQ(value_error<Who>("-1"), "data did not match any variant of untagged enum Who");
+  EXPECT_EQ(text_error<Who>(R"("up)"), "EOF while parsing a string at line 1 column 3");
+}
+
+TEST(Record, PositionalFormWithDefaults) {
+  EXPECT_EQ(round_trip<Request>(R"([5,"2026-01-01"])"), R"({"id":5,"requestedAt":"2026-01-01","kind":"ticket"})");
+  EXPECT_EQ(round_trip<Request>(R"([5,"a","subtasks"])"), R"({"id":5,"requestedAt":"a","kind":"subtasks"})");
+  const Case cases[] = {
+      {R"([5])", "invalid length 1, expected struct Request with 3 elements at line 1 column 3",
+       "invalid length 1, expected struct Request with 3 elements"},
+      {R"([5,"a","ticket","x"])", "trailing characters at line 1 column 17",
+       "invalid length 4, expected fewer elements in array"},
+      {R"([5,"a","ticket" 1])", "trailing characters at line 1 column 17", ""},
+      {R"([5,"a","ticket")", "EOF while parsing a list at line 1 column 15", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_error<Request>(c.text), c.from_text) << c.text;
+    if (!c.from_value.empty()) {
+      EXPECT_EQ(value_error<Request>(c.text), c.from_value) << c.text;
+    }
+  }
+}
+
+TEST(Record, RestGathersUnknownKeysInOrder) {
+  EXPECT_EQ(round_trip<Revise>(R"({"hours":2,"id":1,"note":"x","reason":"r","hours":3})"),
+            R"({"id":1,"hours":3,"note":"x","reason":"r"})");
+  auto r = json::read<Revise>(R"({"id":1,"b":[1],"a":null})");
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(json::write_compact(r->changes), R"({"b":[1],"a":null})");
+  EXPECT_EQ(text_error<Revise>("[1]"), "invalid type: sequence, expected struct Revise at line 1 column 0");
+  EXPECT_EQ(value_error<Revise>("[1]"), "invalid type: sequence, expected struct Revise");
+  EXPECT_EQ(text_error<Revise>(R"({"id":1,"id":2})"), "duplicate field `id` at line 1 column 12");
+}
+
+TEST(Record, MapsKeyedByTextOrNumber) {
+  EXPECT_EQ(round_trip<Stamp>(R"({"at":"2026-03-01T10:00:00Z","names":{"12":"a","3":"b","12":"c"},"loads":{"b":1,"a":0.5}})"),
+            R"({"at":"2026-03-01T10:00:00Z","names":{"3":"b","12":"c"},"loads":{"a":0.5,"b":1.0}})");
+  const Case cases[] = {
+      {R"({"at":"2026-03-01T10:00:00Z","names":{"x":"a"}})",
+       "invalid value: expected key to be a number in quotes at line 1 column 41",
+       "invalid value: expected key to be a number in quotes"},
+      {R"({"at":"2026-03-01T10:00:00Z","names":{"":"a"}})",
+       "invalid value: expected key to be a number in quotes at line 1 column 40", ""},
+      {R"({"at":"2026-03-01T10:00:00Z","names":{"12x":"a"}})", "expected `\"` at line 1 column 43",
+       "invalid value: expected key to be a number in quotes"},
+      {R"({"at":"2026-03-01T10:00:00Z","names":{"-1":"a"}})",
+       "invalid value: integer `-1`, expected u32 at line 1 column 42", "invalid value: integer `-1`, expected u32"},
+      {R"({"at":"2026-03-01T10:00:00Z","names":{"1.5":"a"}})",
+       "invalid type: floating point `1.5`, expected u32 at line 1 column 43",
+       "invalid type: floating point `1.5`, expected u32"},
+      {R"({"at":"2026-03-01T10:00:00Z","names":[]})", "invalid type: sequence, expected a map at line 1 column 37",
+       "invalid type: sequence, expected a map"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_error<Stamp>(c.text), c.from_text) << c.text;
+    if (!c.from_value.empty()) {
+      EXPECT_EQ(value_error<Stamp>(c.text), c.from_value) << c.text;
+    }
+  }
+}
+
+TEST(Record, DateTimesWriteBackAsRead) {
+  for (const char* text : {"2026-03-01T10:00:00+01:00", "2026-03-01T10:00:00Z", "2026-03-01T10:00:00.250-05:30",
+                           "2026-03-01T10:00:00+00:00", "2024-02-29T23:59:59.123456789Z"}) {
+    auto dt = json::DateTime::parse(text);
+    ASSERT_TRUE(dt.has_value()) << text;
+    EXPECT_EQ(dt->to_string(), text);
+  }
+  EXPECT_EQ(*json::DateTime::parse("2026-03-01T10:00:00+01:00"), *json::DateTime::parse("2026-03-01T09:00:00Z"));
+  EXPECT_EQ(json::DateTime::parse("2026-03-01 10:00:00z")->to_string(), "2026-03-01T10:00:00Z");
+  using namespace std::chrono;
+  const auto instant = sys_days(2026y / March / 1) + 9h + 30min + 250ms;
+  EXPECT_EQ(json::DateTime::from_utc(instant).to_string(), "2026-03-01T09:30:00.250Z");
+  EXPECT_EQ(json::DateTime::from_utc(sys_days(2026y / March / 1)).to_string(), "2026-03-01T00:00:00Z");
+  EXPECT_EQ(json::DateTime::parse("2026-03-01T10:00:00+01:00")->instant(), sys_days(2026y / March / 1) + 9h);
+
+  struct Bad {
+    const char* text;
+    const char* error;
+  };
+  const Bad bad[] = {
+      {"2026-03-01", "premature end of input"},
+      {"2026-03-01T10:00:00", "premature end of input"},
+      {"2026-03-01T10:00:00Zx", "trailing input"},
+      {"2026-03-01X10:00:00Z", "input contains invalid characters"},
+      {"2026-13-01T10:00:00Z", "input is out of range"},
+      {"2026-02-29T10:00:00Z", "input is out of range"},
+      {"2026-03-01T24:00:00Z", "input is out of range"},
+      {"", "premature end of input"},
+  };
+  for (const Bad& b : bad) {
+    auto dt = json::DateTime::parse(b.text);
+    ASSERT_FALSE(dt.has_value()) << b.text;
+    EXPECT_EQ(dt.error(), b.error) << b.text;
+  }
+  EXPECT_EQ(text_error<Stamp>(R"({"at":5})"),
+            "invalid type: integer `5`, expected an RFC 3339 formatted date and time string at line 1 column 7");
+  EXPECT_EQ(text_error<Stamp>(R"({"at":"2026-03-01"})"), "premature end of input at line 1 column 18");
+  EXPECT_EQ(value_error<Stamp>(R"({"at":"2026-03-01"})"), "premature end of input");
+}
+
+TEST(Record, NestingLimitAppliesToRecords) {
+  using Deep = std::vector<json::Value>;
+  EXPECT_EQ(text_error<Deep>(std::string(127, '[') + std::string(127, ']')), "");
+  EXPECT_EQ(text_error<Deep>(std::string(128, '[') + std::string(128, ']')),
+            "recursion limit exceeded at line 1 column 128");
+  EXPECT_EQ(text_error<Entry>(R"({"name":"x","skipped":)" + std::string(127, '[')),
+            "recursion limit exceeded at line 1 column 149");
+}
+
+TEST(Record, DamagedTextsNeverCrashAndAgreeWithTheParsedValue) {
+  // Every one-byte change of a few valid texts: reading must fail cleanly or
+  // succeed; when the text parses, reading the parsed value gives the same
+  // record (or an error whenever the text gave one, positions aside).
+  const std::string texts[] = {
+      R"({"name":"zaż\u00f3\u0142\u0107","age":7,"done":true,"tags":["a","b"]})",
+      R"({"kind":"logTime","issueId":7,"hours":1.5,"comment":"x"})",
+      R"({"at":"2026-03-01T10:00:00Z","names":{"12":"a"},"loads":{"b":1e3}})",
+  };
+  const char replacements[] = {'"', '\\', '{', '}', '[', ']', ',', ':', '0', '-', 'e', '.', 'n', ' ', '\xff', '\x01'};
+  for (const std::string& text : texts) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      for (const char r : replacements) {
+        std::string damaged = text;
+        damaged[i] = r;
+        const auto entry = json::read<Entry>(damaged);
+        const auto step = json::read<Step>(damaged);
+        const auto stamp = json::read<Stamp>(damaged);
+        if (auto v = json::parse(damaged)) {
+          EXPECT_EQ(json::from_value<Entry>(*v).has_value(), entry.has_value()) << damaged;
+          EXPECT_EQ(json::from_value<Step>(*v).has_value(), step.has_value()) << damaged;
+        } else {
+          EXPECT_FALSE(entry.has_value() || step.has_value() || stamp.has_value()) << damaged;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Running the built program in tests: lines in, stdout, stderr and the exit
+// code out. Also a temporary folder that removes itself.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int exit_code = -1;  // -1 when killed by a signal or the timeout
+};
+
+struct RunOptions {
+  std::vector<std::string> args;               // after the program name
+  std::string input;                           // written to stdin, then closed
+  std::map<std::string, std::optional<std::string>> env;  // set, or unset with nullopt
+  std::vector<std::string> prefix;             // e.g. {"faketime", "2026-03-01 10:00:00"}
+  std::chrono::milliseconds timeout{20000};
+};
+
+// Runs `program` (default: the built w5-mcp) with the options.
+RunResult run_program(const RunOptions& options, const std::string& program = W5_MCP_BINARY);
+
+// The lines of a text, without their line feeds.
+std::vector<std::string> lines_of(const std::string& text);
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  // Writes a file below the folder, creating its parents.
+  void write(const std::filesystem::path& relative, const std::string& content) const;
+  [[nodiscard]] std::string read(const std::filesystem::path& relative) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,225 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fmt/format.h>
+
+namespace platform {
+
+namespace {
+
+// One counter for every temporary file this process writes through here.
+std::atomic<std::uint64_t> temporary_counter{0};
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  [[nodiscard]] int get() const { return fd_; }
+  // Closes now, reporting the error a close can give.
+  [[nodiscard]] int close() {
+    int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::expected<void, FileError> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(error_from(errno));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+FileTime from_timespec(const timespec& ts) {
+  return FileTime(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+}
+
+}  // namespace
+
+bool FileError::not_found() const { return code == ENOENT; }
+
+std::string error_text(int code) { return fmt::format("{} (os error {})", std::strerror(code), code); }
+
+FileError error_from(int code) { return FileError{code, error_text(code)}; }
+
+std::expected<std::string, FileError> read_file_detailed(const std::filesystem::path& path) {
+  Fd fd(open_retrying(path.c_str(), O_RDONLY));
+  if (fd.get() < 0) return std::unexpected(error_from(errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return std::unexpected(error_from(errno));
+  if (S_ISDIR(st.st_mode)) return std::unexpected(error_from(EISDIR));
+  std::string content;
+  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(error_from(errno));
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  return content;
+}
+
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
+  auto content = read_file_detailed(path);
+  if (!content) return std::unexpected(std::move(content.error().message));
+  return std::move(*content);
+}
+
+std::filesystem::path temporary_path_for(const std::filesystem::path& path) {
+  std::uint64_t n = temporary_counter.fetch_add(1);
+  auto name = path.filename().string();
+  return path.parent_path() / fmt::format("{}.{}-{}.tmp", name, ::getpid(), n);
+}
+
+std::expected<void, FileError> sync_path(const std::filesystem::path& path) {
+  Fd fd(open_retrying(path.c_str(), O_RDONLY));
+  if (fd.get() < 0) return std::unexpected(error_from(errno));
+  if (::fsync(fd.get()) != 0) return std::unexpected(error_from(errno));
+  return {};
+}
+
+std::expected<void, FileError> write_file_atomic_detailed(const std::filesystem::path& path,
+                                                          std::string_view content) {
+  return write_replace(temporary_path_for(path), path, content);
+}
+
+std::expected<void, FileError> write_replace(const std::filesystem::path& temporary,
+                                             const std::filesystem::path& path, std::string_view content) {
+  auto fail = [&](int code) -> std::expected<void, FileError> {
+    ::unlink(temporary.c_str());
+    return std::unexpected(error_from(code));
+  };
+  {
+    Fd fd(open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
+    if (fd.get() < 0) return std::unexpected(error_from(errno));
+    if (auto written = write_all(fd.get(), content); !written) return fail(written.error().code);
+    // The content must be on disk before the name points at it, or a crash
+    // could leave an empty file under the real name.
+    if (::fsync(fd.get()) != 0) return fail(errno);
+    if (fd.close() != 0) return fail(errno);
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
+  auto folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  // The rename itself is durable only once the folder is synced; a failure
+  // here does not undo a rename that took place.
+  (void)sync_path(folder);
+  return {};
+}
+
+std::expected<void, std::string> write_file_atomic(const std::filesystem::path& path, std::string_view content) {
+  auto written = write_file_atomic_detailed(path, content);
+  if (!written) return std::unexpected(std::move(written.error().message));
+  return {};
+}
+
+std::expected<FileTime, FileError> last_write_time_detailed(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::unexpected(error_from(errno));
+  return from_timespec(st.st_mtim);
+}
+
+std::expected<FileTime, std::string> last_write_time(const std::filesystem::path& path) {
+  auto time = last_write_time_detailed(path);
+  if (!time) return std::unexpected(std::move(time.error().message));
+  return *time;
+}
+
+std::expected<void, FileError> set_last_write_time(const std::filesystem::path& path, FileTime time) {
+  auto since = time.time_since_epoch();
+  auto seconds = std::chrono::floor<std::chrono::seconds>(since);
+  timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(seconds.count());
+  times[1].tv_nsec = static_cast<long>((since - seconds).count());
+  if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return std::unexpected(error_from(errno));
+  return {};
+}
+
+std::expected<void, FileError> copy_file_keeping_times(const std::filesystem::path& source,
+                                                       const std::filesystem::path& target) {
+  Fd in(open_retrying(source.c_str(), O_RDONLY));
+  if (in.get() < 0) return std::unexpected(error_from(errno));
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) return std::unexpected(error_from(errno));
+  Fd out(open_retrying(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, st.st_mode & 07777));
+  if (out.get() < 0) return std::unexpected(error_from(errno));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(error_from(errno));
+    }
+    if (n == 0) break;
+    if (auto written = write_all(out.get(), std::string_view(buffer, static_cast<std::size_t>(n))); !written) {
+      return std::unexpected(written.error());
+    }
+  }
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  if (::futimens(out.get(), times) != 0) return std::unexpected(error_from(errno));
+  if (::fsync(out.get()) != 0) return std::unexpected(error_from(errno));
+  if (out.close() != 0) return std::unexpected(error_from(errno));
+  return {};
+}
+
+std::expected<void, FileError> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL) return std::unexpected(error_from(errno));
+  // File systems without the flag: a hard link fails on an existing name too.
+  if (::link(from.c_str(), to.c_str()) != 0) return std::unexpected(error_from(errno));
+  ::unlink(from.c_str());
+  return {};
+}
+
+std::expected<std::filesystem::path, std::string> canonical_path(const std::filesystem::path& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return std::unexpected(error_text(errno));
+  std::filesystem::path result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+std::expected<bool, FileError> exists(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  return std::unexpected(error_from(errno));
+}
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+// Files as this program reads and writes them.
+//
+// Reads take the whole file or fail. Writes go to a temporary file beside the
+// target, which is synced and then renamed over it, and the folder is synced
+// after the rename: a reader sees the old content or the new one, never a cut
+// one, even after a crash. Error texts are the system's message for the
+// failing call (strerror), which callers quote after their own words.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A last-write time at the file system's full resolution (nanoseconds since
+// the Unix epoch, UTC).
+using FileTime = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
+
+// The error of a failed file operation: the system's error number and its text.
+struct FileError {
+  int code = 0;           // errno
+  std::string message;    // strerror text, e.g. "No such file or directory (os error 2)"
+  [[nodiscard]] bool not_found() const;
+};
+
+// The whole content of a file as raw bytes.
+[[nodiscard]] std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
+// The same, telling "not found" apart from other failures.
+[[nodiscard]] std::expected<std::string, FileError> read_file_detailed(const std::filesystem::path& path);
+
+// Replaces `path` with `content` in one rename. The temporary file is
+// `<name>.<pid>-<n>.tmp` beside the target, `n` from a process-wide counter.
+[[nodiscard]] std::expected<void, std::string> write_file_atomic(const std::filesystem::path& path,
+                                                                 std::string_view content);
+[[nodiscard]] std::expected<void, FileError> write_file_atomic_detailed(const std::filesystem::path& path,
+                                                                        std::string_view content);
+
+// Writes `content` to `temporary` (created or truncated), syncs it, renames
+// it over `target` and syncs the folder. On failure the temporary file is
+// removed and `target` keeps its old content.
+[[nodiscard]] std::expected<void, FileError> write_replace(const std::filesystem::path& temporary,
+                                                           const std::filesystem::path& target,
+                                                           std::string_view content);
+
+// The temporary name `<file name>.<pid>-<n>.tmp` for `path`, from the
+// process-wide counter of file writes.
+[[nodiscard]] std::filesystem::path temporary_path_for(const std::filesystem::path& path);
+
+// The last-write time of `path` (following links), at full resolution.
+[[nodiscard]] std::expected<FileTime, std::string> last_write_time(const std::filesystem::path& path);
+[[nodiscard]] std::expected<FileTime, FileError> last_write_time_detailed(const std::filesystem::path& path);
+// Sets the last-write time of `path` (following links); the access time is kept.
+[[nodiscard]] std::expected<void, FileError> set_last_write_time(const std::filesystem::path& path, FileTime time);
+
+// Copies the regular file `source` to `target` (created or truncated): the
+// content, the permission bits and both file times, synced to disk.
+[[nodiscard]] std::expected<void, FileError> copy_file_keeping_times(const std::filesystem::path& source,
+                                                                     const std::filesystem::path& target);
+
+// Renames `from` to `to` only when `to` does not exist (EEXIST otherwise).
+[[nodiscard]] std::expected<void, FileError> rename_no_replace(const std::filesystem::path& from,
+                                                               const std::filesystem::path& to);
+
+// The absolute path with every link resolved (realpath); the file must exist.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> canonical_path(const std::filesystem::path& path);
+
+// Whether `path` exists as an entry (a link counts, not followed); errors
+// other than "not found" are returned.
+[[nodiscard]] std::expected<bool, FileError> exists(const std::filesystem::path& path);
+
+// Syncs a file or folder's content to disk.
+[[nodiscard]] std::expected<void, FileError> sync_path(const std::filesystem::path& path);
+
+// The text of an errno value as this program quotes it:
+// "<strerror text> (os error <n>)".
+[[nodiscard]] std::string error_text(int code);
+[[nodiscard]] FileError error_from(int code);
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#include "platform/folders.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+std::optional<std::filesystem::path> roaming_app_data_folder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+    return std::filesystem::path(xdg);
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return std::filesystem::path(home) / ".local" / "share";
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

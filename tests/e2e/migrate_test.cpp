@@ -1,0 +1,126 @@
+// Start-up with default folders: the copy of the earlier version's data and
+// its lines on standard error, seen from outside the program.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::RunOptions;
+using testing_support::TempDir;
+using testing_support::lines_of;
+using testing_support::run_program;
+using Strings = std::vector<std::string>;
+
+const std::string kUnknown = "w5-mcp: the user data dir is unknown; pass both --data <dir> and --shared <dir>";
+
+RunOptions with_env(std::optional<std::string> home, std::optional<std::string> xdg, Strings args = {}) {
+  RunOptions options;
+  options.env["HOME"] = std::move(home);
+  options.env["XDG_DATA_HOME"] = std::move(xdg);
+  options.args = std::move(args);
+  return options;
+}
+
+TEST(StartFolders, WithoutAUserFolderBothOptionsAreNeeded) {
+  TempDir dir;
+  auto d = (dir.path() / "d").string();
+  auto s = (dir.path() / "s").string();
+  struct Case {
+    std::optional<std::string> home;
+    std::optional<std::string> xdg;
+    Strings args;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, {}},
+      {"", "", {}},
+      {std::nullopt, std::nullopt, {"--data", d}},
+      {std::nullopt, std::nullopt, {"--shared", s}},
+  };
+  for (const auto& c : cases) {
+    auto result = run_program(with_env(c.home, c.xdg, c.args));
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(lines_of(result.err), Strings{kUnknown});
+    EXPECT_EQ(result.out, "");
+  }
+  auto both = run_program(with_env(std::nullopt, std::nullopt, {"--data", d, "--shared", s}));
+  EXPECT_EQ(both.exit_code, 0);
+  EXPECT_EQ(both.err, "");
+}
+
+TEST(StartFolders, TheEarlierFoldersAreCopiedUnderHome) {
+  TempDir dir;
+  dir.write(".local/share/quimbro.qmteam/cache.json", "{}");
+  dir.write(".local/share/quimbro.qmteam/pseudonyms.lock", "");
+  dir.write(".local/share/quimbro.qm-shared/proposals.json", "{\"next\": 0, \"list\": []}");
+  auto result = run_program(with_env(dir.path().string(), std::nullopt));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, "");
+  auto share = dir.path() / ".local/share";
+  EXPECT_EQ(dir.read(".local/share/quimbro.w5team/cache.json"), "{}");
+  EXPECT_TRUE(fs::exists(share / "quimbro.w5team/.migrated"));
+  EXPECT_FALSE(fs::exists(share / "quimbro.w5team/pseudonyms.lock"));
+  EXPECT_EQ(dir.read(".local/share/quimbro.w5-shared/proposals.json"), "{\"next\": 0, \"list\": []}");
+  EXPECT_TRUE(fs::exists(share / "quimbro.w5-shared/.migrated"));
+}
+
+TEST(StartFolders, OptionsTakeNoPartInTheCopy) {
+  TempDir dir;
+  dir.write("xdg/quimbro.qmteam/cache.json", "{}");
+  dir.write("xdg/quimbro.qm-shared/a.json", "{}");
+  auto result = run_program(with_env(std::nullopt, (dir.path() / "xdg").string(),
+                                     {"--data", (dir.path() / "d").string(), "--shared", (dir.path() / "s").string()}));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_FALSE(fs::exists(dir.path() / "xdg/quimbro.w5team"));
+  EXPECT_FALSE(fs::exists(dir.path() / "xdg/quimbro.w5-shared"));
+}
+
+TEST(StartFolders, AFailedCopyIsReportedAndStartGoesOn) {
+  TempDir dir;
+  dir.write("xdg/quimbro.qmteam/cache.json", "{}");
+  dir.write("xdg/quimbro.w5team", "a file where the data folder belongs");
+  auto result = run_program(with_env(std::nullopt, (dir.path() / "xdg").string()));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(lines_of(result.err),
+            Strings{"w5-mcp: copying the data of the previous version failed: Not a directory (os error 20)"});
+}
+
+TEST(StartFolders, TheSharedFolderFollowsTheEarlierOneAndNamesFilesBothChanged) {
+  TempDir dir;
+  auto xdg = dir.path() / "xdg";
+  dir.write("xdg/quimbro.qm-shared/a.json", "earlier a");
+  dir.write("xdg/quimbro.qm-shared/b.json", "earlier b");
+  auto first = run_program(with_env(std::nullopt, xdg.string()));
+  ASSERT_EQ(first.exit_code, 0);
+  ASSERT_EQ(first.err, "");
+  auto marker = *platform::last_write_time(xdg / "quimbro.w5-shared/.migrated");
+
+  // Both versions change a.json after the copy; only the earlier one changes b.json.
+  auto later = marker + std::chrono::seconds(5);
+  dir.write("xdg/quimbro.qm-shared/a.json", "earlier a, changed");
+  dir.write("xdg/quimbro.qm-shared/b.json", "earlier b, changed");
+  dir.write("xdg/quimbro.w5-shared/a.json", "current a, changed");
+  for (auto name : {"quimbro.qm-shared/a.json", "quimbro.qm-shared/b.json", "quimbro.w5-shared/a.json"}) {
+    ASSERT_TRUE(platform::set_last_write_time(xdg / name, later));
+  }
+  ASSERT_TRUE(platform::set_last_write_time(xdg / "quimbro.w5-shared/b.json", marker - std::chrono::seconds(5)));
+
+  auto second = run_program(with_env(std::nullopt, xdg.string()));
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(lines_of(second.err),
+            Strings{fmt::format("w5-mcp: kept {}; the previous version changed it too",
+                                (xdg / "quimbro.w5-shared/a.json").string())});
+  EXPECT_EQ(dir.read("xdg/quimbro.w5-shared/a.json"), "current a, changed");
+  EXPECT_EQ(dir.read("xdg/quimbro.w5-shared/b.json"), "earlier b, changed");
+  EXPECT_EQ(*platform::last_write_time(xdg / "quimbro.w5-shared/b.json"), later);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "platform/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ReadFile, GivesTheBytesOrTheSystemText) {
+  TempDir dir;
+  dir.write("a.json", std::string("{\"x\":\0 1}", 9));
+  auto content = platform::read_file(dir.path() / "a.json");
+  ASSERT_TRUE(content);
+  EXPECT_EQ(*content, std::string("{\"x\":\0 1}", 9));
+
+  auto missing = platform::read_file_detailed(dir.path() / "none.json");
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().not_found());
+  EXPECT_EQ(missing.error().message, "No such file or directory (os error 2)");
+
+  auto folder = platform::read_file(dir.path());
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error(), "Is a directory (os error 21)");
+}
+
+TEST(WriteFileAtomic, ReplacesTheFileAndLeavesNoTemporary) {
+  TempDir dir;
+  auto target = dir.path() / "store.json";
+  dir.write("store.json", "old");
+  ASSERT_TRUE(platform::write_file_atomic(target, "new content"));
+  EXPECT_EQ(dir.read("store.json"), "new content");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"store.json"});
+}
+
+TEST(WriteFileAtomic, AFailedRenameKeepsTheOldTargetAndRemovesTheTemporary) {
+  TempDir dir;
+  // A folder with content cannot be replaced by a file.
+  dir.write("store.json/inside", "x");
+  auto written = platform::write_file_atomic(dir.path() / "store.json", "new");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), "Is a directory (os error 21)");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"store.json"});
+  EXPECT_EQ(dir.read("store.json/inside"), "x");
+}
+
+TEST(TemporaryPath, NamesCarryThePidAndAnIncreasingCounter) {
+  auto first = platform::temporary_path_for("/x/proposals.json");
+  auto second = platform::temporary_path_for("/y/pseudonyms.json");
+  auto pid = ::getpid();
+  unsigned long long n = 0;
+  ASSERT_EQ(std::sscanf(first.filename().c_str(), ("proposals.json." + std::to_string(pid) + "-%llu.tmp").c_str(), &n),
+            1);
+  EXPECT_EQ(first, fs::path(fmt::format("/x/proposals.json.{}-{}.tmp", pid, n)));
+  EXPECT_EQ(second, fs::path(fmt::format("/y/pseudonyms.json.{}-{}.tmp", pid, n + 1)));
+}
+
+TEST(LastWriteTime, KeepsNanosecondsBothWays) {
+  TempDir dir;
+  dir.write("f", "x");
+  auto path = dir.path() / "f";
+  platform::FileTime time{std::chrono::seconds(1'700'000'000) + std::chrono::nanoseconds(123'456'789)};
+  ASSERT_TRUE(platform::set_last_write_time(path, time));
+  auto read = platform::last_write_time(path);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, time);
+  auto missing = platform::last_write_time(dir.path() / "none");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
+TEST(CanonicalPath, ResolvesLinksAndDots) {
+  TempDir dir;
+  dir.write("real/program", "x");
+  fs::create_symlink(dir.path() / "real", dir.path() / "link");
+  auto resolved = platform::canonical_path(dir.path() / "link" / "." / "program");
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(*resolved, fs::canonical(dir.path()) / "real" / "program");
+  auto missing = platform::canonical_path(dir.path() / "none");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
+TEST(CopyFileKeepingTimes, CopiesContentModeAndTimes) {
+  TempDir dir;
+  dir.write("source", "the content");
+  auto source = dir.path() / "source";
+  ::chmod(source.c_str(), 0640);
+  platform::FileTime time{std::chrono::seconds(1'600'000'000) + std::chrono::nanoseconds(5)};
+  ASSERT_TRUE(platform::set_last_write_time(source, time));
+  dir.write("target", "an older and longer content");
+  ASSERT_TRUE(platform::copy_file_keeping_times(source, dir.path() / "target"));
+  EXPECT_EQ(dir.read("target"), "the content");
+  EXPECT_EQ(*platform::last_write_time(dir.path() / "target"), time);
+}
+
+TEST(RenameNoReplace, RefusesAnExistingName) {
+  TempDir dir;
+  dir.write("a", "a");
+  dir.write("b", "b");
+  auto refused = platform::rename_no_replace(dir.path() / "a", dir.path() / "b");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, EEXIST);
+  EXPECT_EQ(dir.read("b"), "b");
+  ASSERT_TRUE(platform::rename_no_replace(dir.path() / "a", dir.path() / "c"));
+  EXPECT_EQ(dir.read("c"), "a");
+}
+
+}  // namespace

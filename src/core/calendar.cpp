@@ -1,0 +1,329 @@
+#include "core/calendar.h"
+
+#include <algorithm>
+#include <mutex>
+#include <shared_mutex>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace calendar {
+namespace {
+
+using std::chrono::days;
+using std::chrono::sys_days;
+
+// The range of dates the walks may reach.
+constexpr Date kFirstDate{std::chrono::year::min(), std::chrono::January, std::chrono::day{1}};
+constexpr Date kLastDate{std::chrono::year::max(), std::chrono::December, std::chrono::day{31}};
+
+std::shared_mutex g_slot_mutex;
+std::shared_ptr<const Calendar> g_slot;
+
+bool is_weekend(sys_days d) {
+  const std::chrono::weekday w{d};
+  return w == std::chrono::Saturday || w == std::chrono::Sunday;
+}
+
+// Easter Sunday by the anonymous Gregorian algorithm (Meeus/Jones/Butcher).
+std::optional<Date> easter_sunday(int y) {
+  const int a = y % 19;
+  const int b = y / 100;
+  const int c = y % 100;
+  const int d = b / 4;
+  const int e = b % 4;
+  const int f = (b + 8) / 25;
+  const int g = (b - f + 1) / 3;
+  const int h = (19 * a + b - d - g + 15) % 30;
+  const int i = c / 4;
+  const int k = c % 4;
+  const int l = (32 + 2 * e + 2 * i - h - k) % 7;
+  const int m = (a + 11 * h + 22 * l) / 451;
+  const int month = (h + l - 7 * m + 114) / 31;
+  const int day = (h + l - 7 * m + 114) % 31 + 1;
+  if (month < 1 || day < 1) return std::nullopt;
+  const Date easter{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(month)},
+                    std::chrono::day{static_cast<unsigned>(day)}};
+  if (!easter.ok()) return std::nullopt;
+  return easter;
+}
+
+bool public_day_applies(const PublicDay& day, const std::optional<std::string>& region) {
+  if (!day.counties) return true;
+  if (!region) return false;
+  return std::ranges::find(*day.counties, *region) != day.counties->end();
+}
+
+HolidaySource country_source(const CalendarFile& file, std::string code) {
+  Country country{.code = std::move(code), .region = file.region, .days = {}, .years = {}};
+  if (file.public_holidays && file.public_holidays->country == country.code) {
+    for (const auto& [year, list] : file.public_holidays->years) {
+      country.years.insert(year);
+      for (const PublicDay& day : list) {
+        if (public_day_applies(day, country.region)) country.days.insert(day.date);
+      }
+    }
+  }
+  return country;
+}
+
+bool is_holiday_now(Date d) {
+  const auto calendar = shared_calendar();
+  return is_holiday(calendar->holidays, d);
+}
+
+bool is_working(sys_days d) { return !is_weekend(d) && !is_holiday_now(Date{d}); }
+
+int two_digits(std::string_view s, std::size_t at) {
+  if (at + 2 > s.size()) return -1;
+  const char a = s[at];
+  const char b = s[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+  return (a - '0') * 10 + (b - '0');
+}
+
+std::optional<Date> read_ymd(std::string_view s) {
+  if (s.size() < 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+  const int hi = two_digits(s, 0);
+  const int lo = two_digits(s, 2);
+  const int month = two_digits(s, 5);
+  const int day = two_digits(s, 8);
+  if (hi < 0 || lo < 0 || month < 0 || day < 0) return std::nullopt;
+  const Date d{std::chrono::year{hi * 100 + lo}, std::chrono::month{static_cast<unsigned>(month)},
+               std::chrono::day{static_cast<unsigned>(day)}};
+  if (!d.ok()) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
+// --- Dates as text ---
+
+std::optional<Date> parse_ymd(std::string_view text) {
+  if (text.size() != 10) return std::nullopt;
+  return read_ymd(text);
+}
+
+std::string format_ymd(Date d) {
+  const int y = static_cast<int>(d.year());
+  const unsigned m = static_cast<unsigned>(d.month());
+  const unsigned day = static_cast<unsigned>(d.day());
+  if (y >= 0 && y <= 9999) return fmt::format("{:04}-{:02}-{:02}", y, m, day);
+  return fmt::format("{}{:04}-{:02}-{:02}", y < 0 ? '-' : '+', y < 0 ? -y : y, m, day);
+}
+
+// --- Building and holding the calendar ---
+
+std::optional<Calendar> load_calendar(const std::filesystem::path& shared_folder) {
+  std::error_code error;
+  const auto status = std::filesystem::status(shared_folder / "calendar.json", error);
+  if (error || !std::filesystem::exists(status)) return std::nullopt;
+  return build_calendar(shared_folder);
+}
+
+Calendar build_calendar(const std::filesystem::path& shared_folder) {
+  return calendar_from_file(read_calendar_result(store::load_calendar(shared_folder)));
+}
+
+CalendarFile read_calendar_result(std::expected<CalendarFile, platform::FileError> loaded) {
+  if (!loaded) return CalendarFile{};
+  return std::move(*loaded);
+}
+
+HolidaySource holiday_source(const CalendarFile& file) {
+  if (!file.holidays) return NoHolidays{};
+  const std::string& mode = *file.holidays;
+  if (mode == "days") return Dates{std::set<Date>(file.days.begin(), file.days.end())};
+  if (mode == "pl") return country_source(file, "PL");
+  if (mode == "country" && file.country) return country_source(file, *file.country);
+  return NoHolidays{};
+}
+
+Calendar calendar_from_file(const CalendarFile& file) {
+  Calendar calendar;
+  if (file.w5 && !file.w5->days.empty()) {
+    calendar.holidays = Dates{std::set<Date>(file.w5->days.begin(), file.w5->days.end())};
+  } else {
+    calendar.holidays = holiday_source(file);
+  }
+  if (file.working_time && file.working_time->hours && *file.working_time->hours > 0) {
+    calendar.hours_per_day = *file.working_time->hours;
+  }
+  return calendar;
+}
+
+void install_calendar(Calendar calendar) {
+  auto fresh = std::make_shared<const Calendar>(std::move(calendar));
+  std::unique_lock lock(g_slot_mutex);
+  g_slot.swap(fresh);
+  // The previous calendar is let go with `fresh`, after the lock; a reader
+  // that still holds it keeps it alive.
+}
+
+std::shared_ptr<const Calendar> shared_calendar() {
+  {
+    std::shared_lock lock(g_slot_mutex);
+    if (g_slot) return g_slot;
+  }
+  return std::make_shared<const Calendar>();
+}
+
+// --- Holidays ---
+
+bool is_polish_public_holiday(Date d) {
+  using namespace std::chrono;
+  const month m = d.month();
+  const unsigned day = static_cast<unsigned>(d.day());
+  const auto fixed = [&](month fm, unsigned fd) { return m == fm && day == fd; };
+  if (fixed(January, 1) || fixed(January, 6) || fixed(May, 1) || fixed(May, 3) || fixed(August, 15) ||
+      fixed(November, 1) || fixed(November, 11) || fixed(December, 25) || fixed(December, 26)) {
+    return true;
+  }
+  // Christmas Eve became a public holiday in 2025.
+  if (fixed(December, 24)) return static_cast<int>(d.year()) >= 2025;
+  const auto easter = easter_sunday(static_cast<int>(d.year()));
+  if (!easter) return false;
+  const sys_days e{*easter};
+  const sys_days day_point{d};
+  return day_point == e + days{1} || day_point == e + days{60};
+}
+
+bool is_holiday(const HolidaySource& source, Date d) {
+  struct Visitor {
+    Date d;
+    bool operator()(const BuiltInPolish&) const { return is_polish_public_holiday(d); }
+    bool operator()(const NoHolidays&) const { return false; }
+    bool operator()(const Dates& dates) const { return dates.days.contains(d); }
+    bool operator()(const Country& country) const {
+      if (country.years.contains(static_cast<int>(d.year()))) return country.days.contains(d);
+      return country.code == "PL" && is_polish_public_holiday(d);
+    }
+  };
+  return std::visit(Visitor{d}, source);
+}
+
+double working_hours_per_day() { return shared_calendar()->hours_per_day.value_or(8.0); }
+
+std::vector<std::string> holidays_around(Date d) {
+  const auto calendar = shared_calendar();
+  const sys_days centre{d};
+  const sys_days first = std::max(centre - days{400}, sys_days{kFirstDate});
+  const sys_days last = std::min(centre + days{400}, sys_days{kLastDate});
+  std::vector<std::string> out;
+  for (sys_days day = first; day <= last; day += days{1}) {
+    if (is_holiday(calendar->holidays, Date{day})) out.push_back(format_ymd(Date{day}));
+  }
+  return out;
+}
+
+// --- Working days ---
+
+bool is_working_day(Date d) { return is_working(sys_days{d}); }
+
+std::uint32_t count_working_days(Date a, Date b) { return count_working_days_except(a, b, {}); }
+
+std::uint32_t count_working_days_except(Date a, Date b, std::span<const Date> skip) {
+  if (a >= b) return 0;
+  std::uint32_t count = 0;
+  const sys_days end{b};
+  for (sys_days day = sys_days{a} + days{1}; day <= end; day += days{1}) {
+    if (is_weekend(day)) continue;
+    if (is_holiday_now(Date{day})) continue;
+    if (std::ranges::find(skip, Date{day}) != skip.end()) continue;
+    ++count;
+  }
+  return count;
+}
+
+Date next_working_day(Date d) {
+  const sys_days last{kLastDate};
+  for (sys_days day = sys_days{d}; day < last;) {
+    day += days{1};
+    if (is_working(day)) return Date{day};
+  }
+  return d;
+}
+
+Date second_working_day_after(Date d) { return next_working_day(next_working_day(d)); }
+
+Date last_working_day_on_or_before(Date d) {
+  const sys_days first{kFirstDate};
+  for (sys_days day = sys_days{d};; day -= days{1}) {
+    if (is_working(day)) return Date{day};
+    if (day <= first) return d;
+  }
+}
+
+bool is_same_or_next_working_day(Date a, Date b) {
+  const Date x = last_working_day_on_or_before(a);
+  return b == x || next_working_day(b) == x;
+}
+
+// --- Timestamps ---
+
+std::optional<Timestamp> parse_date(std::string_view s) {
+  using namespace std::chrono;
+  const auto date = read_ymd(s);
+  if (!date) return std::nullopt;
+  std::size_t at = 10;
+  if (at >= s.size() || (s[at] != 'T' && s[at] != 't' && s[at] != ' ')) return std::nullopt;
+  ++at;
+  const int hour = two_digits(s, at);
+  if (hour < 0 || hour > 23 || at + 2 >= s.size() || s[at + 2] != ':') return std::nullopt;
+  at += 3;
+  const int minute = two_digits(s, at);
+  if (minute < 0 || minute > 59 || at + 2 >= s.size() || s[at + 2] != ':') return std::nullopt;
+  at += 3;
+  const int second = two_digits(s, at);
+  if (second < 0 || second > 60) return std::nullopt;
+  at += 2;
+  std::int64_t nanos = 0;
+  if (at < s.size() && s[at] == '.') {
+    ++at;
+    int digits = 0;
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9') {
+      // Digits past nanoseconds are read and dropped.
+      if (digits < 9) {
+        nanos = nanos * 10 + (s[at] - '0');
+        ++digits;
+      }
+      ++at;
+    }
+    if (digits == 0) return std::nullopt;
+    for (int i = digits; i < 9; ++i) nanos *= 10;
+  }
+  std::int64_t offset = 0;
+  if (at >= s.size()) return std::nullopt;
+  if (s[at] == 'Z' || s[at] == 'z') {
+    ++at;
+  } else {
+    int sign = 0;
+    if (s[at] == '+') {
+      sign = 1;
+      ++at;
+    } else if (s[at] == '-') {
+      sign = -1;
+      ++at;
+    } else if (s.substr(at).starts_with("\u2212")) {
+      sign = -1;
+      at += 3;
+    } else {
+      return std::nullopt;
+    }
+    const int oh = two_digits(s, at);
+    if (oh < 0 || at + 2 >= s.size() || s[at + 2] != ':') return std::nullopt;
+    at += 3;
+    const int om = two_digits(s, at);
+    if (om < 0 || om > 59) return std::nullopt;
+    at += 2;
+    offset = sign * (static_cast<std::int64_t>(oh) * 3600 + om * 60);
+    if (offset <= -86400 || offset >= 86400) return std::nullopt;
+  }
+  if (at != s.size()) return std::nullopt;
+  // A leap second counts as the first second of the next minute.
+  return Timestamp{sys_days{*date}} + hours{hour} + minutes{minute} + seconds{second} + nanoseconds{nanos} -
+         seconds{offset};
+}
+
+}  // namespace calendar

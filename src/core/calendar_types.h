@@ -1,0 +1,24 @@
+// Dates and timestamps as the calendar and its callers hold them.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace calendar {
+
+// A calendar day without a time zone, proleptic Gregorian.
+using Date = std::chrono::year_month_day;
+
+// An instant in UTC with nanoseconds.
+using Timestamp = std::chrono::sys_time<std::chrono::nanoseconds>;
+
+// "2025-11-11" as a date: four-digit year, two-digit month and day, a real
+// calendar day, nothing before or after. None otherwise.
+[[nodiscard]] std::optional<Date> parse_ymd(std::string_view text);
+
+// The date written "%Y-%m-%d".
+[[nodiscard]] std::string format_ymd(Date d);
+
+}  // namespace calendar

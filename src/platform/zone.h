@@ -1,0 +1,71 @@
+// The local time zone: turning instants into local dates and times and back.
+//
+// The zone is the one the process runs in: TZ when set (a zone name such as
+// "Europe/Warsaw", the same with a leading ':', or a path into the system
+// zone database), otherwise /etc/localtime; a TZ that names no known zone
+// means UTC, as the C library does. Rules come from the system zone database
+// (/usr/share/zoneinfo). Tests replace the zone for the whole process with a
+// ScopedZone.
+//
+// Local times that the wall clock skips or shows twice resolve to one
+// instant: a time shown twice takes its first (earlier) instant, and a time
+// inside a gap takes the first instant after the gap. So the start of a day
+// whose midnight is skipped (America/Santiago in September) is 01:00 local.
+//
+// Thread-safety: every function may be called from any thread.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+// A date and time of day on the local wall clock.
+struct LocalDateTime {
+  std::chrono::year_month_day date;
+  std::chrono::nanoseconds time{0};  // since the local midnight, below 24 hours
+
+  friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
+};
+
+// The name of the zone in force, e.g. "Europe/Warsaw" or "Etc/UTC".
+[[nodiscard]] std::string zone_name();
+
+// The name of the zone that a TZ value stands for (nullptr: TZ unset). The
+// process reads TZ once, at its first local-time question.
+[[nodiscard]] std::string zone_name_for_tz(const char* tz);
+
+[[nodiscard]] LocalDateTime to_local(Instant t);
+[[nodiscard]] std::chrono::year_month_day local_date(Instant t);
+// The local date of now().
+[[nodiscard]] std::chrono::year_month_day today();
+// The offset of local time from UTC at `t` (positive east of Greenwich).
+[[nodiscard]] std::chrono::seconds utc_offset(Instant t);
+
+// The instant at which the local wall clock shows `time` on `date`, resolved
+// as the header says when that local time is skipped or repeated.
+[[nodiscard]] Instant to_instant(std::chrono::year_month_day date, std::chrono::nanoseconds time);
+// The first instant of the local day `date`.
+[[nodiscard]] Instant start_of_day(std::chrono::year_month_day date);
+
+// Replaces the zone for the whole process until destroyed; scopes nest.
+// A name the zone database does not know gives UTC (see known()).
+class ScopedZone {
+ public:
+  explicit ScopedZone(std::string_view name);
+  ~ScopedZone();
+  ScopedZone(const ScopedZone&) = delete;
+  ScopedZone& operator=(const ScopedZone&) = delete;
+
+  // Whether the name was found in the zone database.
+  [[nodiscard]] bool known() const { return known_; }
+
+ private:
+  const void* previous_;
+  bool known_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,335 @@
+#include "core/calendar.h"
+
+#include <array>
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/zone.h"
+
+namespace calendar {
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+// Installs a calendar for one test and puts the built-in one back after it.
+class WithCalendar {
+ public:
+  explicit WithCalendar(Calendar c) { install_calendar(std::move(c)); }
+  ~WithCalendar() { install_calendar(Calendar{}); }
+};
+
+std::string text(Date d) { return format_ymd(d); }
+
+// The zones the day arithmetic must not care about.
+constexpr std::array kZones{"Europe/Warsaw", "America/Santiago"};
+
+// Easter Sundays written by hand from published tables, and checked against
+// Python's dateutil.easter.easter for every year.
+struct EasterCase {
+  int year;
+  unsigned month;
+  unsigned day;
+};
+constexpr EasterCase kEaster[] = {
+    {2020, 4, 12}, {2021, 4, 4},  {2022, 4, 17}, {2023, 4, 9},  {2024, 3, 31}, {2025, 4, 20},
+    {2026, 4, 5},  {2027, 3, 28}, {2028, 4, 16}, {2029, 4, 1},  {2030, 4, 21}, {2031, 4, 13},
+    {2032, 3, 28}, {2033, 4, 17}, {2034, 4, 9},  {2035, 3, 25},
+};
+
+Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
+Date plus(Date d, int n) { return Date{sys_days{d} + days{n}}; }
+
+TEST(PolishHolidays, EveryHolidayOfEachYear) {
+  for (const EasterCase& e : kEaster) {
+    const Date easter = ymd(e.year, e.month, e.day);
+    std::set<Date> expected = {
+        ymd(e.year, 1, 1),  ymd(e.year, 1, 6),   ymd(e.year, 5, 1),   ymd(e.year, 5, 3),
+        ymd(e.year, 8, 15), ymd(e.year, 11, 1),  ymd(e.year, 11, 11), ymd(e.year, 12, 25),
+        ymd(e.year, 12, 26), plus(easter, 1),    plus(easter, 60),
+    };
+    if (e.year >= 2025) expected.insert(ymd(e.year, 12, 24));
+    std::set<Date> got;
+    for (sys_days d{ymd(e.year, 1, 1)}; d <= sys_days{ymd(e.year, 12, 31)}; d += days{1}) {
+      if (is_polish_public_holiday(Date{d})) got.insert(Date{d});
+    }
+    EXPECT_EQ(got, expected) << e.year;
+  }
+}
+
+TEST(PolishHolidays, NamedDays) {
+  struct Case {
+    Date day;
+    bool holiday;
+  };
+  const Case cases[] = {
+      {ymd(2025, 4, 21), true},   // Easter Monday
+      {ymd(2025, 6, 19), true},   // Easter Sunday + 60
+      {ymd(2025, 4, 20), false},  // Easter Sunday itself is not listed
+      {ymd(2025, 6, 8), false},   // nor Pentecost
+      {ymd(2025, 12, 24), true},
+      {ymd(2024, 12, 24), false},
+      {ymd(2026, 1, 6), true},
+      {ymd(2026, 5, 2), false},
+      {ymd(2027, 11, 11), true},  // a Thursday
+      {ymd(2027, 8, 15), true},   // a Sunday still counts
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_polish_public_holiday(c.day), c.holiday) << text(c.day);
+}
+
+TEST(Calendar, DefaultIsBuiltInPolishWithEightHours) {
+  WithCalendar calendar{Calendar{}};
+  EXPECT_EQ(working_hours_per_day(), 8.0);
+  EXPECT_TRUE(std::holds_alternative<BuiltInPolish>(shared_calendar()->holidays));
+  EXPECT_FALSE(is_working_day(ymd(2025, 4, 21)));
+  EXPECT_TRUE(is_working_day(ymd(2024, 12, 24)));
+}
+
+TEST(Calendar, HolidaySources) {
+  const Country pl_2025{.code = "PL", .region = std::nullopt, .days = {ymd(2025, 3, 3)}, .years = {2025}};
+  const Country de_2025{.code = "DE", .region = std::nullopt, .days = {ymd(2025, 10, 3)}, .years = {2025}};
+  struct Case {
+    const char* what;
+    HolidaySource source;
+    Date day;
+    bool holiday;
+  };
+  const Case cases[] = {
+      {"none", NoHolidays{}, ymd(2025, 12, 25), false},
+      {"dates: listed", Dates{{ymd(2025, 3, 3)}}, ymd(2025, 3, 3), true},
+      {"dates: unlisted", Dates{{ymd(2025, 3, 3)}}, ymd(2025, 12, 25), false},
+      {"PL covered year: listed", pl_2025, ymd(2025, 3, 3), true},
+      {"PL covered year: not listed", pl_2025, ymd(2025, 1, 1), false},
+      {"PL uncovered year: built-in", pl_2025, ymd(2026, 1, 1), true},
+      {"PL uncovered year: built-in workday", pl_2025, ymd(2026, 3, 3), false},
+      {"DE covered year", de_2025, ymd(2025, 10, 3), true},
+      {"DE uncovered year", de_2025, ymd(2026, 10, 3), false},
+      {"DE uncovered year, Polish holiday", de_2025, ymd(2026, 1, 1), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_holiday(c.source, c.day), c.holiday) << c.what;
+}
+
+TEST(Calendar, ReaderKeepsCalendarItTook) {
+  WithCalendar first{Calendar{.hours_per_day = 6.0, .holidays = NoHolidays{}}};
+  const auto held = shared_calendar();
+  install_calendar(Calendar{.hours_per_day = 7.0, .holidays = BuiltInPolish{}});
+  EXPECT_EQ(held->hours_per_day, 6.0);
+  EXPECT_EQ(working_hours_per_day(), 7.0);
+}
+
+TEST(Calendar, HolidaysAround) {
+  WithCalendar calendar{Calendar{}};
+  const auto got = holidays_around(ymd(2025, 6, 15));
+  // 2024-05-11 .. 2026-07-20 under the built-in rule.
+  const std::vector<std::string> expected = {
+      "2024-05-30", "2024-08-15", "2024-11-01", "2024-11-11", "2024-12-25", "2024-12-26", "2025-01-01",
+      "2025-01-06", "2025-04-21", "2025-05-01", "2025-05-03", "2025-06-19", "2025-08-15", "2025-11-01",
+      "2025-11-11", "2025-12-24", "2025-12-25", "2025-12-26", "2026-01-01", "2026-01-06", "2026-04-06",
+      "2026-05-01", "2026-05-03", "2026-06-04",
+  };
+  EXPECT_EQ(got, expected);
+
+  // Both ends are candidates.
+  install_calendar(Calendar{.hours_per_day = std::nullopt, .holidays = Dates{{ymd(2024, 5, 10), ymd(2024, 5, 11),
+                                                                               ymd(2026, 7, 20), ymd(2026, 7, 21)}}});
+  EXPECT_EQ(holidays_around(ymd(2025, 6, 15)), (std::vector<std::string>{"2024-05-11", "2026-07-20"}));
+}
+
+TEST(WorkingDays, Counts) {
+  struct Case {
+    const char* what;
+    HolidaySource source;
+    Date a;
+    Date b;
+    std::vector<Date> skip;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {"same day", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 3), {}, 0},
+      {"backwards", NoHolidays{}, ymd(2025, 3, 7), ymd(2025, 3, 3), {}, 0},
+      {"Friday to Monday", NoHolidays{}, ymd(2025, 3, 7), ymd(2025, 3, 10), {}, 1},
+      {"Monday to Friday", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 7), {}, 4},
+      {"Sunday to Saturday", NoHolidays{}, ymd(2025, 3, 2), ymd(2025, 3, 8), {}, 5},
+      {"four weeks", NoHolidays{}, ymd(2025, 3, 2), ymd(2025, 3, 30), {}, 20},
+      {"across Easter", BuiltInPolish{}, ymd(2025, 4, 18), ymd(2025, 4, 22), {}, 1},
+      {"across Christmas 2025", BuiltInPolish{}, ymd(2025, 12, 19), ymd(2026, 1, 2), {}, 6},
+      {"across Christmas 2024", BuiltInPolish{}, ymd(2024, 12, 20), ymd(2025, 1, 3), {}, 7},
+      {"whole of 2025", BuiltInPolish{}, ymd(2024, 12, 31), ymd(2025, 12, 31), {}, 251},
+      {"skip a Saturday", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 8)}, 5},
+      {"skip the end day", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 10)}, 4},
+      {"skip the start day", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 3)}, 5},
+      {"skip twice the same", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 5), ymd(2025, 3, 5)}, 4},
+      {"skip a holiday", BuiltInPolish{}, ymd(2025, 4, 18), ymd(2025, 4, 22), {ymd(2025, 4, 21)}, 1},
+  };
+  for (const char* zone_name : kZones) {
+    platform::ScopedZone zone(zone_name);
+    for (const Case& c : cases) {
+      WithCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = c.source}};
+      EXPECT_EQ(count_working_days_except(c.a, c.b, c.skip), c.expected) << c.what << " in " << zone_name;
+      if (c.skip.empty()) {
+        EXPECT_EQ(count_working_days(c.a, c.b), c.expected) << c.what;
+      }
+    }
+  }
+}
+
+TEST(WorkingDays, Walks) {
+  struct Case {
+    const char* what;
+    HolidaySource source;
+    Date from;
+    Date next;
+    Date second;
+    Date on_or_before;
+  };
+  const Case cases[] = {
+      {"mid-week", NoHolidays{}, ymd(2025, 3, 4), ymd(2025, 3, 5), ymd(2025, 3, 6), ymd(2025, 3, 4)},
+      {"Friday", NoHolidays{}, ymd(2025, 3, 7), ymd(2025, 3, 10), ymd(2025, 3, 11), ymd(2025, 3, 7)},
+      {"Saturday", NoHolidays{}, ymd(2025, 3, 8), ymd(2025, 3, 10), ymd(2025, 3, 11), ymd(2025, 3, 7)},
+      {"Sunday", NoHolidays{}, ymd(2025, 3, 9), ymd(2025, 3, 10), ymd(2025, 3, 11), ymd(2025, 3, 7)},
+      {"Good Friday", BuiltInPolish{}, ymd(2025, 4, 18), ymd(2025, 4, 22), ymd(2025, 4, 23), ymd(2025, 4, 18)},
+      {"Easter Monday", BuiltInPolish{}, ymd(2025, 4, 21), ymd(2025, 4, 22), ymd(2025, 4, 23), ymd(2025, 4, 18)},
+      {"before Christmas 2025", BuiltInPolish{}, ymd(2025, 12, 23), ymd(2025, 12, 29), ymd(2025, 12, 30),
+       ymd(2025, 12, 23)},
+      {"after Christmas 2025", BuiltInPolish{}, ymd(2025, 12, 28), ymd(2025, 12, 29), ymd(2025, 12, 30),
+       ymd(2025, 12, 23)},
+      {"New Year 2026", BuiltInPolish{}, ymd(2025, 12, 31), ymd(2026, 1, 2), ymd(2026, 1, 5), ymd(2025, 12, 31)},
+      {"Epiphany 2026", BuiltInPolish{}, ymd(2026, 1, 6), ymd(2026, 1, 7), ymd(2026, 1, 8), ymd(2026, 1, 5)},
+  };
+  for (const char* zone_name : kZones) {
+    platform::ScopedZone zone(zone_name);
+    for (const Case& c : cases) {
+      WithCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = c.source}};
+      EXPECT_EQ(next_working_day(c.from), c.next) << c.what;
+      EXPECT_EQ(second_working_day_after(c.from), c.second) << c.what;
+      EXPECT_EQ(last_working_day_on_or_before(c.from), c.on_or_before) << c.what;
+    }
+  }
+}
+
+TEST(WorkingDays, WalksStopAtTheEndOfTheDateRange) {
+  // 32767-12-29 is the last Friday the dates can hold; -32767-01-01 a Friday.
+  const Date first = ymd(-32767, 1, 1);
+  WithCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = Dates{{first}}}};
+  EXPECT_EQ(next_working_day(ymd(32767, 12, 29)), ymd(32767, 12, 29));
+  EXPECT_EQ(next_working_day(ymd(32767, 12, 31)), ymd(32767, 12, 31));
+  EXPECT_EQ(next_working_day(ymd(32767, 12, 28)), ymd(32767, 12, 29));
+  EXPECT_EQ(last_working_day_on_or_before(first), first);
+  EXPECT_EQ(last_working_day_on_or_before(ymd(-32767, 1, 4)), ymd(-32767, 1, 4));
+  EXPECT_EQ(last_working_day_on_or_before(ymd(-32767, 1, 3)), ymd(-32767, 1, 3));
+}
+
+TEST(WorkingDays, SameOrNextWorkingDay) {
+  WithCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = NoHolidays{}}};
+  const Date monday = ymd(2025, 3, 10);
+  struct Case {
+    Date b;
+    bool expected;
+  };
+  const Case cases[] = {
+      {ymd(2025, 3, 10), true},  {ymd(2025, 3, 9), true},   {ymd(2025, 3, 8), true},  {ymd(2025, 3, 7), true},
+      {ymd(2025, 3, 6), false},  {ymd(2025, 3, 11), false}, {ymd(2025, 3, 17), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_same_or_next_working_day(monday, c.b), c.expected) << text(c.b);
+  // `a` on a weekend counts from the Friday before it.
+  EXPECT_TRUE(is_same_or_next_working_day(ymd(2025, 3, 9), ymd(2025, 3, 7)));
+  EXPECT_TRUE(is_same_or_next_working_day(ymd(2025, 3, 9), ymd(2025, 3, 6)));
+  EXPECT_FALSE(is_same_or_next_working_day(ymd(2025, 3, 9), ymd(2025, 3, 10)));
+}
+
+TEST(WorkingDays, NewCalendarChangesAnswers) {
+  WithCalendar calendar{Calendar{}};
+  EXPECT_FALSE(is_working_day(ymd(2025, 4, 21)));
+  install_calendar(Calendar{.hours_per_day = std::nullopt, .holidays = NoHolidays{}});
+  EXPECT_TRUE(is_working_day(ymd(2025, 4, 21)));
+}
+
+// Which day "today" is depends on the zone, and so does its answer.
+TEST(WorkingDays, TodayFollowsTheZone) {
+  WithCalendar calendar{Calendar{}};
+  platform::ScopedClock clock(platform::Instant{sys_days{ymd(2025, 4, 22)}.time_since_epoch() + 2h});
+  {
+    platform::ScopedZone zone("Europe/Warsaw");
+    EXPECT_EQ(platform::today(), ymd(2025, 4, 22));
+    EXPECT_TRUE(is_working_day(platform::today()));
+  }
+  {
+    platform::ScopedZone zone("America/Santiago");
+    EXPECT_EQ(platform::today(), ymd(2025, 4, 21));
+    EXPECT_FALSE(is_working_day(platform::today()));
+  }
+}
+
+TEST(Timestamps, Read) {
+  struct Case {
+    const char* text;
+    sys_days day;
+    nanoseconds time;
+  };
+  const Case cases[] = {
+      {"2025-03-01T10:00:00Z", sys_days{2025y / March / 1}, 10h},
+      {"2025-03-01 10:00:00Z", sys_days{2025y / March / 1}, 10h},
+      {"2025-03-01t10:00:00.123+01:00", sys_days{2025y / March / 1}, 9h + 123ms},
+      {"2025-03-01T01:30:00+02:00", sys_days{2025y / February / 28}, 23h + 30min},
+      {"2025-03-01T23:30:00-05:30", sys_days{2025y / March / 2}, 5h},
+      {"2025-03-01T23:30:00\u221205:30", sys_days{2025y / March / 2}, 5h},
+      {"2025-03-01T10:00:00z", sys_days{2025y / March / 1}, 10h},
+      {"2025-03-01T10:00:00.123456789Z", sys_days{2025y / March / 1}, 10h + 123456789ns},
+      {"2025-03-01T10:00:00.1234567891234Z", sys_days{2025y / March / 1}, 10h + 123456789ns},
+      {"2025-03-01T10:00:00+23:59", sys_days{2025y / February / 28}, 10h + 1min},
+      {"2024-02-29T00:00:00Z", sys_days{2024y / February / 29}, 0h},
+      // A leap second runs into the next minute.
+      {"2016-12-31T23:59:60Z", sys_days{2017y / January / 1}, 0h},
+  };
+  for (const Case& c : cases) {
+    const auto got = parse_date(c.text);
+    ASSERT_TRUE(got.has_value()) << c.text;
+    EXPECT_EQ(*got, Timestamp{c.day} + c.time) << c.text;
+  }
+}
+
+TEST(Timestamps, Refused) {
+  const char* cases[] = {
+      "",
+      "2025-03-01",
+      "2025-03-01T10:00Z",
+      "2025-03-01T10:00:00",
+      "2025-03-01T10:00:00Z ",
+      " 2025-03-01T10:00:00Z",
+      "2025-03-01_10:00:00Z",
+      "2025-3-01T10:00:00Z",
+      "25-03-01T10:00:00Z",
+      "+2025-03-01T10:00:00Z",
+      "2025-02-29T10:00:00Z",
+      "2025-13-01T10:00:00Z",
+      "2025-03-01T24:00:00Z",
+      "2025-03-01T10:60:00Z",
+      "2025-03-01T10:00:61Z",
+      "2025-03-01T10:00:00.Z",
+      "2025-03-01T10:00:00+01",
+      "2025-03-01T10:00:00+0100",
+      "2025-03-01T10:00:00+01:60",
+      "2025-03-01T10:00:00+24:00",
+      "2025-03-01T10:00:00UTC",
+      "2025-03-01T10:00:00+01:00:00",
+      "2025-03-01T10:00:00ZZ",
+  };
+  for (const char* c : cases) EXPECT_FALSE(parse_date(c).has_value()) << c;
+}
+
+TEST(Dates, Text) {
+  EXPECT_EQ(parse_ymd("2024-02-29"), ymd(2024, 2, 29));
+  for (const char* bad : {"2025-02-29", "2025-13-01", "2025-1-01", "2025-01-01 ", "2025/01/01", "", "20250101"}) {
+    EXPECT_FALSE(parse_ymd(bad).has_value()) << bad;
+  }
+  EXPECT_EQ(format_ymd(ymd(2025, 1, 6)), "2025-01-06");
+  EXPECT_EQ(format_ymd(ymd(987, 12, 31)), "0987-12-31");
+}
+
+}  // namespace
+}  // namespace calendar

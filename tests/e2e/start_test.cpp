@@ -1,0 +1,154 @@
+// Start-up and the message loop of the built program: options, folders,
+// exit codes with their standard-error texts, and how input lines are read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace {
+
+using testing_support::RunOptions;
+using testing_support::TempDir;
+
+constexpr const char* kPing = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+constexpr const char* kPong = R"({"jsonrpc":"2.0","id":1,"result":{}})";
+constexpr const char* kUsage = "usage: w5-mcp [--data <dir>] [--shared <dir>]\n";
+constexpr const char* kUnknownFolder =
+    "w5-mcp: the user data dir is unknown; pass both --data <dir> and --shared <dir>\n";
+
+TEST(Start, BadCommandLinesPrintUsage) {
+  TempDir dir;
+  std::string d = dir.path().string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"--data"},
+      {"--data=x"},
+      {"-h"},
+      {d},
+      {"--data", d, "--shared"},
+      {"--data", d, "--shared", d, "--verbose", "1"},
+      {"--data", d, "--Shared", d},
+  };
+  for (const auto& args : cases) {
+    RunOptions options;
+    options.args = args;
+    options.input = std::string(kPing) + "\n";
+    auto result = testing_support::run_program(options);
+    EXPECT_EQ(result.err, kUsage) << args.front();
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.exit_code, 2);
+  }
+}
+
+TEST(Start, WithoutHomeAFolderWithoutOptionIsUnknown) {
+  TempDir dir;
+  std::string d = dir.path().string();
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{}, 2, kUnknownFolder, ""},
+      {{"--data", d}, 2, kUnknownFolder, ""},
+      {{"--shared", d}, 2, kUnknownFolder, ""},
+      {{"--data", d, "--shared", d}, 0, "", std::string(kPong) + "\n"},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.args = c.args;
+    options.input = std::string(kPing) + "\n";
+    options.env = {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}};
+    auto result = testing_support::run_program(options);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.args.size();
+    EXPECT_EQ(result.err, c.err) << c.args.size();
+    EXPECT_EQ(result.out, c.out) << c.args.size();
+  }
+}
+
+TEST(Start, DefaultFoldersLiveInTheUserDataFolder) {
+  TempDir home;
+  RunOptions options;
+  options.input = std::string(kPing) + "\n";
+  options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", std::nullopt}};
+  auto result = testing_support::run_program(options);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, std::string(kPong) + "\n");
+}
+
+TEST(Start, TheLastOfARepeatedOptionWins) {
+  TempDir first, second, shared;
+  second.write("lang.json", R"({"lang":"pl"})");
+  RunOptions options;
+  options.args = {"--data", first.path().string(), "--shared", shared.path().string(), "--data",
+                  second.path().string()};
+  options.input = R"({"id":1,"method":"tools/call","params":{"name":"x"}})" "\n";
+  auto result = testing_support::run_program(options);
+  EXPECT_NE(result.out.find("Velloran nie ma połączenia z serwerem Easy8."), std::string::npos) << result.out;
+}
+
+struct Loop : ::testing::Test {
+  TempDir data, shared;
+  testing_support::RunResult run(const std::string& input) {
+    RunOptions options;
+    options.args = {"--data", data.path().string(), "--shared", shared.path().string()};
+    options.input = input;
+    return testing_support::run_program(options);
+  }
+};
+
+TEST_F(Loop, EmptyInputEndsQuietly) {
+  auto result = run("");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(Loop, ALastLineWithoutLineFeedIsAnswered) {
+  auto result = run(std::string(kPing) + "\n" + kPing);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, std::string(kPong) + "\n" + kPong + "\n");
+}
+
+TEST_F(Loop, InvalidUtf8EndsTheProgramAfterEarlierLines) {
+  struct Case {
+    const char* what;
+    std::string bad_line;
+  };
+  const Case cases[] = {
+      {"stray byte", "{\"id\":2,\"method\":\"\xff\"}\n"},
+      {"overlong slash", "{\"id\":2,\"method\":\"\xc0\xaf\"}\n"},
+      {"surrogate", "{\"id\":2,\"method\":\"\xed\xa0\x80\"}\n"},
+      {"cut at the end of input", "{\"id\":2,\"method\":\"\xc5"},
+  };
+  for (const auto& c : cases) {
+    auto result = run(std::string(kPing) + "\n" + c.bad_line + kPing + "\n");
+    EXPECT_EQ(result.exit_code, 1) << c.what;
+    EXPECT_EQ(result.out, std::string(kPong) + "\n") << c.what;
+    EXPECT_EQ(result.err, "w5-mcp: reading stdin failed: stream did not contain valid UTF-8\n") << c.what;
+  }
+}
+
+TEST_F(Loop, LongLinesAndManyLinesInOneRead) {
+  // A line far beyond the input buffer, then many short ones at once.
+  std::string long_id(50000, 'x');
+  std::string input = R"({"id":")" + long_id + R"(","method":"ping"})" "\n";
+  std::string expected = R"({"jsonrpc":"2.0","id":")" + long_id + R"(","result":{}})" "\n";
+  for (int i = 0; i < 500; ++i) {
+    input += R"({"id":)" + std::to_string(i) + R"(,"method":"ping"})" "\r\n";
+    expected += R"({"jsonrpc":"2.0","id":)" + std::to_string(i) + R"(,"result":{}})" "\n";
+  }
+  auto result = run(input);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, expected);
+}
+
+TEST_F(Loop, TextOutsideAsciiIsWrittenAsItIs) {
+  auto result = run(R"({"id":"żółw €","method":"zażółć"})" "\n");
+  EXPECT_EQ(result.out,
+            R"({"jsonrpc":"2.0","id":"żółw €","error":{"code":-32601,"message":"Method not found: zażółć"}})" "\n");
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The settings readers: every failure gives the file's default, and an
+// explicit value is never replaced by one.
+#include "team/readers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/process.h"
+
+namespace {
+
+using files::Language;
+using files::Level;
+using files::TeamSettings;
+using testing_support::TempDir;
+
+struct Readers : ::testing::Test {
+  TempDir dir;
+  std::filesystem::path put(const std::string& name, const std::string& content) {
+    dir.write(name, content);
+    return dir.path() / name;
+  }
+};
+
+TEST_F(Readers, TeamFallsBackToTheDefaultOnAnyFault) {
+  const TeamSettings fallback;
+  EXPECT_EQ(fallback.waitingDays, 2u);
+  EXPECT_EQ(fallback.quietDays, 5u);
+  EXPECT_EQ(fallback.dragDays, 5u);
+  EXPECT_TRUE(fallback.showHours);
+  EXPECT_FALSE(fallback.noSprints);
+  EXPECT_FALSE(fallback.sprint);
+
+  const char* faulty[] = {
+      "",
+      "  \n",
+      "\xEF\xBB\xBF{}",
+      R"({"waitingDays":2.5})",
+      R"({"waitingDays":-1})",
+      R"({"waitingDays":4294967296})",
+      R"({"projects":[1],"projects":[2]})",
+      R"({"people":[{"id":1,"name":"Ann"}]})",
+      R"({"sprint":{"start":"2026-13-01","weeks":2}})",
+      R"({"sprint":{"start":"2026-02-30","weeks":2}})",
+      R"({"sprint":{"start":"2026-01-05"}})",
+      R"({"showHours":"yes"})",
+      R"({"projects":null})",
+      R"({} x)",
+      R"([[],[],[],1,2,3,null,true,false,[],"extra"])",
+  };
+  for (const char* text : faulty) EXPECT_EQ(files::read_team(put("team.json", text)), fallback) << text;
+  EXPECT_EQ(files::read_team(dir.path() / "missing.json"), fallback);
+  std::filesystem::create_directories(dir.path() / "folder.json");
+  EXPECT_EQ(files::read_team(dir.path() / "folder.json"), fallback);
+}
+
+TEST_F(Readers, TeamReadsWhatIsThere) {
+  auto team = files::read_team(put("team.json", R"({
+    "projects": [3, 4], "backlog": [9],
+    "people": [{"id": 7, "name": "Ann", "login": "ann", "email": "a@example.com"},
+               {"id": 8, "name": "Bo", "login": "bo", "roles": [{"projectId": 3, "statusId": 2}]}],
+    "waitingDays": 0, "quietDays": 9, "sprint": {"start": "2026-01-05", "weeks": 2},
+    "showHours": false, "unknown": {"deep": [1, 2]}, "repoFolders": ["app"]
+  })"));
+  EXPECT_EQ(team.projects, (std::vector<std::uint64_t>{3, 4}));
+  EXPECT_EQ(team.backlog, (std::vector<std::uint64_t>{9}));
+  ASSERT_EQ(team.people.size(), 2u);
+  EXPECT_TRUE(team.people[0].roles.empty());
+  EXPECT_EQ(team.people[1].roles, (std::vector<files::RoleRule>{{3, 2}}));
+  EXPECT_EQ(team.waitingDays, 0u);
+  EXPECT_EQ(team.quietDays, 9u);
+  EXPECT_EQ(team.dragDays, 5u);
+  EXPECT_EQ(team.sprint, (files::Sprint{"2026-01-05", 2}));
+  EXPECT_FALSE(team.showHours);
+  EXPECT_EQ(team.repoFolders, (std::vector<std::string>{"app"}));
+
+  EXPECT_FALSE(files::read_team(put("team.json", R"({"sprint":null})")).sprint);
+  // The positional form may stop after any value.
+  auto short_form = files::read_team(put("team.json", R"([[1],[],[],3])"));
+  EXPECT_EQ(short_form.projects, (std::vector<std::uint64_t>{1}));
+  EXPECT_EQ(short_form.waitingDays, 3u);
+  EXPECT_EQ(short_form.quietDays, 5u);
+}
+
+TEST_F(Readers, AgentsLevel) {
+  struct Case {
+    std::string text;
+    Level level;
+  };
+  const Case cases[] = {
+      {R"({"level":"full"})", Level::Full},
+      {R"({"level":"metadata"})", Level::Metadata},
+      {R"({"level":"metadata"})" "\n\n", Level::Metadata},
+      {R"({"level":"metadata"}x)", Level::NoPeople},
+      {R"({"level":{"full":null}})", Level::Full},
+      {R"({"level":"Full"})", Level::NoPeople},
+      {R"({"level":"nopeople"})", Level::NoPeople},
+      {R"({"logComment":false})", Level::NoPeople},
+      {R"([])", Level::NoPeople},
+      {R"(["metadata"])", Level::Metadata},
+      {"null", Level::NoPeople},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::read_agents_level(put("agents.json", c.text)), c.level) << c.text;
+  EXPECT_EQ(files::read_agents_level(dir.path() / "none.json"), Level::NoPeople);
+}
+
+TEST_F(Readers, AgentsValueIsTheWholeFile) {
+  EXPECT_EQ(files::read_agents_value(put("agents.json", R"({"level":"x","logComment":false})")),
+            json::Value(json::Object{{"level", "x"}, {"logComment", false}}));
+  EXPECT_EQ(files::read_agents_value(put("agents.json", R"({"level":)")), json::Value{});
+  EXPECT_EQ(files::read_agents_value(dir.path() / "none.json"), json::Value{});
+}
+
+TEST_F(Readers, Language) {
+  struct Case {
+    std::string text;
+    std::optional<Language> lang;
+  };
+  const Case cases[] = {
+      {R"({"lang":"pl"})", Language::Pl},
+      {R"({"lang":"en"})", Language::En},
+      {R"({"lang":"PL"})", std::nullopt},
+      {R"({"lang":null})", std::nullopt},
+      {R"({})", std::nullopt},
+      {R"([])", std::nullopt},
+      {R"(["pl"])", Language::Pl},
+      {R"({"lang":"pl","lang":"en"})", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::read_lang(put("lang.json", c.text)), c.lang) << c.text;
+  EXPECT_EQ(files::read_lang(dir.path() / "none.json"), std::nullopt);
+}
+
+TEST(Recorded, BaseUrlOfTheCache) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> url;
+  };
+  const Case cases[] = {
+      {R"({"tickets":{"1":{"deep":[[]]}},"baseUrl":"https://x.example.com/"})", "https://x.example.com/"},
+      {R"({"baseUrl":null})", std::nullopt},
+      {R"({"other":1})", std::nullopt},
+      {R"({"baseUrl":"https://x.example.com"} trailing)", std::nullopt},
+      {R"({"baseUrl":5})", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::visit_recorded(c.text), c.url) << c.text;
+}
+
+}  // namespace

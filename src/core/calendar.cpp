@@ -113,6 +113,36 @@ std::string format_ymd(Date d) {
   return fmt::format("{}{:04}-{:02}-{:02}", y < 0 ? '-' : '+', y < 0 ? -y : y, m, day);
 }
 
+}  // namespace calendar
+
+namespace {
+
+constexpr std::string_view kDateExpected = "a date written %Y-%m-%d";
+
+}  // namespace
+
+bool json::Codec<calendar::Date>::read(json::PullReader& in, calendar::Date& out) {
+  if (in.peek() != '"') return in.fail_invalid_type(kDateExpected);
+  in.bump();
+  std::string_view text;
+  if (!in.string_after_quote(text)) return false;
+  const auto d = calendar::parse_ymd(text);
+  if (!d) return in.fail_here(json::invalid_value(json::found_string(text), kDateExpected));
+  out = *d;
+  return true;
+}
+
+bool json::Codec<calendar::Date>::read(json::ValueReader& in, const json::Value& v, calendar::Date& out) {
+  const std::string* text = v.as_string();
+  if (!text) return in.fail(json::invalid_type(json::found_value(v), kDateExpected));
+  const auto d = calendar::parse_ymd(*text);
+  if (!d) return in.fail(json::invalid_value(json::found_string(*text), kDateExpected));
+  out = *d;
+  return true;
+}
+
+namespace calendar {
+
 // --- Building and holding the calendar ---
 
 std::optional<Calendar> load_calendar(const std::filesystem::path& shared_folder) {

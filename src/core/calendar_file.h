@@ -7,7 +7,10 @@
 // named key, a date or instant that does not read, a year key that is not a
 // 32-bit integer, text after the object) makes the whole file unreadable.
 // Keys this program does not name are kept in `other_keys`, whatever their
-// value, first place and last value when repeated.
+// value, first place and last value when repeated. The top level is an
+// object only; each part may also be an array of its values in member
+// order, which may stop early (the rest are absent or empty) but must hold
+// the part's required members.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "core/calendar_types.h"
+#include "json/datetime.h"
 #include "json/value.h"
 #include "platform/files.h"
 
@@ -83,7 +87,7 @@ struct CalendarFile {
   std::vector<CountryEntry> countries;
   std::optional<Date> countries_fetched_on;
   std::optional<Date> holidays_failed_on;
-  std::optional<Timestamp> holidays_failed_at;
+  std::optional<json::DateTime> holidays_failed_at;
   json::Object other_keys;
 
   friend bool operator==(const CalendarFile&, const CalendarFile&) = default;

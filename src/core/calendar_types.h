@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "json/codec.h"
+
 namespace calendar {
 
 // A calendar day without a time zone, proleptic Gregorian.
@@ -22,3 +24,11 @@ using Timestamp = std::chrono::sys_time<std::chrono::nanoseconds>;
 [[nodiscard]] std::string format_ymd(Date d);
 
 }  // namespace calendar
+
+// Dates in records: a JSON string read by parse_ymd, written by format_ymd.
+template <>
+struct json::Codec<calendar::Date> {
+  static bool read(json::PullReader& in, calendar::Date& out);
+  static bool read(json::ValueReader& in, const json::Value& v, calendar::Date& out);
+  static json::Value write(calendar::Date d) { return calendar::format_ymd(d); }
+};

@@ -98,10 +98,20 @@ std::chrono::seconds utc_offset(Instant t) {
   return z->get_info(date::floor<std::chrono::seconds>(t)).offset;
 }
 
-Instant to_instant(std::chrono::year_month_day date, nanoseconds time) {
+namespace {
+
+// How a local time maps to instants: its earlier reading, or, inside a gap,
+// the instant the gap ends.
+struct Resolved {
+  Instant instant;
+  bool skipped = false;
+};
+
+Resolved resolve(std::chrono::year_month_day date, nanoseconds time) {
   const LocalNs local = to_local_days(date) + time;
   const auto* z = zone();
   date::sys_time<nanoseconds> sys{local.time_since_epoch()};
+  bool skipped = false;
   if (z != nullptr) {
     const auto info = z->get_info(date::floor<std::chrono::seconds>(local));
     switch (info.result) {
@@ -112,13 +122,23 @@ Instant to_instant(std::chrono::year_month_day date, nanoseconds time) {
         break;
       case date::local_info::nonexistent:
         sys = info.second.begin;
+        skipped = true;
         break;
     }
   }
-  return Instant{std::chrono::duration_cast<Instant::duration>(sys.time_since_epoch())};
+  return {Instant{std::chrono::duration_cast<Instant::duration>(sys.time_since_epoch())}, skipped};
 }
 
-Instant start_of_day(std::chrono::year_month_day date) { return to_instant(date, nanoseconds{0}); }
+}  // namespace
+
+std::optional<Instant> to_instant(std::chrono::year_month_day date, nanoseconds time) {
+  const Resolved r = resolve(date, time);
+  if (r.skipped) return std::nullopt;
+  return r.instant;
+}
+
+// A skipped midnight: the day begins where the gap ends.
+Instant start_of_day(std::chrono::year_month_day date) { return resolve(date, nanoseconds{0}).instant; }
 
 ScopedZone::ScopedZone(std::string_view name) : previous_(g_override.load()) {
   const auto* found = find_zone(name);

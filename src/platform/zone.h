@@ -7,15 +7,16 @@
 // (/usr/share/zoneinfo). Tests replace the zone for the whole process with a
 // ScopedZone.
 //
-// Local times that the wall clock skips or shows twice resolve to one
-// instant: a time shown twice takes its first (earlier) instant, and a time
-// inside a gap takes the first instant after the gap. So the start of a day
-// whose midnight is skipped (America/Santiago in September) is 01:00 local.
+// A local time that the wall clock shows twice stands for its earlier
+// instant; one that the clock skips stands for none. The start of a day is
+// its first instant whatever the clock does at midnight: 01:00 local where
+// midnight is skipped (America/Santiago in September).
 //
 // Thread-safety: every function may be called from any thread.
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,9 +46,9 @@ struct LocalDateTime {
 // The offset of local time from UTC at `t` (positive east of Greenwich).
 [[nodiscard]] std::chrono::seconds utc_offset(Instant t);
 
-// The instant at which the local wall clock shows `time` on `date`, resolved
-// as the header says when that local time is skipped or repeated.
-[[nodiscard]] Instant to_instant(std::chrono::year_month_day date, std::chrono::nanoseconds time);
+// The instant at which the local wall clock shows `time` on `date`: the
+// earlier one when it shows it twice, none when it skips it.
+[[nodiscard]] std::optional<Instant> to_instant(std::chrono::year_month_day date, std::chrono::nanoseconds time);
 // The first instant of the local day `date`.
 [[nodiscard]] Instant start_of_day(std::chrono::year_month_day date);
 

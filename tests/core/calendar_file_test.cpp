@@ -64,7 +64,8 @@ TEST(CalendarFile, VelloransFileReadsWhole) {
   EXPECT_EQ(file.countries, (std::vector<CountryEntry>{{"PL", "Poland"}, {"DE", "Germany"}}));
   EXPECT_EQ(file.countries_fetched_on, ymd(2025, 1, 4));
   EXPECT_EQ(file.holidays_failed_on, std::nullopt);
-  EXPECT_EQ(file.holidays_failed_at, Timestamp{sys_days{ymd(2025, 3, 4)}} + 9h + 15min);
+  ASSERT_TRUE(file.holidays_failed_at.has_value());
+  EXPECT_EQ(file.holidays_failed_at->instant(), Timestamp{sys_days{ymd(2025, 3, 4)}} + 9h + 15min);
   ASSERT_EQ(file.other_keys.size(), 2u);
   EXPECT_EQ(file.other_keys.begin()->first, "theme");
   EXPECT_EQ(*file.other_keys.find("lastScreen"), json::Value("plan"));
@@ -97,6 +98,9 @@ TEST(CalendarFile, Tolerated) {
   EXPECT_EQ(read_ok(R"({"w5": []})").w5, W5File{});
   EXPECT_EQ(read_ok(R"({"public": ["PL", "2025-01-02"]})").public_holidays,
             (PublicFile{"PL", ymd(2025, 1, 2), false, {}}));
+  EXPECT_EQ(read_ok(R"({"workingTime": [7.5]})").working_time, (WorkingFile{7.5, std::nullopt}));
+  EXPECT_EQ(read_ok(R"({"public": ["PL", "2025-01-02", true, {"2025": [["2025-05-03"]]}]})").public_holidays,
+            (PublicFile{"PL", ymd(2025, 1, 2), true, {{2025, {{ymd(2025, 5, 3), std::nullopt}}}}}));
 
   // Keys a part does not name are skipped whatever they hold.
   EXPECT_EQ(read_ok(R"({"workingTime": {"x": {"y": [1, 2]}, "hours": 8}})").working_time, (WorkingFile{8.0, {}}));
@@ -109,9 +113,12 @@ TEST(CalendarFile, Tolerated) {
   EXPECT_EQ(years.public_holidays->years,
             (std::map<std::int32_t, std::vector<PublicDay>>{{-1, {}}, {2025, {{ymd(2025, 5, 3), std::nullopt}}}}));
 
+  // Keys compare after their escapes are decoded.
+  EXPECT_EQ(read_ok(R"({"holi\u0064ays": "pl"})").holidays, "pl");
   EXPECT_EQ(read_ok(R"({"days": ["2024-02-29"]})").days, std::vector<Date>{ymd(2024, 2, 29)});
-  EXPECT_EQ(read_ok(R"({"holidaysFailedAt": "2025-03-04T10:15:00+01:00"})").holidays_failed_at,
-            Timestamp{sys_days{ymd(2025, 3, 4)}} + 9h + 15min);
+  const auto failed_at = read_ok(R"({"holidaysFailedAt": "2025-03-04T10:15:00+01:00"})").holidays_failed_at;
+  ASSERT_TRUE(failed_at.has_value());
+  EXPECT_EQ(failed_at->instant(), Timestamp{sys_days{ymd(2025, 3, 4)}} + 9h + 15min);
   EXPECT_EQ(read_ok(R"({"unsupported": null, "x": )" + nested(126) + "}").other_keys.size(), 2u);
 }
 
@@ -141,12 +148,12 @@ TEST(CalendarFile, Unreadable) {
       {R"({"holidays": "pl", "holidays": "pl"})", "duplicate field `holidays`"},
       {R"({"workingTime": {"hours": 1, "hours": 2}})", "duplicate field `hours`"},
       {R"({"public": {"country": "PL"}})", "missing field `fetchedOn`"},
-      {R"({"public": ["PL"]})", "missing field `fetchedOn`"},
+      {R"({"public": ["PL"]})", "invalid length 1, expected struct PublicFile with 4 elements"},
       {R"({"public": {"fetchedOn": "2025-01-02"}})", "missing field `country`"},
-      {public_head + R"("years": {"2025.0": []}}})", "expected `\"`"},
+      {public_head + R"("years": {"2025.0": []}}})", "invalid type: floating point `2025.0`, expected i32"},
       {public_head + R"("years": {"+2025": []}}})", "invalid value: expected key to be a number in quotes"},
       {public_head + R"("years": {"MMXXV": []}}})", "invalid value: expected key to be a number in quotes"},
-      {public_head + R"("years": {"2147483648": []}}})", "expected `\"`"},
+      {public_head + R"("years": {"2147483648": []}}})", "invalid value: integer `2147483648`, expected i32"},
       {public_head + R"("years": {" 2025": []}}})", "invalid value: expected key to be a number in quotes"},
       {public_head + R"("years": {"2025 ": []}}})", "expected `\"`"},
       {public_head + R"("years": {"2025": [{"counties": []}]}}})", "missing field `date`"},
@@ -154,16 +161,20 @@ TEST(CalendarFile, Unreadable) {
        "invalid type: null, expected a string"},
       {R"({"days": ["2025-02-29"]})", bad_date + "2025-02-29\""},
       {R"({"days": ["2025-13-01"]})", bad_date + "2025-13-01\""},
-      {R"({"days": ["2025-01-01", null]})", "invalid type: null, expected a string"},
+      {R"({"days": ["2025-01-01", null]})", "invalid type: null, expected a date written %Y-%m-%d"},
       {R"({"icsFetchedOn": "yesterday"})", bad_date + "yesterday\""},
-      {R"({"holidaysFailedAt": "2025-03-04T10:15:00"})", bad_date + "2025-03-04T10:15:00\""},
-      {R"({"holidaysFailedAt": "2025-03-04T10:15:00+24:00"})", bad_date + "2025-03-04T10:15:00+24:00\""},
+      {R"({"holidaysFailedAt": "2025-03-04T10:15:00"})", "premature end of input"},
+      {R"({"holidaysFailedAt": "2025-03-04T10:15:00+24:00"})", "input is out of range"},
       {R"({"workingTime": {"hours": "8"}})", "invalid type: string \"8\", expected f64"},
       {R"({"holidays": 5})", "invalid type: integer `5`, expected a string"},
       {R"({"w5": "2025-01-01"})", "invalid type: string \"2025-01-01\", expected struct W5File"},
       {R"({"w5": [["2025-01-01"], null, null, null]})", "trailing characters"},
       {R"({"countries": [{"code": "PL"}]})", "missing field `name`"},
-      {R"({"countries": [["PL"]]})", "missing field `name`"},
+      {R"({"countries": [["PL"]]})", "invalid length 1, expected struct CountryEntry with 2 elements"},
+      {R"({"w5": [null]})", "invalid type: null, expected a sequence"},
+      {R"({"public": ["PL", "2025-01-02", null]})", "invalid type: null, expected a boolean"},
+      {R"({"public": {"country": null, "fetchedOn": "2025-01-02"}})", "invalid type: null, expected a string"},
+      {public_head + R"("years": {"2025": [[]]}}})", "invalid length 0, expected struct PublicDay with 2 elements"},
       {R"({"x": )" + nested(127) + "}", "recursion limit exceeded"},
       {R"({"days": [],})", "trailing comma"},
   };

@@ -1,7 +1,10 @@
 #include "platform/zone.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -86,38 +89,42 @@ TEST(Zone, ToLocalAcrossClockChanges) {
   }
 }
 
-// Local days and times back to instants: a skipped time takes the first
-// instant after the gap, a repeated one its earlier instant.
-TEST(Zone, ToInstantResolvesGapsAndRepeats) {
+// Local days and times back to instants: a skipped time is none, a repeated
+// one its earlier instant; a day starts at its first instant.
+TEST(Zone, ToInstantAndStartOfDayAcrossClockChanges) {
   struct Case {
     const char* zone;
     year_month_day date;
     nanoseconds time;
-    Instant expected;
+    std::optional<Instant> expected;
+    Instant day_start;
   };
   const Case cases[] = {
-      {"Europe/Warsaw", 2025y / January / 15, 0h, utc(2025y / January / 14, 23h)},
-      {"Europe/Warsaw", 2025y / July / 15, 0h, utc(2025y / July / 14, 22h)},
-      {"Europe/Warsaw", 2025y / March / 30, 2h + 30min, utc(2025y / March / 30, 1h)},     // in the gap
-      {"Europe/Warsaw", 2025y / October / 26, 2h + 30min, utc(2025y / October / 26, 30min)},  // repeated
-      {"America/Santiago", 2025y / September / 7, 0h, utc(2025y / September / 7, 4h)},  // midnight skipped
-      {"America/Santiago", 2025y / September / 7, 30min, utc(2025y / September / 7, 4h)},
-      {"America/Santiago", 2025y / September / 7, 1h, utc(2025y / September / 7, 4h)},
-      {"America/Santiago", 2025y / September / 8, 0h, utc(2025y / September / 8, 3h)},
-      {"America/Santiago", 2025y / April / 5, 23h + 30min, utc(2025y / April / 6, 2h + 30min)},  // repeated
-      {"America/Santiago", 2025y / April / 6, 0h, utc(2025y / April / 6, 4h)},
-      {"America/Santiago", 2025y / April / 5, 0h, utc(2025y / April / 5, 3h)},
+      {"Europe/Warsaw", 2025y / January / 15, 12h, utc(2025y / January / 15, 11h), utc(2025y / January / 14, 23h)},
+      {"Europe/Warsaw", 2025y / July / 15, 0h, utc(2025y / July / 14, 22h), utc(2025y / July / 14, 22h)},
+      {"Europe/Warsaw", 2025y / March / 30, 2h + 30min, std::nullopt, utc(2025y / March / 29, 23h)},  // in the gap
+      {"Europe/Warsaw", 2025y / March / 30, 3h, utc(2025y / March / 30, 1h), utc(2025y / March / 29, 23h)},
+      {"Europe/Warsaw", 2025y / October / 26, 2h + 30min, utc(2025y / October / 26, 30min),  // repeated
+       utc(2025y / October / 25, 22h)},
+      // Santiago skips its midnight on 2025-09-07: the day starts at 01:00 -03.
+      {"America/Santiago", 2025y / September / 7, 0h, std::nullopt, utc(2025y / September / 7, 4h)},
+      {"America/Santiago", 2025y / September / 7, 30min, std::nullopt, utc(2025y / September / 7, 4h)},
+      {"America/Santiago", 2025y / September / 7, 1h, utc(2025y / September / 7, 4h), utc(2025y / September / 7, 4h)},
+      {"America/Santiago", 2025y / September / 8, 0h, utc(2025y / September / 8, 3h), utc(2025y / September / 8, 3h)},
+      // It falls back at midnight on 2025-04-06: 23:00 to 23:59 of the 5th come twice.
+      {"America/Santiago", 2025y / April / 5, 23h + 30min, utc(2025y / April / 6, 2h + 30min),
+       utc(2025y / April / 5, 3h)},
+      {"America/Santiago", 2025y / April / 6, 0h, utc(2025y / April / 6, 4h), utc(2025y / April / 6, 4h)},
       // Havana repeats its midnight on 2025-11-02: the first one counts.
-      {"America/Havana", 2025y / November / 2, 0h, utc(2025y / November / 2, 4h)},
+      {"America/Havana", 2025y / November / 2, 0h, utc(2025y / November / 2, 4h), utc(2025y / November / 2, 4h)},
   };
   for (const Case& c : cases) {
     ScopedZone zone(c.zone);
-    EXPECT_EQ(to_instant(c.date, c.time), c.expected)
-        << c.zone << " " << static_cast<int>(c.date.year()) << "-" << static_cast<unsigned>(c.date.month()) << "-"
-        << static_cast<unsigned>(c.date.day()) << " +" << c.time.count();
-    if (c.time == 0h) {
-      EXPECT_EQ(start_of_day(c.date), c.expected);
-    }
+    const std::string what = fmt::format("{} {}-{}-{} +{}min", c.zone, static_cast<int>(c.date.year()),
+                                         static_cast<unsigned>(c.date.month()), static_cast<unsigned>(c.date.day()),
+                                         duration_cast<minutes>(c.time).count());
+    EXPECT_EQ(to_instant(c.date, c.time), c.expected) << what;
+    EXPECT_EQ(start_of_day(c.date), c.day_start) << what;
   }
 }
 

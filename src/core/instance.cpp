@@ -502,11 +502,15 @@ std::optional<std::string> normalize_url(std::string_view text) {
   while (kept < url->path.size() &&
          std::find(kStopSegments.begin(), kStopSegments.end(), url->path[kept]) == kStopSegments.end())
     ++kept;
-  out += "/";
+  // The kept segments joined with "/" are the new path; a path always starts
+  // with one "/", which a leading empty segment already supplies.
+  std::string path;
   for (std::size_t k = 0; k < kept; ++k) {
-    if (k > 0) out += "/";
-    out += url->path[k];
+    if (k > 0) path += "/";
+    path += url->path[k];
   }
+  if (!path.starts_with('/')) out += "/";
+  out += path;
   while (out.ends_with('/')) out.pop_back();
   return out;
 }

@@ -67,6 +67,8 @@ TEST_F(Initialize, SettingsChangeTheText) {
        R"({"lang":"pl"})", R"("W5 Team")"},
       {"easy8_agent_nopeople_en.txt", R"({"kind":"Redmine"})", R"({"level":"noPeople"})", R"({"lang":"PL"})",
        R"("w5 team")"},
+      {"easy8_link_full_en_nocomment.txt", R"({"url":"https://e.example.com"})",
+       R"({"logComment":false,"level":"full"})", R"({"lang":null})", R"("claude-code")"},
   };
   for (const auto& c : cases) {
     data.write("agents.json", c.agents);

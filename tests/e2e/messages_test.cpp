@@ -54,6 +54,8 @@ TEST(Messages, EachMessageGetsItsExactReply) {
        R"({"jsonrpc":"2.0","id":3,"error":{"code":-32601,"message":"Method not found: notifications/initialized"}})"},
       {"method names match case", R"({"id":4,"method":"Ping"})",
        R"({"jsonrpc":"2.0","id":4,"error":{"code":-32601,"message":"Method not found: Ping"}})"},
+      {"Unicode white space around the message", "\u00a0\u3000" R"({"id":14,"method":"ping"})" "\u2029\r",
+       R"({"jsonrpc":"2.0","id":14,"result":{}})"},
       {"ping with params of any kind", R"({"id":5,"method":"ping","params":[1]})",
        R"({"jsonrpc":"2.0","id":5,"result":{}})"},
       {"jsonrpc is not read", R"({"jsonrpc":"1.0","id":6,"method":"ping"})",
@@ -104,6 +106,7 @@ TEST(Messages, NotificationsAndBlankLinesGetNoOutputAtAll) {
   auto result = run_lines(folders,
                           "\n"
                           " \t \n"
+                          "\u00a0\u2003\u3000\n"
                           R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n"
                           R"({"method":"tools/call","params":{"name":"nope"}})" "\n"
                           R"({"method":5})" "\n"

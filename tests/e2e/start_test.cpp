@@ -2,6 +2,7 @@
 // exit codes with their standard-error texts, and how input lines are read.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,38 @@ TEST_F(Loop, InvalidUtf8EndsTheProgramAfterEarlierLines) {
     EXPECT_EQ(result.out, std::string(kPong) + "\n") << c.what;
     EXPECT_EQ(result.err, "w5-mcp: reading stdin failed: stream did not contain valid UTF-8\n") << c.what;
   }
+}
+
+TEST_F(Loop, FailedReadsAndWritesEndWithCodeOne) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  struct Case {
+    const char* what;
+    const char* redirect;  // applied by the shell that starts the program
+    std::string input;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"standard input is a folder", "< /", "", "w5-mcp: reading stdin failed: Is a directory (os error 21)\n"},
+      {"standard output is full", "> /dev/full", std::string(kPing) + "\n",
+       "w5-mcp: writing stdout failed: No space left on device (os error 28)\n"},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.prefix = {"/bin/sh", "-c", std::string(R"(exec "$0" "$@" )") + c.redirect};
+    options.args = {"--data", data.path().string(), "--shared", shared.path().string()};
+    options.input = c.input;
+    auto result = testing_support::run_program(options);
+    EXPECT_EQ(result.exit_code, 1) << c.what;
+    EXPECT_EQ(result.err, c.err) << c.what;
+  }
+  // A full output that is never written to is no failure.
+  RunOptions quiet;
+  quiet.prefix = {"/bin/sh", "-c", R"(exec "$0" "$@" > /dev/full)"};
+  quiet.args = {"--data", data.path().string(), "--shared", shared.path().string()};
+  quiet.input = R"({"method":"ping"})" "\n";
+  auto result = testing_support::run_program(quiet);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, "");
 }
 
 TEST_F(Loop, LongLinesAndManyLinesInOneRead) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/instance.h"
+#include "team/mcp/context.h"
 #include "team/mcp/text.h"
 #include "team/readers.h"
 
@@ -106,9 +107,7 @@ json::Value initialize(ServerState& state, const json::Value& params) {
   InstructionInputs inputs;
   inputs.polish = files::read_lang(state.data / files::kLangFile) == files::Language::Pl;
   inputs.panel = state.client_name == kPanelClient;
-  const json::Value agents = files::read_agents_value(state.data / files::kAgentsFile);
-  const json::Value* log_comment = agents.find("logComment");
-  inputs.log_comment = log_comment == nullptr || log_comment->as_bool() == nullptr || *log_comment->as_bool();
+  inputs.log_comment = is_log_comment_on(state);
   inputs.redmine = instance::is_redmine_server();
   inputs.level = files::read_agents_level(state.data / files::kAgentsFile);
   if (state.memory_mark && files::read_agents_level(state.data / files::kAgentsFile) != files::Level::Full)

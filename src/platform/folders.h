@@ -1,7 +1,8 @@
 // Where this program keeps its folders by default.
 //
 // The roaming application-data folder is the user's per-user data folder:
-// `$XDG_DATA_HOME`, or `$HOME/.local/share` when that is unset or empty.
+// `$XDG_DATA_HOME`, or `$HOME/.local/share` when that is unset, empty or
+// not an absolute path.
 // Nothing here creates a folder.
 #pragma once
 

@@ -1,11 +1,13 @@
 #include "team/migrate.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -125,6 +127,15 @@ void remove_quietly(const fs::path& path) {
   fs::remove_all(path, ignored);
 }
 
+// The marker at the top of a folder tells that folder's own state: an
+// earlier folder's marker is never taken over, and this folder's is written
+// only once a pass went through, so that a failed pass runs again.
+bool is_own_marker(const fs::directory_entry& entry, bool top) { return top && entry.path().filename() == kMarker; }
+
+std::expected<void, std::string> copy_missing_below(const fs::path& source, const fs::path& target, bool top);
+std::expected<void, std::string> sync_changed_below(const fs::path& source, const fs::path& target,
+                                                    platform::FileTime marker_time, KeptList& kept, bool top);
+
 // Removes copies that a process left beside `current` when it died during a
 // whole copy. Young ones may still be in the making by another process.
 void clean_up_stale_copies(const fs::path& current) {
@@ -219,18 +230,46 @@ std::expected<KeptList, std::string> copy_previous_data(const fs::path& earlier,
 }
 
 std::expected<bool, std::string> has_entries(const fs::path& folder) {
-  std::error_code code;
-  fs::directory_iterator it(folder, code);
-  if (code == std::errc::no_such_file_or_directory) return false;
-  if (code) return failure(code);
-  return it != fs::directory_iterator();
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) {
+    if (errno == ENOENT) return false;
+    return std::unexpected(platform::error_text(errno));
+  }
+  bool any = false;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) {
+      // An entry that cannot be read is an entry all the same.
+      any = errno != 0;
+      break;
+    }
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      any = true;
+      break;
+    }
+  }
+  ::closedir(listing);
+  return any;
 }
 
 std::expected<void, std::string> copy_missing(const fs::path& source, const fs::path& target) {
+  return copy_missing_below(source, target, true);
+}
+
+std::expected<void, std::string> sync_changed(const fs::path& source, const fs::path& target,
+                                              platform::FileTime marker_time, KeptList& kept) {
+  return sync_changed_below(source, target, marker_time, kept, true);
+}
+
+namespace {
+
+std::expected<void, std::string> copy_missing_below(const fs::path& source, const fs::path& target, bool top) {
   std::error_code code;
   fs::create_directories(target, code);
   if (code) return failure(code);
   return for_each_entry(source, [&](const fs::directory_entry& entry) -> std::expected<void, std::string> {
+    if (is_own_marker(entry, top)) return {};
     auto kind = entry_kind(entry);
     if (!kind) return std::unexpected(kind.error());
     auto target_path = target / entry.path().filename();
@@ -239,7 +278,7 @@ std::expected<void, std::string> copy_missing(const fs::path& source, const fs::
       case EntryKind::Other:
         return {};
       case EntryKind::Folder:
-        return copy_missing(entry.path(), target_path);
+        return copy_missing_below(entry.path(), target_path, false);
       case EntryKind::File: {
         if (is_lock_file(entry.path())) return {};
         struct stat st {};
@@ -264,9 +303,10 @@ std::expected<void, std::string> copy_missing(const fs::path& source, const fs::
   });
 }
 
-std::expected<void, std::string> sync_changed(const fs::path& source, const fs::path& target,
-                                              platform::FileTime marker_time, KeptList& kept) {
+std::expected<void, std::string> sync_changed_below(const fs::path& source, const fs::path& target,
+                                                    platform::FileTime marker_time, KeptList& kept, bool top) {
   return for_each_entry(source, [&](const fs::directory_entry& entry) -> std::expected<void, std::string> {
+    if (is_own_marker(entry, top)) return {};
     auto kind = entry_kind(entry);
     if (!kind) return std::unexpected(kind.error());
     auto target_path = target / entry.path().filename();
@@ -274,7 +314,7 @@ std::expected<void, std::string> sync_changed(const fs::path& source, const fs::
       std::error_code code;
       fs::create_directories(target_path, code);
       if (code) return failure(code);
-      return sync_changed(entry.path(), target_path, marker_time, kept);
+      return sync_changed_below(entry.path(), target_path, marker_time, kept, false);
     }
     if (*kind != EntryKind::File || is_lock_file(entry.path())) return {};
     auto changed_at = platform::last_write_time_detailed(entry.path());
@@ -291,12 +331,17 @@ std::expected<void, std::string> sync_changed(const fs::path& source, const fs::
       return copy_replace(entry.path(), target_path);
     }
     if (*target_time > marker_time) {
-      kept.push_back(target_path);
+      // A copy keeps its source's time: a target with exactly that time was
+      // taken already, by another process's pass or by a pass that failed
+      // later on, and the current version did not change it.
+      if (*target_time != *changed_at) kept.push_back(target_path);
       return {};
     }
     return copy_replace(entry.path(), target_path);
   });
 }
+
+}  // namespace
 
 std::expected<void, std::string> copy_replace(const fs::path& source, const fs::path& target) {
   auto temporary = target.parent_path() / temporary_name(target);
@@ -327,6 +372,11 @@ std::expected<void, std::string> move_into_place(const fs::path& temporary, cons
     if (attempt == kMoveAttempts) {
       fmt::print(stderr, "moving {} failed, copying it instead: {}\n", temporary.string(), rename_error);
       auto copied = copy_missing(temporary, current);
+      // The marker goes last, so that a copy cut short is tried again.
+      std::error_code ignored;
+      if (copied && fs::exists(temporary / kMarker, ignored)) {
+        copied = copy_replace(temporary / kMarker, current / kMarker);
+      }
       remove_quietly(temporary);
       return copied;
     }

@@ -64,11 +64,13 @@ using KeptList = std::vector<std::filesystem::path>;
 // Whether the folder holds any entry; a missing folder holds none.
 [[nodiscard]] std::expected<bool, std::string> has_entries(const std::filesystem::path& folder);
 // Copies what `target` lacks from `source`, recursively; never overwrites,
-// skips links and lock files, keeps file times.
+// skips links, lock files and the `.migrated` at the top of `source` (each
+// folder writes its own), keeps file times.
 [[nodiscard]] std::expected<void, std::string> copy_missing(const std::filesystem::path& source,
                                                             const std::filesystem::path& target);
 // Takes the files of `source` changed after `marker_time` into `target`,
-// adding to `kept` the target files changed after it too.
+// adding to `kept` the target files changed after it too, except those that
+// already carry their source's last-write time (copies taken before).
 [[nodiscard]] std::expected<void, std::string> sync_changed(const std::filesystem::path& source,
                                                             const std::filesystem::path& target,
                                                             platform::FileTime marker_time, KeptList& kept);

@@ -1,6 +1,11 @@
 // Start-up with default folders: the copy of the earlier version's data and
 // its lines on standard error, seen from outside the program.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,15 @@ RunOptions with_env(std::optional<std::string> home, std::optional<std::string> 
   options.env["XDG_DATA_HOME"] = std::move(xdg);
   options.args = std::move(args);
   return options;
+}
+
+bool on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (!folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
 }
 
 TEST(StartFolders, WithoutAUserFolderBothOptionsAreNeeded) {
@@ -108,9 +122,10 @@ TEST(StartFolders, TheSharedFolderFollowsTheEarlierOneAndNamesFilesBothChanged) 
   dir.write("xdg/quimbro.qm-shared/a.json", "earlier a, changed");
   dir.write("xdg/quimbro.qm-shared/b.json", "earlier b, changed");
   dir.write("xdg/quimbro.w5-shared/a.json", "current a, changed");
-  for (auto name : {"quimbro.qm-shared/a.json", "quimbro.qm-shared/b.json", "quimbro.w5-shared/a.json"}) {
+  for (auto name : {"quimbro.qm-shared/a.json", "quimbro.qm-shared/b.json"}) {
     ASSERT_TRUE(platform::set_last_write_time(xdg / name, later));
   }
+  ASSERT_TRUE(platform::set_last_write_time(xdg / "quimbro.w5-shared/a.json", later + std::chrono::seconds(1)));
   ASSERT_TRUE(platform::set_last_write_time(xdg / "quimbro.w5-shared/b.json", marker - std::chrono::seconds(5)));
 
   auto second = run_program(with_env(std::nullopt, xdg.string()));
@@ -121,6 +136,31 @@ TEST(StartFolders, TheSharedFolderFollowsTheEarlierOneAndNamesFilesBothChanged) 
   EXPECT_EQ(dir.read("xdg/quimbro.w5-shared/a.json"), "current a, changed");
   EXPECT_EQ(dir.read("xdg/quimbro.w5-shared/b.json"), "earlier b, changed");
   EXPECT_EQ(*platform::last_write_time(xdg / "quimbro.w5-shared/b.json"), later);
+}
+
+}  // namespace
+
+namespace {
+
+// The marker holds the time of the copy in UTC, whatever the local zone: a
+// start at 10:00 local time one hour east of UTC is marked 09:00 UTC.
+TEST(StartFolders, TheMarkerHoldsTheCopyTimeInUtc) {
+  if (!on_path("faketime")) GTEST_SKIP() << "faketime is not on PATH";
+  TempDir dir;
+  dir.write("xdg/quimbro.qmteam/cache.json", "{}");
+  auto options = with_env(std::nullopt, (dir.path() / "xdg").string());
+  options.env["TZ"] = "CET-1CEST,M3.5.0,M10.5.0/3";
+  options.prefix = {"faketime", "2026-03-01 10:00:00"};
+  auto result = run_program(options);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, "");
+  auto marker = dir.read("xdg/quimbro.w5team/.migrated");
+  // The faked clock runs on from its start, so the fraction is not fixed;
+  // it has 0, 3, 6 or 9 digits, the fewest that show the time exactly.
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(marker, parts, std::regex(R"(2026-03-01T09:00:0\d(\.(\d{3}|\d{6}|\d{9}))?\+00:00)")))
+      << marker;
+  EXPECT_FALSE(parts[2].str().ends_with("000")) << marker;
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ TEST(RoamingAppDataFolder, FollowsXdgDataHomeThenHome) {
       {"/data/xdg", "/home/u", "/data/xdg"},
       {std::nullopt, "/home/u", "/home/u/.local/share"},
       {"", "/home/u", "/home/u/.local/share"},
+      {"relative/xdg", "/home/u", "/home/u/.local/share"},
       {"", "", std::nullopt},
       {std::nullopt, std::nullopt, std::nullopt},
       {"/data/xdg", std::nullopt, "/data/xdg"},

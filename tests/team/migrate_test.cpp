@@ -112,6 +112,8 @@ TEST(CopyPreviousData, ACurrentFolderWithoutMarkerTakesOnlyWhatItLacks) {
 TEST(CopyPreviousData, AFailedPassWritesNoMarkerSoTheNextStartTriesAgain) {
   Folders f;
   f.dir.write("quimbro.qmteam/cache.json", "earlier cache");
+  // The earlier folder's own marker must not stand in for this folder's.
+  f.dir.write("quimbro.qmteam/.migrated", "2020-01-01T00:00:00+00:00");
   f.dir.write("quimbro.qmteam/sub/a.json", "a");
   f.dir.write("quimbro.w5team/sub", "a file where the earlier version has a folder");
   auto failed = migrate::copy_previous_data(f.earlier, f.current, false);
@@ -120,8 +122,49 @@ TEST(CopyPreviousData, AFailedPassWritesNoMarkerSoTheNextStartTriesAgain) {
   EXPECT_FALSE(fs::exists(f.current / ".migrated"));
 
   fs::remove(f.current / "sub");
+  platform::ScopedClock clock(platform::Instant(1'700'000'000s));
   ASSERT_TRUE(migrate::copy_previous_data(f.earlier, f.current, false));
   EXPECT_EQ(tree(f.current), (Strings{".migrated", "cache.json", "sub/", "sub/a.json"}));
+  EXPECT_EQ(f.dir.read("quimbro.w5team/.migrated"), "2023-11-14T22:13:20+00:00");
+}
+
+// Two processes starting at once both pass over the shared folder; the one
+// that comes second finds the files the first took, which carry the earlier
+// files' times. A retry after a failed pass finds the same.
+TEST(CopyPreviousData, AFileTakenByAnotherPassIsNotNamedAsChangedByBoth) {
+  TempDir dir;
+  auto earlier = dir.path() / "quimbro.qm-shared";
+  auto current = dir.path() / "quimbro.w5-shared";
+  auto marker_time = at(1'700'000'000s);
+  dir.write("quimbro.qm-shared/a.json", "earlier a");
+  set_time(earlier / "a.json", marker_time + 1h);
+  dir.write("quimbro.qm-shared/.migrated", "the earlier version's marker");
+  set_time(earlier / ".migrated", marker_time + 2h);
+  fs::create_directories(current);
+  ASSERT_TRUE(migrate::write_marker_at(current, marker_time));
+  ASSERT_TRUE(migrate::copy_replace(earlier / "a.json", current / "a.json"));
+
+  platform::ScopedClock clock(platform::Instant(1'800'000'000s));
+  auto kept = migrate::copy_previous_data(earlier, current, true);
+  ASSERT_TRUE(kept) << kept.error();
+  EXPECT_TRUE(kept->empty());
+  EXPECT_EQ(dir.read("quimbro.w5-shared/a.json"), "earlier a");
+  EXPECT_EQ(dir.read("quimbro.w5-shared/.migrated"), "2027-01-15T08:00:00+00:00");
+  // The earlier marker is not taken, so no lock is taken for it either.
+  EXPECT_EQ(tree(current), (Strings{".migrated", "a.json", "a.lock"}));
+}
+
+TEST(CopyPreviousData, AFailedCleanUpOfStaleCopiesIsReportedAndTheCopyGoesOn) {
+  TempDir dir;
+  dir.write("quimbro.qmteam/cache.json", "1");
+  dir.write("roaming", "a file where a folder belongs");
+  testing::internal::CaptureStderr();
+  auto failed = migrate::copy_previous_data(dir.path() / "quimbro.qmteam", dir.path() / "roaming" / "quimbro.w5team",
+                                            false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "cleaning up stale copies of quimbro.w5team failed: Not a directory (os error 20)\n");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "Not a directory (os error 20)");
 }
 
 TEST(CopyPreviousData, TheDataFolderIsCopiedOnlyOnce) {
@@ -150,7 +193,7 @@ TEST(CopyPreviousData, TheSharedFolderTakesLaterChangesExceptWhereBothChanged) {
   };
   const File files[] = {
       {"replaced.json", after, before},
-      {"both.json", after, after},
+      {"both.json", after, after + 1s},
       {"old.json", before, before},
       {"new.json", after, std::nullopt},
       {"sub/deep.json", after + 1ns, marker_time},
@@ -256,6 +299,26 @@ TEST(MoveIntoPlace, LeavesAFolderThatAnotherProcessFilledFirst) {
   EXPECT_EQ(dir.read("empty/cache.json"), "mine");
 }
 
+// A folder that keeps refusing the rename, but is empty, gets the copy file
+// by file after the last attempt (about five seconds), the marker last.
+TEST(MoveIntoPlace, FallsBackToCopyingAfterTheLastFailedRename) {
+  TempDir dir;
+  auto temporary = dir.path() / "quimbro.w5team.1-0.tmp";
+  dir.write("quimbro.w5team.1-0.tmp/cache.json", "mine");
+  dir.write("quimbro.w5team.1-0.tmp/.migrated", "2023-11-14T22:13:20+00:00");
+  fs::create_directories(dir.path() / "elsewhere");
+  // A folder cannot be renamed over a link, and the link leads to an empty folder.
+  fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "quimbro.w5team");
+  testing::internal::CaptureStderr();
+  auto moved = migrate::move_into_place(temporary, dir.path() / "quimbro.w5team");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            fmt::format("moving {} failed, copying it instead: Not a directory (os error 20)\n", temporary.string()));
+  ASSERT_TRUE(moved) << moved.error();
+  EXPECT_EQ(tree(dir.path() / "elsewhere"), (Strings{".migrated", "cache.json"}));
+  EXPECT_EQ(dir.read("elsewhere/.migrated"), "2023-11-14T22:13:20+00:00");
+  EXPECT_FALSE(fs::exists(temporary));
+}
+
 TEST(CopyReplace, ReplacesInOneRenameAndKeepsTheSourceTime) {
   TempDir dir;
   dir.write("a/source.json", "new");
@@ -323,6 +386,8 @@ TEST(ChooseFolder, PrintsTheCopyResultAndReturnsTheCurrentFolder) {
   dir.write("quimbro.w5-shared/a.json", "current a");
   dir.write("quimbro.w5-shared/b.json", "current b");
   dir.write("quimbro.qm-shared/b.json", "earlier b");
+  for (auto name : {"quimbro.w5-shared/a.json", "quimbro.w5-shared/b.json"}) set_time(roaming / name, at(1'600'000'000s));
+  for (auto name : {"quimbro.qm-shared/a.json", "quimbro.qm-shared/b.json"}) set_time(roaming / name, at(1'600'000'001s));
   ASSERT_TRUE(migrate::write_marker_at(roaming / "quimbro.w5-shared", at(1'000'000'000s)));
   testing::internal::CaptureStderr();
   auto followed = migrate::choose_folder(std::nullopt, roaming, "quimbro.w5-shared", "quimbro.qm-shared", true);

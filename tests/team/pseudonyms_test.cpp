@@ -113,11 +113,16 @@ TEST(Pseudonyms, CommitMergesOrReportsAConflict) {
 }
 
 TEST(Pseudonyms, MalformedFilesFailThePlainReadAndAreMovedAsideWhenLocked) {
-  const std::string keys[] = {"017", "-3", "x", " 1", "1.5"};
-  for (const auto& key : keys) {
-    SCOPED_TRACE(key);
+  // One member of `ids` each: keys that are not a plain unsigned decimal,
+  // and numbers that are not a non-negative 64-bit integer.
+  const std::string members[] = {R"("017": 1)", R"("-3": 1)", R"("x": 1)", R"(" 1": 1)", R"("1.5": 1)",
+                                 R"("+1": 1)", R"("1 ": 1)", R"("": 1)", R"("18446744073709551616": 1)",
+                                 R"("1": -1)", R"("1": 1.0)", R"("1": "1")", R"("1": null)",
+                                 R"("1": 18446744073709551616)", R"("-0": 1)"};
+  for (const auto& member : members) {
+    SCOPED_TRACE(member);
     TempDir dir;
-    const std::string text = R"({"next": 4, "ids": {")" + key + R"(": 1}})";
+    const std::string text = R"({"next": 4, "ids": {)" + member + "}}";
     dir.write("pseudonyms.json", text);
     auto plain = store::load_pseudonyms(dir.path(), "pseudonyms");
     ASSERT_FALSE(plain);

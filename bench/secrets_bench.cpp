@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "team/secrets.h"
 
@@ -87,21 +88,40 @@ std::string ticket_corpus(std::size_t bytes) {
   return text;
 }
 
+std::string repeated(std::string_view unit, std::size_t bytes, std::string text = {}) {
+  while (text.size() < bytes) text.append(unit);
+  return text;
+}
+
+// Distinct telephone numbers: every one is a new placeholder.
+std::string distinct_phones(std::size_t bytes) {
+  std::string text;
+  for (unsigned i = 0; text.size() < bytes; ++i) {
+    const unsigned n = 600000000 + i;
+    text.append(std::to_string(n / 1000000)).append(" ");
+    text.append(std::to_string(n / 1000 % 1000 + 1000).substr(1)).append(" ");
+    text.append(std::to_string(n % 1000 + 1000).substr(1)).append(", ");
+  }
+  return text;
+}
+
 std::string adversarial(int kind, std::size_t bytes) {
   switch (kind) {
     case 0: return "password " + std::string(bytes, '*');
     case 1: return "token" + std::string(bytes, '=');
     case 2: return std::string(bytes, '7');
-    case 3: {
-      std::string text;
-      while (text.size() < bytes) text.append("password token secret ");
-      return text;
-    }
-    default: {
-      std::string text;
-      while (text.size() < bytes) text.append("+1 2 ");
-      return text;
-    }
+    case 3: return repeated("password token secret ", bytes);
+    case 4: return repeated("+1 2 ", bytes);
+    // One URL holding a scheme every few bytes.
+    case 5: return repeated("a://b:", bytes);
+    // Private-key openings without a closing line.
+    case 6: return repeated("-----BEGIN PRIVATE KEY-----\n", bytes);
+    // Matches between markers and between data URIs.
+    case 7: return repeated("[secret] token=abc 600 700 800 ", bytes);
+    case 8: return repeated("data:a;base64,QQ== tel. 600700800 ", bytes);
+    // A key-word line of random runs between URLs.
+    case 9: return repeated("xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa https://x.pl/a ", bytes, "token ");
+    default: return distinct_phones(bytes);
   }
 }
 
@@ -147,9 +167,11 @@ void BM_Adversarial(benchmark::State& state) {
   mask_and_count(state, text);
 }
 // Kinds: 0 "password" and asterisks, 1 "token" and equals signs, 2 digits,
-// 3 key words repeated, 4 "+1 2" repeated.
+// 3 key words repeated, 4 "+1 2" repeated, 5 URL schemes in one URL,
+// 6 private-key openings, 7 matches next to markers, 8 matches next to data
+// URIs, 9 random runs and URLs on one line, 10 distinct telephone numbers.
 BENCHMARK(BM_Adversarial)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {64 << 10, 256 << 10, 1 << 20}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {64 << 10, 256 << 10, 1 << 20}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -378,10 +378,11 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
     const auto k = m->group("k");
     const rx::Span key = p ? *p : *k;
     const rx::Span raw_value = *m->group("v");
-    const auto inside = std::ranges::find_if(
-        markers, [&](const rx::Span& s) { return key.start >= s.start && raw_value.start < s.end; });
-    if (inside != markers.end()) {
-      pos = inside->end;
+    // Markers are disjoint, so only the last one that starts at or before
+    // the key can hold the key's start.
+    const auto after = std::ranges::upper_bound(markers, key.start, {}, &rx::Span::start);
+    if (after != markers.begin() && raw_value.start < std::prev(after)->end) {
+      pos = std::prev(after)->end;
       continue;
     }
     const rx::Span value = trim_value(text, raw_value);
@@ -442,15 +443,17 @@ void run_random_strings(std::string_view text, const SecretPatterns& patterns, c
       const bool first = line_start == 0;
       if ((first && keyword_before) || (last && keyword_after) ||
           (chunk.present[kSetKeywords] && patterns.keywords.is_match(line))) {
-        std::optional<std::vector<rx::Match>> urls;  // URLs never span lines
+        // URLs never span lines. Runs and URLs both come in ascending order,
+        // so one pass over the URLs serves all the runs of the line.
+        std::optional<std::vector<rx::Match>> urls;
+        std::size_t next_url = 0;
         for (const rx::Match& m : patterns.encoded_run.find_all(line)) {
-          const rx::Span run{line_start + m.start(), line_start + m.end()};
-          if (!looks_random(text.substr(run.start, run.size()))) continue;
+          if (!looks_random(line.substr(m.start(), m.end() - m.start()))) continue;
           if (!urls) urls = patterns.url_with_path.find_all(line);
-          const bool in_url = std::ranges::any_of(*urls, [&](const rx::Match& u) {
-            return run.start < line_start + u.end() && line_start + u.start() < run.end;
-          });
-          if (!in_url) out.push_back({run.start, run.end, kRandomOrder, kSecret, MarkerKind::Secret, false});
+          while (next_url < urls->size() && (*urls)[next_url].end() <= m.start()) ++next_url;
+          const bool in_url = next_url < urls->size() && (*urls)[next_url].start() < m.end();
+          if (in_url) continue;
+          out.push_back({line_start + m.start(), line_start + m.end(), kRandomOrder, kSecret, MarkerKind::Secret, false});
         }
       }
       line_start = line_end + 1;
@@ -477,14 +480,23 @@ void run_url_credentials(std::string_view text, const SecretPatterns& patterns, 
   }
   constexpr std::size_t npos = std::string_view::npos;
   std::size_t from = 0;
-  while (auto m = patterns.url_scheme.find(text, from)) {
-    const std::size_t s = m->end();
-    std::size_t e = s;
-    for (std::size_t pos = s; pos < text.size();) {
+  // Where the URL that starts at `s` ends. Starts only move forward, so a
+  // start before the end found last ends there too: each byte is read once
+  // however many schemes one URL holds ("a://a://a://...").
+  std::size_t known_end = 0;
+  const auto url_end = [&](std::size_t start) {
+    if (start <= known_end) return known_end;
+    known_end = start;
+    for (std::size_t pos = start; pos < text.size();) {
       const char32_t c = unicode::next(text, pos);
       if (unicode::is_white_space(c) || c == '"' || c == '\'' || c == '<' || c == '>') break;
-      e = pos;
+      known_end = pos;
     }
+    return known_end;
+  };
+  while (auto m = patterns.url_scheme.find(text, from)) {
+    const std::size_t s = m->end();
+    const std::size_t e = url_end(s);
     from = s;
     const std::size_t c = first_at_or_after(colons, s);
     if (c == npos || c >= e) continue;
@@ -507,10 +519,22 @@ void run_url_credentials(std::string_view text, const SecretPatterns& patterns, 
 
 void run_private_keys(std::string_view text, const SecretPatterns& patterns, std::vector<SecretMatch>& out) {
   std::size_t from = 0;
+  // The first closing line at or after a position only moves forward, and
+  // once there is none there is none further on: searched again only when
+  // an opening lies past the one found, so many openings cost one scan.
+  std::optional<rx::Span> close;
+  bool no_close = false;
   while (auto open = patterns.private_key_open.find(text, from)) {
     std::size_t end = text.size();
-    if (auto close = patterns.private_key_close.find(text, open->end())) {
-      end = close->end();
+    if (!no_close && (!close || close->start < open->end())) {
+      if (auto found = patterns.private_key_close.find(text, open->end())) {
+        close = found->span();
+      } else {
+        no_close = true;
+      }
+    }
+    if (!no_close) {
+      end = close->end;
     } else {
       for (std::size_t pos = open->end(); pos < text.size();) {
         const std::size_t here = pos;
@@ -526,21 +550,24 @@ void run_private_keys(std::string_view text, const SecretPatterns& patterns, std
   }
 }
 
-bool overlaps(std::size_t a_start, std::size_t a_end, std::size_t b_start, std::size_t b_end) {
-  return a_start < b_end && b_start < a_end;
+// The first of `spans` (ascending, disjoint) that overlaps [start, end), by
+// binary search: texts may hold thousands of spans and of matches.
+std::vector<rx::Span>::const_iterator first_overlapping(const std::vector<rx::Span>& spans, std::size_t start,
+                                                        std::size_t end) {
+  const auto it = std::ranges::partition_point(spans, [&](const rx::Span& s) { return s.end <= start; });
+  return it != spans.end() && it->start < end ? it : spans.end();
 }
 
 void filter_overlaps(std::string_view text, const SecretPatterns& patterns, const std::vector<rx::Span>& markers,
                      std::vector<SecretMatch>& matches) {
   if (text.find("data:") != std::string_view::npos) {
-    const std::vector<rx::Match> uris = patterns.data_uri.find_all(text);
-    std::erase_if(matches, [&](const SecretMatch& m) {
-      return std::ranges::any_of(uris, [&](const rx::Match& u) { return overlaps(m.start, m.end, u.start(), u.end()); });
-    });
+    std::vector<rx::Span> uris;
+    for (const rx::Match& u : patterns.data_uri.find_all(text)) uris.push_back(u.span());
+    std::erase_if(matches, [&](const SecretMatch& m) { return first_overlapping(uris, m.start, m.end) != uris.end(); });
   }
   if (markers.empty()) return;
   std::erase_if(matches, [&](SecretMatch& m) {
-    const auto hit = std::ranges::find_if(markers, [&](const rx::Span& s) { return overlaps(m.start, m.end, s.start, s.end); });
+    const auto hit = first_overlapping(markers, m.start, m.end);
     if (hit == markers.end()) return false;
     if (m.start >= hit->start && m.end > hit->end) {
       m.start = hit->end;
@@ -609,11 +636,12 @@ std::string placeholder_for(PlaceholderTable& placeholders, MarkerKind kind, std
   std::string key = comparison_key(kind, value);
   const std::lock_guard lock(placeholders.mutex_);
   auto& list = placeholders.by_kind_[index_of(kind)];
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (placeholders.entries_[list[i]].key == key) return numbered_placeholder(kind, i + 1);
-  placeholders.entries_.push_back({std::move(key), kind, std::string(value)});
-  list.push_back(placeholders.entries_.size() - 1);
-  return numbered_placeholder(kind, list.size());
+  const auto [it, added] = placeholders.numbers_[index_of(kind)].try_emplace(key, list.size() + 1);
+  if (added) {
+    placeholders.entries_.push_back({std::move(key), kind, std::string(value)});
+    list.push_back(placeholders.entries_.size() - 1);
+  }
+  return numbered_placeholder(kind, it->second);
 }
 
 std::string restore_markers(PlaceholderTable& placeholders, std::string_view text) {

@@ -26,6 +26,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/regex.h"
@@ -70,6 +71,9 @@ class PlaceholderTable {
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;
   std::array<std::vector<std::size_t>, 6> by_kind_;  // indexes into entries_
+  // Key to number, per kind: a text full of distinct numbers must not cost
+  // a scan of the table for each one.
+  std::array<std::unordered_map<std::string, std::size_t>, 6> numbers_;
 };
 
 // The numbered placeholder of `value`, adding an entry when it is new.

@@ -267,8 +267,124 @@ TEST(MaskSecrets, OverlapOrder) {
       {"later match reaching past is shortened",
        "password: abc-----BEGIN PRIVATE KEY-----\nMIIE\n-----END PRIVATE KEY-----\nok",
        "password: [password][secret: private key]\nok"},
+      // The header row takes "abc"; the key-value match runs on to ";def".
+      {"rest of a longer value keeps its own label", "X-API-Key: abc;def", "X-API-Key: [secret: API key][secret]"},
+      {"match inside the one taken is dropped", "password: 'x 600 700 800 y'", "password: '[password]'"},
   };
   expect_cases(kCases);
+}
+
+// One near miss (or a masked form the tables above lack) per row: a wrong
+// prefix, one character short, no word boundary, a value that is not there.
+TEST(MaskSecrets, RowNearMisses) {
+  static constexpr Case kCases[] = {
+      {"1 anthropic too short", "sk-ant-api03-short", "sk-ant-api03-short"},
+      {"1 anthropic needs no digit", "key sk-ant-api03-abcdefghijklmnopqrstuvwx", "key [secret: Anthropic key]"},
+      {"2 openai inside a word", "ask-abcdEFGH1234ijklMNOP5678", "ask-abcdEFGH1234ijklMNOP5678"},
+      {"4 gitlab too short", "glpat-abc123", "glpat-abc123"},
+      {"5 slack too short", "xoxb-123456789", "xoxb-123456789"},
+      {"5 slack unknown type", "xoxz-1234567890", "xoxz-1234567890"},
+      {"5 slack user token", "xoxp-1234567890", "[secret: Slack token]"},
+      {"6 aws one short", "AKIAIOSFODNN7EXAMPL", "AKIAIOSFODNN7EXAMPL"},
+      {"6 aws lower case", "akiaiosfodnn7example", "akiaiosfodnn7example"},
+      {"7 google one short", "AIzaSyA1234567890abcdefghijklmnopqrstu", "AIzaSyA1234567890abcdefghijklmnopqrstu"},
+      {"8 npm one short", "npm_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi", "npm_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi"},
+      {"9 stripe test key", "sk_test_abcdEFGH1234ijklMNOP5678", "sk_test_abcdEFGH1234ijklMNOP5678"},
+      {"9 stripe restricted", "rk_live_abcdEFGH1234ijklMNOP5678", "[secret: Stripe key]"},
+      {"10 jwt header too short", "eyJabcd.eyJabcde.x", "eyJabcd.eyJabcde.x"},
+      {"11 bearer without a token", "Authorization: Bearer", "Authorization: Bearer"},
+      {"11 token scheme", "Authorization: Token abc123", "Authorization: Token [secret: bearer token]"},
+      {"12 basic without credentials", "Authorization: Basic", "Authorization: Basic"},
+      {"14 39 hex digits", "api key 0123456789abcdef0123456789abcdef0123456",
+       "api key 0123456789abcdef0123456789abcdef0123456"},
+      {"14 41 hex digits", "api key 0123456789abcdef0123456789abcdef012345678",
+       "api key 0123456789abcdef0123456789abcdef012345678"},
+      {"15 same user and password", "curl -u a:a x", "curl -u a:a x"},
+      {"15 nothing after the colon", "curl -u user: x", "curl -u user: x"},
+      {"16 short flag", "mysql -p hunter2", "mysql -p hunter2"},
+      {"17 account continues", "61 1090 1014 0000 0712 1981 2874 5", "61 1090 1014 0000 0712 1981 2874 5"},
+      {"18 lower-case country", "pl61 1090 1014 0000 0712 1981 2874", "pl61 1090 1014 0000 0712 1981 2874"},
+      {"22 after a letter", "a+48600700800", "a+48600700800"},
+      {"25 after a letter", "x(22) 123 45 67", "x(22) 123 45 67"},
+      {"26 eight digits", "tel. 60070080", "tel. 60070080"},
+      {"26 inside a word", "hotel 600700800", "hotel 600700800"},
+      {"21 inside a word", "nipy 5260001298", "nipy 5260001298"},
+  };
+  expect_cases(kCases);
+}
+
+// Markers, data URIs and matches interleaved: each match meets the right
+// neighbour however many there are.
+TEST(MaskSecrets, ManyMarkersAndDataUris) {
+  std::string text;
+  std::string expected;
+  for (int i = 0; i < 30; ++i) {
+    text += "[secret] tel. 600700800 data:a;base64,QQ== token=abc [phone 4] x://[card]:y@h\n";
+    expected += "[secret] tel. [phone 1] data:a;base64,QQ== token=[secret] [phone] x://[card][credentials]@h\n";
+  }
+  text += "password: data:text/plain;base64,aGk= [pesel 2]x";
+  expected += "password: data:text/plain;base64,aGk= [pesel]x";
+  EXPECT_EQ(masked(text), expected);
+}
+
+TEST(MaskSecrets, UrlsHoldingSeveralSchemes) {
+  static constexpr Case kCases[] = {
+      // The second scheme lies inside the first URL and shares its end.
+      {"scheme in the path", "x://a/y://u:p@h z", "x://a/y://[credentials]@h z"},
+      {"scheme in the credentials", "see http://a://u:p@h and https://x:y@z",
+       "see http://[credentials]@h and https://[credentials]@z"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, SeveralPrivateKeys) {
+  static constexpr Case kCases[] = {
+      {"two blocks", "-----BEGIN EC PRIVATE KEY-----\nAA\n-----END EC PRIVATE KEY-----\nmid\n"
+                     "-----BEGIN PRIVATE KEY-----\nBB\n-----END PRIVATE KEY-----\nend",
+       "[secret: private key]\nmid\n[secret: private key]\nend"},
+      {"second opening inside the first block",
+       "-----BEGIN PRIVATE KEY-----\nAA\n-----BEGIN PRIVATE KEY-----\nBB\n-----END PRIVATE KEY-----\nend",
+       "[secret: private key]\nend"},
+      {"closed block then an open one",
+       "-----BEGIN PRIVATE KEY-----\nAA\n-----END PRIVATE KEY-----\nmid\n-----BEGIN PRIVATE KEY-----\nBB==\n; end",
+       "[secret: private key]\nmid\n[secret: private key]; end"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, RandomRunsBetweenUrlsOnOneLine) {
+  EXPECT_EQ(masked("token xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa https://x.pl/aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY "
+                   "aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY http://y.pl/?q=xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa end"),
+            "token [secret] https://x.pl/aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY [secret] "
+            "http://y.pl/?q=xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa end");
+}
+
+// No rule matches across a line feed, so a text masked whole reads the same
+// as its lines masked one by one with the same table, wherever the long text
+// is cut for scanning.
+TEST(MaskSecrets, WholeTextMasksLikeItsLines) {
+  static constexpr std::string_view kLines[] = {
+      "password: hunter2 and token=abc123xyz",
+      "tel. 600700800, PESEL 44051401359, NIP 526-000-12-98",
+      "curl -u admin:s3cret https://deploy:pw@git.example.com/x",
+      "Authorization: Bearer abc.def-123",
+      "| hasło | Zaq12wsx! |",
+      "api token xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa",
+      "konto 61 1090 1014 0000 0712 1981 2874, karta 4111 1111 1111 1111",
+      "Zwykła linia opisu bez niczego do ukrycia, tylko tekst.",
+      "[phone 2] ghp_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij",
+  };
+  std::string text;
+  std::string expected;
+  PlaceholderTable line_table;
+  for (int i = 0; i < 400; ++i) {
+    // Lines of varying length move the places where the text is cut.
+    const std::string line = fmt::format("{}{}", std::string(static_cast<std::size_t>(i % 7), 'x'), kLines[i % 9]);
+    text += line + "\n";
+    expected += mask_secrets_in(line, line_table, false, false) + "\n";
+  }
+  PlaceholderTable table;
+  EXPECT_EQ(mask_secrets_in(text, table, false, false), expected);
 }
 
 TEST(MaskSecrets, ReplacementsAreOrderedAndDisjoint) {
@@ -345,6 +461,19 @@ TEST(PlaceholderTable, NumbersPerKindAndKey) {
   EXPECT_EQ(entries[0].key, "600700800");
   EXPECT_EQ(entries[0].value, "600 700 800");
   EXPECT_EQ(entries[2].key, "49600700800");
+}
+
+TEST(PlaceholderTable, ManyDistinctValuesKeepTheirNumbers) {
+  PlaceholderTable table;
+  // Met again in another form, in the opposite order, each keeps its number.
+  for (int i = 0; i < 500; ++i)
+    ASSERT_EQ(placeholder_for(table, MarkerKind::Phone, fmt::format("600 700 {:03}", i)),
+              fmt::format("[phone {}]", i + 1));
+  for (int i = 499; i >= 0; --i)
+    ASSERT_EQ(placeholder_for(table, MarkerKind::Phone, fmt::format("+48600700{:03}", i)),
+              fmt::format("[phone {}]", i + 1));
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Nip, "600700000"), "[nip 1]");
+  EXPECT_EQ(table.entries().size(), 501u);
 }
 
 TEST(PlaceholderTable, SameNumberAcrossTextsOfOneTable) {

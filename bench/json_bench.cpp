@@ -120,7 +120,10 @@ std::string make_cache(std::size_t bytes) {
   auto word = [&] { return std::string(words[rng() % std::size(words)]); };
   auto sentence = [&](int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += (i ? " " : "") + word();
+    for (int i = 0; i < n; ++i) {
+      if (i > 0) s += ' ';
+      s += word();
+    }
     return s;
   };
   auto date = [&] {

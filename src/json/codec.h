@@ -199,11 +199,13 @@ bool integer_key(std::string_view key, I& out, std::string& error, bool from_tex
   PullReader digits(key);
   Number n;
   if (!digits.number(n)) {
-    error = digits.error().text;
+    // In the text the key's closing quote follows, so a number cut short
+    // there is malformed, not a text that ended.
+    error = from_text && digits.error().text == "EOF while parsing a value" ? "invalid number" : digits.error().text;
     return false;
   }
   if (digits.offset() != key.size()) {
-    error = from_text ? "expected `\"`" : "invalid value: expected key to be a number in quotes";
+    error = "expected `\"`";
     return false;
   }
   return integer_from(n, out, error);
@@ -572,14 +574,20 @@ struct Codec<T> {
     return in.fail_invalid_type(expected());
   }
 
-  static bool read_object(PullReader& in, T& out) {
+  // After `{`, or after a union's tag when `tag` is set (the tag was the
+  // first key; a second one is a duplicate).
+  static bool read_object(PullReader& in, T& out, std::string_view tag = {}) {
     std::array<bool, N> seen{};
-    bool first = true, done = false;
+    bool first = tag.empty(), done = false;
     std::string_view key;
     std::size_t hint = 0;
     for (;;) {
       if (!in.next_key(first, done, key)) return false;
       if (done) break;
+      if (!tag.empty() && key == tag) {
+        (void)in.peek();
+        return in.fail_here(duplicate_field(tag));
+      }
       const std::size_t i = find(key, hint);
       if (i == N) {
         if constexpr (has_rest) {
@@ -609,8 +617,10 @@ struct Codec<T> {
     return true;
   }
 
-  static bool read_array(PullReader& in, T& out, std::string_view union_name) {
-    bool first = true, ended = false;
+  // After `[`, or after a union's tag (`first` false).
+  static bool read_array(PullReader& in, T& out, std::string_view union_name, bool first = true) {
+    if constexpr (object_only) return in.fail_here(invalid_type("sequence", expected()));
+    bool ended = false;
     const bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
       return (element<I>(in, out, first, ended, union_name) && ...);
     }(std::make_index_sequence<N>{});
@@ -637,7 +647,7 @@ struct Codec<T> {
 
   static bool read(ValueReader& in, const Value& v, T& out) {
     if (const Object* o = v.as_object()) return read_members(in, std::span<const Object::Member>(o->begin(), o->end()), out, {});
-    if (const Array* a = v.as_array(); a && !object_only) return read_elements(in, *a, out, {}, false);
+    if (const Array* a = v.as_array(); a && !object_only) return read_elements(in, *a, out, {});
     return in.fail(invalid_type(found_value(v), expected()));
   }
 
@@ -665,10 +675,9 @@ struct Codec<T> {
     return true;
   }
 
-  // The positional form. Extra values fail as "fewer elements in array" for
-  // a plain record, or as "N elements in sequence" after a union's tag.
-  static bool read_elements(ValueReader& in, std::span<const Value> items, T& out, std::string_view union_name,
-                            bool after_tag) {
+  // The positional form (for a union's variant, the values after the tag).
+  static bool read_elements(ValueReader& in, std::span<const Value> items, T& out, std::string_view union_name) {
+    if constexpr (object_only) return in.fail(invalid_type("sequence", expected()));
     std::size_t next = 0;
     const bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
       return ([&] {
@@ -678,12 +687,7 @@ struct Codec<T> {
       }() && ...);
     }(std::make_index_sequence<N>{});
     if (!ok) return false;
-    if (next < items.size()) {
-      if (after_tag)
-        return in.fail(
-            invalid_length(items.size(), fmt::format("{} element{} in sequence", next, next == 1 ? "" : "s")));
-      return in.fail(invalid_length(items.size(), "fewer elements in array"));
-    }
+    if (next < items.size()) return in.fail(invalid_length(items.size(), "fewer elements in array"));
     return true;
   }
 
@@ -787,14 +791,22 @@ struct Codec<T> {
     if (c == '{') {
       if (!in.enter()) return false;
       in.bump();
-      // The tag may come last: the variant's members wait as values.
-      std::optional<std::size_t> tag;
-      std::vector<Object::Member> members;
       bool first = true, done = false;
       std::string_view key;
-      for (;;) {
-        if (!in.next_key(first, done, key)) return false;
-        if (done) break;
+      if (!in.next_key(first, done, key)) return false;
+      if (!done && key == kTag) {
+        // The tag first, as this program writes it: the variant's fields
+        // follow straight from the text.
+        std::size_t index = 0;
+        if (!in.colon() || !detail::read_identifier(in, words(), index)) return false;
+        if (!read_variant_object(in, index, out)) return false;
+        in.leave();
+        return true;
+      }
+      // The tag comes later: the members wait as values until it is known.
+      std::optional<std::size_t> tag;
+      std::vector<Object::Member> members;
+      while (!done) {
         if (key == kTag) {
           if (tag) {
             (void)in.peek();
@@ -803,12 +815,13 @@ struct Codec<T> {
           std::size_t index = 0;
           if (!in.colon() || !detail::read_identifier(in, words(), index)) return false;
           tag = index;
-          continue;
+        } else {
+          std::string name(key);
+          Value v;
+          if (!in.colon() || !in.value(v)) return false;
+          members.emplace_back(std::move(name), std::move(v));
         }
-        std::string name(key);
-        Value v;
-        if (!in.colon() || !in.value(v)) return false;
-        members.emplace_back(std::move(name), std::move(v));
+        if (!in.next_key(first, done, key)) return false;
       }
       in.bump();
       in.leave();
@@ -828,17 +841,8 @@ struct Codec<T> {
       }
       std::size_t index = 0;
       if (!detail::read_identifier(in, words(), index)) return false;
-      Array items;
-      for (;;) {
-        if (!in.next_element(first, done)) return false;
-        if (done) break;
-        items.emplace_back();
-        if (!in.value(items.back())) return false;
-      }
-      in.bump();
+      if (!read_variant_array(in, index, out)) return false;
       in.leave();
-      ValueReader values;
-      if (!read_variant_items(values, index, items, out)) return in.fail_here(values.take_error().text);
       return true;
     }
     return in.fail_invalid_type(expected());
@@ -885,7 +889,31 @@ struct Codec<T> {
     bool ok = true;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       ((index == I ? (ok = Codec<std::variant_alternative_t<I, T>>::read_elements(in, items, out.template emplace<I>(),
-                                                                                  U::name, true),
+                                                                                  U::name),
+                      true)
+                   : false) ||
+       ...);
+    }(std::make_index_sequence<N>{});
+    return ok;
+  }
+
+  // From text, after the tag: the rest of the object, or of the array.
+  static bool read_variant_object(PullReader& in, std::size_t index, T& out) {
+    bool ok = true;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((index == I ? (ok = Codec<std::variant_alternative_t<I, T>>::read_object(in, out.template emplace<I>(), kTag),
+                      true)
+                   : false) ||
+       ...);
+    }(std::make_index_sequence<N>{});
+    return ok;
+  }
+
+  static bool read_variant_array(PullReader& in, std::size_t index, T& out) {
+    bool ok = true;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((index == I ? (ok = Codec<std::variant_alternative_t<I, T>>::read_array(in, out.template emplace<I>(), U::name,
+                                                                              false),
                       true)
                    : false) ||
        ...);

@@ -40,8 +40,8 @@ class Cursor {
   std::size_t i_ = 0;
 };
 
-std::expected<DateTime, std::string_view> parse_parts(std::string_view text, DateTime::Instant& instant, int& offset,
-                                                      bool& zulu, int& fraction_digits) {
+std::expected<void, std::string_view> parse_parts(std::string_view text, std::chrono::sys_seconds& seconds,
+                                                  std::int32_t& nanos_out, int& offset, bool& zulu, int& fraction_digits) {
   Cursor c(text);
   int field[6];
   constexpr std::string_view kSeparators[6] = {"-", "-", "Tt ", ":", ":", ""};
@@ -53,7 +53,7 @@ std::expected<DateTime, std::string_view> parse_parts(std::string_view text, Dat
     if (!kSeparators[k].empty())
       if (auto sep = c.expect(kSeparators[k]); !sep) return std::unexpected(sep.error());
   }
-  std::int64_t nanos = 0;
+  std::int32_t nanos = 0;
   fraction_digits = 0;
   if (!c.at_end() && c.peek() == '.') {
     c.bump();
@@ -87,40 +87,49 @@ std::expected<DateTime, std::string_view> parse_parts(std::string_view text, Dat
   const year_month_day date{year{field[0]}, month{static_cast<unsigned>(field[1])},
                             day{static_cast<unsigned>(field[2])}};
   if (!date.ok() || field[3] > 23 || field[4] > 59 || field[5] > 59) return std::unexpected(kOutOfRange);
-  instant = sys_days(date) + hours(field[3]) + minutes(field[4]) + seconds(field[5]) + nanoseconds(nanos) -
-            minutes(offset);
-  return DateTime{};
+  seconds = sys_days(date) + hours(field[3]) + minutes(field[4]) + std::chrono::seconds(field[5]) - minutes(offset);
+  nanos_out = nanos;
+  return {};
 }
 
 }  // namespace
 
 DateTime DateTime::from_utc(Instant instant) {
   DateTime dt;
-  dt.instant_ = instant;
-  const auto nanos = (instant.time_since_epoch() % std::chrono::seconds(1) + std::chrono::seconds(1)).count() %
-                     1'000'000'000;
+  dt.seconds_ = std::chrono::floor<std::chrono::seconds>(instant);
+  const auto nanos = (instant - dt.seconds_).count();
+  dt.nanos_ = static_cast<std::int32_t>(nanos);
   dt.fraction_digits_ = nanos == 0 ? 0 : nanos % 1'000'000 == 0 ? 3 : nanos % 1000 == 0 ? 6 : 9;
   return dt;
 }
 
+DateTime::Instant DateTime::instant() const {
+  using namespace std::chrono;
+  constexpr auto kMin = floor<seconds>(Instant::min()) + seconds(1);
+  constexpr auto kMax = floor<seconds>(Instant::max()) - seconds(1);
+  if (seconds_ < kMin) return Instant::min();
+  if (seconds_ > kMax) return Instant::max();
+  return Instant(seconds_) + nanoseconds(nanos_);
+}
+
 std::expected<DateTime, std::string> DateTime::parse(std::string_view text) {
   DateTime dt;
-  auto ok = parse_parts(text, dt.instant_, dt.offset_minutes_, dt.zulu_, dt.fraction_digits_);
+  auto ok = parse_parts(text, dt.seconds_, dt.nanos_, dt.offset_minutes_, dt.zulu_, dt.fraction_digits_);
   if (!ok) return std::unexpected(std::string(ok.error()));
   return dt;
 }
 
 std::string DateTime::to_string() const {
   using namespace std::chrono;
-  const auto local = instant_ + minutes(offset_minutes_);
+  const auto local = seconds_ + minutes(offset_minutes_);
   const auto day_start = floor<days>(local);
   const year_month_day date{day_start};
-  const hh_mm_ss<nanoseconds> time{local - day_start};
+  const hh_mm_ss<seconds> time{local - day_start};
   std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", static_cast<int>(date.year()),
                                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                                 time.hours().count(), time.minutes().count(), time.seconds().count());
   if (fraction_digits_ > 0) {
-    std::string nanos = fmt::format("{:09}", time.subseconds().count());
+    std::string nanos = fmt::format("{:09}", nanos_);
     out += '.';
     out.append(nanos, 0, static_cast<std::size_t>(fraction_digits_));
   }

@@ -3,7 +3,9 @@
 //
 // It keeps the instant and the way the offset was written, so a value read
 // from a file is written back as it was read: the same offset ("Z" or
-// "+00:00" kept apart) and the same number of fraction digits.
+// "+00:00" kept apart) and the same number of fraction digits. The instant is
+// kept as seconds and nanoseconds, so every four-digit year reads and writes
+// back (a nanosecond count alone ends in 2262).
 #pragma once
 
 #include <chrono>
@@ -29,16 +31,23 @@ class DateTime {
   // "trailing input").
   [[nodiscard]] static std::expected<DateTime, std::string> parse(std::string_view text);
 
-  [[nodiscard]] Instant instant() const { return instant_; }
+  // Clamped to the range of Instant (about 1678 to 2261).
+  [[nodiscard]] Instant instant() const;
   [[nodiscard]] int offset_minutes() const { return offset_minutes_; }  // east of UTC
   [[nodiscard]] std::string to_string() const;
 
   // Compared as instants, whatever their offsets.
-  friend bool operator==(const DateTime& a, const DateTime& b) { return a.instant_ == b.instant_; }
-  friend auto operator<=>(const DateTime& a, const DateTime& b) { return a.instant_ <=> b.instant_; }
+  friend bool operator==(const DateTime& a, const DateTime& b) {
+    return a.seconds_ == b.seconds_ && a.nanos_ == b.nanos_;
+  }
+  friend auto operator<=>(const DateTime& a, const DateTime& b) {
+    if (auto c = a.seconds_ <=> b.seconds_; c != 0) return c;
+    return a.nanos_ <=> b.nanos_;
+  }
 
  private:
-  Instant instant_{};
+  std::chrono::sys_seconds seconds_{};
+  std::int32_t nanos_ = 0;  // 0 to 999999999
   int offset_minutes_ = 0;
   bool zulu_ = true;
   int fraction_digits_ = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "json/texts.h"
 
@@ -446,23 +447,36 @@ bool PullReader::value(Value& out) {
     case '[': {
       if (!enter()) return false;
       bump();
-      Array items;
+      const std::size_t base = item_stack_.size();
       bool first = true, done = false;
       for (;;) {
         if (!next_element(first, done)) return false;
         if (done) break;
-        items.emplace_back();
-        if (!value(items.back())) return false;
+        Value item;  // not read in place: nested items may move the stack
+        if (!value(item)) return false;
+        item_stack_.push_back(std::move(item));
       }
       bump();
       leave();
-      out = std::move(items);
+      const auto from = item_stack_.begin() + static_cast<std::ptrdiff_t>(base);
+      out = Array(std::make_move_iterator(from), std::make_move_iterator(item_stack_.end()));
+      item_stack_.erase(from, item_stack_.end());
       return true;
     }
     case '{': {
       if (!enter()) return false;
       bump();
-      Object members;
+      // A small object gathers its distinct members on the stack; once it
+      // grows large it moves into an Object, whose index finds repeats.
+      const std::size_t base = member_stack_.size();
+      constexpr std::size_t kLarge = 16;
+      std::optional<Object> large;
+      const auto move_members = [&](Object& to) {
+        to.reserve(member_stack_.size() - base);
+        for (std::size_t i = base; i < member_stack_.size(); ++i)
+          to.push_back(std::move(member_stack_[i].first), std::move(member_stack_[i].second));
+        member_stack_.resize(base);
+      };
       bool first = true, done = false;
       std::string_view key_view;
       for (;;) {
@@ -472,14 +486,23 @@ bool PullReader::value(Value& out) {
         if (!colon()) return false;
         Value v;
         if (!value(v)) return false;
-        if (Value* existing = members.find(key))
-          *existing = std::move(v);
-        else
-          members.push_back(std::move(key), std::move(v));
+        if (large) {
+          large->set(std::move(key), std::move(v));
+          continue;
+        }
+        const auto repeat = std::find_if(member_stack_.begin() + static_cast<std::ptrdiff_t>(base), member_stack_.end(),
+                                         [&](const Object::Member& m) { return m.first == key; });
+        if (repeat != member_stack_.end()) {
+          repeat->second = std::move(v);
+          continue;
+        }
+        member_stack_.emplace_back(std::move(key), std::move(v));
+        if (member_stack_.size() - base == kLarge) move_members(large.emplace());
       }
       bump();
       leave();
-      out = std::move(members);
+      if (!large) move_members(large.emplace());
+      out = std::move(*large);
       return true;
     }
     default: {

@@ -17,6 +17,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/error.h"
 #include "json/value.h"
@@ -109,6 +110,10 @@ class PullReader {
   const char* end_;
   int remaining_depth_ = 128;
   std::string scratch_;
+  // The items of the arrays and objects being read, nested ones above their
+  // parents': each container is then built with one allocation.
+  std::vector<Value> item_stack_;
+  std::vector<Object::Member> member_stack_;
   Error error_;
 };
 

@@ -10,12 +10,16 @@ namespace json {
 namespace {
 
 // Characters a debug rendering of a string shows as escapes: controls,
-// format characters, separators, private use and the unassigned planes.
+// format characters, separators and spaces other than the plain space,
+// private use, the unassigned planes, and the combining marks of the Latin
+// blocks (so a decomposed "e\u{301}" is told from "é").
 bool printable(std::uint32_t c) {
-  if (c < 0x20 || (c >= 0x7f && c < 0xa0)) return false;
-  if (c == 0xad || (c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e) ||
-      (c >= 0x2060 && c <= 0x206f) || c == 0xfeff || (c >= 0xfff0 && c <= 0xfffb) ||
-      (c >= 0xe000 && c <= 0xf8ff) || c >= 0xe0000)
+  if (c < 0x20 || (c >= 0x7f && c <= 0xa0)) return false;
+  if (c == 0xad || (c >= 0x300 && c <= 0x36f) || c == 0x1680 || (c >= 0x1ab0 && c <= 0x1aff) ||
+      (c >= 0x1dc0 && c <= 0x1dff) || (c >= 0x2000 && c <= 0x200f) || (c >= 0x2028 && c <= 0x202f) ||
+      (c >= 0x205f && c <= 0x206f) || (c >= 0x20d0 && c <= 0x20f0) || c == 0x3000 || (c >= 0xe000 && c <= 0xf8ff) ||
+      (c >= 0xfe00 && c <= 0xfe0f) || (c >= 0xfe20 && c <= 0xfe2f) || c == 0xfeff || (c >= 0xfff0 && c <= 0xfffb) ||
+      c == 0xfffe || c == 0xffff || c >= 0xe0000)
     return false;
   return true;
 }

@@ -1,7 +1,8 @@
 #include "json/value.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
+#include <random>
 
 namespace json {
 
@@ -11,7 +12,61 @@ namespace {
 constexpr std::size_t kIndexFrom = 16;
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-std::size_t hash_key(std::string_view key) { return std::hash<std::string_view>{}(key); }
+// SipHash-1-3 under a key drawn once per process: text from outside cannot
+// be made of keys that all collide in the index.
+struct HashKey {
+  std::uint64_t k0, k1;
+};
+
+HashKey process_hash_key() {
+  std::random_device random;
+  const auto draw = [&] { return (static_cast<std::uint64_t>(random()) << 32) ^ random(); };
+  return {draw(), draw()};
+}
+
+std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+struct SipState {
+  std::uint64_t v0, v1, v2, v3;
+  void round() {
+    v0 += v1;
+    v1 = rotl(v1, 13) ^ v0;
+    v0 = rotl(v0, 32);
+    v2 += v3;
+    v3 = rotl(v3, 16) ^ v2;
+    v0 += v3;
+    v3 = rotl(v3, 21) ^ v0;
+    v2 += v1;
+    v1 = rotl(v1, 17) ^ v2;
+    v2 = rotl(v2, 32);
+  }
+  void absorb(std::uint64_t m) {
+    v3 ^= m;
+    round();
+    v0 ^= m;
+  }
+};
+
+std::size_t hash_key(std::string_view key) {
+  static const HashKey k = process_hash_key();
+  SipState s{k.k0 ^ 0x736f6d6570736575ull, k.k1 ^ 0x646f72616e646f6dull, k.k0 ^ 0x6c7967656e657261ull,
+             k.k1 ^ 0x7465646279746573ull};
+  const char* p = key.data();
+  std::size_t left = key.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t m;
+    std::memcpy(&m, p, 8);
+    s.absorb(m);
+  }
+  std::uint64_t last = static_cast<std::uint64_t>(key.size()) << 56;
+  for (std::size_t i = 0; i < left; ++i) last |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  s.absorb(last);
+  s.v2 ^= 0xff;
+  s.round();
+  s.round();
+  s.round();
+  return static_cast<std::size_t>(s.v0 ^ s.v1 ^ s.v2 ^ s.v3);
+}
 
 }  // namespace
 

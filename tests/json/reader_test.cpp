@@ -99,6 +99,20 @@ TEST(Parse, RepeatedKeyKeepsItsFirstPlaceAndTakesTheLaterValue) {
   auto v = json::parse(R"({"a":1,"b":2,"a":3})");
   ASSERT_TRUE(v.has_value());
   EXPECT_EQ(json::write_compact(*v), R"({"a":3,"b":2})");
+
+  // Repeats before and after an object grows large enough to be indexed.
+  std::string text = "{";
+  std::string expected = "{";
+  for (int i = 0; i < 20; ++i) {
+    if (i == 10) text += R"("k3":"again","k3":"late",)";
+    text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    expected += "\"k" + std::to_string(i) + "\":" + (i == 3 ? "\"late\"" : i == 15 ? "\"last\"" : std::to_string(i)) + ",";
+  }
+  text += R"("k15":"last"})";
+  expected.back() = '}';
+  auto big = json::parse(text);
+  ASSERT_TRUE(big.has_value());
+  EXPECT_EQ(json::write_compact(*big), expected);
 }
 
 TEST(Parse, NestingOf127LevelsReadsAnd128Fail) {

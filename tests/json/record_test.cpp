@@ -331,6 +331,9 @@ TEST(Record, FoundTexts) {
   EXPECT_EQ(json::found_float(-1.5), "floating point `-1.5`");
   EXPECT_EQ(json::found_string(std::string("a\"b\\c\n\r\t\0\x1f\x7f é\u200b", 17)),
             "string \"a\\\"b\\\\c\\n\\r\\t\\0\\u{1f}\\u{7f} é\\u{200b}\"");
+  // Spaces other than the plain one and combining marks are shown as codes.
+  EXPECT_EQ(json::found_string("z\u00a0o.o. e\u0301 \u2764\ufe0f"),
+            "string \"z\\u{a0}o.o. e\\u{301} \u2764\\u{fe0f}\"");
   EXPECT_EQ(text_error<std::string>(R"("\u0001")"), "");
   EXPECT_EQ(text_error<bool>(R"("\u0001\n")"), "invalid type: string \"\\u{1}\\n\", expected a boolean at line 1 column 10");
 }
@@ -384,9 +387,17 @@ TEST(Record, TaggedUnions) {
       {R"({"kind":5})", "invalid type: integer `5`, expected variant identifier at line 1 column 9",
        "invalid type: integer `5`, expected variant identifier"},
       {R"({"kind":"note","kind":"note"})", "duplicate field `kind` at line 1 column 21", ""},
-      {R"({"kind":"note","text":5})", "invalid type: integer `5`, expected a string at line 1 column 24",
+      {R"({"kind":"note","text":5})", "invalid type: integer `5`, expected a string at line 1 column 23",
        "invalid type: integer `5`, expected a string"},
-      {R"({"kind":"note","text":"a","text":"b"})", "duplicate field `text` at line 1 column 37", ""},
+      {R"({"kind":"note","text":"a","text":"b"})", "duplicate field `text` at line 1 column 32", ""},
+      // Tag first: the fields are read in text order, so a wrong type comes
+      // before a text cut short later.
+      {R"({"kind":"note","text":5,"other":[)", "invalid type: integer `5`, expected a string at line 1 column 23", ""},
+      // Tag later: the fields wait until the tag is known.
+      {R"({"text":5,"kind":"note"})", "invalid type: integer `5`, expected a string at line 1 column 24",
+       "invalid type: integer `5`, expected a string"},
+      {R"({"text":5,"kind":"note","other":[)", "EOF while parsing a list at line 1 column 33", ""},
+      {R"({"text":"a","kind":"note","text":"b"})", "duplicate field `text` at line 1 column 37", ""},
       {R"({"kind":"logTime","issueId":1})", "missing field `hours` at line 1 column 30", "missing field `hours`"},
       {R"([])", "missing field `kind` at line 1 column 2", "missing field `kind`"},
       {R"(["note"])", "invalid length 0, expected struct variant Step::Note with 1 element at line 1 column 8",
@@ -394,8 +405,9 @@ TEST(Record, TaggedUnions) {
       {R"(["logTime",1])",
        "invalid length 1, expected struct variant Step::LogTime with 3 elements at line 1 column 13",
        "invalid length 1, expected struct variant Step::LogTime with 3 elements"},
-      {R"(["note","a","b"])", "invalid length 2, expected 1 element in sequence at line 1 column 16",
-       "invalid length 2, expected 1 element in sequence"},
+      {R"(["note","a","b"])", "trailing characters at line 1 column 13",
+       "invalid length 2, expected fewer elements in array"},
+      {R"(["note",5,[)", "invalid type: integer `5`, expected a string at line 1 column 9", ""},
       {R"("note")", "invalid type: string \"note\", expected internally tagged enum Step at line 1 column 6",
        "invalid type: string \"note\", expected internally tagged enum Step"},
       {R"(null)", "invalid type: null, expected internally tagged enum Step at line 1 column 4",
@@ -457,8 +469,16 @@ TEST(Record, MapsKeyedByTextOrNumber) {
        "invalid value: expected key to be a number in quotes"},
       {R"({"at":"2026-03-01T10:00:00Z","names":{"":"a"}})",
        "invalid value: expected key to be a number in quotes at line 1 column 40", ""},
-      {R"({"at":"2026-03-01T10:00:00Z","names":{"12x":"a"}})", "expected `\"` at line 1 column 43",
-       "invalid value: expected key to be a number in quotes"},
+      {R"({"at":"2026-03-01T10:00:00Z","names":{"12x":"a"}})", "expected `\"` at line 1 column 43", "expected `\"`"},
+      {R"({"at":"2026-03-01T10:00:00Z","names":{"1 ":"a"}})", "expected `\"` at line 1 column 42", "expected `\"`"},
+      // A number cut short before the key's closing quote is malformed in the
+      // text; the parsed key alone has simply ended.
+      {R"({"at":"2026-03-01T10:00:00Z","names":{"-":"a"}})", "invalid number at line 1 column 41",
+       "EOF while parsing a value"},
+      {R"({"at":"2026-03-01T10:00:00Z","names":{"1.":"a"}})", "invalid number at line 1 column 42",
+       "EOF while parsing a value"},
+      {R"({"at":"2026-03-01T10:00:00Z","names":{"1e":"a"}})", "invalid number at line 1 column 42",
+       "EOF while parsing a value"},
       {R"({"at":"2026-03-01T10:00:00Z","names":{"-1":"a"}})",
        "invalid value: integer `-1`, expected u32 at line 1 column 42", "invalid value: integer `-1`, expected u32"},
       {R"({"at":"2026-03-01T10:00:00Z","names":{"1.5":"a"}})",
@@ -489,6 +509,19 @@ TEST(Record, DateTimesWriteBackAsRead) {
   EXPECT_EQ(json::DateTime::from_utc(instant).to_string(), "2026-03-01T09:30:00.250Z");
   EXPECT_EQ(json::DateTime::from_utc(sys_days(2026y / March / 1)).to_string(), "2026-03-01T00:00:00Z");
   EXPECT_EQ(json::DateTime::parse("2026-03-01T10:00:00+01:00")->instant(), sys_days(2026y / March / 1) + 9h);
+
+  // Every four-digit year reads, orders and writes back, beyond the range of
+  // a nanosecond count.
+  const auto far = json::DateTime::parse("9999-12-31T23:59:59.999999999+01:00");
+  const auto early = json::DateTime::parse("0001-01-01T00:00:00Z");
+  ASSERT_TRUE(far && early);
+  EXPECT_EQ(far->to_string(), "9999-12-31T23:59:59.999999999+01:00");
+  EXPECT_EQ(early->to_string(), "0001-01-01T00:00:00Z");
+  EXPECT_LT(*early, *json::DateTime::parse("2026-03-01T10:00:00Z"));
+  EXPECT_LT(*json::DateTime::parse("2026-03-01T10:00:00Z"), *far);
+  EXPECT_LT(*json::DateTime::parse("9999-12-31T23:59:59.5+01:00"), *far);
+  EXPECT_EQ(far->instant(), json::DateTime::Instant::max());
+  EXPECT_EQ(early->instant(), json::DateTime::Instant::min());
 
   struct Bad {
     const char* text;
@@ -522,6 +555,25 @@ TEST(Record, NestingLimitAppliesToRecords) {
             "recursion limit exceeded at line 1 column 128");
   EXPECT_EQ(text_error<Entry>(R"({"name":"x","skipped":)" + std::string(127, '[')),
             "recursion limit exceeded at line 1 column 149");
+
+  // The record's own object counts as a level, wherever its members go:
+  // skipped, gathered, waiting for a union's tag, or read as a whole value.
+  const auto nested = [](std::string prefix, int levels, std::string suffix) {
+    return prefix + std::string(static_cast<std::size_t>(levels), '[') +
+           std::string(static_cast<std::size_t>(levels), ']') + suffix;
+  };
+  const auto limited = [](const std::string& message) {
+    return message.starts_with("recursion limit exceeded at line 1 column ");
+  };
+  EXPECT_EQ(text_error<Entry>(nested(R"({"name":"x","skipped":)", 126, "}")), "");
+  EXPECT_TRUE(limited(text_error<Entry>(nested(R"({"name":"x","skipped":)", 127, "}"))));
+  EXPECT_EQ(text_error<Revise>(nested(R"({"id":1,"gathered":)", 126, "}")), "");
+  EXPECT_TRUE(limited(text_error<Revise>(nested(R"({"id":1,"gathered":)", 127, "}"))));
+  EXPECT_EQ(text_error<Step>(nested(R"({"waiting":)", 126, R"(,"kind":"note","text":"a"})")), "");
+  EXPECT_TRUE(limited(text_error<Step>(nested(R"({"waiting":)", 127, R"(,"kind":"note","text":"a"})"))));
+  EXPECT_EQ(text_error<Step>(nested(R"({"kind":"note","text":"a","skipped":)", 126, "}")), "");
+  EXPECT_TRUE(limited(text_error<Step>(nested(R"({"kind":"note","text":"a","skipped":)", 127, "}"))));
+  EXPECT_TRUE(limited(text_error<Who>(nested("", 128, ""))));
 }
 
 TEST(Record, DamagedTextsNeverCrashAndAgreeWithTheParsedValue) {

@@ -2,7 +2,10 @@
 
 #include <unicode/uidna.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <atomic>
 #include <vector>
@@ -492,12 +495,13 @@ std::optional<std::string> read_base_url(const std::filesystem::path& shared) {
 std::optional<std::string> normalize_url(std::string_view text) {
   std::string_view trimmed = trim_unicode(text);
   if (trimmed.empty()) return std::nullopt;
-  std::string input = trimmed.find("://") != std::string_view::npos ? std::string(trimmed)
-                                                                    : "https://" + std::string(trimmed);
+  std::string input;
+  if (trimmed.find("://") == std::string_view::npos) input = "https://";
+  input += trimmed;
   auto url = parse_web_url(input);
   if (!url || url->host.empty()) return std::nullopt;
   std::string out = url->scheme + "://" + url->host;
-  if (url->port) out += ":" + std::to_string(*url->port);
+  if (url->port) fmt::format_to(std::back_inserter(out), ":{}", *url->port);
   std::size_t kept = 0;
   while (kept < url->path.size() &&
          std::find(kStopSegments.begin(), kStopSegments.end(), url->path[kept]) == kStopSegments.end())

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <vector>
 
+#include "core/unicode.h"
 #include "json/reader.h"
 #include "platform/files.h"
 
@@ -39,44 +40,6 @@ namespace instance {
 namespace {
 
 std::atomic<bool> redmine_flag{false};
-
-// Decodes one UTF-8 scalar at `i`; a broken sequence counts as one unit.
-char32_t decode_at(std::string_view s, std::size_t& i) {
-  auto c = static_cast<unsigned char>(s[i]);
-  int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-  if (extra == 0) {
-    ++i;
-    return c;
-  }
-  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = c & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-  i += static_cast<std::size_t>(extra) + 1;
-  return cp;
-}
-
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-std::string_view trim_unicode(std::string_view s) {
-  std::size_t start = 0;
-  while (start < s.size()) {
-    std::size_t next = start;
-    if (!is_unicode_space(decode_at(s, next))) break;
-    start = next;
-  }
-  std::size_t end = start;
-  for (std::size_t i = start; i < s.size();) {
-    bool space = is_unicode_space(decode_at(s, i));
-    if (!space) end = i;
-  }
-  return s.substr(start, end - start);
-}
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -493,7 +456,7 @@ std::optional<std::string> read_base_url(const std::filesystem::path& shared) {
 }
 
 std::optional<std::string> normalize_url(std::string_view text) {
-  std::string_view trimmed = trim_unicode(text);
+  std::string_view trimmed = unicode::trim_white_space(text);
   if (trimmed.empty()) return std::nullopt;
   std::string input;
   if (trimmed.find("://") == std::string_view::npos) input = "https://";

@@ -11,6 +11,36 @@ namespace {
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// The length of the well-formed sequence that starts at `i`, or the length
+// of its longest valid prefix as a negative number (at least -1).
+int sequence_length(std::string_view s, std::size_t i) {
+  auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return 1;
+  int length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    if (b0 == 0xE0) low = 0xA0;
+    if (b0 == 0xED) high = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;
+  } else {
+    return -1;
+  }
+  for (int k = 1; k < length; ++k) {
+    std::size_t at = i + static_cast<std::size_t>(k);
+    if (at >= s.size()) return -k;
+    auto b = static_cast<unsigned char>(s[at]);
+    unsigned char lo = k == 1 ? low : 0x80, hi = k == 1 ? high : 0xBF;
+    if (b < lo || b > hi) return -k;
+  }
+  return length;
+}
+
 icu::UnicodeString to_icu(std::string_view text) {
   return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
@@ -158,6 +188,52 @@ std::string to_utf8(std::u32string_view chars) {
   out.reserve(chars.size());
   for (char32_t c : chars) append_utf8(out, c);
   return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    int length = sequence_length(bytes, i);
+    if (length < 0) return false;
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+}
+
+std::string to_valid_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    int length = sequence_length(bytes, i);
+    if (length > 0) {
+      out.append(bytes.substr(i, static_cast<std::size_t>(length)));
+      i += static_cast<std::size_t>(length);
+    } else {
+      out.append("\xEF\xBF\xBD");
+      i += static_cast<std::size_t>(-length);
+    }
+  }
+  return out;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < text.size(); start = pos) {
+    if (!is_white_space(next(text, pos))) break;
+  }
+  std::size_t end = text.size();
+  for (std::size_t pos = end; pos > start; end = pos) {
+    if (!is_white_space(previous(text, pos))) break;
+  }
+  return text.substr(start, end - start);
+}
+
+std::string take_chars(std::string_view text, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t count = 0; count < n && i < text.size(); ++count) {
+    int length = sequence_length(text, i);
+    i += static_cast<std::size_t>(length < 0 ? 1 : length);
+  }
+  return std::string(text.substr(0, i));
 }
 
 }  // namespace unicode

@@ -44,4 +44,16 @@ inline constexpr char32_t kReplacement = 0xFFFD;
 void append_utf8(std::string& out, char32_t c);
 [[nodiscard]] std::string to_utf8(std::u32string_view chars);
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing beyond U+10FFFF).
+[[nodiscard]] bool is_valid_utf8(std::string_view bytes);
+// The bytes as UTF-8, each broken sequence (its longest valid prefix, or one
+// byte) replaced by one U+FFFD.
+[[nodiscard]] std::string to_valid_utf8(std::string_view bytes);
+// The text without White_Space characters at either end.
+[[nodiscard]] std::string_view trim_white_space(std::string_view text);
+// The first `n` characters of the text, the whole text when it is shorter;
+// never splits a character.
+[[nodiscard]] std::string take_chars(std::string_view text, std::size_t n);
+
 }  // namespace unicode

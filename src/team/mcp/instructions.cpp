@@ -4,7 +4,7 @@
 
 #include "core/instance.h"
 #include "team/mcp/context.h"
-#include "team/mcp/text.h"
+#include "core/unicode.h"
 #include "team/readers.h"
 
 namespace mcp {
@@ -94,8 +94,8 @@ std::string compose_instructions(const InstructionInputs& in) {
 json::Value initialize(ServerState& state, const json::Value& params) {
   if (const json::Value* info = params.find("clientInfo")) {
     if (const json::Value* name = info->find("name"); name != nullptr && name->as_string() != nullptr) {
-      std::string_view trimmed = trim_white_space(*name->as_string());
-      if (!trimmed.empty()) state.client_name = take_chars(trimmed, kClientNameChars);
+      std::string_view trimmed = unicode::trim_white_space(*name->as_string());
+      if (!trimmed.empty()) state.client_name = unicode::take_chars(trimmed, kClientNameChars);
     }
   }
   std::string_view version = kProtocolVersions.front();

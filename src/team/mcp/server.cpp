@@ -12,7 +12,7 @@
 #include "team/mcp/context.h"
 #include "team/mcp/dispatch.h"
 #include "team/mcp/instructions.h"
-#include "team/mcp/text.h"
+#include "core/unicode.h"
 
 namespace mcp {
 namespace {
@@ -57,7 +57,7 @@ std::string error_reply(const json::Value& id, std::int64_t code, std::string_vi
 }
 
 std::optional<std::string> handle_message(ServerState& state, std::string_view line) {
-  std::string_view text = trim_white_space(line);
+  std::string_view text = unicode::trim_white_space(line);
   if (text.empty()) return std::nullopt;
 
   auto message = json::parse(text);

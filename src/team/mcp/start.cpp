@@ -12,7 +12,7 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "team/migrate.h"
-#include "team/mcp/text.h"
+#include "core/unicode.h"
 
 namespace app {
 namespace {
@@ -89,7 +89,7 @@ std::uint8_t serve(mcp::ServerState& state) {
       complete = feed != std::string_view::npos;
     }
     if (line.empty()) return kExitEndOfInput;
-    if (!mcp::is_valid_utf8(line)) {
+    if (!unicode::is_valid_utf8(line)) {
       print_error(std::string("w5-mcp: reading stdin failed: ") + std::string(kInvalidUtf8));
       return kExitIoFailure;
     }
@@ -140,7 +140,7 @@ std::uint8_t run(std::span<const std::string> args) {
   state.shared = std::move(folders->shared);
   if (auto program = platform::executable_path()) state.stamp = stamp_executable(*program);
   state.placeholders = mcp::make_placeholder_table();
-  if (auto client = platform::environment_variable("W5_MCP_CLIENT")) state.client_name = mcp::to_valid_utf8(*client);
+  if (auto client = platform::environment_variable("W5_MCP_CLIENT")) state.client_name = unicode::to_valid_utf8(*client);
 
   // A reader that went away must show as a failed write, not end the process.
   signal(SIGPIPE, SIG_IGN);

@@ -1,5 +1,7 @@
 #include "json/texts.h"
 
+#include "json/writer.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -122,37 +124,9 @@ std::string duplicate_field(std::string_view key) { return fmt::format("duplicat
 
 std::string plain_float(double d) {
   if (!std::isfinite(d)) return std::isnan(d) ? "NaN" : d < 0 ? "-inf" : "inf";
-  // The shortest digits that read back, then laid out without an exponent
-  // (fixed notation would print the exact, longer value of large doubles).
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  // Fixed notation would print the exact, longer value of large doubles.
   std::string out;
-  if (sci.front() == '-') {
-    out += '-';
-    sci.remove_prefix(1);
-  }
-  const std::size_t e = sci.find('e');
-  std::string digits;
-  for (const char c : sci.substr(0, e))
-    if (c != '.') digits += c;
-  int exponent = 0;
-  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
-  const int point = exponent + 1;
-  const int length = static_cast<int>(digits.size());
-  if (point <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-point), '0');
-    out += digits;
-  } else if (point >= length) {
-    out += digits;
-    out.append(static_cast<std::size_t>(point - length), '0');
-    out += ".0";
-  } else {
-    out.append(digits, 0, static_cast<std::size_t>(point));
-    out += '.';
-    out.append(digits, static_cast<std::size_t>(point));
-  }
+  append_plain_float(out, d);
   return out;
 }
 

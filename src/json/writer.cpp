@@ -106,50 +106,78 @@ class Writer {
 
 }  // namespace
 
+namespace {
+
+// The shortest digits of a finite float that read back, and the place of the
+// decimal point among them ("1.5e-07" gives "15" and -6).
+struct Digits {
+  bool negative = false;
+  std::string digits;
+  int point = 0;  // digits before the decimal point; negative for leading zeros
+};
+
+Digits shortest_digits(double d) {
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  Digits out;
+  if (sci.front() == '-') {
+    out.negative = true;
+    sci.remove_prefix(1);
+  }
+  const std::size_t e = sci.find('e');
+  for (const char c : sci.substr(0, e))
+    if (c != '.') out.digits += c;
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
+  out.point = exponent + 1;
+  return out;
+}
+
+void append_plain(std::string& out, const Digits& d) {
+  const int length = static_cast<int>(d.digits.size());
+  if (d.point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-d.point), '0');
+    out += d.digits;
+  } else if (d.point >= length) {
+    out += d.digits;
+    out.append(static_cast<std::size_t>(d.point - length), '0');
+    out += ".0";
+  } else {
+    out.append(d.digits, 0, static_cast<std::size_t>(d.point));
+    out += '.';
+    out.append(d.digits, static_cast<std::size_t>(d.point));
+  }
+}
+
+}  // namespace
+
 void append_float(std::string& out, double d) {
   if (!std::isfinite(d)) {
     out += "null";
     return;
   }
-  // Shortest digits and their decimal exponent, e.g. "1.5e-07".
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-  if (sci.front() == '-') {
-    out += '-';
-    sci.remove_prefix(1);
-  }
-  const std::size_t e = sci.find('e');
-  std::string digits;
-  for (const char c : sci.substr(0, e))
-    if (c != '.') digits += c;
-  int exponent = 0;
-  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
-  const int point = exponent + 1;  // digits before the decimal point
-  const int length = static_cast<int>(digits.size());
+  const Digits digits = shortest_digits(d);
+  if (digits.negative) out += '-';
+  const int exponent = digits.point - 1;
   if (exponent >= -5 && exponent < 16) {
-    if (point <= 0) {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-point), '0');
-      out += digits;
-    } else if (point >= length) {
-      out += digits;
-      out.append(static_cast<std::size_t>(point - length), '0');
-      out += ".0";
-    } else {
-      out.append(digits, 0, static_cast<std::size_t>(point));
-      out += '.';
-      out.append(digits, static_cast<std::size_t>(point));
-    }
+    append_plain(out, digits);
     return;
   }
-  out += digits[0];
-  if (length > 1) {
+  out += digits.digits[0];
+  if (digits.digits.size() > 1) {
     out += '.';
-    out.append(digits, 1);
+    out.append(digits.digits, 1);
   }
   out += 'e';
   append_integer(out, exponent);
+}
+
+void append_plain_float(std::string& out, double d) {
+  const Digits digits = shortest_digits(d);
+  if (digits.negative) out += '-';
+  append_plain(out, digits);
 }
 
 std::string write_compact(const Value& value) {

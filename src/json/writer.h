@@ -19,5 +19,8 @@ namespace json {
 
 // Appends one float as the writers write it.
 void append_float(std::string& out, double d);
+// A finite float in plain decimal notation at any magnitude, with the same
+// shortest digits and ".0" when there is no fraction (`1000000000000000000000.0`).
+void append_plain_float(std::string& out, double d);
 
 }  // namespace json

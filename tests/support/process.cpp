@@ -47,7 +47,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-RunResult run_program(const RunOptions& options, const std::string& program) {
+Spawned spawn_piped(std::vector<std::string> argv_strings, std::vector<std::string> env_strings) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
     throw std::runtime_error("pipe failed");
@@ -57,16 +57,11 @@ RunResult run_program(const RunOptions& options, const std::string& program) {
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-
-  std::vector<std::string> argv_strings = options.prefix;
-  argv_strings.push_back(program);
-  argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
-  auto env_strings = build_environment(options);
   auto argv = pointers(argv_strings);
   auto envp = pointers(env_strings);
 
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  Spawned child;
+  int rc = posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(in_pipe[0]);
   close(out_pipe[1]);
@@ -77,12 +72,25 @@ RunResult run_program(const RunOptions& options, const std::string& program) {
     close(err_pipe[0]);
     throw std::runtime_error(std::string("spawn failed: ") + std::strerror(rc));
   }
-
+  // A child that exits early must not take the test down with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
-  fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+  child.in = in_pipe[1];
+  child.out = out_pipe[0];
+  child.err = err_pipe[0];
+  return child;
+}
+
+RunResult run_program(const RunOptions& options, const std::string& program) {
+  std::vector<std::string> argv_strings = options.prefix;
+  argv_strings.push_back(program);
+  argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
+  const Spawned child = spawn_piped(std::move(argv_strings), build_environment(options));
+  const pid_t pid = child.pid;
+
+  fcntl(child.in, F_SETFL, O_NONBLOCK);
   RunResult result;
   std::size_t written = 0;
-  int in_fd = in_pipe[1];
+  int in_fd = child.in;
   if (options.input.empty()) {
     close(in_fd);
     in_fd = -1;
@@ -93,8 +101,8 @@ RunResult run_program(const RunOptions& options, const std::string& program) {
   while (out_open || err_open) {
     pollfd fds[3];
     int n = 0;
-    if (out_open) fds[n++] = {out_pipe[0], POLLIN, 0};
-    if (err_open) fds[n++] = {err_pipe[0], POLLIN, 0};
+    if (out_open) fds[n++] = {child.out, POLLIN, 0};
+    if (err_open) fds[n++] = {child.err, POLLIN, 0};
     if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
@@ -116,7 +124,7 @@ RunResult run_program(const RunOptions& options, const std::string& program) {
       }
       char buf[65536];
       ssize_t r = read(fds[i].fd, buf, sizeof buf);
-      bool is_out = fds[i].fd == out_pipe[0];
+      bool is_out = fds[i].fd == child.out;
       if (r > 0) {
         (is_out ? result.out : result.err).append(buf, static_cast<std::size_t>(r));
       } else if (r == 0 || errno != EINTR) {
@@ -125,8 +133,8 @@ RunResult run_program(const RunOptions& options, const std::string& program) {
     }
   }
   if (in_fd >= 0) close(in_fd);
-  close(out_pipe[0]);
-  close(err_pipe[0]);
+  close(child.out);
+  close(child.err);
   if (timed_out) kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);

@@ -2,6 +2,8 @@
 // code out. Also a temporary folder that removes itself.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -24,6 +26,15 @@ struct RunOptions {
   std::vector<std::string> prefix;             // e.g. {"faketime", "2026-03-01 10:00:00"}
   std::chrono::milliseconds timeout{20000};
 };
+
+// A started child whose standard input, output and error are pipes of ours.
+struct Spawned {
+  pid_t pid = -1;
+  int in = -1, out = -1, err = -1;
+};
+// Starts argv[0] (looked up on PATH) with the environment; throws when it
+// cannot start.
+Spawned spawn_piped(std::vector<std::string> argv, std::vector<std::string> env);
 
 // Runs `program` (default: the built w5-mcp) with the options.
 RunResult run_program(const RunOptions& options, const std::string& program = W5_MCP_BINARY);

@@ -26,9 +26,14 @@ std::expected<Lock, Error> lock_store(const std::filesystem::path& folder, std::
   std::error_code code;
   std::filesystem::create_directories(folder, code);
   if (code) return std::unexpected(io_error(code));
-  auto lock = platform::lock_file(folder / fmt::format("{}.lock", name));
-  if (!lock) return std::unexpected(io_error(std::move(lock.error())));
-  return std::move(*lock);
+  const auto path = folder / fmt::format("{}.lock", name);
+  for (;;) {
+    auto lock = platform::lock_file(path);
+    if (!lock) return std::unexpected(io_error(std::move(lock.error())));
+    // Another program may have deleted the lock file while we waited: the
+    // lock we got then guards nothing, since newcomers lock a new file.
+    if (lock->still_names(path)) return std::move(*lock);
+  }
 }
 
 std::expected<Lock, Error> lock_store_at_path(const std::filesystem::path& path) {

@@ -45,7 +45,9 @@ using Lock = platform::FileLock;
 [[nodiscard]] std::filesystem::path quarantine_path(const std::filesystem::path& data_file);
 
 // Creates `folder` with its missing parents, opens or creates
-// `<folder>/<name>.lock` and waits for the exclusive lock.
+// `<folder>/<name>.lock` and waits for the exclusive lock. When the path no
+// longer names the locked file once the lock is held (the file was deleted or
+// replaced meanwhile), the lock is taken again on the file the path names.
 [[nodiscard]] std::expected<Lock, Error> lock_store(const std::filesystem::path& folder, std::string_view name);
 // The lock of the store that holds the file `path`: `…/proposals.json` is
 // locked through `…/proposals.lock`, `…/plan_learn.team.json` through

@@ -28,6 +28,12 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock();
 
+  // Whether `path` still names the file this lock holds (same device and
+  // inode). False once another program deleted or replaced the lock file:
+  // a newcomer then locks a fresh file while this handle still holds the
+  // old one. Errors count as false.
+  [[nodiscard]] bool still_names(const std::filesystem::path& path) const;
+
  private:
   friend std::expected<FileLock, FileError> lock_file(const std::filesystem::path& path);
   explicit FileLock(int fd) : fd_(fd) {}

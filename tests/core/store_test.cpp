@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -216,6 +219,31 @@ TEST(DeleteStore, RemovesTheDataFileAndKeepsTheLock) {
   dir.write("fetch-requests.json", "{}");
   ASSERT_TRUE(store::delete_store(dir.path(), "fetch-requests"));
   EXPECT_EQ(names_in(dir.path()), Strings{"fetch-requests.lock"});
+}
+
+// A waiter that gets the lock of a file another program deleted meanwhile
+// must not count itself in: whoever locked the new file at that path still
+// holds the store.
+TEST(LockStore, ALockFileDeletedWhileWaitingIsLockedAgain) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  auto first = store::lock_store(dir.path(), "proposals");
+  ASSERT_TRUE(first);
+  std::atomic<bool> waiter_in = false;
+  std::thread waiter([&] {
+    auto lock = store::lock_store(dir.path(), "proposals");
+    waiter_in = lock.has_value();
+  });
+  std::this_thread::sleep_for(100ms);  // the waiter now waits on the old file
+  fs::remove(dir.path() / "proposals.lock");
+  auto newcomer = store::lock_store(dir.path(), "proposals");
+  ASSERT_TRUE(newcomer);
+  *first = std::move(*newcomer);  // releases the old file's lock, keeps the new one
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(waiter_in) << "two holders of the store at once";
+  first = std::unexpected(store::Error{});  // releases the new file's lock
+  waiter.join();
+  EXPECT_TRUE(waiter_in);
 }
 
 // Writers in separate processes must follow one another, and a reader that

@@ -1,0 +1,39 @@
+// Ticket HTML made safe, and the words of it for the rules that read notes.
+//
+// Descriptions and notes arrive as HTML written in the ticket server's web
+// editor. Every operation here parses its input as an HTML5 fragment (the
+// way a browser reads `body.innerHTML`), so unclosed, misnested or hostile
+// markup never fails: what cannot be placed is dropped or written as text.
+// Output text is written the way HTML writes text: "&" as "&amp;", "<" as
+// "&lt;", ">" as "&gt;" and the no-break space as "&nbsp;".
+//
+// The tree is walked without recursion, so nesting depth costs memory in
+// proportion, never stack. All functions are pure and thread-safe.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sanitize {
+
+// The text content of the fragment: every tag removed with its content kept,
+// except script and style, whose content goes too; comments removed. No line
+// breaks are added for block elements: "<p>a</p><p>b</p>" gives "ab".
+[[nodiscard]] std::string html_to_text(std::string_view html);
+
+// The text content line by line: a line feed after each "</p>", "<br>",
+// "<br/>", "<br />", "</div>" and "</li>" as written (lower case, exactly
+// those forms); blockquote, script and style removed with their content;
+// lines that begin with "&gt;" after their leading white space (quoted lines)
+// dropped. Lines are joined with a line feed, with none at the end.
+[[nodiscard]] std::string html_to_lines(std::string_view html);
+
+// Whether `text` mentions the user `login` as "@login", as a whole word and
+// in any letter case. The character before the "@" must be neither a word
+// character (letters, digits, "-", "_") nor "."; after the login may come the
+// end, a character that is neither, or a "." that ends the sentence (followed
+// by the end or by a character that is not a word character). An empty login
+// is never mentioned.
+[[nodiscard]] bool mentions_login(std::string_view text, std::string_view login);
+
+}  // namespace sanitize

@@ -1,0 +1,159 @@
+// Polish name forms: the grammar that lets people be found in free Polish
+// text and written back into it in the right case.
+//
+// A name word is put into one of the six cases by its ending class
+// ("Kowalski" → "Kowalskiego", "Anna" → "Annie", "Janek" → "Jankowi"); a
+// whole name is declined word by word and piece by piece ("Anna
+// Nowak-Kowalska" → "Anny Nowak-Kowalskiej": a woman's surname in a consonant
+// keeps its form); a preposition before a position selects a case ("dla" →
+// genitive). Diminutives come from one table of (diminutive, full first
+// name) rows, searched in order. Names are compared folded: Polish letters
+// lose their diacritics ("Łukasz" and "Lukasz" compare equal).
+//
+// Endings are compared on the UTF-8 text exactly, so they match lower-case
+// letters only ("KOWALSKI" has no ending class); letters are counted as
+// characters. Everything here is a pure function: nothing fails, nothing
+// keeps state, and all of it is safe to call from any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace mask {
+
+// The grammatical case in which a name is written.
+enum class NameCase : std::uint8_t { Nominative, Genitive, Dative, Accusative, Instrumental, Locative };
+
+inline constexpr NameCase kNameCases[] = {NameCase::Nominative, NameCase::Genitive,     NameCase::Dative,
+                                          NameCase::Accusative, NameCase::Instrumental, NameCase::Locative};
+
+// "nom", "gen", "dat", "acc", "ins", "loc": the suffix written after a label and a colon.
+[[nodiscard]] std::string_view case_suffix(NameCase name_case);
+
+// The ending classes of a name word, numbered as they are tested.
+enum class EndingClass : std::uint8_t {
+  SkiAdjective,   // "Kowalski", "Nowicki", "Zawadzki"
+  YAdjective,     // "Biały": more than 2 letters, ends in "y"
+  IEnding,        // "Antoni": more than 2 letters, ends in "i"
+  SkaAdjective,   // "Kowalska", "Nowicka", "Zawadzka"
+  AEnding,        // "Anna", "Kuba"
+  EkEnding,       // "Janek", "Jasiek"
+  Consonant,      // "Piotr", "Paweł", "Nowak"
+};
+
+struct NameEnding {
+  EndingClass ending = EndingClass::Consonant;
+  // The part that endings are added to: "Kowalsk" for "Kowalska", "Jaśk" for
+  // "Jasiek", "Pawł" for "Paweł"; the word itself for "Kowalski".
+  std::string stem;
+};
+
+// The ending class and stem of one word; none for a word that is not
+// declined (it ends in another vowel, a digit or punctuation).
+[[nodiscard]] std::optional<NameEnding> split_name_ending(std::string_view word);
+
+// The form of one name word in a case; first names and surnames alike. The
+// nominative, and a word that has no form in the case, give the word.
+[[nodiscard]] std::string decline_first_name(std::string_view word, NameCase name_case);
+
+// The forms under which a name word is recognised in text: the word first,
+// then its case forms and the endings that texts write ("Kowalscy" for
+// "Kowalski"), without duplicates, in the order first produced.
+[[nodiscard]] std::vector<std::string> decline_name_forms(std::string_view word);
+
+// One hyphen-separated part of a name in a case. `woman` and
+// `first_name_word` are settled once per name (see `decline_full_name`). An
+// initial ("J."), a single letter, and in a woman's name a part that ends in
+// a consonant stay as written.
+[[nodiscard]] std::string decline_name_part(std::string_view part, bool woman, bool first_name_word,
+                                            NameCase name_case);
+
+// What the declension of a whole name settles once: whether it is a woman's
+// name, which word holds the first name, and the case.
+struct NameContext {
+  bool woman = false;
+  std::size_t first_name_word = 0;
+  NameCase name_case = NameCase::Nominative;
+};
+
+// The words of one name, each declined part by part (parts split at "-",
+// empty parts kept empty) and joined again with "-".
+[[nodiscard]] std::vector<std::string> decline_name_words(std::span<const std::string> words,
+                                                          const NameContext& context);
+
+// A whole name in a case, its words joined by one blank: "Jan Kowalski" in
+// the dative is "Janowi Kowalskiemu". The name is a woman's when its first
+// word ends in "a" or a part of any word ends in "ska", "cka" or "dzka".
+[[nodiscard]] std::string decline_full_name(std::string_view name, NameCase name_case);
+
+// The words of a name, split at white space, empty words dropped.
+[[nodiscard]] std::vector<std::string> name_words(std::string_view name);
+
+// The index of the first word of a name that is, or has a hyphen-separated
+// part that is, a full first name of the table (exact comparison); 0 when
+// none is.
+[[nodiscard]] std::size_t first_name_position(std::string_view name);
+// That word; the whole text when the name has no words.
+[[nodiscard]] std::string first_name_of(std::string_view name);
+
+// The case that the Polish preposition before `position` selects: the letters
+// that end where the white space, "*" and "_" before `position` begin. None
+// without such a gap ("zKasią") or when the word is no preposition.
+[[nodiscard]] std::optional<NameCase> case_after_preposition(std::span<const char32_t> chars, std::size_t position);
+
+// A Polish letter without its diacritic ("ł" → "l", "Ż" → "Z"); any other
+// character unchanged.
+[[nodiscard]] char32_t strip_diacritic(char32_t c);
+// The text with every Polish letter stripped of its diacritic; case stays.
+[[nodiscard]] std::string fold_name_chars(std::string_view text);
+
+// The first name's form in the case, folded and lower-cased, equals `target`.
+[[nodiscard]] bool matches_declined(std::string_view first_name, NameCase name_case, std::string_view target);
+// `matches_declined` for the word (trailing dots removed) or for one of its
+// diminutives in the table.
+[[nodiscard]] bool match_first_name(std::string_view word, NameCase name_case, std::string_view target);
+// `match_first_name` for any hyphen-separated part of any word of a name.
+[[nodiscard]] bool any_part_matches_first_name(std::string_view name, NameCase name_case, std::string_view target);
+// The name, folded and lower-cased, equals `target`.
+[[nodiscard]] bool fold_and_compare(std::string_view name, std::string_view target);
+
+// Adds the form to the set twice: lower-cased and as written.
+void add_name_variant(std::unordered_set<std::string>& set, std::string_view form);
+
+// The characters [from, to), each by its full lower-case mapping.
+[[nodiscard]] std::string lowercase_range(std::span<const char32_t> chars, std::size_t from, std::size_t to);
+
+// One row of the table of first names: a diminutive and its full first name,
+// both compared exactly.
+struct FirstNameRow {
+  std::string_view diminutive;
+  std::string_view full;
+};
+[[nodiscard]] std::span<const FirstNameRow> first_name_table();
+
+// The position of a lower-case ASCII letter on the keyboard: row 0
+// "qwertyuiop", 1 "asdfghjkl", 2 "zxcvbnm", and its column in the row.
+struct KeyPosition {
+  int row = 0;
+  int column = 0;
+  friend bool operator==(const KeyPosition&, const KeyPosition&) = default;
+};
+[[nodiscard]] std::optional<KeyPosition> keyboard_rows(char32_t c);
+// Keys side by side in a row, or one row apart where the lower key sits
+// under the upper one or under its left neighbour.
+[[nodiscard]] bool keyboard_neighbours(char32_t a, char32_t b);
+
+// An ASCII letter, or a character from U+00AA on with the Alphabetic property.
+[[nodiscard]] bool is_name_letter(char32_t c);
+// A letter, an ASCII digit, or a character from U+00B2 on with the Numeric property.
+[[nodiscard]] bool is_name_alnum(char32_t c);
+// The letters of a text.
+[[nodiscard]] std::size_t letter_count(std::string_view text);
+
+}  // namespace mask

@@ -39,6 +39,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,7 +98,7 @@ bool read_via_value(PullReader& in, T& out) {
 
 // ---- Field declarations ---------------------------------------------------
 
-enum class FieldKind { Required, Optional, Defaulted, Rest };
+enum class FieldKind { Required, Optional, Defaulted, Rest, Omitted };
 
 template <FieldKind K, class C, class M>
 struct Field {
@@ -120,6 +121,12 @@ constexpr Field<FieldKind::Optional, C, std::optional<M>> optional(std::string_v
 // A missing key keeps the member's initial value.
 template <class C, class M>
 constexpr Field<FieldKind::Defaulted, C, M> defaulted(std::string_view key, M C::*member) {
+  return {key, member};
+}
+// An optional value that the positional form may leave off and that writing
+// leaves out when absent; a missing key or null is absent.
+template <class C, class M>
+constexpr Field<FieldKind::Omitted, C, std::optional<M>> omitted(std::string_view key, std::optional<M> C::*member) {
   return {key, member};
 }
 // Gathers every key the record does not name, with its value; written back
@@ -337,6 +344,43 @@ struct Codec<std::vector<T>> {
     return true;
   }
   static Value write(const std::vector<T>& items) {
+    Array out;
+    out.reserve(items.size());
+    for (const T& item : items) out.push_back(Codec<T>::write(item));
+    return out;
+  }
+};
+
+// Ordered sets from an array; a repeated element is held once.
+template <class T>
+struct Codec<std::set<T>> {
+  static bool read(PullReader& in, std::set<T>& out) {
+    if (in.peek() != '[') return in.fail_invalid_type("a sequence");
+    if (!in.enter()) return false;
+    in.bump();
+    bool first = true, done = false;
+    for (;;) {
+      if (!in.next_element(first, done)) return false;
+      if (done) break;
+      T item{};
+      if (!Codec<T>::read(in, item)) return false;
+      out.insert(out.end(), std::move(item));
+    }
+    in.bump();
+    in.leave();
+    return true;
+  }
+  static bool read(ValueReader& in, const Value& v, std::set<T>& out) {
+    const Array* items = v.as_array();
+    if (!items) return in.fail(invalid_type(found_value(v), "a sequence"));
+    for (const Value& item : *items) {
+      T t{};
+      if (!Codec<T>::read(in, item, t)) return false;
+      out.insert(out.end(), std::move(t));
+    }
+    return true;
+  }
+  static Value write(const std::set<T>& items) {
     Array out;
     out.reserve(items.size());
     for (const T& item : items) out.push_back(Codec<T>::write(item));
@@ -636,7 +680,7 @@ struct Codec<T> {
   static bool element(PullReader& in, T& out, bool& first, bool& ended, std::string_view union_name) {
     if (!ended && !in.next_element(first, ended)) return false;
     if (ended) {
-      if (kinds[I] == FieldKind::Defaulted) return true;
+      if (kinds[I] == FieldKind::Defaulted || kinds[I] == FieldKind::Omitted) return true;
       in.bump();
       return in.fail_here(invalid_length(I, length_text(union_name)));
     }
@@ -682,7 +726,7 @@ struct Codec<T> {
     const bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
       return ([&] {
         if (next < items.size()) return read_one<I>(out, in, items[next++]);
-        if (kinds[I] == FieldKind::Defaulted) return true;
+        if (kinds[I] == FieldKind::Defaulted || kinds[I] == FieldKind::Omitted) return true;
         return in.fail(invalid_length(I, length_text(union_name)));
       }() && ...);
     }(std::make_index_sequence<N>{});
@@ -762,6 +806,8 @@ struct Codec<T> {
     const auto& field = std::get<I>(R::fields);
     if constexpr (F::kind == FieldKind::Rest) {
       for (const auto& [key, v] : t.*(field.member)) out.set(key, v);
+    } else if constexpr (F::kind == FieldKind::Omitted) {
+      if (const auto& value = t.*(field.member)) out.push_back(std::string(field.key), Codec<typename F::Member>::write(value));
     } else {
       out.push_back(std::string(field.key), Codec<typename F::Member>::write(t.*(field.member)));
     }

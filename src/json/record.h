@@ -14,6 +14,8 @@
 //         json::optional("age", &Entry::age),
 //         json::defaulted("done", &Entry::done),
 //     };
+//     // json::omitted("key", &T::opt): optional, may be left off at the end
+//     // of the positional form, and left out of the written object when absent.
 //     // Optional switches (absent means false):
 //     // static constexpr bool deny_unknown_fields = true;  // tool arguments
 //     // static constexpr bool object_only = true;           // no positional array form
@@ -48,6 +50,7 @@
 // Value types understood everywhere: bool, std::uint32_t, std::uint64_t,
 // std::int32_t, std::int64_t, double, std::string, json::Value (untyped),
 // json::DateTime (RFC 3339 with offset), std::optional<T>, std::vector<T>,
+// std::set<T> (from an array, repeats held once),
 // std::map<std::string, T> and std::map<integer, T> (maps keyed by text or by
 // number), records, word lists, tagged and untagged unions. Another value type
 // can take part by specialising json::Codec<T> (see codec.h).

@@ -1,7 +1,5 @@
 #include "team/readers.h"
 
-#include <chrono>
-
 #include "json/reader.h"
 #include "platform/files.h"
 
@@ -18,29 +16,10 @@ std::optional<T> read_record(const std::filesystem::path& path) {
   return std::move(*record);
 }
 
-bool is_calendar_date(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  int parts[3] = {0, 0, 0};
-  std::size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
-  for (int k = 0; k < 3; ++k) {
-    for (std::size_t i = 0; i < lengths[k]; ++i) {
-      char c = text[starts[k] + i];
-      if (c < '0' || c > '9') return false;
-      parts[k] = parts[k] * 10 + (c - '0');
-    }
-  }
-  return std::chrono::year_month_day{std::chrono::year{parts[0]}, std::chrono::month{static_cast<unsigned>(parts[1])},
-                                     std::chrono::day{static_cast<unsigned>(parts[2])}}
-      .ok();
-}
-
 }  // namespace
 
 TeamSettings read_team(const std::filesystem::path& path) {
-  auto team = read_record<TeamSettings>(path);
-  if (!team) return TeamSettings{};
-  if (team->sprint && !is_calendar_date(team->sprint->start)) return TeamSettings{};
-  return std::move(*team);
+  return read_record<TeamSettings>(path).value_or(TeamSettings{});
 }
 
 std::optional<Language> read_lang(const std::filesystem::path& path) {
@@ -66,6 +45,38 @@ std::optional<std::string> visit_recorded(std::string_view cache_bytes) {
   auto recorded = json::read<Recorded>(cache_bytes);
   if (!recorded) return std::nullopt;
   return std::move(recorded->baseUrl);
+}
+
+std::map<std::uint64_t, Note> read_notes(const std::filesystem::path& path) {
+  return read_record<std::map<std::uint64_t, Note>>(path).value_or(std::map<std::uint64_t, Note>{});
+}
+
+std::map<std::uint64_t, Note> load_notes(const std::filesystem::path& path) { return read_notes(path); }
+
+std::map<std::string, FreeNote> read_free_notes(const std::filesystem::path& path) {
+  return read_record<std::map<std::string, FreeNote>>(path).value_or(std::map<std::string, FreeNote>{});
+}
+
+std::vector<StashEntry> read_stash(const std::filesystem::path& path) {
+  return read_record<std::vector<StashEntry>>(path).value_or(std::vector<StashEntry>{});
+}
+
+std::map<std::uint64_t, std::string> read_not_delayed(const std::filesystem::path& path) {
+  return read_record<std::map<std::uint64_t, std::string>>(path).value_or(std::map<std::uint64_t, std::string>{});
+}
+
+HistoryFile read_history(const std::filesystem::path& path) {
+  return read_record<HistoryFile>(path).value_or(HistoryFile{});
+}
+
+LoadFile read_loads(const std::filesystem::path& path) { return read_record<LoadFile>(path).value_or(LoadFile{}); }
+
+AbsenceFile read_absence(const std::filesystem::path& path) {
+  return read_record<AbsenceFile>(path).value_or(AbsenceFile{});
+}
+
+std::vector<offline::Saved> read_timesheets(const std::filesystem::path& path) {
+  return read_record<std::vector<offline::Saved>>(path).value_or(std::vector<offline::Saved>{});
 }
 
 }  // namespace files

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/calendar_types.h"
 #include "json/record.h"
 
 namespace files {
@@ -33,9 +34,9 @@ struct Teammate {
   friend bool operator==(const Teammate&, const Teammate&) = default;
 };
 
-// The team's sprint calendar; `start` is a "%Y-%m-%d" date.
+// The team's sprint calendar: sprints of `weeks` weeks from `start`.
 struct Sprint {
-  std::string start;
+  calendar::Date start;
   std::uint32_t weeks = 0;
   friend bool operator==(const Sprint&, const Sprint&) = default;
 };

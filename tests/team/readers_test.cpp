@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/data_files.h"
 #include "support/process.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(Readers, TeamReadsWhatIsThere) {
   EXPECT_EQ(team.waitingDays, 0u);
   EXPECT_EQ(team.quietDays, 9u);
   EXPECT_EQ(team.dragDays, 5u);
-  EXPECT_EQ(team.sprint, (files::Sprint{"2026-01-05", 2}));
+  EXPECT_EQ(team.sprint, (files::Sprint{calendar::Date{std::chrono::year{2026}, std::chrono::January, std::chrono::day{5}}, 2}));
   EXPECT_FALSE(team.showHours);
   EXPECT_EQ(team.repoFolders, (std::vector<std::string>{"app"}));
 
@@ -129,6 +130,19 @@ TEST_F(Readers, Language) {
   };
   for (const auto& c : cases) EXPECT_EQ(files::read_lang(put("lang.json", c.text)), c.lang) << c.text;
   EXPECT_EQ(files::read_lang(dir.path() / "none.json"), std::nullopt);
+}
+
+TEST_F(Readers, NotDelayed) {
+  EXPECT_EQ(files::read_not_delayed(put("not-delayed.json", testing_support::data_fixture("not-delayed.json"))),
+            (std::map<std::uint64_t, std::string>{{7, ""}, {42, "waiting for the vendor"}, {100, "on hold until April"}}));
+  EXPECT_EQ(files::read_not_delayed(put("not-delayed.json", R"({"5": "a", "5": "b"})")),
+            (std::map<std::uint64_t, std::string>{{5, "b"}}));
+
+  std::vector<std::string> faulty = testing_support::broken_texts("not-delayed.json");
+  faulty.insert(faulty.end(), {R"({"abc": "x"})", R"({"5": 1})", R"({"5": null})", R"({"5": {}})", R"(["x"])",
+                               R"({"18446744073709551616": "x"})"});
+  for (const auto& text : faulty) EXPECT_TRUE(files::read_not_delayed(put("not-delayed.json", text)).empty()) << text;
+  EXPECT_TRUE(files::read_not_delayed(dir.path() / "none.json").empty());
 }
 
 TEST(Recorded, BaseUrlOfTheCache) {

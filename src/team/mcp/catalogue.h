@@ -1,14 +1,49 @@
 // The `tools/list` catalogue: the tools offered to the assistant, in their
-// fixed order, worded for the current server kind and the user's settings.
+// fixed order, each with its name, a description written for the assistant
+// and a JSON Schema of its arguments.
+//
+// The catalogue is rebuilt for every request and depends on four inputs
+// only: the process-wide server kind (the server word, "Redmine" or
+// "Easy8"), the reminder-menu text of the moment, the user's log-comment
+// switch and whether the memory tools are allowed. Everything else is fixed
+// text. The schemas describe the arguments; nothing here validates a call
+// (each tool reads its own argument record). Nothing here fails.
+//
+// Schemas keep their keys in a fixed order and write numbers as integers
+// ("maximum": 24, never 24.0). Without the log-comment switch, "comment" is
+// taken out of the properties of `propose_log_time` and `revise_proposal`
+// the way a JSON object erases a key: the last property moves into its place,
+// so `propose_log_time` reads issueId, hours, why, spentOn.
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "json/value.h"
 
 namespace mcp {
 
-// The tool entries, each with its name, description and input schema.
+// What the wording of an entry depends on.
+struct CatalogueWording {
+  bool redmine = false;
+  std::string_view reminder_choices;  // inserted unchanged into `propose_reminder`
+  bool log_comment = true;
+};
+
+// The tool entries in their fixed order, worded for the current server kind:
+// 27 entries ending with `withdraw_proposal`, or 29 with `remember` and
+// `forget` when the memory tools are allowed.
 [[nodiscard]] json::Array list_tools(std::string_view reminder_choices, bool log_comment_on, bool memory_allowed);
+
+// {"name", "description", "inputSchema"}.
+[[nodiscard]] json::Value tool_entry(std::string_view name, std::string_view description, json::Value schema);
+
+// {"type": "object", "properties", "required", "additionalProperties": false}.
+[[nodiscard]] json::Value input_schema(json::Object properties, const std::vector<std::string_view>& required);
+
+// A person argument that takes a ticket-server user id or a pseudonym token:
+// {"type": ["integer", "string"], "minimum": 1, "pattern": "^Person-[0-9]+$",
+// "description"}.
+[[nodiscard]] json::Value person_id_property(std::string_view description);
 
 }  // namespace mcp

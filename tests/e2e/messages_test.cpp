@@ -60,7 +60,6 @@ TEST(Messages, EachMessageGetsItsExactReply) {
        R"({"jsonrpc":"2.0","id":5,"result":{}})"},
       {"jsonrpc is not read", R"({"jsonrpc":"1.0","id":6,"method":"ping"})",
        R"({"jsonrpc":"2.0","id":6,"result":{}})"},
-      {"the tool list", R"({"id":8,"method":"tools/list"})", R"({"jsonrpc":"2.0","id":8,"result":{"tools":[]}})"},
       {"tools/call without params", R"({"id":9,"method":"tools/call"})",
        R"({"jsonrpc":"2.0","id":9,"error":{"code":-32602,"message":"Invalid params: missing field `name`"}})"},
       {"tools/call with a number as name", R"({"id":10,"method":"tools/call","params":{"name":5}})",

@@ -1,11 +1,13 @@
 // Drives the built w5-mcp with the MCP TypeScript SDK client over stdio:
-// initialize, ping and list the tools. Exits non-zero on any failure.
+// initialize, ping and list the tools, whose input schemas the SDK's own
+// validator must compile and apply. Exits non-zero on any failure.
 // Usage: node client.mjs <path of w5-mcp>
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { AjvJsonSchemaValidator } from "@modelcontextprotocol/sdk/validation/ajv";
 
 const program = process.argv[2];
 if (!program) {
@@ -41,6 +43,49 @@ try {
   await client.ping();
   const { tools } = await client.listTools();
   check(Array.isArray(tools), "tools/list gave no list");
+  check(tools.length === 27, `expected 27 tools, got ${tools.length}`);
+  const names = new Set(tools.map((tool) => tool.name));
+  check(names.size === tools.length, "tool names repeat");
+
+  // Every schema is a closed object schema that the validator compiles.
+  const validator = new AjvJsonSchemaValidator();
+  const validators = new Map();
+  for (const tool of tools) {
+    const schema = tool.inputSchema;
+    check(schema?.type === "object" && schema.additionalProperties === false, `${tool.name}: not a closed object schema`);
+    validators.set(tool.name, validator.getValidator(schema));
+  }
+
+  // A few arguments each way, so that the schemas say what they mean.
+  const cases = [
+    ["my_tickets", {}, true],
+    ["my_tickets", { x: 1 }, false],
+    ["ticket", { id: 7 }, true],
+    ["ticket", { id: 0 }, false],
+    ["ticket", {}, false],
+    ["person", { personId: "Person-3" }, true],
+    ["person", { personId: 12 }, true],
+    ["person", { personId: "Bob" }, false],
+    ["team_stuck", { kind: "waiting", limit: 5 }, true],
+    ["team_stuck", { kind: "late" }, false],
+    ["moved_this_week", { range: "lastWeek", step: 0 }, true],
+    ["propose_log_time", { issueId: 7, hours: 1.5, why: "w", spentOn: "next-free", comment: "c" }, true],
+    ["propose_log_time", { issueId: 7, hours: 0, why: "w" }, false],
+    ["propose_log_time", { issueId: 7, hours: 2, why: "w", spentOn: "2026-3-1" }, false],
+    ["propose_reminder", { issueId: 7, at: "2026-03-02T09:00", why: "w" }, true],
+    ["propose_reminder", { issueId: 7, at: "2026-03-02T09:00:00", why: "w" }, false],
+    ["propose_field", { issueId: 7, field: "due", value: null, why: "w" }, true],
+    ["propose_roadmap", { change: { kind: "reorder", team: "A", before: null }, why: "w" }, true],
+    ["propose_roadmap", { change: { team: "A" }, why: "w" }, false],
+    ["revise_proposal", { id: 1, why: "w", assigneeId: null, statusId: null }, true],
+    ["propose_hand_off", { issueId: 7, assigneeId: null, why: "w" }, false],
+  ];
+  for (const [name, args, valid] of cases) {
+    const validate = validators.get(name);
+    check(validate !== undefined, `${name} is not listed`);
+    const result = validate(args);
+    check(result.valid === valid, `${name} ${JSON.stringify(args)}: expected ${valid ? "valid" : "invalid"}`);
+  }
 
   console.log(`sdk client: initialized, pinged and listed ${tools.length} tools`);
   await client.close();

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/clock.h"
+
 namespace calendar {
 namespace {
 
@@ -351,9 +353,11 @@ std::optional<Timestamp> parse_date(std::string_view s) {
     if (offset <= -86400 || offset >= 86400) return std::nullopt;
   }
   if (at != s.size()) return std::nullopt;
-  // A leap second counts as the first second of the next minute.
-  return Timestamp{sys_days{*date}} + hours{hour} + minutes{minute} + seconds{second} + nanoseconds{nanos} -
-         seconds{offset};
+  // A leap second counts as the first second of the next minute. Whole
+  // seconds hold every four-digit year; a year the timestamp cannot hold
+  // reads as none.
+  const sys_seconds whole = sys_days{*date} + hours{hour} + minutes{minute} + seconds{second} - seconds{offset};
+  return platform::instant_from(whole, nanoseconds{nanos});
 }
 
 }  // namespace calendar

@@ -141,7 +141,8 @@ void install_calendar(Calendar calendar);
 // ("2025-03-01T10:00:00Z", "2025-03-01 10:00:00.5+01:00"), nothing after
 // it. The separator may be "T", "t" or a blank, the offset "Z", "z" or a
 // sign ("+", "-", U+2212) with hours and minutes, and a second of 60 is
-// taken as a leap second. Anything else gives none.
+// taken as a leap second. Anything else gives none, and so does a moment
+// that a Timestamp cannot hold (before 1677-09-21 or after 2262-04-11).
 [[nodiscard]] std::optional<Timestamp> parse_date(std::string_view text);
 
 }  // namespace calendar

@@ -103,13 +103,19 @@ DateTime DateTime::from_utc(Instant instant) {
   return dt;
 }
 
-DateTime::Instant DateTime::instant() const {
-  using namespace std::chrono;
-  constexpr auto kMin = floor<seconds>(Instant::min()) + seconds(1);
-  constexpr auto kMax = floor<seconds>(Instant::max()) - seconds(1);
-  if (seconds_ < kMin) return Instant::min();
-  if (seconds_ > kMax) return Instant::max();
-  return Instant(seconds_) + nanoseconds(nanos_);
+std::optional<DateTime::Instant> DateTime::instant() const {
+  constexpr std::int64_t kPerSecond = 1'000'000'000;
+  std::int64_t s = seconds_.time_since_epoch().count();
+  std::int64_t sub = nanos_;
+  // Borrow a second below zero so that the product cannot overflow where the
+  // sum would not.
+  if (s < 0) {
+    s += 1;
+    sub -= kPerSecond;
+  }
+  std::int64_t ns = 0;
+  if (__builtin_mul_overflow(s, kPerSecond, &ns) || __builtin_add_overflow(ns, sub, &ns)) return std::nullopt;
+  return Instant{std::chrono::nanoseconds{ns}};
 }
 
 std::expected<DateTime, std::string> DateTime::parse(std::string_view text) {

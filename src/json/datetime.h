@@ -12,6 +12,7 @@
 #include <compare>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,9 @@ class DateTime {
   // "trailing input").
   [[nodiscard]] static std::expected<DateTime, std::string> parse(std::string_view text);
 
-  // Clamped to the range of Instant (about 1678 to 2261).
-  [[nodiscard]] Instant instant() const;
+  // None where Instant cannot hold it (before 1677-09-21T00:12:43.145224192Z
+  // or after 2262-04-11T23:47:16.854775807Z).
+  [[nodiscard]] std::optional<Instant> instant() const;
   [[nodiscard]] int offset_minutes() const { return offset_minutes_; }  // east of UTC
   [[nodiscard]] std::string to_string() const;
 

@@ -1,7 +1,9 @@
 #include "platform/clock.h"
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 
 namespace platform {
 namespace {
@@ -10,6 +12,23 @@ std::mutex g_mutex;
 std::optional<Instant> g_fixed;
 
 }  // namespace
+
+static_assert(std::is_same_v<Instant::duration, std::chrono::nanoseconds>);
+
+std::optional<Instant> instant_from(std::chrono::sys_seconds whole, std::chrono::nanoseconds fraction) {
+  constexpr std::int64_t kPerSecond = 1'000'000'000;
+  std::int64_t s = whole.time_since_epoch().count();
+  std::int64_t sub = fraction.count();
+  // Borrow a second below zero so that the product cannot overflow where the
+  // sum would not.
+  if (s < 0) {
+    s += 1;
+    sub -= kPerSecond;
+  }
+  std::int64_t ns = 0;
+  if (__builtin_mul_overflow(s, kPerSecond, &ns) || __builtin_add_overflow(ns, sub, &ns)) return std::nullopt;
+  return Instant{std::chrono::nanoseconds{ns}};
+}
 
 Instant now() {
   {

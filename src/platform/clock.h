@@ -10,10 +10,17 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 namespace platform {
 
 using Instant = std::chrono::system_clock::time_point;
+
+// The instant `whole` + `fraction` (below one second, not negative), or none
+// where Instant cannot hold it: it reaches from 1677-09-21T00:12:43.145224192Z
+// to 2262-04-11T23:47:16.854775807Z. Dates and times outside that range read
+// as no instant rather than wrapping around to another date.
+[[nodiscard]] std::optional<Instant> instant_from(std::chrono::sys_seconds whole, std::chrono::nanoseconds fraction);
 
 // The current instant: the fixed time of the innermost live ScopedClock, or
 // the system clock.

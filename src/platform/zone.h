@@ -4,13 +4,16 @@
 // "Europe/Warsaw", the same with a leading ':', or a path into the system
 // zone database), otherwise /etc/localtime; a TZ that names no known zone
 // means UTC, as the C library does. Rules come from the system zone database
-// (/usr/share/zoneinfo). Tests replace the zone for the whole process with a
-// ScopedZone.
+// (/usr/share/zoneinfo): the changes each file lists and, after the last of
+// them, the yearly rule at the file's end, so summer time keeps coming after
+// 2037 although Debian's files list changes only up to that year. Tests
+// replace the zone for the whole process with a ScopedZone.
 //
 // A local time that the wall clock shows twice stands for its earlier
 // instant; one that the clock skips stands for none. The start of a day is
 // its first instant whatever the clock does at midnight: 01:00 local where
-// midnight is skipped (America/Santiago in September).
+// midnight is skipped (America/Santiago in September). A local time whose
+// instant lies outside the range of Instant (1677 to 2262) stands for none.
 //
 // Thread-safety: every function may be called from any thread.
 #pragma once
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -46,11 +50,15 @@ struct LocalDateTime {
 // The offset of local time from UTC at `t` (positive east of Greenwich).
 [[nodiscard]] std::chrono::seconds utc_offset(Instant t);
 
+// Every instant at which the local wall clock shows `time` on `date`,
+// ascending: none where the clock skips it, two where it shows it twice
+// (Warsaw, 2025-10-26 02:30: 00:30Z and 01:30Z), otherwise one.
+[[nodiscard]] std::vector<Instant> local_instants(std::chrono::year_month_day date, std::chrono::nanoseconds time);
 // The instant at which the local wall clock shows `time` on `date`: the
 // earlier one when it shows it twice, none when it skips it.
 [[nodiscard]] std::optional<Instant> to_instant(std::chrono::year_month_day date, std::chrono::nanoseconds time);
-// The first instant of the local day `date`.
-[[nodiscard]] Instant start_of_day(std::chrono::year_month_day date);
+// The first instant of the local day `date`; none only outside Instant's range.
+[[nodiscard]] std::optional<Instant> start_of_day(std::chrono::year_month_day date);
 
 // Replaces the zone for the whole process until destroyed; scopes nest.
 // A name the zone database does not know gives UTC (see known()).

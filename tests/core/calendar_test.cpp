@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -291,6 +292,37 @@ TEST(Timestamps, Read) {
     ASSERT_TRUE(got.has_value()) << c.text;
     EXPECT_EQ(*got, Timestamp{c.day} + c.time) << c.text;
   }
+}
+
+// A timestamp holds 1677-09-21T00:12:43.145224192Z to
+// 2262-04-11T23:47:16.854775807Z; any other four-digit year reads as none,
+// never as a date the count wrapped around to.
+TEST(Timestamps, EveryFourDigitYear) {
+  struct Case {
+    const char* text;
+    std::optional<Timestamp> expected;
+  };
+  const Case cases[] = {
+      {"0001-01-01T00:00:00Z", std::nullopt},
+      {"1000-06-15T12:00:00+02:00", std::nullopt},
+      {"1677-09-20T23:59:59Z", std::nullopt},
+      {"1677-09-21T00:12:43.145224191Z", std::nullopt},
+      {"1677-09-21T00:12:43.145224192Z", Timestamp::min()},
+      {"1677-09-21T01:12:43.145224192+01:00", Timestamp::min()},
+      {"1678-01-01T00:00:00Z", Timestamp{sys_days{1678y / January / 1}}},
+      {"1900-01-01T00:00:00.000000001Z", Timestamp{sys_days{1900y / January / 1}} + 1ns},
+      {"1969-12-31T23:59:59.5Z", Timestamp{sys_days{1970y / January / 1}} - 500ms},
+      {"2261-12-31T23:59:59Z", Timestamp{sys_days{2261y / December / 31}} + 23h + 59min + 59s},
+      {"2262-04-11T23:47:16.854775807Z", Timestamp::max()},
+      {"2262-04-12T01:47:16.854775807+02:00", Timestamp::max()},
+      {"2262-04-11T23:59:59+01:00", Timestamp{sys_days{2262y / April / 11}} + 22h + 59min + 59s},
+      {"2262-04-11T23:47:16.854775808Z", std::nullopt},
+      {"2262-04-11T23:47:17Z", std::nullopt},
+      {"2300-01-01T00:00:00+01:00", std::nullopt},
+      {"9999-12-31T23:59:59Z", std::nullopt},
+      {"9999-12-31T23:59:60Z", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_date(c.text), c.expected) << c.text;
 }
 
 TEST(Timestamps, Refused) {

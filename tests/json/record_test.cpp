@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -520,8 +521,27 @@ TEST(Record, DateTimesWriteBackAsRead) {
   EXPECT_LT(*early, *json::DateTime::parse("2026-03-01T10:00:00Z"));
   EXPECT_LT(*json::DateTime::parse("2026-03-01T10:00:00Z"), *far);
   EXPECT_LT(*json::DateTime::parse("9999-12-31T23:59:59.5+01:00"), *far);
-  EXPECT_EQ(far->instant(), json::DateTime::Instant::max());
-  EXPECT_EQ(early->instant(), json::DateTime::Instant::min());
+  // Only the instant is bounded: outside its range there is none.
+  struct Edge {
+    const char* text;
+    std::optional<json::DateTime::Instant> instant;
+  };
+  const Edge edges[] = {
+      {"9999-12-31T23:59:59.999999999+01:00", std::nullopt},
+      {"0001-01-01T00:00:00Z", std::nullopt},
+      {"1677-09-21T00:12:43.145224191Z", std::nullopt},
+      {"1677-09-21T00:12:43.145224192Z", json::DateTime::Instant::min()},
+      {"1677-09-21T01:12:43.145224192+01:00", json::DateTime::Instant::min()},
+      {"1969-12-31T23:59:59.5Z", sys_days(1970y / January / 1) - 500ms},
+      {"2262-04-11T23:47:16.854775807Z", json::DateTime::Instant::max()},
+      {"2262-04-11T23:47:16.854775808Z", std::nullopt},
+      {"2300-01-01T00:00:00+01:00", std::nullopt},
+  };
+  for (const Edge& e : edges) {
+    const auto dt = json::DateTime::parse(e.text);
+    ASSERT_TRUE(dt.has_value()) << e.text;
+    EXPECT_EQ(dt->instant(), e.instant) << e.text;
+  }
 
   struct Bad {
     const char* text;

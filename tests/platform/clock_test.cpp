@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,34 @@ TEST(Clock, ScopedClockFixesAndRestores) {
   }
   // Back on the system clock: far from the fixed dates.
   EXPECT_GT(now(), at(sys_days{2025y / March / 2}));
+}
+
+// Whole seconds and a fraction become an instant only inside Instant's range
+// (1677-09-21T00:12:43.145224192Z to 2262-04-11T23:47:16.854775807Z).
+TEST(Clock, InstantFromSecondsStaysInRange) {
+  using namespace std::chrono;
+  struct Case {
+    sys_days day;
+    seconds time;
+    nanoseconds fraction;
+    std::optional<Instant> expected;
+  };
+  const Case cases[] = {
+      {sys_days{2025y / March / 1}, 10h, 250ms, at(sys_days{2025y / March / 1}, 10h) + 250ms},
+      {sys_days{1970y / January / 1}, -1s, 500ms, Instant{} - 500ms},
+      {sys_days{1677y / September / 21}, 12min + 43s, 145224192ns, Instant::min()},
+      {sys_days{1677y / September / 21}, 12min + 43s, 145224191ns, std::nullopt},
+      {sys_days{1677y / September / 21}, 12min + 44s, 0ns, Instant::min() + 854775808ns},
+      {sys_days{2262y / April / 11}, 23h + 47min + 16s, 854775807ns, Instant::max()},
+      {sys_days{2262y / April / 11}, 23h + 47min + 16s, 854775808ns, std::nullopt},
+      {sys_days{2262y / April / 11}, 23h + 47min + 17s, 0ns, std::nullopt},
+      {sys_days{1y / January / 1}, 0s, 0ns, std::nullopt},
+      {sys_days{9999y / December / 31}, 23h + 59min + 59s, 999999999ns, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(instant_from(c.day + c.time, c.fraction), c.expected)
+        << (c.day + c.time).time_since_epoch().count() << " + " << c.fraction.count();
+  }
 }
 
 }  // namespace

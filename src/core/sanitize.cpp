@@ -2,12 +2,15 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/unicode.h"
+#include "core/url.h"
 
 namespace sanitize {
 namespace {
@@ -105,13 +108,183 @@ bool is_text(const GumboNode* node) {
   return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA;
 }
 
-// What the sanitiser keeps: every element is dropped with its content kept,
-// except those in `removed`, which go with their content; comments always go.
+// Attribute values written inside double quotes; "<" and ">" are escaped
+// too, so no tag-like text ever stands in the output outside a tag.
+void append_escaped_attribute(std::string& out, std::string_view value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\xC2':
+        if (i + 1 < value.size() && value[i + 1] == '\xA0') {
+          out += "&nbsp;";
+          ++i;
+        } else {
+          out.push_back(c);
+        }
+        break;
+      default: out.push_back(c);
+    }
+  }
+}
+
+// What the sanitiser keeps. Elements in `allowed` stay with the attributes
+// of the ticket rules; other elements are dropped with their content kept,
+// except those in `removed`, which go with their content. Comments always go.
 struct Policy {
+  TagSet allowed;
   TagSet removed;
+  // Relative links are resolved against it; without one they stay as written.
+  const url::Url* base = nullptr;
 };
 
-std::string clean(std::string_view html, const Policy& policy) {
+constexpr std::array<std::string_view, 25> kUrlSchemes{
+    "bitcoin", "ftp",  "ftps", "geo", "http",   "https", "im",   "irc",     "ircs",   "magnet", "mailto", "mms", "mx",
+    "news",    "nntp", "openpgp4fpr", "sip", "sms", "smsto", "ssh", "tel", "url", "webcal", "wtai", "xmpp"};
+
+constexpr std::array<std::string_view, 20> kLanguages{"json", "javascript", "js",   "typescript", "ts",
+                                                      "php",  "ruby",       "python", "yaml",     "yml",
+                                                      "sql",  "bash",       "shell", "sh",        "xml",
+                                                      "html", "css",        "go",   "rust",       "diff"};
+
+bool is_code_class(std::string_view name) {
+  if (name.starts_with("language-")) name.remove_prefix(9);
+  return std::find(kLanguages.begin(), kLanguages.end(), name) != kLanguages.end();
+}
+
+bool is_url_attribute(std::string_view name) { return name == "href" || name == "src" || name == "cite"; }
+
+bool allowed_attribute(GumboTag tag, std::string_view name) {
+  if (name == "lang" || name == "title") return true;
+  auto any = [&](std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  switch (tag) {
+    case GUMBO_TAG_A: return any({"href", "hreflang"});
+    case GUMBO_TAG_BDO: return name == "dir";
+    case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_Q: return name == "cite";
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_COLGROUP: return any({"align", "char", "charoff", "span"});
+    case GUMBO_TAG_DEL:
+    case GUMBO_TAG_INS: return any({"cite", "datetime"});
+    case GUMBO_TAG_HR: return any({"align", "size", "width"});
+    case GUMBO_TAG_IMG: return any({"alt", "data-att"});
+    case GUMBO_TAG_OL: return name == "start";
+    case GUMBO_TAG_TABLE: return any({"align", "char", "charoff", "summary"});
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_TFOOT:
+    case GUMBO_TAG_THEAD:
+    case GUMBO_TAG_TR: return any({"align", "char", "charoff"});
+    case GUMBO_TAG_TD: return any({"align", "char", "charoff", "colspan", "headers", "rowspan"});
+    case GUMBO_TAG_TH: return any({"align", "char", "charoff", "colspan", "headers", "rowspan", "scope"});
+    default: return false;
+  }
+}
+
+// The link as it may stand in the output, or none when it must go: a URL
+// with a scheme keeps its text when the scheme is allowed; a relative one is
+// resolved against the base (and kept as written without a base).
+std::optional<std::string> clean_url(std::string_view value, const url::Url* base) {
+  auto absolute = url::parse(value);
+  if (absolute) {
+    if (std::find(kUrlSchemes.begin(), kUrlSchemes.end(), absolute->scheme) == kUrlSchemes.end()) return std::nullopt;
+    return std::string(value);
+  }
+  if (absolute.error() != url::ParseError::NoScheme) return std::nullopt;
+  if (base == nullptr) return std::string(value);
+  auto resolved = url::parse(value, base);
+  if (!resolved) return std::nullopt;
+  return url::serialize(*resolved);
+}
+
+// The code classes of a class list, in their order, joined by blanks.
+std::string code_classes(std::string_view list) {
+  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
+  std::string kept;
+  std::size_t i = 0;
+  while (i < list.size()) {
+    while (i < list.size() && is_space(list[i])) ++i;
+    std::size_t start = i;
+    while (i < list.size() && !is_space(list[i])) ++i;
+    std::string_view name = list.substr(start, i - start);
+    if (!name.empty() && is_code_class(name)) {
+      if (!kept.empty()) kept.push_back(' ');
+      kept.append(name);
+    }
+  }
+  return kept;
+}
+
+void write_start_tag(std::string& out, const GumboElement& element, const Policy& policy) {
+  GumboTag tag = element.tag;
+  out.push_back('<');
+  out.append(gumbo_normalized_tagname(tag));
+  const GumboVector& attributes = element.attributes;
+  for (unsigned k = 0; k < attributes.length; ++k) {
+    const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[k]);
+    if (attribute->attr_namespace != GUMBO_ATTR_NAMESPACE_NONE) continue;
+    std::string_view name = attribute->name;
+    std::string_view value = attribute->value;
+    std::optional<std::string> kept;
+    if (name == "class" && (tag == GUMBO_TAG_PRE || tag == GUMBO_TAG_CODE)) {
+      kept = code_classes(value);
+      if (kept->empty()) continue;
+    } else if (!allowed_attribute(tag, name)) {
+      continue;
+    } else if (is_url_attribute(name)) {
+      kept = clean_url(value, policy.base);
+      if (!kept) continue;
+    }
+    out.push_back(' ');
+    out.append(name);
+    out.append("=\"");
+    append_escaped_attribute(out, kept ? std::string_view(*kept) : value);
+    out.push_back('"');
+  }
+  if (tag == GUMBO_TAG_A) out.append(" rel=\"noopener noreferrer\"");
+  out.push_back('>');
+  // A parser drops one line feed right after "<pre>"; write one more so a
+  // leading line feed of the content survives the next reading.
+  if (tag == GUMBO_TAG_PRE && element.children.length > 0) {
+    const auto* first = static_cast<const GumboNode*>(element.children.data[0]);
+    if (is_text(first) && node_text(first).starts_with('\n')) out.push_back('\n');
+  }
+}
+
+bool is_void(GumboTag tag) {
+  return tag == GUMBO_TAG_AREA || tag == GUMBO_TAG_BR || tag == GUMBO_TAG_COL || tag == GUMBO_TAG_HR ||
+         tag == GUMBO_TAG_IMG || tag == GUMBO_TAG_WBR;
+}
+
+// Elements whose removal leaves markup that a parser arranges in another
+// way: all but plain inline ones. Dropping `<button>` from
+// "<p><button><p>x" leaves a paragraph inside a paragraph, which the next
+// reading splits in two.
+bool may_rearrange(const GumboNode* node) {
+  if (node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return true;
+  switch (node->v.element.tag) {
+    case GUMBO_TAG_UNKNOWN:
+    case GUMBO_TAG_FONT:
+    case GUMBO_TAG_BIG:
+    case GUMBO_TAG_LABEL:
+    case GUMBO_TAG_ABBR:
+    case GUMBO_TAG_OUTPUT:
+    case GUMBO_TAG_METER:
+    case GUMBO_TAG_PROGRESS:
+    case GUMBO_TAG_BLINK:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// `rearranged` is set when an element was dropped whose absence the next
+// reading of the output may arrange differently.
+std::string clean(std::string_view html, const Policy& policy, bool* rearranged = nullptr) {
   Fragment fragment(html);
   std::string out;
   out.reserve(html.size());
@@ -123,19 +296,107 @@ std::string clean(std::string_view html, const Policy& policy) {
           return false;
         }
         if (node->type == GUMBO_NODE_COMMENT) return false;
-        return !policy.removed.test(node->v.element.tag);
+        GumboTag tag = node->v.element.tag;
+        if (policy.removed.test(tag)) return false;
+        if (policy.allowed.test(tag)) {
+          write_start_tag(out, node->v.element, policy);
+        } else if (rearranged != nullptr && may_rearrange(node)) {
+          *rearranged = true;
+        }
+        return true;
       },
-      [](const GumboNode*) {});
+      [&](const GumboNode* node) {
+        GumboTag tag = node->v.element.tag;
+        if (!policy.allowed.test(tag) || is_void(tag)) return;
+        out.append("</");
+        out.append(gumbo_normalized_tagname(tag));
+        out.push_back('>');
+      });
+  return out;
+}
+
+const Policy& ticket_policy_tags() {
+  static const Policy policy{
+      .allowed = tag_set({GUMBO_TAG_A,       GUMBO_TAG_ABBR,    GUMBO_TAG_ACRONYM,    GUMBO_TAG_AREA,
+                          GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE,   GUMBO_TAG_B,          GUMBO_TAG_BDI,
+                          GUMBO_TAG_BDO,     GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_BR,      GUMBO_TAG_CAPTION,
+                          GUMBO_TAG_CENTER,  GUMBO_TAG_CITE,    GUMBO_TAG_CODE,       GUMBO_TAG_COL,
+                          GUMBO_TAG_COLGROUP, GUMBO_TAG_DATA,   GUMBO_TAG_DD,         GUMBO_TAG_DEL,
+                          GUMBO_TAG_DETAILS, GUMBO_TAG_DFN,     GUMBO_TAG_DIV,        GUMBO_TAG_DL,
+                          GUMBO_TAG_DT,      GUMBO_TAG_EM,      GUMBO_TAG_FIGCAPTION, GUMBO_TAG_FIGURE,
+                          GUMBO_TAG_FOOTER,  GUMBO_TAG_H1,      GUMBO_TAG_H2,         GUMBO_TAG_H3,
+                          GUMBO_TAG_H4,      GUMBO_TAG_H5,      GUMBO_TAG_H6,         GUMBO_TAG_HEADER,
+                          GUMBO_TAG_HGROUP,  GUMBO_TAG_HR,      GUMBO_TAG_I,          GUMBO_TAG_IMG,
+                          GUMBO_TAG_INS,     GUMBO_TAG_KBD,     GUMBO_TAG_LI,         GUMBO_TAG_MAP,
+                          GUMBO_TAG_MARK,    GUMBO_TAG_NAV,     GUMBO_TAG_OL,         GUMBO_TAG_P,
+                          GUMBO_TAG_PRE,     GUMBO_TAG_Q,       GUMBO_TAG_RP,         GUMBO_TAG_RT,
+                          GUMBO_TAG_RTC,     GUMBO_TAG_RUBY,    GUMBO_TAG_S,          GUMBO_TAG_SAMP,
+                          GUMBO_TAG_SMALL,   GUMBO_TAG_SPAN,    GUMBO_TAG_STRIKE,     GUMBO_TAG_STRONG,
+                          GUMBO_TAG_SUB,     GUMBO_TAG_SUMMARY, GUMBO_TAG_SUP,        GUMBO_TAG_TABLE,
+                          GUMBO_TAG_TBODY,   GUMBO_TAG_TD,      GUMBO_TAG_TH,         GUMBO_TAG_THEAD,
+                          GUMBO_TAG_TIME,    GUMBO_TAG_TR,      GUMBO_TAG_TT,         GUMBO_TAG_U,
+                          GUMBO_TAG_UL,      GUMBO_TAG_VAR,     GUMBO_TAG_WBR}),
+      .removed = tag_set({GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE}),
+  };
+  return policy;
+}
+
+std::string_view trim_end_white_space(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0) {
+    std::size_t at = end;
+    if (!unicode::is_white_space(unicode::previous(text, at))) break;
+    end = at;
+  }
+  return text.substr(0, end);
+}
+
+// A paragraph that ends in a blank and "&gt;" right before a quoted block
+// loses that stray quote sign (each of them, when several stand in a row).
+std::string without_quote_sign(std::string_view piece) {
+  std::string_view body = trim_end_white_space(piece);
+  std::string_view aside = piece.substr(body.size());
+  if (!body.ends_with("</p>")) return std::string(piece);
+  std::string_view text = body.substr(0, body.size() - 4);
+  bool changed = false;
+  for (;;) {
+    std::string_view trimmed = trim_end_white_space(text);
+    if (!trimmed.ends_with("&gt;")) break;
+    std::string_view before = trimmed.substr(0, trimmed.size() - 4);
+    std::size_t at = before.size();
+    if (before.empty() || !unicode::is_white_space(unicode::previous(before, at))) break;
+    text = trim_end_white_space(before);
+    changed = true;
+  }
+  if (!changed) return std::string(piece);
+  std::string out(text);
+  out += "</p>";
+  out += aside;
+  return out;
+}
+
+std::string without_quote_signs(std::string_view html) {
+  constexpr std::string_view kQuote = "<blockquote";
+  std::string out;
+  out.reserve(html.size());
+  std::size_t start = 0;
+  for (std::size_t at = html.find(kQuote); at != std::string_view::npos; at = html.find(kQuote, start)) {
+    out += without_quote_sign(html.substr(start, at - start));
+    out += kQuote;
+    start = at + kQuote.size();
+  }
+  out.append(html.substr(start));
   return out;
 }
 
 const Policy& text_policy() {
-  static const Policy policy{.removed = tag_set({GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE})};
+  static const Policy policy{.allowed = {}, .removed = tag_set({GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE})};
   return policy;
 }
 
 const Policy& lines_policy() {
-  static const Policy policy{.removed = tag_set({GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE})};
+  static const Policy policy{.allowed = {},
+                             .removed = tag_set({GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE})};
   return policy;
 }
 
@@ -161,6 +422,21 @@ bool is_word_char(char32_t c) {
 }
 
 }  // namespace
+
+std::string clean_ticket_html(std::string_view html, std::string_view base_url) {
+  std::string base_text(base_url);
+  while (base_text.ends_with('/')) base_text.pop_back();
+  base_text.push_back('/');
+  auto base = url::parse(base_text);
+  Policy policy = ticket_policy_tags();
+  if (base && url::is_web_scheme(base->scheme) && base->host) policy.base = &*base;
+  bool rearranged = false;
+  std::string cleaned = clean(html, policy, &rearranged);
+  // One more reading settles what dropping such elements left, so cleaning
+  // the result again changes nothing.
+  if (rearranged) cleaned = clean(cleaned, policy);
+  return without_quote_signs(cleaned);
+}
 
 std::string html_to_text(std::string_view html) { return clean(html, text_policy()); }
 

@@ -16,6 +16,18 @@
 
 namespace sanitize {
 
+// The ticket's HTML made safe to show: only the tags and attributes of the
+// ticket rules stay (no script, style, event handler, form or frame),
+// images keep only alt, data-att, lang and title, pre and code keep only the
+// classes that name a code language, every link gets
+// rel="noopener noreferrer", links whose scheme is not on the allowed list
+// lose their address, and relative links are resolved against `base_url`
+// (the server's base URL; trailing slashes count as one). A base that does
+// not read as a web URL leaves relative links as written. Last, a paragraph
+// that ends in a blank and "&gt;" right before a quoted block loses that
+// quote sign. Cleaning the output again changes nothing.
+[[nodiscard]] std::string clean_ticket_html(std::string_view html, std::string_view base_url);
+
 // The text content of the fragment: every tag removed with its content kept,
 // except script and style, whose content goes too; comments removed. No line
 // breaks are added for block elements: "<p>a</p><p>b</p>" gives "ab".

@@ -153,6 +153,13 @@ std::expected<FileTime, FileError> last_write_time_detailed(const std::filesyste
   return from_timespec(st.st_mtim);
 }
 
+std::expected<FileIdentity, FileError> file_identity(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::unexpected(error_from(errno));
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::uint64_t>(st.st_size), from_timespec(st.st_mtim)};
+}
+
 std::expected<FileTime, std::string> last_write_time(const std::filesystem::path& path) {
   auto time = last_write_time_detailed(path);
   if (!time) return std::unexpected(std::move(time.error().message));

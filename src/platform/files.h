@@ -54,6 +54,17 @@ struct FileError {
 // The last-write time of `path` (following links), at full resolution.
 [[nodiscard]] std::expected<FileTime, std::string> last_write_time(const std::filesystem::path& path);
 [[nodiscard]] std::expected<FileTime, FileError> last_write_time_detailed(const std::filesystem::path& path);
+// What tells one version of a file from another without reading it: the
+// device and inode, the size and the last-write time in nanoseconds. A file
+// replaced by a rename gets a new inode even when size and time agree.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  FileTime written;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+[[nodiscard]] std::expected<FileIdentity, FileError> file_identity(const std::filesystem::path& path);
 // Sets the last-write time of `path` (following links); the access time is kept.
 [[nodiscard]] std::expected<void, FileError> set_last_write_time(const std::filesystem::path& path, FileTime time);
 

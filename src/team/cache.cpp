@@ -161,6 +161,11 @@ std::optional<double> read_flexible_issue_value(const json::Value& value) {
 
 // ---- Loading -----------------------------------------------------------------
 
+std::optional<std::string> LoadError::warning_line() const {
+  if (!reading) return std::nullopt;
+  return "w5-mcp: " + reading->message();
+}
+
 namespace {
 
 // The record of the file, with its facts derived; the refusal when it was

@@ -58,6 +58,10 @@ inline constexpr std::string_view kNotSyncedText = "Velloran has not synced yet.
 struct LoadError {
   std::string text;
   std::optional<json::Error> reading;
+
+  // For standard error: "w5-mcp: " and the reading error with its line and
+  // column; none when the file was missing or never synced.
+  [[nodiscard]] std::optional<std::string> warning_line() const;
 };
 
 // Reads, derives, refuses a never-synced cache, merges the shared folder's

@@ -132,6 +132,10 @@ struct Relation {
 struct FlexibleHours : std::optional<double> {
   using std::optional<double>::optional;
   using std::optional<double>::operator=;
+  [[nodiscard]] const std::optional<double>& hours() const { return *this; }
+  friend bool operator==(const FlexibleHours& a, const FlexibleHours& b) { return a.hours() == b.hours(); }
+  friend bool operator==(const FlexibleHours& a, const std::optional<double>& b) { return a.hours() == b; }
+  friend bool operator==(const FlexibleHours& a, double b) { return a.hours() == b; }
 };
 
 // One ticket.

@@ -340,12 +340,32 @@ struct Readings {
 };
 
 Readings readings_of(const Zone& zone, local_seconds local) {
-  // Clock changes are never less than two days apart, so the offsets a day
-  // before and a day after are the only ones a local time can carry.
   const sys_seconds as_utc{local.time_since_epoch()};
+  Readings r;
+  if (zone.listed == nullptr) {
+    r.at[r.count++] = as_utc;
+    return r;
+  }
+  if (as_utc + days{2} < zone.rule_from) {
+    const auto info = zone.listed->get_info(date::local_seconds{local.time_since_epoch()});
+    switch (info.result) {
+      case date::local_info::unique:
+        r.at[r.count++] = as_utc - info.first.offset;
+        break;
+      case date::local_info::ambiguous:
+        r.at[r.count++] = as_utc - info.first.offset;
+        r.at[r.count++] = as_utc - info.second.offset;
+        break;
+      case date::local_info::nonexistent:
+        r.gap_end = info.second.begin;
+        break;
+    }
+    return r;
+  }
+  // A yearly rule changes the clock twice a year, so the offsets a day
+  // before and a day after are the only ones a local time can carry.
   const std::array<seconds, 2> offsets{period_at(zone, as_utc - days{1}).offset,
                                        period_at(zone, as_utc + days{1}).offset};
-  Readings r;
   for (std::size_t k = 0; k < (offsets[0] == offsets[1] ? 1u : 2u); ++k) {
     const sys_seconds t = as_utc - offsets[k];
     if (period_at(zone, t).offset == offsets[k]) r.at[r.count++] = t;

@@ -3,6 +3,7 @@
 #include "json/writer.h"
 
 #include <fmt/format.h>
+#include <unicode/uchar.h>
 
 #include <charconv>
 #include <cmath>
@@ -12,18 +13,25 @@ namespace json {
 namespace {
 
 // Characters a debug rendering of a string shows as escapes: controls,
-// format characters, separators and spaces other than the plain space,
-// private use, the unassigned planes, and the combining marks of the Latin
-// blocks (so a decomposed "e\u{301}" is told from "é").
+// format characters, surrogates, private use, unassigned code points, line
+// and paragraph separators, spaces other than the plain space, and the marks
+// that extend a grapheme (so a decomposed "e\u{301}" is told from "é").
 bool printable(std::uint32_t c) {
-  if (c < 0x20 || (c >= 0x7f && c <= 0xa0)) return false;
-  if (c == 0xad || (c >= 0x300 && c <= 0x36f) || c == 0x1680 || (c >= 0x1ab0 && c <= 0x1aff) ||
-      (c >= 0x1dc0 && c <= 0x1dff) || (c >= 0x2000 && c <= 0x200f) || (c >= 0x2028 && c <= 0x202f) ||
-      (c >= 0x205f && c <= 0x206f) || (c >= 0x20d0 && c <= 0x20f0) || c == 0x3000 || (c >= 0xe000 && c <= 0xf8ff) ||
-      (c >= 0xfe00 && c <= 0xfe0f) || (c >= 0xfe20 && c <= 0xfe2f) || c == 0xfeff || (c >= 0xfff0 && c <= 0xfffb) ||
-      c == 0xfffe || c == 0xffff || c >= 0xe0000)
-    return false;
-  return true;
+  const auto ch = static_cast<UChar32>(c);
+  switch (u_charType(ch)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+      return false;
+    case U_SPACE_SEPARATOR:
+      return c == ' ';
+    default:
+      return !u_hasBinaryProperty(ch, UCHAR_GRAPHEME_EXTEND);
+  }
 }
 
 // Decodes one UTF-8 sequence at s[i] (the text is valid UTF-8 when it came
@@ -126,7 +134,7 @@ std::string plain_float(double d) {
   if (!std::isfinite(d)) return std::isnan(d) ? "NaN" : d < 0 ? "-inf" : "inf";
   // Fixed notation would print the exact, longer value of large doubles.
   std::string out;
-  append_plain_float(out, d);
+  append_plain_float(out, d, Tie::AwayFromZero);
   return out;
 }
 

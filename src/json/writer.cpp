@@ -134,6 +134,41 @@ Digits shortest_digits(double d) {
   return out;
 }
 
+// When |d| lies exactly halfway between two shortest forms, the shortest
+// digits keep the even one; this gives the one further from zero instead.
+Digits tie_away_from_zero(double d, Digits shortest) {
+  const std::size_t n = shortest.digits.size();
+  // The exact decimal value of a double has at most 767 significant digits.
+  static constexpr int kExactDigits = 800;
+  char buf[kExactDigits + 16];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific, kExactDigits);
+  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  const std::size_t e = sci.find('e');
+  std::string exact;
+  for (const char c : sci.substr(0, e))
+    if (c != '.') exact += c;
+  while (exact.size() > 1 && exact.back() == '0') exact.pop_back();
+  if (exact.size() != n + 1 || exact.back() != '5') return shortest;
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
+
+  Digits away{shortest.negative, exact.substr(0, n), exponent + 1};
+  std::size_t i = n;
+  while (i > 0 && away.digits[i - 1] == '9') away.digits[--i] = '0';
+  if (i == 0) {
+    away.digits.insert(away.digits.begin(), '1');
+    away.digits.pop_back();
+    ++away.point;
+  } else {
+    ++away.digits[i - 1];
+  }
+  // Only a form that still reads back as d may replace the shortest one.
+  const std::string text = away.digits + "e" + std::to_string(away.point - static_cast<int>(n));
+  double back = 0;
+  std::from_chars(text.data(), text.data() + text.size(), back);
+  return back == std::fabs(d) ? away : shortest;
+}
+
 void append_plain(std::string& out, const Digits& d) {
   const int length = static_cast<int>(d.digits.size());
   if (d.point <= 0) {
@@ -174,8 +209,9 @@ void append_float(std::string& out, double d) {
   append_integer(out, exponent);
 }
 
-void append_plain_float(std::string& out, double d) {
-  const Digits digits = shortest_digits(d);
+void append_plain_float(std::string& out, double d, Tie tie) {
+  Digits digits = shortest_digits(d);
+  if (tie == Tie::AwayFromZero) digits = tie_away_from_zero(d, std::move(digits));
   if (digits.negative) out += '-';
   append_plain(out, digits);
 }

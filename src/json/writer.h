@@ -19,8 +19,12 @@ namespace json {
 
 // Appends one float as the writers write it.
 void append_float(std::string& out, double d);
+// Which of two shortest forms a float takes when it lies exactly halfway
+// between them: the writers keep the even one, error texts the one further
+// from zero (751228566296996.25 is shown as 751228566296996.3).
+enum class Tie { Even, AwayFromZero };
 // A finite float in plain decimal notation at any magnitude, with the same
 // shortest digits and ".0" when there is no fraction (`1000000000000000000000.0`).
-void append_plain_float(std::string& out, double d);
+void append_plain_float(std::string& out, double d, Tie tie = Tie::Even);
 
 }  // namespace json

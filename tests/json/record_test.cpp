@@ -238,6 +238,8 @@ TEST(Record, FieldsRequiredOptionalDefaultedAndUnknown) {
        "invalid type: map, expected a sequence"},
       {R"("Entry")", "invalid type: string \"Entry\", expected struct Entry at line 1 column 7",
        "invalid type: string \"Entry\", expected struct Entry"},
+      {R"("\u0378")", "invalid type: string \"\\u{378}\", expected struct Entry at line 1 column 8",
+       "invalid type: string \"\\u{378}\", expected struct Entry"},
       {R"(5)", "invalid type: integer `5`, expected struct Entry at line 1 column 1",
        "invalid type: integer `5`, expected struct Entry"},
       {R"(["x"])", "invalid length 1, expected struct Entry with 4 elements at line 1 column 5",
@@ -335,6 +337,27 @@ TEST(Record, FoundTexts) {
   // Spaces other than the plain one and combining marks are shown as codes.
   EXPECT_EQ(json::found_string("z\u00a0o.o. e\u0301 \u2764\ufe0f"),
             "string \"z\\u{a0}o.o. e\\u{301} \u2764\\u{fe0f}\"");
+  // Unassigned, enclosing and extending marks, and format characters are
+  // shown as codes too; letters and symbols of every script are not.
+  struct Shown {
+    const char* text;
+    const char* shown;
+  };
+  const Shown strings[] = {
+      {"\u0378", "string \"\\u{378}\""},
+      {"a\u0483\u0591\u064b", "string \"a\\u{483}\\u{591}\\u{64b}\""},
+      {"\u0600\u061c\u180e\u2028\u2029", "string \"\\u{600}\\u{61c}\\u{180e}\\u{2028}\\u{2029}\""},
+      {"\ue000\U000f0000", "string \"\\u{e000}\\u{f0000}\""},
+      {"Zażółć € \U0001f600 \u05d0 \u0628", "string \"Zażółć € \U0001f600 \u05d0 \u0628\""},
+  };
+  for (const Shown& c : strings) EXPECT_EQ(json::found_string(c.text), c.shown) << c.text;
+  // A tie between two shortest forms goes away from zero in texts; the
+  // writers keep the even digit.
+  EXPECT_EQ(json::found_float(751228566296996.25), "floating point `751228566296996.3`");
+  EXPECT_EQ(json::found_float(-751228566296996.25), "floating point `-751228566296996.3`");
+  EXPECT_EQ(json::found_float(0.3), "floating point `0.3`");
+  EXPECT_EQ(json::found_float(2.5), "floating point `2.5`");
+  EXPECT_EQ(json::write_compact(json::Value(751228566296996.25)), "751228566296996.2");
   EXPECT_EQ(text_error<std::string>(R"("\u0001")"), "");
   EXPECT_EQ(text_error<bool>(R"("\u0001\n")"), "invalid type: string \"\\u{1}\\n\", expected a boolean at line 1 column 10");
 }

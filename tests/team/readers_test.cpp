@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "support/data_files.h"
+#include "team/memory.h"
+#include "team/my_week.h"
+#include "team/offline.h"
 #include "support/process.h"
 
 namespace {
@@ -143,6 +146,88 @@ TEST_F(Readers, NotDelayed) {
                                R"({"18446744073709551616": "x"})"});
   for (const auto& text : faulty) EXPECT_TRUE(files::read_not_delayed(put("not-delayed.json", text)).empty()) << text;
   EXPECT_TRUE(files::read_not_delayed(dir.path() / "none.json").empty());
+}
+
+// Everything the readers give for one data folder.
+struct Snapshot {
+  TeamSettings team;
+  Level level;
+  std::optional<Language> lang;
+  std::map<std::uint64_t, files::Note> notes;
+  std::map<std::string, files::FreeNote> free_notes;
+  std::vector<files::StashEntry> stash;
+  std::map<std::uint64_t, std::string> not_delayed;
+  files::HistoryFile history;
+  files::LoadFile loads;
+  files::AbsenceFile absence;
+  std::optional<files::MyWeek> week;
+  std::optional<memory::Memory> memory;
+  std::vector<offline::Saved> saved;
+  offline::Queue queue;
+  friend bool operator==(const Snapshot&, const Snapshot&) = default;
+
+  static Snapshot of(const std::filesystem::path& data) {
+    const auto offline_time = offline::load_offline_time(data);
+    return Snapshot{
+        files::read_team(data / files::kTeamFile),
+        files::read_agents_level(data / files::kAgentsFile),
+        files::read_lang(data / files::kLangFile),
+        files::read_notes(data / files::kNotesFile),
+        files::read_free_notes(data / files::kFreeNotesFile),
+        files::read_stash(data / files::kStashFile),
+        files::read_not_delayed(data / files::kNotDelayedFile),
+        files::read_history(data / files::kHistoryFile),
+        files::read_loads(data / files::kLoadsFile),
+        files::read_absence(data / files::kAbsenceFile),
+        files::read_my_week(data / files::kMyWeekFile),
+        memory::read_memory_file(data).value_or(std::nullopt),
+        offline_time.saved,
+        offline_time.queue,
+    };
+  }
+};
+
+TEST(DataFolder, AFaultInOneFileLeavesTheOthersAlone) {
+  const std::vector<std::string> fixtures = {
+      "notes.json",   "free-notes.json", "stash.json",     "not-delayed.json", "history.json",    "loads.json",
+      "absence.json", "my_week.json",    "ask-memory.json", "timesheets.json", "time-queue.json",
+  };
+  testing_support::DataFolder data;
+  for (const auto& name : fixtures) data.put_fixture(name);
+  data.put("team.json", R"({"projects": [3], "people": [{"id": 7, "name": "Ann", "login": "ann"}]})");
+  data.put("agents.json", R"({"level": "metadata"})");
+  data.put("lang.json", R"({"lang": "pl"})");
+  const Snapshot whole = Snapshot::of(data.dir.path());
+  ASSERT_EQ(whole.level, Level::Metadata);
+  ASSERT_FALSE(whole.notes.empty());
+  ASSERT_FALSE(whole.queue.changes.empty());
+
+  std::vector<std::string> all = fixtures;
+  all.insert(all.end(), {"team.json", "agents.json", "lang.json"});
+  for (const auto& name : all) {
+    const std::string text = data.dir.read(name);
+    data.put(name, text.substr(0, text.size() / 2));
+    const Snapshot broken = Snapshot::of(data.dir.path());
+    data.put(name, text);
+
+    // Only the broken file's own part changes, to its default.
+    Snapshot expected = whole;
+    if (name == "team.json") expected.team = {};
+    if (name == "agents.json") expected.level = Level::NoPeople;
+    if (name == "lang.json") expected.lang.reset();
+    if (name == "notes.json") expected.notes.clear();
+    if (name == "free-notes.json") expected.free_notes.clear();
+    if (name == "stash.json") expected.stash.clear();
+    if (name == "not-delayed.json") expected.not_delayed.clear();
+    if (name == "history.json") expected.history = {};
+    if (name == "loads.json") expected.loads = {};
+    if (name == "absence.json") expected.absence = {};
+    if (name == "my_week.json") expected.week.reset();
+    if (name == "ask-memory.json") expected.memory.reset();
+    if (name == "timesheets.json") expected.saved.clear();
+    if (name == "time-queue.json") expected.queue = {};
+    EXPECT_TRUE(broken == expected) << name;
+  }
 }
 
 TEST(Recorded, BaseUrlOfTheCache) {

@@ -1,0 +1,220 @@
+#include "team/reaction.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
+#include "core/calendar.h"
+#include "core/sanitize.h"
+#include "core/unicode.h"
+#include "team/cache.h"
+
+namespace reaction {
+namespace {
+
+struct ReasonTexts {
+  std::string_view english;
+  std::string_view polish;
+};
+
+// By kind code; "{}" is the person's name, or the status's for a watched status.
+constexpr std::array<ReasonTexts, 6> kReasons{{
+    {"{} assigned it to you", "Przypisanie do Ciebie: {}"},
+    {"{} mentioned you", "Wzmianka o Tobie: {}"},
+    {"{} commented", "Komentarz: {}"},
+    {"{} resolved it, confirm or reopen", "Rozwiązanie: {}, potwierdź lub otwórz ponownie"},
+    {"Needs your reaction", "Czeka na Twoją reakcję"},
+    {"Entered {}", "Nowy status: {}"},
+}};
+
+constexpr std::string_view kUnnamedStatus = "a watched status";
+constexpr std::string_view kHelpdeskFlag = "easy_helpdesk_need_reaction";
+
+// Notes that say something once the markup is gone.
+bool has_text(const std::optional<std::string>& notes) {
+  if (!notes) return false;
+  return !unicode::trim_white_space(sanitize::html_to_text(*notes)).empty();
+}
+
+// The `new_value` of the first helpdesk-flag detail, as written.
+std::optional<std::string_view> helpdesk_flag(const cache::Journal& journal) {
+  const cache::Detail* flag = cache::find_attr_detail(journal, kHelpdeskFlag);
+  if (!flag || !flag->new_value) return std::nullopt;
+  return std::string_view(*flag->new_value);
+}
+
+// Whether the lines mention the login of someone of `shared_people` other
+// than the listed ids.
+bool mentions_someone_else(const cache::Lookups& lookups, std::string_view lines, std::uint64_t me,
+                           std::optional<std::uint64_t> also_not = std::nullopt) {
+  for (const auto& [person, login] : lookups.shared_people) {
+    if (person == me || (also_not && person == *also_not)) continue;
+    if (sanitize::mentions_login(lines, login)) return true;
+  }
+  return false;
+}
+
+struct Candidate {
+  ReactionKind kind = ReactionKind::Assigned;
+  std::uint64_t who = 0;
+  std::string who_name;
+  std::string at;
+  const cache::Journal* journal = nullptr;  // none: the assignment at creation
+  std::optional<std::uint64_t> status;
+};
+
+}  // namespace
+
+std::string reason_text(ReactionKind kind, std::string_view person, std::string_view status, bool polish) {
+  const ReasonTexts& texts = kReasons[static_cast<std::size_t>(kind)];
+  const std::string_view pattern = polish ? texts.polish : texts.english;
+  switch (kind) {
+    case ReactionKind::NeedsReaction: return std::string(pattern);
+    case ReactionKind::EnteredStatus: return fmt::format(fmt::runtime(pattern), status);
+    default: return fmt::format(fmt::runtime(pattern), person);
+  }
+}
+
+bool is_outsider(const cache::Lookups& lookups, std::uint64_t person, std::uint64_t project) {
+  if (!lookups.members.contains(project)) return false;
+  for (const auto& [_, people] : lookups.members)
+    if (people.contains(person)) return false;
+  return !lookups.issue_people.contains(person);
+}
+
+std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::Me& me,
+                                       std::span<const files::RoleRule> roles, const cache::Lookups& lookups) {
+  const bool assigned_to_me = ticket.assigned_to && ticket.assigned_to->id == me.id;
+  const std::uint64_t author = ticket.author.id;
+  const std::uint64_t project = ticket.project.id;
+  const std::optional<std::uint64_t> resolved = cache::resolved_status(lookups);
+  const std::vector<const cache::Journal*> journals = cache::journals_in_order(ticket);
+
+  std::optional<Candidate> candidate;
+  if (author != me.id && cache::first_assignee(ticket, journals) == me.id) {
+    candidate = Candidate{ReactionKind::Assigned, author, ticket.author.name, ticket.created_on, nullptr, {}};
+  }
+
+  for (const cache::Journal* journal : journals) {
+    if (journal->user.id == me.id) continue;
+    const std::optional<std::uint64_t> new_status = cache::find_attr_value(journal->details, "status_id");
+    const bool commented = has_text(journal->notes);
+    std::optional<ReactionKind> kind;
+    if (cache::find_attr_value(journal->details, "assigned_to_id") == me.id) {
+      kind = ReactionKind::Assigned;
+    } else if (commented && sanitize::mentions_login(sanitize::html_to_text(*journal->notes), me.login)) {
+      kind = ReactionKind::Mentioned;
+    } else if (author == me.id && new_status && resolved && *new_status == *resolved) {
+      kind = ReactionKind::Resolved;
+    } else if (assigned_to_me && helpdesk_flag(*journal) == "1") {
+      kind = ReactionKind::NeedsReaction;
+    } else if (new_status && std::ranges::any_of(roles, [&](const files::RoleRule& rule) {
+                 return rule.projectId == project && rule.statusId == *new_status;
+               })) {
+      kind = ReactionKind::EnteredStatus;
+    } else if (commented && !is_outsider(lookups, journal->user.id, project)) {
+      bool addresses_me = assigned_to_me;
+      if (!addresses_me && author == me.id) {
+        const std::string lines = sanitize::html_to_lines(*journal->notes);
+        addresses_me = lines.find('@') == std::string::npos || !mentions_someone_else(lookups, lines, me.id);
+      }
+      if (addresses_me) kind = ReactionKind::Commented;
+    }
+    if (!kind) continue;
+    const bool carries_status = *kind == ReactionKind::Resolved || *kind == ReactionKind::EnteredStatus;
+    candidate = Candidate{*kind,   journal->user.id, journal->user.name, journal->created_on,
+                          journal, carries_status ? new_status : std::nullopt};
+  }
+  if (!candidate) return std::nullopt;
+
+  const cache::Journal* from = candidate->journal;
+  // Anything the person wrote later answers it; an assignment at creation is
+  // answered by any journal of theirs.
+  for (const cache::Journal* journal : journals)
+    if (journal->user.id == me.id && (!from || journal->id > from->id)) return std::nullopt;
+
+  if (candidate->kind == ReactionKind::Mentioned) {
+    // Someone else addressed in the same comment answered it.
+    const std::string lines = sanitize::html_to_lines(*from->notes);
+    for (const cache::Journal* journal : journals) {
+      if (journal->id <= from->id || journal->user.id == me.id || journal->user.id == from->user.id) continue;
+      const auto login = lookups.shared_people.find(journal->user.id);
+      if (login == lookups.shared_people.end() || !sanitize::mentions_login(lines, login->second)) continue;
+      if (has_text(journal->notes)) return std::nullopt;
+    }
+  }
+  if (candidate->kind == ReactionKind::Mentioned || candidate->kind == ReactionKind::Commented) {
+    for (const cache::Journal* journal : journals) {
+      if (journal->id < from->id) continue;
+      if (std::ranges::find(journal->reacted_by, me.id) != journal->reacted_by.end()) return std::nullopt;
+    }
+  }
+
+  switch (candidate->kind) {
+    case ReactionKind::Assigned:
+      if (!assigned_to_me) return std::nullopt;
+      break;
+    case ReactionKind::Mentioned: break;
+    case ReactionKind::Commented:
+      if (author != me.id && !assigned_to_me) return std::nullopt;
+      break;
+    case ReactionKind::Resolved:
+    case ReactionKind::EnteredStatus:
+      if (ticket.status.id != candidate->status) return std::nullopt;
+      break;
+    case ReactionKind::NeedsReaction:
+      if (!assigned_to_me) return std::nullopt;
+      for (const cache::Journal* journal : journals)
+        if (journal->id > from->id && helpdesk_flag(*journal) == "0") return std::nullopt;
+      break;
+  }
+
+  std::string_view status_name = kUnnamedStatus;
+  if (candidate->status) {
+    if (const auto named = lookups.statuses.find(*candidate->status); named != lookups.statuses.end())
+      status_name = named->second;
+  }
+  Reaction out;
+  out.kind = candidate->kind;
+  out.who = candidate->who;
+  out.reason = reason_text(out.kind, candidate->who_name, status_name, false);
+  out.who_name = std::move(candidate->who_name);
+  out.at = std::move(candidate->at);
+  return out;
+}
+
+}  // namespace reaction
+
+namespace cache {
+
+std::optional<calendar::Timestamp> last_comment_by(const Issue& ticket, std::uint64_t person) {
+  const Journal* last = nullptr;
+  for (const Journal& journal : ticket.journals) {
+    if (journal.user.id != person || !journal.notes) continue;
+    if (unicode::trim_white_space(sanitize::html_to_text(*journal.notes)).empty()) continue;
+    if (!last || journal.id > last->id) last = &journal;
+  }
+  if (!last && ticket.author.id != person) return std::nullopt;
+  for (const Journal& journal : ticket.journals)
+    if (journal.user.id != person && (!last || journal.id > last->id)) return std::nullopt;
+  return calendar::parse_date(last ? last->created_on : ticket.created_on);
+}
+
+bool is_in_progress(const Issue& ticket, const Lookups& lookups) {
+  const std::uint64_t status = ticket.status.id;
+  if (!lookups.closed_status_ids || lookups.closed_status_ids->contains(status)) return false;
+  const std::optional<std::uint64_t> tracker_start =
+      lookups.tracker_initial && lookups.tracker_initial->contains(ticket.tracker.id)
+          ? std::optional(lookups.tracker_initial->at(ticket.tracker.id))
+          : std::nullopt;
+  if (tracker_start) {
+    if (*tracker_start == status) return false;
+  } else if (lookups.initial_status_id == status) {
+    return false;
+  }
+  const std::optional<std::uint64_t> resolved = resolved_status(lookups);
+  return !resolved || status != *resolved;
+}
+
+}  // namespace cache

@@ -1,0 +1,64 @@
+// Whether a cached ticket waits for a person's reaction, and why; and the
+// small ticket tests the analytics use beside it.
+//
+// The answer is the latest event of the ticket's history that asks for the
+// person (an assignment, a mention, a comment on their ticket, a resolution
+// of their ticket, the helpdesk flag, a status they watch), unless the
+// person acted since or the ticket's present state no longer fits. History
+// is walked in ascending journal id; `created_on` never decides the order.
+// Everything here is a pure function of the ticket, the lookups and the
+// person; nothing fails.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/calendar_types.h"
+#include "team/cache_records.h"
+#include "team/settings.h"
+
+namespace reaction {
+
+enum class ReactionKind : std::uint8_t { Assigned, Mentioned, Commented, Resolved, NeedsReaction, EnteredStatus };
+
+struct Reaction {
+  ReactionKind kind = ReactionKind::Assigned;
+  std::uint64_t who = 0;     // the journal's user, or the author for an assignment at creation
+  std::string who_name;      // as the ticket server names them
+  std::string at;            // `created_on` of the journal or the ticket, as stored
+  std::string reason;        // English
+  friend bool operator==(const Reaction&, const Reaction&) = default;
+};
+
+// The reason in English or Polish; `person` fills the texts of assignments,
+// mentions, comments and resolutions, `status` that of a watched status.
+[[nodiscard]] std::string reason_text(ReactionKind kind, std::string_view person, std::string_view status,
+                                      bool polish);
+
+// Why `ticket` waits for `me`, or none. `roles` are the (project, status)
+// pairs the person watches.
+[[nodiscard]] std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::Me& me,
+                                                     std::span<const files::RoleRule> roles,
+                                                     const cache::Lookups& lookups);
+
+// True when the project has a member list and the person is in no project's
+// member list and not among `issue_people`.
+[[nodiscard]] bool is_outsider(const cache::Lookups& lookups, std::uint64_t person, std::uint64_t project);
+
+}  // namespace reaction
+
+namespace cache {
+
+// When the person had the last word on the ticket: their latest comment (or
+// the ticket itself when they wrote it and never commented) with no later
+// journal by anyone else. None otherwise, or when its time does not parse.
+[[nodiscard]] std::optional<calendar::Timestamp> last_comment_by(const Issue& ticket, std::uint64_t person);
+
+// Neither closed, nor in its tracker's initial status (or the initial status),
+// nor resolved. False for every ticket when no closed statuses are known.
+[[nodiscard]] bool is_in_progress(const Issue& ticket, const Lookups& lookups);
+
+}  // namespace cache

@@ -1,0 +1,231 @@
+#include "team/reaction.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/calendar.h"
+#include "support/cache_builder.h"
+
+namespace {
+
+using reaction::ReactionKind;
+using testing_support::Journal;
+using testing_support::Ticket;
+
+// Anna (1) is the viewer; Jan (2) and Ola (5) are her teammates on project 1,
+// Piotr (8) belongs to no project.
+const cache::Me kAnna{1, "anna", "Anna Nowak"};
+const std::vector<files::RoleRule> kWatches{{1, 4}};
+
+cache::Lookups team_lookups() {
+  cache::Lookups l;
+  l.statuses = {{2, "In progress"}, {3, "Resolved"}, {4, "Review"}};
+  l.resolved_status_id = 3;
+  l.members = {{1, {1, 2, 5}}};
+  l.shared_people = {{1, "anna"}, {2, "jan"}, {5, "ola"}, {8, "piotr"}};
+  return l;
+}
+
+struct Expected {
+  ReactionKind kind;
+  std::uint64_t who;
+  std::string who_name;
+  std::string english;
+  std::string polish;
+};
+
+// One ticket for each kind, in the order the rules test them.
+TEST(NeedsReaction, EachKindWithItsReasonInBothLanguages) {
+  struct Case {
+    cache::Issue ticket;
+    Expected expected;
+  };
+  const Case cases[] = {
+      {Ticket(10).author(2).assigned(1).journal(
+           Journal(1).by(2, "Jan Kowalski").at("2025-03-04T10:00:00Z").assign(2, 1)),
+       {ReactionKind::Assigned, 2, "Jan Kowalski", "Jan Kowalski assigned it to you",
+        "Przypisanie do Ciebie: Jan Kowalski"}},
+      {Ticket(20).author(2).assigned(5).journal(
+           Journal(1).by(5, "Ola Wiśniewska").at("2025-03-04T10:00:00Z").notes("<p>@Anna, zerkniesz?</p>")),
+       {ReactionKind::Mentioned, 5, "Ola Wiśniewska", "Ola Wiśniewska mentioned you", "Wzmianka o Tobie: Ola Wiśniewska"}},
+      {Ticket(30).author(1).assigned(5).journal(
+           Journal(1).by(2, "Jan Kowalski").at("2025-03-04T10:00:00Z").notes("<p>Fixed on staging.</p>")),
+       {ReactionKind::Commented, 2, "Jan Kowalski", "Jan Kowalski commented", "Komentarz: Jan Kowalski"}},
+      {Ticket(40).author(1).assigned(5).status(3).journal(
+           Journal(1).by(5, "Ola Wiśniewska").at("2025-03-04T10:00:00Z").status_change(2, 3)),
+       {ReactionKind::Resolved, 5, "Ola Wiśniewska", "Ola Wiśniewska resolved it, confirm or reopen",
+        "Rozwiązanie: Ola Wiśniewska, potwierdź lub otwórz ponownie"}},
+      {Ticket(50).author(2).assigned(1).journal(Journal(1).by(2, "Jan Kowalski").at("2025-03-04T10:00:00Z").attr(
+           "easy_helpdesk_need_reaction", "0", "1")),
+       {ReactionKind::NeedsReaction, 2, "Jan Kowalski", "Needs your reaction", "Czeka na Twoją reakcję"}},
+      {Ticket(60).author(2).assigned(5).status(4).journal(
+           Journal(1).by(5, "Ola Wiśniewska").at("2025-03-04T10:00:00Z").status_change(2, 4)),
+       {ReactionKind::EnteredStatus, 5, "Ola Wiśniewska", "Entered Review", "Nowy status: Review"}},
+  };
+  const cache::Lookups lookups = team_lookups();
+  for (const auto& c : cases) {
+    const auto got = reaction::needs_reaction(c.ticket, kAnna, kWatches, lookups);
+    ASSERT_TRUE(got) << "#" << c.ticket.id;
+    EXPECT_EQ(got->kind, c.expected.kind) << "#" << c.ticket.id;
+    EXPECT_EQ(got->who, c.expected.who) << "#" << c.ticket.id;
+    EXPECT_EQ(got->who_name, c.expected.who_name);
+    EXPECT_EQ(got->at, "2025-03-04T10:00:00Z");
+    EXPECT_EQ(got->reason, c.expected.english);
+    const std::string_view status = lookups.statuses.at(c.ticket.status.id == 4 ? 4 : 3);
+    EXPECT_EQ(reaction::reason_text(got->kind, got->who_name, status, true), c.expected.polish);
+  }
+}
+
+TEST(NeedsReaction, WhatCancelsOrChangesTheAnswer) {
+  struct Case {
+    const char* what;
+    cache::Issue ticket;
+    std::optional<ReactionKind> kind;
+    std::string reason = {};
+  };
+  auto comment = [](std::uint64_t id, std::uint64_t by, std::string html) {
+    return Journal(id).by(by).notes(std::move(html));
+  };
+  const Case cases[] = {
+      {"the higher id wins whatever the times",
+       Ticket(1).author(1).assigned(1).journal(comment(9, 2, "<p>late id</p>").at("2025-03-01T00:00:00Z"))
+           .journal(Journal(3).by(5).at("2025-03-09T00:00:00Z").assign(1, 1)),
+       ReactionKind::Commented, "User 2 commented"},
+      {"a later journal of mine answers", Ticket(1).author(1).journal(comment(3, 2, "<p>ok?</p>")).journal(comment(4, 1, "<p>ok</p>")),
+       std::nullopt},
+      {"an earlier journal of mine does not", Ticket(1).author(1).journal(comment(3, 2, "<p>ok?</p>")).journal(comment(2, 1, "<p>x</p>")),
+       ReactionKind::Commented},
+      {"assigned at creation by the author", Ticket(1).author(2, "Jan").assigned(1).created("2025-03-01T08:00:00Z"),
+       ReactionKind::Assigned, "Jan assigned it to you"},
+      {"creation assignment answered by any journal of mine",
+       Ticket(1).author(2).assigned(1).journal(comment(1, 1, "<p>on it</p>")).journal(comment(2, 5, "")),
+       std::nullopt},
+      {"reassigned since", Ticket(1).author(2).assigned(5).journal(Journal(1).by(2).assign(1, 5)), std::nullopt},
+      {"assignment and mention: assignment", Ticket(1).author(2).assigned(1).journal(comment(1, 2, "<p>@anna</p>").assign(2, 1)),
+       ReactionKind::Assigned},
+      {"@ with no known login on my own ticket", Ticket(1).author(1).journal(comment(1, 2, "<p>see a@b.c</p>")),
+       ReactionKind::Commented},
+      {"a comment to someone else on my ticket", Ticket(1).author(1).journal(comment(1, 2, "<p>@ola look</p>")),
+       std::nullopt},
+      {"an outsider's comment where the project has members",
+       Ticket(1).author(2).assigned(1).journal(Journal(1).by(2).assign(2, 1)).journal(comment(2, 8, "<p>hi</p>"))
+           .journal(comment(3, 2, "")),
+       ReactionKind::Assigned},
+      {"an outsider's comment where it has none",
+       Ticket(1).project(9).author(1).assigned(1).journal(comment(2, 8, "<p>hi</p>")), ReactionKind::Commented},
+      {"only markup says nothing", Ticket(1).author(1).journal(comment(1, 2, "<p> <br> </p>")), std::nullopt},
+      {"my reaction on a later journal drops a comment",
+       Ticket(1).author(1).journal(comment(1, 2, "<p>x</p>")).journal(Journal(2).by(5).reacted({1})), std::nullopt},
+      {"but not an assignment", Ticket(1).author(2).assigned(1).journal(Journal(1).by(2).assign(2, 1).reacted({1})),
+       ReactionKind::Assigned},
+      {"resolved, then reopened", Ticket(1).author(1).status(2).journal(Journal(1).by(5).status_change(2, 3))
+                                       .journal(Journal(2).by(5).status_change(3, 2)),
+       std::nullopt},
+      {"the flag set, then cleared",
+       Ticket(1).author(2).assigned(1).journal(Journal(2).by(2).attr("easy_helpdesk_need_reaction", "0", "1"))
+           .journal(Journal(3).by(2).attr("easy_helpdesk_need_reaction", "1", "0")),
+       std::nullopt},
+      {"the flag set to true", Ticket(1).author(2).assigned(5).journal(Journal(2).by(2).attr("easy_helpdesk_need_reaction", "0", "true")),
+       std::nullopt},
+      {"a watched status entered", Ticket(1).project(1).status(4).journal(Journal(1).by(5).status_change(3, 4)),
+       ReactionKind::EnteredStatus, "Entered Review"},
+      {"a mention answered by another addressed person",
+       Ticket(1).author(2).journal(comment(1, 2, "<p>@anna @ola which?</p>")).journal(comment(2, 5, "<p>mine</p>")),
+       std::nullopt},
+      {"a mention not answered by someone not addressed",
+       Ticket(1).author(2).journal(comment(1, 2, "<p>@anna which?</p>")).journal(comment(2, 5, "<p>mine</p>")),
+       ReactionKind::Mentioned, "User 2 mentioned you"},
+  };
+  const cache::Lookups lookups = team_lookups();
+  for (const auto& c : cases) {
+    const auto got = reaction::needs_reaction(c.ticket, kAnna, kWatches, lookups);
+    EXPECT_EQ(got ? std::optional(got->kind) : std::nullopt, c.kind) << c.what;
+    if (got && !c.reason.empty()) {
+      EXPECT_EQ(got->reason, c.reason) << c.what;
+    }
+  }
+
+  // Without any resolved status nothing is "resolved", and an unnamed watched
+  // status reads as such.
+  cache::Lookups bare = team_lookups();
+  bare.resolved_status_id.reset();
+  bare.statuses.clear();
+  const cache::Issue resolved = Ticket(1).author(1).status(3).journal(Journal(1).by(5).status_change(2, 3));
+  EXPECT_EQ(reaction::needs_reaction(resolved, kAnna, kWatches, bare), std::nullopt);
+  const auto unnamed = reaction::needs_reaction(Ticket(1).status(4).journal(Journal(1).by(5).status_change(3, 4)),
+                                                kAnna, kWatches, bare);
+  ASSERT_TRUE(unnamed);
+  EXPECT_EQ(unnamed->reason, "Entered a watched status");
+}
+
+TEST(TicketTests, IsOutsider) {
+  const cache::Lookups lookups = [] {
+    cache::Lookups l = team_lookups();
+    l.members[2] = {7};
+    l.issue_people = {9};
+    return l;
+  }();
+  struct Case {
+    std::uint64_t person, project;
+    bool outsider;
+  };
+  const Case cases[] = {{8, 1, true}, {8, 3, false}, {7, 1, false}, {9, 1, false}, {2, 2, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(reaction::is_outsider(lookups, c.person, c.project), c.outsider) << c.person << " in " << c.project;
+}
+
+TEST(TicketTests, IsInProgress) {
+  struct Case {
+    const char* what;
+    std::uint64_t status, tracker;
+    bool closed_known, tracker_table;
+    std::optional<std::uint64_t> resolved;
+    bool in_progress;
+  };
+  const Case cases[] = {
+      {"working", 2, 1, true, false, 3, true},
+      {"closed", 5, 1, true, false, 3, false},
+      {"no closed statuses known", 2, 1, false, false, 3, false},
+      {"initial", 1, 1, true, false, 3, false},
+      {"resolved", 3, 1, true, false, 3, false},
+      {"no resolved status known", 3, 1, true, false, std::nullopt, true},
+      {"the tracker's own start", 6, 7, true, true, 3, false},
+      {"the tracker's start replaces the initial", 1, 7, true, true, 3, true},
+      {"a tracker without an entry uses the initial", 1, 8, true, true, 3, false},
+  };
+  for (const auto& c : cases) {
+    cache::Lookups l;
+    if (c.closed_known) l.closed_status_ids = std::set<std::uint64_t>{5};
+    l.initial_status_id = 1;
+    if (c.tracker_table) l.tracker_initial = std::map<std::uint64_t, std::uint64_t>{{7, 6}};
+    l.resolved_status_id = c.resolved;
+    EXPECT_EQ(cache::is_in_progress(Ticket(1).status(c.status).tracker(c.tracker), l), c.in_progress) << c.what;
+  }
+}
+
+TEST(TicketTests, LastCommentBy) {
+  auto at = [](const char* text) { return calendar::parse_date(text); };
+  struct Case {
+    const char* what;
+    cache::Issue ticket;
+    std::optional<calendar::Timestamp> when;
+  };
+  const Case cases[] = {
+      {"my latest comment, later in id order",
+       Ticket(1).journal(Journal(5).by(1).notes("<p>b</p>").at("2025-03-02T10:00:00Z"))
+           .journal(Journal(4).by(1).notes("<p>a</p>").at("2025-03-05T10:00:00Z")),
+       at("2025-03-02T10:00:00Z")},
+      {"another person's field change after it", Ticket(1).journal(Journal(1).by(1).notes("<p>a</p>")).journal(Journal(2).by(2)),
+       std::nullopt},
+      {"my own ticket without comments", Ticket(1).author(1).created("2025-03-01T08:00:00+01:00"),
+       at("2025-03-01T07:00:00Z")},
+      {"my own ticket with anyone's journal", Ticket(1).author(1).journal(Journal(1).by(2)), std::nullopt},
+      {"someone else's ticket", Ticket(1).author(2), std::nullopt},
+      {"an empty comment does not count", Ticket(1).author(2).journal(Journal(1).by(1).notes("<p> </p>")), std::nullopt},
+      {"a time that does not parse", Ticket(1).journal(Journal(1).by(1).notes("x").at("soon")), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cache::last_comment_by(c.ticket, 1), c.when) << c.what;
+}
+
+}  // namespace

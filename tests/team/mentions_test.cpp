@@ -76,6 +76,7 @@ TEST(Mentions, PeopleAreFound) {
       {"Rozmawiałem z Bartkiem wczoraj.", {"Bartkiem=3"}},
       {"Ania i Jan byli na spotkaniu", {"Ania=4/7", "Jan=2"}},
       {"<p>Ania Lis</p>", {"Ania Lis=7"}},
+      {"Kasia nowak i Kasia\u00a0 Nowakowi", {"Kasia nowak=1", "Kasia\u00a0 Nowakowi=1"}},
       {"Według Zawadzkiej-Nowickiej termin minął.", {"Zawadzkiej-Nowickiej=4"}},
       {"Łukasz Mazur zrobił review, Lukasz też, ŁUKASZ też.", {"Łukasz Mazur=5", "Lukasz=5", "ŁUKASZ=5"}},
       {"Jan Nowak", {"Jan=2", "Nowak=1"}},  // a surname of someone else is not joined

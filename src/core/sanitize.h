@@ -28,6 +28,15 @@ namespace sanitize {
 // quote sign. Cleaning the output again changes nothing.
 [[nodiscard]] std::string clean_ticket_html(std::string_view html, std::string_view base_url);
 
+// The fragment as Markdown (CommonMark with pipe tables), without white
+// space at either end. "#" headings, "**bold**", "*emphasis*", "~~struck~~",
+// backtick code, fenced code blocks with the language of their class,
+// "- " and "1. " lists, "> " quotes, "[text](url)" links, "![alt](src)"
+// images and "  " line breaks; Markdown signs in the text are escaped with a
+// backslash. Script and style are left out. It converts what it is given:
+// clean the HTML first when it comes from outside.
+[[nodiscard]] std::string html_to_markdown(std::string_view html);
+
 // The text content of the fragment: every tag removed with its content kept,
 // except script and style, whose content goes too; comments removed. No line
 // breaks are added for block elements: "<p>a</p><p>b</p>" gives "ab".

@@ -16,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "support/process.h"
+#include "team/proposals_revision.h"
 
 namespace {
 
@@ -273,8 +274,23 @@ TEST(ProposalsFile, WithdrawingTakesOutReadableProposalsOnly) {
   EXPECT_EQ(wire->kept.size(), 2u);
 }
 
-// Writers in separate processes add and withdraw at once; a reader that
-// takes no lock reads all the while.
+// A world in which texts have no people to name.
+class PlainWorld : public RevisionWorld {
+ public:
+  std::expected<std::string, std::string> unmask_text(std::string_view text) const override { return std::string(text); }
+  std::expected<Person, std::string> person(const json::Value&) const override { return std::unexpected("no"); }
+  std::expected<std::string, std::string> status_name(std::uint64_t) const override { return std::unexpected("no"); }
+  std::expected<double, std::string> story_points(std::uint64_t, double) const override { return std::unexpected("no"); }
+  std::expected<FieldChange, std::string> field_change(std::uint64_t, Field, const json::Value&) const override {
+    return std::unexpected("no");
+  }
+  std::expected<Day, std::string> free_day(double, std::uint64_t) const override { return std::unexpected("no"); }
+  std::expected<Day, std::string> spent_on(std::string_view) const override { return std::unexpected("no"); }
+  bool log_comment_on() const override { return true; }
+};
+
+// Writers in separate processes add, revise and withdraw at once; a reader
+// that takes no lock reads all the while.
 TEST(ProposalsFile, ProcessesChangingTheFileAtOnceLoseNothing) {
   constexpr int kWriters = 8;
   constexpr int kAdds = 30;
@@ -305,6 +321,9 @@ TEST(ProposalsFile, ProcessesChangingTheFileAtOnceLoseNothing) {
         auto added = add(shared, comment_on(static_cast<std::uint64_t>(w * 1000 + i)));
         if (!added || added->replaced) ::_exit(4);
         ids << added->id << '\n';
+        const std::string text = fmt::format("revised {}", added->id);
+        const RevisionRequest revision{added->id, json::Object{{"text", text}}, "why", {}};
+        if (!std::holds_alternative<Revised>(store::revise_pending_proposal(shared, revision, PlainWorld{}))) ::_exit(7);
         if (i >= kKeep) {
           auto removed = withdraw(shared, added->id);
           if (!removed || !*removed || (*removed)->id != added->id) ::_exit(5);
@@ -337,6 +356,12 @@ TEST(ProposalsFile, ProcessesChangingTheFileAtOnceLoseNothing) {
   EXPECT_EQ(given.size(), static_cast<std::size_t>(kWriters * kAdds));
   auto ids = ids_of(shared);
   EXPECT_EQ(std::set<std::uint64_t>(ids.begin(), ids.end()), kept);
+  const auto revised = load_pending(shared);
+  ASSERT_TRUE(revised);
+  for (const auto& p : *revised) {
+    EXPECT_EQ(std::get<Comment>(p.action).text, fmt::format("revised {}", p.id));
+    EXPECT_EQ(p.previous, (json::Object{{"text", "x"}}));
+  }
   EXPECT_EQ(ids.size(), kept.size());
   EXPECT_EQ(next_of(shared), static_cast<std::uint64_t>(kWriters * kAdds + 1));
 }

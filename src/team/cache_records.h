@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/calendar_types.h"
+#include "core/date_map.h"
 #include "core/on_demand.h"
 #include "json/datetime.h"
 #include "json/record.h"
@@ -519,29 +520,6 @@ struct json::Codec<cache::TimesheetPlugin> {
   static bool read(json::PullReader& in, cache::TimesheetPlugin& out) { return json::read_via_value(in, out); }
   static bool read(json::ValueReader& in, const json::Value& v, cache::TimesheetPlugin& out);
   static json::Value write(const cache::TimesheetPlugin& t);
-};
-
-// Maps keyed by a "%Y-%m-%d" date; a repeated key keeps the later value.
-template <class T>
-struct json::Codec<std::map<calendar::Date, T>> {
-  static bool read(json::PullReader& in, std::map<calendar::Date, T>& out) { return json::read_via_value(in, out); }
-  static bool read(json::ValueReader& in, const json::Value& v, std::map<calendar::Date, T>& out) {
-    const json::Object* members = v.as_object();
-    if (!members) return in.fail(json::invalid_type(json::found_value(v), "a map"));
-    for (const auto& [key, member] : *members) {
-      calendar::Date day;
-      if (!json::Codec<calendar::Date>::read(in, json::Value(key), day)) return false;
-      T item{};
-      if (!json::Codec<T>::read(in, member, item)) return false;
-      out.insert_or_assign(day, std::move(item));
-    }
-    return true;
-  }
-  static json::Value write(const std::map<calendar::Date, T>& items) {
-    json::Object out;
-    for (const auto& [day, item] : items) out.push_back(calendar::format_ymd(day), json::Codec<T>::write(item));
-    return out;
-  }
 };
 
 template <>

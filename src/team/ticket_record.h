@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "json/record.h"
+#include "team/cache_records.h"
 
 namespace files {
 
@@ -38,13 +39,6 @@ struct Bounce {
   friend bool operator==(const Bounce&, const Bounce&) = default;
 };
 
-// The sprint of a ticket: its id and name.
-struct TicketSprint {
-  std::uint64_t id = 0;
-  std::string name;
-  friend bool operator==(const TicketSprint&, const TicketSprint&) = default;
-};
-
 struct Ticket {
   std::uint64_t id = 0;
   std::string subject;
@@ -60,7 +54,7 @@ struct Ticket {
   std::string url;
   std::optional<Comment> comment;
   std::optional<Bounce> bounce;
-  std::optional<TicketSprint> sprint;
+  std::optional<cache::Named> sprint;  // id and name; the sprint's due date is not carried
   std::optional<double> storyPoints;
   std::optional<std::uint64_t> parentId;
   std::optional<double> estimatedHours;
@@ -91,16 +85,6 @@ struct json::Record<files::Bounce> {
   static constexpr auto fields = std::tuple{
       json::required("count", &files::Bounce::count),
       json::required("people", &files::Bounce::people),
-  };
-};
-
-// The cache's named reference: `name` is empty when missing.
-template <>
-struct json::Record<files::TicketSprint> {
-  static constexpr std::string_view name = "Named";
-  static constexpr auto fields = std::tuple{
-      json::required("id", &files::TicketSprint::id),
-      json::defaulted("name", &files::TicketSprint::name),
   };
 };
 

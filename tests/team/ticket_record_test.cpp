@@ -47,7 +47,7 @@ TEST(TicketRecord, EveryFieldRoundTrips) {
   full.dueDate = "2026-03-20";
   full.comment = Comment{900, "Bo", "2026-03-01T09:00:00Z", "<p>Done?</p>", true, true, "Done?"};
   full.bounce = Bounce{2, {"Ann", "Bo"}};
-  full.sprint = files::TicketSprint{5, "Sprint 5"};
+  full.sprint = cache::Named{5, "Sprint 5"};
   full.storyPoints = 3.0;
   full.parentId = 40;
   full.estimatedHours = 1.5;

@@ -42,7 +42,7 @@ TEST(Timesheets, ReadsTheFixture) {
   recent.url = "https://redmine.example.com/issues/42";
   recent.comment = files::Comment{900, "Bo Ek", "2026-03-01T09:00:00Z", "<p>Done?</p>", false, false, std::nullopt};
   recent.bounce = files::Bounce{2, {"Ann Lee", "Bo Ek"}};
-  recent.sprint = files::TicketSprint{5, "Sprint 5"};
+  recent.sprint = cache::Named{5, "Sprint 5"};
   recent.storyPoints = 3.0;
   first.recent = {recent};
   first.defaultActivityId = 9;

@@ -65,13 +65,20 @@ bool has_id(std::span<const MaskPerson> people, std::uint64_t id) {
   return std::ranges::any_of(people, [&](const MaskPerson& p) { return p.id == id; });
 }
 
+// A first-name form as written and in capitals: the typo matcher reads only
+// capitalised words, so "IWONA" must be known as well as "Iwona".
+void add_first_name_form(std::unordered_set<std::string>& set, const std::string& form) {
+  set.insert(unicode::to_upper(form));
+  set.insert(form);
+}
+
 // The forms of the first-name table, the same for every call.
 const std::unordered_set<std::string>& table_first_name_forms() {
   static const std::unordered_set<std::string> forms = [] {
     std::unordered_set<std::string> set;
     for (const FirstNameRow& row : first_name_table()) {
-      for (const std::string& form : decline_name_forms(row.diminutive)) add_name_variant(set, form);
-      for (const std::string& form : decline_name_forms(row.full)) add_name_variant(set, form);
+      for (const std::string& form : decline_name_forms(row.diminutive)) add_first_name_form(set, form);
+      for (const std::string& form : decline_name_forms(row.full)) add_first_name_form(set, form);
     }
     return set;
   }();
@@ -259,7 +266,7 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
     if (has_id(people, id)) continue;
     const std::vector<std::string> words = name_words(name);
     if (words.empty()) continue;
-    for (const std::string& form : decline_name_forms(words.front())) add_name_variant(tables.first_name_forms, form);
+    for (const std::string& form : decline_name_forms(words.front())) add_first_name_form(tables.first_name_forms, form);
   }
 
   for (const MaskPerson& person : people) add_typo_words(tables, person);

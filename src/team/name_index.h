@@ -71,7 +71,8 @@ struct NameTables {
   // `pair_key` of the first two characters, lower-cased, to the forms that
   // begin with them, most characters first.
   std::unordered_map<std::uint64_t, std::vector<NameRecord>> name_forms;
-  // Forms of known first names and diminutives that are never a typing error.
+  // Forms of known first names and diminutives, as written and in capitals,
+  // that are never taken as a typing error.
   std::unordered_set<std::string> first_name_forms;
   // `typo_key` of a spelling's first character and length to its spellings.
   std::unordered_map<std::uint64_t, std::vector<TypoWord>> typo_words;

@@ -115,7 +115,7 @@ TEST(Mentions, NobodyIsFound) {
       "Kasiaczek i SuperKasia oraz nieKowalskiego",  // a name inside a longer word
       "Jasiek2 i Kasia3",
       "Nowk i Mazut",                             // four letters; an error in the last letter
-      "Iwona przyszła",                           // a first name of its own, not a typo of "Iwonna"
+      "Iwona przyszła, IWONA też",                // a first name of its own, not a typo of "Iwonna"
       "plik config.kasia, foo_katarzyny i kasia-old",  // lower-case names inside joined words
       "USERS/2 i user_id=2abc, users/12-3",
       "users/99999999999999999999",

@@ -188,8 +188,9 @@ TEST(NameIndex, LoginsAndOtherSpellings) {
 
   // An outsider's first name never counts as a typing error of a member's name.
   EXPECT_TRUE(tables.first_name_forms.contains("Piotrowi"));
-  EXPECT_TRUE(tables.first_name_forms.contains("piotrowi"));
+  EXPECT_TRUE(tables.first_name_forms.contains("PIOTROWI"));
   EXPECT_TRUE(tables.first_name_forms.contains("Kasią"));
+  EXPECT_TRUE(tables.first_name_forms.contains("KASIĄ"));
   EXPECT_FALSE(tables.first_name_forms.contains("Kowalski"));
 }
 

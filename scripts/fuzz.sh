@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Fuzzes one target for real with AFL++, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, starting from its committed seed corpus. The
+# build uses AFL++'s GCC mode through afl-as (the GCC plugin of Debian's
+# package refuses this g++ release), so each input runs in a forked process.
+#   scripts/fuzz.sh TARGET MINUTES      e.g. scripts/fuzz.sh json 10
+# Targets: the names of tests/fuzz/*_fuzz.cpp. Findings land in
+# build-fuzz/findings/TARGET/; copy every input that found a fault into
+# tests/fuzz/corpus/TARGET/ once it is mended.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ $# -eq 2 ] || { echo "usage: scripts/fuzz.sh TARGET MINUTES" >&2; exit 2; }
+target=$1 minutes=$2
+[ -f "tests/fuzz/${target}_fuzz.cpp" ] || { echo "no fuzz target '$target'" >&2; exit 2; }
+
+W5_WITH_TESTS=1 scripts/setup.sh >/dev/null
+if ! command -v afl-fuzz >/dev/null; then
+  sudo=""; [ "$(id -u)" = 0 ] || sudo=sudo
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq afl++ >/dev/null
+fi
+
+export AFL_USE_ASAN=1 AFL_USE_UBSAN=1 AFL_QUIET=1
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=afl-g++ -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized -DW5_FUZZ_AFL=ON -DW5_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-fuzz --parallel "$(nproc)" --target "${target}_fuzz"
+
+export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1
+export ASAN_OPTIONS="abort_on_error=1:symbolize=0:detect_leaks=0:${ASAN_OPTIONS:-}"
+mkdir -p build-fuzz/findings
+exec afl-fuzz -i "tests/fuzz/corpus/${target}" -o "build-fuzz/findings/${target}" \
+  -V "$((minutes * 60))" -t 2000 -m none -- "build-fuzz/tests/fuzz/${target}_fuzz" @@

@@ -1,0 +1,138 @@
+// Ticket HTML cleaning: the output, parsed again as a browser would, holds
+// only allowed tags, attributes and link schemes; cleaning it again changes
+// nothing; the text forms never fail.
+#include <gumbo.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "check.h"
+#include "core/sanitize.h"
+
+namespace {
+
+constexpr std::string_view kBase = "https://tickets.example.com/redmine";
+
+constexpr std::array<std::string_view, 75> kTags = {
+    "a",      "abbr",    "acronym", "area",   "article", "aside",  "b",       "bdi",      "bdo",    "blockquote",
+    "br",     "caption", "center",  "cite",   "code",    "col",    "colgroup", "data",    "dd",     "del",
+    "details", "dfn",    "div",     "dl",     "dt",      "em",     "figcaption", "figure", "footer", "h1",
+    "h2",     "h3",      "h4",      "h5",     "h6",      "header", "hgroup",  "hr",       "i",      "img",
+    "ins",    "kbd",     "li",      "map",    "mark",    "nav",    "ol",      "p",        "pre",    "q",
+    "rp",     "rt",      "rtc",     "ruby",   "s",       "samp",   "small",   "span",     "strike", "strong",
+    "sub",    "summary", "sup",     "table",  "tbody",   "td",     "th",      "thead",    "time",   "tr",
+    "tt",     "u",       "ul",      "var",    "wbr"};
+
+constexpr std::array<std::string_view, 25> kSchemes = {
+    "bitcoin", "ftp",  "ftps", "geo",  "http",  "https", "im",     "irc",   "ircs",        "magnet",
+    "mailto",  "mms",  "mx",   "news", "nntp",  "openpgp4fpr", "sip", "sms", "smsto", "ssh",
+    "tel",     "url",  "webcal", "wtai", "xmpp"};
+
+template <std::size_t N>
+bool listed(const std::array<std::string_view, N>& list, std::string_view word) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+bool attribute_allowed(std::string_view tag, std::string_view name) {
+  struct Allowed {
+    std::string_view tag;
+    std::string_view names;  // space-separated, each also framed by spaces
+  };
+  static constexpr Allowed kPerTag[] = {
+      {"a", " href hreflang rel "},
+      {"bdo", " dir "},
+      {"blockquote", " cite "},
+      {"col", " align char charoff span "},
+      {"colgroup", " align char charoff span "},
+      {"del", " cite datetime "},
+      {"ins", " cite datetime "},
+      {"hr", " align size width "},
+      {"img", " alt data-att "},
+      {"ol", " start "},
+      {"q", " cite "},
+      {"table", " align char charoff summary "},
+      {"tbody", " align char charoff "},
+      {"thead", " align char charoff "},
+      {"tr", " align char charoff "},
+      {"td", " align char charoff colspan headers rowspan "},
+      {"th", " align char charoff colspan headers rowspan scope "},
+      {"pre", " class "},
+      {"code", " class "},
+  };
+  if (name == "lang" || name == "title") return true;
+  for (const Allowed& a : kPerTag)
+    if (a.tag == tag && a.names.find(" " + std::string(name) + " ") != std::string_view::npos) return true;
+  return false;
+}
+
+// The scheme of a URL as a browser reads it (after dropping tabs and line
+// feeds and leading blanks), or empty for a relative URL.
+std::string scheme_of(std::string_view url) {
+  std::string plain;
+  for (const char c : url)
+    if (c != '\t' && c != '\n' && c != '\r') plain += c;
+  const std::size_t start = plain.find_first_not_of(" \f");
+  if (start == std::string::npos) return {};
+  std::string scheme;
+  for (std::size_t i = start; i < plain.size(); ++i) {
+    const char c = plain[i];
+    if (c == ':') return scheme;
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+    scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return {};
+}
+
+void check_node(const GumboNode* node) {
+  if (node->type == GUMBO_NODE_COMMENT) FUZZ_CHECK(!"a comment survived the cleaning");
+  if (node->type != GUMBO_NODE_ELEMENT) return;
+  const GumboElement& element = node->v.element;
+  std::string tag;
+  if (element.tag == GUMBO_TAG_UNKNOWN) {
+    GumboStringPiece name = element.original_tag;
+    gumbo_tag_from_original_text(&name);
+    tag.assign(name.data, name.length);
+    for (char& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  } else {
+    tag = gumbo_normalized_tagname(element.tag);
+  }
+  const bool root = tag == "html" || tag == "head" || tag == "body";
+  if (!root) {
+    FUZZ_CHECK(element.tag_namespace == GUMBO_NAMESPACE_HTML);
+    FUZZ_CHECK(listed(kTags, tag));
+  }
+  for (unsigned i = 0; i < element.attributes.length; ++i) {
+    const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+    const std::string_view name = attribute->name;
+    FUZZ_CHECK(!root);
+    FUZZ_CHECK(attribute_allowed(tag, name));
+    if (name == "href" || name == "cite") {
+      const std::string scheme = scheme_of(attribute->value);
+      FUZZ_CHECK(scheme.empty() || listed(kSchemes, scheme));
+    }
+  }
+  for (unsigned i = 0; i < element.children.length; ++i)
+    check_node(static_cast<const GumboNode*>(element.children.data[i]));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view html = fuzz::bytes(data, size);
+  const std::string cleaned = sanitize::clean_ticket_html(html, kBase);
+  FUZZ_CHECK(sanitize::clean_ticket_html(cleaned, kBase) == cleaned);
+
+  GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, cleaned.data(), cleaned.size());
+  check_node(output->root);
+  gumbo_destroy_output(&kGumboDefaultOptions, output);
+
+  const std::string text = sanitize::html_to_text(html);
+  FUZZ_CHECK(text.find('<') == std::string::npos);
+  const std::string lines = sanitize::html_to_lines(html);
+  FUZZ_CHECK(lines.find('<') == std::string::npos);
+  (void)sanitize::mentions_login(html, "jan.kowalski");
+  return 0;
+}

@@ -1,0 +1,43 @@
+// One line given to the message loop, on a copy of the sample folders: a
+// reply, when there is one, is one line of JSON-RPC 2.0 that echoes no
+// invented id.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "check.h"
+#include "json/reader.h"
+#include "team/mcp/server.h"
+
+namespace {
+
+mcp::ServerState& state() {
+  static mcp::ServerState* made = [] {
+    const auto root = std::filesystem::temp_directory_path() / ("w5-fuzz-message-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    std::filesystem::copy(W5_EXAMPLES "/data", root / "data", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(W5_EXAMPLES "/shared", root / "shared", std::filesystem::copy_options::recursive);
+    auto* s = new mcp::ServerState;
+    s->data = root / "data";
+    s->shared = root / "shared";
+    s->placeholders = mcp::make_placeholder_table();
+    return s;
+  }();
+  return *made;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto reply = mcp::handle_message(state(), fuzz::bytes(data, size));
+  if (!reply) return 0;
+  FUZZ_CHECK(reply->find('\n') == std::string::npos);
+  const auto parsed = json::parse(*reply);
+  FUZZ_CHECK(parsed.has_value());
+  FUZZ_CHECK(parsed->find("jsonrpc") != nullptr);
+  FUZZ_CHECK(parsed->find("id") != nullptr);
+  FUZZ_CHECK((parsed->find("result") != nullptr) != (parsed->find("error") != nullptr));
+  return 0;
+}

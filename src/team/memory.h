@@ -40,10 +40,10 @@ struct Memory {
 // The whole content of `ask-memory.json` as Memory.
 [[nodiscard]] std::expected<Memory, json::Error> read_memory(std::string_view text);
 
-// `ask-memory.json` in `data_folder`: the default record when missing, the
-// system's error text when it cannot be read, none when it does not parse.
-[[nodiscard]] std::expected<std::optional<Memory>, std::string> read_memory_file(
-    const std::filesystem::path& data_folder);
+// `ask-memory.json` in `data_folder`; the default record when missing. A file
+// that cannot be read gives the system's error text, one that does not parse
+// the reader's; every caller treats either like the default record.
+[[nodiscard]] std::expected<Memory, std::string> read_memory_file(const std::filesystem::path& data_folder);
 
 }  // namespace memory
 

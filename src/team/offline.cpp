@@ -99,8 +99,10 @@ std::optional<std::pair<files::Timesheet, std::string>> find_offline_entry(const
 
 files::Timesheet apply_time_queue(const OfflineTime& data, files::Timesheet week, bool offline,
                                   std::string saved_at) {
+  // A saved Monday that is not written "%Y-%m-%d" matches no queued change.
+  const auto monday = calendar::parse_ymd(week.monday);
   for (const auto& queued : data.queue.changes) {
-    if (calendar::format_ymd(queued.monday) != week.monday) continue;
+    if (!monday || queued.monday != *monday) continue;
     if (const auto ticket = ticket_of(queued); ticket && queued.ticket) week.tickets.try_emplace(*ticket, *queued.ticket);
     apply_change(week, queued);
     if (queued.failed)

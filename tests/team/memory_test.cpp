@@ -59,11 +59,11 @@ TEST(Memory, Forms) {
 
 TEST(Memory, TheFileInTheDataFolder) {
   DataFolder data;
-  EXPECT_EQ(memory::read_memory_file(data.dir.path()).value(), std::optional<Memory>(Memory{}));
+  EXPECT_EQ(memory::read_memory_file(data.dir.path()).value(), Memory{});
   data.put("ask-memory.json", R"({"on": false})");
-  EXPECT_EQ(memory::read_memory_file(data.dir.path()).value(), std::optional<Memory>(Memory{false, 1, {}}));
+  EXPECT_EQ(memory::read_memory_file(data.dir.path()).value(), (Memory{false, 1, {}}));
   data.put("ask-memory.json", R"({"on": false)");
-  EXPECT_EQ(memory::read_memory_file(data.dir.path()).value(), std::optional<Memory>());
+  EXPECT_EQ(memory::read_memory_file(data.dir.path()).error(), "EOF while parsing an object at line 1 column 12");
 
   DataFolder folder_in_place;
   std::filesystem::create_directories(folder_in_place.at("ask-memory.json"));

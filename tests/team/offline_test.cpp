@@ -96,6 +96,16 @@ TEST(Offline, TicketNumberOfAKey) {
   }
 }
 
+TEST(Offline, MondayWithoutLeadingZerosMatchesNoChange) {
+  Timesheet week = saved_week();
+  week.monday = "2026-3-2";
+  const auto data = with_queue(R"({"id": 1, "monday": "2026-03-02", "key": "k", "change": ["delete", 501]})");
+  Timesheet expected = week;
+  expected.offline = false;
+  expected.asOf = "s";
+  EXPECT_EQ(offline::apply_time_queue(data, week, false, "s"), expected);
+}
+
 TEST(Offline, DeleteRemovesEveryEntryWithTheId) {
   Timesheet week = saved_week();
   week.entries.push_back(week.entries[0]);

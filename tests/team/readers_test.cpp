@@ -180,7 +180,11 @@ struct Snapshot {
         files::read_loads(data / files::kLoadsFile),
         files::read_absence(data / files::kAbsenceFile),
         files::read_my_week(data / files::kMyWeekFile),
-        memory::read_memory_file(data).value_or(std::nullopt),
+        [&]() -> std::optional<memory::Memory> {
+          auto memory = memory::read_memory_file(data);
+          if (!memory) return std::nullopt;
+          return *memory;
+        }(),
         offline_time.saved,
         offline_time.queue,
     };

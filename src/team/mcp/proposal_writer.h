@@ -9,27 +9,52 @@
 //
 // The checks turn an argument into its value or into the one-sentence
 // refusal the tool returns; none of them reads a file or keeps state.
+//
+// Also here, for the tools that show a person's load: the count of pending
+// hand-offs to each person.
 #pragma once
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "json/value.h"
 #include "platform/zone.h"
+#include "team/cache_records.h"
 #include "team/mcp/server.h"
 #include "team/proposals.h"
+#include "team/settings.h"
 
 namespace mcp {
 
 // The answer object, or the store's refusal or failure text.
 [[nodiscard]] std::expected<json::Object, std::string> write_proposal(const ServerState& state,
-                                                                      const std::optional<std::string>& fetched_at,
+                                                                      const cache::LoadedData& loaded,
                                                                       std::uint64_t ticket_id, std::string subject,
                                                                       std::string why, const json::Object& masked,
                                                                       proposals::Action action);
+
+// `write_proposal` for a cached ticket: its id and subject name the target.
+[[nodiscard]] std::expected<json::Object, std::string> propose_for_ticket(const ServerState& state,
+                                                                          const cache::LoadedData& loaded,
+                                                                          const cache::Issue& ticket, std::string why,
+                                                                          const json::Object& masked,
+                                                                          proposals::Action action);
+
+// Pending hand-offs by the person they go to, counting only open cached
+// tickets not yet assigned to that person; or "The proposals file can't be
+// read: " and the reason.
+[[nodiscard]] std::expected<std::map<std::uint64_t, std::uint32_t>, std::string> load_pending_handoffs(
+    const std::filesystem::path& shared, const cache::LoadedData& loaded);
+
+// A teammate's name, else the name of a person the cached tickets name.
+[[nodiscard]] std::expected<std::string, std::string> find_person(const files::TeamSettings& team,
+                                                                  const cache::LoadedData& loaded,
+                                                                  std::uint64_t person_id);
 
 // The same keys in the same order; numbered personal-number markers in text
 // values become the sealed values they stand for.

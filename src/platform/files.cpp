@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -158,6 +160,41 @@ std::expected<FileIdentity, FileError> file_identity(const std::filesystem::path
   if (::stat(path.c_str(), &st) != 0) return std::unexpected(error_from(errno));
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                       static_cast<std::uint64_t>(st.st_size), from_timespec(st.st_mtim)};
+}
+
+std::expected<MappedFile, FileError> MappedFile::open(const std::filesystem::path& path) {
+  Fd fd(open_retrying(path.c_str(), O_RDONLY));
+  if (fd.get() < 0) return std::unexpected(error_from(errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return std::unexpected(error_from(errno));
+  if (S_ISDIR(st.st_mode)) return std::unexpected(error_from(EISDIR));
+  MappedFile out;
+  out.identity_ = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                               static_cast<std::uint64_t>(st.st_size), from_timespec(st.st_mtim)};
+  if (st.st_size == 0) return out;
+  // Populated at once: one call instead of a fault per page.
+  void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+  if (data == MAP_FAILED) return std::unexpected(error_from(errno));
+  out.data_ = data;
+  out.size_ = static_cast<std::size_t>(st.st_size);
+  return out;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)), identity_(other.identity_) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    if (data_ != nullptr) ::munmap(data_, size_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    identity_ = other.identity_;
+  }
+  return *this;
+}
+
+MappedFile::~MappedFile() {
+  if (data_ != nullptr) ::munmap(data_, size_);
 }
 
 std::expected<FileTime, std::string> last_write_time(const std::filesystem::path& path) {

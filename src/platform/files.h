@@ -65,6 +65,31 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 [[nodiscard]] std::expected<FileIdentity, FileError> file_identity(const std::filesystem::path& path);
+// A whole file mapped read-only, for reading a large file without copying
+// it. The mapping keeps the bytes of the file as it was opened when the file
+// is replaced by a rename, as every writer of the files this program maps
+// does; a writer that truncated the file in place while it is mapped would
+// make reading it fault. An empty file gives an empty text.
+class MappedFile {
+ public:
+  [[nodiscard]] static std::expected<MappedFile, FileError> open(const std::filesystem::path& path);
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+
+  [[nodiscard]] std::string_view text() const { return {static_cast<const char*>(data_), size_}; }
+  // The identity of the file whose bytes are mapped.
+  [[nodiscard]] const FileIdentity& identity() const { return identity_; }
+
+ private:
+  MappedFile() = default;
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+  FileIdentity identity_;
+};
+
 // Sets the last-write time of `path` (following links); the access time is kept.
 [[nodiscard]] std::expected<void, FileError> set_last_write_time(const std::filesystem::path& path, FileTime time);
 

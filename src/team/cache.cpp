@@ -168,27 +168,33 @@ std::optional<std::string> LoadError::warning_line() const {
 
 namespace {
 
-// The record of the file, with its facts derived; the refusal when it was
-// never synced or does not read.
-std::expected<LoadedData, LoadError> read_and_derive(const std::filesystem::path& file) {
-  auto bytes = platform::read_file_detailed(file);
-  if (!bytes) return std::unexpected(LoadError{std::string(kNotSyncedText), std::nullopt});
-  auto loaded = parse_cache(*bytes);
+// The record of the file, with its facts derived, and the identity of the
+// file it was read from; the refusal when it was never synced or does not
+// read.
+struct Fresh {
+  LoadedData loaded;
+  platform::FileIdentity file;
+};
+
+std::expected<Fresh, LoadError> read_and_derive(const std::filesystem::path& file) {
+  auto mapped = platform::MappedFile::open(file);
+  if (!mapped) return std::unexpected(LoadError{std::string(kNotSyncedText), std::nullopt});
+  auto loaded = parse_cache(mapped->text());
   if (!loaded) return std::unexpected(LoadError{std::string(kNotSyncedText), std::move(loaded.error())});
   derive_cache_facts(*loaded);
   if (!loaded->fetchedAt) return std::unexpected(LoadError{std::string(kNotSyncedText), std::nullopt});
-  return std::move(*loaded);
+  return Fresh{std::move(*loaded), mapped->identity()};
 }
 
 }  // namespace
 
 std::expected<LoadedData, LoadError> load_cache(const std::filesystem::path& data,
                                                 const std::filesystem::path& shared) {
-  auto loaded = read_and_derive(data / kCacheFileName);
-  if (!loaded) return loaded;
-  loaded->lookups.shared_people = on_demand::load_people(shared);
-  loaded->lookups.resolved_override = instance::read_resolved_status_id(shared);
-  return loaded;
+  auto fresh = read_and_derive(data / kCacheFileName);
+  if (!fresh) return std::unexpected(std::move(fresh.error()));
+  fresh->loaded.lookups.shared_people = on_demand::load_people(shared);
+  fresh->loaded.lookups.resolved_override = instance::read_resolved_status_id(shared);
+  return std::move(fresh->loaded);
 }
 
 // What the kept record was derived from: the file, the calendar and the zone.
@@ -210,22 +216,21 @@ std::expected<std::shared_ptr<const LoadedData>, LoadError> CacheKeeper::load(co
   auto resolved = instance::read_resolved_status_id(shared);
 
   auto now = std::make_shared<Identity>();
+  now->calendar = calendar::shared_calendar();
+  now->zone = platform::zone_name();
   auto stamp = platform::file_identity(file);
-  const bool known = stamp.has_value();
-  if (known) {
-    now->file = *stamp;
-    now->calendar = calendar::shared_calendar();
-    now->zone = platform::zone_name();
-  }
-  if (!(known && identity_ && kept_ && identity_->same_world(*now))) {
+  if (stamp) now->file = *stamp;
+  if (!(stamp && identity_ && kept_ && identity_->same_world(*now))) {
     identity_.reset();
     kept_.reset();
     auto fresh = read_and_derive(file);
     if (!fresh) return std::unexpected(std::move(fresh.error()));
-    fresh->lookups.shared_people = std::move(people);
-    fresh->lookups.resolved_override = resolved;
-    kept_ = std::make_shared<const LoadedData>(std::move(*fresh));
-    if (known) identity_ = std::move(now);
+    fresh->loaded.lookups.shared_people = std::move(people);
+    fresh->loaded.lookups.resolved_override = resolved;
+    kept_ = std::make_shared<const LoadedData>(std::move(fresh->loaded));
+    // The identity of the bytes actually read, not of the earlier look.
+    now->file = fresh->file;
+    identity_ = std::move(now);
     return kept_;
   }
   if (kept_->lookups.shared_people != people || kept_->lookups.resolved_override != resolved) {

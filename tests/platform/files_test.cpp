@@ -124,3 +124,27 @@ TEST(RenameNoReplace, RefusesAnExistingName) {
 }
 
 }  // namespace
+
+TEST(MappedFile, KeepsTheBytesItOpenedWhenTheFileIsReplaced) {
+  TempDir dir;
+  dir.write("a.json", "{\"old\":1}");
+  auto mapped = platform::MappedFile::open(dir.path() / "a.json");
+  ASSERT_TRUE(mapped);
+  EXPECT_EQ(mapped->text(), "{\"old\":1}");
+  EXPECT_EQ(mapped->identity(), platform::file_identity(dir.path() / "a.json").value());
+
+  ASSERT_TRUE(platform::write_file_atomic(dir.path() / "a.json", "{\"new\":22}"));
+  EXPECT_EQ(mapped->text(), "{\"old\":1}");
+  const auto now = platform::file_identity(dir.path() / "a.json").value();
+  EXPECT_NE(mapped->identity(), now);
+  EXPECT_EQ(now.size, 10u);
+
+  dir.write("empty.json", "");
+  auto empty = platform::MappedFile::open(dir.path() / "empty.json");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->text(), "");
+
+  auto missing = platform::MappedFile::open(dir.path() / "missing.json");
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().not_found());
+}

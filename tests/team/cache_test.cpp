@@ -12,6 +12,7 @@
 #include "platform/zone.h"
 #include "support/cache_builder.h"
 #include "support/process.h"
+#include "team/reaction.h"
 
 namespace {
 
@@ -483,6 +484,29 @@ TEST_F(Folders, KeeperDerivesAgainInAnotherZone) {
   auto there = keeper.load(data.path(), shared.path());
   ASSERT_TRUE(there);
   EXPECT_EQ((*there)->status_norms.at({1, 2}).days, (std::vector<std::uint32_t>{0}));
+}
+
+}  // namespace
+
+namespace {
+
+// The sample folders of the README's run command stay readable.
+TEST(SampleFolders, LoadWithTheirPeopleAndReactions) {
+  const std::filesystem::path root = W5_SOURCE_DIR "/examples";
+  auto loaded = cache::load_cache(root / "data", root / "shared");
+  ASSERT_TRUE(loaded) << loaded.error().warning_line().value_or(loaded.error().text);
+  EXPECT_EQ(loaded->issues.size(), 5u);
+  EXPECT_EQ(loaded->me->login, "mnowicka");
+  EXPECT_EQ(loaded->lookups.shared_people.at(110), "jwojcik");
+  EXPECT_EQ(loaded->lookups.resolved_override, 3u);
+  EXPECT_EQ(loaded->project_names.at(15), "Aplikacja mobilna");
+
+  const auto mention = reaction::needs_reaction(loaded->issues.at(4101), *loaded->me, {}, loaded->lookups);
+  ASSERT_TRUE(mention);
+  EXPECT_EQ(mention->reason, "Tomasz Lis mentioned you");
+  const auto helpdesk = reaction::needs_reaction(loaded->issues.at(4108), *loaded->me, {}, loaded->lookups);
+  ASSERT_TRUE(helpdesk);
+  EXPECT_EQ(helpdesk->reason, "Needs your reaction");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // `tools/list` of the built program: the whole reply line compared with
 // hand-written golden files, worded by the instance record and agents.json
-// read afresh for each request.
+// read afresh for each request. The clock is fixed at Tuesday 2025-03-11
+// 10:20 in Warsaw, which fixes the reminder menu.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,12 +32,16 @@ std::string reply(int id, const std::string& golden) {
   return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"result":)" + golden_result(golden) + "}";
 }
 
+constexpr const char* kTuesdayMorning = "2025-03-11 10:20:00";
+
 struct ToolsList : ::testing::Test {
   TempDir data, shared;
   testing_support::RunResult run(const std::string& input) {
     RunOptions options;
     options.args = {"--data", data.path().string(), "--shared", shared.path().string()};
     options.input = input;
+    options.prefix = {"faketime", kTuesdayMorning};
+    options.env["TZ"] = "Europe/Warsaw";
     return testing_support::run_program(options);
   }
 };
@@ -66,8 +72,9 @@ TEST_F(ToolsList, SettingsChangeTheWording) {
 }
 
 TEST_F(ToolsList, EachRequestReadsTheSettingsAgain) {
-  testing_support::Session session(W5_MCP_BINARY,
-                                   {"--data", data.path().string(), "--shared", shared.path().string()});
+  ::setenv("TZ", "Europe/Warsaw", 1);
+  testing_support::Session session("faketime", {kTuesdayMorning, W5_MCP_BINARY, "--data", data.path().string(),
+                                                "--shared", shared.path().string()});
   session.write(R"({"id":1,"method":"tools/list"})" "\n");
   EXPECT_EQ(session.read_line(), reply(1, "easy8_log_comment.json"));
   shared.write("instance.json", R"({"kind":"redmine"})");

@@ -12,6 +12,7 @@
 #include "team/mcp/context.h"
 #include "team/mcp/dispatch.h"
 #include "team/mcp/instructions.h"
+#include "team/ticket_reminders.h"
 #include "core/unicode.h"
 
 namespace mcp {
@@ -79,7 +80,7 @@ std::optional<std::string> handle_message(ServerState& state, std::string_view l
   if (name == "initialize") return success_reply(*id, initialize(state, params));
   if (name == "tools/list") {
     // The memory tools stay hidden while the memory mark is unset.
-    std::string reminder_choices;
+    std::string reminder_choices = ticket_reminders::describe_reminder_choices(state);
     bool log_comment = is_log_comment_on(state);
     bool memory_allowed = false;
     json::Object result;

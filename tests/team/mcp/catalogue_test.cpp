@@ -38,6 +38,10 @@ std::string reply(std::string_view menu, bool log_comment, bool memory) {
   return json::write_compact(result);
 }
 
+// The menu of a Tuesday morning without habits.
+constexpr std::string_view kMenuTuesday =
+    "in an hour = now plus one hour, afternoon = today at 15:00, morning = the next workday at 09:00, next week = "
+    "next Monday at 09:00";
 constexpr std::string_view kMenuA =
     "in an hour = now plus one hour, afternoon = today at 13:00, morning = the next workday at 09:00, next week = "
     "next Monday at 09:00";
@@ -54,8 +58,8 @@ TEST(Catalogue, WholeReplyFollowsKindSwitchMemoryAndMenu) {
     bool memory;
   };
   const Case cases[] = {
-      {"easy8_log_comment.json", false, "", true, false},
-      {"redmine_no_log_comment.json", true, "", false, false},
+      {"easy8_log_comment.json", false, kMenuTuesday, true, false},
+      {"redmine_no_log_comment.json", true, kMenuTuesday, false, false},
       {"easy8_log_comment_memory_menu_a.json", false, kMenuA, true, true},
       {"redmine_no_log_comment_memory_menu_b.json", true, kMenuB, false, true},
   };

@@ -103,6 +103,20 @@ DateTime DateTime::from_utc(Instant instant) {
   return dt;
 }
 
+DateTime DateTime::with_offset(int offset_minutes) const {
+  DateTime dt = *this;
+  dt.offset_minutes_ = offset_minutes;
+  dt.zulu_ = false;
+  return dt;
+}
+
+DateTime DateTime::in_utc() const {
+  DateTime dt = *this;
+  dt.offset_minutes_ = 0;
+  dt.zulu_ = true;
+  return dt;
+}
+
 std::optional<DateTime::Instant> DateTime::instant() const {
   constexpr std::int64_t kPerSecond = 1'000'000'000;
   std::int64_t s = seconds_.time_since_epoch().count();

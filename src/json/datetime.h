@@ -36,6 +36,9 @@ class DateTime {
   // or after 2262-04-11T23:47:16.854775807Z).
   [[nodiscard]] std::optional<Instant> instant() const;
   [[nodiscard]] int offset_minutes() const { return offset_minutes_; }  // east of UTC
+  // The same instant written with another offset ("+01:00"), or with Z.
+  [[nodiscard]] DateTime with_offset(int offset_minutes) const;
+  [[nodiscard]] DateTime in_utc() const;
   [[nodiscard]] std::string to_string() const;
 
   // Compared as instants, whatever their offsets.

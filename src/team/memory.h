@@ -26,7 +26,7 @@ inline constexpr std::string_view kMemoryFile = "ask-memory.json";
 struct Entry {
   std::uint32_t id = 0;
   std::string text;
-  json::DateTime at;  // when saved or last replaced; only the instant counts
+  json::DateTime at;  // when saved or last replaced, in the local zone
   friend bool operator==(const Entry&, const Entry&) = default;
 };
 
@@ -37,7 +37,8 @@ struct Memory {
   friend bool operator==(const Memory&, const Memory&) = default;
 };
 
-// The whole content of `ask-memory.json` as Memory.
+// The whole content of `ask-memory.json` as Memory, each `at` moved to the
+// local zone's offset at its instant.
 [[nodiscard]] std::expected<Memory, json::Error> read_memory(std::string_view text);
 
 // `ask-memory.json` in `data_folder`; the default record when missing. A file

@@ -17,6 +17,12 @@ bool json::Codec<offline::ResolvedPair>::read(json::ValueReader& in, const json:
 
 namespace offline {
 
-std::expected<Queue, json::Error> read_queue(std::string_view text) { return json::read<Queue>(text); }
+std::expected<Queue, json::Error> read_queue(std::string_view text) {
+  auto queue = json::read<Queue>(text);
+  if (!queue) return queue;
+  for (Queued& queued : queue->changes)
+    if (queued.unsureSince) queued.unsureSince = queued.unsureSince->in_utc();
+  return queue;
+}
 
 }  // namespace offline

@@ -73,7 +73,7 @@ struct Queued {
   std::optional<files::TicketName> ticket;
   std::vector<std::uint64_t> known;
   std::vector<Version> sent;
-  std::optional<json::DateTime> unsureSince;
+  std::optional<json::DateTime> unsureSince;  // held in UTC
   bool withdrawn = false;
   std::uint32_t attempts = 0;
   std::optional<std::string> failed;  // the failure text of a change that failed
@@ -88,7 +88,7 @@ struct Queue {
   friend bool operator==(const Queue&, const Queue&) = default;
 };
 
-// The whole content of `time-queue.json` as a Queue.
+// The whole content of `time-queue.json` as a Queue, `unsureSince` moved to UTC.
 [[nodiscard]] std::expected<Queue, json::Error> read_queue(std::string_view text);
 
 }  // namespace offline

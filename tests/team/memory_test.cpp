@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/zone.h"
 #include "support/data_files.h"
 
 namespace {
@@ -22,6 +23,26 @@ TEST(Memory, ReadsTheFixture) {
   EXPECT_EQ(*memory, (Memory{true, 3,
                              {Entry{1, "Answers in Polish.", at_utc(2026, 2, 1, 8)},
                               Entry{2, "Logs time at the end of the day.", at_utc(2026, 2, 3, 16)}}}));
+}
+
+TEST(Memory, TimesHeldInTheLocalZone) {
+  struct Case {
+    std::string zone;
+    std::string written;
+    std::string held;
+  };
+  const Case cases[] = {
+      {"Europe/Warsaw", "2026-02-03T16:00:00Z", "2026-02-03T17:00:00+01:00"},
+      {"Europe/Warsaw", "2026-07-01T08:30:00-04:00", "2026-07-01T14:30:00+02:00"},
+      {"America/New_York", "2026-03-08T07:30:00Z", "2026-03-08T03:30:00-04:00"},
+      {"Etc/UTC", "2026-02-03T16:00:00.250+05:30", "2026-02-03T10:30:00.250+00:00"},
+  };
+  for (const auto& c : cases) {
+    platform::ScopedZone zone(c.zone);
+    const auto memory = memory::read_memory(R"({"entries": [[1, "t", ")" + c.written + R"("]]})");
+    ASSERT_TRUE(memory) << c.written;
+    EXPECT_EQ(memory->entries.at(0).at.to_string(), c.held) << c.zone << " " << c.written;
+  }
 }
 
 TEST(Memory, Forms) {

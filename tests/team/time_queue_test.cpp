@@ -30,6 +30,8 @@ TEST(TimeQueue, ReadsTheFixture) {
   const Queued set{.id = 2, .monday = ymd(2026, 3, 2), .key = "501:set", .change = Set{501, 4.0, std::nullopt}};
   const Queued del{.id = 3, .monday = ymd(2026, 3, 2), .key = "502:delete", .change = Delete{502}};
   EXPECT_EQ(*queue, (Queue{4, {add, set, del}, {{7, 701}}}));
+  // Held in UTC, whatever offset the file wrote.
+  EXPECT_EQ(queue->changes[0].unsureSince->to_string(), "2026-03-04T09:00:00Z");
 }
 
 TEST(TimeQueue, Forms) {

@@ -13,6 +13,7 @@
 #include "core/unicode.h"
 #include "platform/files.h"
 #include "platform/zone.h"
+#include "team/readers.h"
 
 // ---- Codecs of the special value types ----------------------------------------
 
@@ -242,6 +243,18 @@ std::expected<std::shared_ptr<const LoadedData>, LoadError> CacheKeeper::load(co
     kept_ = std::move(changed);
   }
   return kept_;
+}
+
+std::optional<std::string> CacheKeeper::recorded_base_url(const std::filesystem::path& data) {
+  const std::filesystem::path file = data / kCacheFileName;
+  auto stamp = platform::file_identity(file);
+  if (stamp && recorded_file_ == *stamp) return recorded_;
+  recorded_file_.reset();
+  auto mapped = platform::MappedFile::open(file);
+  if (!mapped) return std::nullopt;
+  recorded_ = files::visit_recorded(mapped->text());
+  recorded_file_ = mapped->identity();
+  return recorded_;
 }
 
 // ---- Lookups on the loaded record -------------------------------------------

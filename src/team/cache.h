@@ -28,6 +28,7 @@
 
 #include "core/calendar_types.h"
 #include "json/error.h"
+#include "platform/files.h"
 #include "team/cache_records.h"
 
 namespace cache {
@@ -78,10 +79,17 @@ class CacheKeeper {
   [[nodiscard]] std::expected<std::shared_ptr<const LoadedData>, LoadError> load(const std::filesystem::path& data,
                                                                                  const std::filesystem::path& shared);
 
+  // The `baseUrl` that `cache.json` records, read with the one-key reader
+  // of the server check; kept while the file is unchanged. None when the
+  // file cannot be read or records none.
+  [[nodiscard]] std::optional<std::string> recorded_base_url(const std::filesystem::path& data);
+
  private:
   struct Identity;
   std::shared_ptr<const Identity> identity_;
   std::shared_ptr<const LoadedData> kept_;
+  std::optional<platform::FileIdentity> recorded_file_;
+  std::optional<std::string> recorded_;
 };
 
 // ---- Lookups on the loaded record -------------------------------------------

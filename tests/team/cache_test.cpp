@@ -510,3 +510,22 @@ TEST(SampleFolders, LoadWithTheirPeopleAndReactions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CacheKeeperBaseUrl, FollowsTheFile) {
+  TempDir data;
+  cache::CacheKeeper keeper;
+  EXPECT_EQ(keeper.recorded_base_url(data.path()), std::nullopt);
+  data.write("cache.json", R"({"baseUrl":"https://a.example.com","issues":[]})");
+  EXPECT_EQ(keeper.recorded_base_url(data.path()), "https://a.example.com");
+  EXPECT_EQ(keeper.recorded_base_url(data.path()), "https://a.example.com");
+  data.write("cache.json", R"({"baseUrl":"https://b.example.com"})");
+  EXPECT_EQ(keeper.recorded_base_url(data.path()), "https://b.example.com");
+  data.write("cache.json", R"({"baseUrl":7})");
+  EXPECT_EQ(keeper.recorded_base_url(data.path()), std::nullopt);
+  std::filesystem::remove(data.path() / "cache.json");
+  EXPECT_EQ(keeper.recorded_base_url(data.path()), std::nullopt);
+}
+
+}  // namespace

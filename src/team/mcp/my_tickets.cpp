@@ -1,0 +1,118 @@
+#include "team/mcp/my_tickets.h"
+
+#include <algorithm>
+
+#include "json/record.h"
+#include "platform/files.h"
+#include "team/reaction.h"
+
+namespace mcp {
+
+namespace {
+
+struct Accept {
+  std::uint64_t issueId = 0;
+  std::uint64_t journalId = 0;
+};
+struct AcceptedFile {
+  std::vector<Accept> accepted;
+};
+
+}  // namespace
+
+}  // namespace mcp
+
+template <>
+struct json::Record<mcp::Accept> {
+  static constexpr std::string_view name = "Accept";
+  static constexpr auto fields = std::tuple{
+      json::required("issueId", &mcp::Accept::issueId),
+      json::required("journalId", &mcp::Accept::journalId),
+  };
+};
+template <>
+struct json::Record<mcp::AcceptedFile> {
+  static constexpr std::string_view name = "AcceptedFile";
+  static constexpr auto fields = std::tuple{json::defaulted("accepted", &mcp::AcceptedFile::accepted)};
+};
+
+namespace cache {
+
+std::uint64_t latest_journal_id(const Issue& ticket) {
+  std::uint64_t latest = 0;
+  for (const auto& journal : ticket.journals) latest = std::max(latest, journal.id);
+  return latest;
+}
+
+}  // namespace cache
+
+namespace mcp {
+
+namespace {
+
+bool is_open(const cache::Issue& ticket, const cache::LoadedData& data) {
+  return data.openStatusIds.contains(ticket.status.id);
+}
+
+// The waiting rule without the open-status test.
+bool waits(const cache::Issue& ticket, const std::optional<Viewer>& viewer, const cache::LoadedData& data,
+           const AcceptedMap& accepted) {
+  if (!viewer) return false;
+  if (!reaction::needs_reaction(ticket, viewer->me, viewer->roles, data.lookups)) return false;
+  const auto entry = accepted.find(ticket.id);
+  if (entry == accepted.end() || entry->second == 0) return true;
+  // Something new happened after the user accepted it.
+  return cache::latest_journal_id(ticket) > entry->second;
+}
+
+}  // namespace
+
+std::expected<AcceptedMap, std::string> read_accepted(const std::filesystem::path& shared) {
+  constexpr std::string_view kCantRead = "The accepted file can't be read: ";
+  const auto path = shared / "accepted.json";
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) return AcceptedMap{};
+  auto text = platform::read_file(path);
+  if (!text) return std::unexpected(std::string(kCantRead) + text.error());
+  auto file = json::read<AcceptedFile>(*text);
+  if (!file) return std::unexpected(std::string(kCantRead) + file.error().message());
+  AcceptedMap out;
+  for (const auto& accept : file->accepted) out[accept.issueId] = accept.journalId;
+  return out;
+}
+
+std::optional<Viewer> viewer_of(const cache::LoadedData& data, std::span<const files::Teammate> people) {
+  if (!data.me) return std::nullopt;
+  for (const auto& mate : people)
+    if (mate.id == data.me->id) return Viewer{{data.me->id, mate.login, mate.name}, mate.roles};
+  return Viewer{*data.me, {}};
+}
+
+std::vector<const cache::Issue*> filter_my_open_tickets(const cache::LoadedData& data) {
+  std::vector<const cache::Issue*> out;
+  if (!data.me) return out;
+  for (const auto& [id, ticket] : data.issues)
+    if (is_open(ticket, data) && ticket.assigned_to && ticket.assigned_to->id == data.me->id) out.push_back(&ticket);
+  return out;
+}
+
+void sort_by_updated(std::vector<const cache::Issue*>& tickets) {
+  std::ranges::stable_sort(tickets, [](const cache::Issue* a, const cache::Issue* b) {
+    return std::string_view(a->updated_on) > std::string_view(b->updated_on);
+  });
+}
+
+bool is_waiting_on_you(const cache::Issue& ticket, const std::optional<Viewer>& viewer, const cache::LoadedData& data,
+                       const AcceptedMap& accepted) {
+  return is_open(ticket, data) && waits(ticket, viewer, data, accepted);
+}
+
+std::vector<std::uint64_t> collect_waiting_on_you(const cache::LoadedData& data, const std::optional<Viewer>& viewer,
+                                                  const AcceptedMap& accepted) {
+  std::vector<std::uint64_t> out;
+  for (const auto& [id, ticket] : data.issues)
+    if (is_waiting_on_you(ticket, viewer, data, accepted)) out.push_back(id);
+  return out;
+}
+
+}  // namespace mcp

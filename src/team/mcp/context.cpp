@@ -4,6 +4,7 @@
 
 #include "core/instance.h"
 #include "platform/files.h"
+#include "team/mask.h"
 #include "team/readers.h"
 
 namespace mcp {
@@ -43,6 +44,16 @@ std::string no_connection_text(const ServerState& state) {
   }
   return fmt::format("Velloran is not connected to {} server. Open Velloran and connect it.",
                      redmine ? "a Redmine" : "an Easy8");
+}
+
+std::expected<mask::MaskState, std::string> prepare_masking(const ServerState& state, const files::TeamSettings& team,
+                                                            const cache::LoadedData& loaded) {
+  files::Level level = files::read_agents_level(state.data / files::kAgentsFile);
+  auto masking = mask::load_mask_state(level, state.data, team, loaded);
+  if (!masking) return masking;
+  mask::release_placeholders(masking->placeholders);
+  masking->placeholders = state.placeholders;
+  return masking;
 }
 
 }  // namespace mcp

@@ -8,6 +8,8 @@
 #include <expected>
 #include <string>
 
+#include "team/cache_records.h"
+#include "team/mask_state.h"
 #include "team/mcp/server.h"
 #include "team/settings.h"
 
@@ -31,5 +33,12 @@ namespace mcp {
 // "Velloran is not connected to ..." in the user's language, for the
 // current server kind.
 [[nodiscard]] std::string no_connection_text(const ServerState& state);
+
+// The mask state of a call, numbering from the process-wide placeholder
+// table so that a personal number keeps its number across calls. The error
+// is the tool's answer.
+[[nodiscard]] std::expected<mask::MaskState, std::string> prepare_masking(const ServerState& state,
+                                                                          const files::TeamSettings& team,
+                                                                          const cache::LoadedData& loaded);
 
 }  // namespace mcp

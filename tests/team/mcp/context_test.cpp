@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "support/process.h"
+#include "team/mask_text.h"
 
 namespace {
 
@@ -62,6 +63,30 @@ TEST_F(Context, TeamSettingsComeFromTheDataFolder) {
   EXPECT_EQ(mcp::load_team_settings(state), files::TeamSettings{});
   data.write("team.json", R"({"quietDays":8})");
   EXPECT_EQ(mcp::load_team_settings(state).quietDays, 8u);
+}
+
+TEST_F(Context, PrepareMaskingNumbersPeopleAndSharesTheServerPlaceholders) {
+  state.placeholders = mcp::make_placeholder_table();
+  files::TeamSettings team;
+  team.people = {{7, "Jan Kowalski", "jkowalski", {}}};
+  cache::LoadedData loaded;
+
+  data.write("agents.json", R"({"level":"full"})");
+  auto full = mcp::prepare_masking(state, team, loaded);
+  ASSERT_TRUE(full) << full.error();
+  EXPECT_FALSE(full->masking());
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "pseudonyms.json"));
+
+  std::filesystem::remove(data.path() / "agents.json");
+  auto first = mcp::prepare_masking(state, team, loaded);
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_TRUE(first->masking());
+  EXPECT_EQ(first->placeholders, state.placeholders);
+  EXPECT_EQ(first->pseudonyms.ids.at(7), 1u);
+  EXPECT_EQ(mask::mask_text_own_table(*first, "Jan: tel. 600700800"), "Person-1: tel. [phone 1]");
+  auto second = mcp::prepare_masking(state, team, loaded);
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_EQ(mask::mask_text_own_table(*second, "tel. 500600700, tel. 600700800"), "tel. [phone 2], tel. [phone 1]");
 }
 
 }  // namespace

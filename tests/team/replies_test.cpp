@@ -1,0 +1,106 @@
+#include "team/replies.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/calendar.h"
+#include "platform/zone.h"
+#include "support/cache_builder.h"
+
+namespace {
+
+using testing_support::Journal;
+using Delays = std::map<std::uint64_t, std::vector<std::uint32_t>>;
+
+calendar::Date ymd(std::string_view text) { return *calendar::parse_ymd(text); }
+
+// Person 7 is anna, 8 is bob; 5 asks. March 2025: Monday 3rd to Friday 7th,
+// Monday 10th.
+TEST(ReplyDelays, WorkingDaysUntilTheAddressedPersonAnswers) {
+  platform::ScopedZone warsaw("Europe/Warsaw");
+  calendar::install_calendar(calendar::Calendar{});
+  const std::map<std::uint64_t, std::string> people = {{7, "anna"}, {8, "bob"}};
+  const auto since = *calendar::parse_date("2025-03-01T00:00:00Z");
+  cache::Journal blank_then_seven = Journal(1).by(5).at("2025-03-03T10:00:00Z");
+  blank_then_seven.details = {{"attr", "assigned_to_id", std::nullopt, ""},
+                              {"attr", "assigned_to_id", std::nullopt, "7"}};
+
+  struct Case {
+    const char* what;
+    std::vector<cache::Journal> journals;
+    std::map<std::uint64_t, std::vector<calendar::Date>> days_off;
+    Delays expected;
+  };
+  const Case cases[] = {
+      {"assigned, answered two working days later",
+       {Journal(1).by(5).at("2025-03-03T10:00:00Z").assign(5, 7), Journal(2).by(7).at("2025-03-05T09:00:00Z")},
+       {},
+       {{7, {2}}}},
+      {"a mention by the person themselves",
+       {Journal(1).by(7).at("2025-03-03T10:00:00Z").notes("<p>@anna note to self</p>"),
+        Journal(2).by(7).at("2025-03-05T09:00:00Z")},
+       {},
+       {}},
+      {"two requests, one answer",
+       {Journal(1).by(5).at("2025-03-03T10:00:00Z").assign(5, 7),
+        Journal(2).by(5).at("2025-03-04T10:00:00Z").notes("<p>@anna ping</p>"),
+        Journal(3).by(7).at("2025-03-06T10:00:00Z"), Journal(4).by(7).at("2025-03-07T10:00:00Z")},
+       {},
+       {{7, {3, 2}}}},
+      {"a name without the at sign",
+       {Journal(1).by(5).at("2025-03-03T10:00:00Z").notes("<p>anna, look</p>"),
+        Journal(2).by(7).at("2025-03-05T09:00:00Z")},
+       {},
+       {}},
+      {"assigned and mentioned at once, with a bystander",
+       {Journal(1).by(5).at("2025-03-03T10:00:00Z").assign(5, 7).notes("<p>@anna and @bob</p>"),
+        Journal(2).by(7).at("2025-03-04T09:00:00Z")},
+       {},
+       {{7, {1}}}},
+      {"Friday to Monday", {Journal(1).by(5).at("2025-03-07T15:00:00Z").assign(5, 7),
+                            Journal(2).by(7).at("2025-03-10T08:00:00Z")},
+       {},
+       {{7, {1}}}},
+      {"Friday to a Monday off", {Journal(1).by(5).at("2025-03-07T15:00:00Z").assign(5, 7),
+                                  Journal(2).by(7).at("2025-03-10T08:00:00Z")},
+       {{7, {ymd("2025-03-10")}}},
+       {{7, {0}}}},
+      {"a request before since", {Journal(1).by(5).at("2025-02-28T10:00:00Z").assign(5, 7),
+                                  Journal(2).by(7).at("2025-03-04T08:00:00Z")},
+       {},
+       {}},
+      {"the answer is the next journal by id, whatever its time",
+       {Journal(2).by(7).at("2025-03-01T08:00:00Z"), Journal(1).by(5).at("2025-03-05T10:00:00Z").assign(5, 7),
+        Journal(3).by(7).at("2025-03-07T08:00:00Z")},
+       {},
+       {{7, {0}}}},
+      {"an empty assignee hides a later one", {blank_then_seven, Journal(2).by(7).at("2025-03-05T09:00:00Z")}, {}, {}},
+      {"local days: 23:30 UTC is Tuesday in Warsaw",
+       {Journal(1).by(5).at("2025-03-03T23:30:00Z").assign(5, 8), Journal(2).by(8).at("2025-03-04T15:00:00Z")},
+       {},
+       {{8, {0}}}},
+      {"no answer, an unreadable answer time",
+       {Journal(1).by(5).at("2025-03-03T10:00:00Z").assign(5, 7).notes("<p>cc @bob</p>"),
+        Journal(2).by(8).at("later")},
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    cache::Issue ticket = testing_support::Ticket(1);
+    ticket.journals = c.journals;
+    EXPECT_EQ(replies::reply_delays_by_person({{1, ticket}}, since, people, c.days_off), c.expected) << c.what;
+  }
+
+  cache::Issue plus = testing_support::Ticket(2);
+  plus.journals = {Journal(1).by(5).at("2025-03-03T10:00:00Z"), Journal(2).by(7).at("2025-03-04T10:00:00Z")};
+  plus.journals[0].details = {{"attr", "assigned_to_id", "5", "+7"}};
+  cache::Issue other = testing_support::Ticket(3);
+  other.journals = {Journal(1).by(5).at("2025-03-03T10:00:00Z").assign(5, 7),
+                    Journal(2).by(7).at("2025-03-06T10:00:00Z")};
+  EXPECT_EQ(replies::reply_delays_by_person({{3, other}, {2, plus}}, since, people, {}), (Delays{{7, {1, 3}}}))
+      << "tickets in ascending id";
+}
+
+}  // namespace

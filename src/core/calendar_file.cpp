@@ -131,7 +131,7 @@ std::expected<calendar::CalendarFile, std::string> parse_calendar_json(std::stri
 namespace store {
 
 std::expected<calendar::CalendarFile, platform::FileError> load_calendar(const std::filesystem::path& shared_folder) {
-  auto bytes = platform::read_file_detailed(shared_folder / "calendar.json");
+  auto bytes = platform::read_file(shared_folder / "calendar.json");
   if (!bytes) {
     if (bytes.error().not_found()) return calendar::CalendarFile{};
     return std::unexpected(std::move(bytes.error()));

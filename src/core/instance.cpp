@@ -59,7 +59,7 @@ std::expected<InstanceFile, std::string> parse_instance(std::string_view text) {
 }
 
 std::expected<InstanceFile, std::string> load_instance(const std::filesystem::path& shared) {
-  auto text = platform::read_file_detailed(shared / kInstanceFileName);
+  auto text = platform::read_file(shared / kInstanceFileName);
   if (!text) {
     if (text.error().not_found()) return InstanceFile{};
     return std::unexpected(text.error().message);

@@ -71,7 +71,7 @@ std::expected<void, Error> delete_store(const std::filesystem::path& folder, std
 }
 
 std::expected<std::optional<std::string>, Error> read_text(const std::filesystem::path& data_file) {
-  auto content = platform::read_file_detailed(data_file);
+  auto content = platform::read_file(data_file);
   if (content) return std::optional<std::string>(std::move(*content));
   if (content.error().not_found()) return std::optional<std::string>();
   return std::unexpected(io_error(std::move(content.error())));

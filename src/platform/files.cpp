@@ -74,7 +74,7 @@ std::string error_text(int code) { return fmt::format("{} (os error {})", std::s
 
 FileError error_from(int code) { return FileError{code, error_text(code)}; }
 
-std::expected<std::string, FileError> read_file_detailed(const std::filesystem::path& path) {
+std::expected<std::string, FileError> read_file(const std::filesystem::path& path) {
   Fd fd(open_retrying(path.c_str(), O_RDONLY));
   if (fd.get() < 0) return std::unexpected(error_from(errno));
   struct stat st {};
@@ -95,12 +95,6 @@ std::expected<std::string, FileError> read_file_detailed(const std::filesystem::
   return content;
 }
 
-std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
-  auto content = read_file_detailed(path);
-  if (!content) return std::unexpected(std::move(content.error().message));
-  return std::move(*content);
-}
-
 std::filesystem::path temporary_path_for(const std::filesystem::path& path) {
   std::uint64_t n = temporary_counter.fetch_add(1);
   auto name = path.filename().string();
@@ -114,7 +108,7 @@ std::expected<void, FileError> sync_path(const std::filesystem::path& path) {
   return {};
 }
 
-std::expected<void, FileError> write_file_atomic_detailed(const std::filesystem::path& path,
+std::expected<void, FileError> write_file_atomic(const std::filesystem::path& path,
                                                           std::string_view content) {
   return write_replace(temporary_path_for(path), path, content);
 }
@@ -143,13 +137,7 @@ std::expected<void, FileError> write_replace(const std::filesystem::path& tempor
   return {};
 }
 
-std::expected<void, std::string> write_file_atomic(const std::filesystem::path& path, std::string_view content) {
-  auto written = write_file_atomic_detailed(path, content);
-  if (!written) return std::unexpected(std::move(written.error().message));
-  return {};
-}
-
-std::expected<FileTime, FileError> last_write_time_detailed(const std::filesystem::path& path) {
+std::expected<FileTime, FileError> last_write_time(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::unexpected(error_from(errno));
   return from_timespec(st.st_mtim);
@@ -195,12 +183,6 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 
 MappedFile::~MappedFile() {
   if (data_ != nullptr) ::munmap(data_, size_);
-}
-
-std::expected<FileTime, std::string> last_write_time(const std::filesystem::path& path) {
-  auto time = last_write_time_detailed(path);
-  if (!time) return std::unexpected(std::move(time.error().message));
-  return *time;
 }
 
 std::expected<void, FileError> set_last_write_time(const std::filesystem::path& path, FileTime time) {
@@ -251,9 +233,9 @@ std::expected<void, FileError> rename_no_replace(const std::filesystem::path& fr
   return {};
 }
 
-std::expected<std::filesystem::path, std::string> canonical_path(const std::filesystem::path& path) {
+std::expected<std::filesystem::path, FileError> canonical_path(const std::filesystem::path& path) {
   char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return std::unexpected(error_text(errno));
+  if (resolved == nullptr) return std::unexpected(error_from(errno));
   std::filesystem::path result(resolved);
   std::free(resolved);
   return result;

@@ -21,7 +21,8 @@ namespace platform {
 // the Unix epoch, UTC).
 using FileTime = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
 
-// The error of a failed file operation: the system's error number and its text.
+// The error of every failed file operation of this layer: the system's error
+// number and its text.
 struct FileError {
   int code = 0;           // errno
   std::string message;    // strerror text, e.g. "No such file or directory (os error 2)"
@@ -29,16 +30,12 @@ struct FileError {
 };
 
 // The whole content of a file as raw bytes.
-[[nodiscard]] std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
-// The same, telling "not found" apart from other failures.
-[[nodiscard]] std::expected<std::string, FileError> read_file_detailed(const std::filesystem::path& path);
+[[nodiscard]] std::expected<std::string, FileError> read_file(const std::filesystem::path& path);
 
 // Replaces `path` with `content` in one rename. The temporary file is
 // `<name>.<pid>-<n>.tmp` beside the target, `n` from a process-wide counter.
-[[nodiscard]] std::expected<void, std::string> write_file_atomic(const std::filesystem::path& path,
-                                                                 std::string_view content);
-[[nodiscard]] std::expected<void, FileError> write_file_atomic_detailed(const std::filesystem::path& path,
-                                                                        std::string_view content);
+[[nodiscard]] std::expected<void, FileError> write_file_atomic(const std::filesystem::path& path,
+                                                               std::string_view content);
 
 // Writes `content` to `temporary` (created or truncated), syncs it, renames
 // it over `target` and syncs the folder. On failure the temporary file is
@@ -52,8 +49,7 @@ struct FileError {
 [[nodiscard]] std::filesystem::path temporary_path_for(const std::filesystem::path& path);
 
 // The last-write time of `path` (following links), at full resolution.
-[[nodiscard]] std::expected<FileTime, std::string> last_write_time(const std::filesystem::path& path);
-[[nodiscard]] std::expected<FileTime, FileError> last_write_time_detailed(const std::filesystem::path& path);
+[[nodiscard]] std::expected<FileTime, FileError> last_write_time(const std::filesystem::path& path);
 // What tells one version of a file from another without reading it: the
 // device and inode, the size and the last-write time in nanoseconds. A file
 // replaced by a rename gets a new inode even when size and time agree.
@@ -103,7 +99,7 @@ class MappedFile {
                                                                const std::filesystem::path& to);
 
 // The absolute path with every link resolved (realpath); the file must exist.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> canonical_path(const std::filesystem::path& path);
+[[nodiscard]] std::expected<std::filesystem::path, FileError> canonical_path(const std::filesystem::path& path);
 
 // Whether `path` exists as an entry (a link counts, not followed); errors
 // other than "not found" are returned.

@@ -21,7 +21,7 @@ std::expected<Memory, json::Error> read_memory(std::string_view text) {
 }
 
 std::expected<Memory, std::string> read_memory_file(const std::filesystem::path& data_folder) {
-  auto text = platform::read_file_detailed(data_folder / kMemoryFile);
+  auto text = platform::read_file(data_folder / kMemoryFile);
   if (!text) {
     if (text.error().not_found()) return Memory{};
     return std::unexpected(std::move(text.error().message));

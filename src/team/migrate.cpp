@@ -194,7 +194,7 @@ std::expected<KeptList, std::string> copy_previous_data(const fs::path& earlier,
   if (!filled) return std::unexpected(filled.error());
   if (*filled) {
     auto marker = current / kMarker;
-    auto marker_time = platform::last_write_time_detailed(marker);
+    auto marker_time = platform::last_write_time(marker);
     if (!marker_time) {
       if (!marker_time.error().not_found()) return failure(marker_time.error());
       // The marker goes last, so a pass that failed is tried again next start.
@@ -317,7 +317,7 @@ std::expected<void, std::string> sync_changed_below(const fs::path& source, cons
       return sync_changed_below(entry.path(), target_path, marker_time, kept, false);
     }
     if (*kind != EntryKind::File || is_lock_file(entry.path())) return {};
-    auto changed_at = platform::last_write_time_detailed(entry.path());
+    auto changed_at = platform::last_write_time(entry.path());
     if (!changed_at) return failure(changed_at.error());
     if (*changed_at <= marker_time) return {};
 
@@ -325,7 +325,7 @@ std::expected<void, std::string> sync_changed_below(const fs::path& source, cons
     // read and its write while the file is replaced.
     auto lock = store::lock_store_at_path(target_path);
     if (!lock) return std::unexpected(lock.error().message);
-    auto target_time = platform::last_write_time_detailed(target_path);
+    auto target_time = platform::last_write_time(target_path);
     if (!target_time) {
       if (!target_time.error().not_found()) return failure(target_time.error());
       return copy_replace(entry.path(), target_path);

@@ -77,7 +77,7 @@ files::PendingKind pending_kind(const Queued& queued) {
 
 OfflineTime load_offline_time(const std::filesystem::path& data_folder) {
   OfflineTime data;
-  if (auto text = platform::read_file_detailed(data_folder / kTimeQueueFile)) {
+  if (auto text = platform::read_file(data_folder / kTimeQueueFile)) {
     if (auto queue = read_queue(*text))
       data.queue = std::move(*queue);
     else

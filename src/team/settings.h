@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/calendar_types.h"
+#include "core/texts.h"
 #include "json/record.h"
 
 namespace files {
@@ -63,7 +64,7 @@ struct Agents {
   Level level = Level::NoPeople;
 };
 
-enum class Language { En, Pl };
+using Language = texts::Language;
 
 // The whole of `lang.json`; none counts as English everywhere.
 struct Saved {

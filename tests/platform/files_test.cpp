@@ -31,14 +31,14 @@ TEST(ReadFile, GivesTheBytesOrTheSystemText) {
   ASSERT_TRUE(content);
   EXPECT_EQ(*content, std::string("{\"x\":\0 1}", 9));
 
-  auto missing = platform::read_file_detailed(dir.path() / "none.json");
+  auto missing = platform::read_file(dir.path() / "none.json");
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().not_found());
   EXPECT_EQ(missing.error().message, "No such file or directory (os error 2)");
 
   auto folder = platform::read_file(dir.path());
   ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error(), "Is a directory (os error 21)");
+  EXPECT_EQ(folder.error().message, "Is a directory (os error 21)");
 }
 
 TEST(WriteFileAtomic, ReplacesTheFileAndLeavesNoTemporary) {
@@ -56,7 +56,7 @@ TEST(WriteFileAtomic, AFailedRenameKeepsTheOldTargetAndRemovesTheTemporary) {
   dir.write("store.json/inside", "x");
   auto written = platform::write_file_atomic(dir.path() / "store.json", "new");
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error(), "Is a directory (os error 21)");
+  EXPECT_EQ(written.error().message, "Is a directory (os error 21)");
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"store.json"});
   EXPECT_EQ(dir.read("store.json/inside"), "x");
 }
@@ -83,7 +83,7 @@ TEST(LastWriteTime, KeepsNanosecondsBothWays) {
   EXPECT_EQ(*read, time);
   auto missing = platform::last_write_time(dir.path() / "none");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(missing.error().message, "No such file or directory (os error 2)");
 }
 
 TEST(CanonicalPath, ResolvesLinksAndDots) {
@@ -95,7 +95,7 @@ TEST(CanonicalPath, ResolvesLinksAndDots) {
   EXPECT_EQ(*resolved, fs::canonical(dir.path()) / "real" / "program");
   auto missing = platform::canonical_path(dir.path() / "none");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(missing.error().message, "No such file or directory (os error 2)");
 }
 
 TEST(CopyFileKeepingTimes, CopiesContentModeAndTimes) {

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/instance.h"
+#include "core/texts.h"
+#include "team/mcp/tools.h"
 
 namespace mcp {
 namespace {
@@ -196,9 +198,9 @@ std::string fill(std::string_view text, const CatalogueWording& wording) {
     out += text.substr(0, open);
     std::string_view mark = text.substr(open + 1, close - open - 1);
     if (mark == "server")
-      out += wording.redmine ? "Redmine" : "Easy8";
+      out += texts::server_words(wording.redmine).word;
     else if (mark == "a_server")
-      out += wording.redmine ? "a Redmine" : "an Easy8";
+      out += texts::server_words(wording.redmine).with_article;
     else if (mark == "menu")
       out += wording.reminder_choices;
     else if (mark == "comment")
@@ -222,33 +224,11 @@ json::Value strings(const Names& names) {
   return out;
 }
 
-// The values that several entries share, built once per catalogue.
-struct Shared {
-  const CatalogueWording& wording;
-  json::Value ticket_number;
-  json::Value why;
-  json::Value person_filter;
-  json::Value limit;
+}  // namespace
 
-  explicit Shared(const CatalogueWording& w)
-      : wording(w),
-        ticket_number(json::Object{{"type", "integer"}, {"minimum", 1}, {"description", text(kTicketNumber)}}),
-        why(json::Object{{"type", "string"}, {"minLength", 1}, {"maxLength", 2000}, {"description", kWhy}}),
-        person_filter(person_id_property(kPersonFilter)),
-        limit(json::Object{{"type", "integer"}, {"minimum", 1}, {"description", kLimit}}) {}
+namespace entries {
 
-  [[nodiscard]] std::string text(std::string_view t) const { return fill(t, wording); }
-  [[nodiscard]] json::Value person(std::string_view description) const {
-    return person_id_property(text(description));
-  }
-};
-
-struct Entry {
-  std::string description;
-  json::Value schema;
-};
-
-Entry team_stuck(const Shared& s) {
+CatalogueEntry team_stuck(const CatalogueShared& s) {
   return {s.text(kTeamStuck),
           input_schema({{"personId", s.person_filter},
                         {"kind", json::Object{{"type", "string"},
@@ -258,15 +238,15 @@ Entry team_stuck(const Shared& s) {
                        {})};
 }
 
-Entry my_tickets(const Shared& s) { return {s.text(kMyTickets), input_schema({}, {})}; }
+CatalogueEntry my_tickets(const CatalogueShared& s) { return {s.text(kMyTickets), input_schema({}, {})}; }
 
-Entry ticket(const Shared& s) { return {s.text(kTicket), input_schema({{"id", s.ticket_number}}, {"id"})}; }
+CatalogueEntry ticket(const CatalogueShared& s) { return {s.text(kTicket), input_schema({{"id", s.ticket_number}}, {"id"})}; }
 
-Entry person(const Shared& s) {
+CatalogueEntry person(const CatalogueShared& s) {
   return {s.text(kPerson), input_schema({{"personId", s.person(kPersonPersonId)}}, {"personId"})};
 }
 
-Entry search_tickets(const Shared& s) {
+CatalogueEntry search_tickets(const CatalogueShared& s) {
   return {s.text(kSearchTickets),
           input_schema({{"query", json::Object{{"type", "string"}, {"minLength", 1}}},
                         {"projectId", json::Object{{"type", "integer"},
@@ -275,20 +255,20 @@ Entry search_tickets(const Shared& s) {
                        {"query"})};
 }
 
-Entry subtasks(const Shared& s) { return {s.text(kSubtasks), input_schema({{"id", s.ticket_number}}, {"id"})}; }
+CatalogueEntry subtasks(const CatalogueShared& s) { return {s.text(kSubtasks), input_schema({{"id", s.ticket_number}}, {"id"})}; }
 
-Entry team_load(const Shared& s) {
+CatalogueEntry team_load(const CatalogueShared& s) {
   return {s.text(kTeamLoad), input_schema({{"personId", s.person(kTeamLoadPersonId)}}, {})};
 }
 
-Entry team_history(const Shared& s) { return {s.text(kTeamHistory), input_schema({}, {})}; }
+CatalogueEntry team_history(const CatalogueShared& s) { return {s.text(kTeamHistory), input_schema({}, {})}; }
 
-Entry on_screen(const Shared& s) {
+CatalogueEntry on_screen(const CatalogueShared& s) {
   return {s.text(kOnScreen),
           input_schema({{"view", json::Object{{"type", "object"}, {"description", kOnScreenView}}}}, {})};
 }
 
-Entry moved_this_week(const Shared& s) {
+CatalogueEntry moved_this_week(const CatalogueShared& s) {
   return {s.text(kMovedThisWeek),
           input_schema({{"personId", s.person_filter},
                         {"limit", s.limit},
@@ -300,17 +280,17 @@ Entry moved_this_week(const Shared& s) {
                        {})};
 }
 
-Entry my_notes(const Shared& s) { return {s.text(kMyNotes), input_schema({}, {})}; }
+CatalogueEntry my_notes(const CatalogueShared& s) { return {s.text(kMyNotes), input_schema({}, {})}; }
 
-Entry my_day(const Shared& s) {
+CatalogueEntry my_day(const CatalogueShared& s) {
   return {s.text(kMyDay),
           input_schema({{"date", json::Object{{"type", "string"}, {"format", "date"}, {"description", kMyDayDate}}}},
                        {})};
 }
 
-Entry proposals(const Shared& s) { return {s.text(kProposals), input_schema({}, {})}; }
+CatalogueEntry proposals(const CatalogueShared& s) { return {s.text(kProposals), input_schema({}, {})}; }
 
-Entry propose_log_time(const Shared& s) {
+CatalogueEntry propose_log_time(const CatalogueShared& s) {
   json::Object properties{
       {"issueId", s.ticket_number},
       {"hours", json::Object{{"type", "number"}, {"exclusiveMinimum", 0}, {"maximum", 24}}},
@@ -324,7 +304,7 @@ Entry propose_log_time(const Shared& s) {
   return {s.text(kProposeLogTime), input_schema(std::move(properties), {"issueId", "hours", "why"})};
 }
 
-Entry propose_estimate(const Shared& s) {
+CatalogueEntry propose_estimate(const CatalogueShared& s) {
   return {s.text(kProposeEstimate),
           input_schema({{"issueId", s.ticket_number},
                         {"hours", json::Object{{"type", "number"}, {"exclusiveMinimum", 0}, {"maximum", 1000}}},
@@ -332,7 +312,7 @@ Entry propose_estimate(const Shared& s) {
                        {"issueId", "hours", "why"})};
 }
 
-Entry propose_story_points(const Shared& s) {
+CatalogueEntry propose_story_points(const CatalogueShared& s) {
   return {s.text(kProposeStoryPoints),
           input_schema({{"issueId", s.ticket_number},
                         {"points", json::Object{{"type", "number"},
@@ -342,7 +322,7 @@ Entry propose_story_points(const Shared& s) {
                        {"issueId", "points", "why"})};
 }
 
-Entry propose_hand_off(const Shared& s) {
+CatalogueEntry propose_hand_off(const CatalogueShared& s) {
   return {s.text(kProposeHandOff),
           input_schema({{"issueId", s.ticket_number},
                         {"assigneeId", s.person(kHandOffAssigneeId)},
@@ -354,7 +334,7 @@ Entry propose_hand_off(const Shared& s) {
                        {"issueId", "assigneeId", "why"})};
 }
 
-Entry propose_nudge(const Shared& s) {
+CatalogueEntry propose_nudge(const CatalogueShared& s) {
   return {s.text(kProposeNudge),
           input_schema({{"issueId", s.ticket_number},
                         {"personId", s.person(kNudgePersonId)},
@@ -366,7 +346,7 @@ Entry propose_nudge(const Shared& s) {
                        {"issueId", "personId", "text", "why"})};
 }
 
-Entry propose_reminder(const Shared& s) {
+CatalogueEntry propose_reminder(const CatalogueShared& s) {
   return {s.text(kProposeReminder),
           input_schema({{"issueId", s.ticket_number},
                         {"at", json::Object{{"type", "string"},
@@ -376,7 +356,7 @@ Entry propose_reminder(const Shared& s) {
                        {"issueId", "at", "why"})};
 }
 
-Entry propose_note(const Shared& s) {
+CatalogueEntry propose_note(const CatalogueShared& s) {
   return {s.text(kProposeNote),
           input_schema({{"issueId", s.ticket_number},
                         {"text", json::Object{{"type", "string"},
@@ -387,11 +367,11 @@ Entry propose_note(const Shared& s) {
                        {"issueId", "text", "why"})};
 }
 
-Entry propose_quiet(const Shared& s) {
+CatalogueEntry propose_quiet(const CatalogueShared& s) {
   return {s.text(kProposeQuiet), input_schema({{"issueId", s.ticket_number}, {"why", s.why}}, {"issueId", "why"})};
 }
 
-Entry propose_comment(const Shared& s) {
+CatalogueEntry propose_comment(const CatalogueShared& s) {
   return {s.text(kProposeComment),
           input_schema({{"issueId", s.ticket_number},
                         {"text", json::Object{{"type", "string"},
@@ -402,7 +382,7 @@ Entry propose_comment(const Shared& s) {
                        {"issueId", "text", "why"})};
 }
 
-Entry propose_issue(const Shared& s) {
+CatalogueEntry propose_issue(const CatalogueShared& s) {
   return {s.text(kProposeIssue),
           input_schema({{"issueId", json::Object{{"type", "integer"},
                                                  {"minimum", 1},
@@ -423,7 +403,7 @@ Entry propose_issue(const Shared& s) {
                        {"title", "why"})};
 }
 
-Entry propose_field(const Shared& s) {
+CatalogueEntry propose_field(const CatalogueShared& s) {
   return {s.text(kProposeField),
           input_schema({{"issueId", s.ticket_number},
                         {"field", json::Object{{"type", "string"},
@@ -434,7 +414,7 @@ Entry propose_field(const Shared& s) {
                        {"issueId", "field", "value", "why"})};
 }
 
-Entry propose_roadmap(const Shared& s) {
+CatalogueEntry propose_roadmap(const CatalogueShared& s) {
   json::Object change{
       {"kind", json::Object{{"type", "string"}, {"enum", strings({"move", "reorder", "link", "add", "edit"})}}},
       {"field", json::Object{{"type", "string"}, {"enum", strings({"title", "info", "ac", "pm", "pmBackup"})}}},
@@ -457,7 +437,7 @@ Entry propose_roadmap(const Shared& s) {
                        {"change", "why"})};
 }
 
-Entry revise_proposal(const Shared& s) {
+CatalogueEntry revise_proposal(const CatalogueShared& s) {
   json::Value assignee = person_id_property(kReviseAssigneeId);
   if (json::Object* o = assignee.as_object()) o->set("type", strings({"integer", "string", "null"}));
   json::Object properties{
@@ -490,61 +470,23 @@ Entry revise_proposal(const Shared& s) {
   return {s.text(kReviseProposal), input_schema(std::move(properties), {"id", "why"})};
 }
 
-Entry withdraw_proposal(const Shared& s) {
+CatalogueEntry withdraw_proposal(const CatalogueShared& s) {
   return {s.text(kWithdrawProposal),
           input_schema({{"id", json::Object{{"type", "integer"}, {"minimum", 1}}}}, {"id"})};
 }
 
-Entry remember(const Shared& s) {
+CatalogueEntry remember(const CatalogueShared& s) {
   return {s.text(kRemember),
           input_schema({{"text", json::Object{{"type", "string"}}},
                         {"replaces", json::Object{{"type", "integer"}, {"minimum", 1}}}},
                        {"text"})};
 }
 
-Entry forget(const Shared& s) {
+CatalogueEntry forget(const CatalogueShared& s) {
   return {s.text(kForget), input_schema({{"id", json::Object{{"type", "integer"}, {"minimum", 1}}}}, {"id"})};
 }
 
-struct Tool {
-  std::string_view name;
-  Entry (*entry)(const Shared&);
-  bool memory_only;  // listed only while the memory tools are allowed
-};
-
-constexpr std::array kTools{
-    Tool{"team_stuck", team_stuck, false},
-    Tool{"my_tickets", my_tickets, false},
-    Tool{"ticket", ticket, false},
-    Tool{"person", person, false},
-    Tool{"search_tickets", search_tickets, false},
-    Tool{"subtasks", subtasks, false},
-    Tool{"team_load", team_load, false},
-    Tool{"team_history", team_history, false},
-    Tool{"on_screen", on_screen, false},
-    Tool{"moved_this_week", moved_this_week, false},
-    Tool{"my_notes", my_notes, false},
-    Tool{"my_day", my_day, false},
-    Tool{"proposals", proposals, false},
-    Tool{"propose_log_time", propose_log_time, false},
-    Tool{"propose_estimate", propose_estimate, false},
-    Tool{"propose_story_points", propose_story_points, false},
-    Tool{"propose_hand_off", propose_hand_off, false},
-    Tool{"propose_nudge", propose_nudge, false},
-    Tool{"propose_reminder", propose_reminder, false},
-    Tool{"propose_note", propose_note, false},
-    Tool{"propose_quiet", propose_quiet, false},
-    Tool{"propose_comment", propose_comment, false},
-    Tool{"propose_issue", propose_issue, false},
-    Tool{"propose_field", propose_field, false},
-    Tool{"propose_roadmap", propose_roadmap, false},
-    Tool{"revise_proposal", revise_proposal, false},
-    Tool{"withdraw_proposal", withdraw_proposal, false},
-    Tool{"remember", remember, true},
-    Tool{"forget", forget, true},
-};
-
-}  // namespace
+}  // namespace entries
 
 json::Value tool_entry(std::string_view name, std::string_view description, json::Value schema) {
   json::Object entry;
@@ -570,15 +512,30 @@ json::Value person_id_property(std::string_view description) {
                       {"description", description}};
 }
 
+CatalogueShared::CatalogueShared(const CatalogueWording& w)
+    : wording(w),
+      ticket_number(json::Object{{"type", "integer"}, {"minimum", 1}, {"description", text(kTicketNumber)}}),
+      why(json::Object{{"type", "string"}, {"minLength", 1}, {"maxLength", 2000}, {"description", kWhy}}),
+      person_filter(person_id_property(kPersonFilter)),
+      limit(json::Object{{"type", "integer"}, {"minimum", 1}, {"description", kLimit}}) {}
+
+std::string CatalogueShared::text(std::string_view t) const { return fill(t, wording); }
+
+json::Value CatalogueShared::person(std::string_view description) const { return person_id_property(text(description)); }
+
 json::Array list_tools(std::string_view reminder_choices, bool log_comment_on, bool memory_allowed) {
-  const CatalogueWording wording{instance::is_redmine_server(), reminder_choices, log_comment_on};
-  const Shared shared(wording);
+  return list_tools(tool_table(), CatalogueWording{instance::is_redmine_server(), reminder_choices, log_comment_on},
+                    memory_allowed);
+}
+
+json::Array list_tools(std::span<const ToolRow> table, const CatalogueWording& wording, bool memory_allowed) {
+  const CatalogueShared shared(wording);
   json::Array tools;
-  tools.reserve(kTools.size());
-  for (const Tool& tool : kTools) {
-    if (tool.memory_only && !memory_allowed) continue;
-    Entry entry = tool.entry(shared);
-    tools.push_back(tool_entry(tool.name, entry.description, std::move(entry.schema)));
+  tools.reserve(table.size());
+  for (const ToolRow& row : table) {
+    if (row.memory_gated && !memory_allowed) continue;
+    CatalogueEntry entry = row.entry(shared);
+    tools.push_back(tool_entry(row.name, entry.description, std::move(entry.schema)));
   }
   return tools;
 }

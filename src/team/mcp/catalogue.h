@@ -16,6 +16,8 @@
 // so `propose_log_time` reads issueId, hours, why, spentOn.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,10 +32,36 @@ struct CatalogueWording {
   bool log_comment = true;
 };
 
-// The tool entries in their fixed order, worded for the current server kind:
-// 27 entries ending with `withdraw_proposal`, or 29 with `remember` and
-// `forget` when the memory tools are allowed.
+// The values that several entries share, built once per catalogue.
+struct CatalogueShared {
+  const CatalogueWording& wording;
+  json::Value ticket_number;
+  json::Value why;
+  json::Value person_filter;
+  json::Value limit;
+
+  explicit CatalogueShared(const CatalogueWording& w);
+  [[nodiscard]] std::string text(std::string_view t) const;
+  [[nodiscard]] json::Value person(std::string_view description) const;
+};
+
+// A tool's description and input schema; its row of the tool table
+// (team/mcp/tools.h) gives the name.
+struct CatalogueEntry {
+  std::string description;
+  json::Value schema;
+};
+
+struct ToolRow;
+
+// The tool entries in the order of the tool table, worded for the current
+// server kind: 27 entries ending with `withdraw_proposal`, or 29 with
+// `remember` and `forget` when the memory tools are allowed.
 [[nodiscard]] json::Array list_tools(std::string_view reminder_choices, bool log_comment_on, bool memory_allowed);
+
+// The same over a given table.
+[[nodiscard]] json::Array list_tools(std::span<const ToolRow> table, const CatalogueWording& wording,
+                                     bool memory_allowed);
 
 // {"name", "description", "inputSchema"}.
 [[nodiscard]] json::Value tool_entry(std::string_view name, std::string_view description, json::Value schema);
@@ -45,5 +73,38 @@ struct CatalogueWording {
 // {"type": ["integer", "string"], "minimum": 1, "pattern": "^Person-[0-9]+$",
 // "description"}.
 [[nodiscard]] json::Value person_id_property(std::string_view description);
+
+// The entry of each tool, for its row of the tool table.
+namespace entries {
+CatalogueEntry team_stuck(const CatalogueShared& s);
+CatalogueEntry my_tickets(const CatalogueShared& s);
+CatalogueEntry ticket(const CatalogueShared& s);
+CatalogueEntry person(const CatalogueShared& s);
+CatalogueEntry search_tickets(const CatalogueShared& s);
+CatalogueEntry subtasks(const CatalogueShared& s);
+CatalogueEntry team_load(const CatalogueShared& s);
+CatalogueEntry team_history(const CatalogueShared& s);
+CatalogueEntry on_screen(const CatalogueShared& s);
+CatalogueEntry moved_this_week(const CatalogueShared& s);
+CatalogueEntry my_notes(const CatalogueShared& s);
+CatalogueEntry my_day(const CatalogueShared& s);
+CatalogueEntry proposals(const CatalogueShared& s);
+CatalogueEntry propose_log_time(const CatalogueShared& s);
+CatalogueEntry propose_estimate(const CatalogueShared& s);
+CatalogueEntry propose_story_points(const CatalogueShared& s);
+CatalogueEntry propose_hand_off(const CatalogueShared& s);
+CatalogueEntry propose_nudge(const CatalogueShared& s);
+CatalogueEntry propose_reminder(const CatalogueShared& s);
+CatalogueEntry propose_note(const CatalogueShared& s);
+CatalogueEntry propose_quiet(const CatalogueShared& s);
+CatalogueEntry propose_comment(const CatalogueShared& s);
+CatalogueEntry propose_issue(const CatalogueShared& s);
+CatalogueEntry propose_field(const CatalogueShared& s);
+CatalogueEntry propose_roadmap(const CatalogueShared& s);
+CatalogueEntry revise_proposal(const CatalogueShared& s);
+CatalogueEntry withdraw_proposal(const CatalogueShared& s);
+CatalogueEntry remember(const CatalogueShared& s);
+CatalogueEntry forget(const CatalogueShared& s);
+}  // namespace entries
 
 }  // namespace mcp

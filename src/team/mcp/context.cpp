@@ -1,13 +1,55 @@
 #include "team/mcp/context.h"
 
-#include <fmt/format.h>
-
 #include "core/instance.h"
-#include "platform/files.h"
+#include "json/record.h"
 #include "team/mask.h"
 #include "team/readers.h"
 
 namespace mcp {
+namespace {
+
+constexpr texts::ByLanguage<std::string_view> kNoConnection{
+    .en = "Velloran is not connected to {a_server} server. Open Velloran and connect it.",
+    .pl = "Velloran nie ma połączenia z serwerem {server}. Otwórz Velloran i połącz się z serwerem.",
+};
+
+}  // namespace
+
+const std::expected<std::string, platform::FileError>& CallContext::cache_bytes() {
+  if (!cache_bytes_) cache_bytes_ = platform::read_file(state_.data / files::kCacheFile);
+  return *cache_bytes_;
+}
+
+const std::optional<std::string>& CallContext::recorded_base_url() {
+  if (!recorded_base_url_) {
+    const auto& bytes = cache_bytes();
+    recorded_base_url_ = bytes ? files::visit_recorded(*bytes) : std::nullopt;
+  }
+  return *recorded_base_url_;
+}
+
+const files::TeamSettings& CallContext::team_settings() {
+  if (!team_settings_) team_settings_ = files::read_team(state_.data / files::kTeamFile);
+  return *team_settings_;
+}
+
+std::optional<files::Language> CallContext::saved_language() {
+  if (!saved_language_) saved_language_ = files::read_lang(state_.data / files::kLangFile);
+  return *saved_language_;
+}
+
+files::Level CallContext::level() {
+  if (!agents_) agents_ = files::read_agents_value(state_.data / files::kAgentsFile);
+  auto agents = json::from_value<files::Agents>(*agents_);
+  return agents ? agents->level : files::Level::NoPeople;
+}
+
+bool CallContext::log_comment_on() {
+  if (!agents_) agents_ = files::read_agents_value(state_.data / files::kAgentsFile);
+  const json::Value* log_comment = agents_->find("logComment");
+  if (log_comment == nullptr || log_comment->as_bool() == nullptr) return true;
+  return *log_comment->as_bool();
+}
 
 bool executable_changed(const ServerState& state) {
   if (!state.stamp) return false;
@@ -15,35 +57,24 @@ bool executable_changed(const ServerState& state) {
   return !written || *written != state.stamp->written;
 }
 
-files::TeamSettings load_team_settings(const ServerState& state) {
-  return files::read_team(state.data / files::kTeamFile);
-}
+const files::TeamSettings& load_team_settings(CallContext& context) { return context.team_settings(); }
 
-bool is_log_comment_on(const ServerState& state) {
-  json::Value agents = files::read_agents_value(state.data / files::kAgentsFile);
-  const json::Value* log_comment = agents.find("logComment");
-  if (log_comment == nullptr || log_comment->as_bool() == nullptr) return true;
-  return *log_comment->as_bool();
-}
+bool is_log_comment_on(CallContext& context) { return context.log_comment_on(); }
 
-std::expected<std::string, std::string> check_server(const ServerState& state) {
-  auto base_url = instance::read_base_url(state.shared);
-  if (!base_url) return std::unexpected(no_connection_text(state));
-  auto cache = platform::read_file(state.data / files::kCacheFile);
-  if (!cache) return *base_url;
-  auto recorded = files::visit_recorded(*cache);
+std::expected<std::string, ToolError> check_server(CallContext& context) {
+  auto base_url = instance::read_base_url(context.state().shared);
+  if (!base_url) return std::unexpected(ToolError{no_connection_text(context)});
+  const auto& recorded = context.recorded_base_url();
   if (!recorded || *recorded == *base_url) return *base_url;
-  return std::unexpected(no_connection_text(state));
+  return std::unexpected(ToolError{no_connection_text(context)});
 }
 
-std::string no_connection_text(const ServerState& state) {
-  bool redmine = instance::is_redmine_server();
-  if (files::read_lang(state.data / files::kLangFile) == files::Language::Pl) {
-    return fmt::format("Velloran nie ma połączenia z serwerem {}. Otwórz Velloran i połącz się z serwerem.",
-                       redmine ? "Redmine" : "Easy8");
-  }
-  return fmt::format("Velloran is not connected to {} server. Open Velloran and connect it.",
-                     redmine ? "a Redmine" : "an Easy8");
+std::string no_connection_text(CallContext& context) {
+  return texts::format(kNoConnection[context.language()], context.words());
+}
+
+bool memory_allowed(CallContext& context) {
+  return context.state().memory_mark && context.level() != files::Level::Full;
 }
 
 std::expected<mask::MaskState, std::string> prepare_masking(const ServerState& state, const files::TeamSettings& team,

@@ -1,38 +1,93 @@
-// Pieces of context that many tool handlers share: the stale-program test,
-// the server check, the team settings and the log-comment switch.
+// The context of one tool call, and the pieces that many tool handlers
+// share: the stale-program test, the server check, the team settings and the
+// log-comment switch.
 //
-// Each reads afresh what it needs from the folders of the server state and
-// keeps nothing between calls; none of them writes the state.
+// A `CallContext` is made for one run of one `tools/call` (and for one
+// `initialize` or `tools/list`) and dropped at its end; nothing of it
+// survives into the next call, so every call sees the files as they stand.
+// Within the call each file is read once, on first use, and kept: the
+// dispatcher's server check and the tool that runs after it share one read
+// of `cache.json`. Handlers take the context; none opens a file of the data
+// folder itself. Nothing here writes a file or the server state.
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 
 #include "team/cache_records.h"
 #include "team/mask_state.h"
-#include "team/mcp/server.h"
+#include "core/texts.h"
+#include "json/value.h"
+#include "platform/files.h"
+#include "team/mcp/outcome.h"
+#include "team/mcp/state.h"
 #include "team/settings.h"
 
 namespace mcp {
+
+class CallContext {
+ public:
+  explicit CallContext(ServerState& state) : state_(state) {}
+  CallContext(const CallContext&) = delete;
+  CallContext& operator=(const CallContext&) = delete;
+
+  [[nodiscard]] ServerState& state() const { return state_; }
+
+  // The bytes of `cache.json`, read once for the call. The loaded cache is
+  // built from these same bytes.
+  [[nodiscard]] const std::expected<std::string, platform::FileError>& cache_bytes();
+  // The `baseUrl` that the cache records; none when the cache cannot be
+  // read, does not read as a cache or records none.
+  [[nodiscard]] const std::optional<std::string>& recorded_base_url();
+
+  // `team.json`, or its default.
+  [[nodiscard]] const files::TeamSettings& team_settings();
+  // `lang.json`: English, Polish or none.
+  [[nodiscard]] std::optional<files::Language> saved_language();
+  // The language of texts for the user; none counts as English.
+  [[nodiscard]] texts::Language language() { return saved_language().value_or(texts::Language::En); }
+  // The assistant level of `agents.json`; noPeople by default.
+  [[nodiscard]] files::Level level();
+  // Whether time proposals carry a comment: the boolean `logComment` of
+  // `agents.json`, true in every other case.
+  [[nodiscard]] bool log_comment_on();
+  // How texts name the ticket server of the process-wide kind.
+  [[nodiscard]] const texts::ServerWords& words() const { return texts::server_words(); }
+
+  // The call's mask state joins here, built once from the level, the team
+  // settings and the loaded cache, with the state's placeholder table.
+
+ private:
+  ServerState& state_;
+  std::optional<std::expected<std::string, platform::FileError>> cache_bytes_;
+  std::optional<std::optional<std::string>> recorded_base_url_;
+  std::optional<files::TeamSettings> team_settings_;
+  std::optional<std::optional<files::Language>> saved_language_;
+  std::optional<json::Value> agents_;
+};
 
 // True when the program file changed since start-up or cannot be read;
 // false when there is no stamp.
 [[nodiscard]] bool executable_changed(const ServerState& state);
 
 // `team.json` of the data folder, or its default.
-[[nodiscard]] files::TeamSettings load_team_settings(const ServerState& state);
+[[nodiscard]] const files::TeamSettings& load_team_settings(CallContext& context);
 
-// Whether time proposals carry a comment: the boolean `logComment` of
-// `agents.json`, true in every other case.
-[[nodiscard]] bool is_log_comment_on(const ServerState& state);
+// Whether time proposals carry a comment (see CallContext::log_comment_on).
+[[nodiscard]] bool is_log_comment_on(CallContext& context);
 
 // The server's base URL when Velloran is connected to the server whose data
-// the cache holds; otherwise the refusal text for the assistant.
-[[nodiscard]] std::expected<std::string, std::string> check_server(const ServerState& state);
+// the cache holds; otherwise the refusal for the assistant.
+[[nodiscard]] std::expected<std::string, ToolError> check_server(CallContext& context);
 
 // "Velloran is not connected to ..." in the user's language, for the
 // current server kind.
-[[nodiscard]] std::string no_connection_text(const ServerState& state);
+[[nodiscard]] std::string no_connection_text(CallContext& context);
+
+// Whether `remember` and `forget` are offered and routed, and the memory
+// paragraph is written: the memory mark is set and the level is not full.
+[[nodiscard]] bool memory_allowed(CallContext& context);
 
 // The mask state of a call, numbering from the process-wide placeholder
 // table so that a personal number keeps its number across calls. The error

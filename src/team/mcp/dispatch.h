@@ -1,13 +1,11 @@
 // Routing of `tools/call`: the call's parameters and the dispatcher that
-// matches a tool name to its argument reader and handler.
+// matches a tool name to its row of the tool table (team/mcp/tools.h).
 //
-// One call goes, in this order: the server check (whatever the name), the
-// exact name match against the catalogue's tools, the memory gate for
-// `remember` and `forget`, the reading of the tool's argument record, and
-// the handler. A name outside the catalogue, a memory tool while memory is
-// not allowed, and a tool whose handler is not built yet all answer
-// -32602 "Unknown tool: " with the name as sent. The dispatcher itself
-// changes no file.
+// The dispatcher checks the server connection first, whatever the name; then
+// it finds the row, applies the memory gate and hands the arguments to the
+// row's runner. A name outside the table, a row whose handler is not built,
+// and a memory tool while memory is not allowed are refused alike with
+// -32602 "Unknown tool: " and the name as received.
 #pragma once
 
 #include <span>
@@ -16,8 +14,9 @@
 
 #include "json/record.h"
 #include "json/value.h"
+#include "team/mcp/context.h"
 #include "team/mcp/outcome.h"
-#include "team/mcp/server.h"
+#include "team/mcp/tools.h"
 
 namespace mcp {
 
@@ -40,7 +39,11 @@ struct Route {
 [[nodiscard]] std::span<const Route> routes();
 
 // Runs one tool call to its outcome.
-[[nodiscard]] ToolOutcome dispatch_tool_call(ServerState& state, std::string_view name, json::Value arguments);
+[[nodiscard]] ToolOutcome dispatch_tool_call(CallContext& context, std::string_view name, json::Value arguments);
+
+// The same over a given table.
+[[nodiscard]] ToolOutcome dispatch_tool_call(std::span<const ToolRow> table, CallContext& context,
+                                             std::string_view name, json::Value arguments);
 
 // The same over a given table.
 [[nodiscard]] ToolOutcome dispatch_tool_call(ServerState& state, std::string_view name, const json::Value& arguments,

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "core/instance.h"
-#include "team/mcp/context.h"
+#include "core/texts.h"
 #include "core/unicode.h"
-#include "team/readers.h"
+#include "team/mcp/context.h"
 
 namespace mcp {
 namespace {
@@ -58,14 +58,13 @@ constexpr std::array<std::string_view, 3> kProtocolVersions{"2025-06-18", "2025-
 constexpr std::string_view kServerName = "w5";
 constexpr std::string_view kServerVersion = "0.140.1";
 
-bool memory_file_on(const ServerState& /*state*/) { return true; }
-
 }  // namespace
 
 std::string compose_instructions(const InstructionInputs& in) {
-  std::string_view label = in.redmine ? "Redmine" : "Easy8 (Easy Redmine)";
-  std::string_view word = in.redmine ? "Redmine" : "Easy8";
-  std::string_view article = in.redmine ? "a Redmine" : "an Easy8";
+  const texts::ServerWords& words = texts::server_words(in.redmine);
+  std::string_view label = words.label;
+  std::string_view word = words.word;
+  std::string_view article = words.with_article;
   std::string text;
   text.reserve(12000);
   for (std::string_view part : {kM1, label, kM2, word, kM3, article, kM4,
@@ -104,14 +103,14 @@ json::Value initialize(ServerState& state, const json::Value& params) {
       if (*asked->as_string() == supported) version = supported;
   }
 
+  CallContext context(state);
   InstructionInputs inputs;
-  inputs.polish = files::read_lang(state.data / files::kLangFile) == files::Language::Pl;
+  inputs.polish = context.saved_language() == files::Language::Pl;
   inputs.panel = state.client_name == kPanelClient;
-  inputs.log_comment = is_log_comment_on(state);
+  inputs.log_comment = context.log_comment_on();
   inputs.redmine = instance::is_redmine_server();
-  inputs.level = files::read_agents_level(state.data / files::kAgentsFile);
-  if (state.memory_mark && files::read_agents_level(state.data / files::kAgentsFile) != files::Level::Full)
-    inputs.memory = memory_file_on(state);
+  inputs.level = context.level();
+  inputs.memory = memory_allowed(context);
 
   json::Object result;
   result.push_back("protocolVersion", json::Value(version));

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "json/value.h"
-#include "team/mcp/server.h"
+#include "team/mcp/state.h"
 #include "team/settings.h"
 
 namespace mcp {

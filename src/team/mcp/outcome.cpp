@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "json/writer.h"
-#include "team/mcp/server.h"
 
 namespace mcp {
 namespace {
@@ -11,20 +10,20 @@ namespace {
 // Runs after the first one while a tool reports changed pseudonyms.
 constexpr int kExtraRuns = 3;
 
+constexpr std::string_view kPseudonymsChangedText =
+    "Velloran's pseudonyms changed during this call; call the tool again.";
+
 json::Value text_content(std::string text) {
   return json::Array{json::Object{{"type", "text"}, {"text", json::Value(std::move(text))}}};
 }
 
-bool reports_changed_pseudonyms(const ToolOutcome& outcome) {
-  const auto* error = std::get_if<ToolError>(&outcome);
-  return error != nullptr && error->text == kPseudonymsChangedText;
-}
-
 }  // namespace
+
+RpcError invalid_params(const json::Error& error) { return RpcError{kInvalidParams, "Invalid params: " + error.message()}; }
 
 ToolOutcome run_until_pseudonyms_settle(const std::function<ToolOutcome()>& run_once) {
   ToolOutcome outcome = run_once();
-  for (int run = 0; run < kExtraRuns && reports_changed_pseudonyms(outcome); ++run) outcome = run_once();
+  for (int run = 0; run < kExtraRuns && std::holds_alternative<PseudonymsChanged>(outcome); ++run) outcome = run_once();
   return outcome;
 }
 
@@ -43,9 +42,22 @@ std::string success_reply(const json::Value& id, json::Value result) {
   return json::write_compact(json::Value(std::move(reply)));
 }
 
+std::string error_reply(const json::Value& id, std::int64_t code, std::string_view message) {
+  json::Object error;
+  error.push_back("code", json::Value(static_cast<long long>(code)));
+  error.push_back("message", json::Value(message));
+  json::Object reply;
+  reply.push_back("jsonrpc", "2.0");
+  reply.push_back("id", id);
+  reply.push_back("error", std::move(error));
+  return json::write_compact(json::Value(std::move(reply)));
+}
+
 std::string outcome_reply(const json::Value& id, ToolOutcome outcome) {
   if (auto* rpc = std::get_if<RpcError>(&outcome)) return error_reply(id, rpc->code, rpc->message);
   if (auto* error = std::get_if<ToolError>(&outcome)) return success_reply(id, tool_error_result(std::move(error->text)));
+  if (std::holds_alternative<PseudonymsChanged>(outcome))
+    return success_reply(id, tool_error_result(std::string(kPseudonymsChangedText)));
   auto& value = std::get<json::Value>(outcome);
   json::Object result;
   result.push_back("content", text_content(json::write_pretty(value)));

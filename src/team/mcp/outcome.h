@@ -1,10 +1,13 @@
 // The end of one tool run and its wrapping into the `tools/call` reply.
 //
-// A tool answers a JSON value, an error text for the assistant, or a
-// JSON-RPC error. A value becomes a result with one text item holding the
-// value as pretty JSON and the value itself as `structuredContent`; an error
-// text a result with one text item and `isError` true; a JSON-RPC error the
-// error reply.
+// A tool answers a JSON value, a refusal for the assistant, a JSON-RPC
+// error, or the news that another process changed the pseudonym table under
+// it. A value becomes a result with one text item holding the value as
+// pretty JSON and the value itself as `structuredContent`; a refusal a
+// result with one text item and `isError` true; a JSON-RPC error the error
+// reply. Changed pseudonyms make the server run the tool again; when they
+// never settle, the last run answers with a sentence saying so, as a
+// refusal would.
 #pragma once
 
 #include <cstdint>
@@ -13,29 +16,32 @@
 #include <string_view>
 #include <variant>
 
+#include "core/failure.h"
+#include "json/error.h"
 #include "json/value.h"
 
 namespace mcp {
 
 // A refusal or failure, one sentence for the assistant.
-struct ToolError {
-  std::string text;
-};
+using ToolError = failure::Refusal;
 
 struct RpcError {
   std::int64_t code = 0;
   std::string message;
+  friend bool operator==(const RpcError&, const RpcError&) = default;
 };
 
-// The tool's answer, its error text, or a JSON-RPC error.
-using ToolOutcome = std::variant<json::Value, ToolError, RpcError>;
+// The pseudonym table changed during the run; running again is worthwhile.
+struct PseudonymsChanged {
+  friend bool operator==(PseudonymsChanged, PseudonymsChanged) = default;
+};
+
+using ToolOutcome = std::variant<json::Value, ToolError, RpcError, PseudonymsChanged>;
 
 inline constexpr std::int64_t kInvalidParams = -32602;
 
-// The error text of a tool whose pseudonyms another process changed
-// meanwhile; the call is worth running again.
-inline constexpr std::string_view kPseudonymsChangedText =
-    "Velloran's pseudonyms changed during this call; call the tool again.";
+// -32602 with "Invalid params: " and the reader's message.
+[[nodiscard]] RpcError invalid_params(const json::Error& error);
 
 // Runs a tool, and again while it reports changed pseudonyms, four runs at
 // most; the last outcome stands.
@@ -49,5 +55,8 @@ inline constexpr std::string_view kPseudonymsChangedText =
 
 // The compact success reply with a result.
 [[nodiscard]] std::string success_reply(const json::Value& id, json::Value result);
+
+// The compact text of a JSON-RPC error reply.
+[[nodiscard]] std::string error_reply(const json::Value& id, std::int64_t code, std::string_view message);
 
 }  // namespace mcp

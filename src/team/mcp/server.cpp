@@ -4,16 +4,16 @@
 
 #include "core/calendar.h"
 #include "core/instance.h"
+#include "core/unicode.h"
 #include "json/reader.h"
 #include "json/record.h"
 #include "json/writer.h"
-#include "team/mcp/outcome.h"
 #include "team/mcp/catalogue.h"
 #include "team/mcp/context.h"
 #include "team/mcp/dispatch.h"
 #include "team/mcp/instructions.h"
+#include "team/mcp/outcome.h"
 #include "team/ticket_reminders.h"
-#include "core/unicode.h"
 
 namespace mcp {
 namespace {
@@ -32,30 +32,19 @@ std::string call_tool(ServerState& state, const json::Value& id, const json::Val
   if (auto calendar = calendar::load_calendar(state.shared)) calendar::install_calendar(std::move(*calendar));
 
   auto call = json::from_value<Call>(params);
-  if (!call) return error_reply(id, kInvalidParams, "Invalid params: " + call.error().message());
+  if (!call) return outcome_reply(id, invalid_params(call.error()));
   if (call->arguments.is_null()) call->arguments = json::Object{};
 
-  ToolOutcome outcome =
-      run_until_pseudonyms_settle([&] { return dispatch_tool_call(state, call->name, call->arguments); });
+  // Each run is a call of its own: a run again after changed pseudonyms
+  // reads the files afresh.
+  ToolOutcome outcome = run_until_pseudonyms_settle([&] {
+    CallContext context(state);
+    return dispatch_tool_call(context, call->name, call->arguments);
+  });
   return outcome_reply(id, std::move(outcome));
 }
 
 }  // namespace
-
-std::shared_ptr<secrets::PlaceholderTable> make_placeholder_table() {
-  return std::make_shared<secrets::PlaceholderTable>();
-}
-
-std::string error_reply(const json::Value& id, std::int64_t code, std::string_view message) {
-  json::Object error;
-  error.push_back("code", json::Value(static_cast<long long>(code)));
-  error.push_back("message", json::Value(message));
-  json::Object reply;
-  reply.push_back("jsonrpc", "2.0");
-  reply.push_back("id", id);
-  reply.push_back("error", std::move(error));
-  return json::write_compact(json::Value(std::move(reply)));
-}
 
 std::optional<std::string> handle_message(ServerState& state, std::string_view line) {
   std::string_view text = unicode::trim_white_space(line);
@@ -79,12 +68,11 @@ std::optional<std::string> handle_message(ServerState& state, std::string_view l
   if (name == "ping") return success_reply(*id, json::Object{});
   if (name == "initialize") return success_reply(*id, initialize(state, params));
   if (name == "tools/list") {
-    // The memory tools stay hidden while the memory mark is unset.
+    CallContext context(state);
     std::string reminder_choices = ticket_reminders::describe_reminder_choices(state);
-    bool log_comment = is_log_comment_on(state);
-    bool memory_allowed = false;
+    bool log_comment = is_log_comment_on(context);
     json::Object result;
-    result.push_back("tools", list_tools(reminder_choices, log_comment, memory_allowed));
+    result.push_back("tools", list_tools(reminder_choices, log_comment, memory_allowed(context)));
     return success_reply(*id, std::move(result));
   }
   if (name == "tools/call") return call_tool(state, *id, params);

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "team/mcp/server.h"
 #include "team/migrate.h"
 #include "core/unicode.h"
 

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "team/mcp/server.h"
+#include "team/mcp/state.h"
 
 namespace app {
 

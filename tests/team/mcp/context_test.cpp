@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/instance.h"
 #include "platform/files.h"
 #include "support/process.h"
 #include "team/mask_text.h"
@@ -19,6 +20,7 @@ struct Context : ::testing::Test {
     state.data = data.path();
     state.shared = shared.path();
   }
+  void TearDown() override { instance::set_redmine_flag(false); }
 };
 
 TEST_F(Context, LogCommentIsOnUnlessFalse) {
@@ -38,10 +40,32 @@ TEST_F(Context, LogCommentIsOnUnlessFalse) {
   };
   for (const auto& c : cases) {
     data.write("agents.json", c.agents);
-    EXPECT_EQ(mcp::is_log_comment_on(state), c.on) << c.agents;
+    mcp::CallContext context(state);
+    EXPECT_EQ(mcp::is_log_comment_on(context), c.on) << c.agents;
   }
   std::filesystem::remove(data.path() / "agents.json");
-  EXPECT_TRUE(mcp::is_log_comment_on(state));
+  mcp::CallContext context(state);
+  EXPECT_TRUE(mcp::is_log_comment_on(context));
+}
+
+TEST_F(Context, LevelAndLogCommentShareOneFile) {
+  struct Case {
+    std::string agents;
+    files::Level level;
+    bool log_comment;
+  };
+  const Case cases[] = {
+      {R"({"level":"full","logComment":false})", files::Level::Full, false},
+      {R"({"level":"metadata"})", files::Level::Metadata, true},
+      {R"({"level":"everything","logComment":false})", files::Level::NoPeople, false},
+      {R"(not json)", files::Level::NoPeople, true},
+  };
+  for (const auto& c : cases) {
+    data.write("agents.json", c.agents);
+    mcp::CallContext context(state);
+    EXPECT_EQ(context.level(), c.level) << c.agents;
+    EXPECT_EQ(context.log_comment_on(), c.log_comment) << c.agents;
+  }
 }
 
 TEST_F(Context, ExecutableChanged) {
@@ -60,9 +84,105 @@ TEST_F(Context, ExecutableChanged) {
 }
 
 TEST_F(Context, TeamSettingsComeFromTheDataFolder) {
-  EXPECT_EQ(mcp::load_team_settings(state), files::TeamSettings{});
+  {
+    mcp::CallContext context(state);
+    EXPECT_EQ(mcp::load_team_settings(context), files::TeamSettings{});
+  }
   data.write("team.json", R"({"quietDays":8})");
-  EXPECT_EQ(mcp::load_team_settings(state).quietDays, 8u);
+  mcp::CallContext context(state);
+  EXPECT_EQ(mcp::load_team_settings(context).quietDays, 8u);
+}
+
+TEST_F(Context, CheckServer) {
+  struct Case {
+    const char* what;
+    std::string instance;  // empty: no record
+    std::string cache;     // empty: no cache.json
+    std::string lang;      // empty: no lang.json
+    std::expected<std::string, std::string> expected;
+  };
+  const std::string not_connected = "Velloran is not connected to an Easy8 server. Open Velloran and connect it.";
+  const Case cases[] = {
+      {"no record", "", "", "", std::unexpected(not_connected)},
+      {"record without url", R"({"kind":"easy8"})", "", "", std::unexpected(not_connected)},
+      {"record without url, Redmine, in Polish", R"({"kind":"redmine"})", "", R"({"lang":"pl"})",
+       std::unexpected("Velloran nie ma połączenia z serwerem Redmine. Otwórz Velloran i połącz się z serwerem.")},
+      {"record without url, Redmine", R"({"kind":"redmine"})", "", R"({"lang":"en"})",
+       std::unexpected("Velloran is not connected to a Redmine server. Open Velloran and connect it.")},
+      {"no cache", R"({"url":"https://t.example.com/"})", "", "", "https://t.example.com"},
+      {"cache without baseUrl", R"({"url":"https://t.example.com"})", R"({"issues":[]})", "",
+       "https://t.example.com"},
+      {"cache that is not JSON", R"({"url":"https://t.example.com"})", "{", "", "https://t.example.com"},
+      {"same server", R"({"url":"https://t.example.com"})", R"({"baseUrl":"https://t.example.com"})", "",
+       "https://t.example.com"},
+      {"trailing slash refuses", R"({"url":"https://t.example.com"})", R"({"baseUrl":"https://t.example.com/"})", "",
+       std::unexpected(not_connected)},
+      {"another server", R"({"url":"https://t.example.com"})", R"({"baseUrl":"https://other.example.com"})", "",
+       std::unexpected(not_connected)},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(shared.path() / "instance.json");
+    std::filesystem::remove(data.path() / "cache.json");
+    std::filesystem::remove(data.path() / "lang.json");
+    if (!c.instance.empty()) shared.write("instance.json", c.instance);
+    if (!c.cache.empty()) data.write("cache.json", c.cache);
+    if (!c.lang.empty()) data.write("lang.json", c.lang);
+    instance::set_redmine_flag(instance::read_is_redmine(state.shared));
+    mcp::CallContext context(state);
+    auto checked = mcp::check_server(context);
+    if (c.expected) {
+      ASSERT_TRUE(checked) << c.what << ": " << checked.error().text;
+      EXPECT_EQ(*checked, *c.expected) << c.what;
+    } else {
+      ASSERT_FALSE(checked) << c.what;
+      EXPECT_EQ(checked.error().text, c.expected.error()) << c.what;
+    }
+  }
+}
+
+TEST_F(Context, FilesAreReadOnceForTheCallAndAfreshForTheNext) {
+  shared.write("instance.json", R"({"url":"https://t.example.com"})");
+  data.write("cache.json", R"({"baseUrl":"https://t.example.com"})");
+  data.write("team.json", R"({"quietDays":8})");
+  data.write("lang.json", R"({"lang":"pl"})");
+
+  mcp::CallContext call(state);
+  ASSERT_TRUE(mcp::check_server(call));
+  EXPECT_EQ(call.team_settings().quietDays, 8u);
+  EXPECT_EQ(call.language(), texts::Language::Pl);
+
+  data.write("cache.json", R"({"baseUrl":"https://other.example.com"})");
+  data.write("team.json", R"({"quietDays":3})");
+  std::filesystem::remove(data.path() / "lang.json");
+  EXPECT_TRUE(mcp::check_server(call));
+  EXPECT_EQ(call.team_settings().quietDays, 8u);
+  EXPECT_EQ(call.language(), texts::Language::Pl);
+
+  mcp::CallContext next(state);
+  EXPECT_EQ(mcp::check_server(next).error().text,
+            "Velloran is not connected to an Easy8 server. Open Velloran and connect it.");
+  EXPECT_EQ(next.team_settings().quietDays, 3u);
+  EXPECT_EQ(next.language(), texts::Language::En);
+}
+
+TEST_F(Context, MemoryNeedsTheMarkAndALevelBelowFull) {
+  struct Case {
+    bool mark;
+    std::string agents;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {false, R"({"level":"noPeople"})", false},
+      {true, R"({"level":"noPeople"})", true},
+      {true, R"({"level":"metadata"})", true},
+      {true, R"({"level":"full"})", false},
+  };
+  for (const auto& c : cases) {
+    state.memory_mark = c.mark;
+    data.write("agents.json", c.agents);
+    mcp::CallContext context(state);
+    EXPECT_EQ(mcp::memory_allowed(context), c.allowed) << c.mark << " " << c.agents;
+  }
 }
 
 TEST_F(Context, PrepareMaskingNumbersPeopleAndSharesTheServerPlaceholders) {

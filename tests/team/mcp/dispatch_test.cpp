@@ -9,6 +9,7 @@
 #include "json/writer.h"
 #include "team/mcp/arguments.h"
 #include "team/mcp/catalogue.h"
+#include "team/mcp/tools.h"
 #include "support/process.h"
 
 namespace {
@@ -18,31 +19,31 @@ using testing_support::TempDir;
 // What a handler of the test table was given, for the test to look at.
 std::string handed;
 
-mcp::ToolOutcome answer_id(mcp::ServerState&, mcp::IdArgs args) {
+mcp::ToolOutcome answer_id(mcp::CallContext&, mcp::IdArgs args) {
   handed = "id " + std::to_string(args.id);
   return json::Value(json::Object{});
 }
-mcp::ToolOutcome answer_nothing(mcp::ServerState&, mcp::NoArgs) {
+mcp::ToolOutcome answer_nothing(mcp::CallContext&, mcp::NoArgs) {
   handed = "nothing";
   return json::Value(json::Object{});
 }
-mcp::ToolOutcome answer_forget(mcp::ServerState&, mcp::ForgetArgs args) {
+mcp::ToolOutcome answer_forget(mcp::CallContext&, mcp::ForgetArgs args) {
   handed = "forget " + std::to_string(args.id);
   return mcp::ToolError{"forgotten"};
 }
 
 template <auto parse, auto handler>
-mcp::ToolOutcome run(mcp::ServerState& state, const json::Value& arguments) {
+mcp::ToolOutcome run(mcp::CallContext& context, json::Value arguments) {
   auto record = parse(arguments);
   if (!record) return std::move(record.error());
-  return handler(state, std::move(*record));
+  return handler(context, std::move(*record));
 }
 
-const mcp::Route kTable[] = {
-    {"my_tickets", false, run<mcp::parse_no_args, answer_nothing>},
-    {"ticket", false, run<mcp::parse_id_args, answer_id>},
+const mcp::ToolRow kTable[] = {
+    {"my_tickets", nullptr, false, run<mcp::parse_no_args, answer_nothing>},
+    {"ticket", nullptr, false, run<mcp::parse_id_args, answer_id>},
     {"person"},  // not built
-    {"forget", true, run<mcp::parse_forget_args, answer_forget>},
+    {"forget", nullptr, true, run<mcp::parse_forget_args, answer_forget>},
 };
 
 // The outcome as one line: the reply value, "error: <text>" or
@@ -64,7 +65,8 @@ struct Dispatch : ::testing::Test {
     handed.clear();
   }
   std::string call(std::string_view name, std::string_view arguments) {
-    return show(mcp::dispatch_tool_call(state, name, *json::parse(arguments), kTable));
+    mcp::CallContext context(state);
+    return show(mcp::dispatch_tool_call(kTable, context, name, *json::parse(arguments)));
   }
 };
 
@@ -116,10 +118,10 @@ TEST(Routes, FollowTheCatalogue) {
   std::vector<std::string> catalogue;
   for (const auto& entry : mcp::list_tools("", true, true)) catalogue.push_back(*entry.find("name")->as_string());
   std::vector<std::string> routed;
-  for (const auto& route : mcp::routes()) routed.emplace_back(route.name);
+  for (const auto& row : mcp::tool_table()) routed.emplace_back(row.name);
   EXPECT_EQ(routed, catalogue);
-  for (const auto& route : mcp::routes())
-    EXPECT_EQ(route.memory, route.name == "remember" || route.name == "forget") << route.name;
+  for (const auto& row : mcp::tool_table())
+    EXPECT_EQ(row.memory_gated, row.name == "remember" || row.name == "forget") << row.name;
 }
 
 }  // namespace

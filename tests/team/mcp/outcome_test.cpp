@@ -31,7 +31,6 @@ TEST(Outcome, ErrorsAreWrapped) {
 }
 
 TEST(Outcome, ChangedPseudonymsRunTheToolAgainFourTimesAtMost) {
-  const std::string changed(mcp::kPseudonymsChangedText);
   struct Case {
     const char* what;
     int changed_runs;  // runs that report the change before an answer
@@ -47,21 +46,23 @@ TEST(Outcome, ChangedPseudonymsRunTheToolAgainFourTimesAtMost) {
     int runs = 0;
     ToolOutcome outcome = mcp::run_until_pseudonyms_settle([&]() -> ToolOutcome {
       ++runs;
-      if (runs <= c.changed_runs) return mcp::ToolError{changed};
+      if (runs <= c.changed_runs) return mcp::PseudonymsChanged{};
       return json::Value(runs);
     });
     EXPECT_EQ(runs, c.expected_runs) << c.what;
     if (c.answered) {
       EXPECT_EQ(std::get<json::Value>(outcome), json::Value(runs)) << c.what;
     } else {
-      EXPECT_EQ(std::get<mcp::ToolError>(outcome).text, changed) << c.what;
+      EXPECT_EQ(mcp::outcome_reply(1, std::move(outcome)),
+                R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"Velloran's pseudonyms changed during this call; call the tool again."}],"isError":true}})")
+          << c.what;
     }
   }
-  // Another error text is not repeated, nor is a sentence that only looks alike.
+  // A refusal is never repeated, not even one with the same words.
   int runs = 0;
   (void)mcp::run_until_pseudonyms_settle([&]() -> ToolOutcome {
     ++runs;
-    return mcp::ToolError{changed + " "};
+    return mcp::ToolError{"Velloran's pseudonyms changed during this call; call the tool again."};
   });
   EXPECT_EQ(runs, 1);
 }

@@ -1,0 +1,46 @@
+// The server's state: what start-up settles once and every request reads.
+//
+// `ServerState` is built once at start-up and lives until the process ends;
+// the message loop hands it by reference to `handle_message`, and from there
+// to every tool through the call's context (team/mcp/context.h). Everything
+// runs on the main thread, one message at a time. Nothing read from a file of
+// the data or shared folder is kept here.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "team/secrets.h"
+
+namespace mcp {
+
+// The running program file as it was at start: its canonical path and its
+// last-write time at full resolution.
+struct ProgramStamp {
+  std::filesystem::path path;
+  platform::FileTime written;
+};
+
+struct ServerState {
+  std::filesystem::path data;
+  std::filesystem::path shared;
+  // Written into every proposal's `source`; "agent", W5_MCP_CLIENT, or the
+  // name a client's `initialize` gives.
+  std::string client_name = "agent";
+  std::optional<ProgramStamp> stamp;
+  std::chrono::milliseconds fetch_wait_limit{8000};
+  // Gates the memory tools and the memory paragraph; nothing sets it yet.
+  bool memory_mark = false;
+  // Shared by every tool of the process, so placeholders keep their numbers
+  // from call to call.
+  std::shared_ptr<secrets::PlaceholderTable> placeholders;
+};
+
+// A new, empty placeholder table for the server state.
+[[nodiscard]] std::shared_ptr<secrets::PlaceholderTable> make_placeholder_table();
+
+}  // namespace mcp

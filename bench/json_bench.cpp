@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -174,9 +175,9 @@ const std::string& cache_text() {
   static const std::string text = [] {
     std::string t = make_cache(13'500'000);
     // Python's json.loads on the same bytes, for reference.
-    const char* path = "/tmp/w5_json_bench.json";
+    const std::string path = (std::filesystem::temp_directory_path() / "w5_json_bench.json").string();
     std::ofstream(path, std::ios::binary) << t;
-    std::fprintf(stderr, "cache text: %zu bytes written to %s\n", t.size(), path);
+    std::fprintf(stderr, "cache text: %zu bytes written to %s\n", t.size(), path.c_str());
     return t;
   }();
   return text;

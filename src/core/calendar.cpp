@@ -179,8 +179,8 @@ Calendar calendar_from_file(const CalendarFile& file) {
   } else {
     calendar.holidays = holiday_source(file);
   }
-  if (file.working_time && file.working_time->hours && *file.working_time->hours > 0) {
-    calendar.hours_per_day = *file.working_time->hours;
+  if (file.workingTime && file.workingTime->hours && *file.workingTime->hours > 0) {
+    calendar.hours_per_day = *file.workingTime->hours;
   }
   return calendar;
 }
@@ -199,6 +199,18 @@ std::shared_ptr<const Calendar> shared_calendar() {
     if (g_slot) return g_slot;
   }
   return std::make_shared<const Calendar>();
+}
+
+ScopedCalendar::ScopedCalendar(Calendar calendar) {
+  auto fresh = std::make_shared<const Calendar>(std::move(calendar));
+  std::unique_lock lock(g_slot_mutex);
+  previous_ = std::exchange(g_slot, std::move(fresh));
+}
+
+ScopedCalendar::~ScopedCalendar() {
+  std::shared_ptr<const Calendar> current;
+  std::unique_lock lock(g_slot_mutex);
+  current = std::exchange(g_slot, std::move(previous_));
 }
 
 // --- Holidays ---

@@ -99,6 +99,20 @@ void install_calendar(Calendar calendar);
 // The installed calendar, or a fresh default one while none is installed.
 [[nodiscard]] std::shared_ptr<const Calendar> shared_calendar();
 
+// Installs a calendar for the life of the object and then puts back exactly
+// what was installed before (none included). For tests, which share the
+// process-wide calendar one after another.
+class ScopedCalendar {
+ public:
+  explicit ScopedCalendar(Calendar calendar);
+  ~ScopedCalendar();
+  ScopedCalendar(const ScopedCalendar&) = delete;
+  ScopedCalendar& operator=(const ScopedCalendar&) = delete;
+
+ private:
+  std::shared_ptr<const Calendar> previous_;
+};
+
 // --- Holidays ---
 
 [[nodiscard]] bool is_holiday(const HolidaySource& source, Date d);

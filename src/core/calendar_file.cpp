@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/unicode.h"
 #include "json/record.h"
 
 // The parts keep their optional members as defaulted rather than optional:
@@ -14,7 +15,7 @@ struct json::Record<calendar::W5File> {
   static constexpr auto fields = std::tuple{
       json::defaulted("days", &calendar::W5File::days),
       json::defaulted("name", &calendar::W5File::name),
-      json::defaulted("fetchedOn", &calendar::W5File::fetched_on),
+      json::defaulted("fetchedOn", &calendar::W5File::fetchedOn),
   };
 };
 
@@ -41,7 +42,7 @@ struct json::Record<calendar::PublicFile> {
   static constexpr std::string_view name = "PublicFile";
   static constexpr auto fields = std::tuple{
       json::required("country", &calendar::PublicFile::country),
-      json::required("fetchedOn", &calendar::PublicFile::fetched_on),
+      json::required("fetchedOn", &calendar::PublicFile::fetchedOn),
       json::defaulted("unsupported", &calendar::PublicFile::unsupported),
       json::defaulted("years", &calendar::PublicFile::years),
   };
@@ -65,58 +66,19 @@ struct json::Record<calendar::CalendarFile> {
       json::defaulted("days", &F::days),
       json::optional("source", &F::source),
       json::optional("w5", &F::w5),
-      json::optional("workingTime", &F::working_time),
+      json::optional("workingTime", &F::workingTime),
       json::optional("country", &F::country),
       json::optional("region", &F::region),
       json::optional("public", &F::public_holidays),
-      json::optional("icsUrl", &F::ics_url),
-      json::optional("icsFetchedOn", &F::ics_fetched_on),
+      json::optional("icsUrl", &F::icsUrl),
+      json::optional("icsFetchedOn", &F::icsFetchedOn),
       json::defaulted("countries", &F::countries),
-      json::optional("countriesFetchedOn", &F::countries_fetched_on),
-      json::optional("holidaysFailedOn", &F::holidays_failed_on),
-      json::optional("holidaysFailedAt", &F::holidays_failed_at),
-      json::rest(&F::other_keys),
+      json::optional("countriesFetchedOn", &F::countriesFetchedOn),
+      json::optional("holidaysFailedOn", &F::holidaysFailedOn),
+      json::optional("holidaysFailedAt", &F::holidaysFailedAt),
+      json::rest(&F::otherKeys),
   };
 };
-
-namespace {
-
-// Every UTF-8 rule: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t n = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      n = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      n = 2;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      n = 3;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (n >= s.size() - i) return false;
-    for (std::size_t k = 1; k <= n; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return false;
-    }
-    i += n + 1;
-  }
-  return true;
-}
-
-}  // namespace
 
 namespace files {
 
@@ -136,7 +98,7 @@ std::expected<calendar::CalendarFile, platform::FileError> load_calendar(const s
     if (bytes.error().not_found()) return calendar::CalendarFile{};
     return std::unexpected(std::move(bytes.error()));
   }
-  if (!is_utf8(*bytes)) return std::unexpected(platform::FileError{EILSEQ, "stream did not contain valid UTF-8"});
+  if (!unicode::is_valid_utf8(*bytes)) return std::unexpected(platform::FileError{EILSEQ, std::string(unicode::kInvalidUtf8Text)});
   // Text that does not read stands for the default record; nobody sees why.
   auto file = files::parse_calendar_json(*bytes);
   if (!file) return calendar::CalendarFile{};

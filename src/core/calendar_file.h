@@ -6,7 +6,7 @@
 // wrong form, null where a list or a required member belongs, a repeated
 // named key, a date or instant that does not read, a year key that is not a
 // 32-bit integer, text after the object) makes the whole file unreadable.
-// Keys this program does not name are kept in `other_keys`, whatever their
+// Keys this program does not name are kept in `otherKeys`, whatever their
 // value, first place and last value when repeated. The top level is an
 // object only; each part may also be an array of its values in member
 // order, which may stop early (the rest are absent or empty) but must hold
@@ -33,7 +33,7 @@ namespace calendar {
 struct W5File {
   std::vector<Date> days;
   std::optional<std::string> name;
-  std::optional<Date> fetched_on;
+  std::optional<Date> fetchedOn;
 
   friend bool operator==(const W5File&, const W5File&) = default;
 };
@@ -58,7 +58,7 @@ struct PublicDay {
 // "public": one country's public holidays by year.
 struct PublicFile {
   std::string country;
-  Date fetched_on;
+  Date fetchedOn;
   bool unsupported = false;
   std::map<std::int32_t, std::vector<PublicDay>> years;
 
@@ -78,17 +78,17 @@ struct CalendarFile {
   std::vector<Date> days;
   std::optional<std::string> source;
   std::optional<W5File> w5;
-  std::optional<WorkingFile> working_time;
+  std::optional<WorkingFile> workingTime;
   std::optional<std::string> country;
   std::optional<std::string> region;
   std::optional<PublicFile> public_holidays;  // key "public"
-  std::optional<std::string> ics_url;
-  std::optional<Date> ics_fetched_on;
+  std::optional<std::string> icsUrl;
+  std::optional<Date> icsFetchedOn;
   std::vector<CountryEntry> countries;
-  std::optional<Date> countries_fetched_on;
-  std::optional<Date> holidays_failed_on;
-  std::optional<json::DateTime> holidays_failed_at;
-  json::Object other_keys;
+  std::optional<Date> countriesFetchedOn;
+  std::optional<Date> holidaysFailedOn;
+  std::optional<json::DateTime> holidaysFailedAt;
+  json::Object otherKeys;
 
   friend bool operator==(const CalendarFile&, const CalendarFile&) = default;
 };

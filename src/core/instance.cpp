@@ -13,25 +13,13 @@
 #include "json/reader.h"
 #include "platform/files.h"
 
-namespace instance {
-namespace {
-
-// The keys this program names; every other key of the file is kept aside.
-struct NamedKeys {
-  std::optional<std::string> url;
-  InstanceKind kind = InstanceKind::Easy8;
-};
-
-}  // namespace
-}  // namespace instance
-
 template <>
-struct json::Record<instance::NamedKeys> {
+struct json::Record<instance::InstanceFile> {
   static constexpr std::string_view name = "InstanceFile";
-  static constexpr bool object_only = true;
   static constexpr auto fields = std::tuple{
-      json::optional("url", &instance::NamedKeys::url),
-      json::defaulted("kind", &instance::NamedKeys::kind),
+      json::optional("url", &instance::InstanceFile::url),
+      json::defaulted("kind", &instance::InstanceFile::kind),
+      json::rest(&instance::InstanceFile::otherKeys),
   };
 };
 
@@ -46,16 +34,9 @@ constexpr std::array<std::string_view, 7> kStopSegments{"my",       "login",    
 }  // namespace
 
 std::expected<InstanceFile, std::string> parse_instance(std::string_view text) {
-  auto named = json::read<NamedKeys>(text);
-  if (!named) return std::unexpected(named.error().message());
-  auto whole = json::parse(text);
-  if (!whole) return std::unexpected(whole.error().message());
-  InstanceFile file{std::move(named->url), named->kind, {}};
-  if (const json::Object* members = whole->as_object()) {
-    for (const auto& [key, value] : *members)
-      if (key != "url" && key != "kind") file.otherKeys.set(key, value);
-  }
-  return file;
+  auto file = json::read<InstanceFile>(text);
+  if (!file) return std::unexpected(file.error().message());
+  return std::move(*file);
 }
 
 std::expected<InstanceFile, std::string> load_instance(const std::filesystem::path& shared) {

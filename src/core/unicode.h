@@ -47,6 +47,8 @@ void append_utf8(std::string& out, char32_t c);
 // True when the bytes are well-formed UTF-8 (no overlong forms, no
 // surrogates, nothing beyond U+10FFFF).
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes);
+// How a reader reports bytes that are not UTF-8.
+inline constexpr std::string_view kInvalidUtf8Text = "stream did not contain valid UTF-8";
 // The bytes as UTF-8, each broken sequence (its longest valid prefix, or one
 // byte) replaced by one U+FFFD.
 [[nodiscard]] std::string to_valid_utf8(std::string_view bytes);

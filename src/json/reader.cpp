@@ -15,13 +15,6 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Length of the valid UTF-8 sequence at p (p[0] >= 0x80), or 0.
 std::size_t utf8_length(const char* p, const char* end) {
   const auto b0 = static_cast<unsigned char>(p[0]);
@@ -106,6 +99,13 @@ bool too_large(const char* p, const char* end) {
 }
 
 }  // namespace
+
+int hex_value(char32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  return -1;
+}
 
 Position PullReader::position_of(const char* at) const {
   Position pos{1, 0};

@@ -28,6 +28,9 @@ namespace json {
 // and takes the later value.
 [[nodiscard]] std::expected<Value, Error> parse(std::string_view text);
 
+// The value of a hexadecimal digit (either case), or -1.
+[[nodiscard]] int hex_value(char32_t c);
+
 // A number as the text wrote it: an integer that fits u64, a negative
 // integer that fits i64, or a float (fraction, exponent, or beyond 64 bits).
 struct Number {

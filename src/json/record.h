@@ -1,5 +1,10 @@
 // Records: plain structs declared once, read and written by one mechanism.
 //
+// Naming: a member is named exactly as its key is written in the file or
+// message (`quietDays`, `baseUrl`, `assigned_to_id`), so a reader can match
+// the two at a glance. Where a key cannot be a C++ name (`public`) the member
+// says so in a comment beside it.
+//
 // A record type T is declared by specialising json::Record<T> beside it:
 //
 //   struct Entry {

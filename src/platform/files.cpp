@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -246,6 +247,101 @@ std::expected<bool, FileError> exists(const std::filesystem::path& path) {
   if (::lstat(path.c_str(), &st) == 0) return true;
   if (errno == ENOENT) return false;
   return std::unexpected(error_from(errno));
+}
+
+std::expected<std::vector<FolderEntry>, FileError> list_folder(const std::filesystem::path& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return std::unexpected(error_from(errno));
+  std::vector<FolderEntry> entries;
+  int failure = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) {
+      failure = errno;
+      break;
+    }
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    FolderEntry item;
+    item.path = folder / entry->d_name;
+    struct stat st {};
+    if (::lstat(item.path.c_str(), &st) != 0) {
+      failure = errno;
+      break;
+    }
+    item.kind = S_ISLNK(st.st_mode)   ? EntryKind::Link
+                : S_ISDIR(st.st_mode) ? EntryKind::Folder
+                : S_ISREG(st.st_mode) ? EntryKind::File
+                                      : EntryKind::Other;
+    item.written = from_timespec(st.st_mtim);
+    entries.push_back(std::move(item));
+  }
+  ::closedir(listing);
+  if (failure != 0) return std::unexpected(error_from(failure));
+  return entries;
+}
+
+std::expected<bool, FileError> has_entries(const std::filesystem::path& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) {
+    if (errno == ENOENT) return false;
+    return std::unexpected(error_from(errno));
+  }
+  bool any = false;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) {
+      // An entry that cannot be read is an entry all the same.
+      any = errno != 0;
+      break;
+    }
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      any = true;
+      break;
+    }
+  }
+  ::closedir(listing);
+  return any;
+}
+
+bool is_folder(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::expected<void, FileError> create_folders(const std::filesystem::path& folder) {
+  std::error_code code;
+  std::filesystem::create_directories(folder, code);
+  if (code) return std::unexpected(error_from(code.value()));
+  return {};
+}
+
+void remove_tree(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+void remove_empty_folder(const std::filesystem::path& folder) { ::rmdir(folder.c_str()); }
+
+std::expected<void, FileError> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(error_from(errno));
+  return {};
+}
+
+std::expected<void, FileError> write_file_in_place(const std::filesystem::path& path, std::string_view content) {
+  Fd fd(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return std::unexpected(error_from(errno));
+  while (!content.empty()) {
+    ssize_t n = ::write(fd.get(), content.data(), content.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(error_from(errno));
+    }
+    content.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::fsync(fd.get()) != 0) return std::unexpected(error_from(errno));
+  return {};
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -112,5 +113,43 @@ class MappedFile {
 // "<strerror text> (os error <n>)".
 [[nodiscard]] std::string error_text(int code);
 [[nodiscard]] FileError error_from(int code);
+
+// What a folder entry is, without following links.
+enum class EntryKind { Link, Folder, File, Other };
+
+struct FolderEntry {
+  std::filesystem::path path;
+  EntryKind kind = EntryKind::Other;
+  FileTime written;  // the entry's own last-write time (a link's, not its target's)
+};
+
+// The entries of `folder` (without "." and ".."), in the order the system
+// lists them.
+[[nodiscard]] std::expected<std::vector<FolderEntry>, FileError> list_folder(const std::filesystem::path& folder);
+
+// Whether the folder holds any entry; a missing folder holds none, and an
+// entry that cannot be read counts.
+[[nodiscard]] std::expected<bool, FileError> has_entries(const std::filesystem::path& folder);
+
+// Whether `path` is a folder (following links); false on any error.
+[[nodiscard]] bool is_folder(const std::filesystem::path& path);
+
+// Creates the folder and its missing parents.
+[[nodiscard]] std::expected<void, FileError> create_folders(const std::filesystem::path& folder);
+
+// Removes a file or a whole folder tree; errors are ignored.
+void remove_tree(const std::filesystem::path& path);
+
+// Removes `folder` only when it is empty; errors are ignored.
+void remove_empty_folder(const std::filesystem::path& folder);
+
+// Renames `from` to `to`, replacing a file (or an empty folder, for a folder)
+// of that name in one step.
+[[nodiscard]] std::expected<void, FileError> rename_replace(const std::filesystem::path& from,
+                                                            const std::filesystem::path& to);
+
+// Writes `content` into `path` in place (created or truncated) and syncs it.
+[[nodiscard]] std::expected<void, FileError> write_file_in_place(const std::filesystem::path& path,
+                                                                 std::string_view content);
 
 }  // namespace platform

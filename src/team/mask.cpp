@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/unicode.h"
+#include "json/reader.h"
 #include "team/secrets.h"
 
 namespace mask {
@@ -17,13 +18,6 @@ bool is_vowel(char32_t c) { return std::ranges::find(kVowels, c) != kVowels.end(
 
 bool is_letter(char32_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || unicode::is_alphabetic(c);
-}
-
-int hex_value(char32_t c) {
-  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  return -1;
 }
 
 // The stem without its last `n` characters.
@@ -97,8 +91,8 @@ std::optional<std::string> a_ending_case_form(std::string_view stem, std::span<c
 
 std::optional<std::uint8_t> percent_byte_at(std::span<const char32_t> chars, std::size_t position) {
   if (position + 3 > chars.size() || chars[position] != U'%') return std::nullopt;
-  const int hi = hex_value(chars[position + 1]);
-  const int lo = hex_value(chars[position + 2]);
+  const int hi = json::hex_value(chars[position + 1]);
+  const int lo = json::hex_value(chars[position + 2]);
   if (hi < 0 || lo < 0) return std::nullopt;
   return static_cast<std::uint8_t>(hi * 16 + lo);
 }

@@ -1,13 +1,9 @@
 #include "team/migrate.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -37,8 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMoveAttempts = 20;
-constexpr auto kMoveWait = std::chrono::milliseconds(250);
 constexpr auto kStaleAge = std::chrono::seconds(600);
 constexpr std::string_view kMarker = ".migrated";
 
@@ -49,37 +43,17 @@ std::string temporary_name(const fs::path& path) {
   return fmt::format("{}.{}-{}.tmp", path.filename().string(), ::getpid(), temporary_counter.fetch_add(1));
 }
 
-std::string message_of(const std::error_code& code) { return platform::error_text(code.value()); }
-
-std::unexpected<std::string> failure(const std::error_code& code) { return std::unexpected(message_of(code)); }
 std::unexpected<std::string> failure(const platform::FileError& error) { return std::unexpected(error.message); }
-
-// An entry's kind without following links.
-enum class EntryKind { Link, Folder, File, Other };
-
-std::expected<EntryKind, std::string> entry_kind(const fs::directory_entry& entry) {
-  std::error_code code;
-  auto status = entry.symlink_status(code);
-  if (code) return failure(code);
-  if (fs::is_symlink(status)) return EntryKind::Link;
-  if (fs::is_directory(status)) return EntryKind::Folder;
-  if (fs::is_regular_file(status)) return EntryKind::File;
-  return EntryKind::Other;
-}
 
 bool is_lock_file(const fs::path& path) { return path.extension() == ".lock"; }
 
 // Calls `visit(entry)` for each entry of `folder`; a listing error ends the walk.
 template <class Visit>
 std::expected<void, std::string> for_each_entry(const fs::path& folder, Visit&& visit) {
-  std::error_code code;
-  fs::directory_iterator it(folder, code);
-  if (code) return failure(code);
-  for (; it != fs::directory_iterator(); it.increment(code)) {
-    if (code) return failure(code);
-    if (auto visited = visit(*it); !visited) return visited;
-  }
-  if (code) return failure(code);
+  auto entries = platform::list_folder(folder);
+  if (!entries) return failure(entries.error());
+  for (const platform::FolderEntry& entry : *entries)
+    if (auto visited = visit(entry); !visited) return visited;
   return {};
 }
 
@@ -108,29 +82,17 @@ std::string marker_text(platform::Instant time) {
 
 // Writes the marker in place (created or truncated) and syncs it.
 std::expected<void, std::string> write_marker_file(const fs::path& marker) {
-  std::string text = marker_text(platform::now());
-  std::FILE* file = std::fopen(marker.c_str(), "wbe");
-  if (file == nullptr) return std::unexpected(platform::error_text(errno));
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
-            ::fsync(::fileno(file)) == 0;
-  int code = errno;
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    code = errno;
-  }
-  if (!ok) return std::unexpected(platform::error_text(code));
+  if (auto written = platform::write_file_in_place(marker, marker_text(platform::now())); !written)
+    return failure(written.error());
   return {};
 }
 
-void remove_quietly(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
-}
+void remove_quietly(const fs::path& path) { platform::remove_tree(path); }
 
 // The marker at the top of a folder tells that folder's own state: an
 // earlier folder's marker is never taken over, and this folder's is written
 // only once a pass went through, so that a failed pass runs again.
-bool is_own_marker(const fs::directory_entry& entry, bool top) { return top && entry.path().filename() == kMarker; }
+bool is_own_marker(const platform::FolderEntry& entry, bool top) { return top && entry.path.filename() == kMarker; }
 
 std::expected<void, std::string> copy_missing_below(const fs::path& source, const fs::path& target, bool top);
 std::expected<void, std::string> sync_changed_below(const fs::path& source, const fs::path& target,
@@ -140,29 +102,21 @@ std::expected<void, std::string> sync_changed_below(const fs::path& source, cons
 // whole copy. Young ones may still be in the making by another process.
 void clean_up_stale_copies(const fs::path& current) {
   auto name = current.filename().string();
-  auto report = [&](const std::string& message) {
-    fmt::print(stderr, "cleaning up stale copies of {} failed: {}\n", name, message);
-  };
   auto parent = current.parent_path();
   if (parent.empty()) parent = ".";
-  std::error_code code;
-  fs::directory_iterator it(parent, code);
-  if (code) {
-    if (code != std::errc::no_such_file_or_directory) report(message_of(code));
+  auto entries = platform::list_folder(parent);
+  if (!entries) {
+    if (!entries.error().not_found())
+      fmt::print(stderr, "cleaning up stale copies of {} failed: {}\n", name, entries.error().message);
     return;
   }
   auto now = platform::now();
-  for (; it != fs::directory_iterator(); it.increment(code)) {
-    if (code) break;
-    auto entry_name = it->path().filename().string();
+  for (const platform::FolderEntry& entry : *entries) {
+    auto entry_name = entry.path.filename().string();
     if (!entry_name.starts_with(name + ".") || !entry_name.ends_with(".tmp")) continue;
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) != 0) continue;
-    auto written = platform::Instant(std::chrono::duration_cast<platform::Instant::duration>(
-        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-    if (now - written > kStaleAge) remove_quietly(it->path());
+    auto written = platform::Instant(std::chrono::duration_cast<platform::Instant::duration>(entry.written.time_since_epoch()));
+    if (now - written > kStaleAge) remove_quietly(entry.path);
   }
-  if (code) report(message_of(code));
 }
 
 }  // namespace
@@ -186,8 +140,7 @@ std::optional<fs::path> choose_folder(const std::optional<fs::path>& option, con
 
 std::expected<KeptList, std::string> copy_previous_data(const fs::path& earlier, const fs::path& current,
                                                         bool follow_changes) {
-  std::error_code code;
-  if (!fs::is_directory(earlier, code)) return KeptList{};
+  if (!platform::is_folder(earlier)) return KeptList{};
   clean_up_stale_copies(current);
 
   auto filled = has_entries(current);
@@ -215,9 +168,7 @@ std::expected<KeptList, std::string> copy_previous_data(const fs::path& earlier,
 
   auto temporary = current.parent_path() / temporary_name(current);
   auto build = [&]() -> std::expected<void, std::string> {
-    std::error_code created;
-    fs::create_directories(temporary, created);
-    if (created) return failure(created);
+    if (auto created = platform::create_folders(temporary); !created) return failure(created.error());
     if (auto copied = copy_missing(earlier, temporary); !copied) return copied;
     return write_marker_file(temporary / kMarker);
   };
@@ -230,27 +181,9 @@ std::expected<KeptList, std::string> copy_previous_data(const fs::path& earlier,
 }
 
 std::expected<bool, std::string> has_entries(const fs::path& folder) {
-  DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) {
-    if (errno == ENOENT) return false;
-    return std::unexpected(platform::error_text(errno));
-  }
-  bool any = false;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(listing);
-    if (entry == nullptr) {
-      // An entry that cannot be read is an entry all the same.
-      any = errno != 0;
-      break;
-    }
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      any = true;
-      break;
-    }
-  }
-  ::closedir(listing);
-  return any;
+  auto any = platform::has_entries(folder);
+  if (!any) return failure(any.error());
+  return *any;
 }
 
 std::expected<void, std::string> copy_missing(const fs::path& source, const fs::path& target) {
@@ -265,28 +198,23 @@ std::expected<void, std::string> sync_changed(const fs::path& source, const fs::
 namespace {
 
 std::expected<void, std::string> copy_missing_below(const fs::path& source, const fs::path& target, bool top) {
-  std::error_code code;
-  fs::create_directories(target, code);
-  if (code) return failure(code);
-  return for_each_entry(source, [&](const fs::directory_entry& entry) -> std::expected<void, std::string> {
+  if (auto created = platform::create_folders(target); !created) return failure(created.error());
+  return for_each_entry(source, [&](const platform::FolderEntry& entry) -> std::expected<void, std::string> {
     if (is_own_marker(entry, top)) return {};
-    auto kind = entry_kind(entry);
-    if (!kind) return std::unexpected(kind.error());
-    auto target_path = target / entry.path().filename();
-    switch (*kind) {
-      case EntryKind::Link:
-      case EntryKind::Other:
+    auto target_path = target / entry.path.filename();
+    switch (entry.kind) {
+      case platform::EntryKind::Link:
+      case platform::EntryKind::Other:
         return {};
-      case EntryKind::Folder:
-        return copy_missing_below(entry.path(), target_path, false);
-      case EntryKind::File: {
-        if (is_lock_file(entry.path())) return {};
-        struct stat st {};
-        if (::lstat(target_path.c_str(), &st) == 0) return {};
+      case platform::EntryKind::Folder:
+        return copy_missing_below(entry.path, target_path, false);
+      case platform::EntryKind::File: {
+        if (is_lock_file(entry.path)) return {};
+        if (auto there = platform::exists(target_path); there && *there) return {};
         // Through a temporary name, so that a copy cut short by a crash never
         // stands under the real name, where no later pass would replace it.
         auto temporary = target / temporary_name(target_path);
-        if (auto copied = platform::copy_file_keeping_times(entry.path(), temporary); !copied) {
+        if (auto copied = platform::copy_file_keeping_times(entry.path, temporary); !copied) {
           remove_quietly(temporary);
           return failure(copied.error());
         }
@@ -305,19 +233,15 @@ std::expected<void, std::string> copy_missing_below(const fs::path& source, cons
 
 std::expected<void, std::string> sync_changed_below(const fs::path& source, const fs::path& target,
                                                     platform::FileTime marker_time, KeptList& kept, bool top) {
-  return for_each_entry(source, [&](const fs::directory_entry& entry) -> std::expected<void, std::string> {
+  return for_each_entry(source, [&](const platform::FolderEntry& entry) -> std::expected<void, std::string> {
     if (is_own_marker(entry, top)) return {};
-    auto kind = entry_kind(entry);
-    if (!kind) return std::unexpected(kind.error());
-    auto target_path = target / entry.path().filename();
-    if (*kind == EntryKind::Folder) {
-      std::error_code code;
-      fs::create_directories(target_path, code);
-      if (code) return failure(code);
-      return sync_changed_below(entry.path(), target_path, marker_time, kept, false);
+    auto target_path = target / entry.path.filename();
+    if (entry.kind == platform::EntryKind::Folder) {
+      if (auto created = platform::create_folders(target_path); !created) return failure(created.error());
+      return sync_changed_below(entry.path, target_path, marker_time, kept, false);
     }
-    if (*kind != EntryKind::File || is_lock_file(entry.path())) return {};
-    auto changed_at = platform::last_write_time(entry.path());
+    if (entry.kind != platform::EntryKind::File || is_lock_file(entry.path)) return {};
+    auto changed_at = platform::last_write_time(entry.path);
     if (!changed_at) return failure(changed_at.error());
     if (*changed_at <= marker_time) return {};
 
@@ -328,7 +252,7 @@ std::expected<void, std::string> sync_changed_below(const fs::path& source, cons
     auto target_time = platform::last_write_time(target_path);
     if (!target_time) {
       if (!target_time.error().not_found()) return failure(target_time.error());
-      return copy_replace(entry.path(), target_path);
+      return copy_replace(entry.path, target_path);
     }
     if (*target_time > marker_time) {
       // A copy keeps its source's time: a target with exactly that time was
@@ -337,7 +261,7 @@ std::expected<void, std::string> sync_changed_below(const fs::path& source, cons
       if (*target_time != *changed_at) kept.push_back(target_path);
       return {};
     }
-    return copy_replace(entry.path(), target_path);
+    return copy_replace(entry.path, target_path);
   });
 }
 
@@ -347,8 +271,7 @@ std::expected<void, std::string> copy_replace(const fs::path& source, const fs::
   auto temporary = target.parent_path() / temporary_name(target);
   auto replace = [&]() -> std::expected<void, platform::FileError> {
     if (auto copied = platform::copy_file_keeping_times(source, temporary); !copied) return copied;
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return std::unexpected(platform::error_from(errno));
-    return {};
+    return platform::rename_replace(temporary, target);
   };
   if (auto replaced = replace(); !replaced) {
     remove_quietly(temporary);
@@ -357,11 +280,12 @@ std::expected<void, std::string> copy_replace(const fs::path& source, const fs::
   return {};
 }
 
-std::expected<void, std::string> move_into_place(const fs::path& temporary, const fs::path& current) {
+std::expected<void, std::string> move_into_place(const fs::path& temporary, const fs::path& current,
+                                                 MoveAttempts attempts) {
   for (int attempt = 1;; ++attempt) {
-    ::rmdir(current.c_str());  // only an empty folder goes; anything else stays
-    if (::rename(temporary.c_str(), current.c_str()) == 0) return {};
-    std::string rename_error = platform::error_text(errno);
+    platform::remove_empty_folder(current);  // only an empty folder goes; anything else stays
+    auto renamed = platform::rename_replace(temporary, current);
+    if (renamed) return {};
     auto filled = has_entries(current);
     if (!filled) return std::unexpected(filled.error());
     if (*filled) {
@@ -369,18 +293,17 @@ std::expected<void, std::string> move_into_place(const fs::path& temporary, cons
       remove_quietly(temporary);
       return {};
     }
-    if (attempt == kMoveAttempts) {
-      fmt::print(stderr, "moving {} failed, copying it instead: {}\n", temporary.string(), rename_error);
+    if (attempt >= attempts.count) {
+      fmt::print(stderr, "moving {} failed, copying it instead: {}\n", temporary.string(), renamed.error().message);
       auto copied = copy_missing(temporary, current);
       // The marker goes last, so that a copy cut short is tried again.
-      std::error_code ignored;
-      if (copied && fs::exists(temporary / kMarker, ignored)) {
+      if (auto marker = platform::exists(temporary / kMarker); copied && marker && *marker) {
         copied = copy_replace(temporary / kMarker, current / kMarker);
       }
       remove_quietly(temporary);
       return copied;
     }
-    std::this_thread::sleep_for(kMoveWait);
+    std::this_thread::sleep_for(attempts.wait);
   }
 }
 

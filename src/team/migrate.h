@@ -14,6 +14,7 @@
 // pass is replaced under the same lock file that store writers take.
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -77,8 +78,15 @@ using KeptList = std::vector<std::filesystem::path>;
 // Replaces `target` with a copy of `source` (keeping its last-write time) in one rename.
 [[nodiscard]] std::expected<void, std::string> copy_replace(const std::filesystem::path& source,
                                                             const std::filesystem::path& target);
+// How often a whole copy tries to take its folder's name, and the wait
+// between tries, before it copies itself in file by file.
+struct MoveAttempts {
+  int count = 20;
+  std::chrono::milliseconds wait{250};
+};
 [[nodiscard]] std::expected<void, std::string> move_into_place(const std::filesystem::path& temporary,
-                                                               const std::filesystem::path& current);
+                                                               const std::filesystem::path& current,
+                                                               MoveAttempts attempts = {});
 [[nodiscard]] std::expected<void, std::string> write_marker(const std::filesystem::path& folder);
 [[nodiscard]] std::expected<void, std::string> write_marker_at(const std::filesystem::path& folder,
                                                                platform::FileTime time);

@@ -34,7 +34,8 @@ struct Pseudonyms {
 inline constexpr std::string_view kPseudonymsStore = "pseudonyms";
 // The caller's text for an error of either locked operation, before the error.
 inline constexpr std::string_view kPseudonymsSaveFailed = "Velloran could not save its pseudonyms: ";
-// The caller's answer when a commit found a conflict; the call runs again.
+// The words of a `PseudonymsChanged` outcome (team/mcp/outcome.h) when a
+// commit found a conflict on every run of the call.
 inline constexpr std::string_view kPseudonymsChanged =
     "Velloran's pseudonyms changed during this call; call the tool again.";
 // The error when a new number would have to pass the largest 64-bit value.

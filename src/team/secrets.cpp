@@ -616,6 +616,22 @@ std::string numbered_placeholder(MarkerKind kind, std::size_t number) {
   return fmt::format("[{} {}]", kind_name(kind), number);
 }
 
+// `text` with each replacement put over its span; the spans are in order and
+// do not overlap.
+std::string apply_replacements(std::string_view text, const std::vector<Replacement>& replacements) {
+  if (replacements.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (const Replacement& r : replacements) {
+    out.append(text.substr(copied, r.start - copied));
+    out.append(r.text);
+    copied = r.end;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
 }  // namespace
 
 std::vector<PlaceholderTable::Entry> PlaceholderTable::entries() const {
@@ -648,24 +664,16 @@ std::string restore_markers(PlaceholderTable& placeholders, std::string_view tex
   if (text.find('[') == std::string_view::npos) return std::string(text);
   const rx::Regex& re = secret_patterns().numbered_marker;
   const std::lock_guard lock(placeholders.mutex_);
-  std::string out;
-  std::size_t copied = 0;
+  std::vector<Replacement> replacements;
   for (const rx::Match& m : re.find_all(text)) {
     const rx::Span kind_span = *m.group(1);
     const rx::Span number_span = *m.group(2);
     const MarkerKind kind = *kind_from_name(text.substr(kind_span.start, kind_span.size()));
     const auto* entry = placeholders.numbered(kind, text.substr(number_span.start, number_span.size()));
     if (entry == nullptr) continue;
-    out.append(text.substr(copied, m.start() - copied));
-    out.push_back('\x1f');
-    out.append(kind_name(kind));
-    out.push_back('\x1f');
-    out.append(entry->value);
-    out.push_back('\x1f');
-    copied = m.end();
+    replacements.push_back({fmt::format("\x1f{}\x1f{}\x1f", kind_name(kind), entry->value), m.start(), m.end()});
   }
-  out.append(text.substr(copied));
-  return out;
+  return apply_replacements(text, replacements);
 }
 
 std::expected<std::string, std::string> restore_markers_in_text(PlaceholderTable& placeholders,
@@ -687,15 +695,10 @@ std::expected<std::string, std::string> restore_markers_in_text(PlaceholderTable
         return std::unexpected(fmt::format("{} is not known to Velloran.", text.substr(m.start(), m.end() - m.start())));
   }
   const std::lock_guard lock(placeholders.mutex_);
-  std::string out;
-  std::size_t copied = 0;
-  for (const rx::Match& m : found) {
-    out.append(text.substr(copied, m.start() - copied));
-    out.append(placeholders.numbered(kind_of(m), number_of(m))->value);
-    copied = m.end();
-  }
-  out.append(text.substr(copied));
-  return out;
+  std::vector<Replacement> replacements;
+  for (const rx::Match& m : found)
+    replacements.push_back({placeholders.numbered(kind_of(m), number_of(m))->value, m.start(), m.end()});
+  return apply_replacements(text, replacements);
 }
 
 std::string strip_placeholder_numbers(std::string_view text) {
@@ -825,18 +828,7 @@ std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& p
 
 std::string mask_secrets_in(std::string_view text, PlaceholderTable& placeholders, bool keyword_before,
                             bool keyword_after) {
-  const std::vector<Replacement> replacements = mask_secrets(text, placeholders, false, keyword_before, keyword_after);
-  if (replacements.empty()) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  std::size_t copied = 0;
-  for (const Replacement& r : replacements) {
-    out.append(text.substr(copied, r.start - copied));
-    out.append(r.text);
-    copied = r.end;
-  }
-  out.append(text.substr(copied));
-  return out;
+  return apply_replacements(text, mask_secrets(text, placeholders, false, keyword_before, keyword_after));
 }
 
 std::string mask_personal_numbers(std::string_view text, PlaceholderTable& placeholders) {
@@ -848,16 +840,14 @@ std::string mask_personal_numbers(std::string_view text, PlaceholderTable& place
     if (nip_ok(text, m.start(), m.end())) candidates.push_back({m.start(), m.end(), MarkerKind::Nip});
   if (candidates.empty()) return std::string(text);
   sort_by_start(candidates);
-  std::string out;
-  std::size_t copied = 0;
+  std::vector<Replacement> replacements;
+  std::size_t taken_end = 0;
   for (const NumberCandidate& c : candidates) {
-    if (c.start < copied) continue;
-    out.append(text.substr(copied, c.start - copied));
-    out.append(placeholder_for(placeholders, c.kind, text.substr(c.start, c.end - c.start)));
-    copied = c.end;
+    if (c.start < taken_end) continue;
+    replacements.push_back({placeholder_for(placeholders, c.kind, text.substr(c.start, c.end - c.start)), c.start, c.end});
+    taken_end = c.end;
   }
-  out.append(text.substr(copied));
-  return out;
+  return apply_replacements(text, replacements);
 }
 
 }  // namespace secrets

@@ -27,30 +27,21 @@ CalendarFile read_ok(const std::string& text) {
   return file ? *file : CalendarFile{};
 }
 
-// Installs a calendar for one test and puts the built-in one back after it.
-class WithCalendar {
- public:
-  explicit WithCalendar(Calendar c) { install_calendar(std::move(c)); }
-  ~WithCalendar() { install_calendar(Calendar{}); }
-};
-
 TEST(CalendarFile, VelloransFileReadsWhole) {
-  const auto text = platform::read_file(std::filesystem::path(W5_FIXTURES) / "calendar" / "velloran.json");
-  ASSERT_TRUE(text.has_value());
-  const CalendarFile file = read_ok(*text);
+  const CalendarFile file = read_ok(testing_support::fixture("calendar/velloran.json"));
 
   EXPECT_EQ(file.holidays, "country");
   EXPECT_EQ(file.days, (std::vector<Date>{ymd(2025, 5, 2), ymd(2025, 12, 31)}));
   EXPECT_EQ(file.source, "nager");
   ASSERT_TRUE(file.w5.has_value());
   EXPECT_EQ(*file.w5, (W5File{{}, "Team calendar", ymd(2025, 1, 2)}));
-  EXPECT_EQ(file.working_time, (WorkingFile{7.5, "08:30"}));
+  EXPECT_EQ(file.workingTime, (WorkingFile{7.5, "08:30"}));
   EXPECT_EQ(file.country, "PL");
   EXPECT_EQ(file.region, "PL-MZ");
   ASSERT_TRUE(file.public_holidays.has_value());
   const PublicFile& pub = *file.public_holidays;
   EXPECT_EQ(pub.country, "PL");
-  EXPECT_EQ(pub.fetched_on, ymd(2025, 1, 2));
+  EXPECT_EQ(pub.fetchedOn, ymd(2025, 1, 2));
   EXPECT_FALSE(pub.unsupported);
   ASSERT_EQ(pub.years.size(), 2u);
   EXPECT_EQ(pub.years.begin()->first, 2025);  // ascending whatever the file's order
@@ -59,16 +50,16 @@ TEST(CalendarFile, VelloransFileReadsWhole) {
                                     {ymd(2025, 6, 19), std::vector<std::string>{"PL-MZ", "PL-SL"}},
                                     {ymd(2025, 8, 16), std::vector<std::string>{}}}));
   EXPECT_EQ(pub.years.at(2026), (std::vector<PublicDay>{{ymd(2026, 1, 1), std::nullopt}}));
-  EXPECT_EQ(file.ics_url, "https://example.test/holidays.ics");
-  EXPECT_EQ(file.ics_fetched_on, ymd(2025, 1, 3));
+  EXPECT_EQ(file.icsUrl, "https://example.test/holidays.ics");
+  EXPECT_EQ(file.icsFetchedOn, ymd(2025, 1, 3));
   EXPECT_EQ(file.countries, (std::vector<CountryEntry>{{"PL", "Poland"}, {"DE", "Germany"}}));
-  EXPECT_EQ(file.countries_fetched_on, ymd(2025, 1, 4));
-  EXPECT_EQ(file.holidays_failed_on, std::nullopt);
-  ASSERT_TRUE(file.holidays_failed_at.has_value());
-  EXPECT_EQ(file.holidays_failed_at->instant(), Timestamp{sys_days{ymd(2025, 3, 4)}} + 9h + 15min);
-  ASSERT_EQ(file.other_keys.size(), 2u);
-  EXPECT_EQ(file.other_keys.begin()->first, "theme");
-  EXPECT_EQ(*file.other_keys.find("lastScreen"), json::Value("plan"));
+  EXPECT_EQ(file.countriesFetchedOn, ymd(2025, 1, 4));
+  EXPECT_EQ(file.holidaysFailedOn, std::nullopt);
+  ASSERT_TRUE(file.holidaysFailedAt.has_value());
+  EXPECT_EQ(file.holidaysFailedAt->instant(), Timestamp{sys_days{ymd(2025, 3, 4)}} + 9h + 15min);
+  ASSERT_EQ(file.otherKeys.size(), 2u);
+  EXPECT_EQ(file.otherKeys.begin()->first, "theme");
+  EXPECT_EQ(*file.otherKeys.find("lastScreen"), json::Value("plan"));
 
   // What the calendar takes from it: the listed 2025 days of the region, 7.5 hours.
   const Calendar calendar = calendar_from_file(file);
@@ -88,9 +79,9 @@ TEST(CalendarFile, Tolerated) {
   const CalendarFile others = read_ok(R"({"Holidays": "pl", "a": 1, "b": [{"c": null}], "a": 3})");
   EXPECT_EQ(others.holidays, std::nullopt);
   std::vector<std::string> keys;
-  for (const auto& [key, value] : others.other_keys) keys.push_back(key);
+  for (const auto& [key, value] : others.otherKeys) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"Holidays", "a", "b"}));
-  EXPECT_EQ(*others.other_keys.find("a"), json::Value(3));
+  EXPECT_EQ(*others.otherKeys.find("a"), json::Value(3));
 
   // A part written as an array may stop early.
   const CalendarFile w5 = read_ok(R"({"w5": [["2025-01-01"], null]})");
@@ -98,12 +89,12 @@ TEST(CalendarFile, Tolerated) {
   EXPECT_EQ(read_ok(R"({"w5": []})").w5, W5File{});
   EXPECT_EQ(read_ok(R"({"public": ["PL", "2025-01-02"]})").public_holidays,
             (PublicFile{"PL", ymd(2025, 1, 2), false, {}}));
-  EXPECT_EQ(read_ok(R"({"workingTime": [7.5]})").working_time, (WorkingFile{7.5, std::nullopt}));
+  EXPECT_EQ(read_ok(R"({"workingTime": [7.5]})").workingTime, (WorkingFile{7.5, std::nullopt}));
   EXPECT_EQ(read_ok(R"({"public": ["PL", "2025-01-02", true, {"2025": [["2025-05-03"]]}]})").public_holidays,
             (PublicFile{"PL", ymd(2025, 1, 2), true, {{2025, {{ymd(2025, 5, 3), std::nullopt}}}}}));
 
   // Keys a part does not name are skipped whatever they hold.
-  EXPECT_EQ(read_ok(R"({"workingTime": {"x": {"y": [1, 2]}, "hours": 8}})").working_time, (WorkingFile{8.0, {}}));
+  EXPECT_EQ(read_ok(R"({"workingTime": {"x": {"y": [1, 2]}, "hours": 8}})").workingTime, (WorkingFile{8.0, {}}));
 
   // Year keys: negative years and repeats (the last list wins).
   const CalendarFile years = read_ok(
@@ -116,10 +107,10 @@ TEST(CalendarFile, Tolerated) {
   // Keys compare after their escapes are decoded.
   EXPECT_EQ(read_ok(R"({"holi\u0064ays": "pl"})").holidays, "pl");
   EXPECT_EQ(read_ok(R"({"days": ["2024-02-29"]})").days, std::vector<Date>{ymd(2024, 2, 29)});
-  const auto failed_at = read_ok(R"({"holidaysFailedAt": "2025-03-04T10:15:00+01:00"})").holidays_failed_at;
+  const auto failed_at = read_ok(R"({"holidaysFailedAt": "2025-03-04T10:15:00+01:00"})").holidaysFailedAt;
   ASSERT_TRUE(failed_at.has_value());
   EXPECT_EQ(failed_at->instant(), Timestamp{sys_days{ymd(2025, 3, 4)}} + 9h + 15min);
-  EXPECT_EQ(read_ok(R"({"unsupported": null, "x": )" + nested(126) + "}").other_keys.size(), 2u);
+  EXPECT_EQ(read_ok(R"({"unsupported": null, "x": )" + nested(126) + "}").otherKeys.size(), 2u);
 }
 
 // Each text fails for its own reason; the reason is kept for debugging only.
@@ -255,14 +246,14 @@ TEST(CalendarFile, HoursPerDay) {
   for (const Case& c : cases) {
     const Calendar calendar = calendar_from_file(read_ok(c.text));
     EXPECT_EQ(calendar.hours_per_day, c.hours) << c.text;
-    WithCalendar installed{calendar};
+    ScopedCalendar installed{calendar};
     EXPECT_EQ(working_hours_per_day(), c.hours.value_or(8.0)) << c.text;
   }
 }
 
 TEST(CalendarFile, LoadingFromTheSharedFolder) {
   testing_support::TempDir shared;
-  WithCalendar start{Calendar{}};
+  ScopedCalendar start{Calendar{}};
 
   // No file: nothing to install, the calendar in force stays.
   EXPECT_EQ(store::load_calendar(shared.path()), CalendarFile{});

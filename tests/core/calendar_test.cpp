@@ -18,13 +18,6 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
-// Installs a calendar for one test and puts the built-in one back after it.
-class WithCalendar {
- public:
-  explicit WithCalendar(Calendar c) { install_calendar(std::move(c)); }
-  ~WithCalendar() { install_calendar(Calendar{}); }
-};
-
 std::string text(Date d) { return format_ymd(d); }
 
 // The zones the day arithmetic must not care about.
@@ -84,7 +77,7 @@ TEST(PolishHolidays, NamedDays) {
 }
 
 TEST(Calendar, DefaultIsBuiltInPolishWithEightHours) {
-  WithCalendar calendar{Calendar{}};
+  ScopedCalendar calendar{Calendar{}};
   EXPECT_EQ(working_hours_per_day(), 8.0);
   EXPECT_TRUE(std::holds_alternative<BuiltInPolish>(shared_calendar()->holidays));
   EXPECT_FALSE(is_working_day(ymd(2025, 4, 21)));
@@ -116,15 +109,26 @@ TEST(Calendar, HolidaySources) {
 }
 
 TEST(Calendar, ReaderKeepsCalendarItTook) {
-  WithCalendar first{Calendar{.hours_per_day = 6.0, .holidays = NoHolidays{}}};
+  ScopedCalendar first{Calendar{.hours_per_day = 6.0, .holidays = NoHolidays{}}};
   const auto held = shared_calendar();
   install_calendar(Calendar{.hours_per_day = 7.0, .holidays = BuiltInPolish{}});
   EXPECT_EQ(held->hours_per_day, 6.0);
   EXPECT_EQ(working_hours_per_day(), 7.0);
 }
 
+TEST(Calendar, AScopedCalendarPutsBackWhatWasInstalled) {
+  ScopedCalendar outer{Calendar{.hours_per_day = 6.0, .holidays = NoHolidays{}}};
+  {
+    ScopedCalendar inner{Calendar{.hours_per_day = 7.0, .holidays = NoHolidays{}}};
+    EXPECT_EQ(working_hours_per_day(), 7.0);
+    install_calendar(Calendar{.hours_per_day = 5.0, .holidays = NoHolidays{}});  // as a tools/call does
+    EXPECT_EQ(working_hours_per_day(), 5.0);
+  }
+  EXPECT_EQ(working_hours_per_day(), 6.0);
+}
+
 TEST(Calendar, HolidaysAround) {
-  WithCalendar calendar{Calendar{}};
+  ScopedCalendar calendar{Calendar{}};
   const auto got = holidays_around(ymd(2025, 6, 15));
   // 2024-05-11 .. 2026-07-20 under the built-in rule.
   const std::vector<std::string> expected = {
@@ -170,7 +174,7 @@ TEST(WorkingDays, Counts) {
   for (const char* zone_name : kZones) {
     platform::ScopedZone zone(zone_name);
     for (const Case& c : cases) {
-      WithCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = c.source}};
+      ScopedCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = c.source}};
       EXPECT_EQ(count_working_days_except(c.a, c.b, c.skip), c.expected) << c.what << " in " << zone_name;
       if (c.skip.empty()) {
         EXPECT_EQ(count_working_days(c.a, c.b), c.expected) << c.what;
@@ -205,7 +209,7 @@ TEST(WorkingDays, Walks) {
   for (const char* zone_name : kZones) {
     platform::ScopedZone zone(zone_name);
     for (const Case& c : cases) {
-      WithCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = c.source}};
+      ScopedCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = c.source}};
       EXPECT_EQ(next_working_day(c.from), c.next) << c.what;
       EXPECT_EQ(second_working_day_after(c.from), c.second) << c.what;
       EXPECT_EQ(last_working_day_on_or_before(c.from), c.on_or_before) << c.what;
@@ -216,7 +220,7 @@ TEST(WorkingDays, Walks) {
 TEST(WorkingDays, WalksStopAtTheEndOfTheDateRange) {
   // 32767-12-29 is the last Friday the dates can hold; -32767-01-01 a Friday.
   const Date first = ymd(-32767, 1, 1);
-  WithCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = Dates{{first}}}};
+  ScopedCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = Dates{{first}}}};
   EXPECT_EQ(next_working_day(ymd(32767, 12, 29)), ymd(32767, 12, 29));
   EXPECT_EQ(next_working_day(ymd(32767, 12, 31)), ymd(32767, 12, 31));
   EXPECT_EQ(next_working_day(ymd(32767, 12, 28)), ymd(32767, 12, 29));
@@ -226,7 +230,7 @@ TEST(WorkingDays, WalksStopAtTheEndOfTheDateRange) {
 }
 
 TEST(WorkingDays, SameOrNextWorkingDay) {
-  WithCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = NoHolidays{}}};
+  ScopedCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = NoHolidays{}}};
   const Date monday = ymd(2025, 3, 10);
   struct Case {
     Date b;
@@ -244,7 +248,7 @@ TEST(WorkingDays, SameOrNextWorkingDay) {
 }
 
 TEST(WorkingDays, NewCalendarChangesAnswers) {
-  WithCalendar calendar{Calendar{}};
+  ScopedCalendar calendar{Calendar{}};
   EXPECT_FALSE(is_working_day(ymd(2025, 4, 21)));
   install_calendar(Calendar{.hours_per_day = std::nullopt, .holidays = NoHolidays{}});
   EXPECT_TRUE(is_working_day(ymd(2025, 4, 21)));
@@ -252,7 +256,7 @@ TEST(WorkingDays, NewCalendarChangesAnswers) {
 
 // Which day "today" is depends on the zone, and so does its answer.
 TEST(WorkingDays, TodayFollowsTheZone) {
-  WithCalendar calendar{Calendar{}};
+  ScopedCalendar calendar{Calendar{}};
   platform::ScopedClock clock(platform::Instant{sys_days{ymd(2025, 4, 22)}.time_since_epoch() + 2h});
   {
     platform::ScopedZone zone("Europe/Warsaw");

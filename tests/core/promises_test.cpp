@@ -14,12 +14,6 @@ using namespace std::chrono;
 
 Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
 
-class WithCalendar {
- public:
-  explicit WithCalendar(calendar::Calendar c) { calendar::install_calendar(std::move(c)); }
-  ~WithCalendar() { calendar::install_calendar(calendar::Calendar{}); }
-};
-
 TEST(PromisedDates, Resolve) {
   struct Case {
     const char* what;
@@ -47,7 +41,7 @@ TEST(PromisedDates, Resolve) {
       {"next week ignores holidays", calendar::BuiltInPolish{}, ymd(2025, 4, 16), NextWeek{}, ymd(2025, 4, 21)},
   };
   for (const Case& c : cases) {
-    WithCalendar installed{calendar::Calendar{.hours_per_day = std::nullopt, .holidays = c.holidays}};
+    calendar::ScopedCalendar installed{calendar::Calendar{.hours_per_day = std::nullopt, .holidays = c.holidays}};
     EXPECT_EQ(resolve_promised_date(c.day, c.kind), c.expected) << c.what;
   }
 }

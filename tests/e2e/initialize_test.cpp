@@ -1,10 +1,9 @@
 // `initialize` of the built program: the negotiated version, the server's
 // description, the client's name, and the whole instructions text compared
-// with hand-written golden files.
+// with one hand-written golden file and the changes that each setting makes
+// to it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/process.h"
@@ -14,11 +13,47 @@ namespace {
 using testing_support::RunOptions;
 using testing_support::TempDir;
 
-std::string golden(const std::string& name) {
-  std::ifstream in(std::string(W5_FIXTURES) + "/initialize/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+std::string fixture(const std::string& name) { return testing_support::fixture("initialize/" + name); }
+
+// What the instructions depend on; the defaults give the whole golden text.
+struct Variant {
+  bool redmine = false;
+  bool panel = false;
+  bool full = false;
+  bool polish = false;
+  bool no_comment = false;
+};
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// Replaces the span from `first` up to (not including) `next` with `by`.
+void replace_span(std::string& text, const std::string& first, const std::string& next, const std::string& by) {
+  auto from = text.find(first);
+  auto to = text.find(next, from);
+  ASSERT_NE(from, std::string::npos) << first;
+  ASSERT_NE(to, std::string::npos) << next;
+  text.replace(from, to - from, by);
+}
+
+// The Easy8 text for another client with links, noPeople, English and the
+// log comment, changed as the variant says.
+std::string instructions(const Variant& v) {
+  std::string text = fixture("easy8_agent_nopeople_en.txt");
+  if (v.no_comment) replace_all(text, " and a one-line comment saying what was done", "");
+  if (v.panel) replace_span(text, "When you list ", " When there is a next step", fixture("panel_paragraph.txt"));
+  if (v.full) replace_span(text, " People appear as Person-<number>", " The user reads Velloran in ", "");
+  if (v.polish)
+    replace_all(text, "The user reads Velloran in English: write comment, text, note and why in English",
+                "The user reads Velloran in Polish: write comment, text, note and why in Polish");
+  if (v.redmine) {
+    replace_all(text, "Easy8 (Easy Redmine)", "Redmine");
+    replace_all(text, "an Easy8", "a Redmine");
+    replace_all(text, "Easy8", "Redmine");
+  }
+  return text;
 }
 
 // A JSON string literal of a text, as the program's compact writer gives it.
@@ -50,24 +85,25 @@ struct Initialize : ::testing::Test {
 
 TEST_F(Initialize, DefaultsGiveTheEasy8TextWithLinksAndPeople) {
   auto result = run(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"claude-code","version":"1.0"}}})" "\n");
-  EXPECT_EQ(result.out, reply(1, "2025-06-18", golden("easy8_agent_nopeople_en.txt")) + "\n");
+  EXPECT_EQ(result.out, reply(1, "2025-06-18", instructions({})) + "\n");
 }
 
 TEST_F(Initialize, SettingsChangeTheText) {
   struct Case {
-    const char* golden;
+    const char* what;
+    Variant variant;
     std::string instance, agents, lang, client_name;
   };
   const Case cases[] = {
-      {"redmine_panel_full_pl_nocomment.txt", R"({"kind":"redmine"})", R"({"level":"full","logComment":false})",
-       R"({"lang":"pl"})", R"("  W5 Team\t")"},
-      {"redmine_link_metadata_en.txt", R"({"url":"https://r.example.com","kind":"redmine"})",
+      {"redmine panel full pl nocomment", {.redmine = true, .panel = true, .full = true, .polish = true, .no_comment = true},
+       R"({"kind":"redmine"})", R"({"level":"full","logComment":false})", R"({"lang":"pl"})", R"("  W5 Team\t")"},
+      {"redmine link metadata en", {.redmine = true}, R"({"url":"https://r.example.com","kind":"redmine"})",
        R"({"level":"metadata"})", R"({"lang":"en"})", R"("claude-code")"},
-      {"easy8_panel_nopeople_pl.txt", R"({"kind":"easy8"})", R"({"level":"Full","logComment":"no"})",
-       R"({"lang":"pl"})", R"("W5 Team")"},
-      {"easy8_agent_nopeople_en.txt", R"({"kind":"Redmine"})", R"({"level":"noPeople"})", R"({"lang":"PL"})",
+      {"easy8 panel nopeople pl", {.panel = true, .polish = true}, R"({"kind":"easy8"})",
+       R"({"level":"Full","logComment":"no"})", R"({"lang":"pl"})", R"("W5 Team")"},
+      {"easy8 agent nopeople en", {}, R"({"kind":"Redmine"})", R"({"level":"noPeople"})", R"({"lang":"PL"})",
        R"("w5 team")"},
-      {"easy8_link_full_en_nocomment.txt", R"({"url":"https://e.example.com"})",
+      {"easy8 link full en nocomment", {.full = true, .no_comment = true}, R"({"url":"https://e.example.com"})",
        R"({"logComment":false,"level":"full"})", R"({"lang":null})", R"("claude-code")"},
   };
   for (const auto& c : cases) {
@@ -75,7 +111,7 @@ TEST_F(Initialize, SettingsChangeTheText) {
     data.write("lang.json", c.lang);
     shared.write("instance.json", c.instance);
     auto result = run(R"({"id":2,"method":"initialize","params":{"clientInfo":{"name":)" + c.client_name + "}}}\n");
-    EXPECT_EQ(result.out, reply(2, "2025-06-18", golden(c.golden)) + "\n") << c.golden;
+    EXPECT_EQ(result.out, reply(2, "2025-06-18", instructions(c.variant)) + "\n") << c.what;
   }
 }
 
@@ -97,15 +133,16 @@ TEST_F(Initialize, ProtocolVersionIsNegotiated) {
   for (const auto& c : cases) {
     ++id;
     input += R"({"id":)" + std::to_string(id) + R"(,"method":"initialize","params":)" + c.params + "}\n";
-    expected += reply(id, c.version, golden("easy8_agent_nopeople_en.txt")) + "\n";
+    expected += reply(id, c.version, instructions({})) + "\n";
   }
   input += R"({"id":99,"method":"initialize"})" "\n";
-  expected += reply(99, "2025-06-18", golden("easy8_agent_nopeople_en.txt")) + "\n";
+  expected += reply(99, "2025-06-18", instructions({})) + "\n";
   EXPECT_EQ(run(input).out, expected);
 }
 
 TEST_F(Initialize, ClientNameComesFromTheEnvironmentAndLaterInitializes) {
-  const std::string panel = golden("easy8_panel_nopeople_pl.txt");
+  const std::string panel = instructions({.panel = true, .polish = true});
+  const std::string links = instructions({.polish = true});
   data.write("lang.json", R"({"lang":"pl"})");
   auto init = [](int id, const std::string& client_info) {
     return R"({"id":)" + std::to_string(id) + R"(,"method":"initialize","params":{"clientInfo":)" + client_info +
@@ -121,12 +158,12 @@ TEST_F(Initialize, ClientNameComesFromTheEnvironmentAndLaterInitializes) {
   EXPECT_EQ(lines[0], reply(1, "2025-06-18", panel));
   EXPECT_EQ(lines[1], reply(2, "2025-06-18", panel));
   EXPECT_EQ(lines[2], reply(3, "2025-06-18", panel));
-  EXPECT_NE(lines[3], reply(4, "2025-06-18", panel));
+  EXPECT_EQ(lines[3], reply(4, "2025-06-18", links));
   EXPECT_EQ(lines[4], reply(5, "2025-06-18", panel));
 
   // An empty W5_MCP_CLIENT is a name of its own, not the panel.
   auto empty = run(init(1, "{}"), "");
-  EXPECT_NE(empty.out, reply(1, "2025-06-18", panel) + "\n");
+  EXPECT_EQ(empty.out, reply(1, "2025-06-18", links) + "\n");
 }
 
 }  // namespace

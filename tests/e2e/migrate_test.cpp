@@ -64,9 +64,12 @@ TEST(StartFolders, WithoutAUserFolderBothOptionsAreNeeded) {
     EXPECT_EQ(lines_of(result.err), Strings{kUnknown});
     EXPECT_EQ(result.out, "");
   }
-  auto both = run_program(with_env(std::nullopt, std::nullopt, {"--data", d, "--shared", s}));
+  auto both_options = with_env(std::nullopt, std::nullopt, {"--data", d, "--shared", s});
+  both_options.input = R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n";
+  auto both = run_program(both_options);
   EXPECT_EQ(both.exit_code, 0);
   EXPECT_EQ(both.err, "");
+  EXPECT_EQ(both.out, R"({"jsonrpc":"2.0","id":1,"result":{}})" "\n");
 }
 
 TEST(StartFolders, TheEarlierFoldersAreCopiedUnderHome) {

@@ -16,8 +16,6 @@ using testing_support::TempDir;
 constexpr const char* kPing = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
 constexpr const char* kPong = R"({"jsonrpc":"2.0","id":1,"result":{}})";
 constexpr const char* kUsage = "usage: w5-mcp [--data <dir>] [--shared <dir>]\n";
-constexpr const char* kUnknownFolder =
-    "w5-mcp: the user data dir is unknown; pass both --data <dir> and --shared <dir>\n";
 
 TEST(Start, BadCommandLinesPrintUsage) {
   TempDir dir;
@@ -39,33 +37,6 @@ TEST(Start, BadCommandLinesPrintUsage) {
     EXPECT_EQ(result.err, kUsage) << args.front();
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.exit_code, 2);
-  }
-}
-
-TEST(Start, WithoutHomeAFolderWithoutOptionIsUnknown) {
-  TempDir dir;
-  std::string d = dir.path().string();
-  struct Case {
-    std::vector<std::string> args;
-    int exit_code;
-    std::string err;
-    std::string out;
-  };
-  const Case cases[] = {
-      {{}, 2, kUnknownFolder, ""},
-      {{"--data", d}, 2, kUnknownFolder, ""},
-      {{"--shared", d}, 2, kUnknownFolder, ""},
-      {{"--data", d, "--shared", d}, 0, "", std::string(kPong) + "\n"},
-  };
-  for (const auto& c : cases) {
-    RunOptions options;
-    options.args = c.args;
-    options.input = std::string(kPing) + "\n";
-    options.env = {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}};
-    auto result = testing_support::run_program(options);
-    EXPECT_EQ(result.exit_code, c.exit_code) << c.args.size();
-    EXPECT_EQ(result.err, c.err) << c.args.size();
-    EXPECT_EQ(result.out, c.out) << c.args.size();
   }
 }
 

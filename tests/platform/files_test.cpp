@@ -15,14 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::names_in;
 using testing_support::TempDir;
-
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(ReadFile, GivesTheBytesOrTheSystemText) {
   TempDir dir;
@@ -147,4 +141,57 @@ TEST(MappedFile, KeepsTheBytesItOpenedWhenTheFileIsReplaced) {
   auto missing = platform::MappedFile::open(dir.path() / "missing.json");
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().not_found());
+}
+
+TEST(ListFolder, GivesEachEntryWithItsOwnKindAndTime) {
+  TempDir dir;
+  dir.write("file", "x");
+  dir.write("folder/inside", "y");
+  fs::create_symlink(dir.path() / "folder", dir.path() / "link");
+  platform::FileTime time{std::chrono::seconds(1'600'000'000) + std::chrono::nanoseconds(5)};
+  ASSERT_TRUE(platform::set_last_write_time(dir.path() / "file", time));
+
+  auto entries = platform::list_folder(dir.path());
+  ASSERT_TRUE(entries);
+  std::map<std::string, platform::EntryKind> kinds;
+  for (const auto& entry : *entries) {
+    kinds[entry.path.filename().string()] = entry.kind;
+    EXPECT_EQ(entry.path.parent_path(), dir.path());
+    if (entry.path.filename() == "file") {
+      EXPECT_EQ(entry.written, time);
+    }
+  }
+  EXPECT_EQ(kinds, (std::map<std::string, platform::EntryKind>{{"file", platform::EntryKind::File},
+                                                                {"folder", platform::EntryKind::Folder},
+                                                                {"link", platform::EntryKind::Link}}));
+
+  auto missing = platform::list_folder(dir.path() / "none");
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().not_found());
+  EXPECT_EQ(platform::list_folder(dir.path() / "file").error().message, "Not a directory (os error 20)");
+}
+
+TEST(RenameReplace, ReplacesAFileAndRefusesAFolderWithContent) {
+  TempDir dir;
+  dir.write("new", "new");
+  dir.write("old", "old");
+  ASSERT_TRUE(platform::rename_replace(dir.path() / "new", dir.path() / "old"));
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"old"});
+  EXPECT_EQ(dir.read("old"), "new");
+
+  dir.write("copy/a", "a");
+  dir.write("current/b", "b");
+  auto refused = platform::rename_replace(dir.path() / "copy", dir.path() / "current");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "Directory not empty (os error 39)");
+}
+
+TEST(WriteFileInPlace, CreatesOrTruncates) {
+  TempDir dir;
+  ASSERT_TRUE(platform::write_file_in_place(dir.path() / "marker", "a longer first text"));
+  ASSERT_TRUE(platform::write_file_in_place(dir.path() / "marker", "short"));
+  EXPECT_EQ(dir.read("marker"), "short");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"marker"});
+  EXPECT_EQ(platform::write_file_in_place(dir.path() / "none" / "marker", "x").error().message,
+            "No such file or directory (os error 2)");
 }

@@ -1,5 +1,9 @@
 #include "support/process.h"
 
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -179,6 +183,21 @@ std::string TempDir::read(const std::filesystem::path& relative) const {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::string fixture(const std::filesystem::path& relative) {
+  std::ifstream in(std::filesystem::path(W5_FIXTURES) / relative, std::ios::binary);
+  if (!in) ADD_FAILURE() << "no fixture " << relative;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace testing_support

@@ -42,6 +42,13 @@ RunResult run_program(const RunOptions& options, const std::string& program = W5
 // The lines of a text, without their line feeds.
 std::vector<std::string> lines_of(const std::string& text);
 
+// The whole text of tests/fixtures/<relative>; a fixture that cannot be read
+// fails the test.
+[[nodiscard]] std::string fixture(const std::filesystem::path& relative);
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
+
 class TempDir {
  public:
   TempDir();

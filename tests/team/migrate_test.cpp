@@ -300,7 +300,7 @@ TEST(MoveIntoPlace, LeavesAFolderThatAnotherProcessFilledFirst) {
 }
 
 // A folder that keeps refusing the rename, but is empty, gets the copy file
-// by file after the last attempt (about five seconds), the marker last.
+// by file after the last attempt, the marker last.
 TEST(MoveIntoPlace, FallsBackToCopyingAfterTheLastFailedRename) {
   TempDir dir;
   auto temporary = dir.path() / "quimbro.w5team.1-0.tmp";
@@ -310,7 +310,7 @@ TEST(MoveIntoPlace, FallsBackToCopyingAfterTheLastFailedRename) {
   // A folder cannot be renamed over a link, and the link leads to an empty folder.
   fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "quimbro.w5team");
   testing::internal::CaptureStderr();
-  auto moved = migrate::move_into_place(temporary, dir.path() / "quimbro.w5team");
+  auto moved = migrate::move_into_place(temporary, dir.path() / "quimbro.w5team", {3, std::chrono::milliseconds(1)});
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             fmt::format("moving {} failed, copying it instead: Not a directory (os error 20)\n", temporary.string()));
   ASSERT_TRUE(moved) << moved.error();

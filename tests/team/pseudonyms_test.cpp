@@ -18,17 +18,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::names_in;
 using testing_support::TempDir;
 using Ids = std::map<std::uint64_t, std::uint64_t>;
 
 constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
-
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(Pseudonyms, TheWrittenFormListsIdsInNumericOrder) {
   TempDir dir;

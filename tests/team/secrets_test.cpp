@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/process.h"
+
 namespace secrets {
 namespace {
 
@@ -397,12 +399,7 @@ TEST(MaskSecrets, ReplacementsAreOrderedAndDisjoint) {
   EXPECT_EQ(out[2], (Replacement{"[credentials]", 36, 39}));
 }
 
-std::string read_fixture(std::string_view name) {
-  std::ifstream in(fmt::format("{}/secrets/{}", W5_FIXTURES, name), std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::string read_fixture(std::string_view name) { return testing_support::fixture("secrets/" + std::string(name)); }
 
 TEST(MaskSecrets, TicketFixture) {
   const std::string text = read_fixture("ticket.txt");

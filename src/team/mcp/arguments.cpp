@@ -131,7 +131,7 @@ namespace {
 template <class T>
 Parsed<T> parse(const json::Value& arguments) {
   auto record = json::from_value<T>(arguments);
-  if (!record) return std::unexpected(RpcError{kInvalidParams, "Invalid params: " + record.error().message()});
+  if (!record) return std::unexpected(invalid_params(record.error()));
   return std::move(*record);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/instance.h"
 #include "json/record.h"
+#include "platform/files.h"
 #include "team/mask.h"
 #include "team/readers.h"
 

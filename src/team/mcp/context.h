@@ -15,13 +15,13 @@
 #include <optional>
 #include <string>
 
-#include "team/cache_records.h"
-#include "team/mask_state.h"
 #include "core/texts.h"
 #include "json/value.h"
 #include "platform/files.h"
 #include "team/mcp/outcome.h"
 #include "team/mcp/state.h"
+#include "team/cache_records.h"
+#include "team/mask_state.h"
 #include "team/settings.h"
 
 namespace mcp {

@@ -26,28 +26,12 @@ struct Call {
   json::Value arguments;  // absent reads as null
 };
 
-// One tool of the routing table: its name, whether it is a memory tool, and
-// the run that reads its arguments and calls its handler (none while the
-// handler is not built).
-struct Route {
-  std::string_view name;
-  bool memory = false;
-  ToolOutcome (*run)(ServerState& state, const json::Value& arguments) = nullptr;
-};
-
-// The routing table, in the catalogue's order.
-[[nodiscard]] std::span<const Route> routes();
-
 // Runs one tool call to its outcome.
 [[nodiscard]] ToolOutcome dispatch_tool_call(CallContext& context, std::string_view name, json::Value arguments);
 
 // The same over a given table.
 [[nodiscard]] ToolOutcome dispatch_tool_call(std::span<const ToolRow> table, CallContext& context,
                                              std::string_view name, json::Value arguments);
-
-// The same over a given table.
-[[nodiscard]] ToolOutcome dispatch_tool_call(ServerState& state, std::string_view name, const json::Value& arguments,
-                                             std::span<const Route> table);
 
 }  // namespace mcp
 

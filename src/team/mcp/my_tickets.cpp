@@ -70,8 +70,9 @@ bool waits(const cache::Issue& ticket, const std::optional<Viewer>& viewer, cons
 std::expected<AcceptedMap, std::string> read_accepted(const std::filesystem::path& shared) {
   constexpr std::string_view kCantRead = "The accepted file can't be read: ";
   const auto path = shared / "accepted.json";
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) return AcceptedMap{};
   auto text = platform::read_file(path);
-  if (!text && text.error().not_found()) return AcceptedMap{};
   if (!text) return std::unexpected(std::string(kCantRead) + text.error().message);
   auto file = json::read<AcceptedFile>(*text);
   if (!file) return std::unexpected(std::string(kCantRead) + file.error().message());

@@ -3,15 +3,13 @@
 #include <utility>
 
 #include "json/writer.h"
+#include "team/pseudonyms.h"
 
 namespace mcp {
 namespace {
 
 // Runs after the first one while a tool reports changed pseudonyms.
 constexpr int kExtraRuns = 3;
-
-constexpr std::string_view kPseudonymsChangedText =
-    "Velloran's pseudonyms changed during this call; call the tool again.";
 
 json::Value text_content(std::string text) {
   return json::Array{json::Object{{"type", "text"}, {"text", json::Value(std::move(text))}}};
@@ -57,7 +55,7 @@ std::string outcome_reply(const json::Value& id, ToolOutcome outcome) {
   if (auto* rpc = std::get_if<RpcError>(&outcome)) return error_reply(id, rpc->code, rpc->message);
   if (auto* error = std::get_if<ToolError>(&outcome)) return success_reply(id, tool_error_result(std::move(error->text)));
   if (std::holds_alternative<PseudonymsChanged>(outcome))
-    return success_reply(id, tool_error_result(std::string(kPseudonymsChangedText)));
+    return success_reply(id, tool_error_result(std::string(store::kPseudonymsChanged)));
   auto& value = std::get<json::Value>(outcome);
   json::Object result;
   result.push_back("content", text_content(json::write_pretty(value)));

@@ -19,7 +19,6 @@ namespace app {
 namespace {
 
 constexpr std::string_view kUsage = "usage: w5-mcp [--data <dir>] [--shared <dir>]\n";
-constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
 constexpr std::size_t kInputBufferSize = 8192;
 
 struct Options {
@@ -91,7 +90,7 @@ std::uint8_t serve(mcp::ServerState& state) {
     }
     if (line.empty()) return kExitEndOfInput;
     if (!unicode::is_valid_utf8(line)) {
-      print_error(std::string("w5-mcp: reading stdin failed: ") + std::string(kInvalidUtf8));
+      print_error(std::string("w5-mcp: reading stdin failed: ") + std::string(unicode::kInvalidUtf8Text));
       return kExitIoFailure;
     }
     auto reply = mcp::handle_message(state, line);

@@ -16,6 +16,7 @@
 //   {"my_tickets", entries::my_tickets, false, without_arguments<NoArgs, my_tickets>},
 //   {"ticket", entries::ticket, false, with_id<IdArgs, ticket>},
 //   {"team_stuck", entries::team_stuck, false, with_record<StuckArgs, team_stuck>},
+//   {"revise_proposal", entries::revise_proposal, false, read_with<parse_revise_args, revise_proposal>},
 #pragma once
 
 #include <span>
@@ -70,6 +71,14 @@ ToolOutcome with_id(CallContext& context, json::Value arguments) {
   auto args = read_arguments<Args>(arguments);
   if (!args) return std::move(args.error());
   return Handler(context, std::move(args->id));
+}
+
+// The record that an argument reader of team/mcp/arguments.h makes.
+template <auto read, auto Handler>
+ToolOutcome read_with(CallContext& context, json::Value arguments) {
+  auto args = read(arguments);
+  if (!args) return std::move(args.error());
+  return Handler(context, std::move(*args));
 }
 
 template <class Args, ToolOutcome (*Handler)(CallContext&)>

@@ -1,8 +1,9 @@
 // Drives the built w5-mcp with the MCP TypeScript SDK client over stdio:
-// initialize, ping and list the tools, whose input schemas the SDK's own
-// validator must compile and apply. Exits non-zero on any failure.
+// initialize (the whole result), ping, list the tools, whose input schemas
+// the SDK's own validator must compile and apply, and call one. Exits
+// non-zero on any failure.
 // Usage: node client.mjs <path of w5-mcp>
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
@@ -34,11 +35,13 @@ try {
   await client.connect(transport);
 
   const info = client.getServerVersion();
-  check(info?.name === "w5" && info?.version === "0.140.1", `server info: ${JSON.stringify(info)}`);
-  check(client.getServerCapabilities()?.tools !== undefined, "the server offers no tools capability");
-  const instructions = client.getInstructions();
-  check(typeof instructions === "string" && instructions.startsWith("Read-only view of the user's "),
-        "instructions missing");
+  check(JSON.stringify(info) === '{"name":"w5","version":"0.140.1"}', `server info: ${JSON.stringify(info)}`);
+  const capabilities = client.getServerCapabilities();
+  check(JSON.stringify(capabilities) === '{"tools":{"listChanged":false}}',
+        `capabilities: ${JSON.stringify(capabilities)}`);
+  // Empty folders: Easy8, another client than Velloran's panel, noPeople, English.
+  const golden = readFileSync(new URL("../../fixtures/initialize/easy8_agent_nopeople_en.txt", import.meta.url), "utf8");
+  check(client.getInstructions() === golden, "the instructions differ from the golden text");
 
   await client.ping();
   const { tools } = await client.listTools();
@@ -87,7 +90,14 @@ try {
     check(result.valid === valid, `${name} ${JSON.stringify(args)}: expected ${valid ? "valid" : "invalid"}`);
   }
 
-  console.log(`sdk client: initialized, pinged and listed ${tools.length} tools`);
+  // Without an instance record every tool call is refused as a tool error.
+  const called = await client.callTool({ name: "ticket", arguments: { id: 7 } });
+  check(JSON.stringify(called) === JSON.stringify({
+          content: [{ type: "text", text: "Velloran is not connected to an Easy8 server. Open Velloran and connect it." }],
+          isError: true,
+        }), `tools/call: ${JSON.stringify(called)}`);
+
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools and called one`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

@@ -32,18 +32,11 @@ mcp::ToolOutcome answer_forget(mcp::CallContext&, mcp::ForgetArgs args) {
   return mcp::ToolError{"forgotten"};
 }
 
-template <auto parse, auto handler>
-mcp::ToolOutcome run(mcp::CallContext& context, json::Value arguments) {
-  auto record = parse(arguments);
-  if (!record) return std::move(record.error());
-  return handler(context, std::move(*record));
-}
-
 const mcp::ToolRow kTable[] = {
-    {"my_tickets", nullptr, false, run<mcp::parse_no_args, answer_nothing>},
-    {"ticket", nullptr, false, run<mcp::parse_id_args, answer_id>},
-    {"person"},  // not built
-    {"forget", nullptr, true, run<mcp::parse_forget_args, answer_forget>},
+    {"my_tickets", mcp::entries::my_tickets, false, mcp::read_with<mcp::parse_no_args, answer_nothing>},
+    {"ticket", mcp::entries::ticket, false, mcp::read_with<mcp::parse_id_args, answer_id>},
+    {"person", mcp::entries::person},  // not built
+    {"forget", mcp::entries::forget, true, mcp::read_with<mcp::parse_forget_args, answer_forget>},
 };
 
 // The outcome as one line: the reply value, "error: <text>" or

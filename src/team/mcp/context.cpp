@@ -1,5 +1,7 @@
 #include "team/mcp/context.h"
 
+#include <cstdio>
+
 #include "core/instance.h"
 #include "json/record.h"
 #include "platform/files.h"
@@ -23,10 +25,28 @@ const std::expected<std::string, platform::FileError>& CallContext::cache_bytes(
 
 const std::optional<std::string>& CallContext::recorded_base_url() {
   if (!recorded_base_url_) {
-    const auto& bytes = cache_bytes();
-    recorded_base_url_ = bytes ? files::visit_recorded(*bytes) : std::nullopt;
+    recorded_base_url_ = state_.cache_keeper->recorded_base_url(state_.data);
   }
   return *recorded_base_url_;
+}
+
+const std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>& CallContext::loaded_cache() {
+  if (!loaded_cache_) {
+    auto loaded = state_.cache_keeper->load(state_.data, state_.shared);
+    if (loaded) {
+      loaded_cache_.emplace(std::move(*loaded));
+    } else {
+      // The assistant hears only that Velloran never synced; the user finds
+      // the broken value here.
+      if (auto line = loaded.error().warning_line()) {
+        *line += '\n';
+        std::fwrite(line->data(), 1, line->size(), stderr);
+        std::fflush(stderr);
+      }
+      loaded_cache_.emplace(std::unexpected(ToolError{std::move(loaded.error().text)}));
+    }
+  }
+  return *loaded_cache_;
 }
 
 const files::TeamSettings& CallContext::team_settings() {

@@ -12,12 +12,14 @@
 #pragma once
 
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/texts.h"
 #include "json/value.h"
 #include "platform/files.h"
+#include "team/cache.h"
 #include "team/mcp/outcome.h"
 #include "team/mcp/state.h"
 #include "team/cache_records.h"
@@ -41,6 +43,11 @@ class CallContext {
   // read, does not read as a cache or records none.
   [[nodiscard]] const std::optional<std::string>& recorded_base_url();
 
+  // The loaded cache for this call, from the server state's keeper; the
+  // refusal when Velloran never synced or `cache.json` does not read, in
+  // which case the reading error also goes to standard error.
+  [[nodiscard]] const std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>& loaded_cache();
+
   // `team.json`, or its default.
   [[nodiscard]] const files::TeamSettings& team_settings();
   // `lang.json`: English, Polish or none.
@@ -62,6 +69,7 @@ class CallContext {
   ServerState& state_;
   std::optional<std::expected<std::string, platform::FileError>> cache_bytes_;
   std::optional<std::optional<std::string>> recorded_base_url_;
+  std::optional<std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>> loaded_cache_;
   std::optional<files::TeamSettings> team_settings_;
   std::optional<std::optional<files::Language>> saved_language_;
   std::optional<json::Value> agents_;

@@ -3,8 +3,9 @@
 // `ServerState` is built once at start-up and lives until the process ends;
 // the message loop hands it by reference to `handle_message`, and from there
 // to every tool through the call's context (team/mcp/context.h). Everything
-// runs on the main thread, one message at a time. Nothing read from a file of
-// the data or shared folder is kept here.
+// runs on the main thread, one message at a time. Of what is read from the
+// data and shared folders only the loaded cache is kept here, and only while
+// `cache.json` stays the same file.
 #pragma once
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "team/cache.h"
 #include "team/secrets.h"
 
 namespace mcp {
@@ -38,6 +40,9 @@ struct ServerState {
   // Shared by every tool of the process, so placeholders keep their numbers
   // from call to call.
   std::shared_ptr<secrets::PlaceholderTable> placeholders;
+  // The loaded cache of the last call, reused while `cache.json`, the
+  // calendar and the zone are unchanged.
+  std::shared_ptr<cache::CacheKeeper> cache_keeper = std::make_shared<cache::CacheKeeper>();
 };
 
 // A new, empty placeholder table for the server state.

@@ -209,4 +209,36 @@ TEST_F(Context, PrepareMaskingNumbersPeopleAndSharesTheServerPlaceholders) {
   EXPECT_EQ(mask::mask_text_own_table(*second, "tel. 500600700, tel. 600700800"), "tel. [phone 2], tel. [phone 1]");
 }
 
+TEST_F(Context, LoadedCacheIsKeptWhileTheFileIsUnchanged) {
+  data.write("cache.json", R"({"fetchedAt":"2025-03-05T08:00:00Z","baseUrl":"https://t.example.com"})");
+  std::shared_ptr<const cache::LoadedData> first;
+  {
+    mcp::CallContext call(state);
+    ASSERT_TRUE(call.loaded_cache());
+    first = *call.loaded_cache();
+    EXPECT_EQ(call.recorded_base_url(), "https://t.example.com");
+  }
+  mcp::CallContext next(state);
+  ASSERT_TRUE(next.loaded_cache());
+  EXPECT_EQ(next.loaded_cache()->get(), first.get());
+}
+
+TEST_F(Context, ABrokenCacheIsRefusedAndItsErrorGoesToStandardError) {
+  data.write("cache.json", "{\"fetchedAt\":\"t\",\n\"serverDate\":\"2025-02-30\"}");
+  mcp::CallContext call(state);
+  testing::internal::CaptureStderr();
+  const auto& loaded = call.loaded_cache();
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error().text, "Velloran has not synced yet. Open Velloran once and try again.");
+  EXPECT_EQ(err,
+            "w5-mcp: invalid value: string \"2025-02-30\", expected a date written %Y-%m-%d at line 2 column 25\n");
+
+  std::filesystem::remove(data.path() / "cache.json");
+  mcp::CallContext missing(state);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(missing.loaded_cache());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/url.h"
 
+#include "json/reader.h"
+
 #include <unicode/uidna.h>
 
 #include <fmt/format.h>
@@ -15,7 +17,7 @@ bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-int hex_value(char c) { return is_digit(c) ? c - '0' : lower(c) - 'a' + 10; }
+int hex_value(char c) { return json::hex_value(static_cast<unsigned char>(c)); }
 
 std::string percent_decode(std::string_view s) {
   std::string out;

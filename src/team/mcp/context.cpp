@@ -18,11 +18,6 @@ constexpr texts::ByLanguage<std::string_view> kNoConnection{
 
 }  // namespace
 
-const std::expected<std::string, platform::FileError>& CallContext::cache_bytes() {
-  if (!cache_bytes_) cache_bytes_ = platform::read_file(state_.data / files::kCacheFile);
-  return *cache_bytes_;
-}
-
 const std::optional<std::string>& CallContext::recorded_base_url() {
   if (!recorded_base_url_) {
     recorded_base_url_ = state_.cache_keeper->recorded_base_url(state_.data);

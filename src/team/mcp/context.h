@@ -36,9 +36,6 @@ class CallContext {
 
   [[nodiscard]] ServerState& state() const { return state_; }
 
-  // The bytes of `cache.json`, read once for the call. The loaded cache is
-  // built from these same bytes.
-  [[nodiscard]] const std::expected<std::string, platform::FileError>& cache_bytes();
   // The `baseUrl` that the cache records; none when the cache cannot be
   // read, does not read as a cache or records none.
   [[nodiscard]] const std::optional<std::string>& recorded_base_url();
@@ -67,7 +64,6 @@ class CallContext {
 
  private:
   ServerState& state_;
-  std::optional<std::expected<std::string, platform::FileError>> cache_bytes_;
   std::optional<std::optional<std::string>> recorded_base_url_;
   std::optional<std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>> loaded_cache_;
   std::optional<files::TeamSettings> team_settings_;

@@ -73,8 +73,16 @@ class Ticket {
     t_.tracker = {id, "Tracker"};
     return *this;
   }
-  Ticket& status(std::uint64_t id) {
-    t_.status = {id, "Status"};
+  Ticket& status(std::uint64_t id, std::string name = "Status") {
+    t_.status = {id, std::move(name)};
+    return *this;
+  }
+  Ticket& sprint(std::uint64_t id, std::string name) {
+    t_.easy_sprint = cache::Sprint{id, std::move(name), std::nullopt};
+    return *this;
+  }
+  Ticket& subject(std::string text) {
+    t_.subject = std::move(text);
     return *this;
   }
   Ticket& author(std::uint64_t id, std::string name = "") {

@@ -306,10 +306,10 @@ std::optional<std::uint64_t> find_attr_value(const std::vector<Detail>& details,
   return std::nullopt;
 }
 
-std::optional<std::uint64_t> parse_id_value(const std::optional<std::string>& value) {
-  if (!value) return std::nullopt;
-  std::string_view text = *value;
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+namespace {
+
+// ASCII digits only, at most u64.
+std::optional<std::uint64_t> read_digits(std::string_view text) {
   if (text.empty()) return std::nullopt;
   std::uint64_t out = 0;
   for (const char c : text) {
@@ -319,6 +319,28 @@ std::optional<std::uint64_t> parse_id_value(const std::optional<std::string>& va
     out = out * 10 + digit;
   }
   return out;
+}
+
+std::optional<std::uint64_t> read_signed_digits(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  return read_digits(text);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> exact_id_value(const std::optional<std::string>& value) {
+  if (!value || (value->size() > 1 && value->front() == '0')) return std::nullopt;
+  return read_digits(*value);
+}
+
+std::optional<std::uint64_t> parse_id_value(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  return read_signed_digits(*value);
+}
+
+std::optional<std::uint64_t> trimmed_id_value(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  return read_signed_digits(unicode::trim_white_space(*value));
 }
 
 std::vector<const Journal*> journals_in_order(const Issue& ticket) {

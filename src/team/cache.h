@@ -126,9 +126,18 @@ void derive_cache_facts(LoadedData& loaded);
 // The `new_value` of the first "attr" detail with this name, as an id.
 [[nodiscard]] std::optional<std::uint64_t> find_attr_value(const std::vector<Detail>& details, std::string_view name);
 
-// A detail value as an id: an optional "+", then ASCII digits only, at most
-// u64; "007" and "+7" give 7.
+// The three ways a journal value is read as an id; none accepts "-", a
+// blank inside or a value past u64.
+//
+// Byte-exact: the id as written in decimal and nothing else, so "42" reads
+// and " 42", "042" and "+42" do not.
+[[nodiscard]] std::optional<std::uint64_t> exact_id_value(const std::optional<std::string>& value);
+
+// An optional "+", then ASCII digits only; "007" and "+7" give 7.
 [[nodiscard]] std::optional<std::uint64_t> parse_id_value(const std::optional<std::string>& value);
+
+// White space trimmed at both ends, then as parse_id_value: " +7 " gives 7.
+[[nodiscard]] std::optional<std::uint64_t> trimmed_id_value(const std::optional<std::string>& value);
 
 // The journals in ascending id; equal ids keep the file order.
 [[nodiscard]] std::vector<const Journal*> journals_in_order(const Issue& ticket);

@@ -113,3 +113,14 @@ struct json::Record<files::Ticket> {
       json::defaulted("doneForAssignee", &files::Ticket::doneForAssignee),
   };
 };
+
+namespace files {
+
+// The written forms: keys in declaration order, an absent assignee, due
+// date, comment, bounce or markdown as null, an absent sprint, story points,
+// parent or estimate left out.
+[[nodiscard]] inline json::Value write_ticket(const Ticket& ticket) { return json::to_value(ticket); }
+[[nodiscard]] inline json::Value write_comment(const Comment& comment) { return json::to_value(comment); }
+[[nodiscard]] inline json::Value write_bounce(const Bounce& bounce) { return json::to_value(bounce); }
+
+}  // namespace files

@@ -277,17 +277,43 @@ TEST(CacheLookups, TicketsFetchedOnDemand) {
   EXPECT_EQ(cache::my_hours_of(d, 7), 0.0);
 }
 
-TEST(CacheFacts, ParseIdValue) {
+TEST(CacheFacts, TheThreeIdReaders) {
   struct Case {
     std::optional<std::string> text;
-    std::optional<std::uint64_t> id;
+    std::optional<std::uint64_t> exact;
+    std::optional<std::uint64_t> parsed;
+    std::optional<std::uint64_t> trimmed;
   };
+  const std::nullopt_t no = std::nullopt;
   const Case cases[] = {
-      {"7", 7},  {"+7", 7},     {"007", 7},   {"18446744073709551615", UINT64_MAX}, {"18446744073709551616", {}},
-      {"", {}},  {"+", {}},     {"-7", {}},   {" 7", {}},                           {"7a", {}},
-      {"7.0", {}}, {std::nullopt, {}},
+      {"7", 7, 7, 7},
+      {"0", 0, 0, 0},
+      {"+7", no, 7, 7},
+      {"007", no, 7, 7},
+      {"00", no, 0, 0},
+      {"18446744073709551615", UINT64_MAX, UINT64_MAX, UINT64_MAX},
+      {"18446744073709551616", no, no, no},
+      {"", no, no, no},
+      {"+", no, no, no},
+      {"-", no, no, no},
+      {"-7", no, no, no},
+      {"+-7", no, no, no},
+      {" 7", no, no, 7},
+      {"\t+7\n", no, no, 7},
+      {"\u00a07\u2003", no, no, 7},
+      {" - 7", no, no, no},
+      {"+ 7", no, no, no},
+      {"7a", no, no, no},
+      {"7.0", no, no, no},
+      {"\uff17", no, no, no},  // a full-width digit
+      {std::nullopt, no, no, no},
   };
-  for (const auto& c : cases) EXPECT_EQ(cache::parse_id_value(c.text), c.id) << c.text.value_or("(absent)");
+  for (const auto& c : cases) {
+    const std::string shown = c.text.value_or("(absent)");
+    EXPECT_EQ(cache::exact_id_value(c.text), c.exact) << shown;
+    EXPECT_EQ(cache::parse_id_value(c.text), c.parsed) << shown;
+    EXPECT_EQ(cache::trimmed_id_value(c.text), c.trimmed) << shown;
+  }
 }
 
 LoadedData with_tickets(std::initializer_list<cache::Issue> tickets) {

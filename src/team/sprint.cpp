@@ -112,8 +112,8 @@ std::optional<std::int64_t> infer_sprint_step_from_numbers(const Candidate& chos
   return step;
 }
 
-std::optional<Date> sprint_window(const std::map<std::uint64_t, cache::Issue>& tickets,
-                                  const files::TeamSettings& team, Date today) {
+std::vector<Candidate> team_sprints(const std::map<std::uint64_t, cache::Issue>& tickets,
+                                    const files::TeamSettings& team) {
   std::vector<Candidate> candidates;
   for (const auto& [id, ticket] : tickets) {
     if (std::ranges::find(team.projects, ticket.project.id) == team.projects.end()) continue;
@@ -124,8 +124,10 @@ std::optional<Date> sprint_window(const std::map<std::uint64_t, cache::Issue>& t
       continue;
     candidates.push_back({*ticket.easy_sprint, *due, ticket.project.id});
   }
-  if (candidates.empty()) return std::nullopt;
+  return candidates;
+}
 
+const Candidate* current_sprint(const std::vector<Candidate>& candidates, Date today) {
   const Candidate* chosen = nullptr;
   for (const Candidate& c : candidates) {
     if (c.due < today) continue;
@@ -136,16 +138,30 @@ std::optional<Date> sprint_window(const std::map<std::uint64_t, cache::Issue>& t
       if (!chosen || c.due > chosen->due || (c.due == chosen->due && c.sprint.id < chosen->sprint.id)) chosen = &c;
     }
   }
+  return chosen;
+}
 
-  std::optional<std::pair<Date, std::uint32_t>> window = parse_sprint_dates_from_name(chosen->sprint.name);
-  if (!window) {
-    auto step = infer_sprint_step_from_numbers(*chosen, chosen->due, candidates);
-    if (!step || *step % 7 != 0 || *step / 7 < 1 || *step / 7 > 4) return std::nullopt;
-    const auto weeks = static_cast<std::uint32_t>(*step / 7);
-    window = std::pair{add_days(chosen->due, -(7 * static_cast<std::int64_t>(weeks) - 1)), weeks};
-  }
-  if (today > add_days(chosen->due, 14 * static_cast<std::int64_t>(window->second))) return std::nullopt;
-  return window->first;
+std::optional<std::uint32_t> sprint_weeks(const Candidate& chosen, const std::vector<Candidate>& candidates) {
+  if (auto named = parse_sprint_dates_from_name(chosen.sprint.name)) return named->second;
+  auto step = infer_sprint_step_from_numbers(chosen, chosen.due, candidates);
+  if (!step || *step % 7 != 0 || *step / 7 < 1 || *step / 7 > 4) return std::nullopt;
+  return static_cast<std::uint32_t>(*step / 7);
+}
+
+bool is_stale(const Candidate& chosen, std::uint32_t weeks, Date today) {
+  return today > add_days(chosen.due, 14 * static_cast<std::int64_t>(weeks));
+}
+
+std::optional<Date> sprint_window(const std::map<std::uint64_t, cache::Issue>& tickets,
+                                  const files::TeamSettings& team, Date today) {
+  const std::vector<Candidate> candidates = team_sprints(tickets, team);
+  const Candidate* chosen = current_sprint(candidates, today);
+  if (chosen == nullptr) return std::nullopt;
+  const auto weeks = sprint_weeks(*chosen, candidates);
+  if (!weeks || is_stale(*chosen, *weeks, today)) return std::nullopt;
+  // Dates in the name give the start itself; a series step counts back from the due date.
+  if (auto named = parse_sprint_dates_from_name(chosen->sprint.name)) return named->first;
+  return add_days(chosen->due, -(7 * static_cast<std::int64_t>(*weeks) - 1));
 }
 
 }  // namespace sprint

@@ -29,6 +29,23 @@ struct Candidate {
   std::uint64_t project = 0;  // of the ticket it was first found on
 };
 
+// The sprints that the team's tickets carry with a due date that reads, each
+// once, with the project of the lowest-numbered ticket that carries it.
+[[nodiscard]] std::vector<Candidate> team_sprints(const std::map<std::uint64_t, cache::Issue>& tickets,
+                                                  const files::TeamSettings& team);
+
+// The sprint due soonest from today (when none is, the one due last), ties
+// to the lower sprint id; none for an empty list.
+[[nodiscard]] const Candidate* current_sprint(const std::vector<Candidate>& candidates, calendar::Date today);
+
+// The sprint's length: from the dates in its name, else from the step of
+// its series among `candidates` when that is 1 to 4 whole weeks.
+[[nodiscard]] std::optional<std::uint32_t> sprint_weeks(const Candidate& chosen,
+                                                        const std::vector<Candidate>& candidates);
+
+// Whether `today` is more than two sprint lengths after the sprint's end.
+[[nodiscard]] bool is_stale(const Candidate& chosen, std::uint32_t weeks, calendar::Date today);
+
 // The start of the current sprint, or none.
 [[nodiscard]] std::optional<calendar::Date> sprint_window(const std::map<std::uint64_t, cache::Issue>& tickets,
                                                           const files::TeamSettings& team, calendar::Date today);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,12 +78,24 @@ class Ticket {
     t_.status = {id, std::move(name)};
     return *this;
   }
-  Ticket& sprint(std::uint64_t id, std::string name) {
-    t_.easy_sprint = cache::Sprint{id, std::move(name), std::nullopt};
-    return *this;
-  }
   Ticket& subject(std::string text) {
     t_.subject = std::move(text);
+    return *this;
+  }
+  Ticket& closed_on(std::string at) {
+    t_.closed_on = std::move(at);
+    return *this;
+  }
+  Ticket& estimate(double hours) {
+    t_.estimated_hours = cache::FlexibleHours(hours);
+    return *this;
+  }
+  Ticket& points(double points) {
+    t_.easy_story_points = points;
+    return *this;
+  }
+  Ticket& sprint(std::uint64_t id, std::string name, std::optional<std::string> due = std::nullopt) {
+    t_.easy_sprint = cache::Sprint{id, std::move(name), std::move(due)};
     return *this;
   }
   Ticket& author(std::uint64_t id, std::string name = "") {

@@ -357,7 +357,7 @@ mcp::ToolOutcome save_new_pseudonyms(MaskState& state, mcp::ToolOutcome outcome)
   bool changed = false;
   auto saved = store::commit_call_pseudonyms(state.data_dir, store::kPseudonymsStore, changed, pairs);
   if (!saved) return mcp::ToolError{std::string(store::kPseudonymsSaveFailed) + saved.error().message};
-  if (changed) return mcp::ToolError{std::string(store::kPseudonymsChanged)};
+  if (changed) return mcp::PseudonymsChanged{};
   return outcome;
 }
 

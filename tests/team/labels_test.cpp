@@ -98,9 +98,9 @@ TEST(PersonLabels, SavingAtTheEndOfACall) {
   // Another process gave number 8 to someone else meanwhile.
   dir.write("pseudonyms.json", R"({"next": 9, "ids": {"40": 7, "77": 8}})");
   (void)mask::person_label(state, 41, "x");
+  // The outcome that makes the message loop run the tool again.
   auto changed = mask::save_new_pseudonyms(state, json::Value(1u));
-  EXPECT_EQ(std::get<mcp::ToolError>(changed).text,
-            "Velloran's pseudonyms changed during this call; call the tool again.");
+  EXPECT_TRUE(std::holds_alternative<mcp::PseudonymsChanged>(changed));
   EXPECT_EQ(dir.read("pseudonyms.json").find("\"41\""), std::string::npos);
 }
 

@@ -49,6 +49,11 @@ const files::TeamSettings& CallContext::team_settings() {
   return *team_settings_;
 }
 
+const std::map<std::uint64_t, files::Note>& CallContext::notes() {
+  if (!notes_) notes_ = files::read_notes(state_.data / files::kNotesFile);
+  return *notes_;
+}
+
 std::optional<files::Language> CallContext::saved_language() {
   if (!saved_language_) saved_language_ = files::read_lang(state_.data / files::kLangFile);
   return *saved_language_;
@@ -65,6 +70,24 @@ bool CallContext::log_comment_on() {
   const json::Value* log_comment = agents_->find("logComment");
   if (log_comment == nullptr || log_comment->as_bool() == nullptr) return true;
   return *log_comment->as_bool();
+}
+
+std::expected<mask::MaskState*, ToolError> CallContext::mask_state() {
+  if (!mask_state_) {
+    const auto& loaded = loaded_cache();
+    if (!loaded) return std::unexpected(loaded.error());
+    auto masking = mask::load_mask_state(level(), state_.data, team_settings(), **loaded);
+    if (masking) {
+      if (!state_.placeholders) state_.placeholders = make_placeholder_table();
+      mask::release_placeholders(masking->placeholders);
+      masking->placeholders = state_.placeholders;
+      mask_state_.emplace(std::move(*masking));
+    } else {
+      mask_state_.emplace(std::unexpected(ToolError{std::move(masking.error())}));
+    }
+  }
+  if (!*mask_state_) return std::unexpected(mask_state_->error());
+  return &**mask_state_;
 }
 
 bool executable_changed(const ServerState& state) {
@@ -93,14 +116,6 @@ bool memory_allowed(CallContext& context) {
   return context.state().memory_mark && context.level() != files::Level::Full;
 }
 
-std::expected<mask::MaskState, std::string> prepare_masking(const ServerState& state, const files::TeamSettings& team,
-                                                            const cache::LoadedData& loaded) {
-  files::Level level = files::read_agents_level(state.data / files::kAgentsFile);
-  auto masking = mask::load_mask_state(level, state.data, team, loaded);
-  if (!masking) return masking;
-  mask::release_placeholders(masking->placeholders);
-  masking->placeholders = state.placeholders;
-  return masking;
-}
+std::expected<mask::MaskState*, ToolError> prepare_masking(CallContext& context) { return context.mask_state(); }
 
 }  // namespace mcp

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <expected>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "team/mcp/state.h"
 #include "team/cache_records.h"
 #include "team/mask_state.h"
+#include "team/notes.h"
 #include "team/settings.h"
 
 namespace mcp {
@@ -47,6 +49,8 @@ class CallContext {
 
   // `team.json`, or its default.
   [[nodiscard]] const files::TeamSettings& team_settings();
+  // `notes.json`: the user's note of each ticket, or none.
+  [[nodiscard]] const std::map<std::uint64_t, files::Note>& notes();
   // `lang.json`: English, Polish or none.
   [[nodiscard]] std::optional<files::Language> saved_language();
   // The language of texts for the user; none counts as English.
@@ -59,16 +63,20 @@ class CallContext {
   // How texts name the ticket server of the process-wide kind.
   [[nodiscard]] const texts::ServerWords& words() const { return texts::server_words(); }
 
-  // The call's mask state joins here, built once from the level, the team
-  // settings and the loaded cache, with the state's placeholder table.
+  // The call's mask state, built once from the level, the team settings and
+  // the loaded cache, numbering placeholders in the server's process-wide
+  // table; the refusal of the cache or of the pseudonym store otherwise.
+  [[nodiscard]] std::expected<mask::MaskState*, ToolError> mask_state();
 
  private:
   ServerState& state_;
   std::optional<std::optional<std::string>> recorded_base_url_;
   std::optional<std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>> loaded_cache_;
   std::optional<files::TeamSettings> team_settings_;
+  std::optional<std::map<std::uint64_t, files::Note>> notes_;
   std::optional<std::optional<files::Language>> saved_language_;
   std::optional<json::Value> agents_;
+  std::optional<std::expected<mask::MaskState, ToolError>> mask_state_;
 };
 
 // True when the program file changed since start-up or cannot be read;
@@ -93,11 +101,9 @@ class CallContext {
 // paragraph is written: the memory mark is set and the level is not full.
 [[nodiscard]] bool memory_allowed(CallContext& context);
 
-// The mask state of a call, numbering from the process-wide placeholder
-// table so that a personal number keeps its number across calls. The error
-// is the tool's answer.
-[[nodiscard]] std::expected<mask::MaskState, std::string> prepare_masking(const ServerState& state,
-                                                                          const files::TeamSettings& team,
-                                                                          const cache::LoadedData& loaded);
+// The mask state of the call (see CallContext::mask_state), numbering from
+// the process-wide placeholder table so that a personal number keeps its
+// number across calls. The error is the tool's answer.
+[[nodiscard]] std::expected<mask::MaskState*, ToolError> prepare_masking(CallContext& context);
 
 }  // namespace mcp

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "json/record.h"
+#include "core/unicode.h"
 #include "platform/files.h"
+#include "team/cache.h"
 #include "team/reaction.h"
 
 namespace mcp {
@@ -113,6 +115,43 @@ std::vector<std::uint64_t> collect_waiting_on_you(const cache::LoadedData& data,
   for (const auto& [id, ticket] : data.issues)
     if (is_waiting_on_you(ticket, viewer, data, accepted)) out.push_back(id);
   return out;
+}
+
+json::Object my_ticket_row(const cache::Issue& ticket, ReadFrame& frame, const std::optional<Viewer>& viewer,
+                           const AcceptedMap& accepted, const std::map<std::uint64_t, files::Note>& notes) {
+  using enum TicketKey;
+  json::Object row;
+  add_ticket_keys(row, frame, ticket, {Id, Subject, Url, Project, ProjectId, Status, Priority, DueDate, EstimatedHours});
+  row.push_back("myHours", cache::my_hours_of(*frame.loaded, ticket.id));
+  add_ticket_keys(row, frame, ticket, {UpdatedOn});
+  row.push_back("waitingOnYou", is_waiting_on_you(ticket, viewer, *frame.loaded, accepted));
+  const auto note = notes.find(ticket.id);
+  row.push_back("hasNote", note != notes.end() && !unicode::trim_white_space(note->second.text).empty());
+  return row;
+}
+
+ToolOutcome my_tickets(CallContext& context) {
+  W5_TRY(base_url, check_server(context));
+  W5_TRY(frame, load_read_frame(context, std::move(base_url)));
+  const auto& notes = context.notes();
+  auto accepted = read_accepted(context.state().shared);
+  if (!accepted) return ToolError{std::move(accepted.error())};
+
+  const cache::LoadedData& loaded = *frame.loaded;
+  const auto viewer = viewer_of(loaded, frame.team->people);
+  auto mine = filter_my_open_tickets(loaded);
+  sort_by_updated(mine);
+  json::Array rows;
+  rows.reserve(mine.size());
+  for (const cache::Issue* ticket : mine) rows.push_back(my_ticket_row(*ticket, frame, viewer, *accepted, notes));
+  json::Array waiting;
+  for (std::uint64_t id : collect_waiting_on_you(loaded, viewer, *accepted)) waiting.emplace_back(id);
+
+  json::Object reply;
+  reply.push_back("fetchedAt", fetched_at(loaded));
+  reply.push_back("tickets", std::move(rows));
+  reply.push_back("waitingOnYou", std::move(waiting));
+  return finish_reply(frame, std::move(reply));
 }
 
 }  // namespace mcp

@@ -1,10 +1,11 @@
-// The ticket choices of `my_tickets`: the user's open tickets, newest change
-// first, and which open tickets wait for the user's move.
+// The tool `my_tickets`: the user's open tickets, newest change first, and
+// which open tickets wait for the user's move, whoever holds them.
 //
 // A ticket waits for the user when the reaction rules give a reason and the
-// user has not accepted it since its latest journal. Pure functions of the
-// loaded cache, the team's people and the accepted map; nothing here reads
-// a file but `read_accepted`.
+// user has not accepted it since its latest journal. The choices are pure
+// functions of the loaded cache, the team's people and the accepted map;
+// besides the read-tool frame (team/mcp/read_frame.h) the handler reads
+// only `notes.json` and the shared folder's accepted file.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "json/value.h"
 #include "team/cache_records.h"
+#include "team/mcp/context.h"
+#include "team/mcp/outcome.h"
+#include "team/mcp/read_frame.h"
+#include "team/notes.h"
 #include "team/settings.h"
 
 namespace mcp {
@@ -53,6 +59,14 @@ void sort_by_updated(std::vector<const cache::Issue*>& tickets);
 [[nodiscard]] std::vector<std::uint64_t> collect_waiting_on_you(const cache::LoadedData& data,
                                                                 const std::optional<Viewer>& viewer,
                                                                 const AcceptedMap& accepted);
+
+// One row of the user's tickets.
+[[nodiscard]] json::Object my_ticket_row(const cache::Issue& ticket, ReadFrame& frame, const std::optional<Viewer>& viewer,
+                                         const AcceptedMap& accepted,
+                                         const std::map<std::uint64_t, files::Note>& notes);
+
+// The handler: {"fetchedAt", "tickets", "waitingOnYou"}.
+[[nodiscard]] ToolOutcome my_tickets(CallContext& context);
 
 }  // namespace mcp
 

@@ -4,10 +4,15 @@
 
 #include "core/polish_stem.h"
 #include "core/unicode.h"
+#include "team/mask_text.h"
+#include "team/mcp/my_tickets.h"
 
 namespace mcp {
 
 namespace {
+
+constexpr std::size_t kSearchRows = 20;
+constexpr std::string_view kNoWords = "query needs at least one word";
 
 constexpr std::array<std::string_view, 8> kStopWords{"oraz", "team", "with", "from", "przez", "zespol", "zespolu",
                                                      "zespole"};
@@ -123,6 +128,49 @@ bool match_subject_words(std::string_view masked_subject, const std::vector<Quer
     if (!found) return false;
   }
   return true;
+}
+
+bool match_ticket_words(const cache::Issue& ticket, mask::MaskState& mask, const std::vector<QueryWord>& words) {
+  return match_subject_words(mask::mask_text_fresh(mask, ticket.subject), words);
+}
+
+std::vector<const cache::Issue*> filter_search_matches(const cache::LoadedData& loaded, const SearchArgs& args,
+                                                       mask::MaskState& mask, const std::vector<QueryWord>& words) {
+  std::vector<const cache::Issue*> out;
+  for (const auto& [id, ticket] : loaded.issues) {
+    if (!loaded.openStatusIds.contains(ticket.status.id)) continue;
+    if (args.project_id && *args.project_id != ticket.project.id) continue;
+    if (match_ticket_words(ticket, mask, words)) out.push_back(&ticket);
+  }
+  return out;
+}
+
+json::Object search_result_row(const cache::Issue& ticket, ReadFrame& frame) {
+  using enum TicketKey;
+  json::Object row;
+  add_ticket_keys(row, frame, ticket, {Id, Subject, Url, Project, ProjectId, Status, Assignee, EstimatedHours});
+  return row;
+}
+
+json::Array take_search_rows(const std::vector<const cache::Issue*>& sorted, ReadFrame& frame) {
+  json::Array rows;
+  for (std::size_t i = 0; i < sorted.size() && i < kSearchRows; ++i) rows.push_back(search_result_row(*sorted[i], frame));
+  return rows;
+}
+
+ToolOutcome search_tickets(CallContext& context, const SearchArgs& args) {
+  W5_TRY(base_url, check_server(context));
+  // Before the cache: an empty query is refused even when Velloran never synced.
+  const std::vector<QueryWord> words = collect_query_words(args.query);
+  if (words.empty()) return ToolError{std::string(kNoWords)};
+  W5_TRY(frame, load_read_frame(context, std::move(base_url)));
+
+  auto matches = filter_search_matches(*frame.loaded, args, *frame.mask, words);
+  sort_by_updated(matches);
+  json::Object reply;
+  reply.push_back("fetchedAt", fetched_at(*frame.loaded));
+  reply.push_back("tickets", take_search_rows(matches, frame));
+  return finish_reply(frame, std::move(reply));
 }
 
 }  // namespace mcp

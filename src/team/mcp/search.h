@@ -1,12 +1,16 @@
-// The word matching of `search_tickets`: Polish folding, search terms and
-// the test of one subject against the query's words.
+// The tool `search_tickets`: open cached tickets whose subject holds every
+// word of the query, ignoring case and Polish diacritics, with a second
+// chance for Polish word forms; at most 20, newest change first.
 //
 // A query word matches a subject when its folded form occurs in the folded
 // subject, or, for a word of letters only, when one of its terms occurs in
 // the subject's joined terms. A term is a word of four letters as folded,
 // or the folded Polish stem of a longer word; words of fewer than four
 // letters and a few stop words give none. Substring tests compare bytes, so
-// "port" finds "raport". Nothing here reads a file or keeps state.
+// "port" finds "raport". The subject is matched as the assistant would see
+// it, masked, but numbered in a table of its own so that matching does not
+// change the placeholder numbers of the process. Nothing is indexed between
+// calls. Besides the read-tool frame the handler reads no file.
 #pragma once
 
 #include <optional>
@@ -15,6 +19,14 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "json/value.h"
+#include "team/cache_records.h"
+#include "team/mask_state.h"
+#include "team/mcp/arguments.h"
+#include "team/mcp/context.h"
+#include "team/mcp/outcome.h"
+#include "team/mcp/read_frame.h"
 
 namespace mcp {
 
@@ -45,5 +57,24 @@ struct QueryWord {
 
 // Whether every word matches the subject (already masked).
 [[nodiscard]] bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words);
+
+// Whether the ticket's subject, masked, matches every word.
+[[nodiscard]] bool match_ticket_words(const cache::Issue& ticket, mask::MaskState& mask,
+                                      const std::vector<QueryWord>& words);
+
+// The open tickets, of the project when one is given, that match every
+// word; ascending id.
+[[nodiscard]] std::vector<const cache::Issue*> filter_search_matches(const cache::LoadedData& loaded,
+                                                                     const SearchArgs& args, mask::MaskState& mask,
+                                                                     const std::vector<QueryWord>& words);
+
+// One result row.
+[[nodiscard]] json::Object search_result_row(const cache::Issue& ticket, ReadFrame& frame);
+
+// The rows of the first 20 tickets.
+[[nodiscard]] json::Array take_search_rows(const std::vector<const cache::Issue*>& sorted, ReadFrame& frame);
+
+// The handler: {"fetchedAt", "tickets"}.
+[[nodiscard]] ToolOutcome search_tickets(CallContext& context, const SearchArgs& args);
 
 }  // namespace mcp

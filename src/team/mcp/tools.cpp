@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "team/mcp/arguments.h"
 #include "team/mcp/catalogue.h"
+#include "team/mcp/my_tickets.h"
+#include "team/mcp/search.h"
 
 namespace mcp {
 namespace {
@@ -10,10 +13,10 @@ namespace {
 // A row without a runner is listed; its handler joins when it is built.
 constexpr std::array kTools{
     ToolRow{"team_stuck", entries::team_stuck},
-    ToolRow{"my_tickets", entries::my_tickets},
+    ToolRow{"my_tickets", entries::my_tickets, false, without_arguments<NoArgs, my_tickets>},
     ToolRow{"ticket", entries::ticket},
     ToolRow{"person", entries::person},
-    ToolRow{"search_tickets", entries::search_tickets},
+    ToolRow{"search_tickets", entries::search_tickets, false, with_record<SearchArgs, search_tickets>},
     ToolRow{"subtasks", entries::subtasks},
     ToolRow{"team_load", entries::team_load},
     ToolRow{"team_history", entries::team_history},

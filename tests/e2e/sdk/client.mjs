@@ -1,9 +1,11 @@
 // Drives the built w5-mcp with the MCP TypeScript SDK client over stdio:
 // initialize (the whole result), ping, list the tools, whose input schemas
-// the SDK's own validator must compile and apply, and call one. Exits
-// non-zero on any failure.
+// the SDK's own validator must compile and apply, and call one; then, on a
+// copy of the sample folders in examples/, call the read tools, whose
+// structured content must equal their text content. Exits non-zero on any
+// failure.
 // Usage: node client.mjs <path of w5-mcp>
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
@@ -97,7 +99,38 @@ try {
           isError: true,
         }), `tools/call: ${JSON.stringify(called)}`);
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools and called one`);
+  await client.close();
+  client = undefined;
+
+  // The sample folders, copied: the first call writes the pseudonym table.
+  const examples = new URL("../../../examples/", import.meta.url);
+  cpSync(new URL("data/", examples), join(root, "examples-data"), { recursive: true });
+  cpSync(new URL("shared/", examples), join(root, "examples-shared"), { recursive: true });
+  client = new Client({ name: "sdk-test", version: "1.0.0" });
+  await client.connect(new StdioClientTransport({
+    command: program,
+    args: ["--data", join(root, "examples-data"), "--shared", join(root, "examples-shared")],
+    stderr: "inherit",
+  }));
+  const reads = [
+    ["my_tickets", {}],
+    ["search_tickets", { query: "koszyka" }],
+    ["search_tickets", { query: "aplikacja", projectId: 15 }],
+  ];
+  for (const [name, args] of reads) {
+    const result = await client.callTool({ name, arguments: args });
+    const what = `${name} ${JSON.stringify(args)}`;
+    check(result.isError === undefined, `${what}: ${JSON.stringify(result)}`);
+    check(result.content.length === 1 && result.content[0].type === "text", `${what}: not one text item`);
+    check(JSON.stringify(JSON.parse(result.content[0].text)) === JSON.stringify(result.structuredContent),
+          `${what}: the structured content differs from the text`);
+    check(Array.isArray(result.structuredContent.tickets) && result.structuredContent.tickets.length > 0,
+          `${what}: no tickets`);
+  }
+  check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
+        "the first call wrote no pseudonym table");
+
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one and the read tools`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

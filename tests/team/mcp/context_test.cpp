@@ -185,28 +185,42 @@ TEST_F(Context, MemoryNeedsTheMarkAndALevelBelowFull) {
   }
 }
 
-TEST_F(Context, PrepareMaskingNumbersPeopleAndSharesTheServerPlaceholders) {
+TEST_F(Context, TheMaskStateNumbersPeopleAndSharesTheServerPlaceholders) {
   state.placeholders = mcp::make_placeholder_table();
-  files::TeamSettings team;
-  team.people = {{7, "Jan Kowalski", "jkowalski", {}}};
-  cache::LoadedData loaded;
+  {
+    mcp::CallContext call(state);
+    auto never_synced = mcp::prepare_masking(call);
+    ASSERT_FALSE(never_synced);
+    EXPECT_EQ(never_synced.error().text, "Velloran has not synced yet. Open Velloran once and try again.");
+  }
+  data.write("team.json", R"({"people":[{"id":7,"name":"Jan Kowalski","login":"jkowalski"}]})");
+  data.write("cache.json", R"({"fetchedAt":"2025-03-05T08:00:00Z"})");
 
   data.write("agents.json", R"({"level":"full"})");
-  auto full = mcp::prepare_masking(state, team, loaded);
-  ASSERT_TRUE(full) << full.error();
-  EXPECT_FALSE(full->masking());
-  EXPECT_FALSE(std::filesystem::exists(data.path() / "pseudonyms.json"));
+  {
+    mcp::CallContext call(state);
+    auto full = mcp::prepare_masking(call);
+    ASSERT_TRUE(full) << full.error().text;
+    EXPECT_FALSE((*full)->masking());
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "pseudonyms.json"));
+  }
 
   std::filesystem::remove(data.path() / "agents.json");
-  auto first = mcp::prepare_masking(state, team, loaded);
-  ASSERT_TRUE(first) << first.error();
-  EXPECT_TRUE(first->masking());
-  EXPECT_EQ(first->placeholders, state.placeholders);
-  EXPECT_EQ(first->pseudonyms.ids.at(7), 1u);
-  EXPECT_EQ(mask::mask_text_own_table(*first, "Jan: tel. 600700800"), "Person-1: tel. [phone 1]");
-  auto second = mcp::prepare_masking(state, team, loaded);
-  ASSERT_TRUE(second) << second.error();
-  EXPECT_EQ(mask::mask_text_own_table(*second, "tel. 500600700, tel. 600700800"), "tel. [phone 2], tel. [phone 1]");
+  {
+    mcp::CallContext call(state);
+    auto first = mcp::prepare_masking(call);
+    ASSERT_TRUE(first) << first.error().text;
+    EXPECT_TRUE((*first)->masking());
+    EXPECT_EQ((*first)->placeholders, state.placeholders);
+    EXPECT_EQ((*first)->pseudonyms.ids.at(7), 1u);
+    EXPECT_EQ(mask::mask_text_own_table(**first, "Jan: tel. 600700800"), "Person-1: tel. [phone 1]");
+    // One mask state per call.
+    EXPECT_EQ(*call.mask_state(), *first);
+  }
+  mcp::CallContext next(state);
+  auto second = mcp::prepare_masking(next);
+  ASSERT_TRUE(second) << second.error().text;
+  EXPECT_EQ(mask::mask_text_own_table(**second, "tel. 500600700, tel. 600700800"), "tel. [phone 2], tel. [phone 1]");
 }
 
 TEST_F(Context, LoadedCacheIsKeptWhileTheFileIsUnchanged) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/cache_builder.h"
 #include "support/process.h"
+#include "support/tool_world.h"
 
 namespace {
 
@@ -125,6 +128,101 @@ TEST(MyTickets, AcceptedFile) {
 TEST(MyTickets, LatestJournalId) {
   EXPECT_EQ(cache::latest_journal_id(Ticket(1)), 0u);
   EXPECT_EQ(cache::latest_journal_id(Ticket(1).journal(Journal(9)).journal(Journal(4))), 9u);
+}
+
+// The tool on tests/fixtures/read_tools: the user (Anna, id 1) holds 101,
+// 102 and 103 open and 104 closed; Piotr (2) asked on 101 after the journal
+// she accepted, Ewa (3) on 102 up to the journal she accepted; Piotr
+// mentioned @anna on Ewa's 105.
+const std::string kMyTicketsMasked = R"({
+  "fetchedAt": "2025-12-12T08:45:00+01:00",
+  "tickets": [
+    {"id": 102, "subject": "Person-1 prosi o eksport raportów", "url": "https://tracker.example.com/issues/102",
+     "project": "Portal klienta", "projectId": 10, "status": "Nowy", "priority": "Normalny", "dueDate": null,
+     "estimatedHours": null, "myHours": 2.5, "updatedOn": "2025-12-11T08:00:00Z", "waitingOnYou": false,
+     "hasNote": false},
+    {"id": 101, "subject": "Klient prosi o kontakt, tel. [phone 1]", "url": "https://tracker.example.com/issues/101",
+     "project": "Portal klienta", "projectId": 10, "status": "W realizacji", "priority": "Wysoki",
+     "dueDate": "2026-01-15", "estimatedHours": 4.0, "myHours": 1.5, "updatedOn": "2025-12-10T09:00:00Z",
+     "waitingOnYou": true, "hasNote": true},
+    {"id": 103, "subject": "Zgłoszenia z formularza kontaktowego", "url": "https://tracker.example.com/issues/103",
+     "project": "Aplikacja mobilna", "projectId": 11, "status": "W realizacji", "priority": "Normalny",
+     "dueDate": null, "estimatedHours": 1.5, "myHours": 0.0, "updatedOn": "2025-12-10T09:00:00Z",
+     "waitingOnYou": false, "hasNote": false}
+  ],
+  "waitingOnYou": [101, 105]
+})";
+
+TEST(MyTicketsTool, WholeReplyAtEachLevel) {
+  using testing_support::compact;
+  std::string full = kMyTicketsMasked;
+  full.replace(full.find("Person-1"), 8, "Piotr Zieliński");
+  struct Case {
+    const char* agents;  // none: no agents.json
+    std::string reply;
+    bool numbered;  // pseudonyms.json written by the call
+  };
+  const Case cases[] = {
+      {nullptr, kMyTicketsMasked, true},
+      {R"({"level":"noPeople"})", kMyTicketsMasked, true},
+      {R"({"level":"metadata"})", kMyTicketsMasked, true},
+      {R"({"level":"full"})", full, false},
+  };
+  for (const auto& c : cases) {
+    testing_support::ToolWorld world("read_tools");
+    if (c.agents) world.data.write("agents.json", c.agents);
+    EXPECT_EQ(world.call("my_tickets"), compact(c.reply)) << (c.agents ? c.agents : "no agents.json");
+    const auto table = world.data.path() / "pseudonyms.json";
+    ASSERT_EQ(std::filesystem::exists(table), c.numbered) << (c.agents ? c.agents : "no agents.json");
+    if (c.numbered) {  // the team in its order, then the other people by id; never the user
+      EXPECT_EQ(compact(world.data.read("pseudonyms.json")), compact(R"({"next":4,"ids":{"2":1,"3":2,"9":3}})"));
+    }
+  }
+}
+
+TEST(MyTicketsTool, RefusalsAndMissingFiles) {
+  using testing_support::compact;
+  struct Case {
+    const char* what;
+    std::function<void(testing_support::ToolWorld&)> change;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"an accepted file that does not read",
+       [](auto& w) { w.shared.write("accepted.json", R"({"accepted":[{"issueId":1}]})"); },
+       "error: The accepted file can't be read: missing field `journalId` at line 1 column 26"},
+      {"no cache.json", [](auto& w) { std::filesystem::remove(w.data.path() / "cache.json"); },
+       "error: Velloran has not synced yet. Open Velloran once and try again."},
+      {"the server check wins over a missing cache",
+       [](auto& w) {
+         std::filesystem::remove(w.data.path() / "cache.json");
+         std::filesystem::remove(w.shared.path() / "instance.json");
+       },
+       "error: Velloran is not connected to an Easy8 server. Open Velloran and connect it."},
+      {"a cache of another server",
+       [](auto& w) { w.shared.write("instance.json", R"({"url":"https://other.example.com","kind":"redmine"})"); },
+       "error: Velloran is not connected to an Easy8 server. Open Velloran and connect it."},
+      {"no me, no open statuses: empty lists",
+       [](auto& w) {
+         w.data.write("cache.json", R"({"fetchedAt":"2025-12-12T07:45:00Z","issues":{}, "openStatusIds":[]})");
+       },
+       compact(R"({"fetchedAt":"2025-12-12T07:45:00Z","tickets":[],"waitingOnYou":[]})")},
+  };
+  for (const auto& c : cases) {
+    testing_support::ToolWorld world("read_tools");
+    c.change(world);
+    EXPECT_EQ(world.call("my_tickets"), c.reply) << c.what;
+  }
+}
+
+TEST(MyTicketsTool, MissingNotesAndTeamChangeOnlyTheirKeys) {
+  testing_support::ToolWorld world("read_tools");
+  std::filesystem::remove(world.data.path() / "notes.json");
+  std::filesystem::remove(world.data.path() / "team.json");
+  std::string expected = kMyTicketsMasked;
+  expected.replace(expected.find(R"("hasNote": true)"), 15, R"("hasNote": false)");
+  // Without the team the people are numbered by id alone: Piotr stays first.
+  EXPECT_EQ(world.call("my_tickets"), testing_support::compact(expected));
 }
 
 }  // namespace

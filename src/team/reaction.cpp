@@ -7,8 +7,8 @@
 
 #include "core/calendar.h"
 #include "core/sanitize.h"
-#include "core/unicode.h"
 #include "team/cache.h"
+#include "team/ticket_view.h"
 
 namespace reaction {
 namespace {
@@ -30,12 +30,6 @@ constexpr std::array<ReasonTexts, 6> kReasons{{
 
 constexpr std::string_view kUnnamedStatus = "a watched status";
 constexpr std::string_view kHelpdeskFlag = "easy_helpdesk_need_reaction";
-
-// Notes that say something once the markup is gone.
-bool has_text(const std::optional<std::string>& notes) {
-  if (!notes) return false;
-  return !unicode::trim_white_space(sanitize::html_to_text(*notes)).empty();
-}
 
 // The `new_value` of the first helpdesk-flag detail, as written.
 std::optional<std::string_view> helpdesk_flag(const cache::Journal& journal) {
@@ -99,7 +93,7 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
   for (const cache::Journal* journal : journals) {
     if (journal->user.id == me.id) continue;
     const std::optional<std::uint64_t> new_status = cache::find_attr_value(journal->details, "status_id");
-    const bool commented = has_text(journal->notes);
+    const bool commented = mcp::has_text(*journal);
     std::optional<ReactionKind> kind;
     if (cache::find_attr_value(journal->details, "assigned_to_id") == me.id) {
       kind = ReactionKind::Assigned;
@@ -141,7 +135,7 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
       if (journal->id <= from->id || journal->user.id == me.id || journal->user.id == from->user.id) continue;
       const auto login = lookups.shared_people.find(journal->user.id);
       if (login == lookups.shared_people.end() || !sanitize::mentions_login(lines, login->second)) continue;
-      if (has_text(journal->notes)) return std::nullopt;
+      if (mcp::has_text(*journal)) return std::nullopt;
     }
   }
   if (candidate->kind == ReactionKind::Mentioned || candidate->kind == ReactionKind::Commented) {
@@ -191,8 +185,7 @@ namespace cache {
 std::optional<calendar::Timestamp> last_comment_by(const Issue& ticket, std::uint64_t person) {
   const Journal* last = nullptr;
   for (const Journal& journal : ticket.journals) {
-    if (journal.user.id != person || !journal.notes) continue;
-    if (unicode::trim_white_space(sanitize::html_to_text(*journal.notes)).empty()) continue;
+    if (journal.user.id != person || !mcp::has_text(journal)) continue;
     if (!last || journal.id > last->id) last = &journal;
   }
   if (!last && ticket.author.id != person) return std::nullopt;

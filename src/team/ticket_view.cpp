@@ -153,11 +153,12 @@ Ticket build_ticket_view(const cache::Issue& ticket, const cache::LoadedData& lo
   view.dueDate = ticket.due_date;
   view.url = issue_link(base_url, ticket.id);
 
-  const cache::Journal* latest = nullptr;
-  for (const cache::Journal& journal : ticket.journals)
-    if ((latest == nullptr || journal.id >= latest->id) && has_text(journal)) latest = &journal;
-  if (latest != nullptr)
-    view.comment = comment_text(*latest, sanitize::clean_ticket_html(*latest->notes, base_url), std::nullopt);
+  // Newest first (of equal ids the later in the list), so that only the
+  // journals after the latest comment are read as HTML.
+  const std::vector<const cache::Journal*> journals = cache::journals_in_order(ticket);
+  const auto latest = std::find_if(journals.rbegin(), journals.rend(), [](const cache::Journal* j) { return has_text(*j); });
+  if (latest != journals.rend())
+    view.comment = comment_text(**latest, sanitize::clean_ticket_html(*(*latest)->notes, base_url), std::nullopt);
 
   view.bounce = journal_changes(ticket, loaded);
   if (ticket.easy_sprint) view.sprint = cache::Named{ticket.easy_sprint->id, ticket.easy_sprint->name};

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "core/calendar.h"
-#include "core/unicode.h"
 #include "platform/zone.h"
 #include "team/cache.h"
 
@@ -20,12 +19,6 @@ constexpr std::string_view kStatusAttr = "status_id";
 using Moment = calendar::Timestamp;
 
 bool is_change(const cache::Detail& d, std::string_view name) { return d.property == "attr" && d.name == name; }
-
-// Blanks around an id are allowed here; the rest as everywhere.
-std::optional<std::uint64_t> read_id(const std::optional<std::string>& value) {
-  if (!value) return std::nullopt;
-  return cache::parse_id_value(std::string(unicode::trim_white_space(*value)));
-}
 
 // The window runs after the start moment up to the cut-off, inclusive.
 struct Window {
@@ -54,7 +47,7 @@ struct Timeline {
     for (std::size_t i = 0; i < journals.size(); ++i) {
       if (!moments[i] || !window.holds(*moments[i])) continue;
       for (const cache::Detail& d : journals[i]->details) {
-        if (!is_change(d, kSprintAttr) || read_id(into ? d.new_value : d.old_value) != sprint) continue;
+        if (!is_change(d, kSprintAttr) || cache::trimmed_id_value(into ? d.new_value : d.old_value) != sprint) continue;
         if (!found || better(*moments[i], *found)) found = moments[i];
       }
     }
@@ -76,7 +69,7 @@ std::optional<std::uint64_t> value_at(const Timeline& line, std::string_view nam
       break;
     }
   }
-  return earliest ? read_id(earliest->old_value) : current;
+  return earliest ? cache::trimmed_id_value(earliest->old_value) : current;
 }
 
 std::optional<std::uint64_t> current_sprint(const cache::Issue& ticket) {
@@ -125,8 +118,8 @@ std::uint32_t sprint_count(const cache::Issue& ticket) {
     if (!calendar::parse_date(j.created_on)) continue;
     for (const cache::Detail& d : j.details) {
       if (!is_change(d, kSprintAttr)) continue;
-      if (const auto old_id = read_id(d.old_value)) seen.insert(*old_id);
-      if (const auto new_id = read_id(d.new_value)) seen.insert(*new_id);
+      if (const auto old_id = cache::trimmed_id_value(d.old_value)) seen.insert(*old_id);
+      if (const auto new_id = cache::trimmed_id_value(d.new_value)) seen.insert(*new_id);
     }
   }
   return static_cast<std::uint32_t>(seen.size());

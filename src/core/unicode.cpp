@@ -82,6 +82,15 @@ std::string nfc(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
   if (U_FAILURE(status) || normalizer == nullptr) return std::string(text);
+  // Most texts are composed already; checking that on the UTF-8 bytes spares
+  // two conversions of the whole text. Broken bytes take the long road, which
+  // writes them as U+FFFD.
+  if (is_valid_utf8(text) &&
+      normalizer->isNormalizedUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status) &&
+      U_SUCCESS(status)) {
+    return std::string(text);
+  }
+  status = U_ZERO_ERROR;
   icu::UnicodeString out = normalizer->normalize(to_icu(text), status);
   if (U_FAILURE(status)) return std::string(text);
   return from_icu(out);

@@ -18,20 +18,19 @@ namespace {
 
 using Chars = std::u32string;
 
-// The key-word flag of each line, found once per line.
+// The key-word flag of each line, found once per line. Positions are byte
+// offsets into the text.
 class LineFlags {
  public:
   LineFlags(std::string_view text) {
     const rx::Regex& keywords = secrets::secret_patterns().keywords;
-    std::size_t start_char = 0;
     std::size_t from = 0;
     while (true) {
       std::size_t feed = text.find('\n', from);
       std::string_view line = text.substr(from, feed == std::string_view::npos ? std::string_view::npos : feed - from);
-      starts_.push_back(start_char);
+      starts_.push_back(from);
       flags_.push_back(keywords.is_match(line));
       if (feed == std::string_view::npos) break;
-      start_char += unicode::char_count(line) + 1;
       from = feed + 1;
     }
   }
@@ -53,30 +52,38 @@ bool is_alnum(char32_t c) {
   return unicode::is_alphanumeric(c);
 }
 
-bool has_at(const Chars& chars, std::size_t position, std::u32string_view text) {
-  return chars.size() - position >= text.size() && std::u32string_view(chars).substr(position, text.size()) == text;
+// The text is walked as UTF-8 bytes: every opener and link end is ASCII or
+// a whole character, so a byte position that is no character start never
+// matches, and no character list of the whole text is needed.
+bool has_before(std::string_view text, std::size_t position, std::string_view opener) {
+  return position >= opener.size() && text.substr(position - opener.size(), opener.size()) == opener;
 }
 
-bool has_before(const Chars& chars, std::size_t position, std::u32string_view text) {
-  return position >= text.size() && std::u32string_view(chars).substr(position - text.size(), text.size()) == text;
-}
-
-std::size_t end_rule(const Chars& chars, std::size_t p) {
-  while (p < chars.size() && !ends_link(chars[p])) ++p;
+std::size_t end_rule(std::string_view text, std::size_t p) {
+  while (p < text.size()) {
+    std::size_t next = p;
+    if (ends_link(unicode::next(text, next))) break;
+    p = next;
+  }
   return p;
 }
 
-// The end of a link that opens at `p`, or none.
-std::optional<std::size_t> link_end(const Chars& chars, std::size_t p) {
-  constexpr std::u32string_view kOpeners[] = {U"href=\"", U"src=\"", U"href='", U"src='"};
-  for (std::u32string_view opener : kOpeners) {
-    if (!has_before(chars, p, opener)) continue;
-    std::size_t quote = chars.find(opener.back(), p);
-    return quote == Chars::npos ? end_rule(chars, p) : quote;
+// The end of a link that opens at byte `p`, or none.
+std::optional<std::size_t> link_end(std::string_view text, std::size_t p) {
+  constexpr std::string_view kOpeners[] = {"href=\"", "src=\"", "href='", "src='"};
+  const char before = p > 0 ? text[p - 1] : '\0';
+  if (before == '"' || before == '\'') {
+    for (std::string_view opener : kOpeners) {
+      if (!has_before(text, p, opener)) continue;
+      std::size_t quote = text.find(opener.back(), p);
+      return quote == std::string_view::npos ? end_rule(text, p) : quote;
+    }
   }
-  if ((has_at(chars, p, U"http://") || has_at(chars, p, U"https://")) && (p == 0 || !is_alnum(chars[p - 1]))) {
-    return end_rule(chars, p);
-  }
+  if (text[p] != 'h') return std::nullopt;
+  std::string_view rest = text.substr(p);
+  if (!rest.starts_with("http://") && !rest.starts_with("https://")) return std::nullopt;
+  std::size_t back = p;
+  if (p == 0 || !is_alnum(unicode::previous(text, back))) return end_rule(text, p);
   return std::nullopt;
 }
 
@@ -187,16 +194,47 @@ void replace_mentions(MaskState& state, std::span<const char32_t> chars, bool ca
   if (position < chars.size()) write(position, chars.size());
 }
 
-void mask_segment(MaskState& state, std::u32string_view segment, secrets::PlaceholderTable& placeholders,
+// The bytes of a character range of a valid UTF-8 text, found by walking
+// forward from the range asked for before; a range behind it starts over.
+class ByteCursor {
+ public:
+  explicit ByteCursor(std::string_view text) : text_(text) {}
+
+  [[nodiscard]] std::string_view range(std::size_t from, std::size_t to) {
+    std::size_t start = offset(from);
+    return text_.substr(start, offset(to) - start);
+  }
+
+ private:
+  std::size_t offset(std::size_t position) {
+    if (position < char_) char_ = byte_ = 0;
+    for (; char_ < position && byte_ < text_.size(); ++char_) (void)unicode::next(text_, byte_);
+    return byte_;
+  }
+
+  std::string_view text_;
+  std::size_t char_ = 0;
+  std::size_t byte_ = 0;
+};
+
+void mask_segment(MaskState& state, std::string_view segment, secrets::PlaceholderTable& placeholders,
                   bool keyword_before, bool keyword_after, bool case_marks, std::string& out) {
-  std::string masked = secrets::mask_secrets_in(unicode::to_utf8(segment), placeholders, keyword_before, keyword_after);
+  std::string masked = secrets::mask_secrets_in(segment, placeholders, keyword_before, keyword_after);
   if (!state.masking()) {
     out += masked;
     return;
   }
   Chars chars = unicode::to_chars(masked);
+  if (!unicode::is_valid_utf8(masked)) {
+    replace_mentions(
+        state, chars, case_marks, [&](std::size_t from, std::size_t to) { append_range(out, chars, from, to); },
+        [&](const std::string& text) { out += text; });
+    return;
+  }
+  // Valid text reads back byte for byte, so unchanged runs are copied whole.
+  ByteCursor cursor(masked);
   replace_mentions(
-      state, chars, case_marks, [&](std::size_t from, std::size_t to) { append_range(out, chars, from, to); },
+      state, chars, case_marks, [&](std::size_t from, std::size_t to) { out += cursor.range(from, to); },
       [&](const std::string& text) { out += text; });
 }
 
@@ -279,25 +317,31 @@ void mask_link(MaskState& state, std::u32string_view link, secrets::PlaceholderT
 
 std::string mask_text(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
                       bool case_marks) {
-  std::string normalised = state.masking() ? unicode::nfc(text) : std::string(text);
-  Chars chars = unicode::to_chars(normalised);
+  // The passes below read the text as characters; bytes that form none read
+  // as U+FFFD, as NFC writes them too.
+  std::string owned;
+  if (state.masking()) {
+    owned = unicode::nfc(text);
+  } else if (!unicode::is_valid_utf8(text)) {
+    owned = unicode::to_utf8(unicode::to_chars(text));
+  }
+  const std::string_view normalised = state.masking() || !owned.empty() ? std::string_view(owned) : text;
   LineFlags flags(normalised);
   std::string out;
   out.reserve(normalised.size() + normalised.size() / 8);
-  std::u32string_view view(chars);
 
   std::size_t s = 0;
-  for (std::size_t p = 0; p < chars.size(); ++p) {
-    auto end = link_end(chars, p);
+  for (std::size_t p = 0; p < normalised.size(); ++p) {
+    auto end = link_end(normalised, p);
     if (!end || *end == p) continue;
     bool before = s > 0 && flags.at(s);
-    bool after = s < p && chars[p - 1] != '\n' && flags.at(p - 1);
-    mask_segment(state, view.substr(s, p - s), placeholders, before, after, case_marks, out);
-    mask_link(state, view.substr(p, *end - p), placeholders, out);
+    bool after = s < p && normalised[p - 1] != '\n' && flags.at(p - 1);
+    mask_segment(state, normalised.substr(s, p - s), placeholders, before, after, case_marks, out);
+    mask_link(state, unicode::to_chars(normalised.substr(p, *end - p)), placeholders, out);
     s = *end;
     p = *end - 1;
   }
-  mask_segment(state, view.substr(s), placeholders, s > 0 && flags.at(s), false, case_marks, out);
+  mask_segment(state, normalised.substr(s), placeholders, s > 0 && flags.at(s), false, case_marks, out);
   return out;
 }
 

@@ -105,9 +105,19 @@ std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<con
   const std::size_t n = chars.size();
   const auto list = tables.name_forms.find(pair_key(lower(chars[position]), lower(chars[position + 1])));
   if (list == tables.name_forms.end()) return std::nullopt;
+  static const std::vector<std::uint32_t> kNone;
+  auto places = [](const auto& map, std::uint64_t key) -> const std::vector<std::uint32_t>& {
+    const auto it = map.find(key);
+    return it == map.end() ? kNone : it->second;
+  };
+  const std::vector<std::uint32_t>& exact = places(tables.exact_heads, pair_key(chars[position], chars[position + 1]));
+  const std::vector<std::uint32_t>& caseless = places(tables.caseless_heads, list->first);
   const bool after_joined_word =
       position >= 2 && is_separator(chars[position - 1]) && is_name_alnum(chars[position - 2]);
-  for (const NameRecord& record : list->second) {
+  // Both lists of places ascend; merged they keep the order of the forms.
+  for (std::size_t e = 0, c = 0; e < exact.size() || c < caseless.size();) {
+    const bool take_exact = c == caseless.size() || (e < exact.size() && exact[e] < caseless[c]);
+    const NameRecord& record = list->second[take_exact ? exact[e++] : caseless[c++]];
     if (!record_fits_text(record, chars, position)) continue;
     const std::size_t after = position + record.chars.size();
     if (after < n && is_name_alnum(chars[after])) continue;
@@ -264,6 +274,11 @@ bool chars_equal_text(std::span<const char32_t> chars, std::u32string_view text)
 std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<const char32_t> chars) {
   std::vector<FoundMention> found;
   for (std::size_t position = 0; position < chars.size();) {
+    // Inside a word nothing starts; skip the asking.
+    if (position > 0 && is_name_alnum(chars[position - 1])) {
+      ++position;
+      continue;
+    }
     std::optional<PersonMatch> match = apply_user_refs(tables, chars, position);
     if (!match) {
       ++position;

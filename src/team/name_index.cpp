@@ -278,6 +278,16 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
     const std::uint64_t key = pair_key(unicode::lower_char(record.chars[0]), unicode::lower_char(record.chars[1]));
     tables.name_forms[key].push_back(std::move(record));
   }
+  for (const auto& [key, list] : tables.name_forms) {
+    for (std::uint32_t i = 0; i < list.size(); ++i) {
+      const NameRecord& record = list[i];
+      if (record.caseless) {
+        tables.caseless_heads[key].push_back(i);
+      } else {
+        tables.exact_heads[pair_key(record.chars[0], record.chars[1])].push_back(i);
+      }
+    }
+  }
   return tables;
 }
 

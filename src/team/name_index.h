@@ -71,6 +71,12 @@ struct NameTables {
   // `pair_key` of the first two characters, lower-cased, to the forms that
   // begin with them, most characters first.
   std::unordered_map<std::uint64_t, std::vector<NameRecord>> name_forms;
+  // Places in those lists, ascending, of the forms that can fit a word: by
+  // the first two characters as written for forms compared as written, by
+  // the key of their list for caseless ones. A word then meets only these,
+  // not the whole list of its two letters.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> exact_heads;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> caseless_heads;
   // Forms of known first names and diminutives, as written and in capitals,
   // that are never taken as a typing error.
   std::unordered_set<std::string> first_name_forms;

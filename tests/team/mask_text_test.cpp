@@ -84,6 +84,37 @@ TEST(MaskText, LinksAndTheSegmentsAroundThem) {
   }
 }
 
+TEST(MaskText, LettersBeyondAsciiAroundLinks) {
+  const std::string token = "ghp_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij";
+  const std::string random = "xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa";
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // A link opens after a blank or a dash, not after a letter or digit of any script.
+      {"ż https://x.pl/" + token, "ż https://x.pl/[secret:%20GitHub%20token]"},
+      {"—https://x.pl/" + token, "—https://x.pl/[secret:%20GitHub%20token]"},
+      {"żhttps://x.pl/" + token, "żhttps://x.pl/[secret: GitHub token]"},
+      {"²https://x.pl/" + token, "²https://x.pl/[secret: GitHub token]"},
+      // The key word of a line with Polish letters reaches past the link; the next line's does not.
+      {"zażółć token https://x.pl/ą potem " + random, "zażółć token https://x.pl/ą potem [secret]"},
+      {"token zażółć\nżółw https://x.pl/ą " + random, "token zażółć\nżółw https://x.pl/ą " + random},
+      {"<a href=\"/wiki/Zieliński\">Łódź</a>", "<a href=\"/wiki/Person-0\">Łódź</a>"},
+  };
+  for (const Case& c : cases) {
+    auto state = make_state();
+    EXPECT_EQ(mask::mask_text_own_table(state, c.text), c.expected) << c.text;
+  }
+}
+
+TEST(MaskText, BytesThatAreNoCharacterReadAsReplacement) {
+  auto on = make_state();
+  EXPECT_EQ(mask::mask_text_own_table(on, "Ania\xff https://x.pl/\xfe"), "Person-2\uFFFD https://x.pl/\uFFFD");
+  auto off = make_state(files::Level::Full);
+  EXPECT_EQ(mask::mask_text_own_table(off, "Ania\xff x\xe2\x80y"), "Ania\uFFFD x\uFFFD\uFFFDy");
+}
+
 TEST(MaskText, CaseMarksFollowThePreposition) {
   auto state = make_state();
   EXPECT_EQ(mask::mask_text(state, "dla Ani, z Kowalskim, Jan", *state.placeholders, true),

@@ -9,6 +9,10 @@
 
 #include "json/texts.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace json {
 
 namespace {
@@ -60,6 +64,31 @@ void append_utf8(std::string& out, std::uint32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
     out += static_cast<char>(0x80 | (c & 0x3f));
   }
+}
+
+bool is_whitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The first byte from p on that ends a plain run of a string: a quote, a
+// backslash, a control byte or a byte of a multi-byte character; `end` when
+// there is none. Sixteen bytes at a time where SSE2 is there (every x86-64).
+const char* next_special(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(' ');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A signed compare below the space catches control and high bytes at once.
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), _mm_cmplt_epi8(v, space));
+    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; p != end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
+  }
+  return end;
 }
 
 // Whether a number that did not fit a double is too large (not too small):
@@ -171,21 +200,37 @@ bool PullReader::fail_invalid_type(std::string_view expected) {
   return fail_here(invalid_type(found, expected));
 }
 
+void PullReader::skip_whitespace() {
+  // Pretty text puts one space after a colon and a line break with its
+  // indent before a member.
+  if (p_ != end_ && *p_ == ' ' && end_ - p_ > 1 && static_cast<unsigned char>(p_[1]) > ' ') {
+    ++p_;
+    return;
+  }
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i carriage = _mm_set1_epi8('\r');
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (; end_ - p_ >= 16; p_ += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+    const __m128i white = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, newline)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, carriage), _mm_cmpeq_epi8(v, tab)));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xffffu;
+    if (other != 0) {
+      p_ += __builtin_ctz(other);
+      return;
+    }
+  }
+#endif
+  while (p_ != end_ && is_whitespace(*p_)) ++p_;
+}
+
 bool PullReader::string_after_quote(std::string_view& out) {
   const char* start = p_;
-  // Eight plain ASCII bytes at a time: no quote, backslash, control or high byte.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  while (end_ - p_ >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p_, 8);
-    const std::uint64_t quote = w ^ (kOnes * '"');
-    const std::uint64_t backslash = w ^ (kOnes * '\\');
-    const std::uint64_t special = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | (w - kOnes * 0x20) | w;
-    if ((special & kHighs) != 0) break;
-    p_ += 8;
-  }
-  while (p_ != end_) {
+  for (;;) {
+    p_ = next_special(p_, end_);
+    if (p_ == end_) return fail_here("EOF while parsing a string");
     const auto c = static_cast<unsigned char>(*p_);
     if (c == '"') {
       out = std::string_view(start, static_cast<std::size_t>(p_ - start));
@@ -193,21 +238,23 @@ bool PullReader::string_after_quote(std::string_view& out) {
       return true;
     }
     if (c == '\\' || c < 0x20) return string_slow(start, out);
-    if (c < 0x80) {
-      ++p_;
-      continue;
-    }
-    const std::size_t len = utf8_length(p_, end_);
-    if (len == 0) return string_slow(start, out);
-    p_ += len;
+    // A multi-byte character, and those that follow it at once.
+    do {
+      const std::size_t len = utf8_length(p_, end_);
+      if (len == 0) return string_slow(start, out);
+      p_ += len;
+    } while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x80);
   }
-  return fail_here("EOF while parsing a string");
 }
 
 bool PullReader::string_slow(const char* start, std::string_view& out) {
   scratch_.assign(start, p_);
   bool bad_utf8 = false;
-  while (p_ != end_) {
+  for (;;) {
+    const char* run = p_;
+    p_ = next_special(p_, end_);
+    scratch_.append(run, p_);
+    if (p_ == end_) break;
     const auto c = static_cast<unsigned char>(*p_);
     if (c == '"') {
       ++p_;
@@ -224,13 +271,10 @@ bool PullReader::string_slow(const char* start, std::string_view& out) {
       ++p_;
       return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
     }
-    std::size_t len = 1;
-    if (c >= 0x80) {
-      len = utf8_length(p_, end_);
-      if (len == 0) {
-        bad_utf8 = true;
-        len = 1;
-      }
+    std::size_t len = utf8_length(p_, end_);
+    if (len == 0) {
+      bad_utf8 = true;
+      len = 1;
     }
     scratch_.append(p_, len);
     p_ += len;

@@ -51,7 +51,7 @@ class PullReader {
   // Skips whitespace and returns the next byte, or -1 at the end.
   [[nodiscard]] int peek() {
     if (p_ != end_ && static_cast<unsigned char>(*p_) > ' ') return static_cast<unsigned char>(*p_);
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    skip_whitespace();
     return p_ == end_ ? -1 : static_cast<unsigned char>(*p_);
   }
   void bump() { ++p_; }
@@ -102,6 +102,7 @@ class PullReader {
  private:
   [[nodiscard]] Position position_of(const char* at) const;
   bool fail_at(const char* at, std::string text);
+  void skip_whitespace();
   bool string_slow(const char* start, std::string_view& out);
   bool escape();
   bool hex4(std::uint32_t& out);

@@ -94,6 +94,48 @@ TEST(Parse, StringsAreUnescapedAndUtf8KeptAsIs) {
   EXPECT_EQ(*a[3].as_string(), "zażółć 😀");
 }
 
+// Strings and white space are scanned in blocks of sixteen bytes: what
+// stands past the first block, or straddles two, reads as it does up front.
+TEST(Parse, LongStringsAndWhitespaceReadAcrossBlocks) {
+  const std::string a20(20, 'a');
+  struct Good {
+    std::string text;
+    std::string value;
+  };
+  const Good good[] = {
+      {"\"" + std::string(15, 'a') + "ż" + a20 + "\"", std::string(15, 'a') + "ż" + a20},
+      {"\"" + a20 + "zażółć gęślą jaźń 😀" + a20 + "\"", a20 + "zażółć gęślą jaźń 😀" + a20},
+      {"\"" + a20 + "\\n" + a20 + "\\u0105" + a20 + "\"", a20 + "\n" + a20 + "ą" + a20},
+      {"\"\\t" + a20 + "ł" + a20 + "\\\"" + a20 + "\"", "\t" + a20 + "ł" + a20 + "\"" + a20},
+      {std::string(40, ' ') + "\n\r\t\"" + a20 + "\"" + std::string(33, '\n'), a20},
+  };
+  for (const Good& c : good) {
+    auto v = json::parse(c.text);
+    ASSERT_TRUE(v.has_value()) << c.text << ": " << v.error().message();
+    ASSERT_TRUE(v->is_string()) << c.text;
+    EXPECT_EQ(*v->as_string(), c.value) << c.text;
+  }
+
+  const Case bad[] = {
+      {"\"" + a20 + "\x01" + a20 + "\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 22"},
+      {"\"" + a20 + "\\n" + a20 + "\x1f\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 44"},
+      {"\"" + a20 + "\xff" + a20 + "\"", "invalid unicode code point at line 1 column 43"},
+      {"\"" + std::string(15, 'a') + "\xc5" + a20 + "\"", "invalid unicode code point at line 1 column 38"},
+      {"\"" + a20 + "\\n" + a20 + "\xc5\"", "invalid unicode code point at line 1 column 45"},
+      {"\"" + a20 + "\\q" + a20 + "\"", "invalid escape at line 1 column 23"},
+      {"\"" + a20 + a20, "EOF while parsing a string at line 1 column 41"},
+      {"\"" + a20 + "\\n" + a20, "EOF while parsing a string at line 1 column 43"},
+      {"[1," + std::string(30, ' ') + "x]", "expected value at line 1 column 34"},
+      {"[" + std::string(20, '\n') + std::string(20, ' ') + "1 " + std::string(20, ' ') + "2]",
+       "expected `,` or `]` at line 21 column 43"},
+  };
+  for (const Case& c : bad) {
+    auto v = json::parse(c.text);
+    ASSERT_FALSE(v.has_value()) << c.text;
+    EXPECT_EQ(v.error().message(), c.message) << c.text;
+  }
+}
+
 TEST(Parse, RepeatedKeyKeepsItsFirstPlaceAndTakesTheLaterValue) {
   auto v = json::parse(R"({"a":1,"b":2,"a":3})");
   ASSERT_TRUE(v.has_value());

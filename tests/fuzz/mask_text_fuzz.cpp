@@ -1,0 +1,151 @@
+// The whole masking of a text: whatever surrounds them, the names, logins,
+// e-mail addresses and secrets planted in a text never reach the masked text.
+//
+// The input is cut at every zero byte into pieces. The two bytes after each
+// zero pick a planted value; the text is the first piece, then for each further
+// piece the planted value between blanks and the rest of the piece. Names are
+// planted in every form the name index holds for them (declined, folded, in
+// capitals, diminutives), so a form the finder misses shows up at once.
+//
+// A piece that holds a planted value itself is left alone: there the value
+// may rightly stay, glued to letters around it ("xKowalski").
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "core/unicode.h"
+#include "team/mask_state.h"
+#include "team/mask_text.h"
+#include "team/name_forms.h"
+#include "team/secrets.h"
+
+namespace {
+
+struct Member {
+  std::string_view name;
+  std::string_view login;
+  std::string_view email;
+  std::uint64_t id;
+};
+
+// Polish and English names; Łukasz is the signed-in user.
+constexpr Member kTeam[] = {
+    {"Jan Kowalski", "jkowalski", "jan.kowalski@example.com", 7},
+    {"Katarzyna Wiśniewska", "kwisniewska", "k.wisniewska@firma.pl", 3},
+    {"Łukasz Żółkiewski", "lzolkiewski", "lukasz@zolkiewski.eu", 5},
+    {"John Smith", "jsmith", "john.smith@example.org", 11},
+};
+
+constexpr std::string_view kSecrets[] = {
+    "ghp_A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6Q7r8",  // a GitHub token
+    "AKIAIOSFODNN7EXAMPLE",                      // an AWS key
+    "44051401359",                               // a PESEL
+};
+
+// Planted as "hasło: <value>", so only the value must go.
+constexpr std::string_view kPassword = "Zaq12wsx!";
+
+mask::MaskState make_state() {
+  mask::MaskState state;
+  state.polish = true;
+  state.signed_in_user = 5;
+  for (const Member& m : kTeam) state.people.push_back({std::string(m.name), std::string(m.login), m.id});
+  state.tables = mask::build_name_tables(state.people, state.names, {}, {});
+  state.pseudonyms = {12, {{7, 1}, {3, 2}, {11, 3}}};
+  state.placeholders = std::make_shared<secrets::PlaceholderTable>();
+  return state;
+}
+
+bool indexed(const mask::NameTables& tables, const std::string& form) {
+  const std::u32string chars = unicode::to_chars(form);
+  if (chars.size() < 2) return false;
+  const auto it = tables.name_forms.find(mask::pair_key(unicode::lower_char(chars[0]), unicode::lower_char(chars[1])));
+  return it != tables.name_forms.end() &&
+         std::ranges::any_of(it->second, [&](const mask::NameRecord& r) { return !r.caseless && r.chars == chars; });
+}
+
+struct Plant {
+  std::string text;    // what goes into the text
+  std::string needle;  // what must not come out
+};
+
+std::vector<Plant> make_plants(const mask::MaskState& state) {
+  std::vector<std::string> forms;
+  auto add = [&](const std::string& form) {
+    for (const std::string& f : {form, mask::fold_name_chars(form), unicode::to_upper(form)})
+      if (indexed(state.tables, f) && std::ranges::find(forms, f) == forms.end()) forms.push_back(f);
+  };
+  for (const Member& m : kTeam) {
+    for (mask::NameCase c : mask::kNameCases) add(mask::decline_full_name(m.name, c));
+    const std::vector<std::string> words = mask::name_words(m.name);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      for (const std::string& form : mask::decline_name_forms(words[i])) add(form);
+      if (i == 0) {
+        for (mask::NameCase c : mask::kNameCases) add(mask::decline_first_name(words[i], c));
+        for (const mask::FirstNameRow& row : mask::first_name_table()) {
+          if (row.full != words[i]) continue;
+          for (const std::string& form : mask::decline_name_forms(row.diminutive)) add(form);
+          for (mask::NameCase c : mask::kNameCases) add(mask::decline_first_name(row.diminutive, c));
+        }
+      }
+    }
+  }
+  std::vector<Plant> plants;
+  for (const std::string& form : forms) plants.push_back({form, form});
+  for (const Member& m : kTeam) {
+    plants.push_back({std::string(m.login), std::string(m.login)});
+    plants.push_back({"@" + std::string(m.login), std::string(m.login)});
+    plants.push_back({std::string(m.email), std::string(m.email)});
+  }
+  for (std::string_view secret : kSecrets) plants.push_back({std::string(secret), std::string(secret)});
+  plants.push_back({"hasło: " + std::string(kPassword), std::string(kPassword)});
+  return plants;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static mask::MaskState kState = make_state();
+  static const store::Pseudonyms kNumbers = kState.pseudonyms;
+  static const std::vector<Plant> kPlants = make_plants(kState);
+
+  std::vector<std::string_view> pieces;
+  const std::string_view input = fuzz::bytes(data, size);
+  for (std::size_t from = 0;;) {
+    const std::size_t zero = input.find('\0', from);
+    pieces.push_back(input.substr(from, zero == std::string_view::npos ? std::string_view::npos : zero - from));
+    if (zero == std::string_view::npos) break;
+    from = zero + 1;
+  }
+
+  std::string text(pieces.front());
+  std::vector<std::size_t> planted;
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    std::string_view piece = pieces[i];
+    std::size_t pick = 0;
+    for (int k = 0; k < 2 && !piece.empty(); ++k) {
+      pick = pick * 256 + static_cast<unsigned char>(piece.front());
+      piece.remove_prefix(1);
+    }
+    pick %= kPlants.size();
+    text += ' ' + kPlants[pick].text + ' ';
+    text += piece;
+    planted.push_back(pick);
+  }
+  for (std::string_view piece : pieces) {
+    const std::string composed = unicode::nfc(piece);
+    for (const Plant& plant : kPlants)
+      if (composed.find(plant.needle) != std::string::npos) return 0;
+  }
+
+  // User ids in the text may hand out numbers; each input starts afresh.
+  kState.pseudonyms = kNumbers;
+  kState.new_pseudonyms.clear();
+  kState.placeholders = std::make_shared<secrets::PlaceholderTable>();
+  const std::string masked = mask::mask_text_own_table(kState, text);
+  for (std::size_t pick : planted) FUZZ_CHECK(masked.find(kPlants[pick].needle) == std::string::npos);
+  return 0;
+}

@@ -27,10 +27,15 @@ void for_each_cached_ticket(const cache::LoadedData& loaded, Visit&& visit) {
 
 std::vector<PersonName> users_and_ticket_people(const cache::LoadedData& loaded, PairSet& seen) {
   std::vector<PersonName> out;
-  for (const auto& [id, name] : loaded.lookups.users) out.push_back({id, name});
+  // Each spelling once: a team's cache names the same few people on every journal.
+  std::set<std::pair<std::uint64_t, std::string_view>> met;
+  auto add_name = [&](std::uint64_t id, const std::string& name) {
+    if (met.emplace(id, name).second) out.push_back({id, name});
+  };
+  for (const auto& [id, name] : loaded.lookups.users) add_name(id, name);
   for_each_cached_ticket(loaded, [&](const cache::Issue& ticket) {
     auto add = [&](const cache::Named& person) {
-      out.push_back({person.id, person.name});
+      add_name(person.id, person.name);
       seen.emplace(person.id, ticket.project.id);
     };
     add(ticket.author);
@@ -106,9 +111,21 @@ std::uint64_t salvage_floor(std::string_view bytes) {
   return floor;
 }
 
+CachePeople cache_people(const cache::LoadedData& loaded) {
+  CachePeople out;
+  out.named = users_and_ticket_people(loaded, out.seen);
+  return out;
+}
+
 std::expected<MaskState, std::string> load_mask_state(files::Level level, const std::filesystem::path& data_dir,
                                                       const files::TeamSettings& team,
                                                       const cache::LoadedData& loaded) {
+  return load_mask_state(level, data_dir, team, loaded, cache_people(loaded));
+}
+
+std::expected<MaskState, std::string> load_mask_state(files::Level level, const std::filesystem::path& data_dir,
+                                                      const files::TeamSettings& team, const cache::LoadedData& loaded,
+                                                      const CachePeople& cache_people) {
   MaskState state;
   state.level = level;
   for (const files::Teammate& member : team.people) state.people.push_back({member.name, member.login, member.id});
@@ -117,8 +134,7 @@ std::expected<MaskState, std::string> load_mask_state(files::Level level, const 
     if (!in_people(state.people, loaded.me->id)) state.people.push_back({loaded.me->name, loaded.me->login, loaded.me->id});
   }
 
-  PairSet seen;
-  std::vector<PersonName> named = users_and_ticket_people(loaded, seen);
+  const std::vector<PersonName>& named = cache_people.named;
   for (const PersonName& person : named) state.names.emplace(person.id, person.name);
 
   state.polish = files::read_lang(data_dir / files::kLangFile) == files::Language::Pl;
@@ -130,7 +146,7 @@ std::expected<MaskState, std::string> load_mask_state(files::Level level, const 
 
   state.tables = build_name_tables(state.people, state.names, named, loaded.lookups.shared_people);
 
-  for (const auto& [person, project] : seen) {
+  for (const auto& [person, project] : cache_people.seen) {
     if (person == state.signed_in_user || in_people(state.people, person)) continue;
     if (reaction::is_outsider(loaded.lookups, person, project)) state.outsider_pairs.emplace(person, project);
   }

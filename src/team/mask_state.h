@@ -60,11 +60,26 @@ struct MaskState {
   [[nodiscard]] bool masking() const { return level != files::Level::Full; }
 };
 
+// The people a cache names: each (id, name) once, in the order first met,
+// and the (person, project) pairs of the tickets they appear on. It depends
+// on the cache alone, so a caller may keep it while the cache is unchanged.
+struct CachePeople {
+  std::vector<PersonName> named;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+};
+[[nodiscard]] CachePeople cache_people(const cache::LoadedData& loaded);
+
 // Builds the state for one call; the error is the text the tool answers.
 [[nodiscard]] std::expected<MaskState, std::string> load_mask_state(files::Level level,
                                                                     const std::filesystem::path& data_dir,
                                                                     const files::TeamSettings& team,
                                                                     const cache::LoadedData& loaded);
+// The same with the cache's people gathered already.
+[[nodiscard]] std::expected<MaskState, std::string> load_mask_state(files::Level level,
+                                                                    const std::filesystem::path& data_dir,
+                                                                    const files::TeamSettings& team,
+                                                                    const cache::LoadedData& loaded,
+                                                                    const CachePeople& cache_people);
 
 // The ids that need a number: the people list in order, then the other
 // known people by ascending id, never the signed-in user; repeats allowed.

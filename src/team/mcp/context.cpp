@@ -76,7 +76,9 @@ std::expected<mask::MaskState*, ToolError> CallContext::mask_state() {
   if (!mask_state_) {
     const auto& loaded = loaded_cache();
     if (!loaded) return std::unexpected(loaded.error());
-    auto masking = mask::load_mask_state(level(), state_.data, team_settings(), **loaded);
+    CacheMemo& memo = cache_memo(state_, *loaded);
+    if (!memo.people) memo.people = mask::cache_people(**loaded);
+    auto masking = mask::load_mask_state(level(), state_.data, team_settings(), **loaded, *memo.people);
     if (masking) {
       if (!state_.placeholders) state_.placeholders = make_placeholder_table();
       mask::release_placeholders(masking->placeholders);

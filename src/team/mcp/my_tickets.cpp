@@ -1,6 +1,7 @@
 #include "team/mcp/my_tickets.h"
 
 #include <algorithm>
+#include <set>
 
 #include "json/record.h"
 #include "core/unicode.h"
@@ -61,13 +62,34 @@ bool waits(const cache::Issue& ticket, const std::optional<Viewer>& viewer, cons
            const AcceptedMap& accepted) {
   if (!viewer) return false;
   if (!reaction::needs_reaction(ticket, viewer->me, viewer->roles, data.lookups)) return false;
+  return still_waiting(ticket, accepted);
+}
+
+}  // namespace
+
+bool still_waiting(const cache::Issue& ticket, const AcceptedMap& accepted) {
   const auto entry = accepted.find(ticket.id);
   if (entry == accepted.end() || entry->second == 0) return true;
   // Something new happened after the user accepted it.
   return cache::latest_journal_id(ticket) > entry->second;
 }
 
-}  // namespace
+const std::vector<std::uint64_t>& open_tickets_needing_reaction(ServerState& state,
+                                                                const std::shared_ptr<const cache::LoadedData>& loaded,
+                                                                const std::optional<Viewer>& viewer) {
+  CacheMemo& memo = cache_memo(state, loaded);
+  const std::optional<cache::Me> me = viewer ? std::optional(viewer->me) : std::nullopt;
+  const std::vector<files::RoleRule> roles = viewer ? viewer->roles : std::vector<files::RoleRule>{};
+  if (memo.reactions && memo.reactions->me == me && memo.reactions->roles == roles) return memo.reactions->ids;
+  std::vector<std::uint64_t> ids;
+  if (viewer) {
+    for (const auto& [id, ticket] : loaded->issues)
+      if (is_open(ticket, *loaded) && reaction::needs_reaction(ticket, viewer->me, viewer->roles, loaded->lookups))
+        ids.push_back(id);
+  }
+  memo.reactions = CacheMemo::Reactions{me, roles, std::move(ids)};
+  return memo.reactions->ids;
+}
 
 std::expected<AcceptedMap, std::string> read_accepted(const std::filesystem::path& shared) {
   constexpr std::string_view kCantRead = "The accepted file can't be read: ";
@@ -117,14 +139,14 @@ std::vector<std::uint64_t> collect_waiting_on_you(const cache::LoadedData& data,
   return out;
 }
 
-json::Object my_ticket_row(const cache::Issue& ticket, ReadFrame& frame, const std::optional<Viewer>& viewer,
-                           const AcceptedMap& accepted, const std::map<std::uint64_t, files::Note>& notes) {
+json::Object my_ticket_row(const cache::Issue& ticket, ReadFrame& frame, bool waiting_on_you,
+                           const std::map<std::uint64_t, files::Note>& notes) {
   using enum TicketKey;
   json::Object row;
   add_ticket_keys(row, frame, ticket, {Id, Subject, Url, Project, ProjectId, Status, Priority, DueDate, EstimatedHours});
   row.push_back("myHours", cache::my_hours_of(*frame.loaded, ticket.id));
   add_ticket_keys(row, frame, ticket, {UpdatedOn});
-  row.push_back("waitingOnYou", is_waiting_on_you(ticket, viewer, *frame.loaded, accepted));
+  row.push_back("waitingOnYou", waiting_on_you);
   const auto note = notes.find(ticket.id);
   row.push_back("hasNote", note != notes.end() && !unicode::trim_white_space(note->second.text).empty());
   return row;
@@ -141,11 +163,16 @@ ToolOutcome my_tickets(CallContext& context) {
   const auto viewer = viewer_of(loaded, frame.team->people);
   auto mine = filter_my_open_tickets(loaded);
   sort_by_updated(mine);
+  // The reaction rules read every journal of every open ticket: kept with the cache.
+  std::set<std::uint64_t> waiting_ids;
+  for (std::uint64_t id : open_tickets_needing_reaction(context.state(), frame.loaded, viewer))
+    if (still_waiting(loaded.issues.at(id), *accepted)) waiting_ids.insert(id);
   json::Array rows;
   rows.reserve(mine.size());
-  for (const cache::Issue* ticket : mine) rows.push_back(my_ticket_row(*ticket, frame, viewer, *accepted, notes));
+  for (const cache::Issue* ticket : mine)
+    rows.push_back(my_ticket_row(*ticket, frame, waiting_ids.contains(ticket->id), notes));
   json::Array waiting;
-  for (std::uint64_t id : collect_waiting_on_you(loaded, viewer, *accepted)) waiting.emplace_back(id);
+  for (std::uint64_t id : waiting_ids) waiting.emplace_back(id);
 
   json::Object reply;
   reply.push_back("fetchedAt", fetched_at(loaded));

@@ -60,9 +60,17 @@ void sort_by_updated(std::vector<const cache::Issue*>& tickets);
                                                                 const std::optional<Viewer>& viewer,
                                                                 const AcceptedMap& accepted);
 
+// Whether a ticket that the reaction rules hold for the viewer still waits:
+// the user has not accepted it since its latest journal.
+[[nodiscard]] bool still_waiting(const cache::Issue& ticket, const AcceptedMap& accepted);
+
+// The open tickets for which the reaction rules give the viewer a reason,
+// ascending; worked out once per kept cache and viewer.
+[[nodiscard]] const std::vector<std::uint64_t>& open_tickets_needing_reaction(
+    ServerState& state, const std::shared_ptr<const cache::LoadedData>& loaded, const std::optional<Viewer>& viewer);
+
 // One row of the user's tickets.
-[[nodiscard]] json::Object my_ticket_row(const cache::Issue& ticket, ReadFrame& frame, const std::optional<Viewer>& viewer,
-                                         const AcceptedMap& accepted,
+[[nodiscard]] json::Object my_ticket_row(const cache::Issue& ticket, ReadFrame& frame, bool waiting_on_you,
                                          const std::map<std::uint64_t, files::Note>& notes);
 
 // The handler: {"fetchedAt", "tickets", "waitingOnYou"}.

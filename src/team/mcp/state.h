@@ -16,6 +16,7 @@
 
 #include "platform/files.h"
 #include "team/cache.h"
+#include "team/mask_state.h"
 #include "team/secrets.h"
 
 namespace mcp {
@@ -25,6 +26,22 @@ namespace mcp {
 struct ProgramStamp {
   std::filesystem::path path;
   platform::FileTime written;
+};
+
+// What the tools derive from the kept cache alone, reused while the keeper
+// hands out that same cache and dropped with it.
+struct CacheMemo {
+  std::shared_ptr<const cache::LoadedData> loaded;
+  // The people the cache names, for the mask state.
+  std::optional<mask::CachePeople> people;
+  // The open tickets that wait for a viewer's move before the user's
+  // accepted marks, with the viewer they were worked out for.
+  struct Reactions {
+    std::optional<cache::Me> me;
+    std::vector<files::RoleRule> roles;
+    std::vector<std::uint64_t> ids;
+  };
+  std::optional<Reactions> reactions;
 };
 
 struct ServerState {
@@ -43,7 +60,12 @@ struct ServerState {
   // The loaded cache of the last call, reused while `cache.json`, the
   // calendar and the zone are unchanged.
   std::shared_ptr<cache::CacheKeeper> cache_keeper = std::make_shared<cache::CacheKeeper>();
+  std::shared_ptr<CacheMemo> cache_memo;
 };
+
+// The memo of this loaded cache: the kept one while it is the same cache,
+// else a new, empty one in its place.
+[[nodiscard]] CacheMemo& cache_memo(ServerState& state, const std::shared_ptr<const cache::LoadedData>& loaded);
 
 // A new, empty placeholder table for the server state.
 [[nodiscard]] std::shared_ptr<secrets::PlaceholderTable> make_placeholder_table();

@@ -225,4 +225,23 @@ TEST(MyTicketsTool, MissingNotesAndTeamChangeOnlyTheirKeys) {
   EXPECT_EQ(world.call("my_tickets"), testing_support::compact(expected));
 }
 
+// The reaction rules are worked out once per cache and viewer; the viewer's
+// roles and the accepted marks are read on every call.
+TEST(MyTicketsTool, ARepeatCallOnTheSameCacheSeesNewRolesAndMarks) {
+  testing_support::ToolWorld world("read_tools");
+  auto waiting = [&] {
+    auto reply = json::parse(world.call("my_tickets"));
+    return reply ? json::write_compact(*reply->find("waitingOnYou")) : "no reply";
+  };
+  EXPECT_EQ(waiting(), "[101,105]");
+  // Ewa moved 107 into a status that the user now watches in its project.
+  world.data.write("team.json", R"({"people":[{"id":1,"name":"Anna Nowak","login":"anna",)"
+                                R"("roles":[{"projectId":10,"statusId":2}]}]})");
+  EXPECT_EQ(waiting(), "[101,105,107]");
+  world.shared.write("accepted.json", R"({"accepted":[{"issueId":101,"journalId":501},{"issueId":107,"journalId":900}]})");
+  EXPECT_EQ(waiting(), "[102,105,107]");
+  world.data.write("team.json", R"({"people":[]})");
+  EXPECT_EQ(waiting(), "[102,105]");
+}
+
 }  // namespace

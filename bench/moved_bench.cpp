@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <filesystem>
+
 #include "generate.h"
 #include "platform/zone.h"
 #include "team/analytics/view.h"
@@ -20,8 +22,13 @@ const bench_data::Folders& folders() {
   return generated;
 }
 
-// The generated journals run through 2025; Friday 2025-12-12 is the cache's fetch day.
-const calendar::Timestamp kNow = std::chrono::sys_days{std::chrono::year{2025} / 12 / 12} + std::chrono::hours{10};
+// The generated journals thin out after October; mid-June is in their busiest stretch.
+const calendar::Timestamp kNow = std::chrono::sys_days{std::chrono::year{2025} / 6 / 12} + std::chrono::hours{10};
+
+std::int64_t cache_bytes() {
+  static const auto size = static_cast<std::int64_t>(std::filesystem::file_size(folders().data() / "cache.json"));
+  return size;
+}
 
 void BM_LoadCache(benchmark::State& state) {
   const platform::ScopedZone warsaw("Europe/Warsaw");
@@ -30,6 +37,7 @@ void BM_LoadCache(benchmark::State& state) {
     if (!loaded) state.SkipWithError("the generated cache does not load");
     benchmark::DoNotOptimize(loaded);
   }
+  state.SetBytesProcessed(state.iterations() * cache_bytes());
 }
 BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);
 
@@ -47,6 +55,7 @@ void BM_MovedViewLastWeek(benchmark::State& state) {
     rows = moved.total;
     benchmark::DoNotOptimize(moved);
   }
+  state.SetBytesProcessed(state.iterations() * cache_bytes());
   state.SetLabel(fmt::format("{} rows", rows));
 }
 BENCHMARK(BM_MovedViewLastWeek)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,6 @@
 
 #include "core/calendar.h"
 #include "platform/zone.h"
-#include "team/status_facts.h"
 
 namespace plan {
 namespace {
@@ -134,6 +133,34 @@ bool has_recent_repeat(std::span<const habits::Entry> events, std::uint64_t tick
   for (std::size_t i = 1; i < skips.size(); ++i)
     if (skips[i] - skips[i - 1] <= kRepeatSpan && now - skips[i] < kRepeatSpan) return true;
   return false;
+}
+
+std::vector<AssignedRow> assigned_rows(const cache::LoadedData& cache, std::span<const std::uint64_t> entries,
+                                       std::uint64_t user, const std::set<std::uint64_t>& standing,
+                                       platform::Instant now) {
+  const calendar::Date today = platform::local_date(now);
+  std::vector<AssignedRow> rows;
+  for (const auto& [id, ticket] : cache.issues) {
+    if (!cache.openStatusIds.contains(ticket.status.id)) continue;
+    if (std::find(entries.begin(), entries.end(), id) != entries.end()) continue;
+    if (!ticket.assigned_to || ticket.assigned_to->id != user) continue;
+    if (cache::is_closed_status(cache.lookups, ticket.status.id)) continue;
+    AssignedRow row;
+    if (ticket.parent) row.parent_id = ticket.parent->id;
+    if (!standing.contains(id))
+      if (auto usual = cache::usual_time_in_status(cache.status_norms, ticket, now); usual && usual->now > usual->slow)
+        row.slow = std::move(*usual);
+    row.subject = ticket.subject;
+    row.status = ticket.status.name;
+    row.status_since = std::string(cache::status_since(ticket));
+    row.ticket_id = id;
+    row.user_id = user;
+    row.project_id = ticket.project.id;
+    if (const auto since = calendar::parse_date(row.status_since))
+      row.days_in_status = calendar::count_working_days(platform::local_date(*since), today);
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 std::int64_t local_midnight(calendar::Date day) {

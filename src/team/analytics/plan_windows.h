@@ -8,7 +8,9 @@
 // - workday_span: where the ticket's priority stands, the user's hours on it
 //   in the three-day window, how long it has been in its status, whether it
 //   was opened or picked on the last working day;
-// - has_recent_repeat: skipped twice within two weeks, recently.
+// - has_recent_repeat: skipped twice within two weeks, recently;
+// - assigned_rows: the user's other open tickets, with their days in status
+//   and, when they stay longer than usual, the usual time.
 //
 // The three-day window runs from the third working day before today through
 // today, calendar days in between included: on a Monday after an ordinary
@@ -23,12 +25,14 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/calendar_types.h"
 #include "platform/clock.h"
 #include "team/cache_records.h"
 #include "team/habits.h"
+#include "team/status_facts.h"
 
 namespace plan {
 
@@ -72,6 +76,26 @@ struct WorkdaySpan {
 // before now.
 [[nodiscard]] bool has_recent_repeat(std::span<const habits::Entry> events, std::uint64_t ticket_id,
                                      platform::Instant now);
+
+// One of the user's other open tickets on the Plan screen.
+struct AssignedRow {
+  std::optional<std::uint64_t> parent_id;
+  std::optional<cache::Usual> slow;  // only when it stays longer than usual and is not standing
+  std::string subject;
+  std::string status;
+  std::string status_since;  // as cached
+  std::uint64_t ticket_id = 0;
+  std::uint64_t user_id = 0;
+  std::uint64_t project_id = 0;
+  std::uint32_t days_in_status = 0;
+  friend bool operator==(const AssignedRow&, const AssignedRow&) = default;
+};
+
+// The user's open tickets that are not among `entries`, assigned to the user
+// and not in a closed status, in ascending id; the caller sorts them.
+[[nodiscard]] std::vector<AssignedRow> assigned_rows(const cache::LoadedData& cache,
+                                                     std::span<const std::uint64_t> entries, std::uint64_t user,
+                                                     const std::set<std::uint64_t>& standing, platform::Instant now);
 
 // Seconds since 1970 at which `day` starts locally: the earlier instant when
 // midnight comes twice, and the first instant of the day (01:00 in

@@ -130,6 +130,51 @@ TEST_F(PlanWindows, RecentRepeatsAreTwoSkipsWithinTwoWeeks) {
   }
 }
 
+TEST_F(PlanWindows, AssignedRowsAreTheUsersOtherOpenTickets) {
+  // Wednesday 12 March 2025.
+  const platform::Instant now = at("2025-03-12T10:00:00Z");
+  cache::LoadedData cache;
+  cache.openStatusIds = {1, 3};
+  cache.lookups.resolved_status_id = 3;
+  // Stays of 1 and 2 working days: usually 1, slow after 2.
+  cache.status_norms[{1, 1}] = cache::StatusNorm{8, {1, 1, 1, 1, 2, 2, 2, 2}, {}, {}, {}, {}, 0};
+  auto mine = [](std::uint64_t id, const char* since) {
+    return Ticket(id).status(1).assigned(9).created(since);
+  };
+  for (cache::Issue t : std::vector<cache::Issue>{
+           mine(1, "2025-03-07T09:00:00Z"),                    // 3 days: longer than usual
+           mine(2, "2025-03-10T09:00:00Z"),                    // 2 days: within
+           mine(3, "2025-03-07T09:00:00Z"),                    // standing
+           mine(4, "2025-03-07T09:00:00Z"),                    // a plan entry
+           Ticket(5).status(1).assigned(8),                    // someone else's
+           Ticket(6).status(1),                                // nobody's
+           mine(7, "2025-03-07T09:00:00Z").status(3),          // resolved
+           mine(8, "2025-03-07T09:00:00Z").status(4),          // not open
+           mine(10, "yesterday"),
+       })
+    cache.issues[t.id] = t;
+  cache.issues[1].parent = cache::Named{50, ""};
+
+  const std::vector<std::uint64_t> entries{4};
+  const auto rows = plan::assigned_rows(cache, entries, 9, {3}, now);
+  auto row = [](std::uint64_t id, const char* since, std::uint32_t days) {
+    plan::AssignedRow r;
+    r.subject = "Ticket " + std::to_string(id);
+    r.status = "Status";
+    r.status_since = since;
+    r.ticket_id = id;
+    r.user_id = 9;
+    r.project_id = 1;
+    r.days_in_status = days;
+    return r;
+  };
+  std::vector<plan::AssignedRow> expected{row(1, "2025-03-07T09:00:00Z", 3), row(2, "2025-03-10T09:00:00Z", 2),
+                                          row(3, "2025-03-07T09:00:00Z", 3), row(10, "yesterday", 0)};
+  expected[0].parent_id = 50;
+  expected[0].slow = cache::Usual{"Status", 1, 2, 8, 3};
+  EXPECT_EQ(rows, expected);
+}
+
 TEST(PlanDay, LocalMidnightIsTheFirstInstantOfTheDay) {
   struct Case {
     const char* zone;

@@ -97,7 +97,7 @@ void BM_MaskText(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_MaskText)->ArgName("kb")->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskText)->ArgName("kb")->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 // The baseline: the secret and personal-number masking alone.
 void BM_SecretsOnly(benchmark::State& state) {

@@ -515,11 +515,10 @@ bool PullReader::value(Value& out) {
       const std::size_t base = member_stack_.size();
       constexpr std::size_t kLarge = 16;
       std::optional<Object> large;
-      const auto move_members = [&](Object& to) {
-        to.reserve(member_stack_.size() - base);
-        for (std::size_t i = base; i < member_stack_.size(); ++i)
-          to.push_back(std::move(member_stack_[i].first), std::move(member_stack_[i].second));
-        member_stack_.resize(base);
+      const auto move_members = [&] {
+        const auto from = member_stack_.begin() + static_cast<std::ptrdiff_t>(base);
+        large = Object(std::vector<Object::Member>(std::make_move_iterator(from), std::make_move_iterator(member_stack_.end())));
+        member_stack_.erase(from, member_stack_.end());
       };
       bool first = true, done = false;
       std::string_view key_view;
@@ -541,11 +540,11 @@ bool PullReader::value(Value& out) {
           continue;
         }
         member_stack_.emplace_back(std::move(key), std::move(v));
-        if (member_stack_.size() - base == kLarge) move_members(large.emplace());
+        if (member_stack_.size() - base == kLarge) move_members();
       }
       bump();
       leave();
-      if (!large) move_members(large.emplace());
+      if (!large) move_members();
       out = std::move(*large);
       return true;
     }

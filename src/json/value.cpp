@@ -74,50 +74,67 @@ Object::Object(std::initializer_list<Member> members) {
   for (const auto& m : members) set(m.first, m.second);
 }
 
+// Out of line: inlined into every move of a Value, g++ 12 reports members of
+// the alternatives not taken as maybe uninitialised.
+Object::Object(Object&& other) noexcept = default;
+Object& Object::operator=(Object&& other) noexcept = default;
+Object::~Object() = default;
+
+Object::Object(std::vector<Member>&& distinct) : members_(std::move(distinct)) {
+  if (members_.size() >= kIndexFrom) rebuild_index();
+}
+
 std::size_t Object::find_index(std::string_view key) const {
-  if (slots_.empty()) {
+  if (!indexed()) {
     for (std::size_t i = 0; i < members_.size(); ++i)
       if (members_[i].first == key) return i;
     return kNotFound;
   }
-  const std::size_t mask = slots_.size() - 1;
+  const std::vector<std::uint32_t>& slots = index_->slots;
+  const std::size_t mask = slots.size() - 1;
   for (std::size_t s = hash_key(key) & mask;; s = (s + 1) & mask) {
-    const std::uint32_t slot = slots_[s];
+    const std::uint32_t slot = slots[s];
     if (slot == 0) return kNotFound;
     if (members_[slot - 1].first == key) return slot - 1;
   }
 }
 
 void Object::rebuild_index() {
-  index_stale_ = false;
-  slots_.clear();
-  if (members_.size() < kIndexFrom) return;
+  if (members_.size() < kIndexFrom) {
+    index_.reset();
+    return;
+  }
+  if (!index_) index_ = std::make_unique<Index>();
+  index_->stale = false;
+  std::vector<std::uint32_t>& slots = index_->slots;
   std::size_t capacity = 64;
   while (capacity < members_.size() * 2) capacity *= 2;
-  slots_.assign(capacity, 0);
+  slots.assign(capacity, 0);
   const std::size_t mask = capacity - 1;
   for (std::size_t i = 0; i < members_.size(); ++i) {
     std::size_t s = hash_key(members_[i].first) & mask;
-    while (slots_[s] != 0) s = (s + 1) & mask;
-    slots_[s] = static_cast<std::uint32_t>(i + 1);
+    while (slots[s] != 0) s = (s + 1) & mask;
+    slots[s] = static_cast<std::uint32_t>(i + 1);
   }
 }
 
 void Object::drop_index() {
-  if (members_.size() >= kIndexFrom) index_stale_ = true;
-  slots_.clear();
+  if (!index_) return;
+  index_->slots.clear();
+  index_->stale = members_.size() >= kIndexFrom;
 }
 
 // Called after a member was appended at the end.
 void Object::index_new_member() {
-  if (index_stale_ || slots_.empty() || members_.size() * 2 > slots_.size()) {
+  if (!indexed() || members_.size() * 2 > index_->slots.size()) {
     if (members_.size() >= kIndexFrom) rebuild_index();
     return;
   }
-  const std::size_t mask = slots_.size() - 1;
+  std::vector<std::uint32_t>& slots = index_->slots;
+  const std::size_t mask = slots.size() - 1;
   std::size_t s = hash_key(members_.back().first) & mask;
-  while (slots_[s] != 0) s = (s + 1) & mask;
-  slots_[s] = static_cast<std::uint32_t>(members_.size());
+  while (slots[s] != 0) s = (s + 1) & mask;
+  slots[s] = static_cast<std::uint32_t>(members_.size());
 }
 
 const Value* Object::find(std::string_view key) const {
@@ -126,7 +143,7 @@ const Value* Object::find(std::string_view key) const {
 }
 
 Value* Object::find(std::string_view key) {
-  if (index_stale_) rebuild_index();
+  if (index_ && index_->stale) rebuild_index();
   const std::size_t i = find_index(key);
   return i == kNotFound ? nullptr : &members_[i].second;
 }
@@ -148,7 +165,7 @@ void Object::set(std::string key, Value value) {
 }
 
 bool Object::erase(std::string_view key) {
-  if (index_stale_) rebuild_index();
+  if (index_ && index_->stale) rebuild_index();
   const std::size_t i = find_index(key);
   if (i == kNotFound) return false;
   if (i != members_.size() - 1) members_[i] = std::move(members_.back());
@@ -161,6 +178,9 @@ void Object::push_back(std::string key, Value value) {
   members_.emplace_back(std::move(key), std::move(value));
   index_new_member();
 }
+
+Value::Value(Value&& other) noexcept = default;
+Value& Value::operator=(Value&& other) noexcept = default;
 
 Value::Value(long long n) {
   if (n >= 0)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,14 @@ class Object {
 
   Object() = default;
   Object(std::initializer_list<Member> members);
+  Object(const Object& other) : members_(other.members_), index_(other.index_ ? new Index(*other.index_) : nullptr) {}
+  Object(Object&& other) noexcept;
+  Object& operator=(const Object& other) {
+    if (this != &other) *this = Object(other);
+    return *this;
+  }
+  Object& operator=(Object&& other) noexcept;
+  ~Object();
 
   [[nodiscard]] const Value* find(std::string_view key) const;
   [[nodiscard]] Value* find(std::string_view key);
@@ -67,16 +76,26 @@ class Object {
   friend bool operator==(const Object& a, const Object& b);
 
  private:
+  friend class PullReader;
+  // Takes members whose keys are distinct, in their final order.
+  explicit Object(std::vector<Member>&& distinct);
+
   [[nodiscard]] std::size_t find_index(std::string_view key) const;
   void index_new_member();
   void rebuild_index();
   void drop_index();
 
+  struct Index {
+    // Open addressing table of member positions + 1 (0 is empty); empty
+    // after the index was dropped.
+    std::vector<std::uint32_t> slots;
+    bool stale = false;
+  };
+  [[nodiscard]] bool indexed() const { return index_ && !index_->slots.empty(); }
+
   std::vector<Member> members_;
-  // Open addressing table of member positions + 1 (0 is empty); empty while
-  // the object is small or after the index was dropped.
-  std::vector<std::uint32_t> slots_;
-  bool index_stale_ = false;
+  // Only large objects have one: the rest stay as small as a vector and a pointer.
+  std::unique_ptr<Index> index_;
 };
 
 class Value {
@@ -87,6 +106,11 @@ class Value {
 #pragma GCC diagnostic pop
 
   Value() = default;
+  Value(const Value&) = default;
+  Value(Value&& other) noexcept;
+  Value& operator=(const Value&) = default;
+  Value& operator=(Value&& other) noexcept;
+  ~Value() = default;
   Value(std::nullptr_t) {}
   Value(bool b) : data_(b) {}
   Value(int n) : Value(static_cast<long long>(n)) {}

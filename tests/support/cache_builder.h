@@ -98,12 +98,26 @@ class Ticket {
     t_.easy_sprint = cache::Sprint{id, std::move(name), std::move(due)};
     return *this;
   }
+  Ticket& due(std::string date) {
+    t_.due_date = std::move(date);
+    return *this;
+  }
+  Ticket& updated(std::string at) {
+    t_.updated_on = std::move(at);
+    return *this;
+  }
+  // "blocks": `from` blocks `to`; "blocked": `from` is blocked by `to`.
+  Ticket& relation(std::uint64_t from, std::uint64_t to, std::string type) {
+    if (!t_.relations) t_.relations.emplace();
+    t_.relations->push_back({from, to, std::move(type)});
+    return *this;
+  }
   Ticket& author(std::uint64_t id, std::string name = "") {
     t_.author = {id, name.empty() ? "User " + std::to_string(id) : std::move(name)};
     return *this;
   }
-  Ticket& assigned(std::uint64_t id) {
-    t_.assigned_to = cache::Named{id, "User " + std::to_string(id)};
+  Ticket& assigned(std::uint64_t id, std::string name = "") {
+    t_.assigned_to = cache::Named{id, name.empty() ? "User " + std::to_string(id) : std::move(name)};
     return *this;
   }
   Ticket& created(std::string at) {

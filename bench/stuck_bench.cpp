@@ -1,0 +1,58 @@
+// The Stuck computation over a large team's cache (5,000 tickets with 20
+// journals each, a team of 50) against loading that cache from its file in
+// the same run; and the same computation over twice the tickets.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <map>
+
+#include "generate.h"
+#include "platform/clock.h"
+#include "team/analytics/stuck.h"
+#include "team/cache.h"
+#include "team/readers.h"
+
+namespace {
+
+const bench_data::Folders& folders(std::size_t tickets) {
+  static std::map<std::size_t, bench_data::Folders> generated;
+  auto found = generated.find(tickets);
+  if (found == generated.end()) {
+    found = generated
+                .emplace(tickets, bench_data::generate({.tickets = tickets, .journals = 20, .people = 50, .seed = 7}))
+                .first;
+  }
+  return found->second;
+}
+
+// The baseline: loading cache.json with its derived facts.
+void BM_LoadCache(benchmark::State& state) {
+  const auto& f = folders(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    auto loaded = cache::load_cache(f.data(), f.shared());
+    if (!loaded) state.SkipWithError("the generated cache does not load");
+    benchmark::DoNotOptimize(loaded);
+  }
+}
+BENCHMARK(BM_LoadCache)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_BuildStuck(benchmark::State& state) {
+  const auto& f = folders(static_cast<std::size_t>(state.range(0)));
+  const auto loaded = cache::load_cache(f.data(), f.shared());
+  if (!loaded) {
+    state.SkipWithError("the generated cache does not load");
+    return;
+  }
+  const files::TeamSettings team = files::read_team(f.data() / "team.json");
+  const auto now = platform::now();
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    auto report = stuck::build_stuck(team, *loaded, now, stuck::Language::En, "https://rm.example");
+    rows = report.rows.size() + report.unowned.size();
+    benchmark::DoNotOptimize(report);
+  }
+  state.SetLabel(fmt::format("{} people, {} rows", team.people.size(), rows));
+}
+BENCHMARK(BM_BuildStuck)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "team/learned_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -75,11 +76,14 @@ std::string status_name(const cache::Issue& ticket, const cache::LoadedData& cac
   return it == cache.lookups.statuses.end() ? ticket.status.name : it->second;
 }
 
-// Total order of doubles: -0.0 below +0.0, as the ranking compares scores.
-bool total_greater(double a, double b) {
-  if (a == b) return std::signbit(b) && !std::signbit(a);
-  return a > b;
+// The IEEE 754 total order of doubles (-0.0 below +0.0, NaN at the ends), as
+// a signed key: a stable sort needs a strict order even for odd scores.
+std::int64_t total_key(double d) {
+  const auto bits = std::bit_cast<std::int64_t>(d);
+  return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
 }
+
+bool total_greater(double a, double b) { return total_key(a) > total_key(b); }
 
 }  // namespace
 

@@ -460,4 +460,116 @@ TEST_F(OrderingTest, AFullPlanAddsNothingButTheCandidates) {
   EXPECT_TRUE(store.examples.back().unshown);
 }
 
+// ---- Features and reasons of one ticket ------------------------------------
+
+class FeaturesTest : public LearningTest {
+ protected:
+  FeaturesTest() {
+    cache_.lookups.priority_order = {1, 2, 3};
+    cache_.lookups.default_priority_id = 2;
+    cache_.lookups.statuses = {{5, "Doing"}};
+  }
+  cache::Issue ticket(const char* since, std::uint64_t priority) const {
+    cache::Issue t;
+    t.id = 7;
+    t.project = {4, "Proj"};
+    t.tracker = {2, "Task"};
+    t.status = {5, "In progress"};
+    t.priority = {priority, priority == 3 ? "High" : "Normal"};
+    t.created_on = since;
+    return t;
+  }
+  // Monday 10 March 2025; the last working day is Friday the 7th.
+  const platform::Instant now_ = at("2025-03-10T09:00:00Z");
+  cache::LoadedData cache_;
+};
+
+TEST_F(FeaturesTest, DescribeTheTicketToday) {
+  struct Case {
+    const char* name;
+    const char* since;
+    std::uint64_t priority;
+    double hours;  // on Friday
+    bool opened;   // on Friday
+    learn::FeatureMap extra;
+  };
+  const Case cases[] = {
+      {"in status since today", "2025-03-10T08:00:00Z", 2, 0, false, {{"age:0-2", 1}, {"prio:default_or_below", 1}}},
+      {"7 working days", "2025-02-27T12:00:00Z", 1, 2, false,
+       {{"age:3-7", 1}, {"prio:default_or_below", 1}, {"recent_hours", 0.5}}},
+      {"8 working days", "2025-02-26T12:00:00Z", 3, 5, true,
+       {{"age:8-30", 1}, {"prio:above_default", 1}, {"recent_hours", 1.0}, {"opened_yesterday", 1}}},
+      {"30 working days", "2025-01-27T12:00:00Z", 9, 0, false, {{"age:8-30", 1}}},
+      {"31 working days", "2025-01-24T12:00:00Z", 9, 0, false, {{"age:31+", 1}}},
+  };
+  for (const Case& c : cases) {
+    cache::LoadedData cache = cache_;
+    if (c.hours > 0) cache.myDays[7][ymd(2025, 3, 7)] = c.hours;
+    std::vector<habits::Entry> events;
+    if (c.opened) events.push_back(event(habits::HabitKind::Opened, 7, "2025-03-07T10:00:00Z"));
+    const cache::Issue t = ticket(c.since, c.priority);
+    const plan::PlanContext context{{&t}, cache, events, {}};
+    learn::FeatureMap expected{
+        {"project:4", 1}, {"tracker:2", 1}, {"status:5", 1}, {"dow_project:1:4", 1}};
+    expected.insert(c.extra.begin(), c.extra.end());
+    EXPECT_EQ(learn::features(t, context, now_), expected) << c.name;
+  }
+}
+
+TEST_F(FeaturesTest, TheHeaviestPositiveFeatureGivesTheReason) {
+  cache::LoadedData cache = cache_;
+  cache.myDays[7][ymd(2025, 3, 7)] = 2;
+  const std::vector<habits::Entry> events{event(habits::HabitKind::Picked, 7, "2025-03-07T10:00:00Z")};
+  const cache::Issue t = ticket("2025-02-27T12:00:00Z", 3);
+  const plan::PlanContext context{{&t}, cache, events, {}};
+  const learn::FeatureMap x = learn::features(t, context, now_);
+
+  using Kind = PickReason::Kind;
+  auto reason = [](Kind kind, std::optional<Date> day, double hours, std::uint32_t count, std::string text) {
+    return PickReason{kind, day, hours, count, std::move(text)};
+  };
+  struct Case {
+    const char* name;
+    std::map<std::string, double> weights;
+    std::optional<PickReason> expected;
+  };
+  const Case cases[] = {
+      {"project", {{"project:4", 0.5}, {"tracker:2", 0.25}}, reason(Kind::Project, {}, 0, 0, "Proj")},
+      {"equal: the later name", {{"project:4", 0.5}, {"tracker:2", 0.5}}, reason(Kind::Tracker, {}, 0, 0, "Task")},
+      {"status by its cached name", {{"status:5", 1}}, reason(Kind::Status, {}, 0, 0, "Doing")},
+      {"recent hours", {{"recent_hours", 2}}, reason(Kind::RecentHours, ymd(2025, 3, 7), 2, 0, "")},
+      {"opened yesterday", {{"opened_yesterday", 1}}, reason(Kind::OpenedYesterday, ymd(2025, 3, 7), 0, 0, "")},
+      {"age", {{"age:3-7", 1}}, reason(Kind::Age, {}, 0, 7, "In progress")},
+      {"weekday and project", {{"dow_project:1:4", 1}}, reason(Kind::WeekdayProject, {}, 0, 1, "Proj")},
+      {"priority", {{"prio:above_default", 1}}, reason(Kind::Priority, {}, 0, 0, "High")},
+      {"nothing above 0", {{"project:4", 0}, {"tracker:2", -1}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Store store;
+    store.weights = c.weights;
+    EXPECT_EQ(learn::pick_reason(store, t, x, context, now_), c.expected) << c.name;
+  }
+  // "prio:default_or_below" never gives the reason.
+  const cache::Issue normal = ticket("2025-02-27T12:00:00Z", 2);
+  Store store;
+  store.weights = {{"prio:default_or_below", 5}, {"tracker:2", 0.1}};
+  EXPECT_EQ(learn::pick_reason(store, normal, learn::features(normal, context, now_), context, now_),
+            reason(Kind::Tracker, {}, 0, 0, "Task"));
+}
+
+TEST_F(OrderingTest, ARulesDayKeepsTheRuleOrderOnEvenDays) {
+  // The model side did worse on yesterday's compared day: rules.
+  std::vector<habits::Entry> events;
+  Store store = compared_store(20, {10, 4}, {10, 5}, events);
+  std::vector<cache::Issue> tickets = tickets_;
+  plan::PlanContext c{{}, cache_, events, {}};
+  for (const cache::Issue& t : tickets) c.tickets.push_back(&t);
+  Plan plan;
+  // Thursday 9 January 2025 (day 739260), the compared day was the 8th.
+  learn::order_todays_tickets(plan, c, at("2025-01-09T08:00:00Z"), 5, store);
+  EXPECT_EQ(ids(plan), (std::vector<std::uint64_t>{11, 12, 13, 14, 15}));
+  for (const Row& r : plan.entries) EXPECT_FALSE(r.learned);
+  EXPECT_EQ(store.days.back(), (Day{ymd(2025, 1, 9), Mode::Rules}));
+}
+
 }  // namespace

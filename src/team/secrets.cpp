@@ -99,6 +99,14 @@ bool iban_ok(std::string_view text, std::size_t start, std::size_t end) {
   return iban_remainder({cv.substr(4), cv.substr(0, 4)}, 0) == 1;
 }
 
+// The longest cut of `span` that ends just before one of its blanks and is a
+// valid IBAN.
+std::optional<std::size_t> iban_end_before_blank(std::string_view text, rx::Span span) {
+  for (std::size_t end = span.end; end > span.start; --end)
+    if (text[end - 1] == ' ' && end - 1 > span.start && iban_ok(text, span.start, end - 1)) return end - 1;
+  return std::nullopt;
+}
+
 bool luhn_ok(std::string_view digits) {
   unsigned sum = 0;
   bool twice = false;
@@ -361,7 +369,15 @@ void run_rows(std::string_view text, const SecretPatterns& patterns, const std::
       rx::Span span = m.span();
       if (const auto v = m.group("v")) span = trim_value(text, *v);
       if (span.start >= span.end) continue;
-      if (rule.check != nullptr && !rule.check(text, span.start, span.end)) continue;
+      if (rule.check != nullptr && !rule.check(text, span.start, span.end)) {
+        // The optional last group of an IBAN also takes a short word after
+        // the number ("... 2874 PLN"); the number before it must still be
+        // masked, so the match is cut back at its blanks until one checks.
+        if (rule.check != iban_ok) continue;
+        const auto end = iban_end_before_blank(text, span);
+        if (!end) continue;
+        span.end = *end;
+      }
       out.push_back({span.start, span.end, static_cast<std::uint32_t>(row + 1), rule.label,
                      rule.label.empty() ? rule.kind : MarkerKind::Secret, false});
       }

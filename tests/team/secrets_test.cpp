@@ -104,6 +104,10 @@ TEST(MaskSecrets, PersonalNumbers) {
       {"iban with country", "PL61 1090 1014 0000 0712 1981 2874", "[iban 1]"},
       {"german iban", "IBAN DE89 3704 0044 0532 0130 00", "IBAN [iban 1]"},
       {"german iban bad", "IBAN DE88 3704 0044 0532 0130 00", "IBAN DE88 3704 0044 0532 0130 00"},
+      // A short word after the number fits the IBAN's last group; the number before it is still masked.
+      {"iban before currency", "PL61 1090 1014 0000 0712 1981 2874 PLN", "[iban 1] PLN"},
+      {"iban before word", "DE89 3704 0044 0532 0130 00 EUR ok", "[iban 1] EUR ok"},
+      {"bad iban before currency", "PL62 1090 1014 0000 0712 1981 2874 PLN", "PL62 1090 1014 0000 0712 1981 2874 PLN"},
       {"card", "karta 4111 1111 1111 1111 ok", "karta [card 1] ok"},
       {"card hyphens", "5555-5555-5555-4444", "[card 1]"},
       {"card amex", "378282246310005", "[card 1]"},

@@ -31,6 +31,10 @@ constexpr std::array<ReasonTexts, 6> kReasons{{
 constexpr std::string_view kUnnamedStatus = "a watched status";
 constexpr std::string_view kHelpdeskFlag = "easy_helpdesk_need_reaction";
 
+// Whether the notes' text can hold an "@": only with one in the markup or an
+// entity that may stand for it. Spares reading the notes a second time.
+bool may_mention(std::string_view notes) { return notes.find_first_of("@&") != std::string_view::npos; }
+
 // The `new_value` of the first helpdesk-flag detail, as written.
 std::optional<std::string_view> helpdesk_flag(const cache::Journal& journal) {
   const cache::Detail* flag = cache::find_attr_detail(journal, kHelpdeskFlag);
@@ -97,7 +101,8 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
     std::optional<ReactionKind> kind;
     if (cache::find_attr_value(journal->details, "assigned_to_id") == me.id) {
       kind = ReactionKind::Assigned;
-    } else if (commented && sanitize::mentions_login(sanitize::html_to_text(*journal->notes), me.login)) {
+    } else if (commented && may_mention(*journal->notes) &&
+               sanitize::mentions_login(sanitize::html_to_text(*journal->notes), me.login)) {
       kind = ReactionKind::Mentioned;
     } else if (author == me.id && new_status && resolved && *new_status == *resolved) {
       kind = ReactionKind::Resolved;

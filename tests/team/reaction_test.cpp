@@ -136,6 +136,8 @@ TEST(NeedsReaction, WhatCancelsOrChangesTheAnswer) {
       {"a mention not answered by someone not addressed",
        Ticket(1).author(2).journal(comment(1, 2, "<p>@anna which?</p>")).journal(comment(2, 5, "<p>mine</p>")),
        ReactionKind::Mentioned, "User 2 mentioned you"},
+      {"a mention written with an entity", Ticket(1).author(2).journal(comment(1, 2, "<p>&#64;anna which?</p>")),
+       ReactionKind::Mentioned},
   };
   const cache::Lookups lookups = team_lookups();
   for (const auto& c : cases) {

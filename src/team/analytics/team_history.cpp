@@ -1,14 +1,21 @@
 #include "team/analytics/team_history.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 
 #include "core/calendar.h"
 #include "core/norms.h"
+#include "core/sanitize.h"
 #include "platform/zone.h"
 #include "team/analytics/history_rows.h"
+#include "team/analytics/standing.h"
+#include "team/analytics/stuck.h"
+#include "team/blockers.h"
+#include "team/cache.h"
 #include "team/sprint.h"
+#include "team/status_facts.h"
 
 namespace team_history {
 namespace {
@@ -25,10 +32,14 @@ Date monday_of(Date d) {
   return Date{day - std::chrono::days{std::chrono::weekday{day}.iso_encoding() - 1}};
 }
 
-std::optional<Date> local_date_of(const std::string& text) {
+Date local_date_at(calendar::Timestamp at) {
+  return platform::local_date(std::chrono::time_point_cast<platform::Instant::duration>(at));
+}
+
+std::optional<Date> local_date_of(std::string_view text) {
   const auto at = calendar::parse_date(text);
   if (!at) return std::nullopt;
-  return platform::local_date(std::chrono::time_point_cast<platform::Instant::duration>(*at));
+  return local_date_at(*at);
 }
 
 bool admitted(std::span<const std::uint64_t> filter, std::uint64_t project) {
@@ -164,7 +175,89 @@ void add_sprint_reports(TeamHistory& out, const cache::LoadedData& loaded, std::
   out.sprint = std::move(current);
 }
 
+constexpr std::size_t kReasonKinds = 5;
+
+// Why an idle ticket waits, with the fact shown beside it.
+std::pair<ReasonKind, screen::Detail> idle_reason(const cache::Issue& ticket, const cache::LoadedData& loaded,
+                                                  const files::TeamSettings& team, Date since) {
+  for (const std::uint64_t blocker : cache::blocker_ids(ticket)) {
+    const auto known = loaded.blockers.find(blocker);
+    if (known == loaded.blockers.end() || known->second.open) return {ReasonKind::Blocked, screen::BlockedBy{blocker}};
+  }
+  // Only a mention, a comment or the helpdesk flag asks for an answer. A
+  // mention needs the person's "@login" in a comment; the other two happen
+  // only on the person's own ticket. Reading each comment once here spares
+  // asking every teammate about every comment.
+  std::vector<std::string> with_at;
+  for (const cache::Journal& journal : ticket.journals) {
+    // Without "@" or an entity that could stand for it, no text of it can mention anyone.
+    if (!journal.notes || journal.notes->find_first_of("@&") == std::string::npos) continue;
+    std::string text = sanitize::html_to_text(*journal.notes);
+    if (text.find('@') != std::string::npos) with_at.push_back(std::move(text));
+  }
+  std::optional<Date> asked;
+  for (const files::Teammate& mate : team.people) {
+    const bool own = ticket.author.id == mate.id || (ticket.assigned_to && ticket.assigned_to->id == mate.id);
+    if (!own && std::ranges::none_of(with_at, [&](const std::string& text) {
+          return sanitize::mentions_login(text, mate.login);
+        })) {
+      continue;
+    }
+    const auto waits = stuck::teammate_reaction(ticket, mate, loaded);
+    if (!waits) continue;
+    using reaction::ReactionKind;
+    const ReactionKind kind = waits->reaction.kind;
+    if (kind != ReactionKind::Mentioned && kind != ReactionKind::Commented && kind != ReactionKind::NeedsReaction) {
+      continue;
+    }
+    if (const auto on = local_date_of(waits->reaction.at); on && (!asked || *on < *asked)) asked = on;
+  }
+  if (asked) return {ReasonKind::Answer, screen::Asked{*asked}};
+  if (const auto resolved = cache::resolved_status(loaded.lookups); resolved && *resolved == ticket.status.id) {
+    return {ReasonKind::Acceptance, screen::LastChange{since}};
+  }
+  return {ticket.assigned_to ? ReasonKind::Quiet : ReasonKind::Unowned, screen::LastChange{since}};
+}
+
 }  // namespace
+
+std::optional<IdleSummary> idle_summary(const cache::LoadedData& loaded, std::span<const std::uint64_t> projects,
+                                        const files::TeamSettings& team, const std::map<std::uint64_t, bool>& standing,
+                                        calendar::Timestamp now) {
+  IdleSummary out;
+  std::array<std::vector<IdleItem>, kReasonKinds> listed;
+  const Date today = local_date_at(now);
+  for (const auto& [id, ticket] : loaded.issues) {
+    if (!admitted(projects, ticket.project.id) || standing.contains(id)) continue;
+    if (!loaded.openStatusIds.contains(ticket.status.id)) continue;
+    if (std::ranges::find(team.projects, ticket.project.id) == team.projects.end()) continue;
+    ++out.open;
+    const std::uint64_t person = ticket.assigned_to ? ticket.assigned_to->id : 0;
+    const auto since = local_date_of(cache::find_assignment(ticket, person).first);
+    std::uint32_t waiting = 0;
+    if (since) {
+      const auto away = loaded.absences.find(person);
+      waiting = away == loaded.absences.end() ? calendar::count_working_days(*since, today)
+                                              : calendar::count_working_days_except(*since, today, away->second);
+    }
+    if (waiting <= 1) {
+      ++out.moving;
+      continue;
+    }
+    auto [kind, detail] = idle_reason(ticket, loaded, team, *since);
+    listed[static_cast<std::size_t>(kind)].push_back({ticket.subject, detail, id, ticket.project.id, waiting});
+  }
+  if (out.open == 0) return std::nullopt;
+  for (std::size_t k = 0; k < kReasonKinds; ++k) {
+    if (listed[k].empty()) continue;
+    ReasonGroup group{std::move(listed[k]), 0, static_cast<ReasonKind>(k)};
+    std::ranges::stable_sort(group.tickets, [](const IdleItem& a, const IdleItem& b) { return a.days > b.days; });
+    for (const IdleItem& item : group.tickets) group.days += item.days;
+    out.reasons.push_back(std::move(group));
+  }
+  std::ranges::stable_sort(out.reasons, [](const ReasonGroup& a, const ReasonGroup& b) { return a.days > b.days; });
+  return out;
+}
 
 TeamHistory build_history(const files::HistoryFile& history, const cache::LoadedData& loaded, Date today,
                           std::span<const std::uint64_t> projects, const files::TeamSettings& team,
@@ -199,6 +292,7 @@ TeamHistory build_history(const files::HistoryFile& history, const cache::Loaded
 
   out.weeks = weekly_flow(rows, open, monday, today);
   out.projects = project_flows(out.closed, out.open, out.weeks, loaded);
+  out.idle = idle_summary(loaded, projects, team, standing::standing_tickets(loaded, today), now);
   add_sprint_reports(out, loaded, projects, team, now);
   out.hasHistory = history.fetched_on.has_value();
   return out;

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -94,6 +95,19 @@ struct TeamHistory {
   bool hasHistory = false;             // Velloran has read the team's closed tickets
   friend bool operator==(const TeamHistory&, const TeamHistory&) = default;
 };
+
+// The idle summary of the open tickets in the team's projects (and the
+// filter), standing ones left out. A ticket moves while it has been with its
+// person (its assignee, or 0 when it has none; see cache::find_assignment)
+// for at most one working day, not counting the person's absence days;
+// otherwise it is listed under the first reason that fits: an open blocker,
+// a teammate's pending answer, acceptance of a resolved ticket, no owner, or
+// else quiet. None when no ticket qualifies.
+[[nodiscard]] std::optional<IdleSummary> idle_summary(const cache::LoadedData& loaded,
+                                                      std::span<const std::uint64_t> projects,
+                                                      const files::TeamSettings& team,
+                                                      const std::map<std::uint64_t, bool>& standing,
+                                                      calendar::Timestamp now);
 
 // Everything the History screen shows. `projects` filters by project id (an
 // empty list: every project); `now` is the call's time, `today` its local

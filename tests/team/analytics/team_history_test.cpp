@@ -30,6 +30,9 @@ void PrintTo(const ProjectFlow& p, std::ostream* os) {
   for (auto n : p.perWeek) *os << " " << n;
   *os << "}";
 }
+void PrintTo(const IdleItem& i, std::ostream* os) {
+  *os << "{#" << i.id << " in " << i.project << ", " << i.days << " days, detail " << i.detail.index() << "}";
+}
 }  // namespace team_history
 
 namespace {
@@ -224,6 +227,87 @@ TEST_F(TeamHistoryTest, SprintChoice) {
       EXPECT_EQ(calendar::format_ymd(result.sprint->to), current->due) << c.what;
     }
   }
+}
+
+// Wednesday 2025-03-26 in the team's project 3: tickets that move, one of
+// each reason, a standing one and two that do not belong.
+class IdleTest : public TeamHistoryTest {
+ protected:
+  calendar::ScopedCalendar calendar_{calendar::Calendar{std::nullopt, calendar::NoHolidays{}}};
+
+  void SetUp() override {
+    TeamHistoryTest::SetUp();
+    loaded_.openStatusIds = {kOpen, 2, 3};
+    loaded_.lookups.resolved_status_id = 3;
+    loaded_.absences[8] = {ymd(2025, 3, 24), ymd(2025, 3, 25)};
+    loaded_.blockers[901] = {"Closed", false};
+    loaded_.blockers[903] = {"Closed", false};
+    team_.projects = {3};
+    team_.people = {{7, "Ola", "ola", {}}, {8, "Jan", "jan", {}}};
+    auto open = [](std::uint64_t id, const char* created) {
+      return Ticket(id).project(3).status(kOpen).created(created);
+    };
+    add(open(601, "2025-03-25T09:00:00Z").assigned(7));  // one working day: moving
+    add(open(602, "2025-03-24T09:00:00Z").assigned(7));
+    // Given to Jan on Friday; he is away on Monday and Tuesday: moving.
+    add(open(603, "2025-03-21T09:00:00Z").assigned(8));
+    add(open(604, "2025-03-01T09:00:00Z").assigned(7));  // standing
+    add(open(605, "2025-03-12T09:00:00Z").assigned(7).relation(901, 605, "blocks").relation(605, 902, "blocked"));
+    add(open(606, "2025-03-18T09:00:00Z").relation(903, 606, "blocks"));  // its one blocker is closed
+    add(open(607, "2025-03-10T09:00:00Z").assigned(8)
+            .journal(Journal(6071).by(50).at("2025-03-13T10:00:00Z").notes("<p>@ola can you check?</p>")));
+    add(open(608, "2025-03-12T09:00:00Z").assigned(7).status(3, "Resolved"));
+    add(open(609, "2025-03-01T09:00:00Z").project(4).assigned(7));  // not the team's project
+    add(Ticket(610).project(3).status(kDone).assigned(7).created("2025-03-01T09:00:00Z"));
+    add(open(611, "2025-03-24T09:00:00Z").assigned(7));
+  }
+};
+
+TEST_F(IdleTest, ReasonsInOrder) {
+  using team_history::IdleItem;
+  using team_history::ReasonGroup;
+  using team_history::ReasonKind;
+  const team_history::IdleSummary expected{
+      {
+          // Three groups of ten days: in the order of their kinds.
+          ReasonGroup{{IdleItem{"Ticket 605", screen::BlockedBy{902}, 605, 3, 10}}, 10, ReasonKind::Blocked},
+          ReasonGroup{{IdleItem{"Ticket 607", screen::Asked{ymd(2025, 3, 13)}, 607, 3, 10}}, 10, ReasonKind::Answer},
+          ReasonGroup{{IdleItem{"Ticket 608", screen::LastChange{ymd(2025, 3, 12)}, 608, 3, 10}}, 10,
+                      ReasonKind::Acceptance},
+          ReasonGroup{{IdleItem{"Ticket 606", screen::LastChange{ymd(2025, 3, 18)}, 606, 3, 6}}, 6, ReasonKind::Unowned},
+          ReasonGroup{{IdleItem{"Ticket 602", screen::LastChange{ymd(2025, 3, 24)}, 602, 3, 2},
+                       IdleItem{"Ticket 611", screen::LastChange{ymd(2025, 3, 24)}, 611, 3, 2}},
+                      4,
+                      ReasonKind::Quiet},
+      },
+      8,
+      2,
+  };
+  const auto idle = team_history::idle_summary(loaded_, {}, team_, {{604, false}}, kNow);
+  ASSERT_TRUE(idle.has_value());
+  ASSERT_EQ(idle->reasons.size(), expected.reasons.size());
+  for (std::size_t i = 0; i < expected.reasons.size(); ++i) {
+    EXPECT_EQ(idle->reasons[i].kind, expected.reasons[i].kind) << i;
+    EXPECT_EQ(idle->reasons[i].tickets, expected.reasons[i].tickets) << i;
+  }
+  EXPECT_EQ(idle, expected);
+
+  // The History screen finds the standing ticket itself, from the user's mark.
+  loaded_.standing_overrides[604] = true;
+  EXPECT_EQ(build().idle, expected);
+}
+
+TEST_F(IdleTest, NothingQualifiesOrEverythingMoves) {
+  team_.projects.clear();
+  EXPECT_EQ(team_history::idle_summary(loaded_, {}, team_, {}, kNow), std::nullopt);
+
+  team_.projects = {3};
+  const std::uint64_t only_four[] = {4};
+  EXPECT_EQ(team_history::idle_summary(loaded_, only_four, team_, {}, kNow), std::nullopt);
+
+  loaded_.issues.erase(loaded_.issues.begin(), loaded_.issues.find(603));
+  loaded_.issues.erase(loaded_.issues.upper_bound(603), loaded_.issues.end());
+  EXPECT_EQ(team_history::idle_summary(loaded_, {}, team_, {}, kNow), (team_history::IdleSummary{{}, 1, 1}));
 }
 
 }  // namespace

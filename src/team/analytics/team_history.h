@@ -1,7 +1,8 @@
 // How the team's work flows, for the History screen: the last eight weeks
 // of closed tickets week by week and project by project, how many working
 // days closing a ticket usually takes, which open tickets are older than
-// that, and the report of the current sprint and of the one before it.
+// that, the report of the current sprint and of the one before it, and the
+// team's open tickets that sit idle, grouped by why they wait.
 //
 // The closed tickets are the history rows (history_rows.h) as of today; the
 // open ones are the cached tickets of the history's people. The sprint shown
@@ -24,6 +25,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/calendar_types.h"
@@ -41,6 +43,21 @@ struct Usual {
   std::uint32_t n = 0;
   friend bool operator==(const Usual&, const Usual&) = default;
 };
+
+// The fact shown beside an idle ticket.
+struct Asked {  // the earliest open question to a teammate
+  calendar::Date on;
+  friend bool operator==(const Asked&, const Asked&) = default;
+};
+struct BlockedBy {  // the lowest open ticket blocking it
+  std::uint64_t id = 0;
+  friend bool operator==(const BlockedBy&, const BlockedBy&) = default;
+};
+struct LastChange {  // since when it is with its person
+  calendar::Date on;
+  friend bool operator==(const LastChange&, const LastChange&) = default;
+};
+using Detail = std::variant<Asked, BlockedBy, LastChange>;
 
 }  // namespace screen
 
@@ -84,6 +101,34 @@ struct ProjectFlow {
   friend bool operator==(const ProjectFlow&, const ProjectFlow&) = default;
 };
 
+// Why an idle ticket waits; the order is the order of the groups on a tie.
+enum class ReasonKind : std::uint8_t { Blocked, Answer, Acceptance, Unowned, Quiet };
+
+struct IdleItem {
+  std::string subject;
+  screen::Detail detail;
+  std::uint64_t id = 0;
+  std::uint64_t project = 0;
+  std::uint32_t days = 0;  // working days with its person, days away not counted
+  friend bool operator==(const IdleItem&, const IdleItem&) = default;
+};
+
+struct ReasonGroup {
+  std::vector<IdleItem> tickets;  // days descending, then id
+  std::uint32_t days = 0;         // the sum of the tickets' days
+  ReasonKind kind = ReasonKind::Quiet;
+  friend bool operator==(const ReasonGroup&, const ReasonGroup&) = default;
+};
+
+// The team's open tickets: how many move and which sit idle for two working
+// days or more.
+struct IdleSummary {
+  std::vector<ReasonGroup> reasons;  // days descending, then kind
+  std::uint32_t open = 0;
+  std::uint32_t moving = 0;
+  friend bool operator==(const IdleSummary&, const IdleSummary&) = default;
+};
+
 struct TeamHistory {
   std::vector<WeekFlow> weeks;  // eight, the current week last
   std::vector<ClosedItem> closed;
@@ -91,6 +136,7 @@ struct TeamHistory {
   std::vector<ProjectFlow> projects;  // older, closed descending, then name
   std::optional<sprint_report::SprintReport> sprint;
   std::optional<sprint_report::SprintReport> previousSprint;  // of the same project; only beside `sprint`
+  std::optional<IdleSummary> idle;
   std::optional<screen::Usual> usual;  // from at least 10 closed tickets
   bool hasHistory = false;             // Velloran has read the team's closed tickets
   friend bool operator==(const TeamHistory&, const TeamHistory&) = default;

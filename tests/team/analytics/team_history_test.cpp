@@ -87,7 +87,8 @@ class TeamHistoryTest : public ::testing::Test {
 
 TEST_F(TeamHistoryTest, NothingToShow) {
   calendar::ScopedCalendar calendar{calendar::Calendar{std::nullopt, calendar::NoHolidays{}}};
-  const team_history::TeamHistory expected{quiet_weeks(), {}, {}, {}, std::nullopt, std::nullopt, std::nullopt, false};
+  const team_history::TeamHistory expected{quiet_weeks(), {}, {}, {}, std::nullopt, std::nullopt,
+                                           std::nullopt,  std::nullopt, false};
   EXPECT_EQ(build(), expected);
 }
 
@@ -129,6 +130,7 @@ TEST_F(TeamHistoryTest, WeeksProjectsAndOpenRows) {
           ProjectFlow{{2, 0, 0, 0, 0, 0, 0, 0}, "Portal web", 4, 4, 3, 2, 1, 0},
           ProjectFlow{none, "Zeta", std::nullopt, std::nullopt, 7, 0, 1, 0},
       },
+      std::nullopt,
       std::nullopt,
       std::nullopt,
       std::nullopt,

@@ -314,47 +314,13 @@ struct Codec<std::optional<T>> {
   static Value write(const std::optional<T>& o) { return o ? Codec<T>::write(*o) : Value(); }
 };
 
-template <class T>
-struct Codec<std::vector<T>> {
-  static bool read(PullReader& in, std::vector<T>& out) {
-    if (in.peek() != '[') return in.fail_invalid_type("a sequence");
-    if (!in.enter()) return false;
-    in.bump();
-    bool first = true, done = false;
-    for (;;) {
-      if (!in.next_element(first, done)) return false;
-      if (done) break;
-      T item{};
-      if (!Codec<T>::read(in, item)) return false;
-      out.push_back(std::move(item));
-    }
-    in.bump();
-    in.leave();
-    return true;
-  }
-  static bool read(ValueReader& in, const Value& v, std::vector<T>& out) {
-    const Array* items = v.as_array();
-    if (!items) return in.fail(invalid_type(found_value(v), "a sequence"));
-    out.reserve(items->size());
-    for (const Value& item : *items) {
-      T t{};
-      if (!Codec<T>::read(in, item, t)) return false;
-      out.push_back(std::move(t));
-    }
-    return true;
-  }
-  static Value write(const std::vector<T>& items) {
-    Array out;
-    out.reserve(items.size());
-    for (const T& item : items) out.push_back(Codec<T>::write(item));
-    return out;
-  }
-};
-
-// Ordered sets from an array; a repeated element is held once.
-template <class T>
-struct Codec<std::set<T>> {
-  static bool read(PullReader& in, std::set<T>& out) {
+namespace detail {
+// Arrays read element by element into a sequence container (a vector keeps
+// every element in order, a set holds a repeated one once).
+template <class C>
+struct SequenceCodec {
+  using T = typename C::value_type;
+  static bool read(PullReader& in, C& out) {
     if (in.peek() != '[') return in.fail_invalid_type("a sequence");
     if (!in.enter()) return false;
     in.bump();
@@ -370,9 +336,10 @@ struct Codec<std::set<T>> {
     in.leave();
     return true;
   }
-  static bool read(ValueReader& in, const Value& v, std::set<T>& out) {
+  static bool read(ValueReader& in, const Value& v, C& out) {
     const Array* items = v.as_array();
     if (!items) return in.fail(invalid_type(found_value(v), "a sequence"));
+    if constexpr (requires { out.reserve(items->size()); }) out.reserve(items->size());
     for (const Value& item : *items) {
       T t{};
       if (!Codec<T>::read(in, item, t)) return false;
@@ -380,13 +347,21 @@ struct Codec<std::set<T>> {
     }
     return true;
   }
-  static Value write(const std::set<T>& items) {
+  static Value write(const C& items) {
     Array out;
     out.reserve(items.size());
     for (const T& item : items) out.push_back(Codec<T>::write(item));
     return out;
   }
 };
+}  // namespace detail
+
+template <class T>
+struct Codec<std::vector<T>> : detail::SequenceCodec<std::vector<T>> {};
+
+// Ordered sets from an array; a repeated element is held once.
+template <class T>
+struct Codec<std::set<T>> : detail::SequenceCodec<std::set<T>> {};
 
 // Maps keyed by text, or by number written inside the key's quotes. A
 // repeated key keeps the later value.

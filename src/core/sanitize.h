@@ -42,6 +42,11 @@ namespace sanitize {
 // breaks are added for block elements: "<p>a</p><p>b</p>" gives "ab".
 [[nodiscard]] std::string html_to_text(std::string_view html);
 
+// Whether `html_to_text` of the fragment, trimmed of white space at both
+// ends, is not empty. Plain markup is decided by a scan of the bytes; the
+// rest is parsed as `html_to_text` parses it.
+[[nodiscard]] bool carries_text(std::string_view html);
+
 // The text content line by line: a line feed after each "</p>", "<br>",
 // "<br/>", "<br />", "</div>" and "</li>" as written (lower case, exactly
 // those forms); blockquote, script and style removed with their content;

@@ -83,7 +83,7 @@ std::string issue_link(std::string_view base_url, std::uint64_t id) { return fmt
 
 bool has_text(const cache::Journal& journal) {
   if (!journal.notes) return false;
-  return !unicode::trim_white_space(sanitize::html_to_text(*journal.notes)).empty();
+  return sanitize::carries_text(*journal.notes);
 }
 
 Comment comment_text(const cache::Journal& journal, std::string html, std::optional<std::uint64_t> me) {

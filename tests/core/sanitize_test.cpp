@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,52 @@ TEST(HtmlToText, TextContentWrittenAsHtmlText) {
       {"<textarea><b>raw</b></textarea>", "&lt;b&gt;raw&lt;/b&gt;"},
   };
   for (const TextCase& c : cases) EXPECT_EQ(html_to_text(c.html), c.expected) << c.html;
+}
+
+// Plain markup is decided without parsing; each case is one the scan could
+// get wrong, so each is also checked against the parsed text.
+TEST(CarriesText, AnswersAsTheTrimmedTextDoes) {
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view html;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"", false},
+      {" \t\r\n\f", false},
+      {"<p> </p>\n<br/><br /><hr>", false},
+      {"<P CLASS=x>a</P>", true},
+      {"<p>&nbsp;</p>", true},  // the no-break space is written "&nbsp;"
+      {"<p>\xC2\xA0</p>", true},
+      {"<p>&#32;</p>", false},
+      {"<p>\xE2\x80\x83</p>", false},  // em space
+      {"<p>\x0B</p>", true},           // a control character, read as the replacement character
+      {"<p>\x01</p>", true},
+      {"<p>\0</p>"sv, false},  // dropped by the parser
+      {"\xFF", true},          // read as the replacement character
+      {"<p>\xE2\x80\x83z</p>", true},
+      {"<!-- a --><p> </p>", false},
+      {"<script>alert(1)</script> ", false},
+      {"<style>p{}</style>", false},
+      {"<textarea> </textarea>", false},
+      {"<textarea><b></b></textarea>", true},  // raw text, written as text
+      {"<iframe>x</iframe>", true},
+      {"<img alt=\"picture\">", false},
+      {"<p title=\"a>b\" data-x='c>d'> </p>", false},
+      {"<p title = \"a>b\"> </p>", false},
+      {"<p =\"a>b\"> </p>", true},  // no value there: the tag ends at the first ">"
+      {"<p a\"b>c", true},
+      {"<p", false},
+      {"</p>", false},
+      {"a < b", true},
+      {" < ", true},
+      {"&", true},
+      {"&lt;", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(carries_text(c.html), c.expected) << c.html;
+    EXPECT_EQ(!unicode::trim_white_space(html_to_text(c.html)).empty(), c.expected) << c.html;
+  }
 }
 
 TEST(HtmlToLines, OneLinePerBlockWithoutQuotes) {

@@ -11,6 +11,7 @@
 
 #include "check.h"
 #include "core/sanitize.h"
+#include "core/unicode.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string text = sanitize::html_to_text(html);
   FUZZ_CHECK(text.find('<') == std::string::npos);
+  FUZZ_CHECK(sanitize::carries_text(html) == !unicode::trim_white_space(text).empty());
   const std::string lines = sanitize::html_to_lines(html);
   FUZZ_CHECK(lines.find('<') == std::string::npos);
   (void)sanitize::mentions_login(html, "jan.kowalski");

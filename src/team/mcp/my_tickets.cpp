@@ -3,41 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "json/record.h"
+#include "core/signals.h"
 #include "core/unicode.h"
-#include "platform/files.h"
 #include "team/cache.h"
 #include "team/reaction.h"
-
-namespace mcp {
-
-namespace {
-
-struct Accept {
-  std::uint64_t issueId = 0;
-  std::uint64_t journalId = 0;
-};
-struct AcceptedFile {
-  std::vector<Accept> accepted;
-};
-
-}  // namespace
-
-}  // namespace mcp
-
-template <>
-struct json::Record<mcp::Accept> {
-  static constexpr std::string_view name = "Accept";
-  static constexpr auto fields = std::tuple{
-      json::required("issueId", &mcp::Accept::issueId),
-      json::required("journalId", &mcp::Accept::journalId),
-  };
-};
-template <>
-struct json::Record<mcp::AcceptedFile> {
-  static constexpr std::string_view name = "AcceptedFile";
-  static constexpr auto fields = std::tuple{json::defaulted("accepted", &mcp::AcceptedFile::accepted)};
-};
 
 namespace cache {
 
@@ -92,14 +61,8 @@ const std::vector<std::uint64_t>& open_tickets_needing_reaction(ServerState& sta
 }
 
 std::expected<AcceptedMap, std::string> read_accepted(const std::filesystem::path& shared) {
-  constexpr std::string_view kCantRead = "The accepted file can't be read: ";
-  const auto path = shared / "accepted.json";
-  std::error_code missing;
-  if (!std::filesystem::exists(path, missing)) return AcceptedMap{};
-  auto text = platform::read_file(path);
-  if (!text) return std::unexpected(std::string(kCantRead) + text.error().message);
-  auto file = json::read<AcceptedFile>(*text);
-  if (!file) return std::unexpected(std::string(kCantRead) + file.error().message());
+  auto file = store::load_accepted(shared, signals::kAcceptedStore);
+  if (!file) return std::unexpected("The accepted file can't be read: " + file.error().message);
   AcceptedMap out;
   for (const auto& accept : file->accepted) out[accept.issueId] = accept.journalId;
   return out;

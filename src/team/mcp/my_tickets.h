@@ -36,9 +36,9 @@ struct Viewer {
 // Ticket id -> the journal id up to which the user accepted its waiting.
 using AcceptedMap = std::map<std::uint64_t, std::uint64_t>;
 
-// The accepted map of the shared folder's `accepted.json`: empty when the
-// file is missing; a ticket listed twice keeps its later entry. The error
-// is the tool's answer.
+// The accepted map of the shared folder's `accepted.json`, read as the
+// accepted file (`store::load_accepted`): empty when the file is missing; a
+// ticket listed twice keeps its later entry. The error is the tool's answer.
 [[nodiscard]] std::expected<AcceptedMap, std::string> read_accepted(const std::filesystem::path& shared);
 
 // None without `me`; else the teammate of `me`'s id (its name, login and

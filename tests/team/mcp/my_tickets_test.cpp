@@ -123,6 +123,11 @@ TEST(MyTickets, AcceptedFile) {
   shared.write("accepted.json", R"({"accepted":5})");
   EXPECT_EQ(mcp::read_accepted(shared.path()).error(),
             "The accepted file can't be read: invalid type: integer `5`, expected a sequence at line 1 column 13");
+
+  // The file's version is not optional.
+  shared.write("accepted.json", R"({"accepted":[]})");
+  EXPECT_EQ(mcp::read_accepted(shared.path()).error(),
+            "The accepted file can't be read: missing field `version` at line 1 column 15");
 }
 
 TEST(MyTickets, LatestJournalId) {
@@ -238,7 +243,7 @@ TEST(MyTicketsTool, ARepeatCallOnTheSameCacheSeesNewRolesAndMarks) {
   world.data.write("team.json", R"({"people":[{"id":1,"name":"Anna Nowak","login":"anna",)"
                                 R"("roles":[{"projectId":10,"statusId":2}]}]})");
   EXPECT_EQ(waiting(), "[101,105,107]");
-  world.shared.write("accepted.json", R"({"accepted":[{"issueId":101,"journalId":501},{"issueId":107,"journalId":900}]})");
+  world.shared.write("accepted.json", R"({"version":1,"accepted":[{"issueId":101,"journalId":501},{"issueId":107,"journalId":900}]})");
   EXPECT_EQ(waiting(), "[102,105,107]");
   world.data.write("team.json", R"({"people":[]})");
   EXPECT_EQ(waiting(), "[102,105]");

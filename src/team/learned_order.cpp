@@ -309,20 +309,44 @@ Mode choose_mode(const Store& store, const Evidence& evidence, calendar::Date to
   return Mode::Model;
 }
 
+namespace {
+
+// Today's example of each ticket (the first one listed), found once for a
+// day's recording instead of a walk over the whole list per ticket.
+class TodaysExamples {
+ public:
+  TodaysExamples(const Store& store, calendar::Date today) : today_(today) {
+    for (std::size_t i = 0; i < store.examples.size(); ++i)
+      if (store.examples[i].on == today) at_.try_emplace(store.examples[i].issueId, i);
+  }
+
+  void record(Store& store, const cache::Issue& ticket, const FeatureMap& features, const cache::LoadedData& cache,
+              std::uint64_t rank, bool shown, std::optional<std::uint64_t> row) {
+    if (const auto found = at_.find(ticket.id); found != at_.end()) {
+      Example& example = store.examples[found->second];
+      if (shown && example.unshown) {
+        example.unshown = false;
+        example.row = row;
+      }
+      return;
+    }
+    at_.emplace(ticket.id, store.examples.size());
+    store.examples.push_back(Example{today_, ticket.id, features, !shown, shown ? row : std::nullopt, rank, {}});
+    store.names[fmt::format("project:{}", ticket.project.id)] = ticket.project.name;
+    store.names[fmt::format("tracker:{}", ticket.tracker.id)] = ticket.tracker.name;
+    store.names[fmt::format("status:{}", ticket.status.id)] = status_name(ticket, cache);
+  }
+
+ private:
+  calendar::Date today_;
+  std::map<std::uint64_t, std::size_t> at_;
+};
+
+}  // namespace
+
 void record_example(Store& store, calendar::Date today, const cache::Issue& ticket, const FeatureMap& features,
                     const cache::LoadedData& cache, std::uint64_t rank, bool shown, std::optional<std::uint64_t> row) {
-  for (Example& example : store.examples) {
-    if (example.on != today || example.issueId != ticket.id) continue;
-    if (shown && example.unshown) {
-      example.unshown = false;
-      example.row = row;
-    }
-    return;
-  }
-  store.examples.push_back(Example{today, ticket.id, features, !shown, shown ? row : std::nullopt, rank, {}});
-  store.names[fmt::format("project:{}", ticket.project.id)] = ticket.project.name;
-  store.names[fmt::format("tracker:{}", ticket.tracker.id)] = ticket.tracker.name;
-  store.names[fmt::format("status:{}", ticket.status.id)] = status_name(ticket, cache);
+  TodaysExamples(store, today).record(store, ticket, features, cache, rank, shown, row);
 }
 
 // --- Ordering ---
@@ -458,16 +482,17 @@ std::vector<Pick> order_candidates(std::span<const std::uint64_t> candidates, st
     }
   }
 
+  TodaysExamples todays(store, today);
+  store.examples.reserve(store.examples.size() + candidates.size());
   for (std::size_t i = 0; i < picks.size(); ++i) {
     const std::uint64_t id = candidates[picks[i].candidate];
     if (const auto t = tickets.find(id); t != tickets.end())
-      record_example(store, today, *t->second, features_by_id.at(id), context.cache, picks[i].candidate, true,
-                     plan_length + i);
+      todays.record(store, *t->second, features_by_id.at(id), context.cache, picks[i].candidate, true,
+                    plan_length + i);
   }
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (const auto t = tickets.find(candidates[i]); t != tickets.end())
-      record_example(store, today, *t->second, features_by_id.at(candidates[i]), context.cache, i, false,
-                     std::nullopt);
+      todays.record(store, *t->second, features_by_id.at(candidates[i]), context.cache, i, false, std::nullopt);
   }
   return picks;
 }

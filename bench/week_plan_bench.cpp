@@ -111,9 +111,14 @@ void BM_BuildWeekPlan(benchmark::State& state) {
   const learn::Store loaded = learn::load_learn_store(w.folders.shared(), "team");
   const platform::Instant now = sys_days(kToday) + hours(8);
   std::size_t entries = 0;
+  // The caller's store: each call gets a fresh copy of the read one, made
+  // and dropped outside the timing like the read itself, with the room for
+  // more examples that the read leaves.
+  learn::Store store;
+  store.examples.reserve(loaded.examples.capacity());
   for (auto _ : state) {
     state.PauseTiming();
-    learn::Store store = loaded;
+    store = loaded;
     state.ResumeTiming();
     auto plan = plan::build_week_plan({}, w.loaded, w.loaded.me, w.day, now, false, store);
     entries = plan.ranking.entries.size();

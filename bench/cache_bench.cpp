@@ -3,59 +3,29 @@
 // (read, records, derived facts, the shared folder merged) and a repeat load
 // of the unchanged file through the keeper of the server state.
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
-#include "generate.h"
-#include "json/reader.h"
-#include "platform/files.h"
+#include "common.h"
 #include "team/cache.h"
 
 namespace {
 
-const bench_data::Folders& folders() {
-  static const bench_data::Folders generated =
-      bench_data::generate({.tickets = 5000, .journals = 20, .people = 12, .seed = 7});
-  return generated;
-}
-
-const std::string& bytes() {
-  static const std::string text = platform::read_file(folders().data() / "cache.json").value();
-  return text;
-}
-
 // The baseline: the JSON text parsed into a value, nothing else.
-void BM_BareParse(benchmark::State& state) {
-  const std::string& text = bytes();
-  for (auto _ : state) {
-    auto value = json::parse(text);
-    if (!value) state.SkipWithError("the generated cache does not parse");
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.SetLabel(fmt::format("{:.1f} MB", static_cast<double>(text.size()) / 1e6));
-}
+void BM_BareParse(benchmark::State& state) { bench_data::bare_parse_loop(state); }
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 
-void BM_FirstLoad(benchmark::State& state) {
-  const std::size_t size = bytes().size();
-  for (auto _ : state) {
-    auto loaded = cache::load_cache(folders().data(), folders().shared());
-    if (!loaded) state.SkipWithError("the generated cache does not load");
-    benchmark::DoNotOptimize(loaded);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-}
+void BM_FirstLoad(benchmark::State& state) { bench_data::load_cache_loop(state, bench_data::large_team()); }
 BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond);
 
 void BM_RepeatLoad(benchmark::State& state) {
+  const bench_data::Folders& folders = bench_data::large_team();
   cache::CacheKeeper keeper;
-  if (!keeper.load(folders().data(), folders().shared())) state.SkipWithError("the generated cache does not load");
-  const std::size_t size = bytes().size();
+  if (!keeper.load(folders.data(), folders.shared())) state.SkipWithError("the generated cache does not load");
+  const std::int64_t size = bench_data::cache_bytes(folders);
   for (auto _ : state) {
-    auto loaded = keeper.load(folders().data(), folders().shared());
+    auto loaded = keeper.load(folders.data(), folders.shared());
     benchmark::DoNotOptimize(loaded);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_RepeatLoad)->Unit(benchmark::kMillisecond);
 

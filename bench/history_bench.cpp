@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include "generate.h"
+#include "common.h"
 #include "core/calendar.h"
 #include "platform/zone.h"
 #include "team/analytics/team_history.h"
@@ -14,12 +14,6 @@
 #include "team/readers.h"
 
 namespace {
-
-const bench_data::Folders& folders() {
-  static const bench_data::Folders generated =
-      bench_data::generate({.tickets = 5000, .journals = 20, .people = 12, .seed = 7});
-  return generated;
-}
 
 // The generated journals run through 2025; Friday 2025-12-12 is the cache's fetch day.
 const calendar::Date kToday{std::chrono::year{2025}, std::chrono::month{12}, std::chrono::day{12}};
@@ -46,22 +40,15 @@ files::HistoryFile history_of(const cache::LoadedData& loaded, const files::Team
 
 void BM_LoadCache(benchmark::State& state) {
   const platform::ScopedZone warsaw("Europe/Warsaw");
-  for (auto _ : state) {
-    auto loaded = cache::load_cache(folders().data(), folders().shared());
-    if (!loaded) state.SkipWithError("the generated cache does not load");
-    benchmark::DoNotOptimize(loaded);
-  }
+  bench_data::load_cache_loop(state, bench_data::large_team());
 }
 BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);
 
 void BM_TeamHistory(benchmark::State& state) {
   const platform::ScopedZone warsaw("Europe/Warsaw");
-  const auto loaded = cache::load_cache(folders().data(), folders().shared());
-  if (!loaded) {
-    state.SkipWithError("the generated cache does not load");
-    return;
-  }
-  const files::TeamSettings team = files::read_team(folders().data() / "team.json");
+  const auto loaded = bench_data::load_for_setup(state, bench_data::large_team());
+  if (!loaded) return;
+  const files::TeamSettings team = files::read_team(bench_data::large_team().data() / "team.json");
   const files::HistoryFile history = history_of(*loaded, team);
   std::size_t closed = 0;
   std::size_t open = 0;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common.h"
 #include "core/unicode.h"
 #include "team/mask_state.h"
 #include "team/mask_text.h"
@@ -17,17 +18,6 @@
 #include "team/secrets.h"
 
 namespace {
-
-class Lcg {
- public:
-  std::uint32_t next() {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>(state_ >> 33);
-  }
-
- private:
-  std::uint64_t state_ = 7;
-};
 
 constexpr std::array<std::string_view, 12> kFirst = {"Jan",    "Piotr", "Anna",   "Tomasz", "Katarzyna", "Michał",
                                                       "Ewa",    "Marek", "Zofia",  "Łukasz", "Monika",    "Adam"};
@@ -68,24 +58,16 @@ constexpr std::array<std::string_view, 10> kProse = {
 
 // About one sentence in four names a teammate.
 std::string ticket_text(std::size_t bytes, const mask::MaskState& team) {
-  Lcg rng;
-  std::string text;
-  text.reserve(bytes + 256);
-  while (text.size() < bytes) {
-    std::uint32_t roll = rng.next() % 100;
-    if (roll >= 25) {
-      text.append(kProse[rng.next() % kProse.size()]);
-      continue;
-    }
-    const mask::MaskPerson& p = team.people[rng.next() % team.people.size()];
+  bench_data::Lcg rng(7);
+  return bench_data::sprinkled_text(bytes, rng, kProse, [&](std::uint32_t roll) -> std::string {
+    const mask::MaskPerson& p = rng.pick(team.people);
     switch (roll % 4) {
-      case 0: text += "Rozmawiałem z " + mask::decline_full_name(p.name, mask::NameCase::Instrumental) + ". "; break;
-      case 1: text += "cc @" + p.login + " "; break;
-      case 2: text += "Write to " + p.login + "@example.com. "; break;
-      default: text += "Według " + mask::decline_full_name(p.name, mask::NameCase::Genitive) + " działa. "; break;
+      case 0: return "Rozmawiałem z " + mask::decline_full_name(p.name, mask::NameCase::Instrumental) + ". ";
+      case 1: return "cc @" + p.login + " ";
+      case 2: return "Write to " + p.login + "@example.com. ";
+      default: return "Według " + mask::decline_full_name(p.name, mask::NameCase::Genitive) + " działa. ";
     }
-  }
-  return text;
+  });
 }
 
 void BM_MaskText(benchmark::State& state) {

@@ -10,27 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common.h"
 #include "core/unicode.h"
 #include "team/mentions.h"
 #include "team/name_forms.h"
 #include "team/name_index.h"
 
 namespace {
-
-class Lcg {
- public:
-  std::uint32_t next() {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>(state_ >> 33);
-  }
-  template <typename T>
-  const T& pick(const std::vector<T>& items) {
-    return items[next() % items.size()];
-  }
-
- private:
-  std::uint64_t state_ = 42;
-};
 
 constexpr std::array<std::string_view, 20> kMen = {
     "Jan",    "Piotr",  "Paweł",      "Tomasz", "Michał",  "Krzysztof", "Marek", "Łukasz", "Bartłomiej", "Jakub",
@@ -73,27 +59,19 @@ constexpr std::array<std::string_view, 10> kProse = {
 // About one sentence in four names a teammate: declined, by first name, by
 // login or by e-mail address.
 std::string ticket_text(std::size_t bytes, const std::vector<mask::MaskPerson>& team) {
-  Lcg rng;
-  std::string text;
-  text.reserve(bytes + 256);
-  while (text.size() < bytes) {
-    const std::uint32_t roll = rng.next() % 100;
-    if (roll >= 25) {
-      text.append(kProse[rng.next() % kProse.size()]);
-      continue;
-    }
+  bench_data::Lcg rng(42);
+  return bench_data::sprinkled_text(bytes, rng, kProse, [&](std::uint32_t roll) -> std::string {
     const mask::MaskPerson& p = rng.pick(team);
     switch (roll % 5) {
-      case 0: text += "Rozmawiałem z " + mask::decline_full_name(p.name, mask::NameCase::Instrumental) + " o tym. "; break;
-      case 1: text += "Przekaż " + mask::decline_first_name(mask::first_name_of(p.name), mask::NameCase::Dative) +
-                      ", że build przeszedł. ";
-        break;
-      case 2: text += "cc @" + p.login + " "; break;
-      case 3: text += "Ask " + p.name + " about it, or write to " + p.login + "@example.com. "; break;
-      default: text += "Według " + mask::decline_full_name(p.name, mask::NameCase::Genitive) + " to działa. "; break;
+      case 0: return "Rozmawiałem z " + mask::decline_full_name(p.name, mask::NameCase::Instrumental) + " o tym. ";
+      case 1:
+        return "Przekaż " + mask::decline_first_name(mask::first_name_of(p.name), mask::NameCase::Dative) +
+               ", że build przeszedł. ";
+      case 2: return "cc @" + p.login + " ";
+      case 3: return "Ask " + p.name + " about it, or write to " + p.login + "@example.com. ";
+      default: return "Według " + mask::decline_full_name(p.name, mask::NameCase::Genitive) + " to działa. ";
     }
-  }
-  return text;
+  });
 }
 
 const std::map<std::uint64_t, std::string> kNoNames;

@@ -4,31 +4,18 @@
 // the same run: the first call of a process (the cache loaded, the mask
 // state built) and a repeat call on the unchanged cache.
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
-#include "generate.h"
+#include "common.h"
 #include "json/reader.h"
-#include "platform/files.h"
 #include "team/mcp/dispatch.h"
 #include "team/mcp/state.h"
 
 namespace {
 
-const bench_data::Folders& folders() {
-  static const bench_data::Folders generated =
-      bench_data::generate({.tickets = 5000, .journals = 20, .people = 12, .seed = 7});
-  return generated;
-}
-
-const std::string& bytes() {
-  static const std::string text = platform::read_file(folders().data() / "cache.json").value();
-  return text;
-}
-
 mcp::ServerState fresh_state() {
   mcp::ServerState state;
-  state.data = folders().data();
-  state.shared = folders().shared();
+  state.data = bench_data::large_team().data();
+  state.shared = bench_data::large_team().shared();
   state.placeholders = mcp::make_placeholder_table();
   return state;
 }
@@ -49,16 +36,7 @@ bool run(mcp::ServerState& state, const Tool& tool) {
 }
 
 // The baseline: the JSON text parsed into a value, nothing else.
-void BM_BareParse(benchmark::State& state) {
-  const std::string& text = bytes();
-  for (auto _ : state) {
-    auto value = json::parse(text);
-    if (!value) state.SkipWithError("the generated cache does not parse");
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.SetLabel(fmt::format("{:.1f} MB", static_cast<double>(text.size()) / 1e6));
-}
+void BM_BareParse(benchmark::State& state) { bench_data::bare_parse_loop(state); }
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 
 // A new process's first call: nothing kept.
@@ -67,7 +45,7 @@ void first_call(benchmark::State& state, const Tool& tool) {
     auto server = fresh_state();
     if (!run(server, tool)) state.SkipWithError("the tool did not answer a value");
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes().size()));
+  state.SetBytesProcessed(state.iterations() * bench_data::cache_bytes(bench_data::large_team()));
 }
 
 // A later call of the same process on the unchanged cache.
@@ -77,7 +55,7 @@ void repeat_call(benchmark::State& state, const Tool& tool) {
   for (auto _ : state) {
     if (!run(server, tool)) state.SkipWithError("the tool did not answer a value");
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes().size()));
+  state.SetBytesProcessed(state.iterations() * bench_data::cache_bytes(bench_data::large_team()));
 }
 
 void BM_MyTicketsFirst(benchmark::State& state) { first_call(state, kMyTickets); }

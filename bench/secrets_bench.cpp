@@ -8,25 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common.h"
 #include "team/secrets.h"
 
 namespace {
-
-// A small deterministic generator, so every run masks the same text.
-class Lcg {
- public:
-  std::uint32_t next() {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>(state_ >> 33);
-  }
-  template <std::size_t N>
-  std::string_view pick(const std::array<std::string_view, N>& items) {
-    return items[next() % N];
-  }
-
- private:
-  std::uint64_t state_ = 42;
-};
 
 constexpr std::array<std::string_view, 12> kProse = {
     "Po wdrożeniu wersji 2.4 klient zgłasza, że raport miesięczny nie generuje się poprawnie. ",
@@ -69,7 +54,7 @@ constexpr std::array<std::string_view, 6> kSecrets = {
 };
 
 std::string ticket_corpus(std::size_t bytes) {
-  Lcg rng;
+  bench_data::Lcg rng(42);
   std::string text;
   text.reserve(bytes + 256);
   while (text.size() < bytes) {

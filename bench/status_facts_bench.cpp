@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "generate.h"
+#include "common.h"
 #include "platform/clock.h"
 #include "team/cache.h"
 #include "team/status_facts.h"
@@ -33,12 +33,7 @@ const World& world(std::size_t tickets) {
 }
 
 void BM_LoadCache(benchmark::State& state) {
-  const World& w = world(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    auto loaded = cache::load_cache(w.folders.data(), w.folders.shared());
-    if (!loaded) state.SkipWithError("the generated cache does not load");
-    benchmark::DoNotOptimize(loaded);
-  }
+  bench_data::load_cache_loop(state, world(static_cast<std::size_t>(state.range(0))).folders);
 }
 BENCHMARK(BM_LoadCache)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

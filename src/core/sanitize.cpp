@@ -1053,4 +1053,25 @@ bool mentions_login(std::string_view text, std::string_view login) {
   return false;
 }
 
+bool may_mention_login(std::string_view text, std::string_view login) {
+  if (login.empty()) return false;
+  const auto outside_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  // Case mapping outside ASCII may change lengths and give ASCII letters.
+  if (std::ranges::any_of(login, outside_ascii)) return text.find('@') != std::string_view::npos;
+  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c | 0x20 : c; };
+  for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+    // ASCII keeps its length in lower case: a mismatch or the end of the
+    // text before any other byte rules this "@" out.
+    const std::string_view after = text.substr(at + 1);
+    std::size_t k = 0;
+    for (; k < login.size() && k < after.size(); ++k) {
+      const auto c = static_cast<unsigned char>(after[k]);
+      if (c >= 0x80) return true;
+      if (lower(c) != lower(static_cast<unsigned char>(login[k]))) break;
+    }
+    if (k == login.size()) return true;
+  }
+  return false;
+}
+
 }  // namespace sanitize

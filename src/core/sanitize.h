@@ -62,4 +62,9 @@ namespace sanitize {
 // is never mentioned.
 [[nodiscard]] bool mentions_login(std::string_view text, std::string_view login);
 
+// False only when `mentions_login` is false: no "@" in the text is followed
+// by the login in ASCII letters of any case, nor by a byte outside ASCII
+// within the login's length. A cheap test to ask before it.
+[[nodiscard]] bool may_mention_login(std::string_view text, std::string_view login);
+
 }  // namespace sanitize

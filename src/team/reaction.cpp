@@ -33,7 +33,7 @@ constexpr std::string_view kHelpdeskFlag = "easy_helpdesk_need_reaction";
 
 // Whether the notes' text can hold an "@": only with one in the markup or an
 // entity that may stand for it. Spares reading the notes a second time.
-bool may_mention(std::string_view notes) { return notes.find_first_of("@&") != std::string_view::npos; }
+bool may_hold_at_sign(std::string_view notes) { return notes.find_first_of("@&") != std::string_view::npos; }
 
 // The `new_value` of the first helpdesk-flag detail, as written.
 std::optional<std::string_view> helpdesk_flag(const cache::Journal& journal) {
@@ -48,7 +48,7 @@ bool mentions_someone_else(const cache::Lookups& lookups, std::string_view lines
                            std::optional<std::uint64_t> also_not = std::nullopt) {
   for (const auto& [person, login] : lookups.shared_people) {
     if (person == me || (also_not && person == *also_not)) continue;
-    if (sanitize::mentions_login(lines, login)) return true;
+    if (sanitize::may_mention_login(lines, login) && sanitize::mentions_login(lines, login)) return true;
   }
   return false;
 }
@@ -81,13 +81,65 @@ bool is_outsider(const cache::Lookups& lookups, std::uint64_t person, std::uint6
   return !lookups.issue_people.contains(person);
 }
 
+TicketNotes::TicketNotes(const cache::Issue& ticket)
+    : first_(ticket.journals.data()), in_order_(cache::journals_in_order(ticket)), notes_(ticket.journals.size()) {
+  for (std::size_t i = 0; i < ticket.journals.size(); ++i) {
+    const cache::Journal& journal = ticket.journals[i];
+    notes_[i].has_text = mcp::has_text(journal);
+    notes_[i].may_mention = notes_[i].has_text && may_hold_at_sign(*journal.notes);
+  }
+}
+
+std::size_t TicketNotes::index(const cache::Journal& journal) const {
+  return static_cast<std::size_t>(&journal - first_);
+}
+
+bool TicketNotes::has_text(const cache::Journal& journal) const { return notes_[index(journal)].has_text; }
+
+bool TicketNotes::may_mention(const cache::Journal& journal) const { return notes_[index(journal)].may_mention; }
+
+const std::string& TicketNotes::text(const cache::Journal& journal) {
+  Notes& notes = notes_[index(journal)];
+  if (!notes.text) notes.text = journal.notes ? sanitize::html_to_text(*journal.notes) : std::string();
+  return *notes.text;
+}
+
+const std::string& TicketNotes::lines(const cache::Journal& journal) {
+  Notes& notes = notes_[index(journal)];
+  if (!notes.lines) notes.lines = journal.notes ? sanitize::html_to_lines(*journal.notes) : std::string();
+  return *notes.lines;
+}
+
+bool may_concern(const cache::Issue& ticket, const cache::Me& me, std::span<const files::RoleRule> roles,
+                 TicketNotes& notes) {
+  if (ticket.author.id == me.id || (ticket.assigned_to && ticket.assigned_to->id == me.id)) return true;
+  // A watched status answers only while the ticket is still in it.
+  if (std::ranges::any_of(roles, [&](const files::RoleRule& rule) {
+        return rule.projectId == ticket.project.id && rule.statusId == ticket.status.id;
+      })) {
+    return true;
+  }
+  for (const cache::Journal* journal : notes.in_order()) {
+    if (journal->user.id == me.id || !notes.may_mention(*journal)) continue;
+    if (sanitize::may_mention_login(notes.text(*journal), me.login)) return true;
+  }
+  return false;
+}
+
 std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::Me& me,
                                        std::span<const files::RoleRule> roles, const cache::Lookups& lookups) {
+  TicketNotes notes(ticket);
+  return needs_reaction(ticket, me, roles, lookups, notes);
+}
+
+std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::Me& me,
+                                       std::span<const files::RoleRule> roles, const cache::Lookups& lookups,
+                                       TicketNotes& notes) {
   const bool assigned_to_me = ticket.assigned_to && ticket.assigned_to->id == me.id;
   const std::uint64_t author = ticket.author.id;
   const std::uint64_t project = ticket.project.id;
   const std::optional<std::uint64_t> resolved = cache::resolved_status(lookups);
-  const std::vector<const cache::Journal*> journals = cache::journals_in_order(ticket);
+  const std::vector<const cache::Journal*>& journals = notes.in_order();
 
   std::optional<Candidate> candidate;
   if (author != me.id && cache::first_assignee(ticket, journals) == me.id) {
@@ -97,12 +149,12 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
   for (const cache::Journal* journal : journals) {
     if (journal->user.id == me.id) continue;
     const std::optional<std::uint64_t> new_status = cache::find_attr_value(journal->details, "status_id");
-    const bool commented = mcp::has_text(*journal);
+    const bool commented = notes.has_text(*journal);
     std::optional<ReactionKind> kind;
     if (cache::find_attr_value(journal->details, "assigned_to_id") == me.id) {
       kind = ReactionKind::Assigned;
-    } else if (commented && may_mention(*journal->notes) &&
-               sanitize::mentions_login(sanitize::html_to_text(*journal->notes), me.login)) {
+    } else if (notes.may_mention(*journal) && sanitize::may_mention_login(notes.text(*journal), me.login) &&
+               sanitize::mentions_login(notes.text(*journal), me.login)) {
       kind = ReactionKind::Mentioned;
     } else if (author == me.id && new_status && resolved && *new_status == *resolved) {
       kind = ReactionKind::Resolved;
@@ -115,8 +167,9 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
     } else if (commented && !is_outsider(lookups, journal->user.id, project)) {
       bool addresses_me = assigned_to_me;
       if (!addresses_me && author == me.id) {
-        const std::string lines = sanitize::html_to_lines(*journal->notes);
-        addresses_me = lines.find('@') == std::string::npos || !mentions_someone_else(lookups, lines, me.id);
+        // Lines hold an "@" only when the markup has one or an entity.
+        addresses_me = !notes.may_mention(*journal) || notes.lines(*journal).find('@') == std::string::npos ||
+                       !mentions_someone_else(lookups, notes.lines(*journal), me.id);
       }
       if (addresses_me) kind = ReactionKind::Commented;
     }
@@ -135,12 +188,15 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
 
   if (candidate->kind == ReactionKind::Mentioned) {
     // Someone else addressed in the same comment answered it.
-    const std::string lines = sanitize::html_to_lines(*from->notes);
+    const std::string& lines = notes.lines(*from);
     for (const cache::Journal* journal : journals) {
       if (journal->id <= from->id || journal->user.id == me.id || journal->user.id == from->user.id) continue;
       const auto login = lookups.shared_people.find(journal->user.id);
-      if (login == lookups.shared_people.end() || !sanitize::mentions_login(lines, login->second)) continue;
-      if (mcp::has_text(*journal)) return std::nullopt;
+      if (login == lookups.shared_people.end() || !sanitize::may_mention_login(lines, login->second) ||
+          !sanitize::mentions_login(lines, login->second)) {
+        continue;
+      }
+      if (notes.has_text(*journal)) return std::nullopt;
     }
   }
   if (candidate->kind == ReactionKind::Mentioned || candidate->kind == ReactionKind::Commented) {

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/calendar_types.h"
 #include "team/cache_records.h"
@@ -38,11 +39,53 @@ struct Reaction {
 [[nodiscard]] std::string reason_text(ReactionKind kind, std::string_view person, std::string_view status,
                                       bool polish);
 
+// The notes of one ticket's journals as the rules read them, so that asking
+// for many people reads each note once: the journals in ascending id, and
+// per journal whether it carries text and, made when first asked, its text
+// and its lines. It points into the ticket and lives no longer than it; not
+// for use from two threads at once.
+class TicketNotes {
+ public:
+  explicit TicketNotes(const cache::Issue& ticket);
+
+  [[nodiscard]] const std::vector<const cache::Journal*>& in_order() const { return in_order_; }
+  // The journal must be one of the ticket's.
+  [[nodiscard]] bool has_text(const cache::Journal& journal) const;
+  // Carries text that can hold an "@" (one in the markup, or an entity).
+  [[nodiscard]] bool may_mention(const cache::Journal& journal) const;
+  [[nodiscard]] const std::string& text(const cache::Journal& journal);   // `sanitize::html_to_text`
+  [[nodiscard]] const std::string& lines(const cache::Journal& journal);  // `sanitize::html_to_lines`
+
+ private:
+  struct Notes {
+    bool has_text = false;
+    bool may_mention = false;
+    std::optional<std::string> text;
+    std::optional<std::string> lines;
+  };
+  [[nodiscard]] std::size_t index(const cache::Journal& journal) const;
+
+  const cache::Journal* first_ = nullptr;
+  std::vector<const cache::Journal*> in_order_;
+  std::vector<Notes> notes_;  // by position in the ticket's journals
+};
+
 // Why `ticket` waits for `me`, or none. `roles` are the (project, status)
 // pairs the person watches.
 [[nodiscard]] std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::Me& me,
                                                      std::span<const files::RoleRule> roles,
                                                      const cache::Lookups& lookups);
+// The same with the ticket's notes read once for many people.
+[[nodiscard]] std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::Me& me,
+                                                     std::span<const files::RoleRule> roles,
+                                                     const cache::Lookups& lookups, TicketNotes& notes);
+
+// False when `needs_reaction` is certain to give none for the person,
+// without asking it: they are neither the ticket's assignee nor its author,
+// watch no role of its project in its present status, and no note can
+// mention their login. True says only that it may give one.
+[[nodiscard]] bool may_concern(const cache::Issue& ticket, const cache::Me& me,
+                               std::span<const files::RoleRule> roles, TicketNotes& notes);
 
 // True when the project has a member list and the person is in no project's
 // member list and not among `issue_people`.

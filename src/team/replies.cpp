@@ -59,7 +59,7 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
       for (const auto& [person, login] : people) {
         if (person == request.user.id) continue;
         const bool addressed =
-            assignee == person || (has_at_sign && sanitize::mentions_login(text, login));
+            assignee == person || (has_at_sign && sanitize::may_mention_login(text, login) && sanitize::mentions_login(text, login));
         if (!addressed) continue;
         auto reply = std::find_if(journals.begin() + static_cast<std::ptrdiff_t>(i) + 1, journals.end(),
                                   [&](const cache::Journal* j) { return j->user.id == person; });

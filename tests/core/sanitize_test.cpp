@@ -412,5 +412,34 @@ TEST(MentionsLogin, WholeWordInAnyCase) {
   for (const Case& c : cases) EXPECT_EQ(mentions_login(c.text, c.login), c.expected) << c.text << " / " << c.login;
 }
 
+// The quick test may say yes wrongly, never no wrongly; case mapping outside
+// ASCII is where a byte scan could miss a mention.
+TEST(MayMentionLogin, NeverRulesOutAMention) {
+  struct Case {
+    std::string_view text;
+    std::string_view login;
+    bool may;
+    bool mentions;
+  };
+  const Case cases[] = {
+      {"ping @JAN now", "jan", true, true},
+      {"ask @janek", "jan", true, false},
+      {"ask @jab", "jan", false, false},
+      {"ask @ja", "jan", false, false},
+      {"jan@", "jan", false, false},
+      {"no mention of jan", "jan", false, false},
+      {"@jan", "", false, false},
+      {"@\xE2\x84\xAA" "asia", "kasia", true, true},  // the Kelvin sign is a "k" in lower case
+      {"@k", "\xE2\x84\xAA", true, true},
+      {"@zed", "\xC5\x82ukasz", true, false},  // a login outside ASCII: any "@" may do
+      {"@\xC5\x81UKASZ", "\xC5\x82ukasz", true, true},
+      {"first @janek, then @Jan", "jan", true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(may_mention_login(c.text, c.login), c.may) << c.text << " / " << c.login;
+    EXPECT_EQ(mentions_login(c.text, c.login), c.mentions) << c.text << " / " << c.login;
+  }
+}
+
 }  // namespace
 }  // namespace sanitize

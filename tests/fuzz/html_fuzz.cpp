@@ -135,6 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(sanitize::carries_text(html) == !unicode::trim_white_space(text).empty());
   const std::string lines = sanitize::html_to_lines(html);
   FUZZ_CHECK(lines.find('<') == std::string::npos);
-  (void)sanitize::mentions_login(html, "jan.kowalski");
+  for (const std::string_view login : {"jan.kowalski", "k", "\xC5\x82ukasz"}) {
+    FUZZ_CHECK(!sanitize::mentions_login(html, login) || sanitize::may_mention_login(html, login));
+    FUZZ_CHECK(!sanitize::mentions_login(text, login) || sanitize::may_mention_login(text, login));
+  }
   return 0;
 }

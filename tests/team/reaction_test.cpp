@@ -230,4 +230,64 @@ TEST(TicketTests, LastCommentBy) {
   for (const auto& c : cases) EXPECT_EQ(cache::last_comment_by(c.ticket, 1), c.when) << c.what;
 }
 
+// Only the people `may_concern` lets through are asked, so it must let
+// through everyone who would get an answer: a watcher of the present status,
+// and people named through an entity, in capitals or across markup.
+TEST(MayConcern, LetsThroughEveryoneWhoWouldGetAnAnswer) {
+  struct Person {
+    cache::Me me;
+    std::vector<files::RoleRule> roles;
+  };
+  // Ewa (9) watches project 1 in New (1), Marek (11) in Review (4). The
+  // assignee waits on tickets given to her at creation until she writes.
+  const Person people[] = {{kAnna, {}},
+                           {{2, "jan", "Jan Kowalski"}, {}},
+                           {{5, "ola", "Ola Wiśniewska"}, {}},
+                           {{9, "ewa", "Ewa Lis"}, {{1, 1}}},
+                           {{11, "marek", "Marek Zając"}, {{1, 4}}}};
+  struct Case {
+    const char* what;
+    cache::Issue ticket;
+    std::vector<std::uint64_t> concerned;  // in the order of `people`
+    std::vector<std::uint64_t> waiting;
+  };
+  const Case cases[] = {
+      {"the author, the assignee and the watcher of the status it entered",
+       Ticket(1).author(2).assigned(5).status(4).journal(Journal(1).by(2).status_change(1, 4)),
+       {2, 5, 11},
+       {5, 11}},
+      {"a watcher of the status it left is not concerned",
+       Ticket(2).author(2).assigned(5).status(2).journal(Journal(1).by(2).status_change(1, 2)),
+       {2, 5},
+       {5}},
+      {"a mention through an entity, in capitals",
+       Ticket(3).author(2).assigned(5).journal(Journal(1).by(2).notes("<p>&#64;ANNA, spojrzysz?</p>")),
+       {1, 2, 5, 9},
+       {1, 5}},
+      {"a mention across markup",
+       Ticket(4).author(2).assigned(5).status(2).journal(Journal(1).by(5).notes("<p>@<b>mar</b>ek?</p>")),
+       {2, 5, 11},
+       {2, 11}},
+      {"a login named in the person's own note, or only as a prefix",
+       Ticket(5).author(2).assigned(5).status(2).journal(Journal(1).by(1).notes("<p>@anna @mar</p>")),
+       {2, 5},
+       {5}},
+  };
+  const cache::Lookups lookups = team_lookups();
+  for (const Case& c : cases) {
+    reaction::TicketNotes notes(c.ticket);
+    std::vector<std::uint64_t> concerned;
+    std::vector<std::uint64_t> waiting;
+    for (const Person& p : people) {
+      if (reaction::may_concern(c.ticket, p.me, p.roles, notes)) concerned.push_back(p.me.id);
+      if (reaction::needs_reaction(c.ticket, p.me, p.roles, lookups)) waiting.push_back(p.me.id);
+      EXPECT_EQ(reaction::needs_reaction(c.ticket, p.me, p.roles, lookups, notes),
+                reaction::needs_reaction(c.ticket, p.me, p.roles, lookups))
+          << c.what << " / " << p.me.login;
+    }
+    EXPECT_EQ(concerned, c.concerned) << c.what;
+    EXPECT_EQ(waiting, c.waiting) << c.what;
+  }
+}
+
 }  // namespace

@@ -124,8 +124,9 @@ std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket) {
           .first->second;
 
   std::vector<Draft> rows;
+  reaction::TicketNotes notes(ticket);
   for (const files::Teammate& person : team.people) {
-    auto waits = teammate_reaction(ticket, person, loaded);
+    auto waits = teammate_reaction(ticket, person, loaded, notes);
     if (!waits) continue;
     Draft draft{.kind = Kind::Waiting, .actor = waits->reaction.who_name};
     draft.row.ticket = ticket.id;
@@ -362,8 +363,15 @@ std::vector<StuckRow> unowned_rows(const World& world, const std::map<std::uint6
 
 std::optional<TeammateReaction> teammate_reaction(const cache::Issue& ticket, const files::Teammate& teammate,
                                                   const cache::LoadedData& loaded) {
+  reaction::TicketNotes notes(ticket);
+  return teammate_reaction(ticket, teammate, loaded, notes);
+}
+
+std::optional<TeammateReaction> teammate_reaction(const cache::Issue& ticket, const files::Teammate& teammate,
+                                                  const cache::LoadedData& loaded, reaction::TicketNotes& notes) {
   const cache::Me as_user{teammate.id, teammate.login, teammate.name};
-  auto waits = reaction::needs_reaction(ticket, as_user, teammate.roles, loaded.lookups);
+  if (!reaction::may_concern(ticket, as_user, teammate.roles, notes)) return std::nullopt;
+  auto waits = reaction::needs_reaction(ticket, as_user, teammate.roles, loaded.lookups, notes);
   if (!waits) return std::nullopt;
   return TeammateReaction{std::move(*waits), teammate.id};
 }

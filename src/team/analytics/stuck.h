@@ -94,6 +94,11 @@ struct TeammateReaction {
 [[nodiscard]] std::optional<TeammateReaction> teammate_reaction(const cache::Issue& ticket,
                                                                 const files::Teammate& teammate,
                                                                 const cache::LoadedData& loaded);
+// The same with the ticket's notes read once for all the teammates.
+[[nodiscard]] std::optional<TeammateReaction> teammate_reaction(const cache::Issue& ticket,
+                                                                const files::Teammate& teammate,
+                                                                const cache::LoadedData& loaded,
+                                                                reaction::TicketNotes& notes);
 
 // The due facts of a due date, counted from the since text (today when it
 // does not read).

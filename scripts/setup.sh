@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config libfmt-dev libre2-dev libicu-dev libgumbo-dev
           libhowardhinnant-date-dev libgtest-dev libgmock-dev libbenchmark-dev faketime tzdata
-          libsimdjson-dev rapidjson-dev)  # the last two for the JSON comparison benchmark only
+          libmimalloc-dev libsimdjson-dev rapidjson-dev)  # the last two for the JSON comparison benchmark only
 [ "${W5_WITH_TESTS:-0}" = 1 ] && packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do

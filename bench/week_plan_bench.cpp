@@ -2,7 +2,8 @@
 // (5,000 tickets with 20 journals each, a team of 50), with a learned store
 // of 365 days of 200 settled examples each, against loading the same
 // cache.json and reading the store file in the same run. Its goal is at most
-// a tenth of the cache load.
+// a tenth of the cache load; the first plan of a cache is shown apart from a
+// repeat one that reuses the caller's memo.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -127,5 +128,30 @@ void BM_BuildWeekPlan(benchmark::State& state) {
   state.SetLabel(fmt::format("{} entries", entries));
 }
 BENCHMARK(BM_BuildWeekPlan)->Unit(benchmark::kMillisecond);
+
+// A repeat plan on the same kept cache: the caller's memo was filled by an
+// earlier plan (the call above is the cold first one).
+void BM_BuildWeekPlanKeptMemo(benchmark::State& state) {
+  platform::ScopedZone zone("Europe/Warsaw");
+  calendar::ScopedCalendar calendar{calendar::Calendar{}};
+  const World& w = world();
+  const learn::Store loaded = learn::load_learn_store(w.folders.shared(), "team");
+  const platform::Instant now = sys_days(kToday) + hours(8);
+  learn::Store store = loaded;
+  plan::PlanMemo memo;
+  std::size_t entries = plan::build_week_plan({}, w.loaded, w.loaded.me, w.day, now, false, store, memo)
+                            .ranking.entries.size();
+  store.examples.reserve(loaded.examples.capacity());
+  for (auto _ : state) {
+    state.PauseTiming();
+    store = loaded;
+    state.ResumeTiming();
+    auto plan = plan::build_week_plan({}, w.loaded, w.loaded.me, w.day, now, false, store, memo);
+    entries = plan.ranking.entries.size();
+    benchmark::DoNotOptimize(plan);
+  }
+  state.SetLabel(fmt::format("{} entries", entries));
+}
+BENCHMARK(BM_BuildWeekPlanKeptMemo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

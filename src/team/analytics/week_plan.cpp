@@ -163,6 +163,25 @@ std::pair<cache::Me, std::vector<files::RoleRule>> identity(const files::TeamSet
   return {user, {}};
 }
 
+// The reactions the open tickets wait for, from the memo while it is of this
+// cache and identity.
+const std::map<std::uint64_t, reaction::Reaction>& open_reactions(const cache::LoadedData& cache,
+                                                                  const files::TeamSettings& team,
+                                                                  const cache::Me& user, PlanMemo& memo) {
+  auto [me, roles] = identity(team, user);
+  if (memo.cache == &cache && memo.me == me && memo.roles == roles) return memo.reactions;
+  memo.reactions.clear();
+  for (const auto& [id, ticket] : cache.issues) {
+    if (!is_open(cache, ticket)) continue;
+    if (auto reaction = reaction::needs_reaction(ticket, me, roles, cache.lookups))
+      memo.reactions.emplace_hint(memo.reactions.end(), id, std::move(*reaction));
+  }
+  memo.cache = &cache;
+  memo.me = std::move(me);
+  memo.roles = std::move(roles);
+  return memo.reactions;
+}
+
 std::uint64_t priority_index(const cache::Lookups& lookups, std::uint64_t priority) {
   const auto& order = lookups.priority_order;
   const auto it = std::find(order.begin(), order.end(), priority);
@@ -202,6 +221,13 @@ std::int64_t round_percentage(double percentage) {
 WeekPlan build_week_plan(const files::TeamSettings& team, const cache::LoadedData& cache,
                          const std::optional<cache::Me>& user, const PlanInputs& day, platform::Instant now,
                          bool polish, learn::Store& store) {
+  PlanMemo memo;
+  return build_week_plan(team, cache, user, day, now, polish, store, memo);
+}
+
+WeekPlan build_week_plan(const files::TeamSettings& team, const cache::LoadedData& cache,
+                         const std::optional<cache::Me>& user, const PlanInputs& day, platform::Instant now,
+                         bool polish, learn::Store& store, PlanMemo& memo) {
   WeekPlan plan;
   const calendar::Date today = platform::local_date(now);
   if (user) {
@@ -211,12 +237,13 @@ WeekPlan build_week_plan(const files::TeamSettings& team, const cache::LoadedDat
 
   std::vector<PlanCandidate> candidates;
   if (user) {
-    const auto [me, roles] = identity(team, *user);
     const auto default_rank = default_index(cache.lookups);
+    const auto& reactions = open_reactions(cache, team, *user, memo);
     for (const auto& [id, ticket] : cache.issues) {
       if (!is_open(cache, ticket)) continue;
-      auto reaction = reaction::needs_reaction(ticket, me, roles, cache.lookups);
-      if (reaction && accepted(day.accepted, ticket)) reaction.reset();
+      std::optional<reaction::Reaction> reaction;
+      if (const auto found = reactions.find(id); found != reactions.end() && !accepted(day.accepted, ticket))
+        reaction = found->second;
       const bool done = done_for(cache, ticket, user->id);
       std::optional<calendar::Date> due;
       if (assigned_to(ticket, user->id) && !done && ticket.due_date) due = calendar::parse_ymd(*ticket.due_date);

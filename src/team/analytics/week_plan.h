@@ -26,6 +26,7 @@
 #include "team/cache_records.h"
 #include "team/habits.h"
 #include "team/learned_order.h"
+#include "team/reaction.h"
 #include "team/settings.h"
 #include "team/ticket_reminders.h"
 #include "team/ticket_view.h"
@@ -64,11 +65,27 @@ struct WeekPlan {
   std::map<std::uint64_t, std::string> reasons;  // only for tickets of the entries
 };
 
+// What plans of one loaded cache share for one user: the reaction each open
+// ticket waits for, the costliest part of a plan. A caller that hands the
+// same loaded cache to several plans may keep one memo and drops it with the
+// cache; a plan for another cache or identity starts it afresh. It holds
+// nothing of the day, the store or the clock.
+struct PlanMemo {
+  const cache::LoadedData* cache = nullptr;
+  std::optional<cache::Me> me;
+  std::vector<files::RoleRule> roles;
+  std::map<std::uint64_t, reaction::Reaction> reactions;  // open tickets waiting for the user, by id
+};
+
 // The whole plan as of `now`; `store` is the learned ordering's, changed in
 // memory for this call only.
 [[nodiscard]] WeekPlan build_week_plan(const files::TeamSettings& team, const cache::LoadedData& cache,
                                        const std::optional<cache::Me>& user, const PlanInputs& day,
                                        platform::Instant now, bool polish, learn::Store& store);
+// The same, reading and filling `memo`.
+[[nodiscard]] WeekPlan build_week_plan(const files::TeamSettings& team, const cache::LoadedData& cache,
+                                       const std::optional<cache::Me>& user, const PlanInputs& day,
+                                       platform::Instant now, bool polish, learn::Store& store, PlanMemo& memo);
 
 // Whether a touch at `at` on `ticket_id` may be the left-off one: before
 // today, on a cached open ticket.

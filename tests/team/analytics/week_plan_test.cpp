@@ -142,6 +142,40 @@ TEST_F(WeekPlan, ADayWithPicksFillsUpToFive) {
   EXPECT_EQ(assigned_ids(plan), (std::vector<std::uint64_t>{21}));
 }
 
+TEST_F(WeekPlan, AKeptMemoServesOnlyItsCacheAndUser) {
+  const char* now = "2025-03-10T08:00:00Z";
+  const plan::WeekPlan fresh = build(now);
+  auto with = [&](const cache::LoadedData& cache, std::optional<cache::Me> user, plan::PlanMemo& memo) {
+    learn::Store store;
+    return plan::build_week_plan(team_, cache, user, day_, at(now), false, store, memo);
+  };
+
+  // Filled for another user first, the memo is not theirs to give to me.
+  plan::PlanMemo memo;
+  const plan::WeekPlan other = with(cache_, cache::Me{4, "other", "Other"}, memo);
+  EXPECT_NE(other.ranking.entries, fresh.ranking.entries);
+  for (int repeat = 0; repeat < 2; ++repeat) {
+    const plan::WeekPlan kept = with(cache_, me_, memo);
+    EXPECT_EQ(kept.ranking.entries, fresh.ranking.entries);
+    EXPECT_EQ(kept.reasons, fresh.reasons);
+  }
+
+  // The day's accepted marks still count on a kept reaction: 25 waits no more.
+  day_.accepted = {{25, 1}};
+  const plan::WeekPlan accepted = with(cache_, me_, memo);
+  ASSERT_FALSE(accepted.ranking.entries.empty());
+  EXPECT_NE(accepted.ranking.entries[0].ticket_id, 25U);
+  EXPECT_FALSE(accepted.reasons.contains(25));
+  day_.accepted.clear();
+
+  // Another cache, in which 25 waits for nobody, is worked out afresh.
+  cache::LoadedData changed = cache_;
+  changed.issues.at(25).author.id = kMe;
+  const plan::WeekPlan other_cache = with(changed, me_, memo);
+  EXPECT_TRUE(std::none_of(other_cache.ranking.entries.begin(), other_cache.ranking.entries.end(),
+                           [](const plan::PlanEntry& e) { return e.ticket_id == 25 && e.reason == PlanReason::Wait; }));
+}
+
 TEST_F(WeekPlan, LeftOffSkipsClosedTicketsAndTodaysTouches) {
   // A later touch on a ticket no longer open, and one of today.
   day_.habits.push_back(event(K::Opened, 28, "2025-03-09T18:00:00Z"));

@@ -322,25 +322,15 @@ TEST(FetchQueue, EightProcessesQueueingAtOnceLoseNoRequest) {
   constexpr int kProcesses = 8;
   constexpr int kEach = 25;
   TempDir dir;
-  std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      for (int i = 0; i < kEach; ++i) {
-        auto id = static_cast<std::uint64_t>(1000 * (p + 1) + i);
-        auto asked = on_demand::request_fetch(dir.path(), id, Kind::Ticket, kNow);
-        if (!asked || *asked != std::optional<Instant>(kNow)) ::_exit(1);
-      }
-      ::_exit(0);
+  const auto children = testing_support::fork_children(kProcesses, [&](int p) {
+    for (int i = 0; i < kEach; ++i) {
+      auto id = static_cast<std::uint64_t>(1000 * (p + 1) + i);
+      auto asked = on_demand::request_fetch(dir.path(), id, Kind::Ticket, kNow);
+      if (!asked || *asked != std::optional<Instant>(kNow)) return 1;
     }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a process failed to queue";
-  }
+    return 0;
+  });
+  testing_support::expect_clean_exits(children, "a process failed to queue");
   auto pending = on_demand::pending_requests(dir.path(), kNow);
   ASSERT_TRUE(pending);
   std::set<std::uint64_t> ids;

@@ -249,42 +249,28 @@ TEST(UpdateStore, ProcessesChangingOneStoreAtOnceLoseNothing) {
   auto folder = dir.path();
   auto stop = dir.path() / "stop";
 
-  pid_t reader = ::fork();
-  ASSERT_GE(reader, 0);
-  if (reader == 0) {
+  const auto reader = testing_support::fork_children(1, [&](int) {
     int reads = 0;
     while (!fs::exists(stop)) {
       auto read = store::load<Journal>(folder, "j", store::OnMalformed::Error);
-      if (!read) ::_exit(1);
+      if (!read) return 1;
       ++reads;
     }
-    ::_exit(reads > 0 ? 0 : 2);
-  }
+    return reads > 0 ? 0 : 2;
+  });
 
-  std::vector<pid_t> writers;
-  for (int w = 0; w < kWriters; ++w) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      for (int i = 0; i < kEntries; ++i) {
-        auto added = store::update<Journal>(folder, "j", store::OnMalformed::Error, [&](Journal& j) {
-          j.entries.push_back(static_cast<std::uint64_t>(w * 1000 + i));
-        });
-        if (!added) ::_exit(1);
-      }
-      ::_exit(0);
+  const auto writers = testing_support::fork_children(kWriters, [&](int w) {
+    for (int i = 0; i < kEntries; ++i) {
+      auto added = store::update<Journal>(folder, "j", store::OnMalformed::Error, [&](Journal& j) {
+        j.entries.push_back(static_cast<std::uint64_t>(w * 1000 + i));
+      });
+      if (!added) return 1;
     }
-    writers.push_back(pid);
-  }
-  for (pid_t pid : writers) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
-  }
+    return 0;
+  });
+  testing_support::expect_clean_exits(writers, "a writer failed");
   dir.write("stop", "");
-  int status = 0;
-  ASSERT_EQ(::waitpid(reader, &status, 0), reader);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader saw a broken file";
+  testing_support::expect_clean_exits(reader, "the reader saw a broken file");
 
   auto all = store::load<Journal>(folder, "j", store::OnMalformed::Error);
   ASSERT_TRUE(all);

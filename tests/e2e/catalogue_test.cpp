@@ -13,6 +13,7 @@
 #include "json/writer.h"
 #include "support/process.h"
 #include "support/session.h"
+#include "support/tool_world.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ using testing_support::RunOptions;
 using testing_support::TempDir;
 
 std::string golden_result(const std::string& name) {
-  std::ifstream in(std::string(W5_FIXTURES) + "/catalogue/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto value = json::parse(ss.str());
-  if (!value) ADD_FAILURE() << name << ": " << value.error().message();
-  return value ? json::write_compact(*value) : std::string{};
+  return testing_support::compact(testing_support::fixture("catalogue/" + name));
 }
 
 std::string reply(int id, const std::string& golden) {

@@ -44,9 +44,7 @@ std::string call(int id, const std::string& name, const std::string& arguments) 
 
 TEST(ReadTools, BothToolsOnTheFixtureInOneProcess) {
   TempDir data, shared;
-  const auto root = std::filesystem::path(W5_FIXTURES) / "read_tools";
-  std::filesystem::copy(root / "data", data.path(), std::filesystem::copy_options::recursive);
-  std::filesystem::copy(root / "shared", shared.path(), std::filesystem::copy_options::recursive);
+  testing_support::copy_fixture_folders("read_tools", data, shared);
 
   testing_support::RunOptions options;
   options.args = {"--data", data.path().string(), "--shared", shared.path().string()};
@@ -68,20 +66,7 @@ TEST(ReadTools, BothToolsOnTheFixtureInOneProcess) {
       {"id": 103, "subject": "Zgłoszenia z formularza kontaktowego", "url": "https://tracker.example.com/issues/103",
        "project": "Aplikacja mobilna", "projectId": 11, "status": "W realizacji", "assignee": "the user",
        "estimatedHours": 1.5}]})"));
-  EXPECT_EQ(lines[1], value_reply(2, R"({"fetchedAt": "2025-12-12T08:45:00+01:00", "tickets": [
-      {"id": 102, "subject": "Person-1 prosi o eksport raportów", "url": "https://tracker.example.com/issues/102",
-       "project": "Portal klienta", "projectId": 10, "status": "Nowy", "priority": "Normalny", "dueDate": null,
-       "estimatedHours": null, "myHours": 2.5, "updatedOn": "2025-12-11T08:00:00Z", "waitingOnYou": false,
-       "hasNote": false},
-      {"id": 101, "subject": "Klient prosi o kontakt, tel. [phone 1]", "url": "https://tracker.example.com/issues/101",
-       "project": "Portal klienta", "projectId": 10, "status": "W realizacji", "priority": "Wysoki",
-       "dueDate": "2026-01-15", "estimatedHours": 4.0, "myHours": 1.5, "updatedOn": "2025-12-10T09:00:00Z",
-       "waitingOnYou": true, "hasNote": true},
-      {"id": 103, "subject": "Zgłoszenia z formularza kontaktowego", "url": "https://tracker.example.com/issues/103",
-       "project": "Aplikacja mobilna", "projectId": 11, "status": "W realizacji", "priority": "Normalny",
-       "dueDate": null, "estimatedHours": 1.5, "myHours": 0.0, "updatedOn": "2025-12-10T09:00:00Z",
-       "waitingOnYou": false, "hasNote": false}],
-    "waitingOnYou": [101, 105]})"));
+  EXPECT_EQ(lines[1], value_reply(2, testing_support::fixture("read_tools/my_tickets_reply.json")));
   EXPECT_EQ(lines[2], value_reply(3, R"({"fetchedAt": "2025-12-12T08:45:00+01:00", "tickets": [
       {"id": 107, "subject": "Eksport zgłoszeń do CSV", "url": "https://tracker.example.com/issues/107",
        "project": "Portal klienta", "projectId": 10, "status": "W realizacji", "assignee": "Person-1",

@@ -51,6 +51,28 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
+std::vector<pid_t> fork_children(int count, const std::function<int(int)>& work) {
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      ADD_FAILURE() << "fork failed: " << std::strerror(errno);
+      break;
+    }
+    if (pid == 0) ::_exit(work(i));
+    children.push_back(pid);
+  }
+  return children;
+}
+
+void expect_clean_exits(const std::vector<pid_t>& children, const std::string& what) {
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << WEXITSTATUS(status);
+  }
+}
+
 Spawned spawn_piped(std::vector<std::string> argv_strings, std::vector<std::string> env_strings) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
@@ -191,6 +213,13 @@ std::string fixture(const std::filesystem::path& relative) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+void copy_fixture_folders(const std::string& fixture, const TempDir& data, const TempDir& shared) {
+  const auto root = std::filesystem::path(W5_FIXTURES) / fixture;
+  const auto options = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+  std::filesystem::copy(root / "data", data.path(), options);
+  std::filesystem::copy(root / "shared", shared.path(), options);
 }
 
 std::vector<std::string> names_in(const std::filesystem::path& folder) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +37,15 @@ struct Spawned {
 // cannot start.
 Spawned spawn_piped(std::vector<std::string> argv, std::vector<std::string> env);
 
+// Forks `count` children at once; child `i` runs `work(i)` and ends with
+// what it returns as its exit code (0 for success). No test assertion may
+// run in `work`. A failed fork fails the test and starts no more children.
+[[nodiscard]] std::vector<pid_t> fork_children(int count, const std::function<int(int)>& work);
+
+// Waits for each child; one that did not end with exit code 0 fails the test
+// with `what` and the code.
+void expect_clean_exits(const std::vector<pid_t>& children, const std::string& what);
+
 // Runs `program` (default: the built w5-mcp) with the options.
 RunResult run_program(const RunOptions& options, const std::string& program = W5_MCP_BINARY);
 
@@ -63,5 +73,9 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Copies `data/` and `shared/` of tests/fixtures/<fixture> into the two
+// folders.
+void copy_fixture_folders(const std::string& fixture, const TempDir& data, const TempDir& shared);
 
 }  // namespace testing_support

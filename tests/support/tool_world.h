@@ -52,11 +52,7 @@ struct ToolWorld {
     state.data = data.path();
     state.shared = shared.path();
     state.placeholders = mcp::make_placeholder_table();
-    if (fixture.empty()) return;
-    const auto root = std::filesystem::path(W5_FIXTURES) / fixture;
-    const auto options = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
-    std::filesystem::copy(root / "data", data.path(), options);
-    std::filesystem::copy(root / "shared", shared.path(), options);
+    if (!fixture.empty()) copy_fixture_folders(fixture, data, shared);
   }
 
   // One run of a tool, as the message loop makes it.

@@ -175,37 +175,27 @@ TEST(MaskState, PeopleNamesAndOutsiders) {
 TEST(MaskState, ProcessesNumberingAtOnceNeverShareANumber) {
   constexpr int kProcesses = 4;
   TempDir dir;
-  std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      for (int round = 0; round < 20; ++round) {
-        files::TeamSettings team;
-        team.people = {{1, "Jan Kowalski", "", {}}};
-        cache::LoadedData loaded;
-        auto id = static_cast<std::uint64_t>(100 * p + round + 10);
-        loaded.issues.emplace(1, Ticket(1).author(id).assigned(1000 + round));
-        auto state = mask::load_mask_state(files::Level::NoPeople, dir.path(), team, loaded);
-        if (!state) ::_exit(1);
-        for (int attempt = 0; attempt < 10; ++attempt) {
-          (void)mask::pseudonym_of(*state, 5000 + static_cast<std::uint64_t>(round));
-          auto outcome = mask::save_new_pseudonyms(*state, json::Value(true));
-          if (std::holds_alternative<json::Value>(outcome)) break;
-          auto reloaded = mask::load_mask_state(files::Level::NoPeople, dir.path(), team, loaded);
-          if (!reloaded) ::_exit(1);
-          *state = std::move(*reloaded);
-        }
+  const auto children = testing_support::fork_children(kProcesses, [&](int p) {
+    for (int round = 0; round < 20; ++round) {
+      files::TeamSettings team;
+      team.people = {{1, "Jan Kowalski", "", {}}};
+      cache::LoadedData loaded;
+      auto id = static_cast<std::uint64_t>(100 * p + round + 10);
+      loaded.issues.emplace(1, Ticket(1).author(id).assigned(1000 + round));
+      auto state = mask::load_mask_state(files::Level::NoPeople, dir.path(), team, loaded);
+      if (!state) return 1;
+      for (int attempt = 0; attempt < 10; ++attempt) {
+        (void)mask::pseudonym_of(*state, 5000 + static_cast<std::uint64_t>(round));
+        auto outcome = mask::save_new_pseudonyms(*state, json::Value(true));
+        if (std::holds_alternative<json::Value>(outcome)) break;
+        auto reloaded = mask::load_mask_state(files::Level::NoPeople, dir.path(), team, loaded);
+        if (!reloaded) return 1;
+        *state = std::move(*reloaded);
       }
-      ::_exit(0);
     }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return 0;
+  });
+  testing_support::expect_clean_exits(children, "a process failed to number");
   auto table = store::load_pseudonyms(dir.path(), "pseudonyms");
   ASSERT_TRUE(table);
   constexpr std::size_t kPeople = 1 + kProcesses * 20 + 20 + 20;

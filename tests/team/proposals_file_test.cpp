@@ -299,50 +299,36 @@ TEST(ProposalsFile, ProcessesChangingTheFileAtOnceLoseNothing) {
   const fs::path shared = dir.path();
   const fs::path stop = dir.path() / "stop";
 
-  pid_t reader = ::fork();
-  ASSERT_GE(reader, 0);
-  if (reader == 0) {
+  const auto reader = testing_support::fork_children(1, [&](int) {
     int reads = 0;
     while (!fs::exists(stop)) {
       auto text = store::read_text(store::data_path(shared, kStoreName));
-      if (!text) ::_exit(1);
-      if (*text && !files::parse_proposals_json(**text)) ::_exit(2);
+      if (!text) return 1;
+      if (*text && !files::parse_proposals_json(**text)) return 2;
       ++reads;
     }
-    ::_exit(reads > 0 ? 0 : 3);
-  }
-  std::vector<pid_t> writers;
-  for (int w = 0; w < kWriters; ++w) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      std::ofstream ids(dir.path() / fmt::format("ids-{}", w));
-      for (int i = 0; i < kAdds; ++i) {
-        auto added = add(shared, comment_on(static_cast<std::uint64_t>(w * 1000 + i)));
-        if (!added || added->replaced) ::_exit(4);
-        ids << added->id << '\n';
-        const std::string text = fmt::format("revised {}", added->id);
-        const RevisionRequest revision{added->id, json::Object{{"text", text}}, "why", {}};
-        if (!std::holds_alternative<Revised>(store::revise_pending_proposal(shared, revision, PlainWorld{}))) ::_exit(7);
-        if (i >= kKeep) {
-          auto removed = withdraw(shared, added->id);
-          if (!removed || !*removed || (*removed)->id != added->id) ::_exit(5);
-        }
+    return reads > 0 ? 0 : 3;
+  });
+  const auto writers = testing_support::fork_children(kWriters, [&](int w) {
+    std::ofstream ids(dir.path() / fmt::format("ids-{}", w));
+    for (int i = 0; i < kAdds; ++i) {
+      auto added = add(shared, comment_on(static_cast<std::uint64_t>(w * 1000 + i)));
+      if (!added || added->replaced) return 4;
+      ids << added->id << '\n';
+      const std::string text = fmt::format("revised {}", added->id);
+      const RevisionRequest revision{added->id, json::Object{{"text", text}}, "why", {}};
+      if (!std::holds_alternative<Revised>(store::revise_pending_proposal(shared, revision, PlainWorld{}))) return 7;
+      if (i >= kKeep) {
+        auto removed = withdraw(shared, added->id);
+        if (!removed || !*removed || (*removed)->id != added->id) return 5;
       }
-      ids.close();
-      ::_exit(ids ? 0 : 6);
     }
-    writers.push_back(pid);
-  }
-  for (pid_t pid : writers) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed: " << WEXITSTATUS(status);
-  }
+    ids.close();
+    return ids ? 0 : 6;
+  });
+  testing_support::expect_clean_exits(writers, "a writer failed");
   dir.write("stop", "");
-  int status = 0;
-  ASSERT_EQ(::waitpid(reader, &status, 0), reader);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader saw a broken file";
+  testing_support::expect_clean_exits(reader, "the reader saw a broken file");
 
   std::set<std::uint64_t> given, kept;
   for (int w = 0; w < kWriters; ++w) {

@@ -188,24 +188,14 @@ TEST(Pseudonyms, ProcessesNumberingAtOnceNeverShareANumber) {
   constexpr int kProcesses = 4;
   constexpr int kPeople = 50;
   TempDir dir;
-  std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      for (int i = 0; i < kPeople; ++i) {
-        auto id = static_cast<std::uint64_t>(p * 1000 + i);
-        if (!store::assign_pseudonyms(dir.path(), "pseudonyms", 0, {id, 999999})) ::_exit(1);
-      }
-      ::_exit(0);
+  const auto children = testing_support::fork_children(kProcesses, [&](int p) {
+    for (int i = 0; i < kPeople; ++i) {
+      auto id = static_cast<std::uint64_t>(p * 1000 + i);
+      if (!store::assign_pseudonyms(dir.path(), "pseudonyms", 0, {id, 999999})) return 1;
     }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return 0;
+  });
+  testing_support::expect_clean_exits(children, "a process failed to number");
   auto table = store::load_pseudonyms(dir.path(), "pseudonyms");
   ASSERT_TRUE(table);
   constexpr std::size_t kAll = kProcesses * kPeople + 1;

@@ -13,17 +13,13 @@
 #include "core/instance.h"
 #include "json/reader.h"
 #include "json/writer.h"
+#include "support/tool_world.h"
 
 namespace {
 
 // The golden reply as compact JSON, so that 24 and 24.0 stay apart.
 std::string golden(const std::string& name) {
-  std::ifstream in(std::string(W5_FIXTURES) + "/catalogue/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto value = json::parse(ss.str());
-  if (!value) ADD_FAILURE() << name << ": " << value.error().message();
-  return value ? json::write_compact(*value) : std::string{};
+  return testing_support::compact(testing_support::fixture("catalogue/" + name));
 }
 
 // Sets the process-wide server kind for one test and puts Easy8 back.

@@ -139,28 +139,13 @@ TEST(MyTickets, LatestJournalId) {
 // 102 and 103 open and 104 closed; Piotr (2) asked on 101 after the journal
 // she accepted, Ewa (3) on 102 up to the journal she accepted; Piotr
 // mentioned @anna on Ewa's 105.
-const std::string kMyTicketsMasked = R"({
-  "fetchedAt": "2025-12-12T08:45:00+01:00",
-  "tickets": [
-    {"id": 102, "subject": "Person-1 prosi o eksport raportów", "url": "https://tracker.example.com/issues/102",
-     "project": "Portal klienta", "projectId": 10, "status": "Nowy", "priority": "Normalny", "dueDate": null,
-     "estimatedHours": null, "myHours": 2.5, "updatedOn": "2025-12-11T08:00:00Z", "waitingOnYou": false,
-     "hasNote": false},
-    {"id": 101, "subject": "Klient prosi o kontakt, tel. [phone 1]", "url": "https://tracker.example.com/issues/101",
-     "project": "Portal klienta", "projectId": 10, "status": "W realizacji", "priority": "Wysoki",
-     "dueDate": "2026-01-15", "estimatedHours": 4.0, "myHours": 1.5, "updatedOn": "2025-12-10T09:00:00Z",
-     "waitingOnYou": true, "hasNote": true},
-    {"id": 103, "subject": "Zgłoszenia z formularza kontaktowego", "url": "https://tracker.example.com/issues/103",
-     "project": "Aplikacja mobilna", "projectId": 11, "status": "W realizacji", "priority": "Normalny",
-     "dueDate": null, "estimatedHours": 1.5, "myHours": 0.0, "updatedOn": "2025-12-10T09:00:00Z",
-     "waitingOnYou": false, "hasNote": false}
-  ],
-  "waitingOnYou": [101, 105]
-})";
+// Its whole reply, written by hand beside the fixture.
+std::string my_tickets_masked() { return testing_support::fixture("read_tools/my_tickets_reply.json"); }
 
 TEST(MyTicketsTool, WholeReplyAtEachLevel) {
   using testing_support::compact;
-  std::string full = kMyTicketsMasked;
+  const std::string masked = my_tickets_masked();
+  std::string full = masked;
   full.replace(full.find("Person-1"), 8, "Piotr Zieliński");
   struct Case {
     const char* agents;  // none: no agents.json
@@ -168,9 +153,9 @@ TEST(MyTicketsTool, WholeReplyAtEachLevel) {
     bool numbered;  // pseudonyms.json written by the call
   };
   const Case cases[] = {
-      {nullptr, kMyTicketsMasked, true},
-      {R"({"level":"noPeople"})", kMyTicketsMasked, true},
-      {R"({"level":"metadata"})", kMyTicketsMasked, true},
+      {nullptr, masked, true},
+      {R"({"level":"noPeople"})", masked, true},
+      {R"({"level":"metadata"})", masked, true},
       {R"({"level":"full"})", full, false},
   };
   for (const auto& c : cases) {
@@ -224,7 +209,7 @@ TEST(MyTicketsTool, MissingNotesAndTeamChangeOnlyTheirKeys) {
   testing_support::ToolWorld world("read_tools");
   std::filesystem::remove(world.data.path() / "notes.json");
   std::filesystem::remove(world.data.path() / "team.json");
-  std::string expected = kMyTicketsMasked;
+  std::string expected = my_tickets_masked();
   expected.replace(expected.find(R"("hasNote": true)"), 15, R"("hasNote": false)");
   // Without the team the people are numbered by id alone: Piotr stays first.
   EXPECT_EQ(world.call("my_tickets"), testing_support::compact(expected));

@@ -315,6 +315,21 @@ struct Codec<std::optional<T>> {
 };
 
 namespace detail {
+// The elements of an array being read, gathered before the vector is
+// allocated once at its final size: growing it step by step costs a copy and
+// a larger allocation per doubling. One per element type and thread; an array
+// of the same type nested inside finds it busy and grows its own vector.
+template <class T>
+struct ItemScratch {
+  std::vector<T> items;
+  bool busy = false;
+
+  static ItemScratch& get() {
+    thread_local ItemScratch scratch;
+    return scratch;
+  }
+};
+
 // Arrays read element by element into a sequence container (a vector keeps
 // every element in order, a set holds a repeated one once).
 template <class C>
@@ -324,13 +339,11 @@ struct SequenceCodec {
     if (in.peek() != '[') return in.fail_invalid_type("a sequence");
     if (!in.enter()) return false;
     in.bump();
-    bool first = true, done = false;
-    for (;;) {
-      if (!in.next_element(first, done)) return false;
-      if (done) break;
-      T item{};
-      if (!Codec<T>::read(in, item)) return false;
-      out.insert(out.end(), std::move(item));
+    if constexpr (std::is_same_v<C, std::vector<T>> && !std::is_same_v<T, bool>) {
+      auto& scratch = ItemScratch<T>::get();
+      if (scratch.busy ? !read_items(in, out) : !read_gathered(in, out, scratch)) return false;
+    } else if (!read_items(in, out)) {
+      return false;
     }
     in.bump();
     in.leave();
@@ -352,6 +365,40 @@ struct SequenceCodec {
     out.reserve(items.size());
     for (const T& item : items) out.push_back(Codec<T>::write(item));
     return out;
+  }
+
+ private:
+  // Up to the closing bracket (not consumed), each element read in place.
+  static bool read_gathered(PullReader& in, C& out, ItemScratch<T>& scratch) {
+    struct Release {
+      ItemScratch<T>& scratch;
+      ~Release() {
+        scratch.items.clear();
+        scratch.busy = false;
+      }
+    } release{scratch};
+    scratch.busy = true;
+    bool first = true, done = false;
+    for (;;) {
+      if (!in.next_element(first, done)) return false;
+      if (done) break;
+      if (!Codec<T>::read(in, scratch.items.emplace_back())) return false;
+    }
+    out.reserve(out.size() + scratch.items.size());
+    out.insert(out.end(), std::make_move_iterator(scratch.items.begin()), std::make_move_iterator(scratch.items.end()));
+    return true;
+  }
+
+  static bool read_items(PullReader& in, C& out) {
+    bool first = true, done = false;
+    for (;;) {
+      if (!in.next_element(first, done)) return false;
+      if (done) break;
+      T item{};
+      if (!Codec<T>::read(in, item)) return false;
+      out.insert(out.end(), std::move(item));
+    }
+    return true;
   }
 };
 }  // namespace detail
@@ -385,9 +432,17 @@ struct Codec<std::map<K, T>> {
         if (!detail::integer_key(key_text, key, error, true)) return in.fail_here(std::move(error));
       }
       if (!in.colon()) return false;
-      T item{};
-      if (!Codec<T>::read(in, item)) return false;
-      out.insert_or_assign(std::move(key), std::move(item));
+      // Read in place; a repeated key starts its value afresh. Keys mostly
+      // come in order, so the end is the first place to try.
+      typename std::map<K, T>::iterator at;
+      if (out.empty() || out.rbegin()->first < key) {
+        at = out.emplace_hint(out.end(), std::piecewise_construct, std::forward_as_tuple(std::move(key)), std::tuple<>());
+      } else {
+        bool inserted = false;
+        std::tie(at, inserted) = out.try_emplace(std::move(key));
+        if (!inserted) at->second = T{};
+      }
+      if (!Codec<T>::read(in, at->second)) return false;
     }
     in.bump();
     in.leave();
@@ -550,6 +605,14 @@ struct Codec<T> {
       if (kinds[i] != FieldKind::Rest) out[j++] = all_keys[i];
     return out;
   }();
+  // Keys are matched byte for byte against the text (see read_object).
+  static_assert([] {
+    for (std::string_view key : all_keys)
+      for (char c : key)
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80)
+          return false;
+    return true;
+  }(), "record keys are plain ASCII");
   static constexpr bool deny_unknown = [] {
     if constexpr (requires { R::deny_unknown_fields; })
       return static_cast<bool>(R::deny_unknown_fields);
@@ -601,13 +664,16 @@ struct Codec<T> {
     std::string_view key;
     std::size_t hint = 0;
     for (;;) {
-      if (!in.next_key(first, done, key)) return false;
+      // Files mostly list the fields in declaration order: the one after
+      // the last read is tried first.
+      bool matched = false;
+      if (!in.next_key(first, done, key, hint < N ? all_keys[hint] : std::string_view(), matched)) return false;
       if (done) break;
       if (!tag.empty() && key == tag) {
         (void)in.peek();
         return in.fail_here(duplicate_field(tag));
       }
-      const std::size_t i = find(key, hint);
+      const std::size_t i = matched ? hint : find(key, hint);
       if (i == N) {
         if constexpr (has_rest) {
           std::string name(key);

@@ -66,6 +66,20 @@ void append_utf8(std::string& out, std::uint32_t c) {
   }
 }
 
+// Whether n bytes at a and b are the same; keys are short, so this beats a
+// call of memcmp.
+bool same_bytes(const char* a, const char* b, std::size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n != 0; ++a, ++b, --n)
+    if (*a != *b) return false;
+  return true;
+}
+
 bool is_whitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // The first byte from p on that ends a plain run of a string: a quote, a
@@ -447,6 +461,11 @@ bool PullReader::next_key(bool& first, bool& done, std::string_view& key) {
     return fail_peek("expected `,` or `}`");
   }
   first = false;
+  return key_at(c, key);
+}
+
+// Where a key must start, `c` being the byte there.
+bool PullReader::key_at(int c, std::string_view& key) {
   if (c == '"') {
     bump();
     return string_after_quote(key);
@@ -454,6 +473,28 @@ bool PullReader::next_key(bool& first, bool& done, std::string_view& key) {
   if (c == '}') return fail_peek("trailing comma");
   if (c < 0) return fail_peek("EOF while parsing a value");
   return fail_peek("key must be a string");
+}
+
+bool PullReader::next_key(bool& first, bool& done, std::string_view& key, std::string_view expected, bool& matched) {
+  matched = false;
+  int c = peek();
+  if (c == ',' && !first) {
+    bump();
+    c = peek();
+  } else if (c != '"' || !first) {
+    return next_key(first, done, key);
+  }
+  done = false;
+  first = false;
+  const std::size_t n = expected.size();
+  if (c == '"' && n != 0 && static_cast<std::size_t>(end_ - p_) > n + 1 && p_[n + 1] == '"' &&
+      same_bytes(p_ + 1, expected.data(), n)) {
+    key = std::string_view(p_ + 1, n);
+    p_ += n + 2;
+    matched = true;
+    return true;
+  }
+  return key_at(c, key);
 }
 
 bool PullReader::end_array() {

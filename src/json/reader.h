@@ -50,7 +50,11 @@ class PullReader {
 
   // Skips whitespace and returns the next byte, or -1 at the end.
   [[nodiscard]] int peek() {
-    if (p_ != end_ && static_cast<unsigned char>(*p_) > ' ') return static_cast<unsigned char>(*p_);
+    if (p_ != end_) {
+      if (static_cast<unsigned char>(*p_) > ' ') return static_cast<unsigned char>(*p_);
+      // The one space after a colon in pretty text.
+      if (*p_ == ' ' && end_ - p_ > 1 && static_cast<unsigned char>(p_[1]) > ' ') return static_cast<unsigned char>(*++p_);
+    }
     skip_whitespace();
     return p_ == end_ ? -1 : static_cast<unsigned char>(*p_);
   }
@@ -86,6 +90,11 @@ class PullReader {
   // Walking an object after `{`: the next key (view valid until the next
   // string), or `done` at the closing brace (not consumed).
   [[nodiscard]] bool next_key(bool& first, bool& done, std::string_view& key);
+  // The same, where the key is most likely `expected` (plain ASCII, no quote
+  // or backslash): a key written as exactly those bytes is taken without
+  // scanning it, and `matched` says so. An empty `expected` is never matched.
+  [[nodiscard]] bool next_key(bool& first, bool& done, std::string_view& key, std::string_view expected,
+                              bool& matched);
   // Closes an array whose last wanted value was read: `]`, or the error for
   // what stands there instead.
   [[nodiscard]] bool end_array();
@@ -104,6 +113,7 @@ class PullReader {
   bool fail_at(const char* at, std::string text);
   void skip_whitespace();
   bool string_slow(const char* start, std::string_view& out);
+  bool key_at(int c, std::string_view& key);
   bool escape();
   bool hex4(std::uint32_t& out);
   bool number_tail(bool positive, std::uint64_t significand, const char* start, Number& out);

@@ -67,6 +67,12 @@ struct Stamp {
   std::map<std::string, double> loads;
 };
 
+// A record holding arrays of its own type.
+struct Tree {
+  std::string label;
+  std::vector<Tree> kids;
+};
+
 }  // namespace testrec
 
 using namespace testrec;
@@ -173,6 +179,11 @@ struct json::Record<Stamp> {
       json::defaulted("names", &Stamp::names),
       json::defaulted("loads", &Stamp::loads),
   };
+};
+template <>
+struct json::Record<Tree> {
+  static constexpr std::string_view name = "Tree";
+  static constexpr auto fields = std::tuple{json::required("label", &Tree::label), json::defaulted("kids", &Tree::kids)};
 };
 
 namespace {
@@ -286,6 +297,59 @@ TEST(Record, UnknownFieldsRefusedWhereDenied) {
   EXPECT_EQ(text_error<OneKey>("[1]"), "invalid type: sequence, expected struct OneKey at line 1 column 0");
   EXPECT_EQ(value_error<OneKey>("[1]"), "invalid type: sequence, expected struct OneKey");
   EXPECT_EQ(round_trip<NoFields>(R"({})"), R"({})");
+}
+
+TEST(Record, KeysMatchInAnyOrderAndSpelling) {
+  // Keys in declaration order, out of it, and written with escapes.
+  EXPECT_EQ(round_trip<Entry>(R"({"name":"x","age":1,"done":true,"tags":["t"]})"),
+            R"({"name":"x","age":1,"done":true,"tags":["t"]})");
+  EXPECT_EQ(round_trip<Entry>(R"({"tags":["t"],"done":true,"age":2,"name":"x"})"),
+            R"({"name":"x","age":2,"done":true,"tags":["t"]})");
+  EXPECT_EQ(round_trip<Entry>(R"({"n\u0061me":"x","\u0061ge":3})"), R"({"name":"x","age":3,"done":false,"tags":[]})");
+  EXPECT_EQ(round_trip<Entry>(R"({"name":"x","ages":4,"ag":5})"), R"({"name":"x","age":null,"done":false,"tags":[]})");
+  EXPECT_EQ(round_trip<Strict>("{\"id\"\n :\t1 ,\r\n  \"note\"  :  \"y\"}"), R"({"id":1,"note":"y"})");
+
+  const Case cases[] = {
+      {R"({"id":1,"notes":"y"})", "unknown field `notes`, expected `id` or `note` at line 1 column 15",
+       "unknown field `notes`, expected `id` or `note`"},
+      {R"({"id":1,"not":"y"})", "unknown field `not`, expected `id` or `note` at line 1 column 13",
+       "unknown field `not`, expected `id` or `note`"},
+      {R"({"id":1,"note\"":"y"})", "unknown field `note\"`, expected `id` or `note` at line 1 column 16",
+       "unknown field `note\"`, expected `id` or `note`"},
+      {R"({"id":1,"i\u0064":2})", "duplicate field `id` at line 1 column 17", ""},
+      {R"({"id":1,"note":"y","id":2})", "duplicate field `id` at line 1 column 23", ""},
+      {R"({"id":1,"note)", "EOF while parsing a string at line 1 column 13", ""},
+      {R"({"id":1,"note")", "EOF while parsing an object at line 1 column 14", ""},
+      {R"({"id":1,"note"5})", "expected `:` at line 1 column 15", ""},
+      {R"({"id":1,note:2})", "key must be a string at line 1 column 9", ""},
+      {R"({"id":1,})", "trailing comma at line 1 column 9", ""},
+      {R"({"id":1 "note":2})", "expected `,` or `}` at line 1 column 9", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_error<Strict>(c.text), c.from_text) << c.text;
+    if (!c.from_value.empty()) {
+      EXPECT_EQ(value_error<Strict>(c.text), c.from_value) << c.text;
+    }
+  }
+}
+
+TEST(Record, ArraysAndMapsOfRecords) {
+  using Entries = std::vector<Entry>;
+  using ByName = std::map<std::string, Entry>;
+  // A repeated map key takes the later value whole, nothing of the earlier.
+  EXPECT_EQ(round_trip<ByName>(R"({"b":{"name":"1","age":9},"a":{"name":"2"},"b":{"name":"3","done":true}})"),
+            R"({"a":{"name":"2","age":null,"done":false,"tags":[]},"b":{"name":"3","age":null,"done":true,"tags":[]}})");
+  EXPECT_EQ(round_trip<Tree>(R"({"label":"a","kids":[{"label":"b","kids":[{"label":"c"},{"label":"d"}]},{"label":"e"}]})"),
+            R"({"label":"a","kids":[{"label":"b","kids":[{"label":"c","kids":[]},{"label":"d","kids":[]}]},)"
+            R"({"label":"e","kids":[]}]})");
+  // A failed array leaves nothing behind for the next read.
+  EXPECT_EQ(text_error<Entries>(R"([{"name":"x"},{"age":1}])"), "missing field `name` at line 1 column 23");
+  EXPECT_EQ(text_error<Tree>(R"({"label":"a","kids":[{"label":"b","kids":[{"label":5}]}]})"),
+            "invalid type: integer `5`, expected a string at line 1 column 52");
+  EXPECT_EQ(round_trip<Entries>(R"([{"name":"y"}])"), R"([{"name":"y","age":null,"done":false,"tags":[]}])");
+  EXPECT_EQ(round_trip<Tree>(R"({"label":"f","kids":[{"label":"g"}]})"),
+            R"({"label":"f","kids":[{"label":"g","kids":[]}]})");
+  EXPECT_EQ(round_trip<Entries>("[]"), "[]");
 }
 
 TEST(Record, IntegerFieldsTakeIntegersOnly) {

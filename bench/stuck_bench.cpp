@@ -1,6 +1,8 @@
 // The Stuck computation over a large team's cache (5,000 tickets with 20
 // journals each, a team of 50) against loading that cache from its file in
-// the same run; and the same computation over twice the tickets.
+// the same run; and the same computation over twice the tickets. Each
+// first call reads every ticket's notes; a repeat call on the same loaded
+// cache keeps them.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -54,5 +56,26 @@ void BM_BuildStuck(benchmark::State& state) {
   state.SetLabel(fmt::format("{} people, {} rows", team.people.size(), rows));
 }
 BENCHMARK(BM_BuildStuck)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A repeat call on the same loaded cache: the tickets' notes were read by
+// the first call and kept.
+void BM_BuildStuckRepeat(benchmark::State& state) {
+  const auto& f = folders(static_cast<std::size_t>(state.range(0)));
+  const auto loaded = cache::load_cache(f.data(), f.shared());
+  if (!loaded) {
+    state.SkipWithError("the generated cache does not load");
+    return;
+  }
+  const files::TeamSettings team = files::read_team(f.data() / "team.json");
+  const auto now = platform::now();
+  reaction::NotesMemo notes;
+  const auto first = stuck::build_stuck(team, *loaded, now, stuck::Language::En, "https://rm.example", notes);
+  for (auto _ : state) {
+    auto report = stuck::build_stuck(team, *loaded, now, stuck::Language::En, "https://rm.example", notes);
+    if (report != first) state.SkipWithError("a repeat call gave another report");
+    benchmark::DoNotOptimize(report);
+  }
+}
+BENCHMARK(BM_BuildStuckRepeat)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "core/calendar.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <shared_mutex>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -215,13 +217,29 @@ ScopedCalendar::~ScopedCalendar() {
 
 // --- Holidays ---
 
+namespace {
+
+// The holidays on the same day every year, as (month, day).
+constexpr std::array<std::pair<std::chrono::month, unsigned>, 9> kPolishFixedHolidays{{
+    {std::chrono::January, 1},
+    {std::chrono::January, 6},
+    {std::chrono::May, 1},
+    {std::chrono::May, 3},
+    {std::chrono::August, 15},
+    {std::chrono::November, 1},
+    {std::chrono::November, 11},
+    {std::chrono::December, 25},
+    {std::chrono::December, 26},
+}};
+
+}  // namespace
+
 bool is_polish_public_holiday(Date d) {
   using namespace std::chrono;
   const month m = d.month();
   const unsigned day = static_cast<unsigned>(d.day());
   const auto fixed = [&](month fm, unsigned fd) { return m == fm && day == fd; };
-  if (fixed(January, 1) || fixed(January, 6) || fixed(May, 1) || fixed(May, 3) || fixed(August, 15) ||
-      fixed(November, 1) || fixed(November, 11) || fixed(December, 25) || fixed(December, 26)) {
+  if (std::ranges::any_of(kPolishFixedHolidays, [&](const auto& md) { return fixed(md.first, md.second); })) {
     return true;
   }
   // Christmas Eve became a public holiday in 2025.
@@ -263,21 +281,66 @@ std::vector<std::string> holidays_around(Date d) {
 
 // --- Working days ---
 
+namespace {
+
+// Every day in [first, last] that may be a holiday of `source`, and maybe
+// some more; the caller checks each.
+void holiday_candidates(const HolidaySource& source, sys_days first, sys_days last, std::vector<sys_days>& out) {
+  using namespace std::chrono;
+  const auto polish = [&] {
+    for (int y = static_cast<int>(Date{first}.year()); y <= static_cast<int>(Date{last}.year()); ++y) {
+      const year in{y};
+      for (const auto& [m, d] : kPolishFixedHolidays) out.push_back(sys_days{in / m / day{d}});
+      out.push_back(sys_days{in / December / day{24}});
+      if (const auto easter = easter_sunday(y)) {
+        out.push_back(sys_days{*easter} + days{1});
+        out.push_back(sys_days{*easter} + days{60});
+      }
+    }
+  };
+  const auto listed = [&](const std::set<Date>& dates) {
+    for (auto it = dates.lower_bound(Date{first}); it != dates.end() && sys_days{*it} <= last; ++it)
+      out.push_back(sys_days{*it});
+  };
+  if (std::holds_alternative<BuiltInPolish>(source)) polish();
+  if (const auto* dates = std::get_if<Dates>(&source)) listed(dates->days);
+  if (const auto* country = std::get_if<Country>(&source)) {
+    listed(country->days);
+    if (country->code == "PL") polish();
+  }
+}
+
+}  // namespace
+
+
 bool is_working_day(Date d) { return is_working(sys_days{d}); }
 
 std::uint32_t count_working_days(Date a, Date b) { return count_working_days_except(a, b, {}); }
 
 std::uint32_t count_working_days_except(Date a, Date b, std::span<const Date> skip) {
   if (a >= b) return 0;
-  std::uint32_t count = 0;
-  const sys_days end{b};
-  for (sys_days day = sys_days{a} + days{1}; day <= end; day += days{1}) {
-    if (is_weekend(day)) continue;
-    if (is_holiday_now(Date{day})) continue;
-    if (std::ranges::find(skip, Date{day}) != skip.end()) continue;
-    ++count;
+  const sys_days first = sys_days{a} + days{1};
+  const sys_days last{b};
+  // Monday to Friday by whole weeks, then the days left over; then every
+  // day off that falls on one of them, once.
+  const std::int64_t length = (last - first).count() + 1;
+  std::int64_t count = length / 7 * 5;
+  for (sys_days day = first + days{length / 7 * 7}; day <= last; day += days{1}) {
+    if (!is_weekend(day)) ++count;
   }
-  return count;
+  const auto calendar = shared_calendar();
+  std::vector<sys_days> off;
+  holiday_candidates(calendar->holidays, first, last, off);
+  std::erase_if(off, [&](sys_days day) { return !is_holiday(calendar->holidays, Date{day}); });
+  for (const Date day : skip) {
+    if (day.ok()) off.push_back(sys_days{day});
+  }
+  std::ranges::sort(off);
+  off.erase(std::unique(off.begin(), off.end()), off.end());
+  for (const sys_days day : off) {
+    if (day >= first && day <= last && !is_weekend(day)) --count;
+  }
+  return static_cast<std::uint32_t>(count);
 }
 
 Date next_working_day(Date d) {

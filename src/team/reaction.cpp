@@ -110,6 +110,21 @@ const std::string& TicketNotes::lines(const cache::Journal& journal) {
   return *notes.lines;
 }
 
+std::optional<calendar::Timestamp> TicketNotes::created(const cache::Journal& journal) {
+  Notes& notes = notes_[index(journal)];
+  if (!notes.created) notes.created = calendar::parse_date(journal.created_on);
+  return *notes.created;
+}
+
+TicketNotes& NotesMemo::of(const cache::Issue& ticket) {
+  auto found = tickets_.find(ticket.id);
+  if (found == tickets_.end()) return tickets_.try_emplace(ticket.id, ticket).first->second;
+  // Notes of another copy of the ticket would point into it: read again.
+  TicketNotes& kept = found->second;
+  if (kept.first_ != ticket.journals.data() || kept.notes_.size() != ticket.journals.size()) kept = TicketNotes(ticket);
+  return kept;
+}
+
 bool may_concern(const cache::Issue& ticket, const cache::Me& me, std::span<const files::RoleRule> roles,
                  TicketNotes& notes) {
   if (ticket.author.id == me.id || (ticket.assigned_to && ticket.assigned_to->id == me.id)) return true;

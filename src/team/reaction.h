@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/calendar_types.h"
@@ -55,6 +56,8 @@ class TicketNotes {
   [[nodiscard]] bool may_mention(const cache::Journal& journal) const;
   [[nodiscard]] const std::string& text(const cache::Journal& journal);   // `sanitize::html_to_text`
   [[nodiscard]] const std::string& lines(const cache::Journal& journal);  // `sanitize::html_to_lines`
+  // `created_on` read as a time, none when it does not read.
+  [[nodiscard]] std::optional<calendar::Timestamp> created(const cache::Journal& journal);
 
  private:
   struct Notes {
@@ -62,12 +65,25 @@ class TicketNotes {
     bool may_mention = false;
     std::optional<std::string> text;
     std::optional<std::string> lines;
+    std::optional<std::optional<calendar::Timestamp>> created;
   };
   [[nodiscard]] std::size_t index(const cache::Journal& journal) const;
+  friend class NotesMemo;
 
   const cache::Journal* first_ = nullptr;
   std::vector<const cache::Journal*> in_order_;
   std::vector<Notes> notes_;  // by position in the ticket's journals
+};
+
+// The notes of every ticket of one loaded cache, each read when first asked
+// and kept for later calls. Owned by the caller, who drops it with the cache
+// it was made from; not for use from two threads at once.
+class NotesMemo {
+ public:
+  [[nodiscard]] TicketNotes& of(const cache::Issue& ticket);
+
+ private:
+  std::unordered_map<std::uint64_t, TicketNotes> tickets_;
 };
 
 // Why `ticket` waits for `me`, or none. `roles` are the (project, status)

@@ -42,29 +42,37 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
     const std::map<std::uint64_t, cache::Issue>& tickets, calendar::Timestamp since,
     const std::map<std::uint64_t, std::string>& people,
     const std::map<std::uint64_t, std::vector<calendar::Date>>& days_off) {
+  reaction::NotesMemo notes;
+  return reply_delays_by_person(tickets, since, people, days_off, notes);
+}
+
+std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
+    const std::map<std::uint64_t, cache::Issue>& tickets, calendar::Timestamp since,
+    const std::map<std::uint64_t, std::string>& people,
+    const std::map<std::uint64_t, std::vector<calendar::Date>>& days_off, reaction::NotesMemo& memo) {
   std::map<std::uint64_t, std::vector<std::uint32_t>> out;
   for (const auto& [ticket_id, ticket] : tickets) {
-    std::vector<const cache::Journal*> journals;
-    for (const cache::Journal& j : ticket.journals) journals.push_back(&j);
-    std::ranges::stable_sort(journals, {}, [](const cache::Journal* j) { return j->id; });
+    reaction::TicketNotes& notes = memo.of(ticket);
+    const std::vector<const cache::Journal*>& journals = notes.in_order();
 
     for (std::size_t i = 0; i < journals.size(); ++i) {
       const cache::Journal& request = *journals[i];
-      auto asked_at = calendar::parse_date(request.created_on);
+      auto asked_at = notes.created(request);
       if (!asked_at || *asked_at < since) continue;
-      const std::string text = request.notes ? sanitize::html_to_text(*request.notes) : std::string();
-      const bool has_at_sign = text.find('@') != std::string::npos;
+      // Text holds an "@" only when the notes carry text that may hold one.
+      const bool has_at_sign = notes.may_mention(request) && notes.text(request).find('@') != std::string::npos;
       const auto assignee = new_assignee(request);
 
       for (const auto& [person, login] : people) {
         if (person == request.user.id) continue;
         const bool addressed =
-            assignee == person || (has_at_sign && sanitize::may_mention_login(text, login) && sanitize::mentions_login(text, login));
+            assignee == person || (has_at_sign && sanitize::may_mention_login(notes.text(request), login) &&
+                                   sanitize::mentions_login(notes.text(request), login));
         if (!addressed) continue;
         auto reply = std::find_if(journals.begin() + static_cast<std::ptrdiff_t>(i) + 1, journals.end(),
                                   [&](const cache::Journal* j) { return j->user.id == person; });
         if (reply == journals.end()) continue;
-        auto replied_at = calendar::parse_date((*reply)->created_on);
+        auto replied_at = notes.created(**reply);
         if (!replied_at) continue;
         auto off = days_off.find(person);
         const std::span<const calendar::Date> skip =

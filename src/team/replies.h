@@ -18,6 +18,7 @@
 
 #include "core/calendar_types.h"
 #include "team/cache_records.h"
+#include "team/reaction.h"
 
 namespace replies {
 
@@ -27,5 +28,10 @@ namespace replies {
     const std::map<std::uint64_t, cache::Issue>& tickets, calendar::Timestamp since,
     const std::map<std::uint64_t, std::string>& people,
     const std::map<std::uint64_t, std::vector<calendar::Date>>& days_off);
+// The same with the tickets' notes read through `notes`, kept between calls.
+[[nodiscard]] std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
+    const std::map<std::uint64_t, cache::Issue>& tickets, calendar::Timestamp since,
+    const std::map<std::uint64_t, std::string>& people,
+    const std::map<std::uint64_t, std::vector<calendar::Date>>& days_off, reaction::NotesMemo& notes);
 
 }  // namespace replies

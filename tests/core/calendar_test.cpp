@@ -1,5 +1,6 @@
 #include "core/calendar.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
@@ -170,6 +171,17 @@ TEST(WorkingDays, Counts) {
       {"skip the start day", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 3)}, 5},
       {"skip twice the same", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 5), ymd(2025, 3, 5)}, 4},
       {"skip a holiday", BuiltInPolish{}, ymd(2025, 4, 18), ymd(2025, 4, 22), {ymd(2025, 4, 21)}, 1},
+      {"listed dates, one on a Sunday", Dates{{ymd(2025, 3, 5), ymd(2025, 3, 9)}}, ymd(2025, 3, 3), ymd(2025, 3, 10),
+       {}, 4},
+      {"skip a listed date", Dates{{ymd(2025, 3, 5)}}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 5)}, 4},
+      {"a country's listed year", Country{"DE", std::nullopt, {ymd(2025, 10, 3)}, {2025}}, ymd(2025, 9, 29),
+       ymd(2025, 10, 6), {}, 4},
+      {"Poland past its listed years", Country{"PL", std::nullopt, {ymd(2024, 1, 1)}, {2024}}, ymd(2025, 4, 18),
+       ymd(2025, 4, 22), {}, 1},
+      {"another country past its listed years", Country{"DE", std::nullopt, {}, {2024}}, ymd(2025, 4, 18),
+       ymd(2025, 4, 22), {}, 2},
+      {"a skipped day that is no date", NoHolidays{}, ymd(2025, 2, 27), ymd(2025, 3, 4),
+       {Date{std::chrono::year{2025}, std::chrono::February, std::chrono::day{31}}}, 3},
   };
   for (const char* zone_name : kZones) {
     platform::ScopedZone zone(zone_name);
@@ -179,6 +191,31 @@ TEST(WorkingDays, Counts) {
       if (c.skip.empty()) {
         EXPECT_EQ(count_working_days(c.a, c.b), c.expected) << c.what;
       }
+    }
+  }
+}
+
+// Counting by weeks must agree with asking day by day, over ranges that
+// start and end on every weekday and cross Easter, Christmas and New Year.
+TEST(WorkingDays, CountsAsDayByDay) {
+  ScopedCalendar calendar{Calendar{}};
+  const std::vector<Date> skip{ymd(2025, 4, 22), ymd(2025, 4, 26), ymd(2025, 12, 24), ymd(2025, 12, 31),
+                               ymd(2025, 12, 31)};
+  const std::chrono::sys_days start{ymd(2025, 3, 20)};
+  for (int from = 0; from < 300; from += 11) {
+    for (int length = 0; length < 120; length += 3) {
+      const Date a{start + std::chrono::days{from}};
+      const Date b{start + std::chrono::days{from + length}};
+      std::uint32_t plain = 0;
+      std::uint32_t skipping = 0;
+      for (auto day = std::chrono::sys_days{a} + std::chrono::days{1}; day <= std::chrono::sys_days{b};
+           day += std::chrono::days{1}) {
+        if (!is_working_day(Date{day})) continue;
+        ++plain;
+        if (std::ranges::find(skip, Date{day}) == skip.end()) ++skipping;
+      }
+      EXPECT_EQ(count_working_days(a, b), plain) << format_ymd(a) << " " << format_ymd(b);
+      EXPECT_EQ(count_working_days_except(a, b, skip), skipping) << format_ymd(a) << " " << format_ymd(b);
     }
   }
 }

@@ -82,6 +82,7 @@ struct World {
   std::map<std::uint64_t, std::uint32_t> usual_reply;
   Candidates candidates;
   std::map<std::uint64_t, std::optional<cache::Usual>> usual;  // per candidate that was open
+  reaction::NotesMemo& notes;
 
   [[nodiscard]] std::span<const calendar::Date> days_off(std::uint64_t person) const {
     const auto* listed = find_in(loaded.absences, person);
@@ -124,7 +125,7 @@ std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket) {
           .first->second;
 
   std::vector<Draft> rows;
-  reaction::TicketNotes notes(ticket);
+  reaction::TicketNotes& notes = world.notes.of(ticket);
   for (const files::Teammate& person : team.people) {
     auto waits = teammate_reaction(ticket, person, loaded, notes);
     if (!waits) continue;
@@ -415,14 +416,22 @@ std::vector<BlockerNode> start_blocker_walk(const std::vector<Cause>& ranked, st
 
 StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, calendar::Timestamp now,
                         Language language, std::string_view base_url) {
-  World world{.team = team, .loaded = loaded, .now = now, .today = local_date(now), .language = language};
+  reaction::NotesMemo notes;
+  return build_stuck(team, loaded, now, language, base_url, notes);
+}
+
+StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, calendar::Timestamp now,
+                        Language language, std::string_view base_url, reaction::NotesMemo& notes) {
+  World world{.team = team, .loaded = loaded, .now = now, .today = local_date(now), .language = language,
+              .notes = notes};
 
   const std::map<std::uint64_t, bool> standing = standing::standing_tickets(loaded, world.today);
   for (const auto& [person, days_off] : loaded.absences) {
     if (auto range = absence::next_absence(days_off, world.today)) world.absences.emplace(person, *range);
   }
   for (const files::Teammate& person : team.people) world.logins.emplace(person.id, person.login);
-  const auto delays = replies::reply_delays_by_person(loaded.issues, now - kReplyWindow, world.logins, loaded.absences);
+  const auto delays =
+      replies::reply_delays_by_person(loaded.issues, now - kReplyWindow, world.logins, loaded.absences, notes);
   for (const auto& [person, found] : delays) {
     if (found.size() < kMinReplies) continue;
     std::vector<std::uint32_t> sorted = found;

@@ -89,6 +89,11 @@ struct TeammateReaction {
 
 [[nodiscard]] StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded,
                                       calendar::Timestamp now, Language language, std::string_view base_url);
+// The same with the notes of the cache's tickets kept in `notes` between
+// calls on one loaded cache; the report is the same.
+[[nodiscard]] StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded,
+                                      calendar::Timestamp now, Language language, std::string_view base_url,
+                                      reaction::NotesMemo& notes);
 
 // Whether the ticket waits on the teammate, asked as if they were the user.
 [[nodiscard]] std::optional<TeammateReaction> teammate_reaction(const cache::Issue& ticket,

@@ -154,6 +154,27 @@ TEST_F(StuckTest, WaitingOnATeammateAcrossAWeekendAndAHoliday) {
   EXPECT_TRUE(report.unowned.empty());
 }
 
+TEST_F(StuckTest, ARepeatCallWithKeptNotesGivesTheSameReport) {
+  Ticket asked = Ticket(101).status(kOpen, "In progress").subject("Login fails").assigned(kAla, "Ala");
+  asked.journal(Journal(1).by(kAla, "Ala").at("2025-03-13T10:00:00Z").notes("<p>@bartek please check</p>"));
+  add(asked);
+  const auto now = *calendar::parse_date(kNow);
+  const StuckReport fresh = run();
+  ASSERT_EQ(fresh.rows.size(), 1u);
+  EXPECT_EQ(fresh.rows[0].person, kBartek);
+
+  reaction::NotesMemo notes;
+  EXPECT_EQ(build_stuck(team, loaded, now, Language::En, "https://rm.example", notes), fresh);
+  EXPECT_EQ(build_stuck(team, loaded, now, Language::En, "https://rm.example", notes), fresh);
+
+  // Another copy of the ticket is read again, not answered from the kept notes.
+  cache::LoadedData changed = loaded;
+  changed.issues.at(101).journals[0].notes = "<p>@celina please check</p>";
+  const StuckReport again = build_stuck(team, changed, now, Language::En, "https://rm.example", notes);
+  ASSERT_EQ(again.rows.size(), 1u);
+  EXPECT_EQ(again.rows[0].person, kCelina);
+}
+
 TEST_F(StuckTest, QuietWithAndWithoutAnOpenBlocker) {
   add(held(102, kAla, "Ala", "2025-03-10T09:00:00Z"));
   // #201 blocks it and is open with an empty cached status; #202 blocked it but is closed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <set>
 #include <fmt/format.h>
 
 #include "core/store.h"
@@ -240,10 +241,54 @@ void drop_stale_entries(std::vector<Day>& days, calendar::Date today) {
   std::erase_if(days, [&](const Day& day) { return days_between(day.on, today) >= kDayLifetimeDays; });
 }
 
+namespace {
+
+// The settled examples with their feature names numbered once, so that the
+// passes of a refit look weights up by index. Each example keeps its
+// features in name order, which is the order its sums run in.
+struct FitSet {
+  struct Row {
+    std::size_t first = 0;  // into `features`
+    std::size_t end = 0;
+    double rank_term = 0;
+    double weight = 0;  // outcome weight × decay
+    double acted = 0;
+  };
+  std::vector<Row> rows;
+  std::vector<std::pair<std::size_t, double>> features;  // (name index, value)
+  std::vector<const std::string*> names;                 // by index
+};
+
+FitSet fit_set(const Store& store, calendar::Date today) {
+  FitSet set;
+  std::map<std::string_view, std::size_t> index;
+  for (const Example& example : store.examples) {
+    if (!example.outcome) continue;
+    FitSet::Row row;
+    row.first = set.features.size();
+    for (const auto& [name, v] : example.x) {
+      const auto [at, fresh] = index.try_emplace(name, set.names.size());
+      if (fresh) set.names.push_back(&name);
+      set.features.emplace_back(at->second, v);
+    }
+    row.end = set.features.size();
+    row.rank_term = rank_term(example.rank);
+    row.weight = example.outcome->weight * decay(example.on, today);
+    row.acted = example.outcome->acted ? 1.0 : 0.0;
+    set.rows.push_back(row);
+  }
+  return set;
+}
+
+}  // namespace
+
 void learning_step(Store& store, const Evidence& evidence, calendar::Date today) {
   // Settle the examples of past active days.
+  std::optional<std::pair<calendar::Date, bool>> last_day;  // examples come grouped by day
   for (Example& example : store.examples) {
-    if (example.outcome || example.on >= today || !evidence.active(example.on)) continue;
+    if (example.outcome || example.on >= today) continue;
+    if (!last_day || last_day->first != example.on) last_day = {example.on, evidence.active(example.on)};
+    if (!last_day->second) continue;
     if (auto outcome = evidence.outcome(example.issueId, example.on)) {
       example.outcome = outcome;
     } else if (!example.unshown) {
@@ -256,26 +301,33 @@ void learning_step(Store& store, const Evidence& evidence, calendar::Date today)
     return (!example.outcome && example.on < today) || days_between(example.on, today) >= kExampleLifetimeDays;
   });
   drop_stale_entries(store.days, today);
-  std::erase_if(store.names, [&](const auto& entry) {
-    return std::none_of(store.examples.begin(), store.examples.end(),
-                        [&](const Example& example) { return example.x.contains(entry.first); });
-  });
-  // Refit from nothing.
-  store.bias = 0;
-  store.weights.clear();
+  std::set<std::string_view> used;
+  for (const Example& example : store.examples)
+    for (const auto& [name, v] : example.x) used.insert(name);
+  std::erase_if(store.names, [&](const auto& entry) { return !used.contains(entry.first); });
+
+  // Refit from nothing: bias + Σ value × weight − rank term, the weights of
+  // each example's features stepped in name order, pass after pass.
+  const FitSet set = fit_set(store, today);
+  std::vector<double> weights(set.names.size(), 0.0);
+  double bias = 0;
   for (int pass = 0; pass < kPasses; ++pass) {
-    for (const Example& example : store.examples) {
-      if (!example.outcome) continue;
-      const double p = probability(store, example);
-      const double a = example.outcome->acted ? 1.0 : 0.0;
-      const double e = example.outcome->weight * decay(example.on, today) * (p - a);
-      store.bias = store.bias + (-kLearningRate) * e;
-      for (const auto& [name, v] : example.x) {
-        double& w = store.weights.try_emplace(name, 0.0).first->second;
-        w = w + (-kLearningRate) * (kWeightDecay * w + v * e);
+    for (const FitSet::Row& row : set.rows) {
+      double dot = -0.0;
+      for (std::size_t f = row.first; f < row.end; ++f) dot += set.features[f].second * weights[set.features[f].first];
+      const double z = bias + dot - row.rank_term;
+      const double p = 1.0 / (1.0 + std::exp(-z));
+      const double e = row.weight * (p - row.acted);
+      bias = bias + (-kLearningRate) * e;
+      for (std::size_t f = row.first; f < row.end; ++f) {
+        const auto [i, v] = set.features[f];
+        weights[i] = weights[i] + (-kLearningRate) * (kWeightDecay * weights[i] + v * e);
       }
     }
   }
+  store.bias = bias;
+  store.weights.clear();
+  for (std::size_t i = 0; i < set.names.size(); ++i) store.weights.emplace(*set.names[i], weights[i]);
 }
 
 std::size_t count_examples_with_outcome(const Store& store) {

@@ -358,28 +358,49 @@ std::vector<Chunk> scan_chunks(std::string_view text, const rx::Set& set) {
   return chunks;
 }
 
+// The IBAN row. The optional last group of an IBAN also takes a short word
+// after the number ("... 2874 PLN"); the number before it must still be
+// masked, so a match that fails its check is cut back at its blanks until
+// one checks. A match that fails whole is searched again from its second
+// character: it must not hide a valid IBAN that starts inside it
+// ("PL62... 1234 DE89 3704 ...").
+void run_iban_row(std::string_view text, const rx::Regex& re, const Chunk& chunk, std::uint32_t order,
+                  const SecretRule& rule, std::vector<SecretMatch>& out) {
+  std::size_t pos = chunk.start;
+  while (const auto m = re.find(text, pos, chunk.end)) {
+    rx::Span span = m->span();
+    if (!iban_ok(text, span.start, span.end)) {
+      const auto end = iban_end_before_blank(text, span);
+      if (!end) {
+        pos = span.start + 1;
+        continue;
+      }
+      span.end = *end;
+    }
+    out.push_back({span.start, span.end, order, rule.label, rule.kind, false});
+    pos = m->end();
+  }
+}
+
 void run_rows(std::string_view text, const SecretPatterns& patterns, const std::vector<Chunk>& chunks,
               std::vector<SecretMatch>& out) {
   const auto table = rule_table();
   for (std::size_t row = 0; row < table.size(); ++row) {
     const SecretRule& rule = table[row];
+    const auto order = static_cast<std::uint32_t>(row + 1);
     for (const Chunk& chunk : chunks) {
       if (!chunk.present[row]) continue;
-      for (const rx::Match& m : patterns.rows[row].find_all(text, chunk.start, chunk.end)) {
-      rx::Span span = m.span();
-      if (const auto v = m.group("v")) span = trim_value(text, *v);
-      if (span.start >= span.end) continue;
-      if (rule.check != nullptr && !rule.check(text, span.start, span.end)) {
-        // The optional last group of an IBAN also takes a short word after
-        // the number ("... 2874 PLN"); the number before it must still be
-        // masked, so the match is cut back at its blanks until one checks.
-        if (rule.check != iban_ok) continue;
-        const auto end = iban_end_before_blank(text, span);
-        if (!end) continue;
-        span.end = *end;
+      if (rule.check == iban_ok) {
+        run_iban_row(text, patterns.rows[row], chunk, order, rule, out);
+        continue;
       }
-      out.push_back({span.start, span.end, static_cast<std::uint32_t>(row + 1), rule.label,
-                     rule.label.empty() ? rule.kind : MarkerKind::Secret, false});
+      for (const rx::Match& m : patterns.rows[row].find_all(text, chunk.start, chunk.end)) {
+        rx::Span span = m.span();
+        if (const auto v = m.group("v")) span = trim_value(text, *v);
+        if (span.start >= span.end) continue;
+        if (rule.check != nullptr && !rule.check(text, span.start, span.end)) continue;
+        out.push_back({span.start, span.end, order, rule.label, rule.label.empty() ? rule.kind : MarkerKind::Secret,
+                       false});
       }
     }
   }

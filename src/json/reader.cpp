@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 #include "json/texts.h"
 
@@ -510,23 +512,33 @@ bool PullReader::end_array() {
   return fail_peek(c < 0 ? "EOF while parsing a list" : "trailing characters");
 }
 
-bool PullReader::value(Value& out) {
+bool PullReader::value(Value& out) { return value_into({&out, kNoSlot, kNoSlot}); }
+
+Value& PullReader::target(const Target& t) {
+  if (t.item != kNoSlot) return item_stack_[t.item];
+  if (t.member != kNoSlot) return member_stack_[t.member].second;
+  return *t.out;
+}
+
+// Values are read straight into their place; a container is built once, in
+// its final size, from the stack above its parent's items.
+bool PullReader::value_into(const Target& t) {
   switch (const int c = peek()) {
     case -1: return fail_peek("EOF while parsing a value");
     case 'n':
       bump();
-      out = nullptr;
+      target(t).data_.emplace<std::nullptr_t>();
       return ident("ull");
     case 't':
     case 'f':
       bump();
-      out = c == 't';
+      target(t).data_.emplace<bool>(c == 't');
       return ident(c == 't' ? "rue" : "alse");
     case '"': {
       bump();
       std::string_view s;
       if (!string_after_quote(s)) return false;
-      out = std::string(s);
+      target(t).data_.emplace<std::string>(s);
       return true;
     }
     case '[': {
@@ -537,14 +549,13 @@ bool PullReader::value(Value& out) {
       for (;;) {
         if (!next_element(first, done)) return false;
         if (done) break;
-        Value item;  // not read in place: nested items may move the stack
-        if (!value(item)) return false;
-        item_stack_.push_back(std::move(item));
+        item_stack_.emplace_back();
+        if (!value_into({nullptr, item_stack_.size() - 1, kNoSlot})) return false;
       }
       bump();
       leave();
       const auto from = item_stack_.begin() + static_cast<std::ptrdiff_t>(base);
-      out = Array(std::make_move_iterator(from), std::make_move_iterator(item_stack_.end()));
+      target(t).data_.emplace<Array>(std::make_move_iterator(from), std::make_move_iterator(item_stack_.end()));
       item_stack_.erase(from, item_stack_.end());
       return true;
     }
@@ -562,31 +573,33 @@ bool PullReader::value(Value& out) {
         member_stack_.erase(from, member_stack_.end());
       };
       bool first = true, done = false;
-      std::string_view key_view;
+      std::string_view key;
       for (;;) {
-        if (!next_key(first, done, key_view)) return false;
+        if (!next_key(first, done, key)) return false;
         if (done) break;
-        std::string key(key_view);
         if (!colon()) return false;
-        Value v;
-        if (!value(v)) return false;
         if (large) {
-          large->set(std::move(key), std::move(v));
+          std::string owned(key);  // the view ends with the next string read
+          Value v;
+          if (!value(v)) return false;
+          large->set(std::move(owned), std::move(v));
           continue;
         }
         const auto repeat = std::find_if(member_stack_.begin() + static_cast<std::ptrdiff_t>(base), member_stack_.end(),
                                          [&](const Object::Member& m) { return m.first == key; });
         if (repeat != member_stack_.end()) {
-          repeat->second = std::move(v);
+          // The later value replaces the earlier one in its place.
+          if (!value_into({nullptr, kNoSlot, static_cast<std::size_t>(repeat - member_stack_.begin())})) return false;
           continue;
         }
-        member_stack_.emplace_back(std::move(key), std::move(v));
+        member_stack_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+        if (!value_into({nullptr, kNoSlot, member_stack_.size() - 1})) return false;
         if (member_stack_.size() - base == kLarge) move_members();
       }
       bump();
       leave();
       if (!large) move_members();
-      out = std::move(*large);
+      target(t).data_.emplace<Object>(std::move(*large));
       return true;
     }
     default: {
@@ -594,11 +607,11 @@ bool PullReader::value(Value& out) {
       Number n;
       if (!number(n)) return false;
       if (n.kind == Number::Kind::UInt)
-        out = n.u;
+        target(t).data_.emplace<std::uint64_t>(n.u);
       else if (n.kind == Number::Kind::Int)
-        out = Value(static_cast<long long>(n.i));
+        target(t).data_.emplace<std::int64_t>(n.i);
       else
-        out = n.f;
+        target(t).data_.emplace<double>(n.f);
       return true;
     }
   }

@@ -119,6 +119,17 @@ class PullReader {
   bool number_tail(bool positive, std::uint64_t significand, const char* start, Number& out);
   bool float_from(const char* start, bool positive, Number& out);
 
+  // Where a value being read goes: the caller's Value, or a slot of one of
+  // the stacks, found again by its index since nested values may move them.
+  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+  struct Target {
+    Value* out;
+    std::size_t item;
+    std::size_t member;
+  };
+  [[nodiscard]] Value& target(const Target& t);
+  [[nodiscard]] bool value_into(const Target& t);
+
   const char* begin_;
   const char* p_;
   const char* end_;

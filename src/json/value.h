@@ -152,6 +152,7 @@ class Value {
   friend bool operator==(const Value&, const Value&) = default;
 
  private:
+  friend class PullReader;  // builds parsed values in place
   std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, json::Array, json::Object>
       data_;
 };

@@ -56,8 +56,8 @@ bool mentions_someone_else(const cache::Lookups& lookups, std::string_view lines
 struct Candidate {
   ReactionKind kind = ReactionKind::Assigned;
   std::uint64_t who = 0;
-  std::string who_name;
-  std::string at;
+  std::string_view who_name;  // into the ticket, copied once for the answer
+  std::string_view at;
   const cache::Journal* journal = nullptr;  // none: the assignment at creation
   std::optional<std::uint64_t> status;
 };
@@ -102,6 +102,17 @@ const std::string& TicketNotes::text(const cache::Journal& journal) {
   Notes& notes = notes_[index(journal)];
   if (!notes.text) notes.text = journal.notes ? sanitize::html_to_text(*journal.notes) : std::string();
   return *notes.text;
+}
+
+std::optional<calendar::Timestamp> TicketNotes::latest_created() {
+  if (!latest_) {
+    latest_.emplace();
+    for (const cache::Journal* journal : in_order_) {
+      const auto at = created(*journal);
+      if (at && (!*latest_ || *at > **latest_)) *latest_ = at;
+    }
+  }
+  return *latest_;
 }
 
 const std::string& TicketNotes::lines(const cache::Journal& journal) {
@@ -249,8 +260,8 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
   out.kind = candidate->kind;
   out.who = candidate->who;
   out.reason = reason_text(out.kind, candidate->who_name, status_name, false);
-  out.who_name = std::move(candidate->who_name);
-  out.at = std::move(candidate->at);
+  out.who_name = std::string(candidate->who_name);
+  out.at = std::string(candidate->at);
   return out;
 }
 

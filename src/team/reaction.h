@@ -58,6 +58,8 @@ class TicketNotes {
   [[nodiscard]] const std::string& lines(const cache::Journal& journal);  // `sanitize::html_to_lines`
   // `created_on` read as a time, none when it does not read.
   [[nodiscard]] std::optional<calendar::Timestamp> created(const cache::Journal& journal);
+  // The latest time among the journals that read; none without one.
+  [[nodiscard]] std::optional<calendar::Timestamp> latest_created();
 
  private:
   struct Notes {
@@ -73,6 +75,7 @@ class TicketNotes {
   const cache::Journal* first_ = nullptr;
   std::vector<const cache::Journal*> in_order_;
   std::vector<Notes> notes_;  // by position in the ticket's journals
+  std::optional<std::optional<calendar::Timestamp>> latest_;
 };
 
 // The notes of every ticket of one loaded cache, each read when first asked

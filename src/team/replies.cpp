@@ -53,6 +53,7 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
   std::map<std::uint64_t, std::vector<std::uint32_t>> out;
   for (const auto& [ticket_id, ticket] : tickets) {
     reaction::TicketNotes& notes = memo.of(ticket);
+    if (const auto latest = notes.latest_created(); !latest || *latest < since) continue;
     const std::vector<const cache::Journal*>& journals = notes.in_order();
 
     for (std::size_t i = 0; i < journals.size(); ++i) {

@@ -39,7 +39,7 @@ std::vector<std::string> frequent_reminder_times(const std::vector<Entry>& event
   return out;
 }
 
-std::optional<Entry> find_latest_event(const std::vector<Entry>& events, HabitKind kind, std::uint64_t issue_id) {
+std::optional<Entry> find_latest_event(std::span<const Entry> events, HabitKind kind, std::uint64_t issue_id) {
   const Entry* latest = nullptr;
   for (const Entry& e : events) {
     if (e.kind != kind || e.issueId != issue_id) continue;

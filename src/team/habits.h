@@ -15,6 +15,7 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,7 @@ inline constexpr std::string_view kHabitsStore = "habits";
 
 // The latest event of that kind on that ticket; of equal instants the later
 // one in the list.
-[[nodiscard]] std::optional<Entry> find_latest_event(const std::vector<Entry>& events, HabitKind kind,
+[[nodiscard]] std::optional<Entry> find_latest_event(std::span<const Entry> events, HabitKind kind,
                                                      std::uint64_t issue_id);
 
 // The latest `created_on` of the person's journals on the ticket; journals

@@ -62,8 +62,7 @@ CarryOver carry_over(std::span<const habits::Entry> events, std::uint64_t ticket
   CarryOver out;
   out.days = static_cast<std::uint32_t>(dates.size());
   if (!dates.empty()) out.first_day = dates.front();
-  const auto latest_skip = habits::find_latest_event({events.begin(), events.end()}, habits::HabitKind::Skipped,
-                                                     ticket_id);
+  const auto latest_skip = habits::find_latest_event(events, habits::HabitKind::Skipped, ticket_id);
   for (const habits::Entry& event : events) {
     if (event.issueId != ticket_id || event.kind != habits::HabitKind::Picked || !after_comment(event)) continue;
     if (local_day(event) != last_day) continue;

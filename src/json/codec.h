@@ -626,6 +626,12 @@ struct Codec<T> {
       return false;
   }();
 
+  static constexpr std::array<std::size_t, N + 1> kDeclaredOrder = [] {
+    std::array<std::size_t, N + 1> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = i + 1;
+    return out;
+  }();
+
   static std::string expected() { return fmt::format("struct {}", R::name); }
   static std::string length_text(std::string_view union_name) {
     const char* plural = N == 1 ? "" : "s";
@@ -662,10 +668,13 @@ struct Codec<T> {
     std::array<bool, N> seen{};
     bool first = tag.empty(), done = false;
     std::string_view key;
-    std::size_t hint = 0;
+    // The field that followed each one (in the last place: the first field)
+    // in the objects read before on this thread. A file keeps one order, so
+    // the key it names is mostly the one that comes.
+    thread_local std::array<std::size_t, N + 1> next_field = kDeclaredOrder;
+    std::size_t last = N;
     for (;;) {
-      // Files mostly list the fields in declaration order: the one after
-      // the last read is tried first.
+      const std::size_t hint = next_field[last];
       bool matched = false;
       if (!in.next_key(first, done, key, hint < N ? all_keys[hint] : std::string_view(), matched)) return false;
       if (done) break;
@@ -694,7 +703,8 @@ struct Codec<T> {
         return in.fail_here(duplicate_field(key));
       }
       seen[i] = true;
-      hint = i + 1;
+      next_field[last] = i;
+      last = i;
       if (!in.colon() || !read_field(i, out, in)) return false;
     }
     in.bump();

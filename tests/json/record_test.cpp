@@ -308,6 +308,12 @@ TEST(Record, KeysMatchInAnyOrderAndSpelling) {
   EXPECT_EQ(round_trip<Entry>(R"({"n\u0061me":"x","\u0061ge":3})"), R"({"name":"x","age":3,"done":false,"tags":[]})");
   EXPECT_EQ(round_trip<Entry>(R"({"name":"x","ages":4,"ag":5})"), R"({"name":"x","age":null,"done":false,"tags":[]})");
   EXPECT_EQ(round_trip<Strict>("{\"id\"\n :\t1 ,\r\n  \"note\"  :  \"y\"}"), R"({"id":1,"note":"y"})");
+  // The order of one object leaves the next free to take any other.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(round_trip<Entry>(R"({"done":true,"name":"x"})"), R"({"name":"x","age":null,"done":true,"tags":[]})");
+    EXPECT_EQ(text_error<Entry>(R"({"done":true,"done":false,"name":"x"})"), "duplicate field `done` at line 1 column 19");
+    EXPECT_EQ(round_trip<Entry>(R"({"name":"y","extra":1,"done":true})"), R"({"name":"y","age":null,"done":true,"tags":[]})");
+  }
 
   const Case cases[] = {
       {R"({"id":1,"notes":"y"})", "unknown field `notes`, expected `id` or `note` at line 1 column 15",

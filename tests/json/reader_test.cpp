@@ -156,6 +156,34 @@ TEST(Parse, RepeatedKeyKeepsItsFirstPlaceAndTakesTheLaterValue) {
   EXPECT_EQ(json::write_compact(*big), expected);
 }
 
+// Values are built in place while their containers are still being read;
+// nested containers wide enough to move those places must not lose them.
+TEST(Parse, NestedContainersKeepTheirPlaceWhileSiblingsGrow) {
+  std::string items, members;
+  for (int i = 0; i < 300; ++i) {
+    items += (i ? "," : "") + std::to_string(i);
+    members += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":[" + std::to_string(i) + "]";
+  }
+  struct Same {
+    std::string text;
+    std::string written;
+  };
+  const Same cases[] = {
+      {R"({"a":1,"b":{"x":[1,2]},"a":{"c":[{"d":1,"e":2},[3,4]],"f":"g"}})",
+       R"({"a":{"c":[{"d":1,"e":2},[3,4]],"f":"g"},"b":{"x":[1,2]}})"},
+      {R"({"a":[1,{"b":2}],"z":0,"a":null})", R"({"a":null,"z":0})"},
+      {"[{\"a\":[" + items + "]},{\"b\":{" + members + "}},\"end\"]",
+       "[{\"a\":[" + items + "]},{\"b\":{" + members + "}},\"end\"]"},
+      {"{\"x\":{\"y\":[" + items + "],\"x\":{" + members + "}},\"x\":[[" + items + "],{" + members + "}]}",
+       "{\"x\":[[" + items + "],{" + members + "}]}"},
+  };
+  for (const Same& c : cases) {
+    auto v = json::parse(c.text);
+    ASSERT_TRUE(v.has_value()) << c.text << ": " << v.error().message();
+    EXPECT_EQ(json::write_compact(*v), c.written) << c.text;
+  }
+}
+
 TEST(Parse, NestingOf127LevelsReadsAnd128Fail) {
   const std::string ok = std::string(127, '[') + std::string(127, ']');
   EXPECT_TRUE(json::parse(ok).has_value());

@@ -361,9 +361,10 @@ std::vector<Chunk> scan_chunks(std::string_view text, const rx::Set& set) {
 // The IBAN row. The optional last group of an IBAN also takes a short word
 // after the number ("... 2874 PLN"); the number before it must still be
 // masked, so a match that fails its check is cut back at its blanks until
-// one checks. A match that fails whole is searched again from its second
-// character: it must not hide a valid IBAN that starts inside it
-// ("PL62... 1234 DE89 3704 ...").
+// one checks, and the search goes on right after the cut. A match that fails
+// whole is searched again from its second character. Either way what the
+// match took beyond the number may begin a valid IBAN, which must not be
+// hidden ("PL62... 1234 DE89 3704 ...").
 void run_iban_row(std::string_view text, const rx::Regex& re, const Chunk& chunk, std::uint32_t order,
                   const SecretRule& rule, std::vector<SecretMatch>& out) {
   std::size_t pos = chunk.start;
@@ -378,7 +379,7 @@ void run_iban_row(std::string_view text, const rx::Regex& re, const Chunk& chunk
       span.end = *end;
     }
     out.push_back({span.start, span.end, order, rule.label, rule.kind, false});
-    pos = m->end();
+    pos = span.end;
   }
 }
 

@@ -112,6 +112,8 @@ TEST(MaskSecrets, PersonalNumbers) {
       {"iban after a bad one", "PL62109010140000071219812874 1234 DE89 3704 0044 0532 0130 00",
        "PL62109010140000071219812874 1234 [iban 1]"},
       {"iban inside a bad one", "XX00 1234 PL61 1090 1014 0000 0712 1981 2874 PLN", "XX00 1234 [iban 1] PLN"},
+      {"iban after a cut one", "PL61 1090 1014 0000 0712 1981 2874 1234 DE89 3704 0044 0532 0130 00",
+       "[iban 1] 1234 [iban 2]"},
       {"card", "karta 4111 1111 1111 1111 ok", "karta [card 1] ok"},
       {"card hyphens", "5555-5555-5555-4444", "[card 1]"},
       {"card amex", "378282246310005", "[card 1]"},

@@ -1,5 +1,7 @@
 // The whole masking of a text: whatever surrounds them, the names, logins,
-// e-mail addresses and secrets planted in a text never reach the masked text.
+// e-mail addresses, secrets and bank accounts planted in a text never reach
+// the masked text. Account numbers with a wrong checksum are planted too, for
+// the paths they take; they may stay.
 //
 // The input is cut at every zero byte into pieces. The two bytes after each
 // zero pick a planted value; the text is the first piece, then for each further
@@ -48,6 +50,28 @@ constexpr std::string_view kSecrets[] = {
 // Planted as "hasło: <value>", so only the value must go.
 constexpr std::string_view kPassword = "Zaq12wsx!";
 
+// IBANs with and without blanks. A short word after one whose groups are all
+// full ("... 2874 PLN") is taken by the number's optional last group, and the
+// number is cut back before it; after one that ends short ("... 00 PLN") it
+// is not.
+struct Account {
+  std::string_view text;
+  std::string_view number;  // the account in it; empty when its checksum is wrong
+};
+constexpr Account kAccounts[] = {
+    {"PL61 1090 1014 0000 0712 1981 2874", "PL61 1090 1014 0000 0712 1981 2874"},
+    {"PL61109010140000071219812874", "PL61109010140000071219812874"},
+    {"PL61 1090 1014 0000 0712 1981 2874 PLN", "PL61 1090 1014 0000 0712 1981 2874"},
+    {"PL61109010140000071219812874 PLN", "PL61109010140000071219812874"},
+    {"BE68 5390 0754 7034 EUR", "BE68 5390 0754 7034"},
+    {"BE68539007547034 EUR", "BE68539007547034"},
+    {"DE89 3704 0044 0532 0130 00 PLN", "DE89 3704 0044 0532 0130 00"},
+    {"GB82WEST12345698765432", "GB82WEST12345698765432"},
+    {"PL62 1090 1014 0000 0712 1981 2874 PLN", ""},
+    {"PL62109010140000071219812874", ""},
+    {"BE69 5390 0754 7034 EUR", ""},
+};
+
 mask::MaskState make_state() {
   mask::MaskState state;
   state.polish = true;
@@ -69,7 +93,7 @@ bool indexed(const mask::NameTables& tables, const std::string& form) {
 
 struct Plant {
   std::string text;    // what goes into the text
-  std::string needle;  // what must not come out
+  std::string needle;  // what must not come out; empty when it may
 };
 
 std::vector<Plant> make_plants(const mask::MaskState& state) {
@@ -102,6 +126,7 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   }
   for (std::string_view secret : kSecrets) plants.push_back({std::string(secret), std::string(secret)});
   plants.push_back({"hasło: " + std::string(kPassword), std::string(kPassword)});
+  for (const Account& a : kAccounts) plants.push_back({std::string(a.text), std::string(a.number)});
   return plants;
 }
 
@@ -138,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string_view piece : pieces) {
     const std::string composed = unicode::nfc(piece);
     for (const Plant& plant : kPlants)
-      if (composed.find(plant.needle) != std::string::npos) return 0;
+      if (!plant.needle.empty() && composed.find(plant.needle) != std::string::npos) return 0;
   }
 
   // User ids in the text may hand out numbers; each input starts afresh.
@@ -146,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kState.new_pseudonyms.clear();
   kState.placeholders = std::make_shared<secrets::PlaceholderTable>();
   const std::string masked = mask::mask_text_own_table(kState, text);
-  for (std::size_t pick : planted) FUZZ_CHECK(masked.find(kPlants[pick].needle) == std::string::npos);
+  for (std::size_t pick : planted)
+    if (!kPlants[pick].needle.empty()) FUZZ_CHECK(masked.find(kPlants[pick].needle) == std::string::npos);
   return 0;
 }

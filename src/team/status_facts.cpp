@@ -100,25 +100,52 @@ std::pair<bool, std::uint32_t> survival_quantile(std::span<const std::uint32_t> 
   return {false, durations.back()};
 }
 
+namespace {
+
+// The median and slow stays of a norm as of `today`; none when the median is
+// never reached.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> estimate(const StatusNorm& norm, calendar::Date today) {
+  const std::vector<std::uint32_t> ages = open_ages(norm.entered, today);
+  const auto [reached, median] = survival_quantile(norm.days, ages, kMedianLevel);
+  if (!reached) return std::nullopt;
+  auto [slow_reached, slow] = survival_quantile(norm.days, ages, kSlowLevel);
+  if (!slow_reached) {
+    slow = norm.days.back();
+    if (!ages.empty()) slow = std::max(slow, ages.back());
+  }
+  return std::pair{median, slow};
+}
+
+Usual with_stay(const Issue& ticket, const StatusNorm& norm, std::pair<std::uint32_t, std::uint32_t> times,
+                calendar::Date today) {
+  std::uint32_t stay = 0;
+  if (const auto since = calendar::parse_date(status_since(ticket)))
+    stay = calendar::count_working_days(local_date_of(*since), today);
+  return Usual{ticket.status.name, times.first, times.second, norm.samples, stay};
+}
+
+}  // namespace
+
 std::optional<Usual> usual_time_in_status(const std::unordered_map<IdPair, StatusNorm, IdPairHash>& norms,
                                           const Issue& ticket, calendar::Timestamp now) {
   const StatusNorm* norm = find_status_norm(norms, ticket.project.id, ticket.status.id);
   if (norm == nullptr) return std::nullopt;
   const calendar::Date today = local_date_of(now);
-  const std::vector<std::uint32_t> ages = open_ages(norm->entered, today);
+  const auto times = estimate(*norm, today);
+  if (!times) return std::nullopt;
+  return with_stay(ticket, *norm, *times, today);
+}
 
-  const auto [reached, median] = survival_quantile(norm->days, ages, kMedianLevel);
-  if (!reached) return std::nullopt;
-  auto [slow_reached, slow] = survival_quantile(norm->days, ages, kSlowLevel);
-  if (!slow_reached) {
-    slow = norm->days.back();
-    if (!ages.empty()) slow = std::max(slow, ages.back());
-  }
+UsualTimes::UsualTimes(const std::unordered_map<IdPair, StatusNorm, IdPairHash>& norms, calendar::Timestamp now)
+    : norms_(norms), today_(local_date_of(now)) {}
 
-  std::uint32_t stay = 0;
-  if (const auto since = calendar::parse_date(status_since(ticket)))
-    stay = calendar::count_working_days(local_date_of(*since), today);
-  return Usual{ticket.status.name, median, slow, norm->samples, stay};
+std::optional<Usual> UsualTimes::of(const Issue& ticket) {
+  const StatusNorm* norm = find_status_norm(norms_, ticket.project.id, ticket.status.id);
+  if (norm == nullptr) return std::nullopt;
+  auto found = estimates_.find(norm);
+  if (found == estimates_.end()) found = estimates_.emplace(norm, estimate(*norm, today_)).first;
+  if (!found->second) return std::nullopt;
+  return with_stay(ticket, *norm, *found->second, today_);
 }
 
 std::optional<StayNote> stay_note(const Usual& usual, bool show_within) {

@@ -83,6 +83,21 @@ struct StayNote {
 [[nodiscard]] std::optional<Usual> usual_time_in_status(const std::unordered_map<IdPair, StatusNorm, IdPairHash>& norms,
                                                         const Issue& ticket, calendar::Timestamp now);
 
+// `usual_time_in_status` for many tickets at one moment: the open stays'
+// ages of a (project, status) are the same for all its tickets, so each
+// norm is estimated once. Holds the norms by reference.
+class UsualTimes {
+ public:
+  UsualTimes(const std::unordered_map<IdPair, StatusNorm, IdPairHash>& norms, calendar::Timestamp now);
+  [[nodiscard]] std::optional<Usual> of(const Issue& ticket);
+
+ private:
+  const std::unordered_map<IdPair, StatusNorm, IdPairHash>& norms_;
+  calendar::Date today_;
+  // Median and slow stay by norm; none when the median is never reached.
+  std::unordered_map<const StatusNorm*, std::optional<std::pair<std::uint32_t, std::uint32_t>>> estimates_;
+};
+
 // `Longer` when the ticket stayed past `slow`; else `UpTo` when `show_within`;
 // else none.
 [[nodiscard]] std::optional<StayNote> stay_note(const Usual& usual, bool show_within);

@@ -143,6 +143,32 @@ TEST_F(UsualTime, OpenAgesAreWorkingDaysToTodayAndTheTicketsOwnStayCounts) {
   EXPECT_EQ(cache::usual_time_in_status(norms, ticket, now_), std::nullopt);
 }
 
+TEST_F(UsualTime, KeptPerStatusButEachTicketsOwnStay) {
+  std::unordered_map<cache::IdPair, cache::StatusNorm, cache::IdPairHash> norms;
+  norms[{1, 3}] = norm({1, 2, 2, 3, 5, 8, 8, 13}, {"2025-03-10T08:00:00Z", "2025-02-28T23:30:00Z"});
+  norms[{2, 3}] = norm({1, 1, 1, 1, 2, 2, 2, 2}, std::vector<const char*>(9, "2025-03-11T12:00:00Z"));
+  cache::Issue entered_monday = Ticket(7).status(3).journal(Journal(1).at("2025-03-10T08:00:00Z").status_change(1, 3));
+  cache::Issue created_thursday = Ticket(8).status(3).created("2025-03-13T09:00:00Z");
+  entered_monday.status.name = created_thursday.status.name = "Review";
+  const cache::Issue median_never_reached = Ticket(9).project(2).status(3).created("2025-03-13T09:00:00Z");
+  const cache::Issue no_norm = Ticket(10).project(5).status(3).created("2025-03-13T09:00:00Z");
+
+  cache::UsualTimes usual(norms, now_);
+  struct Case {
+    const cache::Issue* ticket;
+    std::optional<cache::Usual> expected;
+  };
+  const Case cases[] = {
+      {&entered_monday, cache::Usual{"Review", 5, 13, 8, 4}},
+      {&median_never_reached, std::nullopt},
+      {&created_thursday, cache::Usual{"Review", 5, 13, 8, 1}},
+      {&no_norm, std::nullopt},
+      {&median_never_reached, std::nullopt},
+      {&entered_monday, cache::Usual{"Review", 5, 13, 8, 4}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(usual.of(*c.ticket), c.expected) << "ticket " << c.ticket->id;
+}
+
 TEST_F(UsualTime, NeedsEightSamplesOfTheTicketsProjectAndStatus) {
   std::unordered_map<cache::IdPair, cache::StatusNorm, cache::IdPairHash> norms;
   norms[{1, 3}] = norm({0, 1, 1, 1, 2, 2, 9}, {});

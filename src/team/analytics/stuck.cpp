@@ -83,6 +83,7 @@ struct World {
   Candidates candidates;
   std::map<std::uint64_t, std::optional<cache::Usual>> usual;  // per candidate that was open
   reaction::NotesMemo& notes;
+  cache::UsualTimes usual_times;
 
   [[nodiscard]] std::span<const calendar::Date> days_off(std::uint64_t person) const {
     const auto* listed = find_in(loaded.absences, person);
@@ -121,8 +122,7 @@ std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket) {
   const files::TeamSettings& team = world.team;
   const cache::LoadedData& loaded = world.loaded;
   const std::optional<cache::Usual>& usual =
-      world.usual.emplace(ticket.id, cache::usual_time_in_status(loaded.status_norms, ticket, world.now))
-          .first->second;
+      world.usual.emplace(ticket.id, world.usual_times.of(ticket)).first->second;
 
   std::vector<Draft> rows;
   reaction::TicketNotes& notes = world.notes.of(ticket);
@@ -326,7 +326,7 @@ void finish_row(const World& world, Draft& draft, std::string_view base_url) {
   row.atRisk = draft.kind == Kind::AtRisk;
 }
 
-std::vector<StuckRow> unowned_rows(const World& world, const std::map<std::uint64_t, bool>& standing) {
+std::vector<StuckRow> unowned_rows(World& world, const std::map<std::uint64_t, bool>& standing) {
   const files::TeamSettings& team = world.team;
   const cache::LoadedData& loaded = world.loaded;
   const auto listed = [](const std::vector<std::uint64_t>& ids, std::uint64_t id) {
@@ -346,8 +346,7 @@ std::vector<StuckRow> unowned_rows(const World& world, const std::map<std::uint6
     row.replyLimit = team.waitingDays;
     const auto* usual = find_in(world.usual, id);
     row.usualNote = usual != nullptr ? slower_than_usual(*usual)
-                                     : slower_than_usual(cache::usual_time_in_status(loaded.status_norms, ticket,
-                                                                                    world.now));
+                                     : slower_than_usual(world.usual_times.of(ticket));
     row.subject = ticket.subject;
     row.dateText = ticket.created_on;
     row.line = unowned_line(ticket.project.name, ticket.author.name, world.language);
@@ -423,7 +422,7 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
 StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, calendar::Timestamp now,
                         Language language, std::string_view base_url, reaction::NotesMemo& notes) {
   World world{.team = team, .loaded = loaded, .now = now, .today = local_date(now), .language = language,
-              .notes = notes};
+              .notes = notes, .usual_times = cache::UsualTimes(loaded.status_norms, now)};
 
   const std::map<std::uint64_t, bool> standing = standing::standing_tickets(loaded, world.today);
   for (const auto& [person, days_off] : loaded.absences) {

@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "common.h"
 #include "generate.h"
 #include "platform/clock.h"
 #include "team/analytics/stuck.h"
@@ -29,22 +30,14 @@ const bench_data::Folders& folders(std::size_t tickets) {
 
 // The baseline: loading cache.json with its derived facts.
 void BM_LoadCache(benchmark::State& state) {
-  const auto& f = folders(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    auto loaded = cache::load_cache(f.data(), f.shared());
-    if (!loaded) state.SkipWithError("the generated cache does not load");
-    benchmark::DoNotOptimize(loaded);
-  }
+  bench_data::load_cache_loop(state, folders(static_cast<std::size_t>(state.range(0))));
 }
 BENCHMARK(BM_LoadCache)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_BuildStuck(benchmark::State& state) {
   const auto& f = folders(static_cast<std::size_t>(state.range(0)));
-  const auto loaded = cache::load_cache(f.data(), f.shared());
-  if (!loaded) {
-    state.SkipWithError("the generated cache does not load");
-    return;
-  }
+  const auto loaded = bench_data::load_for_setup(state, f);
+  if (!loaded) return;
   const files::TeamSettings team = files::read_team(f.data() / "team.json");
   const auto now = platform::now();
   std::size_t rows = 0;
@@ -61,11 +54,8 @@ BENCHMARK(BM_BuildStuck)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // the first call and kept.
 void BM_BuildStuckRepeat(benchmark::State& state) {
   const auto& f = folders(static_cast<std::size_t>(state.range(0)));
-  const auto loaded = cache::load_cache(f.data(), f.shared());
-  if (!loaded) {
-    state.SkipWithError("the generated cache does not load");
-    return;
-  }
+  const auto loaded = bench_data::load_for_setup(state, f);
+  if (!loaded) return;
   const files::TeamSettings team = files::read_team(f.data() / "team.json");
   const auto now = platform::now();
   reaction::NotesMemo notes;

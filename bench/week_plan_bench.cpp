@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/calendar.h"
+#include "common.h"
 #include "generate.h"
 #include "platform/zone.h"
 #include "team/analytics/week_plan.h"
@@ -81,14 +82,7 @@ const World& world() {
   return *made;
 }
 
-void BM_LoadCache(benchmark::State& state) {
-  const World& w = world();
-  for (auto _ : state) {
-    auto loaded = cache::load_cache(w.folders.data(), w.folders.shared());
-    if (!loaded) state.SkipWithError("the generated cache does not load");
-    benchmark::DoNotOptimize(loaded);
-  }
-}
+void BM_LoadCache(benchmark::State& state) { bench_data::load_cache_loop(state, world().folders); }
 BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);
 
 void BM_ReadStore(benchmark::State& state) {

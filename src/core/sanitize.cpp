@@ -1074,4 +1074,25 @@ bool may_mention_login(std::string_view text, std::string_view login) {
   return false;
 }
 
+bool html_may_mention_login(std::string_view html, std::string_view login) {
+  if (login.empty()) return false;
+  const auto outside_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  if (std::ranges::any_of(login, outside_ascii))
+    return html.find('@') != std::string_view::npos || html.find('&') != std::string_view::npos;
+  // "&#64;", "&#x40;" and "&commat;" are the ways an entity writes an "@".
+  if (html.find("&#") != std::string_view::npos || html.find("&commat") != std::string_view::npos) return true;
+  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c | 0x20 : c; };
+  for (std::size_t at = html.find('@'); at != std::string_view::npos; at = html.find('@', at + 1)) {
+    for (std::size_t k = 0;; ++k) {
+      if (k == login.size() || at + 1 + k == html.size()) return true;
+      const auto c = static_cast<unsigned char>(html[at + 1 + k]);
+      // Past a tag or an entity the text may go on with other bytes; white
+      // space and control bytes may be changed by the parser.
+      if (c == '<' || c == '&' || c <= ' ' || c >= 0x7F) return true;
+      if (lower(c) != lower(static_cast<unsigned char>(login[k]))) break;
+    }
+  }
+  return false;
+}
+
 }  // namespace sanitize

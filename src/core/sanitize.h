@@ -67,4 +67,12 @@ namespace sanitize {
 // within the login's length. A cheap test to ask before it.
 [[nodiscard]] bool may_mention_login(std::string_view text, std::string_view login);
 
+// False only when `may_mention_login` is false for the text of the fragment,
+// both as `html_to_text` and as `html_to_lines` give it, decided from the
+// markup without parsing it: every "@" of the text is one of the markup's,
+// and the text after it is the markup's own bytes up to the first tag,
+// entity, white space or byte outside printable ASCII. An entity that may
+// stand for an "@" leaves the answer to the parsed text.
+[[nodiscard]] bool html_may_mention_login(std::string_view html, std::string_view login);
+
 }  // namespace sanitize

@@ -33,7 +33,11 @@ constexpr std::string_view kHelpdeskFlag = "easy_helpdesk_need_reaction";
 
 // Whether the notes' text can hold an "@": only with one in the markup or an
 // entity that may stand for it. Spares reading the notes a second time.
-bool may_hold_at_sign(std::string_view notes) { return notes.find_first_of("@&") != std::string_view::npos; }
+bool may_hold_at_sign(std::string_view notes) {
+  // Two scans for one byte each beat one scan for either byte, which tests
+  // every byte against the set one by one.
+  return notes.find('@') != std::string_view::npos || notes.find('&') != std::string_view::npos;
+}
 
 // The `new_value` of the first helpdesk-flag detail, as written.
 std::optional<std::string_view> helpdesk_flag(const cache::Journal& journal) {
@@ -42,13 +46,24 @@ std::optional<std::string_view> helpdesk_flag(const cache::Journal& journal) {
   return std::string_view(*flag->new_value);
 }
 
-// Whether the lines mention the login of someone of `shared_people` other
-// than the listed ids.
-bool mentions_someone_else(const cache::Lookups& lookups, std::string_view lines, std::uint64_t me,
-                           std::optional<std::uint64_t> also_not = std::nullopt) {
+// Whether the journal's text (or lines) mentions the login; the markup is
+// asked first, so most notes are never parsed. The journal must be one that
+// may mention.
+bool mentions(TicketNotes& notes, const cache::Journal& journal, std::string_view login,
+              const std::string& (TicketNotes::*text)(const cache::Journal&)) {
+  if (!sanitize::html_may_mention_login(*journal.notes, login)) return false;
+  const std::string& read = (notes.*text)(journal);
+  return sanitize::may_mention_login(read, login) && sanitize::mentions_login(read, login);
+}
+
+// Whether the journal's lines mention the login of someone of
+// `shared_people` other than the listed ids. The journal must be one that
+// may mention.
+bool mentions_someone_else(const cache::Lookups& lookups, TicketNotes& notes, const cache::Journal& journal,
+                           std::uint64_t me, std::optional<std::uint64_t> also_not = std::nullopt) {
   for (const auto& [person, login] : lookups.shared_people) {
     if (person == me || (also_not && person == *also_not)) continue;
-    if (sanitize::may_mention_login(lines, login) && sanitize::mentions_login(lines, login)) return true;
+    if (mentions(notes, journal, login, &TicketNotes::lines)) return true;
   }
   return false;
 }
@@ -82,21 +97,23 @@ bool is_outsider(const cache::Lookups& lookups, std::uint64_t person, std::uint6
 }
 
 TicketNotes::TicketNotes(const cache::Issue& ticket)
-    : first_(ticket.journals.data()), in_order_(cache::journals_in_order(ticket)), notes_(ticket.journals.size()) {
-  for (std::size_t i = 0; i < ticket.journals.size(); ++i) {
-    const cache::Journal& journal = ticket.journals[i];
-    notes_[i].has_text = mcp::has_text(journal);
-    notes_[i].may_mention = notes_[i].has_text && may_hold_at_sign(*journal.notes);
-  }
-}
+    : first_(ticket.journals.data()), in_order_(cache::journals_in_order(ticket)), notes_(ticket.journals.size()) {}
 
 std::size_t TicketNotes::index(const cache::Journal& journal) const {
   return static_cast<std::size_t>(&journal - first_);
 }
 
-bool TicketNotes::has_text(const cache::Journal& journal) const { return notes_[index(journal)].has_text; }
+bool TicketNotes::has_text(const cache::Journal& journal) {
+  Notes& notes = notes_[index(journal)];
+  if (!notes.has_text) notes.has_text = mcp::has_text(journal);
+  return *notes.has_text;
+}
 
-bool TicketNotes::may_mention(const cache::Journal& journal) const { return notes_[index(journal)].may_mention; }
+bool TicketNotes::may_mention(const cache::Journal& journal) {
+  Notes& notes = notes_[index(journal)];
+  if (!notes.may_mention) notes.may_mention = has_text(journal) && may_hold_at_sign(*journal.notes);
+  return *notes.may_mention;
+}
 
 const std::string& TicketNotes::text(const cache::Journal& journal) {
   Notes& notes = notes_[index(journal)];
@@ -147,7 +164,10 @@ bool may_concern(const cache::Issue& ticket, const cache::Me& me, std::span<cons
   }
   for (const cache::Journal* journal : notes.in_order()) {
     if (journal->user.id == me.id || !notes.may_mention(*journal)) continue;
-    if (sanitize::may_mention_login(notes.text(*journal), me.login)) return true;
+    if (sanitize::html_may_mention_login(*journal->notes, me.login) &&
+        sanitize::may_mention_login(notes.text(*journal), me.login)) {
+      return true;
+    }
   }
   return false;
 }
@@ -179,8 +199,7 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
     std::optional<ReactionKind> kind;
     if (cache::find_attr_value(journal->details, "assigned_to_id") == me.id) {
       kind = ReactionKind::Assigned;
-    } else if (notes.may_mention(*journal) && sanitize::may_mention_login(notes.text(*journal), me.login) &&
-               sanitize::mentions_login(notes.text(*journal), me.login)) {
+    } else if (notes.may_mention(*journal) && mentions(notes, *journal, me.login, &TicketNotes::text)) {
       kind = ReactionKind::Mentioned;
     } else if (author == me.id && new_status && resolved && *new_status == *resolved) {
       kind = ReactionKind::Resolved;
@@ -193,9 +212,7 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
     } else if (commented && !is_outsider(lookups, journal->user.id, project)) {
       bool addresses_me = assigned_to_me;
       if (!addresses_me && author == me.id) {
-        // Lines hold an "@" only when the markup has one or an entity.
-        addresses_me = !notes.may_mention(*journal) || notes.lines(*journal).find('@') == std::string::npos ||
-                       !mentions_someone_else(lookups, notes.lines(*journal), me.id);
+        addresses_me = !notes.may_mention(*journal) || !mentions_someone_else(lookups, notes, *journal, me.id);
       }
       if (addresses_me) kind = ReactionKind::Commented;
     }
@@ -214,14 +231,10 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
 
   if (candidate->kind == ReactionKind::Mentioned) {
     // Someone else addressed in the same comment answered it.
-    const std::string& lines = notes.lines(*from);
     for (const cache::Journal* journal : journals) {
       if (journal->id <= from->id || journal->user.id == me.id || journal->user.id == from->user.id) continue;
       const auto login = lookups.shared_people.find(journal->user.id);
-      if (login == lookups.shared_people.end() || !sanitize::may_mention_login(lines, login->second) ||
-          !sanitize::mentions_login(lines, login->second)) {
-        continue;
-      }
+      if (login == lookups.shared_people.end() || !mentions(notes, *from, login->second, &TicketNotes::lines)) continue;
       if (notes.has_text(*journal)) return std::nullopt;
     }
   }

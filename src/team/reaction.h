@@ -42,7 +42,7 @@ struct Reaction {
 
 // The notes of one ticket's journals as the rules read them, so that asking
 // for many people reads each note once: the journals in ascending id, and
-// per journal whether it carries text and, made when first asked, its text
+// per journal, each made when first asked, whether it carries text, its text
 // and its lines. It points into the ticket and lives no longer than it; not
 // for use from two threads at once.
 class TicketNotes {
@@ -51,9 +51,9 @@ class TicketNotes {
 
   [[nodiscard]] const std::vector<const cache::Journal*>& in_order() const { return in_order_; }
   // The journal must be one of the ticket's.
-  [[nodiscard]] bool has_text(const cache::Journal& journal) const;
+  [[nodiscard]] bool has_text(const cache::Journal& journal);
   // Carries text that can hold an "@" (one in the markup, or an entity).
-  [[nodiscard]] bool may_mention(const cache::Journal& journal) const;
+  [[nodiscard]] bool may_mention(const cache::Journal& journal);
   [[nodiscard]] const std::string& text(const cache::Journal& journal);   // `sanitize::html_to_text`
   [[nodiscard]] const std::string& lines(const cache::Journal& journal);  // `sanitize::html_to_lines`
   // `created_on` read as a time, none when it does not read.
@@ -63,8 +63,8 @@ class TicketNotes {
 
  private:
   struct Notes {
-    bool has_text = false;
-    bool may_mention = false;
+    std::optional<bool> has_text;
+    std::optional<bool> may_mention;
     std::optional<std::string> text;
     std::optional<std::string> lines;
     std::optional<std::optional<calendar::Timestamp>> created;

@@ -60,14 +60,14 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
       const cache::Journal& request = *journals[i];
       auto asked_at = notes.created(request);
       if (!asked_at || *asked_at < since) continue;
-      // Text holds an "@" only when the notes carry text that may hold one.
-      const bool has_at_sign = notes.may_mention(request) && notes.text(request).find('@') != std::string::npos;
+      const bool may_mention = notes.may_mention(request);
       const auto assignee = new_assignee(request);
 
       for (const auto& [person, login] : people) {
         if (person == request.user.id) continue;
         const bool addressed =
-            assignee == person || (has_at_sign && sanitize::may_mention_login(notes.text(request), login) &&
+            assignee == person || (may_mention && sanitize::html_may_mention_login(*request.notes, login) &&
+                                   sanitize::may_mention_login(notes.text(request), login) &&
                                    sanitize::mentions_login(notes.text(request), login));
         if (!addressed) continue;
         auto reply = std::find_if(journals.begin() + static_cast<std::ptrdiff_t>(i) + 1, journals.end(),

@@ -441,5 +441,39 @@ TEST(MayMentionLogin, NeverRulesOutAMention) {
   }
 }
 
+// The markup test may say yes wrongly, never no wrongly, whatever the
+// parser makes of tags, entities and white space around the "@".
+TEST(HtmlMayMentionLogin, NeverRulesOutAMentionOfTheText) {
+  struct Case {
+    std::string_view html;
+    std::string_view login;
+    bool may;
+  };
+  const Case cases[] = {
+      {"<p>ping @JAN now</p>", "jan", true},
+      {"<p>ask @jab, mail jan@example.com</p>", "jan", false},
+      {"<p>@ja<b>n</b></p>", "jan", true},  // a tag inside the login
+      {"<p>@ja&#110;</p>", "jan", true},    // an entity inside the login
+      {"<p>&#64;jan</p>", "jan", true},     // entities that write an "@"
+      {"<p>&#x40;jan</p>", "jan", true},
+      {"<p>&commat;jan</p>", "jan", true},
+      {"<p>Q&amp;A: @jab</p>", "jan", false},  // an entity that writes no "@"
+      {"<p>@ja\r\nn</p>", "jan", true},
+      {"<p>@ja", "jan", true},  // the markup ends inside the login
+      {"<!-- @jan -->", "jan", true},  // says yes wrongly: comments are dropped
+      {"<p>@âª" "asia</p>", "kasia", true},
+      {"<p>@zed</p>", "Åukasz", true},
+      {"<p>Q&amp;A</p>", "Åukasz", true},
+      {"<p>no sign</p>", "Åukasz", false},
+      {"<p>@jan</p>", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(html_may_mention_login(c.html, c.login), c.may) << c.html << " / " << c.login;
+    if (c.may) continue;
+    EXPECT_FALSE(may_mention_login(html_to_text(c.html), c.login)) << c.html;
+    EXPECT_FALSE(may_mention_login(html_to_lines(c.html), c.login)) << c.html;
+  }
+}
+
 }  // namespace
 }  // namespace sanitize

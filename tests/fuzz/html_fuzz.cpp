@@ -138,6 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string_view login : {"jan.kowalski", "k", "\xC5\x82ukasz"}) {
     FUZZ_CHECK(!sanitize::mentions_login(html, login) || sanitize::may_mention_login(html, login));
     FUZZ_CHECK(!sanitize::mentions_login(text, login) || sanitize::may_mention_login(text, login));
+    FUZZ_CHECK(sanitize::html_may_mention_login(html, login) ||
+               (!sanitize::may_mention_login(text, login) && !sanitize::may_mention_login(lines, login)));
   }
   return 0;
 }

@@ -186,23 +186,32 @@ std::pair<ReasonKind, screen::Detail> idle_reason(const cache::Issue& ticket, co
   }
   // Only a mention, a comment or the helpdesk flag asks for an answer. A
   // mention needs the person's "@login" in a comment; the other two happen
-  // only on the person's own ticket. Reading each comment once here spares
-  // asking every teammate about every comment.
-  std::vector<std::string> with_at;
+  // only on the person's own ticket. The markup rules out most comments for
+  // a login; a comment is parsed once, when first it may mention someone.
+  struct Comment {
+    std::string_view html;
+    std::optional<std::string> text;
+  };
+  std::vector<Comment> comments;
   for (const cache::Journal& journal : ticket.journals) {
     // Without "@" or an entity that could stand for it, no text of it can mention anyone.
-    if (!journal.notes || journal.notes->find_first_of("@&") == std::string::npos) continue;
-    std::string text = sanitize::html_to_text(*journal.notes);
-    if (text.find('@') != std::string::npos) with_at.push_back(std::move(text));
+    if (!journal.notes || (journal.notes->find('@') == std::string::npos &&
+                           journal.notes->find('&') == std::string::npos)) {
+      continue;
+    }
+    comments.push_back({*journal.notes, std::nullopt});
   }
+  const auto mentioned = [&](std::string_view login) {
+    return std::ranges::any_of(comments, [&](Comment& comment) {
+      if (!sanitize::html_may_mention_login(comment.html, login)) return false;
+      if (!comment.text) comment.text = sanitize::html_to_text(comment.html);
+      return sanitize::mentions_login(*comment.text, login);
+    });
+  };
   std::optional<Date> asked;
   for (const files::Teammate& mate : team.people) {
     const bool own = ticket.author.id == mate.id || (ticket.assigned_to && ticket.assigned_to->id == mate.id);
-    if (!own && std::ranges::none_of(with_at, [&](const std::string& text) {
-          return sanitize::mentions_login(text, mate.login);
-        })) {
-      continue;
-    }
+    if (!own && !mentioned(mate.login)) continue;
     const auto waits = stuck::teammate_reaction(ticket, mate, loaded);
     if (!waits) continue;
     using reaction::ReactionKind;

@@ -184,6 +184,27 @@ TEST(Parse, NestedContainersKeepTheirPlaceWhileSiblingsGrow) {
   }
 }
 
+// Containers read at one place take the room the last one there needed:
+// larger and smaller ones after it must read whole and give back the rest.
+TEST(Parse, ContainersOfChangingSizeAtOnePlaceReadWhole) {
+  std::string wide, wide_members;
+  for (int i = 0; i < 100; ++i) {
+    wide += (i ? "," : "") + std::to_string(i);
+    wide_members += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  }
+  const std::string text = "[{\"a\":[1,2,3],\"o\":{\"x\":1,\"y\":2}},{\"a\":[" + wide + "],\"o\":{" + wide_members +
+                           "}},{\"a\":[4],\"o\":{\"z\":3,\"z\":4}},{\"a\":[],\"o\":{}},{\"a\":[5,6],\"o\":{\"k1\":1,\"k2\":2,\"k1\":7}}]";
+  const std::string written = "[{\"a\":[1,2,3],\"o\":{\"x\":1,\"y\":2}},{\"a\":[" + wide + "],\"o\":{" + wide_members +
+                              "}},{\"a\":[4],\"o\":{\"z\":4}},{\"a\":[],\"o\":{}},{\"a\":[5,6],\"o\":{\"k1\":7,\"k2\":2}}]";
+  auto v = json::parse(text);
+  ASSERT_TRUE(v.has_value()) << v.error().message();
+  EXPECT_EQ(json::write_compact(*v), written);
+  // The small arrays after the wide one keep no room for a hundred items.
+  const json::Array& rows = *v->as_array();
+  for (std::size_t i : {2u, 3u, 4u}) EXPECT_LE(rows[i].find("a")->as_array()->capacity(), 4u) << i;
+  EXPECT_EQ(*rows[1].find("o")->find("k99")->as_uint(), 99u);
+}
+
 TEST(Parse, NestingOf127LevelsReadsAnd128Fail) {
   const std::string ok = std::string(127, '[') + std::string(127, ']');
   EXPECT_TRUE(json::parse(ok).has_value());

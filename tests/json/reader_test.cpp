@@ -84,6 +84,85 @@ TEST(Parse, NumbersKeepTheirKind) {
   EXPECT_EQ(*a[9].as_float(), 0.0);
 }
 
+// Up to nineteen digits are summed without a check for overflow; integers
+// around that length keep their kind and value.
+TEST(Parse, IntegersAroundNineteenDigits) {
+  struct Integer {
+    std::string text;
+    json::Number::Kind kind;
+    std::uint64_t u;
+    std::int64_t i;
+    double f;
+  };
+  using K = json::Number::Kind;
+  const Integer cases[] = {
+      {"999999999999999999", K::UInt, 999999999999999999u, 0, 0},
+      {"9999999999999999999", K::UInt, 9999999999999999999u, 0, 0},
+      {"10000000000000000000", K::UInt, 10000000000000000000u, 0, 0},
+      {"18446744073709551615", K::UInt, 18446744073709551615u, 0, 0},
+      {"99999999999999999999", K::Float, 0, 0, 1e20},
+      {"-999999999999999999", K::Int, 0, -999999999999999999, 0},
+      {"-9999999999999999999", K::Float, 0, 0, -9999999999999999999.0},
+      {"1234567890123456789.5", K::Float, 0, 0, 1234567890123456789.5},
+      {"12345678901234567890e-1", K::Float, 0, 0, 1234567890123456789.0},
+      {"1234567890123456789]", K::UInt, 1234567890123456789u, 0, 0},
+  };
+  for (const Integer& c : cases) {
+    json::PullReader reader(c.text);
+    json::Number n;
+    ASSERT_TRUE(reader.number(n)) << c.text << ": " << reader.error().message();
+    EXPECT_EQ(reader.offset(), c.text.find_first_of(']') == std::string::npos ? c.text.size() : c.text.size() - 1);
+    ASSERT_EQ(n.kind, c.kind) << c.text;
+    if (c.kind == K::UInt) EXPECT_EQ(n.u, c.u) << c.text;
+    if (c.kind == K::Int) EXPECT_EQ(n.i, c.i) << c.text;
+    if (c.kind == K::Float) EXPECT_EQ(n.f, c.f) << c.text;
+  }
+}
+
+// A string read into the caller's string replaces what it held, and reads
+// as the view does: the same text, or the same error at the same place.
+TEST(PullReader, StringIntoReplacesAndAgreesWithTheView) {
+  const std::string a20(20, 'a');
+  struct Text {
+    std::string text;
+    std::string value;
+    std::string error;
+  };
+  const Text cases[] = {
+      {"\"\"", "", ""},
+      {"\"plain\"", "plain", ""},
+      {"\"zażółć\"", "zażółć", ""},
+      {"\"" + a20 + "\\n" + a20 + "ł\\u0105\\\"x\"", a20 + "\n" + a20 + "łą\"x", ""},
+      {"\"\\t\\/\"", "\t/", ""},
+      {"\"a\\x\"", "", "invalid escape at line 1 column 4"},
+      {"\"" + a20 + "\xff\\n\"", "", "invalid unicode code point at line 1 column 25"},
+      {"\"\\nż\xc5\"", "", "invalid unicode code point at line 1 column 7"},
+      {"\"a\\n\x01\"", "", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 5"},
+      {"\"" + a20, "", "EOF while parsing a string at line 1 column 21"},
+      {"\"ab\\n", "", "EOF while parsing a string at line 1 column 5"},
+  };
+  for (const Text& c : cases) {
+    json::PullReader by_view(c.text), into(c.text);
+    ASSERT_EQ(by_view.peek(), '"');
+    ASSERT_EQ(into.peek(), '"');
+    by_view.bump();
+    into.bump();
+    std::string_view view;
+    std::string out = "what the string held before, too long to fit inline";
+    const bool good = c.error.empty();
+    ASSERT_EQ(by_view.string_after_quote(view), good) << c.text;
+    ASSERT_EQ(into.string_into(out), good) << c.text;
+    if (good) {
+      EXPECT_EQ(view, c.value) << c.text;
+      EXPECT_EQ(out, c.value) << c.text;
+      EXPECT_EQ(into.offset(), c.text.size()) << c.text;
+    } else {
+      EXPECT_EQ(by_view.error().message(), c.error) << c.text;
+      EXPECT_EQ(into.error().message(), c.error) << c.text;
+    }
+  }
+}
+
 TEST(Parse, StringsAreUnescapedAndUtf8KeptAsIs) {
   auto v = json::parse(R"(["a\"b\\c\/d\b\f\n\r\t", "\u00e9\u0000x", "\ud83d\ude00", "zażółć 😀"])");
   ASSERT_TRUE(v.has_value()) << v.error().message();

@@ -93,9 +93,10 @@ Store load_learn_store(const std::filesystem::path& shared, std::string_view key
   return loaded ? std::move(*loaded) : Store{};
 }
 
-FeatureMap features(const cache::Issue& ticket, const plan::PlanContext& context, platform::Instant now) {
-  const plan::WorkdaySpan span = plan::workday_span(ticket, context, now);
-  const unsigned dow = iso_weekday(today_of(now));
+namespace {
+
+// The features of a ticket whose span is known; `dow` is today's weekday.
+FeatureMap features_of(const cache::Issue& ticket, const plan::WorkdaySpan& span, unsigned dow) {
   FeatureMap x;
   x[fmt::format("project:{}", ticket.project.id)] = 1.0;
   x[fmt::format("tracker:{}", ticket.tracker.id)] = 1.0;
@@ -107,6 +108,12 @@ FeatureMap features(const cache::Issue& ticket, const plan::PlanContext& context
   if (span.window_hours > 0) x["recent_hours"] = std::min(0.25 * span.window_hours, 1.0);
   if (span.opened_day) x["opened_yesterday"] = 1.0;
   return x;
+}
+
+}  // namespace
+
+FeatureMap features(const cache::Issue& ticket, const plan::PlanContext& context, platform::Instant now) {
+  return features_of(ticket, plan::workday_span(ticket, context, now), iso_weekday(today_of(now)));
 }
 
 double score(const Store& store, const FeatureMap& features, std::size_t position) {
@@ -473,11 +480,14 @@ std::vector<Pick> order_candidates(std::span<const std::uint64_t> candidates, st
   const std::size_t fill = plan_length >= capacity ? 0 : capacity - plan_length;
   std::map<std::uint64_t, const cache::Issue*> tickets;
   for (const cache::Issue* ticket : context.tickets) tickets.try_emplace(ticket->id, ticket);
+  const plan::WorkdayBounds bounds = plan::workday_bounds(now);
+  const unsigned dow = iso_weekday(today);
   FeaturesById features_by_id;
   for (const std::uint64_t id : candidates) {
     if (features_by_id.contains(id)) continue;
     const auto t = tickets.find(id);
-    features_by_id[id] = t == tickets.end() ? FeatureMap{} : features(*t->second, context, now);
+    features_by_id[id] =
+        t == tickets.end() ? FeatureMap{} : features_of(*t->second, plan::workday_span(*t->second, context, bounds), dow);
   }
 
   Day day{today, Mode::Cold, {}, {}, {}, std::nullopt, false};

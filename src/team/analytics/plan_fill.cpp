@@ -27,6 +27,7 @@ bool fill_before(const Keyed& a, const Keyed& b) {
 }  // namespace
 
 std::vector<PlanEntry> workday_window(const PlanRanking& ranking, const PlanContext& context, platform::Instant now) {
+  const WorkdayBounds bounds = workday_bounds(now);
   std::vector<Keyed> rows;
   for (const cache::Issue* ticket : context.tickets) {
     const std::uint64_t id = ticket->id;
@@ -40,7 +41,7 @@ std::vector<PlanEntry> workday_window(const PlanRanking& ranking, const PlanCont
     }
     if (context.standing.contains(id) || has_recent_repeat(context.habits, id, now)) continue;
 
-    const WorkdaySpan span = workday_span(*ticket, context, now);
+    const WorkdaySpan span = workday_span(*ticket, context, bounds);
     Keyed keyed;
     keyed.status_since = span.status_since;
     keyed.priority_rank = span.priority_rank;

@@ -38,11 +38,28 @@ calendar::Date last_working_day_before(calendar::Date day) {
   return days_before.empty() ? calendar::Date(sys_days(day) - days(1)) : days_before.front();
 }
 
+WorkdayBounds workday_bounds(platform::Instant now) {
+  WorkdayBounds bounds;
+  bounds.today = platform::local_date(now);
+  bounds.look_back = working_days_before(bounds.today, 10);
+  // The scan finds the same days in the same order whatever the count, so
+  // the shorter looks are the front of the ten.
+  bounds.last_day =
+      bounds.look_back.empty() ? calendar::Date(sys_days(bounds.today) - days(1)) : bounds.look_back.front();
+  // Fewer than three working days found: the window is today alone.
+  bounds.window_start = bounds.look_back.size() >= 3 ? bounds.look_back[2] : bounds.today;
+  return bounds;
+}
+
 CarryOver carry_over(std::span<const habits::Entry> events, std::uint64_t ticket_id,
                      std::optional<calendar::Timestamp> last_comment, platform::Instant now) {
-  const calendar::Date today = platform::local_date(now);
-  const std::vector<calendar::Date> look_back = working_days_before(today, 10);
-  const calendar::Date last_day = last_working_day_before(today);
+  return carry_over(events, ticket_id, last_comment, workday_bounds(now));
+}
+
+CarryOver carry_over(std::span<const habits::Entry> events, std::uint64_t ticket_id,
+                     std::optional<calendar::Timestamp> last_comment, const WorkdayBounds& bounds) {
+  const std::vector<calendar::Date>& look_back = bounds.look_back;
+  const calendar::Date last_day = bounds.last_day;
   auto after_comment = [&](const habits::Entry& event) {
     const auto at = event.at.instant();
     return at && (!last_comment || *at > *last_comment);
@@ -74,11 +91,13 @@ CarryOver carry_over(std::span<const habits::Entry> events, std::uint64_t ticket
 }
 
 WorkdaySpan workday_span(const cache::Issue& ticket, const PlanContext& context, platform::Instant now) {
-  const calendar::Date today = platform::local_date(now);
-  const std::vector<calendar::Date> before = working_days_before(today, 3);
-  const calendar::Date last_day = last_working_day_before(today);
-  // Fewer than three working days found: the window is today alone.
-  const calendar::Date window_start = before.size() == 3 ? before.back() : today;
+  return workday_span(ticket, context, workday_bounds(now));
+}
+
+WorkdaySpan workday_span(const cache::Issue& ticket, const PlanContext& context, const WorkdayBounds& bounds) {
+  const calendar::Date today = bounds.today;
+  const calendar::Date last_day = bounds.last_day;
+  const calendar::Date window_start = bounds.window_start;
 
   WorkdaySpan span;
   span.status_since = calendar::parse_date(cache::status_since(ticket));

@@ -67,10 +67,25 @@ struct WorkdaySpan {
 // The working day before `day` (holidays and weekends skipped).
 [[nodiscard]] calendar::Date last_working_day_before(calendar::Date day);
 
+// The working days one plan day looks back on, the same for every ticket:
+// a plan finds them once and hands them to carry_over and workday_span.
+struct WorkdayBounds {
+  calendar::Date today;
+  std::vector<calendar::Date> look_back;  // the ten latest working days before today, newest first
+  calendar::Date last_day;                // last_working_day_before(today)
+  calendar::Date window_start;            // the first day of the three-day window
+};
+
+[[nodiscard]] WorkdayBounds workday_bounds(platform::Instant now);
+
 [[nodiscard]] CarryOver carry_over(std::span<const habits::Entry> events, std::uint64_t ticket_id,
                                    std::optional<calendar::Timestamp> last_comment, platform::Instant now);
+[[nodiscard]] CarryOver carry_over(std::span<const habits::Entry> events, std::uint64_t ticket_id,
+                                   std::optional<calendar::Timestamp> last_comment, const WorkdayBounds& bounds);
 
 [[nodiscard]] WorkdaySpan workday_span(const cache::Issue& ticket, const PlanContext& context, platform::Instant now);
+[[nodiscard]] WorkdaySpan workday_span(const cache::Issue& ticket, const PlanContext& context,
+                                       const WorkdayBounds& bounds);
 
 // Two skips of the ticket at most 14 days apart, the later less than 14 days
 // before now.

@@ -38,6 +38,17 @@ bool is_open(const cache::LoadedData& cache, const cache::Issue& ticket) {
   return cache.openStatusIds.contains(ticket.status.id);
 }
 
+// The open tickets in id order: every pass of a plan walks only these, so
+// the cache's map is walked once.
+using OpenTickets = std::vector<const cache::Issue*>;
+
+OpenTickets open_tickets(const cache::LoadedData& cache) {
+  OpenTickets open;
+  for (const auto& [id, ticket] : cache.issues)
+    if (is_open(cache, ticket)) open.push_back(&ticket);
+  return open;
+}
+
 // Assigned to the user in a closed status: done as far as the plan goes.
 bool done_for(const cache::LoadedData& cache, const cache::Issue& ticket, std::uint64_t user) {
   return assigned_to(ticket, user) && cache::is_closed_status(cache.lookups, ticket.status.id);
@@ -59,8 +70,8 @@ bool accepted(const signals::AcceptedSet& set, const cache::Issue& ticket) {
   return false;
 }
 
-std::optional<LeftOff> left_off(const cache::LoadedData& cache, const cache::Me& user, const PlanInputs& day,
-                                calendar::Date today) {
+std::optional<LeftOff> left_off(const cache::LoadedData& cache, const OpenTickets& open, const cache::Me& user,
+                                const PlanInputs& day, calendar::Date today) {
   for (const habits::Entry& event : day.habits) {
     const bool starts_day = event.kind == HabitKind::Skipped || event.kind == HabitKind::Picked ||
                             event.kind == HabitKind::Opened || event.kind == HabitKind::Acted;
@@ -75,10 +86,11 @@ std::optional<LeftOff> left_off(const cache::LoadedData& cache, const cache::Me&
     if (event.kind != HabitKind::Picked && event.kind != HabitKind::Opened && event.kind != HabitKind::Acted) continue;
     if (const auto at = event.at.instant()) touch(*at, event.issueId);
   }
-  for (const auto& [id, ticket] : cache.issues) {
-    for (const cache::Journal& journal : ticket.journals) {
+  // Only an open ticket is in the window: the comments of the others need no look.
+  for (const cache::Issue* ticket : open) {
+    for (const cache::Journal& journal : ticket->journals) {
       if (journal.user.id != user.id) continue;
-      if (const auto at = calendar::parse_date(journal.created_on)) touch(*at, id);
+      if (const auto at = calendar::parse_date(journal.created_on)) touch(*at, ticket->id);
     }
   }
   if (!best) return std::nullopt;
@@ -166,15 +178,15 @@ std::pair<cache::Me, std::vector<files::RoleRule>> identity(const files::TeamSet
 // The reactions the open tickets wait for, from the memo while it is of this
 // cache and identity.
 const std::map<std::uint64_t, reaction::Reaction>& open_reactions(const cache::LoadedData& cache,
+                                                                  const OpenTickets& open,
                                                                   const files::TeamSettings& team,
                                                                   const cache::Me& user, PlanMemo& memo) {
   auto [me, roles] = identity(team, user);
   if (memo.cache == &cache && memo.me == me && memo.roles == roles) return memo.reactions;
   memo.reactions.clear();
-  for (const auto& [id, ticket] : cache.issues) {
-    if (!is_open(cache, ticket)) continue;
-    if (auto reaction = reaction::needs_reaction(ticket, me, roles, cache.lookups))
-      memo.reactions.emplace_hint(memo.reactions.end(), id, std::move(*reaction));
+  for (const cache::Issue* ticket : open) {
+    if (auto reaction = reaction::needs_reaction(*ticket, me, roles, cache.lookups))
+      memo.reactions.emplace_hint(memo.reactions.end(), ticket->id, std::move(*reaction));
   }
   memo.cache = &cache;
   memo.me = std::move(me);
@@ -196,8 +208,9 @@ std::optional<std::uint64_t> default_index(const cache::Lookups& lookups) {
   return static_cast<std::uint64_t>(it - order.begin());
 }
 
-CarryOver carry_of(const PlanInputs& day, const cache::Issue& ticket, std::uint64_t user, platform::Instant now) {
-  return carry_over(day.habits, ticket.id, habits::latest_journal_time_by(ticket, user), now);
+CarryOver carry_of(const PlanInputs& day, const cache::Issue& ticket, std::uint64_t user,
+                   const WorkdayBounds& bounds) {
+  return carry_over(day.habits, ticket.id, habits::latest_journal_time_by(ticket, user), bounds);
 }
 
 }  // namespace
@@ -230,24 +243,33 @@ WeekPlan build_week_plan(const files::TeamSettings& team, const cache::LoadedDat
                          bool polish, learn::Store& store, PlanMemo& memo) {
   WeekPlan plan;
   const calendar::Date today = platform::local_date(now);
+  const WorkdayBounds bounds = workday_bounds(now);
+  const OpenTickets open = open_tickets(cache);
   if (user) {
-    plan.leftOff = left_off(cache, *user, day, today);
+    plan.leftOff = left_off(cache, open, *user, day, today);
     plan.week = week_review(cache, *user, day, now, today);
   }
 
   std::vector<PlanCandidate> candidates;
+  std::vector<const cache::Issue*> mine;  // the learned ordering's tickets
   if (user) {
     const auto default_rank = default_index(cache.lookups);
-    const auto& reactions = open_reactions(cache, team, *user, memo);
-    for (const auto& [id, ticket] : cache.issues) {
-      if (!is_open(cache, ticket)) continue;
-      std::optional<reaction::Reaction> reaction;
-      if (const auto found = reactions.find(id); found != reactions.end() && !accepted(day.accepted, ticket))
-        reaction = found->second;
+    const auto& reactions = open_reactions(cache, open, team, *user, memo);
+    for (const cache::Issue* open_ticket : open) {
+      const cache::Issue& ticket = *open_ticket;
+      const std::uint64_t id = ticket.id;
       const bool done = done_for(cache, ticket, user->id);
+      std::optional<bool> answered;  // looked up once, and only when asked
+      auto is_accepted = [&] {
+        if (!answered) answered = accepted(day.accepted, ticket);
+        return *answered;
+      };
+      if (assigned_to(ticket, user->id) && !done && !is_accepted()) mine.push_back(&ticket);
+      std::optional<reaction::Reaction> reaction;
+      if (const auto found = reactions.find(id); found != reactions.end() && !is_accepted()) reaction = found->second;
       std::optional<calendar::Date> due;
       if (assigned_to(ticket, user->id) && !done && ticket.due_date) due = calendar::parse_ymd(*ticket.due_date);
-      const CarryOver carry = done ? CarryOver{} : carry_of(day, ticket, user->id, now);
+      const CarryOver carry = done ? CarryOver{} : carry_of(day, ticket, user->id, bounds);
       auto promise = find_promises(ticket, user->id);
       if (!reaction && !due && !carry.carried && !promise) continue;
 
@@ -279,7 +301,7 @@ WeekPlan build_week_plan(const files::TeamSettings& team, const cache::LoadedDat
     candidate.reminder_at = at;
     const auto found = cache.issues.find(reminder.issueId);
     if (user && found != cache.issues.end() && !done_for(cache, found->second, user->id)) {
-      candidate.carry = carry_of(day, found->second, user->id, now);
+      candidate.carry = carry_of(day, found->second, user->id, bounds);
     }
     candidates.push_back(std::move(candidate));
   }
@@ -295,13 +317,7 @@ WeekPlan build_week_plan(const files::TeamSettings& team, const cache::LoadedDat
   plan.ranking = rank_entries(candidates, day.skips, open_picks, now, kLimit, team.waitingDays);
 
   if (user) {
-    PlanContext context{{}, cache, day.habits, standing_ids};
-    for (const auto& [id, ticket] : cache.issues) {
-      if (is_open(cache, ticket) && assigned_to(ticket, user->id) && !done_for(cache, ticket, user->id) &&
-          !accepted(day.accepted, ticket)) {
-        context.tickets.push_back(&ticket);
-      }
-    }
+    PlanContext context{std::move(mine), cache, day.habits, standing_ids};
     learn::order_todays_tickets(plan.ranking, context, now, kLimit, store);
   }
 

@@ -231,6 +231,8 @@ constexpr std::array<std::pair<std::chrono::month, unsigned>, 9> kPolishFixedHol
     {std::chrono::December, 25},
     {std::chrono::December, 26},
 }};
+// Christmas Eve became a public holiday in 2025.
+constexpr int kChristmasEveSince = 2025;
 
 }  // namespace
 
@@ -242,8 +244,7 @@ bool is_polish_public_holiday(Date d) {
   if (std::ranges::any_of(kPolishFixedHolidays, [&](const auto& md) { return fixed(md.first, md.second); })) {
     return true;
   }
-  // Christmas Eve became a public holiday in 2025.
-  if (fixed(December, 24)) return static_cast<int>(d.year()) >= 2025;
+  if (fixed(December, 24)) return static_cast<int>(d.year()) >= kChristmasEveSince;
   const auto easter = easter_sunday(static_cast<int>(d.year()));
   if (!easter) return false;
   const sys_days e{*easter};
@@ -285,18 +286,24 @@ namespace {
 
 // Every day in [first, last] that may be a holiday of `source`, and maybe
 // some more; the caller checks each.
+// Every Polish public holiday of the year, by the same rule as
+// is_polish_public_holiday; none falls on another's date.
+void polish_holidays(int y, std::vector<sys_days>& out) {
+  using namespace std::chrono;
+  const year in{y};
+  for (const auto& [m, d] : kPolishFixedHolidays) out.push_back(sys_days{in / m / day{d}});
+  if (y >= kChristmasEveSince) out.push_back(sys_days{in / December / day{24}});
+  if (const auto easter = easter_sunday(y)) {
+    out.push_back(sys_days{*easter} + days{1});
+    out.push_back(sys_days{*easter} + days{60});
+  }
+}
+
 void holiday_candidates(const HolidaySource& source, sys_days first, sys_days last, std::vector<sys_days>& out) {
   using namespace std::chrono;
   const auto polish = [&] {
-    for (int y = static_cast<int>(Date{first}.year()); y <= static_cast<int>(Date{last}.year()); ++y) {
-      const year in{y};
-      for (const auto& [m, d] : kPolishFixedHolidays) out.push_back(sys_days{in / m / day{d}});
-      out.push_back(sys_days{in / December / day{24}});
-      if (const auto easter = easter_sunday(y)) {
-        out.push_back(sys_days{*easter} + days{1});
-        out.push_back(sys_days{*easter} + days{60});
-      }
-    }
+    for (int y = static_cast<int>(Date{first}.year()); y <= static_cast<int>(Date{last}.year()); ++y)
+      polish_holidays(y, out);
   };
   const auto listed = [&](const std::set<Date>& dates) {
     for (auto it = dates.lower_bound(Date{first}); it != dates.end() && sys_days{*it} <= last; ++it)
@@ -331,7 +338,10 @@ std::uint32_t count_working_days_except(Date a, Date b, std::span<const Date> sk
   const auto calendar = shared_calendar();
   std::vector<sys_days> off;
   holiday_candidates(calendar->holidays, first, last, off);
-  std::erase_if(off, [&](sys_days day) { return !is_holiday(calendar->holidays, Date{day}); });
+  // The built-in rule gives its holidays exactly; other sources' candidates
+  // are checked one by one.
+  if (!std::holds_alternative<BuiltInPolish>(calendar->holidays))
+    std::erase_if(off, [&](sys_days day) { return !is_holiday(calendar->holidays, Date{day}); });
   for (const Date day : skip) {
     if (day.ok()) off.push_back(sys_days{day});
   }
@@ -433,6 +443,16 @@ std::optional<Timestamp> parse_date(std::string_view s) {
   // reads as none.
   const sys_seconds whole = sys_days{*date} + hours{hour} + minutes{minute} + seconds{second} - seconds{offset};
   return platform::instant_from(whole, nanoseconds{nanos});
+}
+
+std::optional<std::string> day_floor_text(Timestamp t) {
+  using namespace std::chrono;
+  // A text's moment is its date, plus under a day and a second of time,
+  // less an offset under a day: before its date plus three days.
+  const Date first{floor<days>(t) - days{3}};
+  const int year = static_cast<int>(first.year());
+  if (year < 0 || year > 9999) return std::nullopt;
+  return format_ymd(first);
 }
 
 }  // namespace calendar

@@ -159,4 +159,15 @@ class ScopedCalendar {
 // that a Timestamp cannot hold (before 1677-09-21 or after 2262-04-11).
 [[nodiscard]] std::optional<Timestamp> parse_date(std::string_view text);
 
+// The length of a date written "%Y-%m-%d" with a four-digit year.
+inline constexpr std::size_t kDayTextSize = 10;
+
+// A date text that rules out old timestamps by their first bytes alone:
+// every text that `parse_date` reads to a moment at or after `t` begins
+// with kDayTextSize bytes that compare not below it. It is the date three
+// days before `t`'s date, as no time of day and offset reach further
+// (2025-03-10T00:00:00Z gives "2025-03-07": "2025-03-06T23:59:59-23:59" is
+// before it). None when that date's year is not between 0 and 9999.
+[[nodiscard]] std::optional<std::string> day_floor_text(Timestamp t);
+
 }  // namespace calendar

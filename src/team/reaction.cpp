@@ -96,52 +96,95 @@ bool is_outsider(const cache::Lookups& lookups, std::uint64_t person, std::uint6
   return !lookups.issue_people.contains(person);
 }
 
-TicketNotes::TicketNotes(const cache::Issue& ticket)
-    : first_(ticket.journals.data()), in_order_(cache::journals_in_order(ticket)), notes_(ticket.journals.size()) {}
+TicketNotes::TicketNotes(const cache::Issue& ticket) : first_(ticket.journals.data()), count_(ticket.journals.size()) {}
+
+const std::vector<const cache::Journal*>& TicketNotes::in_order() {
+  if (in_order_.size() != count_) {
+    // Journals nearly always come in id order already; sorting only when
+    // they do not spares the buffer a stable sort takes.
+    in_order_.reserve(count_);
+    for (const cache::Journal& journal : std::span(first_, count_)) in_order_.push_back(&journal);
+    const auto by_id = [](const cache::Journal* a, const cache::Journal* b) { return a->id < b->id; };
+    if (!std::ranges::is_sorted(in_order_, by_id)) std::ranges::stable_sort(in_order_, by_id);
+  }
+  return in_order_;
+}
 
 std::size_t TicketNotes::index(const cache::Journal& journal) const {
   return static_cast<std::size_t>(&journal - first_);
 }
 
+std::uint8_t& TicketNotes::known(const cache::Journal& journal) {
+  if (known_.size() != count_) known_.resize(count_);
+  return known_[index(journal)];
+}
+
+TicketNotes::Parsed& TicketNotes::parsed(std::size_t journal) {
+  for (Parsed& p : parsed_)
+    if (p.journal == journal) return p;
+  parsed_.push_front(Parsed{journal, {}, {}});
+  return parsed_.front();
+}
+
 bool TicketNotes::has_text(const cache::Journal& journal) {
-  Notes& notes = notes_[index(journal)];
-  if (!notes.has_text) notes.has_text = mcp::has_text(journal);
-  return *notes.has_text;
+  std::uint8_t& flags = known(journal);
+  if (!(flags & kHasTextKnown)) flags |= kHasTextKnown | (mcp::has_text(journal) ? kHasText : 0);
+  return flags & kHasText;
 }
 
 bool TicketNotes::may_mention(const cache::Journal& journal) {
-  Notes& notes = notes_[index(journal)];
-  if (!notes.may_mention) notes.may_mention = has_text(journal) && may_hold_at_sign(*journal.notes);
-  return *notes.may_mention;
+  std::uint8_t& flags = known(journal);
+  if (!(flags & kMayMentionKnown)) {
+    const bool may = has_text(journal) && may_hold_at_sign(*journal.notes);
+    flags |= kMayMentionKnown | (may ? kMayMention : 0);
+  }
+  return flags & kMayMention;
 }
 
 const std::string& TicketNotes::text(const cache::Journal& journal) {
-  Notes& notes = notes_[index(journal)];
+  Parsed& notes = parsed(index(journal));
   if (!notes.text) notes.text = journal.notes ? sanitize::html_to_text(*journal.notes) : std::string();
   return *notes.text;
+}
+
+const std::string& TicketNotes::lines(const cache::Journal& journal) {
+  Parsed& notes = parsed(index(journal));
+  if (!notes.lines) notes.lines = journal.notes ? sanitize::html_to_lines(*journal.notes) : std::string();
+  return *notes.lines;
+}
+
+std::optional<calendar::Timestamp> TicketNotes::created(const cache::Journal& journal) {
+  const std::size_t at = index(journal);
+  std::uint8_t& flags = known(journal);
+  if (!(flags & kCreatedKnown)) {
+    if (created_.empty()) created_.resize(count_);
+    const auto read = calendar::parse_date(journal.created_on);
+    flags |= kCreatedKnown | (read ? kCreatedReads : 0);
+    if (read) created_[at] = *read;
+  }
+  if (!(flags & kCreatedReads)) return std::nullopt;
+  return created_[at];
 }
 
 std::optional<calendar::Timestamp> TicketNotes::latest_created() {
   if (!latest_) {
     latest_.emplace();
-    for (const cache::Journal* journal : in_order_) {
-      const auto at = created(*journal);
+    for (const cache::Journal& journal : std::span(first_, count_)) {
+      const auto at = created(journal);
       if (at && (!*latest_ || *at > **latest_)) *latest_ = at;
     }
   }
   return *latest_;
 }
 
-const std::string& TicketNotes::lines(const cache::Journal& journal) {
-  Notes& notes = notes_[index(journal)];
-  if (!notes.lines) notes.lines = journal.notes ? sanitize::html_to_lines(*journal.notes) : std::string();
-  return *notes.lines;
-}
-
-std::optional<calendar::Timestamp> TicketNotes::created(const cache::Journal& journal) {
-  Notes& notes = notes_[index(journal)];
-  if (!notes.created) notes.created = calendar::parse_date(journal.created_on);
-  return *notes.created;
+std::string_view TicketNotes::latest_day() {
+  if (!latest_day_) {
+    std::string_view latest;
+    for (const cache::Journal& journal : std::span(first_, count_))
+      latest = std::max(latest, std::string_view(journal.created_on).substr(0, calendar::kDayTextSize));
+    latest_day_.emplace(latest);  // short enough to stay inside the string
+  }
+  return *latest_day_;
 }
 
 TicketNotes& NotesMemo::of(const cache::Issue& ticket) {
@@ -149,8 +192,41 @@ TicketNotes& NotesMemo::of(const cache::Issue& ticket) {
   if (found == tickets_.end()) return tickets_.try_emplace(ticket.id, ticket).first->second;
   // Notes of another copy of the ticket would point into it: read again.
   TicketNotes& kept = found->second;
-  if (kept.first_ != ticket.journals.data() || kept.notes_.size() != ticket.journals.size()) kept = TicketNotes(ticket);
+  if (kept.first_ != ticket.journals.data() || kept.count_ != ticket.journals.size()) kept = TicketNotes(ticket);
   return kept;
+}
+
+std::size_t NotesMemo::asker(const cache::Me& me, std::span<const files::RoleRule> roles,
+                             const cache::Lookups& lookups) {
+  for (std::size_t i = 0; i < askers_.size(); ++i) {
+    const Asker& known = askers_[i];
+    if (known.me.id == me.id && known.me.login == me.login && known.lookups == &lookups &&
+        std::ranges::equal(known.roles, roles)) {
+      return i;
+    }
+  }
+  askers_.push_back(Asker{me, {roles.begin(), roles.end()}, &lookups});
+  return askers_.size() - 1;
+}
+
+std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, std::size_t asker) {
+  TicketNotes& notes = of(ticket);
+  if (notes.answers_.size() <= asker) notes.answers_.resize(asker + 1);
+  std::uint32_t& answer = notes.answers_[asker];
+  if (answer == 0) {
+    const Asker& who = askers_[asker];
+    std::optional<Reaction> found;
+    if (may_concern(ticket, who.me, who.roles, notes))
+      found = reaction::needs_reaction(ticket, who.me, who.roles, *who.lookups, notes);
+    if (found) {
+      notes.reactions_.push_back(std::move(*found));
+      answer = static_cast<std::uint32_t>(notes.reactions_.size() + 1);
+    } else {
+      answer = 1;
+    }
+  }
+  if (answer == 1) return std::nullopt;
+  return notes.reactions_[answer - 2];
 }
 
 bool may_concern(const cache::Issue& ticket, const cache::Me& me, std::span<const files::RoleRule> roles,

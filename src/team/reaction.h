@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <forward_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,7 +50,7 @@ class TicketNotes {
  public:
   explicit TicketNotes(const cache::Issue& ticket);
 
-  [[nodiscard]] const std::vector<const cache::Journal*>& in_order() const { return in_order_; }
+  [[nodiscard]] const std::vector<const cache::Journal*>& in_order();
   // The journal must be one of the ticket's.
   [[nodiscard]] bool has_text(const cache::Journal& journal);
   // Carries text that can hold an "@" (one in the markup, or an entity).
@@ -60,32 +61,70 @@ class TicketNotes {
   [[nodiscard]] std::optional<calendar::Timestamp> created(const cache::Journal& journal);
   // The latest time among the journals that read; none without one.
   [[nodiscard]] std::optional<calendar::Timestamp> latest_created();
+  // The greatest of the journals' `created_on` cut to its first
+  // `calendar::kDayTextSize` bytes, compared as bytes; empty without journals.
+  [[nodiscard]] std::string_view latest_day();
 
  private:
-  struct Notes {
-    std::optional<bool> has_text;
-    std::optional<bool> may_mention;
+  // Per journal: which facts are known, and the short ones themselves.
+  static constexpr std::uint8_t kHasTextKnown = 1;
+  static constexpr std::uint8_t kHasText = 2;
+  static constexpr std::uint8_t kMayMentionKnown = 4;
+  static constexpr std::uint8_t kMayMention = 8;
+  static constexpr std::uint8_t kCreatedKnown = 16;
+  static constexpr std::uint8_t kCreatedReads = 32;
+  // The parsed notes, for the few journals that need them.
+  struct Parsed {
+    std::size_t journal = 0;
     std::optional<std::string> text;
     std::optional<std::string> lines;
-    std::optional<std::optional<calendar::Timestamp>> created;
   };
   [[nodiscard]] std::size_t index(const cache::Journal& journal) const;
+  // What is known of the journal; the order and flags are made when first
+  // asked, as many tickets are only asked for their latest day.
+  [[nodiscard]] std::uint8_t& known(const cache::Journal& journal);
+  [[nodiscard]] Parsed& parsed(std::size_t journal);
   friend class NotesMemo;
 
   const cache::Journal* first_ = nullptr;
+  std::size_t count_ = 0;
   std::vector<const cache::Journal*> in_order_;
-  std::vector<Notes> notes_;  // by position in the ticket's journals
+  std::vector<std::uint8_t> known_;               // by position in the ticket's journals
+  std::vector<calendar::Timestamp> created_;      // the same, once a time is asked
+  std::forward_list<Parsed> parsed_;              // a parsed text stays where it is
   std::optional<std::optional<calendar::Timestamp>> latest_;
+  // The greatest date part of a `created_on`, kept here to spare a visit to
+  // the journals on every later call.
+  std::optional<std::string> latest_day_;
+  // The answers kept for the askers of the memo, by asker: 0 not asked, 1
+  // none, else the reaction at that place less 2.
+  std::vector<std::uint32_t> answers_;
+  std::vector<Reaction> reactions_;
 };
 
 // The notes of every ticket of one loaded cache, each read when first asked
-// and kept for later calls. Owned by the caller, who drops it with the cache
-// it was made from; not for use from two threads at once.
+// and kept for later calls; and the answers of `needs_reaction` for the
+// people asked. Owned by the caller, who drops it with the cache it was made
+// from; not for use from two threads at once.
 class NotesMemo {
  public:
   [[nodiscard]] TicketNotes& of(const cache::Issue& ticket);
 
+  // The place of the person's kept answers: the same id, login, roles and
+  // lookups give the same place, anything else a new one.
+  [[nodiscard]] std::size_t asker(const cache::Me& me, std::span<const files::RoleRule> roles,
+                                  const cache::Lookups& lookups);
+  // `needs_reaction` for the asker at `asker`, answered from the kept
+  // answers when the ticket was asked before.
+  [[nodiscard]] std::optional<Reaction> needs_reaction(const cache::Issue& ticket, std::size_t asker);
+
  private:
+  struct Asker {
+    cache::Me me;
+    std::vector<files::RoleRule> roles;
+    const cache::Lookups* lookups = nullptr;
+  };
+  std::vector<Asker> askers_;
   std::unordered_map<std::uint64_t, TicketNotes> tickets_;
 };
 

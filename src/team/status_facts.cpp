@@ -29,7 +29,8 @@ bool sets_to(const Detail& detail, std::string_view name, std::uint64_t id) {
 
 // Of the journals that pass `test`, the one with the greatest id; of equal
 // ids the later in the list.
-const Journal* latest_by_id(const std::vector<Journal>& journals, const std::function<bool(const Journal&)>& test) {
+template <class Test>
+const Journal* latest_by_id(const std::vector<Journal>& journals, const Test& test) {
   const Journal* best = nullptr;
   for (const Journal& journal : journals)
     if ((best == nullptr || journal.id >= best->id) && test(journal)) best = &journal;

@@ -395,6 +395,47 @@ TEST(Timestamps, Refused) {
   for (const char* c : cases) EXPECT_FALSE(parse_date(c).has_value()) << c;
 }
 
+// A text whose first ten bytes sort below the floor of `since` is never
+// read to a moment at or after it: the furthest a time of day, a leap second
+// and an offset reach is under three days past the text's date.
+TEST(Timestamps, DayFloorRulesOutOnlyEarlierTimes) {
+  EXPECT_EQ(day_floor_text(Timestamp{sys_days{2025y / March / 10}}), "2025-03-07");
+  EXPECT_EQ(day_floor_text(Timestamp{sys_days{2025y / March / 10}} + 23h + 59min), "2025-03-07");
+  EXPECT_EQ(day_floor_text(Timestamp{sys_days{2025y / March / 2}}), "2025-02-27");
+  EXPECT_EQ(day_floor_text(Timestamp{sys_days{1970y / January / 1}} - 1ns), "1969-12-28");
+
+  const Timestamp since = Timestamp{sys_days{2025y / March / 10}};
+  struct Case {
+    const char* text;
+    bool ruled_out;
+  };
+  const Case cases[] = {
+      // The latest moment a text dated three days earlier can stand for.
+      {"2025-03-06T23:59:60.999999999-23:59", true},
+      {"2025-03-06T10:00:00Z", true},
+      {"2024-12-31T23:59:59\u221223:59", true},
+      {"2025-03-07T23:59:59-23:59", false},
+      {"2025-03-09T00:00:00Z", false},
+      {"2025-03-10T00:00:00Z", false},
+      {"2025-03-10T01:00:00+01:00", false},
+      {"2025-03-11T00:00:00+23:59", false},
+      // Texts that do not read are ruled out or not by their bytes alone.
+      {" 2025-03-10T00:00:00Z", true},
+      {"", true},
+      {"2025-3-10T00:00:00Z", false},
+      {"20250310T000000Z", false},
+  };
+  const std::optional<std::string> floor = day_floor_text(since);
+  ASSERT_TRUE(floor.has_value());
+  for (const Case& c : cases) {
+    const std::string_view text(c.text);
+    EXPECT_EQ(text.substr(0, kDayTextSize) < *floor, c.ruled_out) << c.text;
+    if (!c.ruled_out) continue;
+    const auto read = parse_date(text);
+    EXPECT_TRUE(!read || *read < since) << c.text;
+  }
+}
+
 TEST(Dates, Text) {
   EXPECT_EQ(parse_ymd("2024-02-29"), ymd(2024, 2, 29));
   for (const char* bad : {"2025-02-29", "2025-13-01", "2025-1-01", "2025-01-01 ", "2025/01/01", "", "20250101"}) {

@@ -290,4 +290,58 @@ TEST(MayConcern, LetsThroughEveryoneWhoWouldGetAnAnswer) {
   }
 }
 
+// The memo keeps one answer per asker and ticket: the same person asked
+// again is answered from it, and a changed login, roles or lookups make
+// another asker, answered afresh.
+TEST(NotesMemo, KeepsAnswersPerAsker) {
+  const cache::Issue ticket = Ticket(1).author(2).assigned(5).status(4).journal(
+      Journal(1).by(5, "Ola Wiśniewska").at("2025-03-04T10:00:00Z").notes("<p>@anna, spojrzysz?</p>").status_change(2, 4));
+  const cache::Lookups lookups = team_lookups();
+  const cache::Lookups other_lookups = team_lookups();
+  reaction::NotesMemo memo;
+
+  const std::size_t anna = memo.asker(kAnna, {}, lookups);
+  EXPECT_EQ(memo.asker(kAnna, {}, lookups), anna);
+  const auto first = memo.needs_reaction(ticket, anna);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->kind, ReactionKind::Mentioned);
+  EXPECT_EQ(memo.needs_reaction(ticket, anna), first);
+
+  // Anna under another login is not mentioned; watching Review she is asked
+  // for the status it entered.
+  const std::size_t renamed = memo.asker({1, "ania", "Anna Nowak"}, {}, lookups);
+  EXPECT_NE(renamed, anna);
+  EXPECT_EQ(memo.needs_reaction(ticket, renamed), std::nullopt);
+  const std::size_t watching = memo.asker({1, "ania", "Anna Nowak"}, kWatches, lookups);
+  EXPECT_NE(watching, renamed);
+  const auto entered = memo.needs_reaction(ticket, watching);
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(entered->kind, ReactionKind::EnteredStatus);
+  EXPECT_NE(memo.asker(kAnna, {}, other_lookups), anna);
+
+  // Each answer is what needs_reaction gives.
+  EXPECT_EQ(first, reaction::needs_reaction(ticket, kAnna, {}, lookups));
+  EXPECT_EQ(entered, reaction::needs_reaction(ticket, {1, "ania", "Anna Nowak"}, kWatches, lookups));
+}
+
+// A ticket's latest day is the greatest date part among its journals,
+// whatever their order, and empty without journals.
+TEST(TicketNotes, LatestDay) {
+  const cache::Issue ticket = Ticket(1)
+                                  .journal(Journal(3).at("2025-03-04T10:00:00Z"))
+                                  .journal(Journal(1).at("2025-03-09T23:00:00-05:00"))
+                                  .journal(Journal(2).at("soon"));
+  reaction::TicketNotes notes(ticket);
+  EXPECT_EQ(notes.latest_day(), "soon");
+  const cache::Issue dated = Ticket(2)
+                                 .journal(Journal(3).at("2025-03-04T10:00:00Z"))
+                                 .journal(Journal(1).at("2025-03-09T23:00:00-05:00"));
+  reaction::TicketNotes dated_notes(dated);
+  EXPECT_EQ(dated_notes.latest_day(), "2025-03-09");
+  EXPECT_EQ(dated_notes.in_order()[0]->id, 1u);
+  const cache::Issue none = Ticket(3);
+  reaction::TicketNotes no_notes(none);
+  EXPECT_EQ(no_notes.latest_day(), "");
+}
+
 }  // namespace

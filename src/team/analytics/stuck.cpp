@@ -39,6 +39,7 @@ enum class Kind { Waiting, Quiet, Blocked, Overdue, DueNear, AtRisk };
 // A row while the tickets are walked: the row, its kind, whether its days
 // reached the threshold, and for a Waiting row the reaction's actor.
 struct Draft {
+  const cache::Issue* ticket = nullptr;
   StuckRow row;
   Kind kind = Kind::Waiting;
   bool reached = false;
@@ -70,6 +71,22 @@ const typename Map::mapped_type* find_in(const Map& map, std::uint64_t id) {
   return found == map.end() ? nullptr : &found->second;
 }
 
+// The usual time of each open candidate, added in ascending id.
+class UsualById {
+ public:
+  const std::optional<cache::Usual>& add(std::uint64_t id, std::optional<cache::Usual> usual) {
+    return items_.emplace_back(id, std::move(usual)).second;
+  }
+  [[nodiscard]] const std::optional<cache::Usual>* find(std::uint64_t id) const {
+    const auto found = std::ranges::lower_bound(items_, id, {}, &Item::first);
+    return found != items_.end() && found->first == id ? &found->second : nullptr;
+  }
+
+ private:
+  using Item = std::pair<std::uint64_t, std::optional<cache::Usual>>;
+  std::vector<Item> items_;
+};
+
 // The everything of one call that the per-ticket steps read.
 struct World {
   const files::TeamSettings& team;
@@ -81,9 +98,10 @@ struct World {
   std::map<std::uint64_t, std::string> logins;
   std::map<std::uint64_t, std::uint32_t> usual_reply;
   Candidates candidates;
-  std::map<std::uint64_t, std::optional<cache::Usual>> usual;  // per candidate that was open
+  UsualById usual;  // per candidate that was open
   reaction::NotesMemo& notes;
   cache::UsualTimes usual_times;
+  std::vector<std::size_t> askers;  // each teammate's place in `notes`, in team order
 
   [[nodiscard]] std::span<const calendar::Date> days_off(std::uint64_t person) const {
     const auto* listed = find_in(loaded.absences, person);
@@ -121,21 +139,20 @@ std::optional<std::string_view> cached_status(const cache::LoadedData& loaded, s
 std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket) {
   const files::TeamSettings& team = world.team;
   const cache::LoadedData& loaded = world.loaded;
-  const std::optional<cache::Usual>& usual =
-      world.usual.emplace(ticket.id, world.usual_times.of(ticket)).first->second;
+  const std::optional<cache::Usual>& usual = world.usual.add(ticket.id, world.usual_times.of(ticket));
 
   std::vector<Draft> rows;
-  reaction::TicketNotes& notes = world.notes.of(ticket);
-  for (const files::Teammate& person : team.people) {
-    auto waits = teammate_reaction(ticket, person, loaded, notes);
+  for (std::size_t i = 0; i < team.people.size(); ++i) {
+    const files::Teammate& person = team.people[i];
+    const auto waits = world.notes.needs_reaction(ticket, world.askers[i]);
     if (!waits) continue;
-    Draft draft{.kind = Kind::Waiting, .actor = waits->reaction.who_name};
+    Draft draft{.kind = Kind::Waiting, .actor = waits->who_name};
     draft.row.ticket = ticket.id;
     draft.row.person = person.id;
-    draft.row.days = days_since(waits->reaction.at, world.today, world.days_off(person.id));
+    draft.row.days = days_since(waits->at, world.today, world.days_off(person.id));
     draft.reached = draft.row.days >= team.waitingDays;
-    draft.row.line = waiting_reason(waits->reaction, ticket.status.name, world.language);
-    draft.row.dateText = waits->reaction.at;
+    draft.row.line = waiting_reason(*waits, ticket.status.name, world.language);
+    draft.row.dateText = waits->at;
     draft.row.usualNote = slower_than_usual(usual);
     rows.push_back(std::move(draft));
   }
@@ -226,7 +243,7 @@ std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket) {
 // ---- Causes --------------------------------------------------------------------------
 
 std::vector<BlockerNode> row_causes(const World& world, const Draft& draft) {
-  const cache::Issue& ticket = *world.candidates.at(draft.row.ticket);
+  const cache::Issue& ticket = *draft.ticket;
   const WalkContext context = world.walk_context();
 
   std::vector<Cause> causes;
@@ -235,7 +252,7 @@ std::vector<BlockerNode> row_causes(const World& world, const Draft& draft) {
   }
   const std::size_t blocker_count = causes.size();
   std::optional<std::size_t> slow;
-  if (const auto* usual = find_in(world.usual, ticket.id); usual != nullptr && *usual && (*usual)->now > (*usual)->slow) {
+  if (const auto* usual = world.usual.find(ticket.id); usual != nullptr && *usual && (*usual)->now > (*usual)->slow) {
     slow = causes.size();
     causes.emplace_back(SlowCause{ticket.id, **usual});
   }
@@ -291,8 +308,7 @@ std::string issue_link(std::string_view base_url, std::uint64_t id) {
 
 void finish_row(const World& world, Draft& draft, std::string_view base_url) {
   StuckRow& row = draft.row;
-  const cache::Issue& ticket = world.loaded.issues.at(row.ticket);
-  row.subject = ticket.subject;
+  row.subject = draft.ticket->subject;
   row.awayUntil = world.away_until(row.person);
 
   if (draft.kind != Kind::Blocked && !row.awayUntil) {
@@ -326,15 +342,17 @@ void finish_row(const World& world, Draft& draft, std::string_view base_url) {
   row.atRisk = draft.kind == Kind::AtRisk;
 }
 
-std::vector<StuckRow> unowned_rows(World& world, const std::map<std::uint64_t, bool>& standing) {
+std::vector<StuckRow> unowned_rows(World& world) {
   const files::TeamSettings& team = world.team;
   const cache::LoadedData& loaded = world.loaded;
   const auto listed = [](const std::vector<std::uint64_t>& ids, std::uint64_t id) {
     return std::ranges::find(ids, id) != ids.end();
   };
   std::vector<StuckRow> rows;
-  for (const auto& [id, ticket] : loaded.issues) {
-    if (standing.contains(id) || is_noted(loaded, ticket) || ticket.assigned_to ||
+  // Candidates are the tickets neither standing nor noted.
+  for (const auto& [id, ticket_ptr] : world.candidates) {
+    const cache::Issue& ticket = *ticket_ptr;
+    if (ticket.assigned_to ||
         !loaded.openStatusIds.contains(ticket.status.id) || !listed(team.projects, ticket.project.id) ||
         listed(team.backlog, ticket.project.id)) {
       continue;
@@ -344,7 +362,7 @@ std::vector<StuckRow> unowned_rows(World& world, const std::map<std::uint64_t, b
     const auto created = local_date_of(ticket.created_on);
     row.days = created ? calendar::count_working_days(*created, world.today) : 0;
     row.replyLimit = team.waitingDays;
-    const auto* usual = find_in(world.usual, id);
+    const auto* usual = world.usual.find(id);
     row.usualNote = usual != nullptr ? slower_than_usual(*usual)
                                      : slower_than_usual(world.usual_times.of(ticket));
     row.subject = ticket.subject;
@@ -424,11 +442,13 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
   World world{.team = team, .loaded = loaded, .now = now, .today = local_date(now), .language = language,
               .notes = notes, .usual_times = cache::UsualTimes(loaded.status_norms, now)};
 
-  const std::map<std::uint64_t, bool> standing = standing::standing_tickets(loaded, world.today);
   for (const auto& [person, days_off] : loaded.absences) {
     if (auto range = absence::next_absence(days_off, world.today)) world.absences.emplace(person, *range);
   }
-  for (const files::Teammate& person : team.people) world.logins.emplace(person.id, person.login);
+  for (const files::Teammate& person : team.people) {
+    world.logins.emplace(person.id, person.login);
+    world.askers.push_back(notes.asker({person.id, person.login, person.name}, person.roles, loaded.lookups));
+  }
   const auto delays =
       replies::reply_delays_by_person(loaded.issues, now - kReplyWindow, world.logins, loaded.absences, notes);
   for (const auto& [person, found] : delays) {
@@ -437,29 +457,41 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
     std::ranges::sort(sorted);
     if (const auto median = norms::percentile(sorted, 50)) world.usual_reply.emplace(person, *median);
   }
+  // Standing open tickets and noted ones are left out, in one walk.
   for (const auto& [id, ticket] : loaded.issues) {
-    if (!standing.contains(id) && !is_noted(loaded, ticket)) world.candidates.emplace_hint(world.candidates.end(), id, &ticket);
+    if (is_noted(loaded, ticket)) continue;
+    if (loaded.openStatusIds.contains(ticket.status.id) &&
+        standing::standing_of_ticket(loaded, ticket, world.today).second != standing::StandingClass::NotStanding) {
+      continue;
+    }
+    world.candidates.add(ticket);
   }
 
   std::vector<Draft> drafts;
   for (const auto& [id, ticket] : world.candidates) {
     if (!loaded.openStatusIds.contains(ticket->status.id)) continue;
     std::vector<Draft> rows = ticket_rows(world, *ticket);
+    for (Draft& draft : rows) draft.ticket = ticket;
     std::ranges::move(rows, std::back_inserter(drafts));
   }
   for (Draft& draft : drafts) draft.row.causes = row_causes(world, draft);
-  std::ranges::stable_sort(drafts, [](const Draft& a, const Draft& b) {
-    if (a.row.days != b.row.days) return a.row.days > b.row.days;
-    return a.row.ticket < b.row.ticket;
+  // Sorted by place, not moved about: a draft is large.
+  std::vector<std::size_t> order(drafts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::ranges::stable_sort(order, [&drafts](std::size_t a, std::size_t b) {
+    const StuckRow& x = drafts[a].row;
+    const StuckRow& y = drafts[b].row;
+    if (x.days != y.days) return x.days > y.days;
+    return x.ticket < y.ticket;
   });
 
   StuckReport report;
   report.rows.reserve(drafts.size());
-  for (Draft& draft : drafts) {
-    finish_row(world, draft, base_url);
-    report.rows.push_back(std::move(draft.row));
+  for (const std::size_t i : order) {
+    finish_row(world, drafts[i], base_url);
+    report.rows.push_back(std::move(drafts[i].row));
   }
-  report.unowned = unowned_rows(world, standing);
+  report.unowned = unowned_rows(world);
   return report;
 }
 

@@ -1,5 +1,7 @@
 #include "team/analytics/stuck_blockers.h"
 
+#include <algorithm>
+
 #include "team/blockers.h"
 
 namespace stuck {
@@ -11,12 +13,17 @@ constexpr std::uint32_t kDeepest = 3;
 
 }  // namespace
 
+const cache::Issue* Candidates::find(std::uint64_t id) const {
+  const auto found = std::ranges::lower_bound(tickets_, id, {}, &std::pair<std::uint64_t, const cache::Issue*>::first);
+  return found != tickets_.end() && found->first == id ? found->second : nullptr;
+}
+
 std::string blocker_status(std::uint64_t id, const WalkContext& context, const Candidates& candidates) {
   // An empty cached status is no status: fall back to what the cache holds.
   if (const auto known = context.blockers.find(id); known != context.blockers.end() && !known->second.status.empty()) {
     return known->second.status;
   }
-  if (const auto ticket = candidates.find(id); ticket != candidates.end()) return ticket->second->status.name;
+  if (const cache::Issue* ticket = candidates.find(id)) return ticket->status.name;
   return {};
 }
 
@@ -33,9 +40,9 @@ std::vector<std::uint64_t> open_blocker_ids(const cache::Issue& ticket,
 std::vector<BlockerNode> walk_blockers(std::uint64_t id, std::set<std::uint64_t>& visited, std::uint32_t depth,
                                        const WalkContext& context, const Candidates& candidates) {
   std::vector<BlockerNode> nodes;
-  const auto found = candidates.find(id);
-  if (found == candidates.end()) return nodes;
-  const cache::Issue& ticket = *found->second;
+  const cache::Issue* found = candidates.find(id);
+  if (found == nullptr) return nodes;
+  const cache::Issue& ticket = *found;
   if (auto usual = cache::usual_time_in_status(context.norms, ticket, context.now)) {
     nodes.push_back({SlowCause{id, std::move(*usual)}, {}});
   }

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -83,8 +84,20 @@ struct WalkContext {
   calendar::Timestamp now;
 };
 
-// The candidate tickets of the Stuck computation by id.
-using Candidates = std::map<std::uint64_t, const cache::Issue*>;
+// The candidate tickets of the Stuck computation, ascending by id: a flat
+// list, as it is made afresh on every call.
+class Candidates {
+ public:
+  // `ticket`'s id must be greater than any added before.
+  void add(const cache::Issue& ticket) { tickets_.emplace_back(ticket.id, &ticket); }
+  // None when the ticket is not a candidate.
+  [[nodiscard]] const cache::Issue* find(std::uint64_t id) const;
+  [[nodiscard]] auto begin() const { return tickets_.begin(); }
+  [[nodiscard]] auto end() const { return tickets_.end(); }
+
+ private:
+  std::vector<std::pair<std::uint64_t, const cache::Issue*>> tickets_;
+};
 
 // The cached `blockers` entry's status when it has one, else the candidate's
 // status name, else empty.

@@ -287,16 +287,23 @@ namespace {
 // Every day in [first, last] that may be a holiday of `source`, and maybe
 // some more; the caller checks each.
 // Every Polish public holiday of the year, by the same rule as
-// is_polish_public_holiday; none falls on another's date.
-void polish_holidays(int y, std::vector<sys_days>& out) {
+// is_polish_public_holiday; none falls on another's date (Easter Monday
+// stays within March and April, Corpus Christi within May and June, clear
+// of the fixed days).
+template <class Visit>
+void for_each_polish_holiday(int y, Visit visit) {
   using namespace std::chrono;
   const year in{y};
-  for (const auto& [m, d] : kPolishFixedHolidays) out.push_back(sys_days{in / m / day{d}});
-  if (y >= kChristmasEveSince) out.push_back(sys_days{in / December / day{24}});
+  for (const auto& [m, d] : kPolishFixedHolidays) visit(sys_days{in / m / day{d}});
+  if (y >= kChristmasEveSince) visit(sys_days{in / December / day{24}});
   if (const auto easter = easter_sunday(y)) {
-    out.push_back(sys_days{*easter} + days{1});
-    out.push_back(sys_days{*easter} + days{60});
+    visit(sys_days{*easter} + days{1});
+    visit(sys_days{*easter} + days{60});
   }
+}
+
+void polish_holidays(int y, std::vector<sys_days>& out) {
+  for_each_polish_holiday(y, [&out](sys_days day) { out.push_back(day); });
 }
 
 void holiday_candidates(const HolidaySource& source, sys_days first, sys_days last, std::vector<sys_days>& out) {
@@ -336,6 +343,15 @@ std::uint32_t count_working_days_except(Date a, Date b, std::span<const Date> sk
     if (!is_weekend(day)) ++count;
   }
   const auto calendar = shared_calendar();
+  if (skip.empty() && std::holds_alternative<BuiltInPolish>(calendar->holidays)) {
+    // Distinct days: each one on a weekday in range is one working day less.
+    for (int y = static_cast<int>(Date{first}.year()); y <= static_cast<int>(Date{last}.year()); ++y) {
+      for_each_polish_holiday(y, [&](sys_days day) {
+        if (day >= first && day <= last && !is_weekend(day)) --count;
+      });
+    }
+    return static_cast<std::uint32_t>(count);
+  }
   std::vector<sys_days> off;
   holiday_candidates(calendar->holidays, first, last, off);
   // The built-in rule gives its holidays exactly; other sources' candidates

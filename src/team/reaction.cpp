@@ -210,7 +210,10 @@ std::size_t NotesMemo::asker(const cache::Me& me, std::span<const files::RoleRul
 }
 
 std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, std::size_t asker) {
-  TicketNotes& notes = of(ticket);
+  return needs_reaction(ticket, of(ticket), asker);
+}
+
+std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
   if (notes.answers_.size() <= asker) notes.answers_.resize(asker + 1);
   std::uint32_t& answer = notes.answers_[asker];
   if (answer == 0) {

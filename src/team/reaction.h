@@ -117,6 +117,10 @@ class NotesMemo {
   // `needs_reaction` for the asker at `asker`, answered from the kept
   // answers when the ticket was asked before.
   [[nodiscard]] std::optional<Reaction> needs_reaction(const cache::Issue& ticket, std::size_t asker);
+  // The same with the ticket's notes already taken from `of(ticket)`, for
+  // many askers in a row.
+  [[nodiscard]] std::optional<Reaction> needs_reaction(const cache::Issue& ticket, TicketNotes& notes,
+                                                       std::size_t asker);
 
  private:
   struct Asker {

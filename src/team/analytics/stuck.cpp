@@ -142,9 +142,10 @@ std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket) {
   const std::optional<cache::Usual>& usual = world.usual.add(ticket.id, world.usual_times.of(ticket));
 
   std::vector<Draft> rows;
+  reaction::TicketNotes& notes = world.notes.of(ticket);
   for (std::size_t i = 0; i < team.people.size(); ++i) {
     const files::Teammate& person = team.people[i];
-    const auto waits = world.notes.needs_reaction(ticket, world.askers[i]);
+    const auto waits = world.notes.needs_reaction(ticket, notes, world.askers[i]);
     if (!waits) continue;
     Draft draft{.kind = Kind::Waiting, .actor = waits->who_name};
     draft.row.ticket = ticket.id;

@@ -475,7 +475,7 @@ Interleaved interleave_rankings(std::span<const std::uint64_t> a, std::span<cons
 
 std::vector<Pick> order_candidates(std::span<const std::uint64_t> candidates, std::size_t plan_length,
                                    const plan::PlanContext& context, platform::Instant now, std::size_t capacity,
-                                   Store& store) {
+                                   Store& store, std::span<const plan::WorkdaySpan> spans) {
   const calendar::Date today = today_of(now);
   const std::size_t fill = plan_length >= capacity ? 0 : capacity - plan_length;
   std::map<std::uint64_t, const cache::Issue*> tickets;
@@ -483,11 +483,17 @@ std::vector<Pick> order_candidates(std::span<const std::uint64_t> candidates, st
   const plan::WorkdayBounds bounds = plan::workday_bounds(now);
   const unsigned dow = iso_weekday(today);
   FeaturesById features_by_id;
-  for (const std::uint64_t id : candidates) {
+  const bool spans_known = spans.size() == candidates.size();
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const std::uint64_t id = candidates[i];
     if (features_by_id.contains(id)) continue;
     const auto t = tickets.find(id);
-    features_by_id[id] =
-        t == tickets.end() ? FeatureMap{} : features_of(*t->second, plan::workday_span(*t->second, context, bounds), dow);
+    if (t == tickets.end()) {
+      features_by_id[id] = FeatureMap{};
+    } else {
+      features_by_id[id] =
+          features_of(*t->second, spans_known ? spans[i] : plan::workday_span(*t->second, context, bounds), dow);
+    }
   }
 
   Day day{today, Mode::Cold, {}, {}, {}, std::nullopt, false};

@@ -212,24 +212,37 @@ struct Pick {
 
 // The body of order_todays_tickets over candidate ids (rule order): builds
 // or reuses today's day record, picks at most capacity − plan_length
-// candidates and records every candidate as today's example.
+// candidates and records every candidate as today's example. `spans`, when
+// given, holds each candidate's plan::workday_span, already worked out.
 [[nodiscard]] std::vector<Pick> order_candidates(std::span<const std::uint64_t> candidates, std::size_t plan_length,
                                                  const plan::PlanContext& context, platform::Instant now,
-                                                 std::size_t capacity, Store& store);
+                                                 std::size_t capacity, Store& store,
+                                                 std::span<const plan::WorkdaySpan> spans = {});
 
 // Fills today's free slots of `plan` up to `capacity` rows, in the learned
 // order, and changes `store` in memory. `Plan` is the week plan's ranking:
 // it has `entries`, a list of rows with `ticket_id` and a learned-reason slot
 // `learned` (std::optional<PickReason>); `workday_window(plan, context, now)`
-// (found beside Plan) gives the candidate rows in rule order.
+// (found beside Plan) gives the candidate rows in rule order. Where
+// `workday_window_spans` is found beside Plan too, its rows come with their
+// tickets' spans, which then are not worked out again.
 template <class Plan>
 void order_todays_tickets(Plan& plan, const plan::PlanContext& context, platform::Instant now, std::size_t capacity,
                           Store& store) {
-  auto candidates = workday_window(plan, context, now);
+  std::vector<plan::WorkdaySpan> spans;
+  auto candidates = [&] {
+    if constexpr (requires { workday_window_spans(plan, context, now); }) {
+      auto window = workday_window_spans(plan, context, now);
+      spans = std::move(window.spans);
+      return std::move(window.rows);
+    } else {
+      return workday_window(plan, context, now);
+    }
+  }();
   std::vector<std::uint64_t> ids;
   ids.reserve(candidates.size());
   for (const auto& row : candidates) ids.push_back(row.ticket_id);
-  const auto picks = order_candidates(ids, plan.entries.size(), context, now, capacity, store);
+  const auto picks = order_candidates(ids, plan.entries.size(), context, now, capacity, store, spans);
   for (const Pick& pick : picks) {
     auto row = candidates[pick.candidate];
     if (pick.reason) row.learned = *pick.reason;

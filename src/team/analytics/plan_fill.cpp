@@ -6,6 +6,7 @@ namespace plan {
 namespace {
 
 struct Keyed {
+  WorkdaySpan span;
   int group = 0;
   std::optional<calendar::Date> day;
   std::optional<std::uint64_t> priority_rank;
@@ -27,6 +28,10 @@ bool fill_before(const Keyed& a, const Keyed& b) {
 }  // namespace
 
 std::vector<PlanEntry> workday_window(const PlanRanking& ranking, const PlanContext& context, platform::Instant now) {
+  return workday_window_spans(ranking, context, now).rows;
+}
+
+FillWindow workday_window_spans(const PlanRanking& ranking, const PlanContext& context, platform::Instant now) {
   const WorkdayBounds bounds = workday_bounds(now);
   std::vector<Keyed> rows;
   for (const cache::Issue* ticket : context.tickets) {
@@ -64,12 +69,17 @@ std::vector<PlanEntry> workday_window(const PlanRanking& ranking, const PlanCont
     keyed.row.tier = 5;
     keyed.row.days = span.days_in_status;
     keyed.row.above_default = span.priority_class == 1;
+    keyed.span = span;
     rows.push_back(std::move(keyed));
   }
   std::stable_sort(rows.begin(), rows.end(), fill_before);
-  std::vector<PlanEntry> out;
-  out.reserve(rows.size());
-  for (Keyed& keyed : rows) out.push_back(std::move(keyed.row));
+  FillWindow out;
+  out.rows.reserve(rows.size());
+  out.spans.reserve(rows.size());
+  for (Keyed& keyed : rows) {
+    out.rows.push_back(std::move(keyed.row));
+    out.spans.push_back(std::move(keyed.span));
+  }
   return out;
 }
 

@@ -23,4 +23,13 @@ namespace plan {
 [[nodiscard]] std::vector<PlanEntry> workday_window(const PlanRanking& ranking, const PlanContext& context,
                                                     platform::Instant now);
 
+// The same rows with the span of each row's ticket beside it, which the
+// learned ordering reads again for its features.
+struct FillWindow {
+  std::vector<PlanEntry> rows;
+  std::vector<WorkdaySpan> spans;  // by row
+};
+[[nodiscard]] FillWindow workday_window_spans(const PlanRanking& ranking, const PlanContext& context,
+                                              platform::Instant now);
+
 }  // namespace plan

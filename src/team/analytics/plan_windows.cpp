@@ -156,10 +156,20 @@ bool has_recent_repeat(std::span<const habits::Entry> events, std::uint64_t tick
 std::vector<AssignedRow> assigned_rows(const cache::LoadedData& cache, std::span<const std::uint64_t> entries,
                                        std::uint64_t user, const std::set<std::uint64_t>& standing,
                                        platform::Instant now) {
+  std::vector<const cache::Issue*> open;
+  for (const auto& [id, ticket] : cache.issues)
+    if (cache.openStatusIds.contains(ticket.status.id)) open.push_back(&ticket);
+  return assigned_rows(cache, open, entries, user, standing, now);
+}
+
+std::vector<AssignedRow> assigned_rows(const cache::LoadedData& cache, std::span<const cache::Issue* const> open,
+                                       std::span<const std::uint64_t> entries, std::uint64_t user,
+                                       const std::set<std::uint64_t>& standing, platform::Instant now) {
   const calendar::Date today = platform::local_date(now);
   std::vector<AssignedRow> rows;
-  for (const auto& [id, ticket] : cache.issues) {
-    if (!cache.openStatusIds.contains(ticket.status.id)) continue;
+  for (const cache::Issue* open_ticket : open) {
+    const cache::Issue& ticket = *open_ticket;
+    const std::uint64_t id = ticket.id;
     if (std::find(entries.begin(), entries.end(), id) != entries.end()) continue;
     if (!ticket.assigned_to || ticket.assigned_to->id != user) continue;
     if (cache::is_closed_status(cache.lookups, ticket.status.id)) continue;

@@ -111,6 +111,12 @@ struct AssignedRow {
 [[nodiscard]] std::vector<AssignedRow> assigned_rows(const cache::LoadedData& cache,
                                                      std::span<const std::uint64_t> entries, std::uint64_t user,
                                                      const std::set<std::uint64_t>& standing, platform::Instant now);
+// The same from `open`, the cache's open tickets in ascending id, for a
+// caller that has gathered them already.
+[[nodiscard]] std::vector<AssignedRow> assigned_rows(const cache::LoadedData& cache,
+                                                     std::span<const cache::Issue* const> open,
+                                                     std::span<const std::uint64_t> entries, std::uint64_t user,
+                                                     const std::set<std::uint64_t>& standing, platform::Instant now);
 
 // Seconds since 1970 at which `day` starts locally: the earlier instant when
 // midnight comes twice, and the first instant of the day (01:00 in

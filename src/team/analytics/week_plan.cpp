@@ -349,7 +349,7 @@ WeekPlan build_week_plan(const files::TeamSettings& team, const cache::LoadedDat
 
   if (user) {
     const std::vector<std::uint64_t> ids(entry_ids.begin(), entry_ids.end());
-    plan.assigned = assigned_rows(cache, ids, user->id, standing_ids, now);
+    plan.assigned = assigned_rows(cache, open, ids, user->id, standing_ids, now);
     std::stable_sort(plan.assigned.begin(), plan.assigned.end(), [](const AssignedRow& a, const AssignedRow& b) {
       if (a.days_in_status != b.days_in_status) return a.days_in_status > b.days_in_status;
       return a.ticket_id < b.ticket_id;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,15 @@ namespace replies {
     const std::map<std::uint64_t, cache::Issue>& tickets, calendar::Timestamp since,
     const std::map<std::uint64_t, std::string>& people,
     const std::map<std::uint64_t, std::vector<calendar::Date>>& days_off, reaction::NotesMemo& notes);
+
+// A ticket with its kept notes, for a caller that has walked the tickets.
+struct NotedTicket {
+  const cache::Issue* ticket = nullptr;
+  reaction::TicketNotes* notes = nullptr;
+};
+// The same over tickets ascending by id, each with its notes.
+[[nodiscard]] std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
+    std::span<const NotedTicket> tickets, calendar::Timestamp since, const std::map<std::uint64_t, std::string>& people,
+    const std::map<std::uint64_t, std::vector<calendar::Date>>& days_off);
 
 }  // namespace replies

@@ -136,13 +136,12 @@ std::optional<std::string_view> cached_status(const cache::LoadedData& loaded, s
 
 // ---- The rows of one ticket -----------------------------------------------------
 
-std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket) {
+std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket, reaction::TicketNotes& notes) {
   const files::TeamSettings& team = world.team;
   const cache::LoadedData& loaded = world.loaded;
   const std::optional<cache::Usual>& usual = world.usual.add(ticket.id, world.usual_times.of(ticket));
 
   std::vector<Draft> rows;
-  reaction::TicketNotes& notes = world.notes.of(ticket);
   for (std::size_t i = 0; i < team.people.size(); ++i) {
     const files::Teammate& person = team.people[i];
     const auto waits = world.notes.needs_reaction(ticket, notes, world.askers[i]);
@@ -450,28 +449,36 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
     world.logins.emplace(person.id, person.login);
     world.askers.push_back(notes.asker({person.id, person.login, person.name}, person.roles, loaded.lookups));
   }
-  const auto delays =
-      replies::reply_delays_by_person(loaded.issues, now - kReplyWindow, world.logins, loaded.absences, notes);
-  for (const auto& [person, found] : delays) {
-    if (found.size() < kMinReplies) continue;
-    std::vector<std::uint32_t> sorted = found;
-    std::ranges::sort(sorted);
-    if (const auto median = norms::percentile(sorted, 50)) world.usual_reply.emplace(person, *median);
-  }
-  // Standing open tickets and noted ones are left out, in one walk.
+  // One walk of the tickets: their notes for the reply delays, and the
+  // candidates, leaving out standing open tickets and noted ones.
+  std::vector<replies::NotedTicket> all;
+  all.reserve(loaded.issues.size());
+  std::vector<reaction::TicketNotes*> candidate_notes;  // in the candidates' order
   for (const auto& [id, ticket] : loaded.issues) {
+    reaction::TicketNotes& kept = notes.of(ticket);
+    all.push_back({&ticket, &kept});
     if (is_noted(loaded, ticket)) continue;
     if (loaded.openStatusIds.contains(ticket.status.id) &&
         standing::standing_of_ticket(loaded, ticket, world.today).second != standing::StandingClass::NotStanding) {
       continue;
     }
     world.candidates.add(ticket);
+    candidate_notes.push_back(&kept);
+  }
+  const auto delays = replies::reply_delays_by_person(all, now - kReplyWindow, world.logins, loaded.absences);
+  for (const auto& [person, found] : delays) {
+    if (found.size() < kMinReplies) continue;
+    std::vector<std::uint32_t> sorted = found;
+    std::ranges::sort(sorted);
+    if (const auto median = norms::percentile(sorted, 50)) world.usual_reply.emplace(person, *median);
   }
 
   std::vector<Draft> drafts;
+  std::size_t place = 0;
   for (const auto& [id, ticket] : world.candidates) {
+    reaction::TicketNotes& ticket_notes = *candidate_notes[place++];
     if (!loaded.openStatusIds.contains(ticket->status.id)) continue;
-    std::vector<Draft> rows = ticket_rows(world, *ticket);
+    std::vector<Draft> rows = ticket_rows(world, *ticket, ticket_notes);
     for (Draft& draft : rows) draft.ticket = ticket;
     std::ranges::move(rows, std::back_inserter(drafts));
   }

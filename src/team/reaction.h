@@ -86,16 +86,17 @@ class TicketNotes {
   [[nodiscard]] Parsed& parsed(std::size_t journal);
   friend class NotesMemo;
 
+  // What every call reads of every ticket comes first, to share a cache line.
   const cache::Journal* first_ = nullptr;
   std::size_t count_ = 0;
+  // The greatest date part of a `created_on`, kept here to spare a visit to
+  // the journals on every later call.
+  std::optional<std::string> latest_day_;
   std::vector<const cache::Journal*> in_order_;
   std::vector<std::uint8_t> known_;               // by position in the ticket's journals
   std::vector<calendar::Timestamp> created_;      // the same, once a time is asked
   std::forward_list<Parsed> parsed_;              // a parsed text stays where it is
   std::optional<std::optional<calendar::Timestamp>> latest_;
-  // The greatest date part of a `created_on`, kept here to spare a visit to
-  // the journals on every later call.
-  std::optional<std::string> latest_day_;
   // The answers kept for the askers of the memo, by asker: 0 not asked, 1
   // none, else the reaction at that place less 2.
   std::vector<std::uint32_t> answers_;

@@ -2,7 +2,8 @@
 // journals each, a team of 50) against loading that cache from its file in
 // the same run; and the same computation over twice the tickets. Each
 // first call reads every ticket's notes; a repeat call on the same loaded
-// cache keeps them.
+// cache keeps them. It runs on the cache's fetch day, so the reply window
+// holds the latest generated journals whatever day the benchmark runs.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -10,12 +11,17 @@
 
 #include "common.h"
 #include "generate.h"
-#include "platform/clock.h"
+#include "core/calendar.h"
 #include "team/analytics/stuck.h"
 #include "team/cache.h"
 #include "team/readers.h"
 
 namespace {
+
+// The generated journals run through 2025; Friday 2025-12-12 is the cache's fetch day.
+const calendar::Timestamp kNow =
+    std::chrono::sys_days{std::chrono::year{2025} / std::chrono::month{12} / std::chrono::day{12}} +
+    std::chrono::hours{10};
 
 const bench_data::Folders& folders(std::size_t tickets) {
   static std::map<std::size_t, bench_data::Folders> generated;
@@ -39,7 +45,7 @@ void BM_BuildStuck(benchmark::State& state) {
   const auto loaded = bench_data::load_for_setup(state, f);
   if (!loaded) return;
   const files::TeamSettings team = files::read_team(f.data() / "team.json");
-  const auto now = platform::now();
+  const auto now = kNow;
   std::size_t rows = 0;
   for (auto _ : state) {
     auto report = stuck::build_stuck(team, *loaded, now, stuck::Language::En, "https://rm.example");
@@ -57,7 +63,7 @@ void BM_BuildStuckRepeat(benchmark::State& state) {
   const auto loaded = bench_data::load_for_setup(state, f);
   if (!loaded) return;
   const files::TeamSettings team = files::read_team(f.data() / "team.json");
-  const auto now = platform::now();
+  const auto now = kNow;
   reaction::NotesMemo notes;
   const auto first = stuck::build_stuck(team, *loaded, now, stuck::Language::En, "https://rm.example", notes);
   for (auto _ : state) {

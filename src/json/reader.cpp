@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <tuple>
 
 #include "json/texts.h"
@@ -555,107 +557,94 @@ bool PullReader::end_array() {
   return fail_peek(c < 0 ? "EOF while parsing a list" : "trailing characters");
 }
 
-bool PullReader::value(Value& out) { return value_into(out, 0); }
+bool PullReader::value(Value& out) { return value_into({&out, kNoSlot, kNoSlot}); }
 
-namespace {
-
-// Shapes of the items of a container: each level mixes in the key a value
-// sits under (its length and three of its bytes), or a mark for an array's
-// element.
-std::uint32_t item_shape(std::uint32_t shape, std::uint32_t step) { return (shape + step) * 0x9e3779b1u; }
-
-std::uint32_t key_step(std::string_view key) {
-  if (key.empty()) return 1;
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(key[i])); };
-  return static_cast<std::uint32_t>(key.size()) ^ (byte(0) << 8) ^ (byte(key.size() / 2) << 16) ^
-         (byte(key.size() - 1) << 24);
+Value& PullReader::target(const Target& t) {
+  if (t.item != kNoSlot) return item_stack_[t.item];
+  if (t.member != kNoSlot) return member_stack_[t.member].second;
+  return *t.out;
 }
 
-constexpr std::uint32_t kElementStep = 0x5bd1e995u;
-
-// A container read with more room than it filled gives the rest back.
-template <class Items>
-void trim(Items& items) {
-  if (items.capacity() - items.size() > items.size() / 2 + 2) items.shrink_to_fit();
-}
-
-}  // namespace
-
-// Values are read straight into their place: a container reserves the size
-// last seen where it sits, then its items are read into its own storage.
-bool PullReader::value_into(Value& out, std::uint32_t shape) {
+// Values are read straight into their place; a container is built once, in
+// its final size, from the stack above its parent's items.
+bool PullReader::value_into(const Target& t) {
   switch (const int c = peek()) {
     case -1: return fail_peek("EOF while parsing a value");
     case 'n':
       bump();
-      out.data_.emplace<std::nullptr_t>();
+      target(t).data_.emplace<std::nullptr_t>();
       return ident("ull");
     case 't':
     case 'f':
       bump();
-      out.data_.emplace<bool>(c == 't');
+      target(t).data_.emplace<bool>(c == 't');
       return ident(c == 't' ? "rue" : "alse");
     case '"': {
       bump();
       std::string_view s;
       if (!string_after_quote(s)) return false;
-      out.data_.emplace<std::string>(s);
+      target(t).data_.emplace<std::string>(s);
       return true;
     }
     case '[': {
       if (!enter()) return false;
       bump();
-      Array& items = out.data_.emplace<Array>();
-      const std::uint32_t inner = item_shape(shape, kElementStep);
+      const std::size_t base = item_stack_.size();
       bool first = true, done = false;
       for (;;) {
         if (!next_element(first, done)) return false;
         if (done) break;
-        if (items.empty()) items.reserve(size_guess(shape));
-        if (!value_into(items.emplace_back(), inner)) return false;
+        item_stack_.emplace_back();
+        if (!value_into({nullptr, item_stack_.size() - 1, kNoSlot})) return false;
       }
       bump();
       leave();
-      remember_size(shape, items.size());
-      trim(items);
+      const auto from = item_stack_.begin() + static_cast<std::ptrdiff_t>(base);
+      target(t).data_.emplace<Array>(std::make_move_iterator(from), std::make_move_iterator(item_stack_.end()));
+      item_stack_.erase(from, item_stack_.end());
       return true;
     }
     case '{': {
       if (!enter()) return false;
       bump();
-      Object& object = out.data_.emplace<Object>();
-      std::vector<Object::Member>& members = object.members_;
+      // A small object gathers its distinct members on the stack; once it
+      // grows large it moves into an Object, whose index finds repeats.
+      const std::size_t base = member_stack_.size();
+      constexpr std::size_t kLarge = 16;
+      std::optional<Object> large;
+      const auto move_members = [&] {
+        const auto from = member_stack_.begin() + static_cast<std::ptrdiff_t>(base);
+        large = Object(std::vector<Object::Member>(std::make_move_iterator(from), std::make_move_iterator(member_stack_.end())));
+        member_stack_.erase(from, member_stack_.end());
+      };
       bool first = true, done = false;
       std::string_view key;
       for (;;) {
         if (!next_key(first, done, key)) return false;
         if (done) break;
         if (!colon()) return false;
-        const std::uint32_t inner = item_shape(shape, key_step(key));
-        // A repeated key: the later value replaces the earlier one in its place.
-        Object::Member* repeat = nullptr;
-        if (object.index_) {
-          if (const std::size_t at = object.find_index(key); at != Object::kNotFound) repeat = &members[at];
-        } else {
-          for (Object::Member& m : members)
-            if (m.first == key) {
-              repeat = &m;
-              break;
-            }
-        }
-        if (repeat) {
-          if (!value_into(repeat->second, inner)) return false;
+        if (large) {
+          std::string owned(key);  // the view ends with the next string read
+          Value v;
+          if (!value(v)) return false;
+          large->set(std::move(owned), std::move(v));
           continue;
         }
-        if (members.empty()) members.reserve(size_guess(shape));
-        members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
-        if (object.index_ || members.size() >= Object::kIndexFrom) object.index_new_member();
-        if (!value_into(members.back().second, inner)) return false;
+        const auto repeat = std::find_if(member_stack_.begin() + static_cast<std::ptrdiff_t>(base), member_stack_.end(),
+                                         [&](const Object::Member& m) { return m.first == key; });
+        if (repeat != member_stack_.end()) {
+          // The later value replaces the earlier one in its place.
+          if (!value_into({nullptr, kNoSlot, static_cast<std::size_t>(repeat - member_stack_.begin())})) return false;
+          continue;
+        }
+        member_stack_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+        if (!value_into({nullptr, kNoSlot, member_stack_.size() - 1})) return false;
+        if (member_stack_.size() - base == kLarge) move_members();
       }
       bump();
       leave();
-      remember_size(shape, members.size());
-      trim(members);
+      if (!large) move_members();
+      target(t).data_.emplace<Object>(std::move(*large));
       return true;
     }
     default: {
@@ -663,11 +652,11 @@ bool PullReader::value_into(Value& out, std::uint32_t shape) {
       Number n;
       if (!number(n)) return false;
       if (n.kind == Number::Kind::UInt)
-        out.data_.emplace<std::uint64_t>(n.u);
+        target(t).data_.emplace<std::uint64_t>(n.u);
       else if (n.kind == Number::Kind::Int)
-        out.data_.emplace<std::int64_t>(n.i);
+        target(t).data_.emplace<std::int64_t>(n.i);
       else
-        out.data_.emplace<double>(n.f);
+        target(t).data_.emplace<double>(n.f);
       return true;
     }
   }

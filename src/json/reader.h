@@ -13,8 +13,6 @@
 // bytes are unexpected characters like any other.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -134,28 +132,26 @@ class PullReader {
   bool number_tail(bool positive, std::uint64_t significand, const char* start, Number& out);
   bool float_from(const char* start, bool positive, Number& out);
 
-  // Reads the value at the cursor into `out`, which stays in place while its
-  // nested values are read (they go into containers of their own). `shape`
-  // names where the value sits (its depth and the keys above it) for the
-  // size guesses.
-  [[nodiscard]] bool value_into(Value& out, std::uint32_t shape);
-  // The container size last seen at a shape: containers reserve that much
-  // before their first item, so most are allocated once, in place.
-  [[nodiscard]] std::size_t size_guess(std::uint32_t shape) const { return size_guesses_[shape >> 24]; }
-  void remember_size(std::uint32_t shape, std::size_t size) {
-    size_guesses_[shape >> 24] = static_cast<std::uint32_t>(std::min<std::size_t>(size, kMaxGuess));
-  }
+  // Where a value being read goes: the caller's Value, or a slot of one of
+  // the stacks, found again by its index since nested values may move them.
+  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+  struct Target {
+    Value* out;
+    std::size_t item;
+    std::size_t member;
+  };
+  [[nodiscard]] Value& target(const Target& t);
+  [[nodiscard]] bool value_into(const Target& t);
 
   const char* begin_;
   const char* p_;
   const char* end_;
   int remaining_depth_ = 128;
   std::string scratch_;
-  // Indexed by the top byte of a shape.
-  static constexpr std::size_t kGuesses = 256;
-  // Larger containers grow as they are read.
-  static constexpr std::size_t kMaxGuess = 64;
-  std::array<std::uint32_t, kGuesses> size_guesses_{};
+  // The items of the arrays and objects being read, nested ones above their
+  // parents': each container is then built with one allocation.
+  std::vector<Value> item_stack_;
+  std::vector<Object::Member> member_stack_;
   Error error_;
 };
 

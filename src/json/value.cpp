@@ -8,6 +8,9 @@ namespace json {
 
 namespace {
 
+// Below this size a linear scan beats hashing.
+constexpr std::size_t kIndexFrom = 16;
+constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 // SipHash-1-3 under a key drawn once per process: text from outside cannot
 // be made of keys that all collide in the index.
@@ -76,6 +79,10 @@ Object::Object(std::initializer_list<Member> members) {
 Object::Object(Object&& other) noexcept = default;
 Object& Object::operator=(Object&& other) noexcept = default;
 Object::~Object() = default;
+
+Object::Object(std::vector<Member>&& distinct) : members_(std::move(distinct)) {
+  if (members_.size() >= kIndexFrom) rebuild_index();
+}
 
 std::size_t Object::find_index(std::string_view key) const {
   if (!indexed()) {

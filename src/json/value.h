@@ -76,11 +76,10 @@ class Object {
   friend bool operator==(const Object& a, const Object& b);
 
  private:
-  friend class PullReader;  // reads members straight into members_
+  friend class PullReader;
+  // Takes members whose keys are distinct, in their final order.
+  explicit Object(std::vector<Member>&& distinct);
 
-  static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
-  // Below this size a linear scan beats hashing.
-  static constexpr std::size_t kIndexFrom = 16;
   [[nodiscard]] std::size_t find_index(std::string_view key) const;
   void index_new_member();
   void rebuild_index();

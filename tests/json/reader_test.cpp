@@ -270,8 +270,8 @@ TEST(Parse, NestedContainersKeepTheirPlaceWhileSiblingsGrow) {
   }
 }
 
-// Containers read at one place take the room the last one there needed:
-// larger and smaller ones after it must read whole and give back the rest.
+// Containers of changing size at one place read whole, repeated keys
+// included, and keep no room beyond what they hold.
 TEST(Parse, ContainersOfChangingSizeAtOnePlaceReadWhole) {
   std::string wide, wide_members;
   for (int i = 0; i < 100; ++i) {

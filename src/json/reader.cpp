@@ -70,7 +70,7 @@ void append_utf8(std::string& out, std::uint32_t c) {
 
 // Whether n bytes at a and b are the same; keys are short, so a few loads
 // that may overlap beat a call of memcmp.
-[[gnu::always_inline]] inline bool same_bytes(const char* a, const char* b, std::size_t n) {
+bool same_bytes(const char* a, const char* b, std::size_t n) {
   const auto load8 = [](const char* p) {
     std::uint64_t x;
     std::memcpy(&x, p, 8);
@@ -183,7 +183,10 @@ bool PullReader::fail_here(std::string text) { return fail_at(p_, std::move(text
 
 bool PullReader::fail_peek(std::string text) { return fail_at(p_ == end_ ? p_ : p_ + 1, std::move(text)); }
 
-bool PullReader::too_deep() { return fail_peek("recursion limit exceeded"); }
+bool PullReader::enter() {
+  if (--remaining_depth_ == 0) return fail_peek("recursion limit exceeded");
+  return true;
+}
 
 bool PullReader::fail_invalid_type(std::string_view expected) {
   std::string found;
@@ -230,13 +233,6 @@ void PullReader::skip_whitespace() {
   }
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' ');
-  // Pretty text: a line break, then the indent of the next line.
-  if (end_ - p_ > 16 && *p_ == '\n') {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + 1));
-    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))) & 0xffffu;
-    p_ += other != 0 ? 1 + __builtin_ctz(other) : 17;
-    if (p_ != end_ && static_cast<unsigned char>(*p_) > ' ') return;
-  }
   const __m128i newline = _mm_set1_epi8('\n');
   const __m128i carriage = _mm_set1_epi8('\r');
   const __m128i tab = _mm_set1_epi8('\t');
@@ -452,10 +448,6 @@ bool PullReader::float_from(const char* start, bool positive, Number& out) {
 }
 
 bool PullReader::ident(std::string_view rest) {
-  if (static_cast<std::size_t>(end_ - p_) >= rest.size() && same_bytes(p_, rest.data(), rest.size())) {
-    p_ += rest.size();
-    return true;
-  }
   for (const char want : rest) {
     if (p_ == end_) return fail_here("EOF while parsing a value");
     if (*p_++ != want) return fail_here("expected ident");

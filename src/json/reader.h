@@ -71,7 +71,7 @@ class PullReader {
   [[nodiscard]] Error take_error() { return std::move(error_); }
 
   // Nesting: call before consuming `[` or `{`, `leave` after the closing one.
-  [[nodiscard]] bool enter() { return --remaining_depth_ != 0 || too_deep(); }
+  [[nodiscard]] bool enter();
   void leave() { ++remaining_depth_; }
 
   // After the opening quote: the string's text, unescaped. The view stays
@@ -121,7 +121,6 @@ class PullReader {
   [[nodiscard]] Position position_of(const char* at) const;
   bool fail_at(const char* at, std::string text);
   void skip_whitespace();
-  bool too_deep();
   bool colon_after_space();
   bool pass_plain();
   bool string_slow(const char* start, std::string_view& out);

@@ -45,7 +45,10 @@ bool Codec<double>::read(ValueReader& in, const Value& v, double& out) {
 bool Codec<std::string>::read(PullReader& in, std::string& out) {
   if (in.peek() != '"') return in.fail_invalid_type("a string");
   in.bump();
-  return in.string_into(out);
+  std::string_view s;
+  if (!in.string_after_quote(s)) return false;
+  out.assign(s);
+  return true;
 }
 
 bool Codec<std::string>::read(ValueReader& in, const Value& v, std::string& out) {

@@ -68,26 +68,18 @@ void append_utf8(std::string& out, std::uint32_t c) {
   }
 }
 
-// Whether n bytes at a and b are the same; keys are short, so a few loads
-// that may overlap beat a call of memcmp.
+// Whether n bytes at a and b are the same; keys are short, so this beats a
+// call of memcmp.
 bool same_bytes(const char* a, const char* b, std::size_t n) {
-  const auto load8 = [](const char* p) {
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    return x;
-  };
-  const auto load4 = [](const char* p) {
-    std::uint32_t x;
-    std::memcpy(&x, p, 4);
-    return x;
-  };
-  if (n >= 8) {
-    for (; n > 8; a += 8, b += 8, n -= 8)
-      if (load8(a) != load8(b)) return false;
-    return load8(a + n - 8) == load8(b + n - 8);
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
   }
-  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
-  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+  for (; n != 0; ++a, ++b, --n)
+    if (*a != *b) return false;
+  return true;
 }
 
 bool is_whitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -250,80 +242,58 @@ void PullReader::skip_whitespace() {
   while (p_ != end_ && is_whitespace(*p_)) ++p_;
 }
 
-// Passes the plain bytes of a string: true at its closing quote (not
-// consumed), false at a byte to decode or at the end of the text.
-inline bool PullReader::pass_plain() {
+bool PullReader::string_after_quote(std::string_view& out) {
+  const char* start = p_;
   for (;;) {
     p_ = next_special(p_, end_);
-    if (p_ == end_) return false;
+    if (p_ == end_) return fail_here("EOF while parsing a string");
     const auto c = static_cast<unsigned char>(*p_);
-    if (c == '"') return true;
-    if (c == '\\' || c < 0x20) return false;
+    if (c == '"') {
+      out = std::string_view(start, static_cast<std::size_t>(p_ - start));
+      ++p_;
+      return true;
+    }
+    if (c == '\\' || c < 0x20) return string_slow(start, out);
     // A multi-byte character, and those that follow it at once.
     do {
       const std::size_t len = utf8_length(p_, end_);
-      if (len == 0) return false;
+      if (len == 0) return string_slow(start, out);
       p_ += len;
     } while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x80);
   }
 }
 
-bool PullReader::string_after_quote(std::string_view& out) {
-  const char* start = p_;
-  if (!pass_plain()) return string_slow(start, out);
-  out = std::string_view(start, static_cast<std::size_t>(p_ - start));
-  ++p_;
-  return true;
-}
-
-bool PullReader::string_into(std::string& out) {
-  const char* start = p_;
-  if (!pass_plain()) {
-    // Decoded where the room is already there, then copied once at its size.
-    if (!decode_rest(start, scratch_)) return false;
-    out.assign(scratch_);
-    return true;
-  }
-  out.assign(start, p_);
-  ++p_;
-  return true;
-}
-
 bool PullReader::string_slow(const char* start, std::string_view& out) {
-  if (!decode_rest(start, scratch_)) return false;
-  out = scratch_;
-  return true;
-}
-
-// From the first byte that is no plain run (a string starting at `start`) to
-// past the closing quote, into `out`.
-bool PullReader::decode_rest(const char* start, std::string& out) {
-  out.assign(start, p_);
+  scratch_.assign(start, p_);
   bool bad_utf8 = false;
   for (;;) {
     const char* run = p_;
-    (void)pass_plain();
-    out.append(run, p_);
+    p_ = next_special(p_, end_);
+    scratch_.append(run, p_);
     if (p_ == end_) break;
     const auto c = static_cast<unsigned char>(*p_);
     if (c == '"') {
       ++p_;
       if (bad_utf8) return fail_here("invalid unicode code point");
+      out = scratch_;
       return true;
     }
     if (c == '\\') {
       ++p_;
-      if (!escape(out)) return false;
+      if (!escape()) return false;
       continue;
     }
     if (c < 0x20) {
       ++p_;
       return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
     }
-    // A byte that starts no valid UTF-8 sequence.
-    bad_utf8 = true;
-    out += static_cast<char>(c);
-    ++p_;
+    std::size_t len = utf8_length(p_, end_);
+    if (len == 0) {
+      bad_utf8 = true;
+      len = 1;
+    }
+    scratch_.append(p_, len);
+    p_ += len;
   }
   return fail_here("EOF while parsing a string");
 }
@@ -342,17 +312,17 @@ bool PullReader::hex4(std::uint32_t& out) {
   return true;
 }
 
-bool PullReader::escape(std::string& out) {
+bool PullReader::escape() {
   if (p_ == end_) return fail_here("EOF while parsing a string");
   switch (*p_++) {
-    case '"': out += '"'; return true;
-    case '\\': out += '\\'; return true;
-    case '/': out += '/'; return true;
-    case 'b': out += '\b'; return true;
-    case 'f': out += '\f'; return true;
-    case 'n': out += '\n'; return true;
-    case 'r': out += '\r'; return true;
-    case 't': out += '\t'; return true;
+    case '"': scratch_ += '"'; return true;
+    case '\\': scratch_ += '\\'; return true;
+    case '/': scratch_ += '/'; return true;
+    case 'b': scratch_ += '\b'; return true;
+    case 'f': scratch_ += '\f'; return true;
+    case 'n': scratch_ += '\n'; return true;
+    case 'r': scratch_ += '\r'; return true;
+    case 't': scratch_ += '\t'; return true;
     case 'u': break;
     default: return fail_here("invalid escape");
   }
@@ -369,7 +339,7 @@ bool PullReader::escape(std::string& out) {
     if (low < 0xdc00 || low > 0xdfff) return fail_here("lone leading surrogate in hex escape");
     n = 0x10000 + ((n - 0xd800) << 10) + (low - 0xdc00);
   }
-  append_utf8(out, n);
+  append_utf8(scratch_, n);
   return true;
 }
 
@@ -388,13 +358,6 @@ bool PullReader::number(Number& out) {
   }
   if (first < '1' || first > '9') return fail_here("invalid number");
   std::uint64_t significand = static_cast<std::uint64_t>(first - '0');
-  // Nineteen digits always fit 64 bits: most numbers are short ids and
-  // counts, read without a check per digit.
-  const char* unchecked_end = end_ - p_ > 18 ? p_ + 18 : end_;
-  while (p_ != unchecked_end && is_digit(*p_)) {
-    significand = significand * 10 + static_cast<std::uint64_t>(*p_ - '0');
-    ++p_;
-  }
   while (p_ != end_ && is_digit(*p_)) {
     const auto digit = static_cast<std::uint64_t>(*p_ - '0');
     if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return float_from(start, positive, out);
@@ -455,7 +418,7 @@ bool PullReader::ident(std::string_view rest) {
   return true;
 }
 
-bool PullReader::colon_after_space() {
+bool PullReader::colon() {
   const int c = peek();
   if (c == ':') {
     bump();

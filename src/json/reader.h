@@ -77,21 +77,12 @@ class PullReader {
   // After the opening quote: the string's text, unescaped. The view stays
   // valid until the next string is read.
   [[nodiscard]] bool string_after_quote(std::string_view& out);
-  // The same, unescaped straight into `out`, whose room is reused; on failure
-  // `out` holds a part of the text.
-  [[nodiscard]] bool string_into(std::string& out);
   // At `-` or a digit.
   [[nodiscard]] bool number(Number& out);
   // After the first letter of true, false or null: the remaining letters.
   [[nodiscard]] bool ident(std::string_view rest);
   // After a key: the colon.
-  [[nodiscard]] bool colon() {
-    if (p_ != end_ && *p_ == ':') {
-      ++p_;
-      return true;
-    }
-    return colon_after_space();
-  }
+  [[nodiscard]] bool colon();
 
   // Walking an array after `[` (`first` starts true): true with `done` set at
   // the closing bracket (not consumed), true with `done` clear before a value.
@@ -121,12 +112,9 @@ class PullReader {
   [[nodiscard]] Position position_of(const char* at) const;
   bool fail_at(const char* at, std::string text);
   void skip_whitespace();
-  bool colon_after_space();
-  bool pass_plain();
   bool string_slow(const char* start, std::string_view& out);
-  bool decode_rest(const char* start, std::string& out);
   bool key_at(int c, std::string_view& key);
-  bool escape(std::string& out);
+  bool escape();
   bool hex4(std::uint32_t& out);
   bool number_tail(bool positive, std::uint64_t significand, const char* start, Number& out);
   bool float_from(const char* start, bool positive, Number& out);

@@ -84,6 +84,43 @@ TEST(Parse, NumbersKeepTheirKind) {
   EXPECT_EQ(*a[9].as_float(), 0.0);
 }
 
+// Up to nineteen digits are summed without a check for overflow; integers
+// around that length keep their kind and value.
+TEST(Parse, IntegersAroundNineteenDigits) {
+  struct Integer {
+    std::string text;
+    json::Number::Kind kind;
+    std::uint64_t u;
+    std::int64_t i;
+    double f;
+  };
+  using K = json::Number::Kind;
+  const Integer cases[] = {
+      {"999999999999999999", K::UInt, 999999999999999999u, 0, 0},
+      {"9999999999999999999", K::UInt, 9999999999999999999u, 0, 0},
+      {"10000000000000000000", K::UInt, 10000000000000000000u, 0, 0},
+      {"18446744073709551615", K::UInt, 18446744073709551615u, 0, 0},
+      {"99999999999999999999", K::Float, 0, 0, 1e20},
+      {"-999999999999999999", K::Int, 0, -999999999999999999, 0},
+      {"-9999999999999999999", K::Float, 0, 0, -9999999999999999999.0},
+      {"1234567890123456789.5", K::Float, 0, 0, 1234567890123456789.5},
+      {"12345678901234567890e-1", K::Float, 0, 0, 1234567890123456789.0},
+      {"1234567890123456789]", K::UInt, 1234567890123456789u, 0, 0},
+  };
+  for (const Integer& c : cases) {
+    json::PullReader reader(c.text);
+    json::Number n;
+    ASSERT_TRUE(reader.number(n)) << c.text << ": " << reader.error().message();
+    EXPECT_EQ(reader.offset(), c.text.find_first_of(']') == std::string::npos ? c.text.size() : c.text.size() - 1);
+    ASSERT_EQ(n.kind, c.kind) << c.text;
+    switch (c.kind) {
+      case K::UInt: EXPECT_EQ(n.u, c.u) << c.text; break;
+      case K::Int: EXPECT_EQ(n.i, c.i) << c.text; break;
+      case K::Float: EXPECT_EQ(n.f, c.f) << c.text; break;
+    }
+  }
+}
+
 TEST(Parse, StringsAreUnescapedAndUtf8KeptAsIs) {
   auto v = json::parse(R"(["a\"b\\c\/d\b\f\n\r\t", "\u00e9\u0000x", "\ud83d\ude00", "zażółć 😀"])");
   ASSERT_TRUE(v.has_value()) << v.error().message();
@@ -108,6 +145,9 @@ TEST(Parse, LongStringsAndWhitespaceReadAcrossBlocks) {
       {"\"" + a20 + "\\n" + a20 + "\\u0105" + a20 + "\"", a20 + "\n" + a20 + "ą" + a20},
       {"\"\\t" + a20 + "ł" + a20 + "\\\"" + a20 + "\"", "\t" + a20 + "ł" + a20 + "\"" + a20},
       {std::string(40, ' ') + "\n\r\t\"" + a20 + "\"" + std::string(33, '\n'), a20},
+      {"\n" + std::string(15, ' ') + "\"" + a20 + "\"", a20},
+      {"\n" + std::string(16, ' ') + "\t\r\n  \"" + a20 + "\"", a20},
+      {"\n   \n" + std::string(30, ' ') + "\"x\"", "x"},
   };
   for (const Good& c : good) {
     auto v = json::parse(c.text);
@@ -128,6 +168,8 @@ TEST(Parse, LongStringsAndWhitespaceReadAcrossBlocks) {
       {"[1," + std::string(30, ' ') + "x]", "expected value at line 1 column 34"},
       {"[" + std::string(20, '\n') + std::string(20, ' ') + "1 " + std::string(20, ' ') + "2]",
        "expected `,` or `]` at line 21 column 43"},
+      {"[1,\n" + std::string(16, ' ') + "\tx]", "expected value at line 2 column 18"},
+      {"[1,\n     \n" + std::string(20, ' ') + "x]", "expected value at line 3 column 21"},
   };
   for (const Case& c : bad) {
     auto v = json::parse(c.text);

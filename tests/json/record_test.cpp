@@ -73,6 +73,11 @@ struct Tree {
   std::vector<Tree> kids;
 };
 
+// Keys of many widths, from one byte to past two words.
+struct Widths {
+  std::uint32_t k1 = 0, k2 = 0, k3 = 0, k4 = 0, k5 = 0, k7 = 0, k8 = 0, k9 = 0, k12 = 0, k16 = 0, k17 = 0;
+};
+
 }  // namespace testrec
 
 using namespace testrec;
@@ -99,6 +104,24 @@ struct json::Record<OneKey> {
   static constexpr auto fields = std::tuple{json::required("n", &OneKey::n)};
   static constexpr bool deny_unknown_fields = true;
   static constexpr bool object_only = true;
+};
+template <>
+struct json::Record<Widths> {
+  static constexpr std::string_view name = "Widths";
+  static constexpr auto fields = std::tuple{
+      json::defaulted("a", &Widths::k1),
+      json::defaulted("ab", &Widths::k2),
+      json::defaulted("abc", &Widths::k3),
+      json::defaulted("abcd", &Widths::k4),
+      json::defaulted("abcde", &Widths::k5),
+      json::defaulted("abcdefg", &Widths::k7),
+      json::defaulted("abcdefgh", &Widths::k8),
+      json::defaulted("abcdefghi", &Widths::k9),
+      json::defaulted("abcdefghijkl", &Widths::k12),
+      json::defaulted("abcdefghijklmnop", &Widths::k16),
+      json::defaulted("abcdefghijklmnopq", &Widths::k17),
+  };
+  static constexpr bool deny_unknown_fields = true;
 };
 template <>
 struct json::Record<NoFields> {
@@ -337,6 +360,29 @@ TEST(Record, KeysMatchInAnyOrderAndSpelling) {
       EXPECT_EQ(value_error<Strict>(c.text), c.from_value) << c.text;
     }
   }
+}
+
+// The key expected next is taken only when every one of its bytes is there.
+TEST(Record, AnExpectedKeyWithOneByteChangedIsAnotherKey) {
+  const std::string keys[] = {"a",        "ab",        "abc",          "abcd",             "abcde",            "abcdefg",
+                              "abcdefgh", "abcdefghi", "abcdefghijkl", "abcdefghijklmnop", "abcdefghijklmnopq"};
+  const std::string all = R"({"a":1,"ab":2,"abc":3,"abcd":4,"abcde":5,"abcdefg":7,"abcdefgh":8,"abcdefghi":9,)"
+                          R"("abcdefghijkl":12,"abcdefghijklmnop":16,"abcdefghijklmnopq":17})";
+  EXPECT_EQ(round_trip<Widths>(all), all);
+  const std::string expected = "expected one of `a`, `ab`, `abc`, `abcd`, `abcde`, `abcdefg`, `abcdefgh`, `abcdefghi`, "
+                               "`abcdefghijkl`, `abcdefghijklmnop`, `abcdefghijklmnopq`";
+  for (std::size_t k = 1; k < std::size(keys); ++k) {
+    for (std::size_t at = 0; at < keys[k].size(); ++at) {
+      std::string changed = keys[k];
+      changed[at] = 'Z';
+      const std::string head = "{\"" + keys[k - 1] + "\":1,\"" + changed + "\"";
+      EXPECT_EQ(text_error<Widths>(head + ":2}"),
+                "unknown field `" + changed + "`, " + expected + " at line 1 column " + std::to_string(head.size()))
+          << changed;
+    }
+  }
+  // The first key, expected at the start of an object.
+  EXPECT_EQ(text_error<Widths>(R"({"b":1})"), "unknown field `b`, " + expected + " at line 1 column 4");
 }
 
 TEST(Record, ArraysAndMapsOfRecords) {

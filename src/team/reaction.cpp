@@ -39,6 +39,11 @@ bool may_hold_at_sign(std::string_view notes) {
   return notes.find('@') != std::string_view::npos || notes.find('&') != std::string_view::npos;
 }
 
+// The quick test first, as the full one lower-cases the whole text.
+bool reads_mention(std::string_view text, std::string_view login) {
+  return sanitize::may_mention_login(text, login) && sanitize::mentions_login(text, login);
+}
+
 // The `new_value` of the first helpdesk-flag detail, as written.
 std::optional<std::string_view> helpdesk_flag(const cache::Journal& journal) {
   const cache::Detail* flag = cache::find_attr_detail(journal, kHelpdeskFlag);
@@ -46,24 +51,13 @@ std::optional<std::string_view> helpdesk_flag(const cache::Journal& journal) {
   return std::string_view(*flag->new_value);
 }
 
-// Whether the journal's text (or lines) mentions the login; the markup is
-// asked first, so most notes are never parsed. The journal must be one that
-// may mention.
-bool mentions(TicketNotes& notes, const cache::Journal& journal, std::string_view login,
-              const std::string& (TicketNotes::*text)(const cache::Journal&)) {
-  if (!sanitize::html_may_mention_login(*journal.notes, login)) return false;
-  const std::string& read = (notes.*text)(journal);
-  return sanitize::may_mention_login(read, login) && sanitize::mentions_login(read, login);
-}
-
 // Whether the journal's lines mention the login of someone of
-// `shared_people` other than the listed ids. The journal must be one that
-// may mention.
+// `shared_people` other than the listed ids.
 bool mentions_someone_else(const cache::Lookups& lookups, TicketNotes& notes, const cache::Journal& journal,
                            std::uint64_t me, std::optional<std::uint64_t> also_not = std::nullopt) {
   for (const auto& [person, login] : lookups.shared_people) {
     if (person == me || (also_not && person == *also_not)) continue;
-    if (mentions(notes, journal, login, &TicketNotes::lines)) return true;
+    if (notes.lines_mention(journal, login)) return true;
   }
   return false;
 }
@@ -151,6 +145,18 @@ const std::string& TicketNotes::lines(const cache::Journal& journal) {
   Parsed& notes = parsed(index(journal));
   if (!notes.lines) notes.lines = journal.notes ? sanitize::html_to_lines(*journal.notes) : std::string();
   return *notes.lines;
+}
+
+bool TicketNotes::markup_may_mention(const cache::Journal& journal, std::string_view login) {
+  return may_mention(journal) && sanitize::html_may_mention_login(*journal.notes, login);
+}
+
+bool TicketNotes::text_mentions(const cache::Journal& journal, std::string_view login) {
+  return markup_may_mention(journal, login) && reads_mention(text(journal), login);
+}
+
+bool TicketNotes::lines_mention(const cache::Journal& journal, std::string_view login) {
+  return markup_may_mention(journal, login) && reads_mention(lines(journal), login);
 }
 
 std::optional<calendar::Timestamp> TicketNotes::created(const cache::Journal& journal) {
@@ -278,7 +284,7 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
     std::optional<ReactionKind> kind;
     if (cache::find_attr_value(journal->details, "assigned_to_id") == me.id) {
       kind = ReactionKind::Assigned;
-    } else if (notes.may_mention(*journal) && mentions(notes, *journal, me.login, &TicketNotes::text)) {
+    } else if (notes.text_mentions(*journal, me.login)) {
       kind = ReactionKind::Mentioned;
     } else if (author == me.id && new_status && resolved && *new_status == *resolved) {
       kind = ReactionKind::Resolved;
@@ -291,7 +297,7 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
     } else if (commented && !is_outsider(lookups, journal->user.id, project)) {
       bool addresses_me = assigned_to_me;
       if (!addresses_me && author == me.id) {
-        addresses_me = !notes.may_mention(*journal) || !mentions_someone_else(lookups, notes, *journal, me.id);
+        addresses_me = !mentions_someone_else(lookups, notes, *journal, me.id);
       }
       if (addresses_me) kind = ReactionKind::Commented;
     }
@@ -313,7 +319,7 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
     for (const cache::Journal* journal : journals) {
       if (journal->id <= from->id || journal->user.id == me.id || journal->user.id == from->user.id) continue;
       const auto login = lookups.shared_people.find(journal->user.id);
-      if (login == lookups.shared_people.end() || !mentions(notes, *from, login->second, &TicketNotes::lines)) continue;
+      if (login == lookups.shared_people.end() || !notes.lines_mention(*from, login->second)) continue;
       if (notes.has_text(*journal)) return std::nullopt;
     }
   }

@@ -57,6 +57,11 @@ class TicketNotes {
   [[nodiscard]] bool may_mention(const cache::Journal& journal);
   [[nodiscard]] const std::string& text(const cache::Journal& journal);   // `sanitize::html_to_text`
   [[nodiscard]] const std::string& lines(const cache::Journal& journal);  // `sanitize::html_to_lines`
+  // Whether the journal's text (or its lines) mentions the login as
+  // `sanitize::mentions_login` reads it. The markup is asked first, so most
+  // notes are never parsed.
+  [[nodiscard]] bool text_mentions(const cache::Journal& journal, std::string_view login);
+  [[nodiscard]] bool lines_mention(const cache::Journal& journal, std::string_view login);
   // `created_on` read as a time, none when it does not read.
   [[nodiscard]] std::optional<calendar::Timestamp> created(const cache::Journal& journal);
   // The latest time among the journals that read; none without one.
@@ -80,6 +85,8 @@ class TicketNotes {
     std::optional<std::string> lines;
   };
   [[nodiscard]] std::size_t index(const cache::Journal& journal) const;
+  // The note may hold an "@" and its markup may mention the login.
+  [[nodiscard]] bool markup_may_mention(const cache::Journal& journal, std::string_view login);
   // What is known of the journal; the order and flags are made when first
   // asked, as many tickets are only asked for their latest day.
   [[nodiscard]] std::uint8_t& known(const cache::Journal& journal);

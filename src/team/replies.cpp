@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "core/calendar.h"
-#include "core/sanitize.h"
 #include "platform/zone.h"
 
 namespace replies {
@@ -73,16 +72,11 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
       const cache::Journal& request = *journals[i];
       auto asked_at = notes.created(request);
       if (!asked_at || *asked_at < since) continue;
-      const bool may_mention = notes.may_mention(request);
       const auto assignee = new_assignee(request);
 
       for (const auto& [person, login] : people) {
         if (person == request.user.id) continue;
-        const bool addressed =
-            assignee == person || (may_mention && sanitize::html_may_mention_login(*request.notes, login) &&
-                                   sanitize::may_mention_login(notes.text(request), login) &&
-                                   sanitize::mentions_login(notes.text(request), login));
-        if (!addressed) continue;
+        if (assignee != person && !notes.text_mentions(request, login)) continue;
         auto reply = std::find_if(journals.begin() + static_cast<std::ptrdiff_t>(i) + 1, journals.end(),
                                   [&](const cache::Journal* j) { return j->user.id == person; });
         if (reply == journals.end()) continue;

@@ -7,13 +7,13 @@
 
 #include "core/calendar.h"
 #include "core/norms.h"
-#include "core/sanitize.h"
 #include "platform/zone.h"
 #include "team/analytics/history_rows.h"
 #include "team/analytics/standing.h"
 #include "team/analytics/stuck.h"
 #include "team/blockers.h"
 #include "team/cache.h"
+#include "team/reaction.h"
 #include "team/sprint.h"
 #include "team/status_facts.h"
 
@@ -186,27 +186,12 @@ std::pair<ReasonKind, screen::Detail> idle_reason(const cache::Issue& ticket, co
   }
   // Only a mention, a comment or the helpdesk flag asks for an answer. A
   // mention needs the person's "@login" in a comment; the other two happen
-  // only on the person's own ticket. The markup rules out most comments for
-  // a login; a comment is parsed once, when first it may mention someone.
-  struct Comment {
-    std::string_view html;
-    std::optional<std::string> text;
-  };
-  std::vector<Comment> comments;
-  for (const cache::Journal& journal : ticket.journals) {
-    // Without "@" or an entity that could stand for it, no text of it can mention anyone.
-    if (!journal.notes || (journal.notes->find('@') == std::string::npos &&
-                           journal.notes->find('&') == std::string::npos)) {
-      continue;
-    }
-    comments.push_back({*journal.notes, std::nullopt});
-  }
+  // only on the person's own ticket. The notes are read once for all
+  // teammates, and only those whose markup may mention them are parsed.
+  reaction::TicketNotes notes(ticket);
   const auto mentioned = [&](std::string_view login) {
-    return std::ranges::any_of(comments, [&](Comment& comment) {
-      if (!sanitize::html_may_mention_login(comment.html, login)) return false;
-      if (!comment.text) comment.text = sanitize::html_to_text(comment.html);
-      return sanitize::mentions_login(*comment.text, login);
-    });
+    return std::ranges::any_of(ticket.journals,
+                               [&](const cache::Journal& journal) { return notes.text_mentions(journal, login); });
   };
   std::optional<Date> asked;
   for (const files::Teammate& mate : team.people) {

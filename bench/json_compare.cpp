@@ -51,6 +51,20 @@ void BM_RapidJson(benchmark::State& state) {
 }
 BENCHMARK(BM_RapidJson)->Unit(benchmark::kMillisecond);
 
+// Context for the row above: with the checks our reader always makes, UTF-8
+// validated and doubles read exactly.
+void BM_RapidJsonChecked(benchmark::State& state) {
+  const std::string& bytes = text();
+  for (auto _ : state) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(bytes.c_str(), bytes.size());
+    if (doc.HasParseError()) state.SkipWithError("RapidJSON does not read the cache");
+    benchmark::DoNotOptimize(doc);
+  }
+  count_bytes(state);
+}
+BENCHMARK(BM_RapidJsonChecked)->Unit(benchmark::kMillisecond);
+
 // Freeing the tree is part of every iteration.
 void BM_ParseValue(benchmark::State& state) {
   const std::string& bytes = text();

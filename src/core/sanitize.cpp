@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/unicode.h"
@@ -1038,8 +1039,16 @@ std::string html_to_lines(std::string_view html) {
   return out;
 }
 
-bool mentions_login(std::string_view text, std::string_view login) {
-  if (login.empty()) return false;
+namespace {
+
+bool outside_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+bool is_ascii_word_char(char c) {
+  return c == '-' || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The whole text lower-cased and read by character: exact for any login.
+bool mentions_login_by_chars(std::string_view text, std::string_view login) {
   std::u32string haystack = unicode::to_chars(unicode::to_lower(text));
   std::u32string needle = unicode::to_chars(unicode::to_lower(std::string("@").append(login)));
   std::size_t n = needle.size();
@@ -1053,9 +1062,78 @@ bool mentions_login(std::string_view text, std::string_view login) {
   return false;
 }
 
+enum class Found : std::uint8_t { No, Yes, Unsure };
+
+// Whether the "@" at `at` starts a mention of the ASCII `login`, read from
+// the bytes. ASCII keeps its place and its case partner under the full case
+// mapping, and every "@" of the lower-cased text is one of the text's; a
+// byte outside ASCII within the login or as the neighbour that decides may
+// lower-case to anything, and moves the places after it, so that answer is
+// Unsure.
+Found ascii_mention_at(std::string_view text, std::size_t at, std::string_view login) {
+  Found found = Found::Yes;
+  if (at > 0) {
+    const char before = text[at - 1];
+    if (outside_ascii(before)) {
+      found = Found::Unsure;
+    } else if (is_ascii_word_char(before) || before == '.') {
+      return Found::No;
+    }
+  }
+  for (std::size_t k = 0; k < login.size(); ++k) {
+    if (at + 1 + k == text.size()) return Found::No;
+    const char c = text[at + 1 + k];
+    if (outside_ascii(c)) return Found::Unsure;
+    if (ascii_lower(c) != ascii_lower(login[k])) return Found::No;
+  }
+  const std::size_t end = at + 1 + login.size();
+  if (end == text.size()) return found;
+  const char after = text[end];
+  if (outside_ascii(after)) return Found::Unsure;
+  if (after == '.') {
+    if (end + 1 == text.size()) return found;
+    if (outside_ascii(text[end + 1])) return Found::Unsure;
+    return is_ascii_word_char(text[end + 1]) ? Found::No : found;
+  }
+  return is_ascii_word_char(after) ? Found::No : found;
+}
+
+// `mentions_login` over the text's "@" places, found by the caller.
+bool mentions_login_at(std::string_view text, std::span<const std::size_t> signs, std::string_view login) {
+  if (login.empty()) return false;
+  if (std::ranges::any_of(login, outside_ascii)) return !signs.empty() && mentions_login_by_chars(text, login);
+  for (const std::size_t at : signs) {
+    switch (ascii_mention_at(text, at, login)) {
+      case Found::Yes: return true;
+      case Found::Unsure: return mentions_login_by_chars(text, login);
+      case Found::No: break;
+    }
+  }
+  return false;
+}
+
+std::vector<std::size_t> at_signs(std::string_view text) {
+  std::vector<std::size_t> signs;
+  for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) signs.push_back(at);
+  return signs;
+}
+
+}  // namespace
+
+bool mentions_login(std::string_view text, std::string_view login) {
+  return mentions_login_at(text, at_signs(text), login);
+}
+
+std::vector<bool> mentioned_logins(std::string_view text, std::span<const std::string> logins) {
+  std::vector<bool> mentioned(logins.size());
+  const std::vector<std::size_t> signs = at_signs(text);
+  if (signs.empty()) return mentioned;
+  for (std::size_t i = 0; i < logins.size(); ++i) mentioned[i] = mentions_login_at(text, signs, logins[i]);
+  return mentioned;
+}
+
 bool may_mention_login(std::string_view text, std::string_view login) {
   if (login.empty()) return false;
-  const auto outside_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
   // Case mapping outside ASCII may change lengths and give ASCII letters.
   if (std::ranges::any_of(login, outside_ascii)) return text.find('@') != std::string_view::npos;
   const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c | 0x20 : c; };
@@ -1076,7 +1154,6 @@ bool may_mention_login(std::string_view text, std::string_view login) {
 
 bool html_may_mention_login(std::string_view html, std::string_view login) {
   if (login.empty()) return false;
-  const auto outside_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
   if (std::ranges::any_of(login, outside_ascii))
     return html.find('@') != std::string_view::npos || html.find('&') != std::string_view::npos;
   // "&#64;", "&#x40;" and "&commat;" are the ways an entity writes an "@".
@@ -1093,6 +1170,45 @@ bool html_may_mention_login(std::string_view html, std::string_view login) {
     }
   }
   return false;
+}
+
+std::vector<bool> html_may_mention_logins(std::string_view html, std::span<const std::string> logins) {
+  std::vector<bool> may(logins.size());
+  const bool at_sign = html.find('@') != std::string_view::npos;
+  const bool entity = html.find('&') != std::string_view::npos;
+  if (!at_sign && !entity) return may;
+  const bool writes_at_sign = html.find("&#") != std::string_view::npos || html.find("&commat") != std::string_view::npos;
+  // After each "@", the markup's own bytes up to where the parser may change
+  // the text: a login may follow when one of the two begins the other.
+  std::vector<std::string> runs;
+  for (std::size_t at = html.find('@'); at != std::string_view::npos; at = html.find('@', at + 1)) {
+    std::string run;
+    for (std::size_t k = at + 1; k < html.size(); ++k) {
+      const auto c = static_cast<unsigned char>(html[k]);
+      if (c == '<' || c == '&' || c <= ' ' || c >= 0x7F) break;
+      run.push_back(ascii_lower(static_cast<char>(c)));
+    }
+    runs.push_back(std::move(run));
+  }
+  for (std::size_t i = 0; i < logins.size(); ++i) {
+    const std::string_view login = logins[i];
+    if (login.empty()) continue;
+    if (std::ranges::any_of(login, outside_ascii)) {
+      may[i] = true;
+      continue;
+    }
+    if (writes_at_sign) {
+      may[i] = true;
+      continue;
+    }
+    may[i] = std::ranges::any_of(runs, [login](std::string_view run) {
+      const std::size_t n = std::min(run.size(), login.size());
+      for (std::size_t k = 0; k < n; ++k)
+        if (run[k] != ascii_lower(login[k])) return false;
+      return true;
+    });
+  }
+  return may;
 }
 
 }  // namespace sanitize

@@ -11,8 +11,10 @@
 // proportion, never stack. All functions are pure and thread-safe.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sanitize {
 
@@ -62,6 +64,10 @@ namespace sanitize {
 // is never mentioned.
 [[nodiscard]] bool mentions_login(std::string_view text, std::string_view login);
 
+// Per login of `logins`, in order, `mentions_login(text, login)`, the text's
+// "@" signs found once for all of them.
+[[nodiscard]] std::vector<bool> mentioned_logins(std::string_view text, std::span<const std::string> logins);
+
 // False only when `mentions_login` is false: no "@" in the text is followed
 // by the login in ASCII letters of any case, nor by a byte outside ASCII
 // within the login's length. A cheap test to ask before it.
@@ -74,5 +80,9 @@ namespace sanitize {
 // entity, white space or byte outside printable ASCII. An entity that may
 // stand for an "@" leaves the answer to the parsed text.
 [[nodiscard]] bool html_may_mention_login(std::string_view html, std::string_view login);
+
+// Per login of `logins`, in order, `html_may_mention_login(html, login)`,
+// the markup read once for all of them.
+[[nodiscard]] std::vector<bool> html_may_mention_logins(std::string_view html, std::span<const std::string> logins);
 
 }  // namespace sanitize

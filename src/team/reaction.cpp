@@ -159,6 +159,23 @@ bool TicketNotes::lines_mention(const cache::Journal& journal, std::string_view 
   return markup_may_mention(journal, login) && reads_mention(lines(journal), login);
 }
 
+bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which) {
+  if (!may_mention(journal)) return false;
+  const std::size_t at = index(journal);
+  auto kept = std::ranges::find_if(mentions_, [&](const Mentions& m) { return m.journal == at && m.list == list.place; });
+  if (kept == mentions_.end()) {
+    mentions_.push_back(Mentions{at, list.place, false, sanitize::html_may_mention_logins(*journal.notes, list.logins)});
+    kept = std::prev(mentions_.end());
+  }
+  if (!kept->logins[which]) return false;
+  if (!kept->read) {
+    const std::vector<bool> mentioned = sanitize::mentioned_logins(text(journal), list.logins);
+    for (std::size_t i = 0; i < mentioned.size(); ++i) kept->logins[i] = kept->logins[i] && mentioned[i];
+    kept->read = true;
+  }
+  return kept->logins[which];
+}
+
 std::optional<calendar::Timestamp> TicketNotes::created(const cache::Journal& journal) {
   const std::size_t at = index(journal);
   std::uint8_t& flags = known(journal);
@@ -200,6 +217,13 @@ TicketNotes& NotesMemo::of(const cache::Issue& ticket) {
   TicketNotes& kept = found->second;
   if (kept.first_ != ticket.journals.data() || kept.count_ != ticket.journals.size()) kept = TicketNotes(ticket);
   return kept;
+}
+
+LoginList NotesMemo::logins(std::span<const std::string> logins) {
+  for (std::size_t i = 0; i < login_lists_.size(); ++i)
+    if (std::ranges::equal(login_lists_[i], logins)) return LoginList{i, login_lists_[i]};
+  login_lists_.emplace_back(logins.begin(), logins.end());
+  return LoginList{login_lists_.size() - 1, login_lists_.back()};
 }
 
 std::size_t NotesMemo::asker(const cache::Me& me, std::span<const files::RoleRule> roles,

@@ -41,6 +41,13 @@ struct Reaction {
 [[nodiscard]] std::string reason_text(ReactionKind kind, std::string_view person, std::string_view status,
                                       bool polish);
 
+// Logins asked about together, kept by a `NotesMemo`: a note's mentions of
+// all of them are read once and kept under the list's place.
+struct LoginList {
+  std::size_t place = 0;
+  std::span<const std::string> logins;
+};
+
 // The notes of one ticket's journals as the rules read them, so that asking
 // for many people reads each note once: the journals in ascending id, and
 // per journal, each made when first asked, whether it carries text, its text
@@ -62,6 +69,11 @@ class TicketNotes {
   // notes are never parsed.
   [[nodiscard]] bool text_mentions(const cache::Journal& journal, std::string_view login);
   [[nodiscard]] bool lines_mention(const cache::Journal& journal, std::string_view login);
+  // `text_mentions` for the login at `which` in `list`. The first question
+  // about a journal reads its markup for every login of the list, and the
+  // first that markup leaves open reads its text for all of them; the
+  // answers are kept.
+  [[nodiscard]] bool text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which);
   // `created_on` read as a time, none when it does not read.
   [[nodiscard]] std::optional<calendar::Timestamp> created(const cache::Journal& journal);
   // The latest time among the journals that read; none without one.
@@ -91,6 +103,14 @@ class TicketNotes {
   // asked, as many tickets are only asked for their latest day.
   [[nodiscard]] std::uint8_t& known(const cache::Journal& journal);
   [[nodiscard]] Parsed& parsed(std::size_t journal);
+  // Per login of a list, whether one journal may mention it (from the
+  // markup) or, once `read`, whether it does (from the text too).
+  struct Mentions {
+    std::size_t journal = 0;
+    std::size_t list = 0;
+    bool read = false;
+    std::vector<bool> logins;
+  };
   friend class NotesMemo;
 
   // What every call reads of every ticket comes first, to share a cache line.
@@ -103,6 +123,7 @@ class TicketNotes {
   std::vector<std::uint8_t> known_;               // by position in the ticket's journals
   std::vector<calendar::Timestamp> created_;      // the same, once a time is asked
   std::forward_list<Parsed> parsed_;              // a parsed text stays where it is
+  std::vector<Mentions> mentions_;                // for the journals asked about a list
   std::optional<std::optional<calendar::Timestamp>> latest_;
   // The answers kept for the askers of the memo, by asker: 0 not asked, 1
   // none, else the reaction at that place less 2.
@@ -117,6 +138,10 @@ class TicketNotes {
 class NotesMemo {
  public:
   [[nodiscard]] TicketNotes& of(const cache::Issue& ticket);
+
+  // The list of these logins in this order, the same place for the same
+  // list. It stays as long as the memo.
+  [[nodiscard]] LoginList logins(std::span<const std::string> logins);
 
   // The place of the person's kept answers: the same id, login, roles and
   // lookups give the same place, anything else a new one.
@@ -137,6 +162,7 @@ class NotesMemo {
     const cache::Lookups* lookups = nullptr;
   };
   std::vector<Asker> askers_;
+  std::vector<std::vector<std::string>> login_lists_;  // by place; a list's buffer never moves
   std::unordered_map<std::uint64_t, TicketNotes> tickets_;
 };
 

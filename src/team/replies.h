@@ -40,9 +40,10 @@ struct NotedTicket {
   const cache::Issue* ticket = nullptr;
   reaction::TicketNotes* notes = nullptr;
 };
-// The same over tickets ascending by id, each with its notes.
+// The same over tickets ascending by id, each with its notes taken from
+// `memo`, which also keeps the notes' mentions of the people.
 [[nodiscard]] std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
     std::span<const NotedTicket> tickets, calendar::Timestamp since, const std::map<std::uint64_t, std::string>& people,
-    const std::map<std::uint64_t, std::vector<calendar::Date>>& days_off);
+    const std::map<std::uint64_t, std::vector<calendar::Date>>& days_off, reaction::NotesMemo& memo);
 
 }  // namespace replies

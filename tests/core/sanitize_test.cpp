@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -410,6 +411,68 @@ TEST(MentionsLogin, WholeWordInAnyCase) {
       {"", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(mentions_login(c.text, c.login), c.expected) << c.text << " / " << c.login;
+}
+
+// One reading of a text answers for a list of logins as `mentions_login`
+// answers for each; a byte outside ASCII around a candidate is read through
+// the full case mapping.
+TEST(MentionedLogins, AnswersEachLoginOfTheList) {
+  const std::vector<std::string> logins = {"jan", "janek", "ja", "JANEK", "kate", "i", "iva", "\xC5\x82ukasz", ""};
+  struct Case {
+    std::string_view text;
+    std::set<std::string_view> mentioned;
+  };
+  const Case cases[] = {
+      {"no sign", {}},
+      {"ping @JaN and @jAnEk.", {"jan", "janek", "JANEK"}},  // logins that begin others
+      {"@ja-n @ja_ @ja2 x.@ja a@ja", {}},                    // word characters and "." on either side
+      {"@ja. end", {"ja"}},                                  // a "." that ends the sentence
+      {"@ja.", {"ja"}},
+      {"@ja.n @ja.\xC3\xA9", {}},  // a "." before a word character, one outside ASCII too
+      {"@ja.\xE2\x80\x94", {"ja"}},  // a "." before a dash that is no word character
+      {"\xC3\xA9@jan @jan\xC3\xB3", {}},  // letters outside ASCII next to the sign or after the login
+      {"\xE2\x80\x94@jan\xE2\x80\x94", {"jan"}},
+      {"@@jan @jan@ja @@ja", {"jan", "ja"}},  // several signs in a row
+      {"@\xE2\x84\xAA" "ate", {"kate"}},  // the Kelvin sign lower-cases to "k"
+      {"@\xC4\xB0va", {"i"}},              // a dotted capital I gives "i" and a dot above, no word character
+      {"@\xC5\x81UKASZ!", {"\xC5\x82ukasz"}},
+      {"@jan \xFF@janek", {"jan", "janek", "JANEK"}},  // a byte that is not UTF-8 reads as U+FFFD, no word character
+  };
+  for (const Case& c : cases) {
+    const std::vector<bool> mentioned = mentioned_logins(c.text, logins);
+    ASSERT_EQ(mentioned.size(), logins.size());
+    for (std::size_t i = 0; i < logins.size(); ++i) {
+      const bool expected = c.mentioned.contains(logins[i]);
+      EXPECT_EQ(mentioned[i], expected) << c.text << " / " << logins[i];
+      EXPECT_EQ(mentions_login(c.text, logins[i]), expected) << c.text << " / " << logins[i];
+    }
+  }
+}
+
+// The markup read once answers for a list as `html_may_mention_login` for
+// each login.
+TEST(HtmlMayMentionLogins, AnswersEachLoginOfTheList) {
+  const std::vector<std::string> logins = {"jan", "janek", "ja", "ola", "\xC5\x82ukasz", ""};
+  struct Case {
+    std::string_view html;
+    std::set<std::string_view> may;
+  };
+  const Case cases[] = {
+      {"<p>no sign</p>", {}},
+      {"<p>@JAN, @ola</p>", {"jan", "ja", "ola", "\xC5\x82ukasz"}},
+      {"<p>@ja</p>", {"jan", "janek", "ja", "\xC5\x82ukasz"}},  // a tag ends the run: longer logins may go on
+      {"<p>@janusz</p>", {"jan", "ja", "\xC5\x82ukasz"}},
+      {"<p>Q&amp;A</p>", {"\xC5\x82ukasz"}},
+      {"<p>&#64;ola</p>", {"jan", "janek", "ja", "ola", "\xC5\x82ukasz"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<bool> may = html_may_mention_logins(c.html, logins);
+    ASSERT_EQ(may.size(), logins.size());
+    for (std::size_t i = 0; i < logins.size(); ++i) {
+      EXPECT_EQ(may[i], c.may.contains(logins[i])) << c.html << " / " << logins[i];
+      EXPECT_EQ(html_may_mention_login(c.html, logins[i]), c.may.contains(logins[i])) << c.html << " / " << logins[i];
+    }
+  }
 }
 
 // The quick test may say yes wrongly, never no wrongly; case mapping outside

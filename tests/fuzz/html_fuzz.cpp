@@ -8,6 +8,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check.h"
 #include "core/sanitize.h"
@@ -119,6 +120,24 @@ void check_node(const GumboNode* node) {
     check_node(static_cast<const GumboNode*>(element.children.data[i]));
 }
 
+bool is_word_char(char32_t c) { return c == '-' || c == '_' || unicode::is_alphanumeric(c); }
+
+// A mention read the plain way: the whole text and the login lower-cased,
+// then every "@login" with what stands on both sides.
+bool mentions_by_chars(std::string_view text, std::string_view login) {
+  if (login.empty()) return false;
+  const std::u32string haystack = unicode::to_chars(unicode::to_lower(text));
+  const std::u32string needle = unicode::to_chars(unicode::to_lower(std::string("@").append(login)));
+  for (std::size_t at = haystack.find(needle); at != std::u32string::npos; at = haystack.find(needle, at + 1)) {
+    const std::size_t end = at + needle.size();
+    const bool before = at == 0 || (!is_word_char(haystack[at - 1]) && haystack[at - 1] != '.');
+    const bool after = end == haystack.size() || (!is_word_char(haystack[end]) && haystack[end] != '.') ||
+                       (haystack[end] == '.' && (end + 1 == haystack.size() || !is_word_char(haystack[end + 1])));
+    if (before && after) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -135,6 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(sanitize::carries_text(html) == !unicode::trim_white_space(text).empty());
   const std::string lines = sanitize::html_to_lines(html);
   FUZZ_CHECK(lines.find('<') == std::string::npos);
+  const std::vector<std::string> logins = {"jan.kowalski", "k", "\xC5\x82ukasz", "jan", "i"};
+  for (const std::string_view form : {std::string_view(html), std::string_view(text), std::string_view(lines)}) {
+    const std::vector<bool> mentioned = sanitize::mentioned_logins(form, logins);
+    for (std::size_t i = 0; i < logins.size(); ++i) {
+      FUZZ_CHECK(mentioned[i] == mentions_by_chars(form, logins[i]));
+      FUZZ_CHECK(sanitize::mentions_login(form, logins[i]) == mentioned[i]);
+    }
+  }
+  const std::vector<bool> may = sanitize::html_may_mention_logins(html, logins);
+  for (std::size_t i = 0; i < logins.size(); ++i) FUZZ_CHECK(may[i] == sanitize::html_may_mention_login(html, logins[i]));
   for (const std::string_view login : {"jan.kowalski", "k", "\xC5\x82ukasz"}) {
     FUZZ_CHECK(!sanitize::mentions_login(html, login) || sanitize::may_mention_login(html, login));
     FUZZ_CHECK(!sanitize::mentions_login(text, login) || sanitize::may_mention_login(text, login));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/calendar.h"
@@ -322,6 +323,41 @@ TEST(NotesMemo, KeepsAnswersPerAsker) {
   // Each answer is what needs_reaction gives.
   EXPECT_EQ(first, reaction::needs_reaction(ticket, kAnna, {}, lookups));
   EXPECT_EQ(entered, reaction::needs_reaction(ticket, {1, "ania", "Anna Nowak"}, kWatches, lookups));
+}
+
+// The mentions kept for a list of logins answer only for that list: the same
+// logins in another order are another list, read afresh.
+TEST(NotesMemo, KeepsMentionsPerLoginList) {
+  const cache::Issue ticket = Ticket(1)
+                                  .journal(Journal(1).by(5, "Ola").notes("<p>@Anna, spojrzysz?</p>"))
+                                  .journal(Journal(2).by(1, "Anna").notes("<p>@ola.</p>"))
+                                  .journal(Journal(3).by(6, "Piotr").notes("<p>ok</p>"));
+  const std::vector<std::string> team = {"anna", "ola", "piotr"};
+  const std::vector<std::string> reversed = {"piotr", "ola", "anna"};
+  reaction::NotesMemo memo;
+  reaction::TicketNotes& notes = memo.of(ticket);
+  const reaction::LoginList first = memo.logins(team);
+  EXPECT_EQ(memo.logins(std::vector<std::string>(team)).place, first.place);
+  const reaction::LoginList second = memo.logins(reversed);
+  EXPECT_NE(second.place, first.place);
+
+  struct Case {
+    const reaction::LoginList* list;
+    std::size_t journal;
+    std::vector<bool> mentioned;  // by place in the list
+  };
+  const Case cases[] = {
+      {&first, 0, {true, false, false}},  {&second, 0, {false, false, true}}, {&first, 1, {false, true, false}},
+      {&second, 1, {false, true, false}}, {&first, 2, {false, false, false}},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t which : {std::size_t{2}, std::size_t{1}, std::size_t{0}}) {
+      const cache::Journal& journal = ticket.journals[c.journal];
+      EXPECT_EQ(notes.text_mentions(journal, *c.list, which), c.mentioned[which])
+          << "journal " << c.journal << " / " << c.list->logins[which];
+      EXPECT_EQ(notes.text_mentions(journal, c.list->logins[which]), c.mentioned[which]);
+    }
+  }
 }
 
 // A ticket's latest day is the greatest date part among its journals,

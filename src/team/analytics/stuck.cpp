@@ -465,7 +465,7 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
     world.candidates.add(ticket);
     candidate_notes.push_back(&kept);
   }
-  const auto delays = replies::reply_delays_by_person(all, now - kReplyWindow, world.logins, loaded.absences);
+  const auto delays = replies::reply_delays_by_person(all, now - kReplyWindow, world.logins, loaded.absences, notes);
   for (const auto& [person, found] : delays) {
     if (found.size() < kMinReplies) continue;
     std::vector<std::uint32_t> sorted = found;

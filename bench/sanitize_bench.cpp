@@ -1,12 +1,16 @@
 // Cleaning and converting a 1 MB ticket description, against gumbo's bare
 // parse of the same bytes in the same run (the baseline: every path below
-// parses at least once).
+// parses at least once). Then 1 MB of short notes read as text and as lines,
+// without the parser and through it, against copying each note (the
+// baseline: every reading writes a new string at least).
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
 
 #include <string>
+#include <vector>
 
 #include "core/sanitize.h"
+#include "core/sanitize_plain.h"
 
 namespace {
 
@@ -79,5 +83,68 @@ void BM_HtmlToText(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
 }
 BENCHMARK(BM_HtmlToText)->Unit(benchmark::kMillisecond);
+
+// Notes as the ticket server's editor writes them, about 1 MB of them.
+const std::vector<std::string>& notes() {
+  static const std::vector<std::string> list = [] {
+    const std::vector<std::string> kinds{
+        "<p>Sprawdziłem na stagingu, poprawka działa.</p>",
+        "<p>I can reproduce it locally, working on a fix now.</p>",
+        "<p>Czy możesz zerknąć na to jeszcze dziś?</p>\n<p>Klient pyta o termin.</p>",
+        "<p>@anowak Deployed to production at 14:30, please verify.</p>",
+        "<ul><li>poprawiony filtr</li><li>dodany test regresji</li><li>zaktualizowana dokumentacja</li></ul>",
+        "<p>Nie udało mi się odtworzyć błędu, potrzebuję więcej danych.<br>Jaki to był klient?</p>",
+        "<blockquote><p>The file is empty</p></blockquote>\n<p>Fixed in the last build, it was the encoding.</p>",
+        "<p>W logach widać błąd <code>ERR_CONNECTION_RESET</code> mniej więcej co piętnaście minut, "
+        "zawsze po nocnym imporcie.</p>",
+        "<p>See the <a href=\"https://wiki.example.com/runbook\">runbook</a> &amp; the notes&nbsp;above.</p>",
+        "<ol><li>Otwórz listę zamówień</li><li>Wybierz filtr</li><li>Kliknij <strong>Eksport</strong></li></ol>",
+    };
+    std::vector<std::string> out;
+    std::size_t bytes = 0;
+    for (std::size_t k = 0; bytes < (1u << 20); ++k) {
+      out.push_back(kinds[k % kinds.size()]);
+      bytes += out.back().size();
+    }
+    return out;
+  }();
+  return list;
+}
+
+template <class Read>
+void read_notes(benchmark::State& state, Read read) {
+  const auto& list = notes();
+  std::size_t bytes = 0;
+  for (const auto& note : list) bytes += note.size();
+  for (auto _ : state)
+    for (const auto& note : list) benchmark::DoNotOptimize(read(note));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_NotesCopy(benchmark::State& state) {
+  read_notes(state, [](const std::string& note) { return std::string(note); });
+}
+BENCHMARK(BM_NotesCopy)->Unit(benchmark::kMillisecond);
+
+void BM_NotesToText(benchmark::State& state) {
+  read_notes(state, [](const std::string& note) { return sanitize::html_to_text(note); });
+}
+BENCHMARK(BM_NotesToText)->Unit(benchmark::kMillisecond);
+
+void BM_NotesToTextParsed(benchmark::State& state) {
+  read_notes(state, [](const std::string& note) { return sanitize::detail::parsed_text(note); });
+}
+BENCHMARK(BM_NotesToTextParsed)->Unit(benchmark::kMillisecond);
+
+void BM_NotesToLines(benchmark::State& state) {
+  read_notes(state, [](const std::string& note) { return sanitize::html_to_lines(note); });
+}
+BENCHMARK(BM_NotesToLines)->Unit(benchmark::kMillisecond);
+
+// The parser's part of the lines alone, before quoted lines are dropped.
+void BM_NotesLineTextParsed(benchmark::State& state) {
+  read_notes(state, [](const std::string& note) { return sanitize::detail::parsed_line_text(note); });
+}
+BENCHMARK(BM_NotesLineTextParsed)->Unit(benchmark::kMillisecond);
 
 }  // namespace

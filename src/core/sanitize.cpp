@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "core/sanitize_plain.h"
 #include "core/unicode.h"
 #include "core/url.h"
 
@@ -987,7 +988,18 @@ std::string html_to_markdown(std::string_view html) {
   return std::string(unicode::trim_white_space(MarkdownWriter().write(fragment.root())));
 }
 
-std::string html_to_text(std::string_view html) { return clean(html, text_policy()); }
+std::string detail::parsed_text(std::string_view html) { return clean(html, text_policy()); }
+
+std::string detail::parsed_line_text(std::string_view html) {
+  std::string marked(html);
+  for (std::string_view tag : kLineBreakTags) marked = with_line_feeds_after(marked, tag);
+  return clean(marked, lines_policy());
+}
+
+std::string html_to_text(std::string_view html) {
+  if (auto text = plain::text(html)) return *std::move(text);
+  return detail::parsed_text(html);
+}
 
 bool carries_text(std::string_view html) {
   // Text outside markup is the fragment's own: a printable ASCII character
@@ -1012,9 +1024,8 @@ bool carries_text(std::string_view html) {
 }
 
 std::string html_to_lines(std::string_view html) {
-  std::string marked(html);
-  for (std::string_view tag : kLineBreakTags) marked = with_line_feeds_after(marked, tag);
-  std::string text = clean(marked, lines_policy());
+  auto plain = plain::line_text(html);
+  const std::string text = plain ? *std::move(plain) : detail::parsed_line_text(html);
 
   std::string out;
   std::size_t start = 0;

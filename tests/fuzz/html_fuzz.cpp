@@ -12,6 +12,7 @@
 
 #include "check.h"
 #include "core/sanitize.h"
+#include "core/sanitize_plain.h"
 #include "core/unicode.h"
 
 namespace {
@@ -154,6 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(sanitize::carries_text(html) == !unicode::trim_white_space(text).empty());
   const std::string lines = sanitize::html_to_lines(html);
   FUZZ_CHECK(lines.find('<') == std::string::npos);
+  // Markup read without the parser reads as the parser reads it.
+  if (const auto plain = sanitize::plain::text(html)) FUZZ_CHECK(*plain == sanitize::detail::parsed_text(html));
+  if (const auto plain = sanitize::plain::line_text(html))
+    FUZZ_CHECK(*plain == sanitize::detail::parsed_line_text(html));
   const std::vector<std::string> logins = {"jan.kowalski", "k", "\xC5\x82ukasz", "jan", "i"};
   for (const std::string_view form : {std::string_view(html), std::string_view(text), std::string_view(lines)}) {
     const std::vector<bool> mentioned = sanitize::mentioned_logins(form, logins);

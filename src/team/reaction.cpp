@@ -176,6 +176,27 @@ bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& 
   return kept->logins[which];
 }
 
+std::optional<std::span<const TicketNotes::Reply>> TicketNotes::replies(const LoginList& list,
+                                                                       std::size_t position) const {
+  for (const Replies& kept : replies_) {
+    if (kept.list != list.place) continue;
+    if (kept.first[position] == kNotKept) return std::nullopt;
+    return std::span<const Reply>(kept.all).subspan(kept.first[position], kept.count[position]);
+  }
+  return std::nullopt;
+}
+
+void TicketNotes::keep_replies(const LoginList& list, std::size_t position, std::span<const Reply> replies) {
+  auto kept = std::ranges::find(replies_, list.place, &Replies::list);
+  if (kept == replies_.end()) {
+    replies_.push_back(Replies{list.place, std::vector<std::uint32_t>(count_, kNotKept), std::vector<std::uint32_t>(count_, 0), {}});
+    kept = std::prev(replies_.end());
+  }
+  kept->first[position] = static_cast<std::uint32_t>(kept->all.size());
+  kept->count[position] = static_cast<std::uint32_t>(replies.size());
+  kept->all.insert(kept->all.end(), replies.begin(), replies.end());
+}
+
 std::optional<calendar::Timestamp> TicketNotes::created(const cache::Journal& journal) {
   const std::size_t at = index(journal);
   std::uint8_t& flags = known(journal);
@@ -219,11 +240,14 @@ TicketNotes& NotesMemo::of(const cache::Issue& ticket) {
   return kept;
 }
 
-LoginList NotesMemo::logins(std::span<const std::string> logins) {
-  for (std::size_t i = 0; i < login_lists_.size(); ++i)
-    if (std::ranges::equal(login_lists_[i], logins)) return LoginList{i, login_lists_[i]};
-  login_lists_.emplace_back(logins.begin(), logins.end());
-  return LoginList{login_lists_.size() - 1, login_lists_.back()};
+LoginList NotesMemo::logins(std::span<const std::string> logins, std::span<const std::uint64_t> ids) {
+  for (std::size_t i = 0; i < login_lists_.size(); ++i) {
+    const People& known = login_lists_[i];
+    if (std::ranges::equal(known.logins, logins) && std::ranges::equal(known.ids, ids))
+      return LoginList{i, known.logins, known.ids};
+  }
+  login_lists_.push_back(People{{logins.begin(), logins.end()}, {ids.begin(), ids.end()}});
+  return LoginList{login_lists_.size() - 1, login_lists_.back().logins, login_lists_.back().ids};
 }
 
 std::size_t NotesMemo::asker(const cache::Me& me, std::span<const files::RoleRule> roles,

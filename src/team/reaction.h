@@ -41,11 +41,13 @@ struct Reaction {
 [[nodiscard]] std::string reason_text(ReactionKind kind, std::string_view person, std::string_view status,
                                       bool polish);
 
-// Logins asked about together, kept by a `NotesMemo`: a note's mentions of
-// all of them are read once and kept under the list's place.
+// People asked about together, kept by a `NotesMemo`: a note's mentions of
+// all their logins are read once and kept under the list's place, and so is
+// what is worked out from their ids.
 struct LoginList {
   std::size_t place = 0;
   std::span<const std::string> logins;
+  std::span<const std::uint64_t> ids;  // by place with the logins, or none
 };
 
 // The notes of one ticket's journals as the rules read them, so that asking
@@ -74,6 +76,17 @@ class TicketNotes {
   // first that markup leaves open reads its text for all of them; the
   // answers are kept.
   [[nodiscard]] bool text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which);
+
+  // A person of a list who answered a journal: their place in the list and
+  // the position in `in_order()` of their answer.
+  struct Reply {
+    std::uint32_t person = 0;
+    std::uint32_t at = 0;
+  };
+  // The replies kept under the list's place for the journal at `position` of
+  // `in_order()`; none when none were kept.
+  [[nodiscard]] std::optional<std::span<const Reply>> replies(const LoginList& list, std::size_t position) const;
+  void keep_replies(const LoginList& list, std::size_t position, std::span<const Reply> replies);
   // `created_on` read as a time, none when it does not read.
   [[nodiscard]] std::optional<calendar::Timestamp> created(const cache::Journal& journal);
   // The latest time among the journals that read; none without one.
@@ -111,6 +124,14 @@ class TicketNotes {
     bool read = false;
     std::vector<bool> logins;
   };
+  // Per list, the replies of each journal kept so far.
+  struct Replies {
+    std::size_t list = 0;
+    std::vector<std::uint32_t> first;  // by position, into `all`; kNotKept before
+    std::vector<std::uint32_t> count;
+    std::vector<Reply> all;
+  };
+  static constexpr std::uint32_t kNotKept = static_cast<std::uint32_t>(-1);
   friend class NotesMemo;
 
   // What every call reads of every ticket comes first, to share a cache line.
@@ -124,6 +145,7 @@ class TicketNotes {
   std::vector<calendar::Timestamp> created_;      // the same, once a time is asked
   std::forward_list<Parsed> parsed_;              // a parsed text stays where it is
   std::vector<Mentions> mentions_;                // for the journals asked about a list
+  std::vector<Replies> replies_;
   std::optional<std::optional<calendar::Timestamp>> latest_;
   // The answers kept for the askers of the memo, by asker: 0 not asked, 1
   // none, else the reaction at that place less 2.
@@ -139,9 +161,9 @@ class NotesMemo {
  public:
   [[nodiscard]] TicketNotes& of(const cache::Issue& ticket);
 
-  // The list of these logins in this order, the same place for the same
-  // list. It stays as long as the memo.
-  [[nodiscard]] LoginList logins(std::span<const std::string> logins);
+  // The list of these logins in this order, with these ids when given: the
+  // same place for the same list. It stays as long as the memo.
+  [[nodiscard]] LoginList logins(std::span<const std::string> logins, std::span<const std::uint64_t> ids = {});
 
   // The place of the person's kept answers: the same id, login, roles and
   // lookups give the same place, anything else a new one.
@@ -162,7 +184,12 @@ class NotesMemo {
     const cache::Lookups* lookups = nullptr;
   };
   std::vector<Asker> askers_;
-  std::vector<std::vector<std::string>> login_lists_;  // by place; a list's buffer never moves
+  // By place; a list's buffers never move.
+  struct People {
+    std::vector<std::string> logins;
+    std::vector<std::uint64_t> ids;
+  };
+  std::vector<People> login_lists_;
   std::unordered_map<std::uint64_t, TicketNotes> tickets_;
 };
 

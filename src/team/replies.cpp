@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 #include "core/calendar.h"
 #include "platform/zone.h"
@@ -30,6 +30,33 @@ std::optional<std::uint64_t> new_assignee(const cache::Journal& j) {
     return d.new_value ? read_id(*d.new_value) : std::nullopt;
   }
   return std::nullopt;
+}
+
+constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+using Reply = reaction::TicketNotes::Reply;
+
+// The people of `list` who answered the journal at `request`: each person
+// with a later journal, once, at their first later journal, when the
+// journal assigned the ticket to them or mentioned them and the answer's
+// time reads. `places` and `previous` give per journal its author's place
+// in the list and the position of that person's journal before it.
+std::vector<Reply> replies_to(reaction::TicketNotes& notes, std::span<const cache::Journal* const> journals,
+                              std::size_t request, std::span<const std::uint32_t> places,
+                              std::span<const std::uint32_t> previous, const reaction::LoginList& list) {
+  std::vector<Reply> replies;
+  const cache::Journal& asked = *journals[request];
+  std::optional<std::optional<std::uint64_t>> assignee;
+  for (std::size_t j = request + 1; j < journals.size(); ++j) {
+    const std::uint32_t place = places[j];
+    if (place == kNone || (previous[j] != kNone && previous[j] > request)) continue;
+    const std::uint64_t user = list.ids[place];
+    if (user == asked.user.id) continue;
+    if (!assignee) assignee = new_assignee(asked);
+    if (*assignee != user && !notes.text_mentions(asked, list, place)) continue;
+    if (!notes.created(*journals[j])) continue;
+    replies.push_back(Reply{place, static_cast<std::uint32_t>(j)});
+  }
+  return replies;
 }
 
 calendar::Date local_day(calendar::Timestamp t) {
@@ -72,7 +99,7 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
     skips.push_back(off != days_off.end() ? std::span<const calendar::Date>(off->second)
                                           : std::span<const calendar::Date>());
   }
-  const reaction::LoginList list = memo.logins(logins);
+  const reaction::LoginList list = memo.logins(logins, ids);
   const auto place_of = [&ids](std::uint64_t user) -> std::optional<std::size_t> {
     const auto found = std::ranges::lower_bound(ids, user);
     if (found == ids.end() || *found != user) return std::nullopt;
@@ -80,10 +107,11 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
   };
 
   std::vector<std::vector<std::uint32_t>> found(ids.size());
-  // Per journal, the place of the same user's journal before it, if any.
-  std::vector<std::size_t> previous_by_user;
-  std::unordered_map<std::uint64_t, std::size_t> last_by_user;
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // Per journal of a ticket: its author's place among the people, and the
+  // place of that person's journal before it, each kNone without one.
+  std::vector<std::uint32_t> places;
+  std::vector<std::uint32_t> previous;
+  std::vector<std::uint32_t> last_at(ids.size(), kNone);
   // Tickets whose journals are all dated days before `since` are passed by
   // their dates alone, no time read.
   const std::optional<std::string> day_floor = calendar::day_floor_text(since);
@@ -92,35 +120,33 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
     if (day_floor && notes.latest_day() < *day_floor) continue;
     if (const auto latest = notes.latest_created(); !latest || *latest < since) continue;
     const std::vector<const cache::Journal*>& journals = notes.in_order();
-    previous_by_user.clear();
-    last_by_user.clear();
+    places.clear();
+    previous.clear();
 
     for (std::size_t i = 0; i < journals.size(); ++i) {
       const cache::Journal& request = *journals[i];
       auto asked_at = notes.created(request);
       if (!asked_at || *asked_at < since) continue;
-      if (previous_by_user.empty()) {
-        for (std::size_t j = 0; j < journals.size(); ++j) {
-          auto [last, fresh] = last_by_user.try_emplace(journals[j]->user.id, j);
-          previous_by_user.push_back(fresh ? kNone : last->second);
-          last->second = j;
+      std::optional<std::span<const Reply>> replies = notes.replies(list, i);
+      if (!replies) {
+        if (places.empty()) {
+          for (std::size_t j = 0; j < journals.size(); ++j) {
+            const auto place = place_of(journals[j]->user.id);
+            places.push_back(place ? static_cast<std::uint32_t>(*place) : kNone);
+            previous.push_back(place ? std::exchange(last_at[*place], static_cast<std::uint32_t>(j)) : kNone);
+          }
+          for (const std::uint32_t place : places)
+            if (place != kNone) last_at[place] = kNone;
         }
+        notes.keep_replies(list, i, replies_to(notes, journals, i, places, previous, list));
+        replies = notes.replies(list, i);
       }
-      const auto assignee = new_assignee(request);
       std::optional<calendar::Date> asked_day;
-
-      // Only a person with a later journal can reply: each such person once,
-      // at their first later journal, is asked whether the journal addressed them.
-      for (std::size_t j = i + 1; j < journals.size(); ++j) {
-        const std::uint64_t user = journals[j]->user.id;
-        if (user == request.user.id || (previous_by_user[j] != kNone && previous_by_user[j] > i)) continue;
-        const auto place = place_of(user);
-        if (!place) continue;
-        if (assignee != user && !notes.text_mentions(request, list, *place)) continue;
-        auto replied_at = notes.created(*journals[j]);
-        if (!replied_at) continue;
+      for (const Reply& reply : *replies) {
         if (!asked_day) asked_day = local_day(*asked_at);
-        found[*place].push_back(calendar::count_working_days_except(*asked_day, local_day(*replied_at), skips[*place]));
+        const calendar::Timestamp replied_at = *notes.created(*journals[reply.at]);
+        found[reply.person].push_back(
+            calendar::count_working_days_except(*asked_day, local_day(replied_at), skips[reply.person]));
       }
     }
   }

@@ -242,7 +242,16 @@ void PullReader::skip_whitespace() {
   while (p_ != end_ && is_whitespace(*p_)) ++p_;
 }
 
-bool PullReader::string_after_quote(std::string_view& out) {
+bool PullReader::string_after_quote(std::string_view& out) { return string_body<true>(out); }
+
+// Skipping a string checks it as reading does, without unescaping it.
+bool PullReader::skip_string() {
+  std::string_view unused;
+  return string_body<false>(unused);
+}
+
+template <bool kKeep>
+bool PullReader::string_body(std::string_view& out) {
   const char* start = p_;
   for (;;) {
     p_ = next_special(p_, end_);
@@ -253,34 +262,37 @@ bool PullReader::string_after_quote(std::string_view& out) {
       ++p_;
       return true;
     }
-    if (c == '\\' || c < 0x20) return string_slow(start, out);
+    if (c == '\\' || c < 0x20) return string_slow<kKeep>(start, out);
     // A multi-byte character, and those that follow it at once.
     do {
       const std::size_t len = utf8_length(p_, end_);
-      if (len == 0) return string_slow(start, out);
+      if (len == 0) return string_slow<kKeep>(start, out);
       p_ += len;
     } while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x80);
   }
 }
 
+template <bool kKeep>
 bool PullReader::string_slow(const char* start, std::string_view& out) {
-  scratch_.assign(start, p_);
+  if constexpr (kKeep) scratch_.assign(start, p_);
   bool bad_utf8 = false;
   for (;;) {
     const char* run = p_;
     p_ = next_special(p_, end_);
-    scratch_.append(run, p_);
+    if constexpr (kKeep) scratch_.append(run, p_);
     if (p_ == end_) break;
     const auto c = static_cast<unsigned char>(*p_);
     if (c == '"') {
       ++p_;
       if (bad_utf8) return fail_here("invalid unicode code point");
-      out = scratch_;
+      if constexpr (kKeep) out = scratch_;
       return true;
     }
     if (c == '\\') {
       ++p_;
-      if (!escape()) return false;
+      std::uint32_t code;
+      if (!escape(code)) return false;
+      if constexpr (kKeep) append_utf8(scratch_, code);
       continue;
     }
     if (c < 0x20) {
@@ -292,7 +304,7 @@ bool PullReader::string_slow(const char* start, std::string_view& out) {
       bad_utf8 = true;
       len = 1;
     }
-    scratch_.append(p_, len);
+    if constexpr (kKeep) scratch_.append(p_, len);
     p_ += len;
   }
   return fail_here("EOF while parsing a string");
@@ -312,21 +324,20 @@ bool PullReader::hex4(std::uint32_t& out) {
   return true;
 }
 
-bool PullReader::escape() {
+bool PullReader::escape(std::uint32_t& n) {
   if (p_ == end_) return fail_here("EOF while parsing a string");
   switch (*p_++) {
-    case '"': scratch_ += '"'; return true;
-    case '\\': scratch_ += '\\'; return true;
-    case '/': scratch_ += '/'; return true;
-    case 'b': scratch_ += '\b'; return true;
-    case 'f': scratch_ += '\f'; return true;
-    case 'n': scratch_ += '\n'; return true;
-    case 'r': scratch_ += '\r'; return true;
-    case 't': scratch_ += '\t'; return true;
+    case '"': n = '"'; return true;
+    case '\\': n = '\\'; return true;
+    case '/': n = '/'; return true;
+    case 'b': n = '\b'; return true;
+    case 'f': n = '\f'; return true;
+    case 'n': n = '\n'; return true;
+    case 'r': n = '\r'; return true;
+    case 't': n = '\t'; return true;
     case 'u': break;
     default: return fail_here("invalid escape");
   }
-  std::uint32_t n;
   if (!hex4(n)) return false;
   if (n >= 0xdc00 && n <= 0xdfff) return fail_here("lone leading surrogate in hex escape");
   if (n >= 0xd800 && n <= 0xdbff) {
@@ -339,7 +350,6 @@ bool PullReader::escape() {
     if (low < 0xdc00 || low > 0xdfff) return fail_here("lone leading surrogate in hex escape");
     n = 0x10000 + ((n - 0xd800) << 10) + (low - 0xdc00);
   }
-  append_utf8(scratch_, n);
   return true;
 }
 
@@ -623,11 +633,7 @@ bool PullReader::skip_value() {
     case 'n': bump(); return ident("ull");
     case 't': bump(); return ident("rue");
     case 'f': bump(); return ident("alse");
-    case '"': {
-      bump();
-      std::string_view s;
-      return string_after_quote(s);
-    }
+    case '"': bump(); return skip_string();
     case '[': {
       if (!enter()) return false;
       bump();

@@ -112,9 +112,15 @@ class PullReader {
   [[nodiscard]] Position position_of(const char* at) const;
   bool fail_at(const char* at, std::string text);
   void skip_whitespace();
+  // kKeep: unescape into `out`; otherwise only check the string.
+  template <bool kKeep>
+  bool string_body(std::string_view& out);
+  template <bool kKeep>
   bool string_slow(const char* start, std::string_view& out);
+  bool skip_string();
   bool key_at(int c, std::string_view& key);
-  bool escape();
+  // After the backslash: the character the escape stands for.
+  bool escape(std::uint32_t& n);
   bool hex4(std::uint32_t& out);
   bool number_tail(bool positive, std::uint64_t significand, const char* start, Number& out);
   bool float_from(const char* start, bool positive, Number& out);

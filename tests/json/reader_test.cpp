@@ -14,8 +14,7 @@ struct Case {
   std::string message;
 };
 
-TEST(Parse, MalformedTextsFailWithTheirMessageAndPosition) {
-  const Case cases[] = {
+const Case kMalformed[] = {
       {"", "EOF while parsing a value at line 1 column 0"},
       {"   ", "EOF while parsing a value at line 1 column 3"},
       {"x", "expected value at line 1 column 1"},
@@ -58,11 +57,34 @@ TEST(Parse, MalformedTextsFailWithTheirMessageAndPosition) {
       {"-1e400", "number out of range at line 1 column 6"},
       {"{\n  \"a\": x\n}", "expected value at line 2 column 8"},
       {"[\n1,\n2,\n]", "trailing comma at line 4 column 1"},
-  };
-  for (const Case& c : cases) {
+};
+
+TEST(Parse, MalformedTextsFailWithTheirMessageAndPosition) {
+  for (const Case& c : kMalformed) {
     auto v = json::parse(c.text);
     ASSERT_FALSE(v.has_value()) << c.text;
     EXPECT_EQ(v.error().message(), c.message) << c.text;
+  }
+}
+
+// Skipping checks strings without unescaping them; it must fail where reading does.
+TEST(SkipValue, FailsLikeParseWithTheSameMessageAndPosition) {
+  for (const Case& c : kMalformed) {
+    json::PullReader reader(c.text);
+    ASSERT_FALSE(reader.skip_value() && reader.end()) << c.text;
+    EXPECT_EQ(reader.error().message(), c.message) << c.text;
+  }
+}
+
+TEST(SkipValue, PassesEscapedAndMultiByteStrings) {
+  const std::string texts[] = {
+      R"(["a\\n\"b\u00e9\uD83D\uDE00 ż", "\/\b\f\r\t", "zażółć\n"])",
+      R"({"k\u0041":"<p>x</p>\n\"y\"","n":[1,"\\"]})",
+  };
+  for (const std::string& text : texts) {
+    json::PullReader reader(text);
+    EXPECT_TRUE(reader.skip_value() && reader.end()) << text << ": " << reader.error().message();
+    EXPECT_EQ(reader.offset(), text.size()) << text;
   }
 }
 

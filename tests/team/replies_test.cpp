@@ -103,4 +103,35 @@ TEST(ReplyDelays, WorkingDaysUntilTheAddressedPersonAnswers) {
       << "tickets in ascending id";
 }
 
+// Notes kept between calls answer each call as a fresh one: the same login
+// under another id, a later start, other days off.
+TEST(ReplyDelays, KeptNotesAnswerEachCallAfresh) {
+  platform::ScopedZone warsaw("Europe/Warsaw");
+  calendar::install_calendar(calendar::Calendar{});
+  cache::Issue ticket = testing_support::Ticket(1);
+  ticket.journals = {Journal(1).by(5).at("2025-03-03T10:00:00Z").notes("<p>@anna?</p>"),
+                     Journal(2).by(7).at("2025-03-05T09:00:00Z"), Journal(3).by(8).at("2025-03-06T09:00:00Z")};
+  const std::map<std::uint64_t, cache::Issue> tickets = {{1, ticket}};
+  const auto march = *calendar::parse_date("2025-03-01T00:00:00Z");
+  struct Case {
+    const char* what;
+    std::map<std::uint64_t, std::string> people;
+    calendar::Timestamp since;
+    std::map<std::uint64_t, std::vector<calendar::Date>> days_off;
+    Delays expected;
+  };
+  const Case cases[] = {
+      {"anna is 7", {{7, "anna"}}, march, {}, {{7, {2}}}},
+      {"anna is 8", {{8, "anna"}}, march, {}, {{8, {3}}}},
+      {"anna is 8, off on Wednesday", {{8, "anna"}}, march, {{8, {ymd("2025-03-05")}}}, {{8, {2}}}},
+      {"a start after the request", {{8, "anna"}}, *calendar::parse_date("2025-03-04T00:00:00Z"), {}, {}},
+      {"both", {{7, "anna"}, {8, "bob"}}, march, {}, {{7, {2}}}},
+  };
+  reaction::NotesMemo memo;
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases)
+      EXPECT_EQ(replies::reply_delays_by_person(tickets, c.since, c.people, c.days_off, memo), c.expected) << c.what;
+  }
+}
+
 }  // namespace

@@ -1183,15 +1183,11 @@ bool html_may_mention_login(std::string_view html, std::string_view login) {
   return false;
 }
 
-std::vector<bool> html_may_mention_logins(std::string_view html, std::span<const std::string> logins) {
-  std::vector<bool> may(logins.size());
-  const bool at_sign = html.find('@') != std::string_view::npos;
-  const bool entity = html.find('&') != std::string_view::npos;
-  if (!at_sign && !entity) return may;
-  const bool writes_at_sign = html.find("&#") != std::string_view::npos || html.find("&commat") != std::string_view::npos;
-  // After each "@", the markup's own bytes up to where the parser may change
-  // the text: a login may follow when one of the two begins the other.
-  std::vector<std::string> runs;
+MentionSigns html_mention_signs(std::string_view html) {
+  MentionSigns signs;
+  signs.any = html.find('@') != std::string_view::npos || html.find('&') != std::string_view::npos;
+  if (!signs.any) return signs;
+  signs.entity = html.find("&#") != std::string_view::npos || html.find("&commat") != std::string_view::npos;
   for (std::size_t at = html.find('@'); at != std::string_view::npos; at = html.find('@', at + 1)) {
     std::string run;
     for (std::size_t k = at + 1; k < html.size(); ++k) {
@@ -1199,27 +1195,22 @@ std::vector<bool> html_may_mention_logins(std::string_view html, std::span<const
       if (c == '<' || c == '&' || c <= ' ' || c >= 0x7F) break;
       run.push_back(ascii_lower(static_cast<char>(c)));
     }
-    runs.push_back(std::move(run));
+    signs.runs.push_back(std::move(run));
   }
-  for (std::size_t i = 0; i < logins.size(); ++i) {
-    const std::string_view login = logins[i];
-    if (login.empty()) continue;
-    if (std::ranges::any_of(login, outside_ascii)) {
-      may[i] = true;
-      continue;
-    }
-    if (writes_at_sign) {
-      may[i] = true;
-      continue;
-    }
-    may[i] = std::ranges::any_of(runs, [login](std::string_view run) {
-      const std::size_t n = std::min(run.size(), login.size());
-      for (std::size_t k = 0; k < n; ++k)
-        if (run[k] != ascii_lower(login[k])) return false;
-      return true;
-    });
-  }
-  return may;
+  return signs;
+}
+
+bool html_may_mention_login(const MentionSigns& signs, std::string_view login) {
+  if (login.empty() || !signs.any) return false;
+  if (signs.entity || std::ranges::any_of(login, outside_ascii)) return true;
+  // Past the end of a run the parser may go on with other bytes: the login
+  // may follow when one of the two begins the other.
+  return std::ranges::any_of(signs.runs, [login](std::string_view run) {
+    const std::size_t n = std::min(run.size(), login.size());
+    for (std::size_t k = 0; k < n; ++k)
+      if (run[k] != ascii_lower(login[k])) return false;
+    return true;
+  });
 }
 
 }  // namespace sanitize

@@ -81,8 +81,17 @@ namespace sanitize {
 // stand for an "@" leaves the answer to the parsed text.
 [[nodiscard]] bool html_may_mention_login(std::string_view html, std::string_view login);
 
-// Per login of `logins`, in order, `html_may_mention_login(html, login)`,
-// the markup read once for all of them.
-[[nodiscard]] std::vector<bool> html_may_mention_logins(std::string_view html, std::span<const std::string> logins);
+// What of the markup decides `html_may_mention_login` for any login, read
+// once to be asked for many.
+struct MentionSigns {
+  bool any = false;     // an "@" or an "&" anywhere
+  bool entity = false;  // an entity that may write an "@"
+  // After each "@", lower-cased, the markup's own bytes up to the first
+  // tag, entity, white space or byte outside printable ASCII.
+  std::vector<std::string> runs;
+};
+[[nodiscard]] MentionSigns html_mention_signs(std::string_view html);
+// `html_may_mention_login` of the markup the signs were read from.
+[[nodiscard]] bool html_may_mention_login(const MentionSigns& signs, std::string_view login);
 
 }  // namespace sanitize

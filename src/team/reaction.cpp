@@ -39,6 +39,13 @@ bool may_hold_at_sign(std::string_view notes) {
   return notes.find('@') != std::string_view::npos || notes.find('&') != std::string_view::npos;
 }
 
+template <typename Word>
+Word read_big_endian(const char* bytes) {
+  Word word = 0;
+  for (std::size_t i = 0; i < sizeof(Word); ++i) word = static_cast<Word>((word << 8) | static_cast<unsigned char>(bytes[i]));
+  return word;
+}
+
 // The quick test first, as the full one lower-cases the whole text.
 bool reads_mention(std::string_view text, std::string_view login) {
   return sanitize::may_mention_login(text, login) && sanitize::mentions_login(text, login);
@@ -129,7 +136,9 @@ bool TicketNotes::has_text(const cache::Journal& journal) {
 bool TicketNotes::may_mention(const cache::Journal& journal) {
   std::uint8_t& flags = known(journal);
   if (!(flags & kMayMentionKnown)) {
-    const bool may = has_text(journal) && may_hold_at_sign(*journal.notes);
+    // The byte scan first: most notes hold neither sign, and need not be
+    // read for text at all.
+    const bool may = journal.notes && may_hold_at_sign(*journal.notes) && has_text(journal);
     flags |= kMayMentionKnown | (may ? kMayMention : 0);
   }
   return flags & kMayMention;
@@ -147,16 +156,19 @@ const std::string& TicketNotes::lines(const cache::Journal& journal) {
   return *notes.lines;
 }
 
-bool TicketNotes::markup_may_mention(const cache::Journal& journal, std::string_view login) {
-  return may_mention(journal) && sanitize::html_may_mention_login(*journal.notes, login);
+bool TicketNotes::may_mention(const cache::Journal& journal, std::string_view login) {
+  if (!may_mention(journal)) return false;
+  Parsed& notes = parsed(index(journal));
+  if (!notes.signs) notes.signs = sanitize::html_mention_signs(*journal.notes);
+  return sanitize::html_may_mention_login(*notes.signs, login);
 }
 
 bool TicketNotes::text_mentions(const cache::Journal& journal, std::string_view login) {
-  return markup_may_mention(journal, login) && reads_mention(text(journal), login);
+  return may_mention(journal, login) && reads_mention(text(journal), login);
 }
 
 bool TicketNotes::lines_mention(const cache::Journal& journal, std::string_view login) {
-  return markup_may_mention(journal, login) && reads_mention(lines(journal), login);
+  return may_mention(journal, login) && reads_mention(lines(journal), login);
 }
 
 bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which) {
@@ -164,7 +176,11 @@ bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& 
   const std::size_t at = index(journal);
   auto kept = std::ranges::find_if(mentions_, [&](const Mentions& m) { return m.journal == at && m.list == list.place; });
   if (kept == mentions_.end()) {
-    mentions_.push_back(Mentions{at, list.place, false, sanitize::html_may_mention_logins(*journal.notes, list.logins)});
+    Parsed& notes = parsed(at);
+    if (!notes.signs) notes.signs = sanitize::html_mention_signs(*journal.notes);
+    std::vector<bool> may(list.logins.size());
+    for (std::size_t i = 0; i < may.size(); ++i) may[i] = sanitize::html_may_mention_login(*notes.signs, list.logins[i]);
+    mentions_.push_back(Mentions{at, list.place, false, std::move(may)});
     kept = std::prev(mentions_.end());
   }
   if (!kept->logins[which]) return false;
@@ -224,8 +240,26 @@ std::optional<calendar::Timestamp> TicketNotes::latest_created() {
 std::string_view TicketNotes::latest_day() {
   if (!latest_day_) {
     std::string_view latest;
-    for (const cache::Journal& journal : std::span(first_, count_))
-      latest = std::max(latest, std::string_view(journal.created_on).substr(0, calendar::kDayTextSize));
+    // Whole date parts, nearly all of them, compare as two big-endian words.
+    std::uint64_t high = 0;
+    std::uint16_t low = 0;
+    for (const cache::Journal& journal : std::span(first_, count_)) {
+      const std::string_view day = std::string_view(journal.created_on).substr(0, calendar::kDayTextSize);
+      if (day.size() == calendar::kDayTextSize && latest.size() == calendar::kDayTextSize) {
+        const std::uint64_t h = read_big_endian<std::uint64_t>(day.data());
+        const std::uint16_t l = read_big_endian<std::uint16_t>(day.data() + 8);
+        if (h < high || (h == high && l <= low)) continue;
+        high = h;
+        low = l;
+        latest = day;
+      } else if (day > latest) {
+        latest = day;
+        if (day.size() == calendar::kDayTextSize) {
+          high = read_big_endian<std::uint64_t>(day.data());
+          low = read_big_endian<std::uint16_t>(day.data() + 8);
+        }
+      }
+    }
     latest_day_.emplace(latest);  // short enough to stay inside the string
   }
   return *latest_day_;
@@ -296,9 +330,8 @@ bool may_concern(const cache::Issue& ticket, const cache::Me& me, std::span<cons
     return true;
   }
   for (const cache::Journal* journal : notes.in_order()) {
-    if (journal->user.id == me.id || !notes.may_mention(*journal)) continue;
-    if (sanitize::html_may_mention_login(*journal->notes, me.login) &&
-        sanitize::may_mention_login(notes.text(*journal), me.login)) {
+    if (journal->user.id == me.id) continue;
+    if (notes.may_mention(*journal, me.login) && sanitize::may_mention_login(notes.text(*journal), me.login)) {
       return true;
     }
   }

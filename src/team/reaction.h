@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/calendar_types.h"
+#include "core/sanitize.h"
 #include "team/cache_records.h"
 #include "team/settings.h"
 
@@ -64,6 +65,10 @@ class TicketNotes {
   [[nodiscard]] bool has_text(const cache::Journal& journal);
   // Carries text that can hold an "@" (one in the markup, or an entity).
   [[nodiscard]] bool may_mention(const cache::Journal& journal);
+  // That, and its markup may mention the login as
+  // `sanitize::html_may_mention_login` reads it; the markup is read once for
+  // every login asked.
+  [[nodiscard]] bool may_mention(const cache::Journal& journal, std::string_view login);
   [[nodiscard]] const std::string& text(const cache::Journal& journal);   // `sanitize::html_to_text`
   [[nodiscard]] const std::string& lines(const cache::Journal& journal);  // `sanitize::html_to_lines`
   // Whether the journal's text (or its lines) mentions the login as
@@ -108,10 +113,9 @@ class TicketNotes {
     std::size_t journal = 0;
     std::optional<std::string> text;
     std::optional<std::string> lines;
+    std::optional<sanitize::MentionSigns> signs;
   };
   [[nodiscard]] std::size_t index(const cache::Journal& journal) const;
-  // The note may hold an "@" and its markup may mention the login.
-  [[nodiscard]] bool markup_may_mention(const cache::Journal& journal, std::string_view login);
   // What is known of the journal; the order and flags are made when first
   // asked, as many tickets are only asked for their latest day.
   [[nodiscard]] std::uint8_t& known(const cache::Journal& journal);

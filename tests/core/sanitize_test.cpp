@@ -449,9 +449,8 @@ TEST(MentionedLogins, AnswersEachLoginOfTheList) {
   }
 }
 
-// The markup read once answers for a list as `html_may_mention_login` for
-// each login.
-TEST(HtmlMayMentionLogins, AnswersEachLoginOfTheList) {
+// The markup's signs read once answer for every login as the markup itself.
+TEST(HtmlMentionSigns, AnswerEachLoginAsTheMarkup) {
   const std::vector<std::string> logins = {"jan", "janek", "ja", "ola", "\xC5\x82ukasz", ""};
   struct Case {
     std::string_view html;
@@ -466,10 +465,9 @@ TEST(HtmlMayMentionLogins, AnswersEachLoginOfTheList) {
       {"<p>&#64;ola</p>", {"jan", "janek", "ja", "ola", "\xC5\x82ukasz"}},
   };
   for (const Case& c : cases) {
-    const std::vector<bool> may = html_may_mention_logins(c.html, logins);
-    ASSERT_EQ(may.size(), logins.size());
+    const MentionSigns signs = html_mention_signs(c.html);
     for (std::size_t i = 0; i < logins.size(); ++i) {
-      EXPECT_EQ(may[i], c.may.contains(logins[i])) << c.html << " / " << logins[i];
+      EXPECT_EQ(html_may_mention_login(signs, logins[i]), c.may.contains(logins[i])) << c.html << " / " << logins[i];
       EXPECT_EQ(html_may_mention_login(c.html, logins[i]), c.may.contains(logins[i])) << c.html << " / " << logins[i];
     }
   }

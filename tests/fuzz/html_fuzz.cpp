@@ -167,8 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(sanitize::mentions_login(form, logins[i]) == mentioned[i]);
     }
   }
-  const std::vector<bool> may = sanitize::html_may_mention_logins(html, logins);
-  for (std::size_t i = 0; i < logins.size(); ++i) FUZZ_CHECK(may[i] == sanitize::html_may_mention_login(html, logins[i]));
+  const sanitize::MentionSigns signs = sanitize::html_mention_signs(html);
+  for (const std::string& login : logins)
+    FUZZ_CHECK(sanitize::html_may_mention_login(signs, login) == sanitize::html_may_mention_login(html, login));
   for (const std::string_view login : {"jan.kowalski", "k", "\xC5\x82ukasz"}) {
     FUZZ_CHECK(!sanitize::mentions_login(html, login) || sanitize::may_mention_login(html, login));
     FUZZ_CHECK(!sanitize::mentions_login(text, login) || sanitize::may_mention_login(text, login));

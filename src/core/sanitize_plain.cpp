@@ -11,7 +11,7 @@ enum class Mode { Text, Lines };
 // How the tree builder treats each tag the scan accepts.
 enum class Kind : std::uint8_t {
   Paragraph,  // closes an open paragraph, so refused inside one
-  Block,      // likewise
+  Division,   // likewise
   Heading,    // likewise, and one heading right inside another is closed
   Quote,      // a block; the lines leave it out with its content
   List,       // a block that list items go into
@@ -28,7 +28,7 @@ struct TagInfo {
 
 constexpr std::array<TagInfo, 29> kTags{{
     {"p", Kind::Paragraph},   {"br", Kind::Break},     {"li", Kind::Item},      {"ol", Kind::List},
-    {"ul", Kind::List},       {"div", Kind::Block},    {"blockquote", Kind::Quote}, {"h1", Kind::Heading},
+    {"ul", Kind::List},       {"div", Kind::Division},    {"blockquote", Kind::Quote}, {"h1", Kind::Heading},
     {"h2", Kind::Heading},    {"h3", Kind::Heading},   {"h4", Kind::Heading},   {"h5", Kind::Heading},
     {"h6", Kind::Heading},    {"a", Kind::Link},       {"b", Kind::Inline},     {"strong", Kind::Inline},
     {"i", Kind::Inline},      {"em", Kind::Inline},    {"u", Kind::Inline},     {"s", Kind::Inline},
@@ -216,9 +216,7 @@ class Scan {
       --depth_;
       count(kind, -1);
       // "</p>", "</div>" and "</li>" as written end a line.
-      if (mode_ == Mode::Lines && (kind == Kind::Paragraph || kTags[static_cast<std::size_t>(index)].name == "div" ||
-                                   kind == Kind::Item))
-        emit("\n");
+      if (mode_ == Mode::Lines && (kind == Kind::Paragraph || kind == Kind::Division || kind == Kind::Item)) emit("\n");
       return j + 1;
     }
     const std::size_t end = attributes(j, kind == Kind::Break);
@@ -230,7 +228,7 @@ class Scan {
     }
     switch (kind) {
       case Kind::Paragraph:
-      case Kind::Block:
+      case Kind::Division:
       case Kind::Quote:
       case Kind::List:
         if (paragraphs_ > 0) return 0;

@@ -82,24 +82,65 @@ void walk(const GumboNode* root, Enter&& enter, Leave&& leave) {
 
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 
-// Text written as HTML text: "&", "<", ">" and the no-break space escaped.
-void append_escaped_text(std::string& out, std::string_view text) {
+// The length of the character at `at` when a parser reading it as written
+// would replace it with U+FFFD (a control character other than tab, line
+// feed and form feed, CR, DEL, a C1 control a reference leaves as it is, a
+// non-character), with the code point; 0 otherwise. A numeric reference
+// gives such characters, so the cleaned text writes them as references.
+std::size_t unreadable_length(std::string_view text, std::size_t at, char32_t& code) {
+  const auto byte = [&](std::size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0u; };
+  const unsigned lead = byte(0);
+  if (lead < 0x20 || lead == 0x7F) {
+    code = lead;
+    return lead == '\t' || lead == '\n' || lead == '\f' ? 0 : 1;
+  }
+  if (lead == 0xC2) {
+    code = byte(1) & 0x3Fu;
+    code |= 0x80;
+    return code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D ? 2 : 0;
+  }
+  if (lead == 0xEF && (byte(1) == 0xB7 || byte(1) == 0xBF)) {
+    code = 0xF000 | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+    return (code >= 0xFDD0 && code <= 0xFDEF) || code >= 0xFFFE ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    code = ((lead & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) | (byte(3) & 0x3Fu);
+    return (code & 0xFFFE) == 0xFFFE ? 4 : 0;
+  }
+  return 0;
+}
+
+// Text written as HTML text: "&", "<", ">" and the no-break space escaped;
+// with `references`, characters a reading would replace written as numeric
+// references too.
+void append_escaped_text(std::string& out, std::string_view text, bool references) {
   std::size_t copied = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::string_view entity;
+    std::size_t length = 1;
+    std::string reference;
     switch (text[i]) {
       case '&': entity = "&amp;"; break;
       case '<': entity = "&lt;"; break;
       case '>': entity = "&gt;"; break;
       case '\xC2':
-        if (i + 1 < text.size() && text[i + 1] == '\xA0') entity = "&nbsp;";
+        if (i + 1 < text.size() && text[i + 1] == '\xA0') {
+          entity = "&nbsp;";
+          length = 2;
+          break;
+        }
+        [[fallthrough]];
+      default:
+        if (char32_t code = 0; references && (length = unreadable_length(text, i, code)) > 0) {
+          reference = "&#" + std::to_string(static_cast<unsigned long>(code)) + ";";
+          entity = reference;
+        }
         break;
-      default: break;
     }
     if (entity.empty()) continue;
     out.append(text.substr(copied, i - copied));
     out.append(entity);
-    i += entity == "&nbsp;" ? 1 : 0;
+    i += length - 1;
     copied = i + 1;
   }
   out.append(text.substr(copied));
@@ -112,24 +153,27 @@ bool is_text(const GumboNode* node) {
 }
 
 // Attribute values written inside double quotes; "<" and ">" are escaped
-// too, so no tag-like text ever stands in the output outside a tag.
+// too, so no tag-like text ever stands in the output outside a tag, and
+// characters a reading would replace are written as numeric references.
 void append_escaped_attribute(std::string& out, std::string_view value) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     char c = value[i];
+    char32_t code = 0;
     switch (c) {
       case '&': out += "&amp;"; break;
       case '"': out += "&quot;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
-      case '\xC2':
-        if (i + 1 < value.size() && value[i + 1] == '\xA0') {
+      default:
+        if (c == '\xC2' && i + 1 < value.size() && value[i + 1] == '\xA0') {
           out += "&nbsp;";
           ++i;
+        } else if (const std::size_t length = unreadable_length(value, i, code); length > 0) {
+          out += "&#" + std::to_string(static_cast<unsigned long>(code)) + ";";
+          i += length - 1;
         } else {
           out.push_back(c);
         }
-        break;
-      default: out.push_back(c);
     }
   }
 }
@@ -142,6 +186,9 @@ struct Policy {
   TagSet removed;
   // Relative links are resolved against it; without one they stay as written.
   const url::Url* base = nullptr;
+  // Text characters a reading of the output would replace are written as
+  // numeric references, so that reading gives the same text.
+  bool references = false;
 };
 
 constexpr std::array<std::string_view, 25> kUrlSchemes{
@@ -295,7 +342,7 @@ std::string clean(std::string_view html, const Policy& policy, bool* rearranged 
       fragment.root(),
       [&](const GumboNode* node) {
         if (is_text(node)) {
-          append_escaped_text(out, node_text(node));
+          append_escaped_text(out, node_text(node), policy.references);
           return false;
         }
         if (node->type == GUMBO_NODE_COMMENT) return false;
@@ -340,6 +387,7 @@ const Policy& ticket_policy_tags() {
                           GUMBO_TAG_TIME,    GUMBO_TAG_TR,      GUMBO_TAG_TT,         GUMBO_TAG_U,
                           GUMBO_TAG_UL,      GUMBO_TAG_VAR,     GUMBO_TAG_WBR}),
       .removed = tag_set({GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE}),
+      .references = true,
   };
   return policy;
 }

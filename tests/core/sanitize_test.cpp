@@ -161,6 +161,22 @@ std::string first_unsafe_part(const std::string& html) {
   return "";
 }
 
+// A reference may stand for a character that a reading of the output would
+// replace with U+FFFD; written back as a reference it reads the same again.
+TEST(CleanTicketHtml, CharactersAReadingWouldReplaceStayReferences) {
+  const TextCase cases[] = {
+      {"<p>a&#3;b&#13;c&#127;</p>", "<p>a&#3;b&#13;c&#127;</p>"},
+      {"<p>&#x81;&#xFDD0;&#xFFFE;&#x10FFFF;</p>", "<p>&#129;&#64976;&#65534;&#1114111;</p>"},
+      {"<p title=\"t&#1;\">x</p>", "<p title=\"t&#1;\">x</p>"},
+      {"<p>&#9;&#10;&#12;&#x85;&#xFDCF;</p>", "<p>\t\n\f\xE2\x80\xA6\xEF\xB7\x8F</p>"},
+  };
+  for (const TextCase& c : cases) {
+    const std::string once = clean_ticket_html(c.html, kBase);
+    EXPECT_EQ(once, c.expected) << c.html;
+    EXPECT_EQ(clean_ticket_html(once, kBase), once) << c.html;
+  }
+}
+
 TEST(CleanTicketHtml, HostileInputsComeOutSafeAndStable) {
   const char* cases[] = {
       "<p>unclosed <b>bold <i>italic",

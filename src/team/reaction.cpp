@@ -192,25 +192,10 @@ bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& 
   return kept->logins[which];
 }
 
-std::optional<std::span<const TicketNotes::Reply>> TicketNotes::replies(const LoginList& list,
-                                                                       std::size_t position) const {
-  for (const Replies& kept : replies_) {
-    if (kept.list != list.place) continue;
-    if (kept.first[position] == kNotKept) return std::nullopt;
-    return std::span<const Reply>(kept.all).subspan(kept.first[position], kept.count[position]);
-  }
-  return std::nullopt;
-}
-
-void TicketNotes::keep_replies(const LoginList& list, std::size_t position, std::span<const Reply> replies) {
+TicketNotes::Replies& TicketNotes::replies(const LoginList& list) {
   auto kept = std::ranges::find(replies_, list.place, &Replies::list);
-  if (kept == replies_.end()) {
-    replies_.push_back(Replies{list.place, std::vector<std::uint32_t>(count_, kNotKept), std::vector<std::uint32_t>(count_, 0), {}});
-    kept = std::prev(replies_.end());
-  }
-  kept->first[position] = static_cast<std::uint32_t>(kept->all.size());
-  kept->count[position] = static_cast<std::uint32_t>(replies.size());
-  kept->all.insert(kept->all.end(), replies.begin(), replies.end());
+  if (kept != replies_.end()) return *kept;
+  return replies_.emplace_back(Replies{list.place, std::nullopt, {}});
 }
 
 std::optional<calendar::Timestamp> TicketNotes::created(const cache::Journal& journal) {

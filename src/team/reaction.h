@@ -82,16 +82,22 @@ class TicketNotes {
   // answers are kept.
   [[nodiscard]] bool text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which);
 
-  // A person of a list who answered a journal: their place in the list and
-  // the position in `in_order()` of their answer.
+  // A journal answered by a person of a list: its place in `in_order()`,
+  // the person's place in the list, and the two times.
   struct Reply {
+    std::uint32_t request = 0;
     std::uint32_t person = 0;
-    std::uint32_t at = 0;
+    calendar::Timestamp asked;
+    calendar::Timestamp answered;
   };
-  // The replies kept under the list's place for the journal at `position` of
-  // `in_order()`; none when none were kept.
-  [[nodiscard]] std::optional<std::span<const Reply>> replies(const LoginList& list, std::size_t position) const;
-  void keep_replies(const LoginList& list, std::size_t position, std::span<const Reply> replies);
+  // The replies kept for a list: to every journal asked at or after `from`,
+  // in order of request and answer; no journal was looked at without `from`.
+  struct Replies {
+    std::size_t list = 0;
+    std::optional<calendar::Timestamp> from;
+    std::vector<Reply> found;
+  };
+  [[nodiscard]] Replies& replies(const LoginList& list);
   // `created_on` read as a time, none when it does not read.
   [[nodiscard]] std::optional<calendar::Timestamp> created(const cache::Journal& journal);
   // The latest time among the journals that read; none without one.
@@ -128,14 +134,6 @@ class TicketNotes {
     bool read = false;
     std::vector<bool> logins;
   };
-  // Per list, the replies of each journal kept so far.
-  struct Replies {
-    std::size_t list = 0;
-    std::vector<std::uint32_t> first;  // by position, into `all`; kNotKept before
-    std::vector<std::uint32_t> count;
-    std::vector<Reply> all;
-  };
-  static constexpr std::uint32_t kNotKept = static_cast<std::uint32_t>(-1);
   friend class NotesMemo;
 
   // What every call reads of every ticket comes first, to share a cache line.

@@ -35,15 +35,15 @@ std::optional<std::uint64_t> new_assignee(const cache::Journal& j) {
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 using Reply = reaction::TicketNotes::Reply;
 
-// The people of `list` who answered the journal at `request`: each person
-// with a later journal, once, at their first later journal, when the
+// Adds the people of `list` who answered the journal at `request`: each
+// person with a later journal, once, at their first later journal, when the
 // journal assigned the ticket to them or mentioned them and the answer's
 // time reads. `places` and `previous` give per journal its author's place
 // in the list and the position of that person's journal before it.
-std::vector<Reply> replies_to(reaction::TicketNotes& notes, std::span<const cache::Journal* const> journals,
-                              std::size_t request, std::span<const std::uint32_t> places,
-                              std::span<const std::uint32_t> previous, const reaction::LoginList& list) {
-  std::vector<Reply> replies;
+void add_replies(std::vector<Reply>& found, reaction::TicketNotes& notes,
+                 std::span<const cache::Journal* const> journals, std::size_t request, calendar::Timestamp asked_at,
+                 std::span<const std::uint32_t> places, std::span<const std::uint32_t> previous,
+                 const reaction::LoginList& list) {
   const cache::Journal& asked = *journals[request];
   std::optional<std::optional<std::uint64_t>> assignee;
   for (std::size_t j = request + 1; j < journals.size(); ++j) {
@@ -53,10 +53,10 @@ std::vector<Reply> replies_to(reaction::TicketNotes& notes, std::span<const cach
     if (user == asked.user.id) continue;
     if (!assignee) assignee = new_assignee(asked);
     if (*assignee != user && !notes.text_mentions(asked, list, place)) continue;
-    if (!notes.created(*journals[j])) continue;
-    replies.push_back(Reply{place, static_cast<std::uint32_t>(j)});
+    const auto answered = notes.created(*journals[j]);
+    if (!answered) continue;
+    found.push_back(Reply{static_cast<std::uint32_t>(request), place, asked_at, *answered});
   }
-  return replies;
 }
 
 calendar::Date local_day(calendar::Timestamp t) {
@@ -123,12 +123,14 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
     places.clear();
     previous.clear();
 
-    for (std::size_t i = 0; i < journals.size(); ++i) {
-      const cache::Journal& request = *journals[i];
-      auto asked_at = notes.created(request);
-      if (!asked_at || *asked_at < since) continue;
-      std::optional<std::span<const Reply>> replies = notes.replies(list, i);
-      if (!replies) {
+    // The journals asked from `since` on are looked at once, and their
+    // replies kept; a later call with an earlier start looks at the rest.
+    reaction::TicketNotes::Replies& kept = notes.replies(list);
+    if (!kept.from || since < *kept.from) {
+      const std::size_t old = kept.found.size();
+      for (std::size_t i = 0; i < journals.size(); ++i) {
+        auto asked_at = notes.created(*journals[i]);
+        if (!asked_at || *asked_at < since || (kept.from && *asked_at >= *kept.from)) continue;
         if (places.empty()) {
           for (std::size_t j = 0; j < journals.size(); ++j) {
             const auto place = place_of(journals[j]->user.id);
@@ -138,16 +140,18 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
           for (const std::uint32_t place : places)
             if (place != kNone) last_at[place] = kNone;
         }
-        notes.keep_replies(list, i, replies_to(notes, journals, i, places, previous, list));
-        replies = notes.replies(list, i);
+        add_replies(kept.found, notes, journals, i, *asked_at, places, previous, list);
       }
-      std::optional<calendar::Date> asked_day;
-      for (const Reply& reply : *replies) {
-        if (!asked_day) asked_day = local_day(*asked_at);
-        const calendar::Timestamp replied_at = *notes.created(*journals[reply.at]);
-        found[reply.person].push_back(
-            calendar::count_working_days_except(*asked_day, local_day(replied_at), skips[reply.person]));
+      if (old > 0 && kept.found.size() > old) {
+        std::ranges::inplace_merge(kept.found, kept.found.begin() + static_cast<std::ptrdiff_t>(old),
+                                   [](const Reply& a, const Reply& b) { return a.request < b.request; });
       }
+      kept.from = since;
+    }
+    for (const Reply& reply : kept.found) {
+      if (reply.asked < since) continue;
+      found[reply.person].push_back(calendar::count_working_days_except(local_day(reply.asked),
+                                                                        local_day(reply.answered), skips[reply.person]));
     }
   }
   std::map<std::uint64_t, std::vector<std::uint32_t>> out;

@@ -121,6 +121,7 @@ TEST(ReplyDelays, KeptNotesAnswerEachCallAfresh) {
     Delays expected;
   };
   const Case cases[] = {
+      {"anna is 7, from the 4th", {{7, "anna"}}, *calendar::parse_date("2025-03-04T00:00:00Z"), {}, {}},
       {"anna is 7", {{7, "anna"}}, march, {}, {{7, {2}}}},
       {"anna is 8", {{8, "anna"}}, march, {}, {{8, {3}}}},
       {"anna is 8, off on Wednesday", {{8, "anna"}}, march, {{8, {ymd("2025-03-05")}}}, {{8, {2}}}},

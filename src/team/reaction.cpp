@@ -158,6 +158,12 @@ const std::string& TicketNotes::lines(const cache::Journal& journal) {
 
 bool TicketNotes::may_mention(const cache::Journal& journal, std::string_view login) {
   if (!may_mention(journal)) return false;
+  // Read for one login, the markup is scanned; asked again, it keeps its signs.
+  std::uint8_t& flags = known(journal);
+  if (!(flags & kMarkupAsked)) {
+    flags |= kMarkupAsked;
+    return sanitize::html_may_mention_login(*journal.notes, login);
+  }
   Parsed& notes = parsed(index(journal));
   if (!notes.signs) notes.signs = sanitize::html_mention_signs(*journal.notes);
   return sanitize::html_may_mention_login(*notes.signs, login);

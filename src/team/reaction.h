@@ -114,6 +114,7 @@ class TicketNotes {
   static constexpr std::uint8_t kMayMention = 8;
   static constexpr std::uint8_t kCreatedKnown = 16;
   static constexpr std::uint8_t kCreatedReads = 32;
+  static constexpr std::uint8_t kMarkupAsked = 64;
   // The parsed notes, for the few journals that need them.
   struct Parsed {
     std::size_t journal = 0;

@@ -537,18 +537,26 @@ bool PullReader::value_into(const Target& t) {
     case -1: return fail_peek("EOF while parsing a value");
     case 'n':
       bump();
-      target(t).data_.emplace<std::nullptr_t>();
+      target(t).reset();
       return ident("ull");
     case 't':
     case 'f':
       bump();
-      target(t).data_.emplace<bool>(c == 't');
+      {
+        Value& v = target(t);
+        v.reset();
+        v.kind_ = Value::Kind::Bool;
+        v.b_ = c == 't';
+      }
       return ident(c == 't' ? "rue" : "alse");
     case '"': {
       bump();
       std::string_view s;
       if (!string_after_quote(s)) return false;
-      target(t).data_.emplace<std::string>(s);
+      Value& v = target(t);
+      v.reset();
+      new (&v.s_) std::string(s);
+      v.kind_ = Value::Kind::String;
       return true;
     }
     case '[': {
@@ -565,7 +573,10 @@ bool PullReader::value_into(const Target& t) {
       bump();
       leave();
       const auto from = item_stack_.begin() + static_cast<std::ptrdiff_t>(base);
-      target(t).data_.emplace<Array>(std::make_move_iterator(from), std::make_move_iterator(item_stack_.end()));
+      Value& v = target(t);
+      v.reset();
+      new (&v.a_) Array(std::make_move_iterator(from), std::make_move_iterator(item_stack_.end()));
+      v.kind_ = Value::Kind::Array;
       item_stack_.erase(from, item_stack_.end());
       return true;
     }
@@ -577,10 +588,11 @@ bool PullReader::value_into(const Target& t) {
       const std::size_t base = member_stack_.size();
       constexpr std::size_t kLarge = 16;
       std::optional<Object> large;
-      const auto move_members = [&] {
+      const auto take_members = [&] {
         const auto from = member_stack_.begin() + static_cast<std::ptrdiff_t>(base);
-        large = Object(std::vector<Object::Member>(std::make_move_iterator(from), std::make_move_iterator(member_stack_.end())));
+        std::vector<Object::Member> members(std::make_move_iterator(from), std::make_move_iterator(member_stack_.end()));
         member_stack_.erase(from, member_stack_.end());
+        return members;
       };
       bool first = true, done = false;
       std::string_view key;
@@ -596,7 +608,10 @@ bool PullReader::value_into(const Target& t) {
           continue;
         }
         const auto repeat = std::find_if(member_stack_.begin() + static_cast<std::ptrdiff_t>(base), member_stack_.end(),
-                                         [&](const Object::Member& m) { return m.first == key; });
+                                         [&](const Object::Member& m) {
+                                           return m.first.size() == key.size() &&
+                                                  same_bytes(m.first.data(), key.data(), key.size());
+                                         });
         if (repeat != member_stack_.end()) {
           // The later value replaces the earlier one in its place.
           if (!value_into({nullptr, kNoSlot, static_cast<std::size_t>(repeat - member_stack_.begin())})) return false;
@@ -604,24 +619,36 @@ bool PullReader::value_into(const Target& t) {
         }
         member_stack_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
         if (!value_into({nullptr, kNoSlot, member_stack_.size() - 1})) return false;
-        if (member_stack_.size() - base == kLarge) move_members();
+        if (member_stack_.size() - base == kLarge) large = Object(take_members());
       }
       bump();
       leave();
-      if (!large) move_members();
-      target(t).data_.emplace<Object>(std::move(*large));
+      // The object is built in its parent's slot, its members moved once.
+      Value& v = target(t);
+      v.reset();
+      if (large)
+        new (&v.o_) Object(std::move(*large));
+      else
+        new (&v.o_) Object(take_members());
+      v.kind_ = Value::Kind::Object;
       return true;
     }
     default: {
       if (c != '-' && !is_digit(static_cast<char>(c))) return fail_peek("expected value");
       Number n;
       if (!number(n)) return false;
-      if (n.kind == Number::Kind::UInt)
-        target(t).data_.emplace<std::uint64_t>(n.u);
-      else if (n.kind == Number::Kind::Int)
-        target(t).data_.emplace<std::int64_t>(n.i);
-      else
-        target(t).data_.emplace<double>(n.f);
+      Value& v = target(t);
+      v.reset();
+      if (n.kind == Number::Kind::UInt) {
+        v.kind_ = Value::Kind::UInt;
+        v.u_ = n.u;
+      } else if (n.kind == Number::Kind::Int) {
+        v.kind_ = Value::Kind::Int;
+        v.i_ = n.i;
+      } else {
+        v.kind_ = Value::Kind::Float;
+        v.f_ = n.f;
+      }
       return true;
     }
   }

@@ -74,12 +74,6 @@ Object::Object(std::initializer_list<Member> members) {
   for (const auto& m : members) set(m.first, m.second);
 }
 
-// Out of line: inlined into every move of a Value, g++ 12 reports members of
-// the alternatives not taken as maybe uninitialised.
-Object::Object(Object&& other) noexcept = default;
-Object& Object::operator=(Object&& other) noexcept = default;
-Object::~Object() = default;
-
 Object::Object(std::vector<Member>&& distinct) : members_(std::move(distinct)) {
   if (members_.size() >= kIndexFrom) rebuild_index();
 }
@@ -179,14 +173,51 @@ void Object::push_back(std::string key, Value value) {
   index_new_member();
 }
 
-Value::Value(Value&& other) noexcept = default;
-Value& Value::operator=(Value&& other) noexcept = default;
+Value::Value(const Value& other) : kind_(other.kind_) {
+  switch (kind_) {
+    case Kind::String: new (&s_) std::string(other.s_); break;
+    case Kind::Array: new (&a_) json::Array(other.a_); break;
+    case Kind::Object: new (&o_) json::Object(other.o_); break;
+    default: copy_scalar(other);
+  }
+}
 
-Value::Value(long long n) {
-  if (n >= 0)
-    data_ = static_cast<std::uint64_t>(n);
-  else
-    data_ = static_cast<std::int64_t>(n);
+Value& Value::operator=(const Value& other) {
+  if (this != &other) *this = Value(other);
+  return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+  if (this == &other) return *this;
+  if (kind_ == other.kind_) {
+    switch (kind_) {
+      case Kind::String: s_ = std::move(other.s_); return *this;
+      case Kind::Array: a_ = std::move(other.a_); return *this;
+      case Kind::Object: o_ = std::move(other.o_); return *this;
+      default: break;
+    }
+  }
+  // `other` may live inside this value: take it out before letting go.
+  Value taken(std::move(other));
+  if (kind_ >= Kind::String) destroy();
+  kind_ = taken.kind_;
+  take(std::move(taken));
+  return *this;
+}
+
+bool operator==(const Value& a, const Value& b) {
+  if (a.kind_ != b.kind_) return false;
+  switch (a.kind_) {
+    case Value::Kind::Null: return true;
+    case Value::Kind::Bool: return a.b_ == b.b_;
+    case Value::Kind::UInt: return a.u_ == b.u_;
+    case Value::Kind::Int: return a.i_ == b.i_;
+    case Value::Kind::Float: return a.f_ == b.f_;
+    case Value::Kind::String: return a.s_ == b.s_;
+    case Value::Kind::Array: return a.a_ == b.a_;
+    case Value::Kind::Object: return a.o_ == b.o_;
+  }
+  return false;
 }
 
 const Value* Value::find(std::string_view key) const {

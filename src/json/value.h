@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace json {
@@ -38,13 +38,13 @@ class Object {
   Object() = default;
   Object(std::initializer_list<Member> members);
   Object(const Object& other) : members_(other.members_), index_(other.index_ ? new Index(*other.index_) : nullptr) {}
-  Object(Object&& other) noexcept;
+  Object(Object&& other) noexcept = default;
   Object& operator=(const Object& other) {
     if (this != &other) *this = Object(other);
     return *this;
   }
-  Object& operator=(Object&& other) noexcept;
-  ~Object();
+  Object& operator=(Object&& other) noexcept = default;
+  ~Object() = default;
 
   [[nodiscard]] const Value* find(std::string_view key) const;
   [[nodiscard]] Value* find(std::string_view key);
@@ -105,28 +105,38 @@ class Value {
   enum class Kind { Null, Bool, UInt, Int, Float, String, Array, Object };
 #pragma GCC diagnostic pop
 
-  Value() = default;
-  Value(const Value&) = default;
-  Value(Value&& other) noexcept;
-  Value& operator=(const Value&) = default;
+  Value() : u_(0) {}
+  Value(const Value& other);
+  Value(Value&& other) noexcept : kind_(other.kind_) { take(std::move(other)); }
+  Value& operator=(const Value& other);
   Value& operator=(Value&& other) noexcept;
-  ~Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool b) : data_(b) {}
+  ~Value() {
+    if (kind_ >= Kind::String) destroy();
+  }
+  Value(std::nullptr_t) : Value() {}
+  Value(bool b) : kind_(Kind::Bool), b_(b) {}
   Value(int n) : Value(static_cast<long long>(n)) {}
   Value(long n) : Value(static_cast<long long>(n)) {}
-  Value(long long n);
-  Value(unsigned n) : data_(static_cast<std::uint64_t>(n)) {}
-  Value(unsigned long n) : data_(static_cast<std::uint64_t>(n)) {}
-  Value(unsigned long long n) : data_(static_cast<std::uint64_t>(n)) {}
-  Value(double d) : data_(d) {}
-  Value(std::string s) : data_(std::move(s)) {}
-  Value(std::string_view s) : data_(std::string(s)) {}
-  Value(const char* s) : data_(std::string(s)) {}
-  Value(json::Array a) : data_(std::move(a)) {}
-  Value(json::Object o) : data_(std::move(o)) {}
+  Value(long long n) {
+    if (n >= 0) {
+      kind_ = Kind::UInt;
+      u_ = static_cast<std::uint64_t>(n);
+    } else {
+      kind_ = Kind::Int;
+      i_ = n;
+    }
+  }
+  Value(unsigned n) : Value(static_cast<unsigned long long>(n)) {}
+  Value(unsigned long n) : Value(static_cast<unsigned long long>(n)) {}
+  Value(unsigned long long n) : kind_(Kind::UInt), u_(n) {}
+  Value(double d) : kind_(Kind::Float), f_(d) {}
+  Value(std::string s) : kind_(Kind::String), s_(std::move(s)) {}
+  Value(std::string_view s) : kind_(Kind::String), s_(s) {}
+  Value(const char* s) : kind_(Kind::String), s_(s) {}
+  Value(json::Array a) : kind_(Kind::Array), a_(std::move(a)) {}
+  Value(json::Object o) : kind_(Kind::Object), o_(std::move(o)) {}
 
-  [[nodiscard]] Kind kind() const { return static_cast<Kind>(data_.index()); }
+  [[nodiscard]] Kind kind() const { return kind_; }
   [[nodiscard]] bool is_null() const { return kind() == Kind::Null; }
   [[nodiscard]] bool is_bool() const { return kind() == Kind::Bool; }
   [[nodiscard]] bool is_number() const { return kind() == Kind::UInt || kind() == Kind::Int || kind() == Kind::Float; }
@@ -135,26 +145,70 @@ class Value {
   [[nodiscard]] bool is_object() const { return kind() == Kind::Object; }
 
   // Accessors return nullptr when the value is of another kind.
-  [[nodiscard]] const bool* as_bool() const { return std::get_if<bool>(&data_); }
-  [[nodiscard]] const std::uint64_t* as_uint() const { return std::get_if<std::uint64_t>(&data_); }
-  [[nodiscard]] const std::int64_t* as_int() const { return std::get_if<std::int64_t>(&data_); }
-  [[nodiscard]] const double* as_float() const { return std::get_if<double>(&data_); }
-  [[nodiscard]] const std::string* as_string() const { return std::get_if<std::string>(&data_); }
-  [[nodiscard]] const json::Array* as_array() const { return std::get_if<json::Array>(&data_); }
-  [[nodiscard]] const json::Object* as_object() const { return std::get_if<json::Object>(&data_); }
-  [[nodiscard]] std::string* as_string() { return std::get_if<std::string>(&data_); }
-  [[nodiscard]] json::Array* as_array() { return std::get_if<json::Array>(&data_); }
-  [[nodiscard]] json::Object* as_object() { return std::get_if<json::Object>(&data_); }
+  [[nodiscard]] const bool* as_bool() const { return kind_ == Kind::Bool ? &b_ : nullptr; }
+  [[nodiscard]] const std::uint64_t* as_uint() const { return kind_ == Kind::UInt ? &u_ : nullptr; }
+  [[nodiscard]] const std::int64_t* as_int() const { return kind_ == Kind::Int ? &i_ : nullptr; }
+  [[nodiscard]] const double* as_float() const { return kind_ == Kind::Float ? &f_ : nullptr; }
+  [[nodiscard]] const std::string* as_string() const { return kind_ == Kind::String ? &s_ : nullptr; }
+  [[nodiscard]] const json::Array* as_array() const { return kind_ == Kind::Array ? &a_ : nullptr; }
+  [[nodiscard]] const json::Object* as_object() const { return kind_ == Kind::Object ? &o_ : nullptr; }
+  [[nodiscard]] std::string* as_string() { return kind_ == Kind::String ? &s_ : nullptr; }
+  [[nodiscard]] json::Array* as_array() { return kind_ == Kind::Array ? &a_ : nullptr; }
+  [[nodiscard]] json::Object* as_object() { return kind_ == Kind::Object ? &o_ : nullptr; }
 
   // Member of an object value, or nullptr (also when this is no object).
   [[nodiscard]] const Value* find(std::string_view key) const;
 
-  friend bool operator==(const Value&, const Value&) = default;
+  friend bool operator==(const Value& a, const Value& b);
 
  private:
   friend class PullReader;  // builds parsed values in place
-  std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, json::Array, json::Object>
-      data_;
+
+  // Constructs this value's payload from `other`'s, of the same kind; the
+  // payload left behind is that of a moved-from value of the kind.
+  void take(Value&& other) noexcept {
+    switch (kind_) {
+      case Kind::String: new (&s_) std::string(std::move(other.s_)); break;
+      case Kind::Array: new (&a_) json::Array(std::move(other.a_)); break;
+      case Kind::Object: new (&o_) json::Object(std::move(other.o_)); break;
+      default: copy_scalar(other);
+    }
+  }
+  void copy_scalar(const Value& other) noexcept {
+    switch (kind_) {
+      case Kind::Bool: b_ = other.b_; break;
+      case Kind::UInt: u_ = other.u_; break;
+      case Kind::Int: i_ = other.i_; break;
+      case Kind::Float: f_ = other.f_; break;
+      default: u_ = 0;
+    }
+  }
+  void destroy() noexcept {
+    switch (kind_) {
+      case Kind::String: s_.~basic_string(); break;
+      case Kind::Array: a_.~vector(); break;
+      case Kind::Object: o_.~Object(); break;
+      default: break;
+    }
+  }
+  // Null again, for a payload to be built in place.
+  void reset() noexcept {
+    if (kind_ >= Kind::String) destroy();
+    kind_ = Kind::Null;
+    u_ = 0;
+  }
+
+  // The scalars first: a value of kind String or later owns its payload.
+  Kind kind_ = Kind::Null;
+  union {
+    bool b_;
+    std::uint64_t u_;
+    std::int64_t i_;
+    double f_;
+    std::string s_;
+    json::Array a_;
+    json::Object o_;
+  };
 };
 
 inline bool operator==(const Object& a, const Object& b) { return a.members_ == b.members_; }

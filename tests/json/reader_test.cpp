@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "json/writer.h"
 
@@ -218,6 +219,26 @@ TEST(Parse, RepeatedKeyKeepsItsFirstPlaceAndTakesTheLaterValue) {
   auto big = json::parse(text);
   ASSERT_TRUE(big.has_value());
   EXPECT_EQ(json::write_compact(*big), expected);
+}
+
+TEST(Parse, RepeatedKeyOfAnotherKindReplacesTheEarlierValueWhole) {
+  const std::string long_text(50, 'w');
+  struct Repeat {
+    std::string text;
+    std::string compact;
+  };
+  const std::vector<Repeat> cases = {
+      {R"({"a":[1,[2]],"b":0,"a":5})", R"({"a":5,"b":0})"},
+      {R"({"a":")" + long_text + R"(","a":{"x":")" + long_text + R"("}})", R"({"a":{"x":")" + long_text + R"("}})"},
+      {R"({"a":{"x":{"y":1}},"a":[true,null]})", R"({"a":[true,null]})"},
+      {R"({"a":[1],"a":")" + long_text + R"("})", R"({"a":")" + long_text + R"("})"},
+      {R"({"\u0061":1,"a\u0062":[1],"a":2,"ab":{}})", R"({"a":2,"ab":{}})"},
+  };
+  for (const auto& c : cases) {
+    auto v = json::parse(c.text);
+    ASSERT_TRUE(v.has_value()) << c.text;
+    EXPECT_EQ(json::write_compact(*v), c.compact) << c.text;
+  }
 }
 
 // Values are built in place while their containers are still being read;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "json/reader.h"
 #include "json/writer.h"
 
 namespace {
@@ -51,6 +53,89 @@ TEST(Object, LargeObjectsFindEveryKeyAfterEveryKindOfChange) {
   EXPECT_EQ(copy.find("k0"), nullptr);
   EXPECT_EQ(copy.size(), 1000u);
   EXPECT_EQ(copy, o);
+}
+
+// One value of every kind, strings both short and too long to be kept inline.
+std::vector<json::Value> samples() {
+  return {nullptr,
+          true,
+          false,
+          0u,
+          7u,
+          -7,
+          0.5,
+          -0.0,
+          "",
+          "short",
+          std::string(100, 'x'),
+          json::Array{},
+          json::Array{1, "two", json::Array{3}},
+          json::Object{},
+          json::Object{{"a", 1}, {"b", json::Object{{"c", std::string(40, 'y')}}}}};
+}
+
+TEST(Value, AssignmentsBetweenAllKindsLeaveTheAssignedValue) {
+  const std::vector<json::Value> all = samples();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    for (std::size_t j = 0; j < all.size(); ++j) {
+      json::Value copied = all[i];
+      copied = all[j];
+      EXPECT_EQ(copied, all[j]) << i << " <- " << j;
+      EXPECT_EQ(copied.kind(), all[j].kind()) << i << " <- " << j;
+
+      json::Value moved = all[i];
+      json::Value source = all[j];
+      moved = std::move(source);
+      EXPECT_EQ(moved, all[j]) << i << " <- " << j;
+
+      json::Value constructed(json::Value(all[j]));
+      EXPECT_EQ(constructed, all[j]) << j;
+    }
+  }
+}
+
+TEST(Value, EqualOnlyToTheSameKindAndContents) {
+  const std::vector<json::Value> all = samples();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = 0; j < all.size(); ++j) EXPECT_EQ(all[i] == all[j], i == j) << i << " == " << j;
+  // Numbers of different kinds differ even when they denote the same amount.
+  EXPECT_NE(json::Value(1u), json::Value(1.0));
+  EXPECT_NE(json::Value(0), json::Value(false));
+  EXPECT_EQ(json::Value(-1).kind(), json::Value::Kind::Int);
+  EXPECT_EQ(json::Value(1).kind(), json::Value::Kind::UInt);
+}
+
+TEST(Value, TakesAPartOfItself) {
+  const std::string long_text(60, 'z');
+  json::Value v = json::Array{json::Object{{"k", long_text}}, 2};
+  v = std::move((*v.as_array())[0]);
+  ASSERT_TRUE(v.is_object());
+  v = std::move(*v.as_object()->find("k"));
+  EXPECT_EQ(v, json::Value(long_text));
+
+  json::Value w = json::Object{{"list", json::Array{long_text, 1}}};
+  w = *w.find("list");
+  EXPECT_EQ(w, (json::Value(json::Array{long_text, 1})));
+  w = (*w.as_array())[0];
+  EXPECT_EQ(w, json::Value(long_text));
+
+  json::Value& self = w;
+  w = std::move(self);
+  EXPECT_EQ(w, json::Value(long_text));
+}
+
+TEST(Value, APartMovedOutOfAParsedTextOutlivesIt) {
+  const std::string long_text(80, 'q');
+  json::Value part;
+  json::Value copy;
+  {
+    auto doc = json::parse(R"({"a":[{"s":")" + long_text + R"("}],"b":")" + long_text + R"("})");
+    ASSERT_TRUE(doc.has_value());
+    part = std::move(*doc->as_object()->find("a"));
+    copy = *doc->find("b");
+  }
+  EXPECT_EQ(json::write_compact(part), R"([{"s":")" + long_text + R"("}])");
+  EXPECT_EQ(copy, json::Value(long_text));
 }
 
 }  // namespace

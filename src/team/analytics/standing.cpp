@@ -53,12 +53,14 @@ StandingClass classify_standing(const cache::Issue& ticket, const std::set<calen
   const std::chrono::weekday weekday{today};
   const sys_days cut_off = today - days{weekday.iso_encoding() - 1} - kWeeksBack;
   const auto recent = static_cast<std::size_t>(std::distance(dates.lower_bound(calendar::Date{cut_off}), dates.end()));
+  // The planned weeks first: most tickets have too few, and need no journal read.
+  if (recent < kMinDates) return StandingClass::NotStanding;
 
   const auto created = utc_date(ticket.created_on);
   if (!created || today - *created < kMinAge) return StandingClass::NotStanding;
   const auto since = utc_date(cache::status_since(ticket));
   if (!since) return StandingClass::NotStanding;
-  return recent >= kMinDates && today - *since >= kMinStay ? StandingClass::Detected : StandingClass::NotStanding;
+  return today - *since >= kMinStay ? StandingClass::Detected : StandingClass::NotStanding;
 }
 
 std::pair<std::uint64_t, StandingClass> standing_of_ticket(const cache::LoadedData& loaded,

@@ -8,6 +8,7 @@
 #include "core/calendar.h"
 #include "core/sanitize.h"
 #include "team/cache.h"
+#include "team/status_facts.h"
 #include "team/ticket_view.h"
 
 namespace reaction {
@@ -97,7 +98,8 @@ bool is_outsider(const cache::Lookups& lookups, std::uint64_t person, std::uint6
   return !lookups.issue_people.contains(person);
 }
 
-TicketNotes::TicketNotes(const cache::Issue& ticket) : first_(ticket.journals.data()), count_(ticket.journals.size()) {}
+TicketNotes::TicketNotes(const cache::Issue& ticket)
+    : ticket_(&ticket), first_(ticket.journals.data()), count_(ticket.journals.size()) {}
 
 const std::vector<const cache::Journal*>& TicketNotes::in_order() {
   if (in_order_.size() != count_) {
@@ -256,13 +258,58 @@ std::string_view TicketNotes::latest_day() {
   return *latest_day_;
 }
 
+std::string_view TicketNotes::status_since() {
+  if (!status_since_) status_since_ = cache::status_since(*ticket_);
+  return *status_since_;
+}
+
+const TicketNotes::Assignment& TicketNotes::assignment(std::uint64_t person) {
+  if (!assignment_ || assignment_->first != person) {
+    auto [since, by] = cache::find_assignment(*ticket_, person);
+    assignment_.emplace(person, Assignment{since, std::move(by)});
+  }
+  return assignment_->second;
+}
+
 TicketNotes& NotesMemo::of(const cache::Issue& ticket) {
   auto found = tickets_.find(ticket.id);
   if (found == tickets_.end()) return tickets_.try_emplace(ticket.id, ticket).first->second;
   // Notes of another copy of the ticket would point into it: read again.
   TicketNotes& kept = found->second;
-  if (kept.first_ != ticket.journals.data() || kept.count_ != ticket.journals.size()) kept = TicketNotes(ticket);
+  if (kept.ticket_ != &ticket || kept.first_ != ticket.journals.data() || kept.count_ != ticket.journals.size()) {
+    kept = TicketNotes(ticket);
+  }
   return kept;
+}
+
+std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_t, cache::Issue>& issues) {
+  if (walked_ != &issues || walk_.size() != issues.size()) {
+    walk_.clear();
+    walk_.reserve(issues.size());
+    for (const auto& [id, ticket] : issues) walk_.push_back(Noted{id, ticket.status.id, &ticket, &of(ticket)});
+    // The latest days read one field of every journal, each far from the
+    // last: the fields a few tickets ahead are asked for early, and their
+    // texts a little later, so that the reads overlap instead of waiting
+    // one by one.
+    constexpr std::size_t kFieldsAhead = 2;
+    constexpr std::size_t kTextsAhead = 1;
+    for (std::size_t i = 0; i < walk_.size(); ++i) {
+      if (i + kFieldsAhead < walk_.size()) {
+        for (const cache::Journal& journal : walk_[i + kFieldsAhead].ticket->journals)
+          __builtin_prefetch(&journal.created_on);
+      }
+      if (i + kTextsAhead < walk_.size()) {
+        for (const cache::Journal& journal : walk_[i + kTextsAhead].ticket->journals)
+          __builtin_prefetch(journal.created_on.data());
+      }
+      Noted& noted = walk_[i];
+      const std::string_view day = noted.notes->latest_day();
+      noted.day_size = static_cast<std::uint8_t>(std::min(day.size(), noted.day.size()));
+      std::copy_n(day.data(), noted.day_size, noted.day.data());
+    }
+    walked_ = &issues;
+  }
+  return walk_;
 }
 
 LoginList NotesMemo::logins(std::span<const std::string> logins, std::span<const std::uint64_t> ids) {

@@ -10,15 +10,19 @@
 // person; nothing fails.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <forward_list>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "core/calendar.h"
 #include "core/calendar_types.h"
 #include "core/sanitize.h"
 #include "team/cache_records.h"
@@ -105,6 +109,15 @@ class TicketNotes {
   // The greatest of the journals' `created_on` cut to its first
   // `calendar::kDayTextSize` bytes, compared as bytes; empty without journals.
   [[nodiscard]] std::string_view latest_day();
+  // `cache::status_since` of the ticket, found once.
+  [[nodiscard]] std::string_view status_since();
+  // `cache::find_assignment` of the ticket for the person, kept for the
+  // last person asked.
+  struct Assignment {
+    std::string_view since;
+    std::optional<std::string> by;
+  };
+  [[nodiscard]] const Assignment& assignment(std::uint64_t person);
 
  private:
   // Per journal: which facts are known, and the short ones themselves.
@@ -138,11 +151,14 @@ class TicketNotes {
   friend class NotesMemo;
 
   // What every call reads of every ticket comes first, to share a cache line.
+  const cache::Issue* ticket_ = nullptr;
   const cache::Journal* first_ = nullptr;
   std::size_t count_ = 0;
   // The greatest date part of a `created_on`, kept here to spare a visit to
   // the journals on every later call.
   std::optional<std::string> latest_day_;
+  std::optional<std::string_view> status_since_;
+  std::optional<std::pair<std::uint64_t, Assignment>> assignment_;
   std::vector<const cache::Journal*> in_order_;
   std::vector<std::uint8_t> known_;               // by position in the ticket's journals
   std::vector<calendar::Timestamp> created_;      // the same, once a time is asked
@@ -163,6 +179,22 @@ class TicketNotes {
 class NotesMemo {
  public:
   [[nodiscard]] TicketNotes& of(const cache::Issue& ticket);
+
+  // A ticket with its kept notes, and the facts every call asks of every
+  // ticket, so that asking them touches this list alone.
+  struct Noted {
+    std::uint64_t id = 0;
+    std::uint64_t status = 0;  // the ticket's status id
+    const cache::Issue* ticket = nullptr;
+    TicketNotes* notes = nullptr;
+    std::array<char, calendar::kDayTextSize> day{};  // `notes->latest_day()`
+    std::uint8_t day_size = 0;
+    [[nodiscard]] std::string_view latest_day() const { return {day.data(), day_size}; }
+  };
+  // Every ticket of the map in its order, with `of(ticket)`. The list is
+  // made once and kept: the same map at the same size is taken to hold the
+  // same tickets, so a repeat call reads this short list instead of the map.
+  [[nodiscard]] std::span<const Noted> tickets(const std::map<std::uint64_t, cache::Issue>& issues);
 
   // The list of these logins in this order, with these ids when given: the
   // same place for the same list. It stays as long as the memo.
@@ -194,6 +226,8 @@ class NotesMemo {
   };
   std::vector<People> login_lists_;
   std::unordered_map<std::uint64_t, TicketNotes> tickets_;
+  const std::map<std::uint64_t, cache::Issue>* walked_ = nullptr;
+  std::vector<Noted> walk_;
 };
 
 // Why `ticket` waits for `me`, or none. `roles` are the (project, status)

@@ -77,10 +77,7 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
     const std::map<std::uint64_t, cache::Issue>& tickets, calendar::Timestamp since,
     const std::map<std::uint64_t, std::string>& people,
     const std::map<std::uint64_t, std::vector<calendar::Date>>& days_off, reaction::NotesMemo& memo) {
-  std::vector<NotedTicket> noted;
-  noted.reserve(tickets.size());
-  for (const auto& [id, ticket] : tickets) noted.push_back({&ticket, &memo.of(ticket)});
-  return reply_delays_by_person(noted, since, people, days_off, memo);
+  return reply_delays_by_person(memo.tickets(tickets), since, people, days_off, memo);
 }
 
 std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
@@ -117,7 +114,7 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
   const std::optional<std::string> day_floor = calendar::day_floor_text(since);
   for (const NotedTicket& noted : tickets) {
     reaction::TicketNotes& notes = *noted.notes;
-    if (day_floor && notes.latest_day() < *day_floor) continue;
+    if (day_floor && noted.latest_day() < *day_floor) continue;
     if (const auto latest = notes.latest_created(); !latest || *latest < since) continue;
     const std::vector<const cache::Journal*>& journals = notes.in_order();
     places.clear();

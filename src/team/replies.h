@@ -36,10 +36,7 @@ namespace replies {
     const std::map<std::uint64_t, std::vector<calendar::Date>>& days_off, reaction::NotesMemo& notes);
 
 // A ticket with its kept notes, for a caller that has walked the tickets.
-struct NotedTicket {
-  const cache::Issue* ticket = nullptr;
-  reaction::TicketNotes* notes = nullptr;
-};
+using NotedTicket = reaction::NotesMemo::Noted;
 // The same over tickets ascending by id, each with its notes taken from
 // `memo`, which also keeps the notes' mentions of the people.
 [[nodiscard]] std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(

@@ -117,10 +117,10 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> estimate(const StatusNorm
   return std::pair{median, slow};
 }
 
-Usual with_stay(const Issue& ticket, const StatusNorm& norm, std::pair<std::uint32_t, std::uint32_t> times,
-                calendar::Date today) {
+Usual with_stay(const Issue& ticket, std::string_view since_text, const StatusNorm& norm,
+                std::pair<std::uint32_t, std::uint32_t> times, calendar::Date today) {
   std::uint32_t stay = 0;
-  if (const auto since = calendar::parse_date(status_since(ticket)))
+  if (const auto since = calendar::parse_date(since_text))
     stay = calendar::count_working_days(local_date_of(*since), today);
   return Usual{ticket.status.name, times.first, times.second, norm.samples, stay};
 }
@@ -134,7 +134,7 @@ std::optional<Usual> usual_time_in_status(const std::unordered_map<IdPair, Statu
   const calendar::Date today = local_date_of(now);
   const auto times = estimate(*norm, today);
   if (!times) return std::nullopt;
-  return with_stay(ticket, *norm, *times, today);
+  return with_stay(ticket, status_since(ticket), *norm, *times, today);
 }
 
 UsualTimes::UsualTimes(const std::unordered_map<IdPair, StatusNorm, IdPairHash>& norms, calendar::Timestamp now)
@@ -142,11 +142,16 @@ UsualTimes::UsualTimes(const std::unordered_map<IdPair, StatusNorm, IdPairHash>&
 
 std::optional<Usual> UsualTimes::of(const Issue& ticket) {
   const StatusNorm* norm = find_status_norm(norms_, ticket.project.id, ticket.status.id);
+  return norm == nullptr ? std::nullopt : of(ticket, status_since(ticket));
+}
+
+std::optional<Usual> UsualTimes::of(const Issue& ticket, std::string_view since) {
+  const StatusNorm* norm = find_status_norm(norms_, ticket.project.id, ticket.status.id);
   if (norm == nullptr) return std::nullopt;
   auto found = estimates_.find(norm);
   if (found == estimates_.end()) found = estimates_.emplace(norm, estimate(*norm, today_)).first;
   if (!found->second) return std::nullopt;
-  return with_stay(ticket, *norm, *found->second, today_);
+  return with_stay(ticket, since, *norm, *found->second, today_);
 }
 
 std::optional<StayNote> stay_note(const Usual& usual, bool show_within) {

@@ -90,6 +90,8 @@ class UsualTimes {
  public:
   UsualTimes(const std::unordered_map<IdPair, StatusNorm, IdPairHash>& norms, calendar::Timestamp now);
   [[nodiscard]] std::optional<Usual> of(const Issue& ticket);
+  // The same with the ticket's `status_since` already found.
+  [[nodiscard]] std::optional<Usual> of(const Issue& ticket, std::string_view since);
 
  private:
   const std::unordered_map<IdPair, StatusNorm, IdPairHash>& norms_;

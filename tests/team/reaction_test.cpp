@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/calendar.h"
+#include "team/status_facts.h"
 #include "support/cache_builder.h"
 
 namespace {
@@ -378,6 +383,78 @@ TEST(TicketNotes, LatestDay) {
   const cache::Issue none = Ticket(3);
   reaction::TicketNotes no_notes(none);
   EXPECT_EQ(no_notes.latest_day(), "");
+}
+
+// A ticket's kept status entry and assignment are what the cache's lookups
+// give, and the assignment kept for one person never answers for another.
+TEST(TicketNotes, KeepsStatusSinceAndAssignment) {
+  const cache::Issue ticket = Ticket(1)
+                                  .author(2, "Jan Kowalski")
+                                  .created("2025-03-01T08:00:00Z")
+                                  .assigned(5)
+                                  .status(4)
+                                  .journal(Journal(1).by(2, "Jan Kowalski").at("2025-03-03T09:00:00Z").assign({}, 1))
+                                  .journal(Journal(2).by(1, "Anna Nowak").at("2025-03-04T10:00:00Z").status_change(2, 4))
+                                  .journal(Journal(3).by(2, "Jan Kowalski").at("2025-03-05T11:00:00Z").assign(1, 5));
+  reaction::TicketNotes notes(ticket);
+  EXPECT_EQ(notes.status_since(), "2025-03-04T10:00:00Z");
+  EXPECT_EQ(notes.status_since(), cache::status_since(ticket));
+
+  struct Case {
+    std::uint64_t person;
+    std::string_view since;
+    std::optional<std::string> by;
+  };
+  const Case cases[] = {
+      {5, "2025-03-05T11:00:00Z", "Jan Kowalski"},
+      {1, "2025-03-04T10:00:00Z", "Anna Nowak"},
+      {5, "2025-03-05T11:00:00Z", "Jan Kowalski"},
+      {9, "2025-03-04T10:00:00Z", "Anna Nowak"},
+  };
+  for (const Case& c : cases) {
+    const reaction::TicketNotes::Assignment& kept = notes.assignment(c.person);
+    EXPECT_EQ(kept.since, c.since) << c.person;
+    EXPECT_EQ(kept.by, c.by) << c.person;
+    const auto [since, by] = cache::find_assignment(ticket, c.person);
+    EXPECT_EQ(kept.since, since) << c.person;
+    EXPECT_EQ(kept.by, by) << c.person;
+  }
+}
+
+// The memo's list of a map's tickets holds each ticket, its status, its kept
+// notes and its latest day, in the map's order; it is kept for that map, and
+// made afresh for another map or when the map's size changed.
+TEST(NotesMemo, ListsTheTicketsOfAMap) {
+  std::map<std::uint64_t, cache::Issue> issues;
+  issues.emplace(7, Ticket(7)
+                        .status(4)
+                        .journal(Journal(1).at("2025-03-04T10:00:00Z"))
+                        .journal(Journal(2).at("2025-03-09T08:00:00Z")));
+  issues.emplace(3, Ticket(3).status(2));
+  reaction::NotesMemo memo;
+
+  const auto check = [&memo](const std::map<std::uint64_t, cache::Issue>& map,
+                             const std::vector<std::pair<std::uint64_t, std::string_view>>& expected) {
+    const auto listed = memo.tickets(map);
+    ASSERT_EQ(listed.size(), expected.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      const auto& [id, day] = expected[i];
+      const cache::Issue& ticket = map.at(id);
+      EXPECT_EQ(listed[i].id, id);
+      EXPECT_EQ(listed[i].status, ticket.status.id) << id;
+      EXPECT_EQ(listed[i].ticket, &ticket) << id;
+      EXPECT_EQ(listed[i].notes, &memo.of(ticket)) << id;
+      EXPECT_EQ(listed[i].latest_day(), day) << id;
+    }
+  };
+  check(issues, {{3, ""}, {7, "2025-03-09"}});
+  EXPECT_EQ(memo.tickets(issues).data(), memo.tickets(issues).data());
+
+  const std::map<std::uint64_t, cache::Issue> copy = issues;
+  check(copy, {{3, ""}, {7, "2025-03-09"}});
+
+  issues.emplace(5, Ticket(5).journal(Journal(4).at("2025-02-28T12:00:00Z")));
+  check(issues, {{3, ""}, {5, "2025-02-28"}, {7, "2025-03-09"}});
 }
 
 }  // namespace

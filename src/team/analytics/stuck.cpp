@@ -118,9 +118,9 @@ struct World {
   [[nodiscard]] WalkContext walk_context() const { return {loaded.status_norms, loaded.blockers, now}; }
 };
 
-bool is_noted(const cache::LoadedData& loaded, const cache::Issue& ticket) {
-  const auto* mark = find_in(loaded.not_delayed, ticket.id);
-  return mark != nullptr && *mark == ticket.updated_on;
+bool is_noted(const cache::LoadedData& loaded, const reaction::NotesMemo::Noted& noted) {
+  const auto* mark = find_in(loaded.not_delayed, noted.id);
+  return mark != nullptr && *mark == noted.ticket->updated_on;
 }
 
 std::optional<cache::StayNote> slower_than_usual(const std::optional<cache::Usual>& usual) {
@@ -139,7 +139,8 @@ std::optional<std::string_view> cached_status(const cache::LoadedData& loaded, s
 std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket, reaction::TicketNotes& notes) {
   const files::TeamSettings& team = world.team;
   const cache::LoadedData& loaded = world.loaded;
-  const std::optional<cache::Usual>& usual = world.usual.add(ticket.id, world.usual_times.of(ticket));
+  const std::optional<cache::Usual>& usual =
+      world.usual.add(ticket.id, world.usual_times.of(ticket, notes.status_since()));
 
   std::vector<Draft> rows;
   for (std::size_t i = 0; i < team.people.size(); ++i) {
@@ -159,8 +160,7 @@ std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket, reactio
 
   if (!ticket.assigned_to || !world.is_teammate(ticket.assigned_to->id)) return rows;
   const std::uint64_t assignee = ticket.assigned_to->id;
-  auto [since_view, assigner] = cache::find_assignment(ticket, assignee);
-  const std::string since(since_view);
+  const auto& [since, assigner] = notes.assignment(assignee);
   const std::uint32_t since_days = days_since(since, world.today, world.days_off(assignee));
 
   std::optional<calendar::Date> due;
@@ -451,19 +451,17 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
   }
   // One walk of the tickets: their notes for the reply delays, and the
   // candidates, leaving out standing open tickets and noted ones.
-  std::vector<replies::NotedTicket> all;
-  all.reserve(loaded.issues.size());
+  const std::span<const reaction::NotesMemo::Noted> all = notes.tickets(loaded.issues);
   std::vector<reaction::TicketNotes*> candidate_notes;  // in the candidates' order
-  for (const auto& [id, ticket] : loaded.issues) {
-    reaction::TicketNotes& kept = notes.of(ticket);
-    all.push_back({&ticket, &kept});
-    if (is_noted(loaded, ticket)) continue;
-    if (loaded.openStatusIds.contains(ticket.status.id) &&
-        standing::standing_of_ticket(loaded, ticket, world.today).second != standing::StandingClass::NotStanding) {
+  for (const reaction::NotesMemo::Noted& noted : all) {
+    if (is_noted(loaded, noted)) continue;
+    if (loaded.openStatusIds.contains(noted.status) &&
+        standing::standing_of_ticket(loaded, *noted.ticket, world.today).second !=
+            standing::StandingClass::NotStanding) {
       continue;
     }
-    world.candidates.add(ticket);
-    candidate_notes.push_back(&kept);
+    world.candidates.add(*noted.ticket);
+    candidate_notes.push_back(noted.notes);
   }
   const auto delays = replies::reply_delays_by_person(all, now - kReplyWindow, world.logins, loaded.absences, notes);
   for (const auto& [person, found] : delays) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "core/calendar.h"
@@ -303,7 +304,7 @@ void sort_rows(std::vector<StuckRow>& rows) {
 }
 
 std::string issue_link(std::string_view base_url, std::uint64_t id) {
-  return fmt::format(fmt::runtime(kIssueLink), base_url, id);
+  return fmt::format(FMT_COMPILE(kIssueLink), base_url, id);
 }
 
 void finish_row(const World& world, Draft& draft, std::string_view base_url) {
@@ -329,7 +330,7 @@ void finish_row(const World& world, Draft& draft, std::string_view base_url) {
   }
 
   if (draft.kind == Kind::Waiting && !draft.actor.empty()) row.ref = draft.actor;
-  if (draft.kind == Kind::Blocked) row.ref = fmt::format(fmt::runtime(kBlockerRef), row.firstBlocker);
+  if (draft.kind == Kind::Blocked) row.ref = fmt::format(FMT_COMPILE(kBlockerRef), row.firstBlocker);
 
   row.replyLimit = world.team.waitingDays;
   if (const auto* usual = find_in(world.usual_reply, row.person)) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "core/polish_plural.h"
@@ -88,8 +89,23 @@ std::string short_date(calendar::Date day, Language language) {
   return month_abbrev(calendar::format_ymd(day), language);
 }
 
-std::string mention(std::string_view login) {
-  return login.empty() ? std::string() : fmt::format(fmt::runtime(kMention), login);
+// A piece of a message, made on the stack.
+using Piece = fmt::basic_memory_buffer<char, 64>;
+
+std::string_view view(const Piece& piece) { return {piece.data(), piece.size()}; }
+
+void mention_into(Piece& out, std::string_view login) {
+  if (!login.empty()) fmt::format_to(std::back_inserter(out), FMT_COMPILE(kMention), login);
+}
+
+void working_days_into(Piece& out, std::uint32_t count) {
+  if (count == 0) {
+    out.append(kSinceToday);
+  } else if (count == 1) {
+    out.append(kSinceOneDay);
+  } else {
+    fmt::format_to(std::back_inserter(out), FMT_COMPILE(kSinceDays), count);
+  }
 }
 
 }  // namespace
@@ -176,24 +192,34 @@ DuePhrases due_phrase(calendar::Date due, calendar::Date since, calendar::Date t
 // ---- Messages to a teammate --------------------------------------------------------------
 
 std::string working_days_pl(std::uint32_t days) {
-  if (days == 0) return std::string(kSinceToday);
-  if (days == 1) return std::string(kSinceOneDay);
-  return fmt::format(fmt::runtime(kSinceDays), days);
+  Piece out;
+  working_days_into(out, days);
+  return std::string(view(out));
 }
 
 std::string waiting_line_pl(std::string_view login, std::uint64_t ticket, std::string_view subject,
                             std::uint32_t days, std::string_view link) {
-  return fmt::format(fmt::runtime(kWaitingPl), mention(login), ticket, subject, working_days_pl(days), link);
+  Piece at;
+  Piece since;
+  mention_into(at, login);
+  working_days_into(since, days);
+  return fmt::format(FMT_COMPILE(kWaitingPl), view(at), ticket, subject, view(since), link);
 }
 
 std::string still_waiting_line_pl(std::string_view login, std::uint64_t ticket, std::string_view subject,
                                   std::uint32_t days, std::string_view link) {
-  return fmt::format(fmt::runtime(kStillWaitingPl), mention(login), ticket, subject, working_days_pl(days), link);
+  Piece at;
+  Piece since;
+  mention_into(at, login);
+  working_days_into(since, days);
+  return fmt::format(FMT_COMPILE(kStillWaitingPl), view(at), ticket, subject, view(since), link);
 }
 
 std::string waiting_line(std::string_view login, std::uint64_t ticket, std::string_view subject,
                          std::string_view phrase, std::string_view link) {
-  return fmt::format(fmt::runtime(kWaiting), mention(login), ticket, subject, phrase, link);
+  Piece at;
+  mention_into(at, login);
+  return fmt::format(FMT_COMPILE(kWaiting), view(at), ticket, subject, phrase, link);
 }
 
 }  // namespace stuck

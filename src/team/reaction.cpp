@@ -146,6 +146,15 @@ bool TicketNotes::may_mention(const cache::Journal& journal) {
   return flags & kMayMention;
 }
 
+const std::vector<const cache::Journal*>& TicketNotes::may_mention_any() {
+  if (!may_mention_) {
+    may_mention_.emplace();
+    for (const cache::Journal* journal : in_order())
+      if (may_mention(*journal)) may_mention_->push_back(journal);
+  }
+  return *may_mention_;
+}
+
 const std::string& TicketNotes::text(const cache::Journal& journal) {
   Parsed& notes = parsed(index(journal));
   if (!notes.text) notes.text = journal.notes ? sanitize::html_to_text(*journal.notes) : std::string();
@@ -367,7 +376,8 @@ bool may_concern(const cache::Issue& ticket, const cache::Me& me, std::span<cons
       })) {
     return true;
   }
-  for (const cache::Journal* journal : notes.in_order()) {
+  // Only a journal that may mention anyone may mention the person.
+  for (const cache::Journal* journal : notes.may_mention_any()) {
     if (journal->user.id == me.id) continue;
     if (notes.may_mention(*journal, me.login) && sanitize::may_mention_login(notes.text(*journal), me.login)) {
       return true;

@@ -69,6 +69,8 @@ class TicketNotes {
   [[nodiscard]] bool has_text(const cache::Journal& journal);
   // Carries text that can hold an "@" (one in the markup, or an entity).
   [[nodiscard]] bool may_mention(const cache::Journal& journal);
+  // The journals that may mention, in `in_order()`'s order.
+  [[nodiscard]] const std::vector<const cache::Journal*>& may_mention_any();
   // That, and its markup may mention the login as
   // `sanitize::html_may_mention_login` reads it; the markup is read once for
   // every login asked.
@@ -150,26 +152,28 @@ class TicketNotes {
   };
   friend class NotesMemo;
 
-  // What every call reads of every ticket comes first, to share a cache line.
+  // What a repeat call reads of a ticket comes first, to share few cache
+  // lines: the reply delays' facts, then the rows'.
   const cache::Issue* ticket_ = nullptr;
   const cache::Journal* first_ = nullptr;
   std::size_t count_ = 0;
+  std::optional<std::optional<calendar::Timestamp>> latest_;
+  std::vector<const cache::Journal*> in_order_;
+  std::vector<Replies> replies_;
+  // The answers kept for the askers of the memo, by asker: 0 not asked, 1
+  // none, else the reaction at that place less 2.
+  std::vector<std::uint32_t> answers_;
+  std::optional<std::string_view> status_since_;
+  std::optional<std::pair<std::uint64_t, Assignment>> assignment_;
+  std::vector<Reaction> reactions_;
   // The greatest date part of a `created_on`, kept here to spare a visit to
   // the journals on every later call.
   std::optional<std::string> latest_day_;
-  std::optional<std::string_view> status_since_;
-  std::optional<std::pair<std::uint64_t, Assignment>> assignment_;
-  std::vector<const cache::Journal*> in_order_;
   std::vector<std::uint8_t> known_;               // by position in the ticket's journals
   std::vector<calendar::Timestamp> created_;      // the same, once a time is asked
   std::forward_list<Parsed> parsed_;              // a parsed text stays where it is
   std::vector<Mentions> mentions_;                // for the journals asked about a list
-  std::vector<Replies> replies_;
-  std::optional<std::optional<calendar::Timestamp>> latest_;
-  // The answers kept for the askers of the memo, by asker: 0 not asked, 1
-  // none, else the reaction at that place less 2.
-  std::vector<std::uint32_t> answers_;
-  std::vector<Reaction> reactions_;
+  std::optional<std::vector<const cache::Journal*>> may_mention_;
 };
 
 // The notes of every ticket of one loaded cache, each read when first asked

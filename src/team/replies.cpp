@@ -45,6 +45,8 @@ void add_replies(std::vector<Reply>& found, reaction::TicketNotes& notes,
                  std::span<const std::uint32_t> places, std::span<const std::uint32_t> previous,
                  const reaction::LoginList& list) {
   const cache::Journal& asked = *journals[request];
+  // Most journals can mention no one, which one look tells for all people.
+  const bool may_mention = notes.may_mention(asked);
   std::optional<std::optional<std::uint64_t>> assignee;
   for (std::size_t j = request + 1; j < journals.size(); ++j) {
     const std::uint32_t place = places[j];
@@ -52,7 +54,7 @@ void add_replies(std::vector<Reply>& found, reaction::TicketNotes& notes,
     const std::uint64_t user = list.ids[place];
     if (user == asked.user.id) continue;
     if (!assignee) assignee = new_assignee(asked);
-    if (*assignee != user && !notes.text_mentions(asked, list, place)) continue;
+    if (*assignee != user && (!may_mention || !notes.text_mentions(asked, list, place))) continue;
     const auto answered = notes.created(*journals[j]);
     if (!answered) continue;
     found.push_back(Reply{static_cast<std::uint32_t>(request), place, asked_at, *answered});

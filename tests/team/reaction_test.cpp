@@ -457,4 +457,20 @@ TEST(NotesMemo, ListsTheTicketsOfAMap) {
   check(issues, {{3, ""}, {5, "2025-02-28"}, {7, "2025-03-09"}});
 }
 
+// The journals that may mention anyone are those whose notes carry an "@"
+// or an entity in their text, in id order whatever the list's order.
+TEST(TicketNotes, JournalsThatMayMention) {
+  const cache::Issue ticket = Ticket(1)
+                                  .journal(Journal(4).notes("<p>@jan look</p>"))
+                                  .journal(Journal(2).notes("<p>plain words</p>"))
+                                  .journal(Journal(3).notes("<p>a&#64;b</p>"))
+                                  .journal(Journal(1).notes("<p>mail@example.com</p>"))
+                                  .journal(Journal(5).status_change(1, 2))
+                                  .journal(Journal(6).notes("<p title=\"@x\"></p>"));
+  reaction::TicketNotes notes(ticket);
+  std::vector<std::uint64_t> ids;
+  for (const cache::Journal* journal : notes.may_mention_any()) ids.push_back(journal->id);
+  EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 3, 4}));
+}
+
 }  // namespace

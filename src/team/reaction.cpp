@@ -292,7 +292,13 @@ TicketNotes& NotesMemo::of(const cache::Issue& ticket) {
 }
 
 std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_t, cache::Issue>& issues) {
-  if (walked_ != &issues || walk_.size() != issues.size()) {
+  const auto same = [](const Noted& noted, const std::pair<const std::uint64_t, cache::Issue>& entry) {
+    return noted.id == entry.first && noted.ticket == &entry.second;
+  };
+  const auto same_ends = [&] {
+    return issues.empty() || (same(walk_.front(), *issues.begin()) && same(walk_.back(), *issues.rbegin()));
+  };
+  if (walked_ != &issues || walk_.size() != issues.size() || !same_ends()) {
     walk_.clear();
     walk_.reserve(issues.size());
     for (const auto& [id, ticket] : issues) walk_.push_back(Noted{id, ticket.status.id, &ticket, &of(ticket)});

@@ -196,8 +196,9 @@ class NotesMemo {
     [[nodiscard]] std::string_view latest_day() const { return {day.data(), day_size}; }
   };
   // Every ticket of the map in its order, with `of(ticket)`. The list is
-  // made once and kept: the same map at the same size is taken to hold the
-  // same tickets, so a repeat call reads this short list instead of the map.
+  // made once and kept: the same map at the same size, with the same first
+  // and last ids at the same places, is taken to hold the same tickets, so
+  // a repeat call reads this short list instead of the map.
   [[nodiscard]] std::span<const Noted> tickets(const std::map<std::uint64_t, cache::Issue>& issues);
 
   // The list of these logins in this order, with these ids when given: the

@@ -455,6 +455,11 @@ TEST(NotesMemo, ListsTheTicketsOfAMap) {
 
   issues.emplace(5, Ticket(5).journal(Journal(4).at("2025-02-28T12:00:00Z")));
   check(issues, {{3, ""}, {5, "2025-02-28"}, {7, "2025-03-09"}});
+
+  // Another last ticket at the same size.
+  issues.erase(7);
+  issues.emplace(9, Ticket(9).status(3).journal(Journal(5).at("2025-03-10T07:00:00Z")));
+  check(issues, {{3, ""}, {5, "2025-02-28"}, {9, "2025-03-10"}});
 }
 
 // The journals that may mention anyone are those whose notes carry an "@"

@@ -45,10 +45,7 @@ bool Codec<double>::read(ValueReader& in, const Value& v, double& out) {
 bool Codec<std::string>::read(PullReader& in, std::string& out) {
   if (in.peek() != '"') return in.fail_invalid_type("a string");
   in.bump();
-  std::string_view s;
-  if (!in.string_after_quote(s)) return false;
-  out.assign(s);
-  return true;
+  return in.string_into(out);
 }
 
 bool Codec<std::string>::read(ValueReader& in, const Value& v, std::string& out) {

@@ -69,14 +69,25 @@ void append_utf8(std::string& out, std::uint32_t c) {
 }
 
 // Whether n bytes at a and b are the same; keys are short, so this beats a
-// call of memcmp.
+// call of memcmp. The last word overlaps the one before it rather than
+// ending in a loop of single bytes.
 bool same_bytes(const char* a, const char* b, std::size_t n) {
-  for (; n >= 8; a += 8, b += 8, n -= 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
-    if (x != y) return false;
+  const auto word8 = [](const char* q) {
+    std::uint64_t x;
+    std::memcpy(&x, q, 8);
+    return x;
+  };
+  const auto word4 = [](const char* q) {
+    std::uint32_t x;
+    std::memcpy(&x, q, 4);
+    return x;
+  };
+  if (n >= 8) {
+    for (; n > 8; a += 8, b += 8, n -= 8)
+      if (word8(a) != word8(b)) return false;
+    return word8(a + n - 8) == word8(b + n - 8);
   }
+  if (n >= 4) return word4(a) == word4(b) && word4(a + n - 4) == word4(b + n - 4);
   for (; n != 0; ++a, ++b, --n)
     if (*a != *b) return false;
   return true;
@@ -84,10 +95,77 @@ bool same_bytes(const char* a, const char* b, std::size_t n) {
 
 bool is_whitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
+// next_special (below) once a multi-byte character has come: the multi-byte
+// characters of each block are checked from its masks, so text with accents
+// stays in the wide loop.
+[[gnu::noinline]] const char* next_special_wide(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(' ');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A signed compare below the space catches control and high bytes at once.
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), _mm_cmplt_epi8(v, space));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask == 0) {
+      p += 16;
+      continue;
+    }
+    // Multi-byte characters come before any stop in this block.
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    const unsigned stop = mask & ~high;
+    const unsigned before = stop != 0 ? (stop & (0u - stop)) - 1 : 0xffffu;
+    unsigned multi = high & before;
+    // Two-byte characters (most accented letters) are checked in one go: a
+    // lead byte C2..DF before each continuation byte 80..BF, and nothing
+    // else above 7F.
+    const auto lead = static_cast<unsigned>(_mm_movemask_epi8(
+                          _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xc1))),
+                                        _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xe0)))))) &
+                      before;
+    const auto continuation =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xc0))))) & before;
+    if (multi == (lead | continuation) && continuation == lead << 1) multi = 0;
+    const char* resume = nullptr;
+    while (multi != 0) {
+      const auto k = static_cast<unsigned>(__builtin_ctz(multi));
+      const std::size_t len = utf8_length(p + k, end);
+      if (len == 0) return p + k;
+      if (k + len > 16) {
+        resume = p + k + len;
+        break;
+      }
+      multi &= ~(((1u << len) - 1) << k);
+    }
+    if (resume != nullptr) {
+      p = resume;
+      continue;
+    }
+    if (stop != 0) return p + __builtin_ctz(stop);
+    p += 16;
+  }
+#endif
+  while (p != end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20) return p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    const std::size_t len = utf8_length(p, end);
+    if (len == 0) return p;
+    p += len;
+  }
+  return end;
+}
+
 // The first byte from p on that ends a plain run of a string: a quote, a
-// backslash, a control byte or a byte of a multi-byte character; `end` when
-// there is none. Sixteen bytes at a time where SSE2 is there (every x86-64).
-const char* next_special(const char* p, const char* end) {
+// backslash, a control byte or the first byte that is not well-formed UTF-8;
+// `end` when there is none. Sixteen bytes at a time where SSE2 is there
+// (every x86-64).
+inline const char* next_special(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
@@ -97,14 +175,13 @@ const char* next_special(const char* p, const char* end) {
     // A signed compare below the space catches control and high bytes at once.
     const __m128i hit =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), _mm_cmplt_epi8(v, space));
-    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    if (const int mask = _mm_movemask_epi8(hit)) {
+      const char* at = p + __builtin_ctz(static_cast<unsigned>(mask));
+      return static_cast<unsigned char>(*at) < 0x80 ? at : next_special_wide(at, end);
+    }
   }
 #endif
-  for (; p != end; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
-  }
-  return end;
+  return next_special_wide(p, end);
 }
 
 // Whether a number that did not fit a double is too large (not too small):
@@ -253,59 +330,65 @@ bool PullReader::skip_string() {
 template <bool kKeep>
 bool PullReader::string_body(std::string_view& out) {
   const char* start = p_;
-  for (;;) {
-    p_ = next_special(p_, end_);
-    if (p_ == end_) return fail_here("EOF while parsing a string");
-    const auto c = static_cast<unsigned char>(*p_);
-    if (c == '"') {
-      out = std::string_view(start, static_cast<std::size_t>(p_ - start));
-      ++p_;
-      return true;
-    }
-    if (c == '\\' || c < 0x20) return string_slow<kKeep>(start, out);
-    // A multi-byte character, and those that follow it at once.
-    do {
-      const std::size_t len = utf8_length(p_, end_);
-      if (len == 0) return string_slow<kKeep>(start, out);
-      p_ += len;
-    } while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x80);
+  p_ = next_special(p_, end_);
+  if (p_ == end_) return fail_here("EOF while parsing a string");
+  if (*p_ == '"') {
+    out = std::string_view(start, static_cast<std::size_t>(p_ - start));
+    ++p_;
+    return true;
   }
+  if (!string_slow<kKeep>(start, scratch_)) return false;
+  if constexpr (kKeep) out = scratch_;
+  return true;
+}
+
+bool PullReader::string_into(std::string& out) {
+  const char* start = p_;
+  p_ = next_special(p_, end_);
+  if (p_ != end_ && *p_ == '"') {
+    out.assign(start, p_);
+    ++p_;
+    return true;
+  }
+  if (p_ == end_) return fail_here("EOF while parsing a string");
+  // Unescaped in the scratch text, whose room is kept, so that `out` is
+  // allocated once at its size.
+  if (!string_slow<true>(start, scratch_)) return false;
+  out.assign(scratch_);
+  return true;
 }
 
 template <bool kKeep>
-bool PullReader::string_slow(const char* start, std::string_view& out) {
-  if constexpr (kKeep) scratch_.assign(start, p_);
+bool PullReader::string_slow(const char* start, std::string& into) {
+  if constexpr (kKeep) into.assign(start, p_);
   bool bad_utf8 = false;
   for (;;) {
     const char* run = p_;
     p_ = next_special(p_, end_);
-    if constexpr (kKeep) scratch_.append(run, p_);
+    if constexpr (kKeep) into.append(run, p_);
     if (p_ == end_) break;
     const auto c = static_cast<unsigned char>(*p_);
     if (c == '"') {
       ++p_;
       if (bad_utf8) return fail_here("invalid unicode code point");
-      if constexpr (kKeep) out = scratch_;
       return true;
     }
     if (c == '\\') {
       ++p_;
       std::uint32_t code;
       if (!escape(code)) return false;
-      if constexpr (kKeep) append_utf8(scratch_, code);
+      if constexpr (kKeep) append_utf8(into, code);
       continue;
     }
     if (c < 0x20) {
       ++p_;
       return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
     }
-    std::size_t len = utf8_length(p_, end_);
-    if (len == 0) {
-      bad_utf8 = true;
-      len = 1;
-    }
-    if constexpr (kKeep) scratch_.append(p_, len);
-    p_ += len;
+    // A byte that is not well-formed UTF-8: kept, and reported at the
+    // closing quote.
+    bad_utf8 = true;
+    if constexpr (kKeep) into += *p_;
+    ++p_;
   }
   return fail_here("EOF while parsing a string");
 }

@@ -77,6 +77,8 @@ class PullReader {
   // After the opening quote: the string's text, unescaped. The view stays
   // valid until the next string is read.
   [[nodiscard]] bool string_after_quote(std::string_view& out);
+  // The same, into `out` (its old text replaced).
+  [[nodiscard]] bool string_into(std::string& out);
   // At `-` or a digit.
   [[nodiscard]] bool number(Number& out);
   // After the first letter of true, false or null: the remaining letters.
@@ -116,7 +118,7 @@ class PullReader {
   template <bool kKeep>
   bool string_body(std::string_view& out);
   template <bool kKeep>
-  bool string_slow(const char* start, std::string_view& out);
+  bool string_slow(const char* start, std::string& into);
   bool skip_string();
   bool key_at(int c, std::string_view& key);
   // After the backslash: the character the escape stands for.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "json/record.h"
 #include "json/writer.h"
 
 namespace {
@@ -198,6 +199,67 @@ TEST(Parse, LongStringsAndWhitespaceReadAcrossBlocks) {
     auto v = json::parse(c.text);
     ASSERT_FALSE(v.has_value()) << c.text;
     EXPECT_EQ(v.error().message(), c.message) << c.text;
+  }
+}
+
+// Multi-byte characters are checked sixteen bytes at a time: each snippet
+// stands at every place of a block, so it also straddles a block's end and
+// meets the closing quote right after it.
+TEST(Parse, MultiByteCharactersAtEveryPlaceOfABlock) {
+  struct Snippet {
+    std::string bytes;
+    bool valid;
+  };
+  const Snippet snippets[] = {
+      {"ż", true},
+      {"żółć", true},
+      {"ał", true},
+      {"\xc2\x80\xdf\xbf", true},       // the ends of the two-byte range
+      {"ł€ł", true},                     // three bytes among two-byte ones
+      {"ż😀ż", true},                    // four bytes
+      {"\xc0\xaf", false},               // overlong lead
+      {"\xc1\xbf", false},
+      {"ż\xbf", false},                  // a continuation byte without its lead
+      {"\xbf", false},
+      {"ż\xc5", false},                  // a lead byte without its continuation
+      {"\xc5" "a", false},
+      {"\xc5\xc5\x82", false},
+      {"\xe2\x82", false},               // three bytes cut short
+      {"\xed\xa0\x80", false},           // a surrogate
+      {"\xf4\x90\x80\x80", false},       // past U+10FFFF
+      {"\xf5\x80\x80\x80", false},
+  };
+  // After a first character that is already multi-byte, the places count
+  // from that character on.
+  for (const std::string lead_in : {"", "ą"})
+  for (const Snippet& snippet : snippets) {
+    for (std::size_t before = 0; before < 18; ++before) {
+      for (std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{20}}) {
+        const std::string body = lead_in + std::string(before, 'a') + snippet.bytes + std::string(after, 'b');
+        const std::string text = "\"" + body + "\"";
+        const std::string where = lead_in + " and snippet " + std::to_string(&snippet - snippets) + " at " +
+                                  std::to_string(before) + ", " + std::to_string(after) + " after";
+        auto v = json::parse(text);
+        auto field = json::read<std::string>(text);
+        json::PullReader skipping(text);
+        const bool skipped = skipping.skip_value() && skipping.end();
+        if (snippet.valid) {
+          ASSERT_TRUE(v.has_value()) << where << ": " << v.error().message();
+          EXPECT_EQ(*v->as_string(), body) << where;
+          ASSERT_TRUE(field.has_value()) << where << ": " << field.error().message();
+          EXPECT_EQ(*field, body) << where;
+          EXPECT_TRUE(skipped) << where << ": " << skipping.error().message();
+        } else {
+          const std::string message = "invalid unicode code point at line 1 column " + std::to_string(text.size());
+          ASSERT_FALSE(v.has_value()) << where;
+          EXPECT_EQ(v.error().message(), message) << where;
+          ASSERT_FALSE(field.has_value()) << where;
+          EXPECT_EQ(field.error().message(), message) << where;
+          ASSERT_FALSE(skipped) << where;
+          EXPECT_EQ(skipping.error().message(), message) << where;
+        }
+      }
+    }
   }
 }
 

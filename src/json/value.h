@@ -114,7 +114,7 @@ class Value {
     if (kind_ >= Kind::String) destroy();
   }
   Value(std::nullptr_t) : Value() {}
-  Value(bool b) : kind_(Kind::Bool), b_(b) {}
+  Value(bool b) : b_(b), kind_(Kind::Bool) {}
   Value(int n) : Value(static_cast<long long>(n)) {}
   Value(long n) : Value(static_cast<long long>(n)) {}
   Value(long long n) {
@@ -128,13 +128,13 @@ class Value {
   }
   Value(unsigned n) : Value(static_cast<unsigned long long>(n)) {}
   Value(unsigned long n) : Value(static_cast<unsigned long long>(n)) {}
-  Value(unsigned long long n) : kind_(Kind::UInt), u_(n) {}
-  Value(double d) : kind_(Kind::Float), f_(d) {}
-  Value(std::string s) : kind_(Kind::String), s_(std::move(s)) {}
-  Value(std::string_view s) : kind_(Kind::String), s_(s) {}
-  Value(const char* s) : kind_(Kind::String), s_(s) {}
-  Value(json::Array a) : kind_(Kind::Array), a_(std::move(a)) {}
-  Value(json::Object o) : kind_(Kind::Object), o_(std::move(o)) {}
+  Value(unsigned long long n) : u_(n), kind_(Kind::UInt) {}
+  Value(double d) : f_(d), kind_(Kind::Float) {}
+  Value(std::string s) : s_(std::move(s)), kind_(Kind::String) {}
+  Value(std::string_view s) : s_(s), kind_(Kind::String) {}
+  Value(const char* s) : s_(s), kind_(Kind::String) {}
+  Value(json::Array a) : a_(std::move(a)), kind_(Kind::Array) {}
+  Value(json::Object o) : o_(std::move(o)), kind_(Kind::Object) {}
 
   [[nodiscard]] Kind kind() const { return kind_; }
   [[nodiscard]] bool is_null() const { return kind() == Kind::Null; }
@@ -198,8 +198,6 @@ class Value {
     u_ = 0;
   }
 
-  // The scalars first: a value of kind String or later owns its payload.
-  Kind kind_ = Kind::Null;
   union {
     bool b_;
     std::uint64_t u_;
@@ -209,6 +207,8 @@ class Value {
     json::Array a_;
     json::Object o_;
   };
+  // Kinds from String on own their payload.
+  Kind kind_ = Kind::Null;
 };
 
 inline bool operator==(const Object& a, const Object& b) { return a.members_ == b.members_; }

@@ -110,6 +110,8 @@ std::size_t unreadable_length(std::string_view text, std::size_t at, char32_t& c
   return 0;
 }
 
+std::string numeric_reference(char32_t code) { return "&#" + std::to_string(static_cast<unsigned long>(code)) + ";"; }
+
 // Text written as HTML text: "&", "<", ">" and the no-break space escaped;
 // with `references`, characters a reading would replace written as numeric
 // references too.
@@ -132,7 +134,7 @@ void append_escaped_text(std::string& out, std::string_view text, bool reference
         [[fallthrough]];
       default:
         if (char32_t code = 0; references && (length = unreadable_length(text, i, code)) > 0) {
-          reference = "&#" + std::to_string(static_cast<unsigned long>(code)) + ";";
+          reference = numeric_reference(code);
           entity = reference;
         }
         break;
@@ -169,7 +171,7 @@ void append_escaped_attribute(std::string& out, std::string_view value) {
           out += "&nbsp;";
           ++i;
         } else if (const std::size_t length = unreadable_length(value, i, code); length > 0) {
-          out += "&#" + std::to_string(static_cast<unsigned long>(code)) + ";";
+          out += numeric_reference(code);
           i += length - 1;
         } else {
           out.push_back(c);

@@ -99,6 +99,9 @@ struct World {
   std::map<std::uint64_t, std::string> logins;
   std::map<std::uint64_t, std::uint32_t> usual_reply;
   Candidates candidates;
+  // The candidates in an open status with their notes, ascending by id: the
+  // only tickets whose records a call reads.
+  std::vector<std::pair<const cache::Issue*, reaction::TicketNotes*>> open;
   UsualById usual;  // per candidate that was open
   reaction::NotesMemo& notes;
   cache::UsualTimes usual_times;
@@ -351,7 +354,7 @@ std::vector<StuckRow> unowned_rows(World& world) {
   };
   std::vector<StuckRow> rows;
   // Candidates are the tickets neither standing nor noted.
-  for (const auto& [id, ticket_ptr] : world.candidates) {
+  for (const auto& [ticket_ptr, _] : world.open) {
     const cache::Issue& ticket = *ticket_ptr;
     if (ticket.assigned_to ||
         !loaded.openStatusIds.contains(ticket.status.id) || !listed(team.projects, ticket.project.id) ||
@@ -359,11 +362,11 @@ std::vector<StuckRow> unowned_rows(World& world) {
       continue;
     }
     StuckRow row;
-    row.ticket = id;
+    row.ticket = ticket.id;
     const auto created = local_date_of(ticket.created_on);
     row.days = created ? calendar::count_working_days(*created, world.today) : 0;
     row.replyLimit = team.waitingDays;
-    const auto* usual = world.usual.find(id);
+    const auto* usual = world.usual.find(ticket.id);
     row.usualNote = usual != nullptr ? slower_than_usual(*usual)
                                      : slower_than_usual(world.usual_times.of(ticket));
     row.subject = ticket.subject;
@@ -451,18 +454,19 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
     world.askers.push_back(notes.asker({person.id, person.login, person.name}, person.roles, loaded.lookups));
   }
   // One walk of the tickets: their notes for the reply delays, and the
-  // candidates, leaving out standing open tickets and noted ones.
+  // candidates, leaving out standing open tickets and noted ones. Most
+  // tickets are closed: only the short list is read for them, never their
+  // records.
   const std::span<const reaction::NotesMemo::Noted> all = notes.tickets(loaded.issues);
-  std::vector<reaction::TicketNotes*> candidate_notes;  // in the candidates' order
   for (const reaction::NotesMemo::Noted& noted : all) {
     if (is_noted(loaded, noted)) continue;
-    if (loaded.openStatusIds.contains(noted.status) &&
-        standing::standing_of_ticket(loaded, *noted.ticket, world.today).second !=
-            standing::StandingClass::NotStanding) {
+    const bool open = loaded.openStatusIds.contains(noted.status);
+    if (open && standing::standing_of_ticket(loaded, *noted.ticket, world.today).second !=
+                    standing::StandingClass::NotStanding) {
       continue;
     }
-    world.candidates.add(*noted.ticket);
-    candidate_notes.push_back(noted.notes);
+    world.candidates.add(noted.id, *noted.ticket);
+    if (open) world.open.emplace_back(noted.ticket, noted.notes);
   }
   const auto delays = replies::reply_delays_by_person(all, now - kReplyWindow, world.logins, loaded.absences, notes);
   for (const auto& [person, found] : delays) {
@@ -473,11 +477,8 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
   }
 
   std::vector<Draft> drafts;
-  std::size_t place = 0;
-  for (const auto& [id, ticket] : world.candidates) {
-    reaction::TicketNotes& ticket_notes = *candidate_notes[place++];
-    if (!loaded.openStatusIds.contains(ticket->status.id)) continue;
-    std::vector<Draft> rows = ticket_rows(world, *ticket, ticket_notes);
+  for (const auto& [ticket, ticket_notes] : world.open) {
+    std::vector<Draft> rows = ticket_rows(world, *ticket, *ticket_notes);
     for (Draft& draft : rows) draft.ticket = ticket;
     std::ranges::move(rows, std::back_inserter(drafts));
   }

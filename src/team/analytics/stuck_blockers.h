@@ -88,8 +88,9 @@ struct WalkContext {
 // list, as it is made afresh on every call.
 class Candidates {
  public:
-  // `ticket`'s id must be greater than any added before.
-  void add(const cache::Issue& ticket) { tickets_.emplace_back(ticket.id, &ticket); }
+  // `id`, the ticket's own, must be greater than any added before; the
+  // ticket itself is not read.
+  void add(std::uint64_t id, const cache::Issue& ticket) { tickets_.emplace_back(id, &ticket); }
   // None when the ticket is not a candidate.
   [[nodiscard]] const cache::Issue* find(std::uint64_t id) const;
   [[nodiscard]] auto begin() const { return tickets_.begin(); }

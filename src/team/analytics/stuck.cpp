@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <span>
 #include <utility>
 
@@ -59,12 +60,33 @@ std::optional<calendar::Date> local_date_of(std::string_view text) {
   return local_date(*moment);
 }
 
-// Working days from the local date of `text` to today, leaving out `skip`;
-// 0 when the text does not read.
-std::uint32_t days_since(std::string_view text, calendar::Date today, std::span<const calendar::Date> skip) {
-  const auto from = local_date_of(text);
-  return from ? calendar::count_working_days_except(*from, today, skip) : 0;
-}
+// Working days from a date to today leaving out a list of days off, each
+// counted once per call: many rows count from the same date, and people
+// without days off share the empty list.
+class WorkingDaysToToday {
+ public:
+  explicit WorkingDaysToToday(calendar::Date today) : today_(today) {}
+  std::uint32_t from(calendar::Date day, std::span<const calendar::Date> skip) {
+    const auto [found, fresh] = counted_.try_emplace(Key{std::chrono::sys_days{day}.time_since_epoch().count(), skip.data()});
+    if (fresh) found->second = calendar::count_working_days_except(day, today_, skip);
+    return found->second;
+  }
+
+ private:
+  // A list of days off is known by where it lies: it stays put for the call.
+  struct Key {
+    std::int64_t day = 0;
+    const calendar::Date* skip = nullptr;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      return std::hash<std::int64_t>{}(key.day) ^ (std::hash<const void*>{}(key.skip) << 1);
+    }
+  };
+  calendar::Date today_;
+  std::unordered_map<Key, std::uint32_t, KeyHash> counted_;
+};
 
 template <class Map>
 const typename Map::mapped_type* find_in(const Map& map, std::uint64_t id) {
@@ -106,6 +128,14 @@ struct World {
   reaction::NotesMemo& notes;
   cache::UsualTimes usual_times;
   std::vector<std::size_t> askers;  // each teammate's place in `notes`, in team order
+  WorkingDaysToToday working_days;
+
+  // Working days from the local date of `text` to today, leaving out the
+  // person's days off; 0 when the text does not read.
+  [[nodiscard]] std::uint32_t days_since(std::string_view text, std::uint64_t person) {
+    const auto from = local_date_of(text);
+    return from ? working_days.from(*from, days_off(person)) : 0;
+  }
 
   [[nodiscard]] std::span<const calendar::Date> days_off(std::uint64_t person) const {
     const auto* listed = find_in(loaded.absences, person);
@@ -140,13 +170,34 @@ std::optional<std::string_view> cached_status(const cache::LoadedData& loaded, s
 
 // ---- The rows of one ticket -----------------------------------------------------
 
-std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket, reaction::TicketNotes& notes) {
+// One ticket's rows at the end of the call's list of drafts, so that a draft
+// is made in its place and moved once more only into the report.
+class TicketDrafts {
+ public:
+  TicketDrafts(std::vector<Draft>& all, const cache::Issue& ticket)
+      : all_(all), first_(all.size()), ticket_(&ticket) {}
+  void push_back(Draft draft) {
+    draft.ticket = ticket_;
+    all_.push_back(std::move(draft));
+  }
+  void clear() { all_.erase(all_.begin() + static_cast<std::ptrdiff_t>(first_), all_.end()); }
+  [[nodiscard]] bool empty() const { return all_.size() == first_; }
+  [[nodiscard]] auto begin() { return all_.begin() + static_cast<std::ptrdiff_t>(first_); }
+  [[nodiscard]] auto end() { return all_.end(); }
+
+ private:
+  std::vector<Draft>& all_;
+  std::size_t first_;
+  const cache::Issue* ticket_;
+};
+
+void ticket_rows(World& world, const cache::Issue& ticket, reaction::TicketNotes& notes, std::vector<Draft>& drafts) {
   const files::TeamSettings& team = world.team;
   const cache::LoadedData& loaded = world.loaded;
   const std::optional<cache::Usual>& usual =
       world.usual.add(ticket.id, world.usual_times.of(ticket, notes.status_since()));
 
-  std::vector<Draft> rows;
+  TicketDrafts rows(drafts, ticket);
   for (std::size_t i = 0; i < team.people.size(); ++i) {
     const files::Teammate& person = team.people[i];
     const auto waits = world.notes.needs_reaction(ticket, notes, world.askers[i]);
@@ -154,7 +205,7 @@ std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket, reactio
     Draft draft{.kind = Kind::Waiting, .actor = waits->who_name};
     draft.row.ticket = ticket.id;
     draft.row.person = person.id;
-    draft.row.days = days_since(waits->at, world.today, world.days_off(person.id));
+    draft.row.days = world.days_since(waits->at, person.id);
     draft.reached = draft.row.days >= team.waitingDays;
     draft.row.line = waiting_reason(*waits, ticket.status.name, world.language);
     draft.row.dateText = waits->at;
@@ -162,10 +213,10 @@ std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket, reactio
     rows.push_back(std::move(draft));
   }
 
-  if (!ticket.assigned_to || !world.is_teammate(ticket.assigned_to->id)) return rows;
+  if (!ticket.assigned_to || !world.is_teammate(ticket.assigned_to->id)) return;
   const std::uint64_t assignee = ticket.assigned_to->id;
   const auto& [since, assigner] = notes.assignment(assignee);
-  const std::uint32_t since_days = days_since(since, world.today, world.days_off(assignee));
+  const std::uint32_t since_days = world.days_since(since, assignee);
 
   std::optional<calendar::Date> due;
   if (ticket.due_date && !cache::is_closed_status(loaded.lookups, ticket.status.id)) {
@@ -221,7 +272,7 @@ std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket, reactio
     draft.row.usualNote = slower_than_usual(usual);
     rows.clear();
     rows.push_back(std::move(draft));
-    return rows;
+    return;
   }
 
   if (facts) {
@@ -241,7 +292,6 @@ std::vector<Draft> ticket_rows(World& world, const cache::Issue& ticket, reactio
       rows.push_back(std::move(draft));
     }
   }
-  return rows;
 }
 
 // ---- Causes --------------------------------------------------------------------------
@@ -443,8 +493,10 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
 
 StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, calendar::Timestamp now,
                         Language language, std::string_view base_url, reaction::NotesMemo& notes) {
-  World world{.team = team, .loaded = loaded, .now = now, .today = local_date(now), .language = language,
-              .notes = notes, .usual_times = cache::UsualTimes(loaded.status_norms, now)};
+  const calendar::Date today = local_date(now);
+  World world{.team = team, .loaded = loaded, .now = now, .today = today, .language = language,
+              .notes = notes, .usual_times = cache::UsualTimes(loaded.status_norms, now),
+              .working_days = WorkingDaysToToday(today)};
 
   for (const auto& [person, days_off] : loaded.absences) {
     if (auto range = absence::next_absence(days_off, world.today)) world.absences.emplace(person, *range);
@@ -478,9 +530,7 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
 
   std::vector<Draft> drafts;
   for (const auto& [ticket, ticket_notes] : world.open) {
-    std::vector<Draft> rows = ticket_rows(world, *ticket, *ticket_notes);
-    for (Draft& draft : rows) draft.ticket = ticket;
-    std::ranges::move(rows, std::back_inserter(drafts));
+    ticket_rows(world, *ticket, *ticket_notes, drafts);
   }
   for (Draft& draft : drafts) draft.row.causes = row_causes(world, draft);
   // Sorted by place, not moved about: a draft is large.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -94,8 +95,30 @@ using Piece = fmt::basic_memory_buffer<char, 64>;
 
 std::string_view view(const Piece& piece) { return {piece.data(), piece.size()}; }
 
+std::string_view digits(const fmt::format_int& number) { return {number.data(), number.size()}; }
+
 void mention_into(Piece& out, std::string_view login) {
   if (!login.empty()) fmt::format_to(std::back_inserter(out), FMT_COMPILE(kMention), login);
+}
+
+// `pattern` with its "{}" holes filled in order by `args`, in a string sized
+// once: the messages are made for every row, each with a subject and a link.
+std::string fill_holes(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  constexpr std::string_view kHole = "{}";
+  std::size_t size = pattern.size() - args.size() * kHole.size();
+  for (const std::string_view arg : args) size += arg.size();
+  std::string out;
+  out.reserve(size);
+  const auto* arg = args.begin();
+  for (std::size_t at = 0;;) {
+    const std::size_t hole = pattern.find(kHole, at);
+    if (hole == std::string_view::npos || arg == args.end()) {
+      out.append(pattern.substr(at));
+      return out;
+    }
+    out.append(pattern.substr(at, hole - at)).append(*arg++);
+    at = hole + kHole.size();
+  }
 }
 
 void working_days_into(Piece& out, std::uint32_t count) {
@@ -203,7 +226,7 @@ std::string waiting_line_pl(std::string_view login, std::uint64_t ticket, std::s
   Piece since;
   mention_into(at, login);
   working_days_into(since, days);
-  return fmt::format(FMT_COMPILE(kWaitingPl), view(at), ticket, subject, view(since), link);
+  return fill_holes(kWaitingPl, {view(at), digits(fmt::format_int(ticket)), subject, view(since), link});
 }
 
 std::string still_waiting_line_pl(std::string_view login, std::uint64_t ticket, std::string_view subject,
@@ -212,14 +235,14 @@ std::string still_waiting_line_pl(std::string_view login, std::uint64_t ticket, 
   Piece since;
   mention_into(at, login);
   working_days_into(since, days);
-  return fmt::format(FMT_COMPILE(kStillWaitingPl), view(at), ticket, subject, view(since), link);
+  return fill_holes(kStillWaitingPl, {view(at), digits(fmt::format_int(ticket)), subject, view(since), link});
 }
 
 std::string waiting_line(std::string_view login, std::uint64_t ticket, std::string_view subject,
                          std::string_view phrase, std::string_view link) {
   Piece at;
   mention_into(at, login);
-  return fmt::format(FMT_COMPILE(kWaiting), view(at), ticket, subject, phrase, link);
+  return fill_holes(kWaiting, {view(at), digits(fmt::format_int(ticket)), subject, phrase, link});
 }
 
 }  // namespace stuck

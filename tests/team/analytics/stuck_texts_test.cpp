@@ -181,5 +181,16 @@ TEST(StuckTexts, MessagesToATeammate) {
             "#812 Login fails, po terminie od wtorku, https://rm.example/issues/812");
 }
 
+// A subject or link is written as it is, braces and all, and a long subject
+// whole; the ticket number with all its digits.
+TEST(StuckTexts, MessagesCarryTheirPiecesVerbatim) {
+  const std::string subject = "Report {} shows {0} and {{}} " + std::string(300, 'x');
+  const std::string link = "https://rm.example/{}/issues/18446744073709551615";
+  EXPECT_EQ(waiting_line_pl("a{}", 18446744073709551615U, subject, 2, link),
+            "@a{} #18446744073709551615 " + subject + " czeka na Ciebie od 2 dni roboczych: " + link);
+  EXPECT_EQ(still_waiting_line_pl("", 7, subject, 0, link), "#7 " + subject + " nadal czeka na Ciebie od dziś: " + link);
+  EXPECT_EQ(waiting_line("dev1", 7, "", "{}", ""), "@dev1 #7 , {}, ");
+}
+
 }  // namespace
 }  // namespace stuck

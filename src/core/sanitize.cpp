@@ -1193,6 +1193,17 @@ std::vector<bool> mentioned_logins(std::string_view text, std::span<const std::s
   return mentioned;
 }
 
+std::vector<std::uint32_t> mentioned_logins(std::string_view text, std::span<const std::string> logins,
+                                            std::span<const std::uint32_t> places) {
+  std::vector<std::uint32_t> mentioned;
+  if (places.empty()) return mentioned;
+  const std::vector<std::size_t> signs = at_signs(text);
+  if (signs.empty()) return mentioned;
+  for (const std::uint32_t place : places)
+    if (mentions_login_at(text, signs, logins[place])) mentioned.push_back(place);
+  return mentioned;
+}
+
 bool may_mention_login(std::string_view text, std::string_view login) {
   if (login.empty()) return false;
   // Case mapping outside ASCII may change lengths and give ASCII letters.
@@ -1261,6 +1272,53 @@ bool html_may_mention_login(const MentionSigns& signs, std::string_view login) {
       if (run[k] != ascii_lower(login[k])) return false;
     return true;
   });
+}
+
+LoginIndex::LoginIndex(std::span<const std::string> logins) {
+  for (std::uint32_t place = 0; place < logins.size(); ++place) {
+    const std::string& login = logins[place];
+    if (login.empty()) continue;
+    named_.push_back(place);
+    if (std::ranges::any_of(login, outside_ascii)) {
+      wide_.push_back(place);
+      continue;
+    }
+    Entry entry{login, place};
+    for (char& c : entry.lower) c = ascii_lower(c);
+    ascii_.push_back(std::move(entry));
+  }
+  std::ranges::sort(ascii_, [](const Entry& a, const Entry& b) {
+    return a.lower != b.lower ? a.lower < b.lower : a.place < b.place;
+  });
+  std::size_t at = 0;
+  for (std::size_t byte = 0; byte < starts_.size(); ++byte) {
+    while (at < ascii_.size() && static_cast<unsigned char>(ascii_[at].lower.front()) < byte) ++at;
+    starts_[byte] = static_cast<std::uint32_t>(at);
+  }
+}
+
+std::vector<std::uint32_t> LoginIndex::may_mention(const MentionSigns& signs) const {
+  if (!signs.any) return {};
+  if (signs.entity) return named_;
+  std::vector<std::uint32_t> places = wide_;
+  for (const std::string& run : signs.runs) {
+    // An empty run may go on as any login; runs hold only printable ASCII.
+    std::size_t from = 0;
+    std::size_t to = ascii_.size();
+    if (!run.empty()) {
+      const auto first = static_cast<unsigned char>(run.front());
+      from = starts_[first];
+      to = starts_[first + 1];
+    }
+    for (std::size_t i = from; i < to; ++i) {
+      const std::string_view login = ascii_[i].lower;
+      const std::size_t n = std::min(run.size(), login.size());
+      if (login.compare(0, n, run, 0, n) == 0) places.push_back(ascii_[i].place);
+    }
+  }
+  std::ranges::sort(places);
+  places.erase(std::ranges::unique(places).begin(), places.end());
+  return places;
 }
 
 }  // namespace sanitize

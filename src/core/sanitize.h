@@ -11,6 +11,8 @@
 // proportion, never stack. All functions are pure and thread-safe.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,6 +69,10 @@ namespace sanitize {
 // Per login of `logins`, in order, `mentions_login(text, login)`, the text's
 // "@" signs found once for all of them.
 [[nodiscard]] std::vector<bool> mentioned_logins(std::string_view text, std::span<const std::string> logins);
+// Of the logins at `places` (ascending), the places of those the text
+// mentions, in the same order.
+[[nodiscard]] std::vector<std::uint32_t> mentioned_logins(std::string_view text, std::span<const std::string> logins,
+                                                          std::span<const std::uint32_t> places);
 
 // False only when `mentions_login` is false: no "@" in the text is followed
 // by the login in ASCII letters of any case, nor by a byte outside ASCII
@@ -93,5 +99,29 @@ struct MentionSigns {
 [[nodiscard]] MentionSigns html_mention_signs(std::string_view html);
 // `html_may_mention_login` of the markup the signs were read from.
 [[nodiscard]] bool html_may_mention_login(const MentionSigns& signs, std::string_view login);
+
+// A list of logins arranged so that a markup's signs are looked up in it
+// once, instead of asking `html_may_mention_login` of every login: each run
+// is compared only with the ASCII logins that start with its first byte.
+//
+//   const LoginIndex team({"jan", "janek", "ola"});
+//   team.may_mention(html_mention_signs("<p>@Jan</p>"));  // {0, 1}: "janek" may go on past the tag
+class LoginIndex {
+ public:
+  explicit LoginIndex(std::span<const std::string> logins);
+  // The places of the logins for which `html_may_mention_login(signs, login)`
+  // holds, ascending.
+  [[nodiscard]] std::vector<std::uint32_t> may_mention(const MentionSigns& signs) const;
+
+ private:
+  struct Entry {
+    std::string lower;
+    std::uint32_t place = 0;
+  };
+  std::vector<Entry> ascii_;                // by lower-cased login, then place
+  std::array<std::uint32_t, 129> starts_{};  // by first byte, where its logins begin in `ascii_`
+  std::vector<std::uint32_t> wide_;         // logins with a byte outside ASCII: any sign may mention them
+  std::vector<std::uint32_t> named_;        // every login that is not empty
+};
 
 }  // namespace sanitize

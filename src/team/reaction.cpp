@@ -195,18 +195,23 @@ bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& 
   if (kept == mentions_.end()) {
     Parsed& notes = parsed(at);
     if (!notes.signs) notes.signs = sanitize::html_mention_signs(*journal.notes);
-    std::vector<bool> may(list.logins.size());
-    for (std::size_t i = 0; i < may.size(); ++i) may[i] = sanitize::html_may_mention_login(*notes.signs, list.logins[i]);
+    std::vector<std::uint32_t> may;
+    if (list.index) {
+      may = list.index->may_mention(*notes.signs);
+    } else {
+      for (std::uint32_t i = 0; i < list.logins.size(); ++i)
+        if (sanitize::html_may_mention_login(*notes.signs, list.logins[i])) may.push_back(i);
+    }
     mentions_.push_back(Mentions{at, list.place, false, std::move(may)});
     kept = std::prev(mentions_.end());
   }
-  if (!kept->logins[which]) return false;
+  const auto place = static_cast<std::uint32_t>(which);
+  if (!std::ranges::binary_search(kept->places, place)) return false;
   if (!kept->read) {
-    const std::vector<bool> mentioned = sanitize::mentioned_logins(text(journal), list.logins);
-    for (std::size_t i = 0; i < mentioned.size(); ++i) kept->logins[i] = kept->logins[i] && mentioned[i];
+    kept->places = sanitize::mentioned_logins(text(journal), list.logins, kept->places);
     kept->read = true;
   }
-  return kept->logins[which];
+  return std::ranges::binary_search(kept->places, place);
 }
 
 TicketNotes::Replies& TicketNotes::replies(const LoginList& list) {
@@ -331,10 +336,11 @@ LoginList NotesMemo::logins(std::span<const std::string> logins, std::span<const
   for (std::size_t i = 0; i < login_lists_.size(); ++i) {
     const People& known = login_lists_[i];
     if (std::ranges::equal(known.logins, logins) && std::ranges::equal(known.ids, ids))
-      return LoginList{i, known.logins, known.ids};
+      return LoginList{i, known.logins, known.ids, &known.index};
   }
-  login_lists_.push_back(People{{logins.begin(), logins.end()}, {ids.begin(), ids.end()}});
-  return LoginList{login_lists_.size() - 1, login_lists_.back().logins, login_lists_.back().ids};
+  const People& added = login_lists_.emplace_back(
+      People{{logins.begin(), logins.end()}, {ids.begin(), ids.end()}, sanitize::LoginIndex(logins)});
+  return LoginList{login_lists_.size() - 1, added.logins, added.ids, &added.index};
 }
 
 std::size_t NotesMemo::asker(const cache::Me& me, std::span<const files::RoleRule> roles,

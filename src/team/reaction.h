@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <forward_list>
 #include <map>
 #include <optional>
@@ -53,6 +54,7 @@ struct LoginList {
   std::size_t place = 0;
   std::span<const std::string> logins;
   std::span<const std::uint64_t> ids;  // by place with the logins, or none
+  const sanitize::LoginIndex* index = nullptr;  // the logins looked up by markup, or none: each is asked
 };
 
 // The notes of one ticket's journals as the rules read them, so that asking
@@ -83,9 +85,9 @@ class TicketNotes {
   [[nodiscard]] bool text_mentions(const cache::Journal& journal, std::string_view login);
   [[nodiscard]] bool lines_mention(const cache::Journal& journal, std::string_view login);
   // `text_mentions` for the login at `which` in `list`. The first question
-  // about a journal reads its markup for every login of the list, and the
-  // first that markup leaves open reads its text for all of them; the
-  // answers are kept.
+  // about a journal looks its markup's signs up in the list's index (or asks
+  // every login without one), and the first login that markup leaves open
+  // reads its text for all of them; the answers are kept.
   [[nodiscard]] bool text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which);
 
   // A journal answered by a person of a list: its place in `in_order()`,
@@ -142,13 +144,13 @@ class TicketNotes {
   // asked, as many tickets are only asked for their latest day.
   [[nodiscard]] std::uint8_t& known(const cache::Journal& journal);
   [[nodiscard]] Parsed& parsed(std::size_t journal);
-  // Per login of a list, whether one journal may mention it (from the
-  // markup) or, once `read`, whether it does (from the text too).
+  // The places in a list of the logins one journal may mention (from the
+  // markup) or, once `read`, does mention (from the text too), ascending.
   struct Mentions {
     std::size_t journal = 0;
     std::size_t list = 0;
     bool read = false;
-    std::vector<bool> logins;
+    std::vector<std::uint32_t> places;
   };
   friend class NotesMemo;
 
@@ -224,12 +226,13 @@ class NotesMemo {
     const cache::Lookups* lookups = nullptr;
   };
   std::vector<Asker> askers_;
-  // By place; a list's buffers never move.
+  // By place; a list never moves.
   struct People {
     std::vector<std::string> logins;
     std::vector<std::uint64_t> ids;
+    sanitize::LoginIndex index;
   };
-  std::vector<People> login_lists_;
+  std::deque<People> login_lists_;
   std::unordered_map<std::uint64_t, TicketNotes> tickets_;
   const std::map<std::uint64_t, cache::Issue>* walked_ = nullptr;
   std::vector<Noted> walk_;

@@ -1,5 +1,7 @@
 #include "core/sanitize.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -487,6 +489,57 @@ TEST(HtmlMentionSigns, AnswerEachLoginAsTheMarkup) {
       EXPECT_EQ(html_may_mention_login(c.html, logins[i]), c.may.contains(logins[i])) << c.html << " / " << logins[i];
     }
   }
+}
+
+// A list's index finds, from the signs alone, exactly the logins the markup
+// may mention: prefixes either way, a sign with no run, logins in upper
+// case, twice over, outside ASCII or empty.
+TEST(LoginIndex, FindsTheLoginsTheMarkupMayMention) {
+  const std::vector<std::string> logins = {"jan", "Janek", "ja", "ola", "\xC5\x82ukasz", "", "jan", "o"};
+  const LoginIndex index(logins);
+  struct Case {
+    std::string_view html;
+    std::vector<std::uint32_t> places;
+  };
+  const Case cases[] = {
+      {"<p>no sign</p>", {}},
+      {"<p>Q&amp;A</p>", {4}},                            // only a login outside ASCII is left open
+      {"<p>@JAN, @ola</p>", {0, 2, 3, 4, 6, 7}},            // "jan," and "ola" each begin or are begun
+      {"<p>@ja</p>", {0, 1, 2, 4, 6}},                      // a tag ends the run: longer logins may go on
+      {"<p>@janusz and @zed</p>", {0, 2, 4, 6}},
+      {"<p>@o</p>", {3, 4, 7}},
+      {"<p>@</p><p>@<b>x</b></p>", {0, 1, 2, 3, 4, 6, 7}},  // a sign with no run may be followed by anything
+      {"<p>&#64;ola</p>", {0, 1, 2, 3, 4, 6, 7}},           // an entity may write a sign anywhere
+      {"<p>mail@example.com</p>", {4}},
+  };
+  for (const Case& c : cases) {
+    const MentionSigns signs = html_mention_signs(c.html);
+    EXPECT_EQ(index.may_mention(signs), c.places) << c.html;
+    for (std::uint32_t i = 0; i < logins.size(); ++i) {
+      EXPECT_EQ(html_may_mention_login(signs, logins[i]), std::ranges::binary_search(c.places, i))
+          << c.html << " / " << logins[i];
+    }
+  }
+  EXPECT_EQ(LoginIndex({}).may_mention(html_mention_signs("<p>@jan</p>")), std::vector<std::uint32_t>{});
+}
+
+// Asked only about some logins, the text answers for those, in their order.
+TEST(MentionedLogins, OnlyThePlacesAsked) {
+  const std::vector<std::string> logins = {"jan", "janek", "ola", "o", "\xC5\x82ukasz"};
+  struct Case {
+    std::string_view text;
+    std::vector<std::uint32_t> asked;
+    std::vector<std::uint32_t> mentioned;
+  };
+  const Case cases[] = {
+      {"ping @JaN and @ola.", {0, 1, 2, 3, 4}, {0, 2}},
+      {"ping @JaN and @ola.", {1, 2}, {2}},
+      {"ping @JaN and @ola.", {}, {}},
+      {"no sign at all", {0, 2}, {}},
+      {"@\xC5\x81UKASZ, @o", {3, 4}, {3, 4}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(mentioned_logins(c.text, logins, c.asked), c.mentioned) << c.text;
 }
 
 // The quick test may say yes wrongly, never no wrongly; case mapping outside

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,6 +171,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const sanitize::MentionSigns signs = sanitize::html_mention_signs(html);
   for (const std::string& login : logins)
     FUZZ_CHECK(sanitize::html_may_mention_login(signs, login) == sanitize::html_may_mention_login(html, login));
+  const std::vector<std::uint32_t> may = sanitize::LoginIndex(logins).may_mention(signs);
+  for (std::uint32_t i = 0; i < logins.size(); ++i)
+    FUZZ_CHECK(std::ranges::binary_search(may, i) == sanitize::html_may_mention_login(signs, logins[i]));
+  FUZZ_CHECK(sanitize::mentioned_logins(text, logins, may) == [&] {
+    std::vector<std::uint32_t> mentioned;
+    for (const std::uint32_t i : may)
+      if (sanitize::mentions_login(text, logins[i])) mentioned.push_back(i);
+    return mentioned;
+  }());
   for (const std::string_view login : {"jan.kowalski", "k", "\xC5\x82ukasz"}) {
     FUZZ_CHECK(!sanitize::mentions_login(html, login) || sanitize::may_mention_login(html, login));
     FUZZ_CHECK(!sanitize::mentions_login(text, login) || sanitize::may_mention_login(text, login));

@@ -365,6 +365,36 @@ TEST(NotesMemo, KeepsMentionsPerLoginList) {
   }
 }
 
+// Whom a journal's text mentions among a list does not hang on the list's
+// index, nor on the order the logins are asked in: the markup may leave a
+// login open that the text then rules out.
+TEST(TicketNotes, MentionsOfAListWithOrWithoutItsIndex) {
+  const cache::Issue ticket = Ticket(1)
+                                  .journal(Journal(1).by(5, "Ola").notes("<p>@ann</p>"))
+                                  .journal(Journal(2).by(5, "Ola").notes("<!-- @anna --><p>hi</p>"))
+                                  .journal(Journal(3).by(5, "Ola").notes("<p>&#64;piotr</p>"))
+                                  .journal(Journal(4).by(5, "Ola").notes("<p>plain</p>"));
+  const std::vector<std::string> logins = {"ann", "anna", "piotr"};
+  const std::vector<std::vector<bool>> mentioned = {
+      {true, false, false}, {false, false, false}, {false, false, true}, {false, false, false}};
+  reaction::NotesMemo memo;
+  const reaction::LoginList indexed = memo.logins(logins);
+  ASSERT_NE(indexed.index, nullptr);
+  const reaction::LoginList plain{indexed.place + 1, logins, {}, nullptr};
+  const std::vector<std::size_t> orders[] = {{0, 1, 2}, {2, 1, 0}};
+  for (const reaction::LoginList* list : {&indexed, &plain}) {
+    for (const std::vector<std::size_t>& order : orders) {
+      reaction::TicketNotes notes(ticket);
+      for (std::size_t journal = 0; journal < ticket.journals.size(); ++journal) {
+        for (const std::size_t which : order) {
+          EXPECT_EQ(notes.text_mentions(ticket.journals[journal], *list, which), mentioned[journal][which])
+              << "journal " << journal << " / " << logins[which] << (list->index ? " indexed" : "");
+        }
+      }
+    }
+  }
+}
+
 // A ticket's latest day is the greatest date part among its journals,
 // whatever their order, and empty without journals.
 TEST(TicketNotes, LatestDay) {

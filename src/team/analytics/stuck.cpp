@@ -38,14 +38,21 @@ constexpr std::string_view kBlockerRef = "#{}";
 
 enum class Kind { Waiting, Quiet, Blocked, Overdue, DueNear, AtRisk };
 
-// A row while the tickets are walked: the row, its kind, whether its days
-// reached the threshold, and for a Waiting row the reaction's actor.
+// A row while the tickets are walked: what its StuckRow is made of once the
+// rows are in order, so that each row is made once, in its place.
 struct Draft {
-  const cache::Issue* ticket = nullptr;
-  StuckRow row;
+  std::size_t open = 0;  // the ticket's place among the open candidates
   Kind kind = Kind::Waiting;
-  bool reached = false;
-  std::string actor;
+  bool reached = false;        // its days reached the threshold
+  bool show_within = false;    // its usual note shows a stay within the usual time too
+  bool due_facts = false;      // it carries the ticket's due facts
+  std::uint64_t ticket = 0;
+  std::uint64_t person = 0;
+  std::uint32_t days = 0;
+  std::uint64_t first_blocker = 0;
+  std::string line;            // a Blocked row's; the others' are made with the row
+  std::string_view date;       // the text the days count from, in the ticket, but for Waiting rows
+  std::optional<reaction::Reaction> waits;  // a Waiting row's reaction
 };
 
 const std::vector<calendar::Date> kNoDays;
@@ -94,20 +101,12 @@ const typename Map::mapped_type* find_in(const Map& map, std::uint64_t id) {
   return found == map.end() ? nullptr : &found->second;
 }
 
-// The usual time of each open candidate, added in ascending id.
-class UsualById {
- public:
-  const std::optional<cache::Usual>& add(std::uint64_t id, std::optional<cache::Usual> usual) {
-    return items_.emplace_back(id, std::move(usual)).second;
-  }
-  [[nodiscard]] const std::optional<cache::Usual>* find(std::uint64_t id) const {
-    const auto found = std::ranges::lower_bound(items_, id, {}, &Item::first);
-    return found != items_.end() && found->first == id ? &found->second : nullptr;
-  }
-
- private:
-  using Item = std::pair<std::uint64_t, std::optional<cache::Usual>>;
-  std::vector<Item> items_;
+// An open candidate with its notes, and what its rows share.
+struct OpenTicket {
+  const cache::Issue* ticket = nullptr;
+  reaction::TicketNotes* notes = nullptr;
+  std::optional<cache::Usual> usual;
+  std::optional<DueFacts> facts;  // when a row carries them
 };
 
 // The everything of one call that the per-ticket steps read.
@@ -121,10 +120,9 @@ struct World {
   std::map<std::uint64_t, std::string> logins;
   std::map<std::uint64_t, std::uint32_t> usual_reply;
   Candidates candidates;
-  // The candidates in an open status with their notes, ascending by id: the
-  // only tickets whose records a call reads.
-  std::vector<std::pair<const cache::Issue*, reaction::TicketNotes*>> open;
-  UsualById usual;  // per candidate that was open
+  // The candidates in an open status, ascending by id: the only tickets
+  // whose records a call reads.
+  std::vector<OpenTicket> open;
   reaction::NotesMemo& notes;
   cache::UsualTimes usual_times;
   std::vector<std::size_t> askers;  // each teammate's place in `notes`, in team order
@@ -170,15 +168,13 @@ std::optional<std::string_view> cached_status(const cache::LoadedData& loaded, s
 
 // ---- The rows of one ticket -----------------------------------------------------
 
-// One ticket's rows at the end of the call's list of drafts, so that a draft
-// is made in its place and moved once more only into the report.
+// One ticket's drafts at the end of the call's list of drafts.
 class TicketDrafts {
  public:
-  TicketDrafts(std::vector<Draft>& all, const cache::Issue& ticket)
-      : all_(all), first_(all.size()), ticket_(&ticket) {}
-  void push_back(Draft draft) {
-    draft.ticket = ticket_;
-    all_.push_back(std::move(draft));
+  TicketDrafts(std::vector<Draft>& all, std::size_t open, std::uint64_t ticket)
+      : all_(all), first_(all.size()), open_(open), ticket_(ticket) {}
+  Draft& add(Kind kind, std::uint64_t person, std::uint32_t count) {
+    return all_.emplace_back(Draft{.open = open_, .kind = kind, .ticket = ticket_, .person = person, .days = count});
   }
   void clear() { all_.erase(all_.begin() + static_cast<std::ptrdiff_t>(first_), all_.end()); }
   [[nodiscard]] bool empty() const { return all_.size() == first_; }
@@ -188,29 +184,27 @@ class TicketDrafts {
  private:
   std::vector<Draft>& all_;
   std::size_t first_;
-  const cache::Issue* ticket_;
+  std::size_t open_;
+  std::uint64_t ticket_;
 };
 
-void ticket_rows(World& world, const cache::Issue& ticket, reaction::TicketNotes& notes, std::vector<Draft>& drafts) {
+void ticket_rows(World& world, std::size_t place, std::vector<Draft>& drafts) {
   const files::TeamSettings& team = world.team;
   const cache::LoadedData& loaded = world.loaded;
-  const std::optional<cache::Usual>& usual =
-      world.usual.add(ticket.id, world.usual_times.of(ticket, notes.status_since()));
+  OpenTicket& open = world.open[place];
+  const cache::Issue& ticket = *open.ticket;
+  reaction::TicketNotes& notes = *open.notes;
+  open.usual = world.usual_times.of(ticket, notes.status_since());
+  const std::optional<cache::Usual>& usual = open.usual;
 
-  TicketDrafts rows(drafts, ticket);
+  TicketDrafts rows(drafts, place, ticket.id);
   for (std::size_t i = 0; i < team.people.size(); ++i) {
     const files::Teammate& person = team.people[i];
-    const auto waits = world.notes.needs_reaction(ticket, notes, world.askers[i]);
+    auto waits = world.notes.needs_reaction(ticket, notes, world.askers[i]);
     if (!waits) continue;
-    Draft draft{.kind = Kind::Waiting, .actor = waits->who_name};
-    draft.row.ticket = ticket.id;
-    draft.row.person = person.id;
-    draft.row.days = world.days_since(waits->at, person.id);
-    draft.reached = draft.row.days >= team.waitingDays;
-    draft.row.line = waiting_reason(*waits, ticket.status.name, world.language);
-    draft.row.dateText = waits->at;
-    draft.row.usualNote = slower_than_usual(usual);
-    rows.push_back(std::move(draft));
+    Draft& draft = rows.add(Kind::Waiting, person.id, world.days_since(waits->at, person.id));
+    draft.reached = draft.days >= team.waitingDays;
+    draft.waits = std::move(waits);
   }
 
   if (!ticket.assigned_to || !world.is_teammate(ticket.assigned_to->id)) return;
@@ -224,7 +218,6 @@ void ticket_rows(World& world, const cache::Issue& ticket, reaction::TicketNotes
   }
 
   bool at_risk = false;
-  std::optional<DueFacts> facts;
   if (due) {
     const std::uint32_t left = calendar::count_working_days(world.today, *due);
     const auto resolved = cache::resolved_status(loaded.lookups);
@@ -232,72 +225,73 @@ void ticket_rows(World& world, const cache::Issue& ticket, reaction::TicketNotes
               (!resolved || *resolved != ticket.status.id);
     if (world.today > *due ||
         (calendar::second_working_day_after(world.today) >= *due && since_days >= team.waitingDays)) {
-      facts = date_label(*due, since, assigner, world.now, world.language);
+      open.facts = date_label(*due, since, assigner, world.now, world.language);
     }
   }
 
-  const auto about_assignee_below = [&](const Draft& d) { return d.row.person == assignee && !d.reached; };
+  const auto about_assignee_below = [&](const Draft& d) { return d.person == assignee && !d.reached; };
   if (std::ranges::all_of(rows, about_assignee_below) && since_days >= team.quietDays) {
     const std::uint32_t limit = usual ? std::max(team.quietDays, usual->slow) : team.quietDays;
     const std::vector<std::uint64_t> blockers = open_blocker_ids(ticket, loaded.blockers);
-    Draft draft;
-    if (!blockers.empty()) {
-      draft.kind = Kind::Blocked;
-      draft.row.line = waits_on_line(blockers.front(), blockers.size() - 1, cached_status(loaded, blockers.front()),
-                                     world.language);
-      draft.row.firstBlocker = blockers.front();
-    } else {
-      draft.kind = Kind::Quiet;
-      draft.row.line = no_update_line(world.language);
-    }
-    draft.row.ticket = ticket.id;
-    draft.row.person = assignee;
-    draft.row.days = since_days;
-    draft.row.dateText = since;
-    draft.reached = since_days >= limit;
-    draft.row.usualNote = usual ? cache::stay_note(*usual, limit > team.quietDays) : std::nullopt;
     rows.clear();
-    rows.push_back(std::move(draft));
+    Draft& draft = rows.add(blockers.empty() ? Kind::Quiet : Kind::Blocked, assignee, since_days);
+    if (!blockers.empty()) {
+      draft.line = waits_on_line(blockers.front(), blockers.size() - 1, cached_status(loaded, blockers.front()),
+                                 world.language);
+      draft.first_blocker = blockers.front();
+    }
+    draft.date = since;
+    draft.reached = since_days >= limit;
+    draft.show_within = limit > team.quietDays;
   }
 
   const auto holds = [](const Draft& d) { return d.reached || d.kind == Kind::Blocked; };
   if (at_risk && std::ranges::none_of(rows, holds)) {
-    Draft draft{.kind = Kind::AtRisk};
-    draft.row.ticket = ticket.id;
-    draft.row.person = assignee;
-    draft.row.days = since_days;
-    draft.row.dateText = since;
-    draft.row.dueFacts = date_label(*due, since, assigner, world.now, world.language);
-    draft.row.line = draft.row.dueFacts->line;
-    draft.row.usualNote = slower_than_usual(usual);
+    // The same facts as above when they were made there.
+    if (!open.facts) open.facts = date_label(*due, since, assigner, world.now, world.language);
     rows.clear();
-    rows.push_back(std::move(draft));
+    Draft& draft = rows.add(Kind::AtRisk, assignee, since_days);
+    draft.date = since;
+    draft.due_facts = true;
     return;
   }
 
-  if (facts) {
+  if (open.facts) {
     if (!rows.empty()) {
-      for (Draft& d : rows) d.row.dueFacts = facts;
+      for (Draft& d : rows) d.due_facts = true;
     } else {
-      Draft draft;
-      draft.kind = facts->overdue ? Kind::Overdue : Kind::DueNear;
-      draft.reached = facts->overdue;
-      draft.row.ticket = ticket.id;
-      draft.row.person = assignee;
-      draft.row.days = facts->overdue ? facts->daysOver : since_days;
-      draft.row.dateText = since;
-      draft.row.line = facts->line;
-      draft.row.usualNote = slower_than_usual(usual);
-      draft.row.dueFacts = std::move(facts);
-      rows.push_back(std::move(draft));
+      const bool overdue = open.facts->overdue;
+      Draft& draft = rows.add(overdue ? Kind::Overdue : Kind::DueNear, assignee,
+                              overdue ? open.facts->daysOver : since_days);
+      draft.reached = overdue;
+      draft.date = since;
+      draft.due_facts = true;
     }
   }
 }
 
 // ---- Causes --------------------------------------------------------------------------
 
-std::vector<BlockerNode> row_causes(const World& world, const Draft& draft) {
-  const cache::Issue& ticket = *draft.ticket;
+// The entries of causes in ranked order, each blocker with its walk from
+// depth 1, the row's ticket and the blocker already visited.
+std::vector<BlockerNode> walk_from(std::vector<Cause> ranked, std::uint64_t row_ticket, const WalkContext& context,
+                                   const Candidates& candidates) {
+  std::vector<BlockerNode> entries;
+  entries.reserve(ranked.size());
+  for (Cause& cause : ranked) {
+    std::vector<BlockerNode> below;
+    if (const auto* blocker = std::get_if<BlockerCause>(&cause)) {
+      std::set<std::uint64_t> visited{row_ticket, blocker->blocker};
+      below = walk_blockers(blocker->blocker, visited, 1, context, candidates);
+    }
+    entries.push_back(BlockerNode{std::move(cause), std::move(below)});
+  }
+  return entries;
+}
+
+std::vector<BlockerNode> row_causes(const World& world, const Draft& draft, const StuckRow& row) {
+  const OpenTicket& open = world.open[draft.open];
+  const cache::Issue& ticket = *open.ticket;
   const WalkContext context = world.walk_context();
 
   std::vector<Cause> causes;
@@ -306,9 +300,9 @@ std::vector<BlockerNode> row_causes(const World& world, const Draft& draft) {
   }
   const std::size_t blocker_count = causes.size();
   std::optional<std::size_t> slow;
-  if (const auto* usual = world.usual.find(ticket.id); usual != nullptr && *usual && (*usual)->now > (*usual)->slow) {
+  if (open.usual && open.usual->now > open.usual->slow) {
     slow = causes.size();
-    causes.emplace_back(SlowCause{ticket.id, **usual});
+    causes.emplace_back(SlowCause{ticket.id, *open.usual});
   }
 
   std::vector<std::vector<std::uint64_t>> groups;
@@ -321,15 +315,15 @@ std::vector<BlockerNode> row_causes(const World& world, const Draft& draft) {
 
   if (draft.kind == Kind::Waiting || draft.kind == Kind::Quiet || draft.kind == Kind::Blocked) {
     causes.emplace_back(RowCause{draft.kind == Kind::Waiting ? RowCause::Kind::Waiting : RowCause::Kind::Quiet,
-                                 ticket.id, draft.row.days});
+                                 ticket.id, row.days});
     std::vector<std::uint64_t> group = by_blockers;
     if (slow) group.push_back(*slow);
     explained(std::move(group));
   }
-  if (draft.row.dueFacts) {
-    if (const auto date = calendar::parse_ymd(draft.row.dueFacts->date)) {
-      if (draft.row.dueFacts->overdue) {
-        causes.emplace_back(OverdueCause{draft.row.dueFacts->daysOver});
+  if (row.dueFacts) {
+    if (const auto date = calendar::parse_ymd(row.dueFacts->date)) {
+      if (row.dueFacts->overdue) {
+        causes.emplace_back(OverdueCause{row.dueFacts->daysOver});
       } else {
         causes.emplace_back(DueCause{*date});
       }
@@ -340,11 +334,11 @@ std::vector<BlockerNode> row_causes(const World& world, const Draft& draft) {
   const std::vector<std::uint64_t> chosen = rank_rows(groups);
   std::vector<Cause> ranked;
   ranked.reserve(causes.size());
-  for (const std::uint64_t i : chosen) ranked.push_back(causes[i]);
+  for (const std::uint64_t i : chosen) ranked.push_back(std::move(causes[i]));
   for (std::size_t i = 0; i < causes.size(); ++i) {
-    if (!std::ranges::binary_search(chosen, i)) ranked.push_back(causes[i]);
+    if (!std::ranges::binary_search(chosen, i)) ranked.push_back(std::move(causes[i]));
   }
-  return start_blocker_walk(ranked, ticket.id, context, world.candidates);
+  return walk_from(std::move(ranked), ticket.id, context, world.candidates);
 }
 
 // ---- Final rows ------------------------------------------------------------------------
@@ -360,9 +354,31 @@ std::string issue_link(std::string_view base_url, std::uint64_t id) {
   return fmt::format(FMT_COMPILE(kIssueLink), base_url, id);
 }
 
-void finish_row(const World& world, Draft& draft, std::string_view base_url) {
-  StuckRow& row = draft.row;
-  row.subject = draft.ticket->subject;
+// The row of a draft, made in its place in the report.
+void make_row(const World& world, Draft& draft, StuckRow& row, std::string_view base_url) {
+  const OpenTicket& open = world.open[draft.open];
+  const cache::Issue& ticket = *open.ticket;
+  row.ticket = draft.ticket;
+  row.person = draft.person;
+  row.days = draft.days;
+  row.firstBlocker = draft.first_blocker;
+  if (open.usual) row.usualNote = cache::stay_note(*open.usual, draft.show_within);
+  if (draft.due_facts) row.dueFacts = open.facts;
+  switch (draft.kind) {
+    case Kind::Waiting:
+      row.line = waiting_reason(*draft.waits, ticket.status.name, world.language);
+      row.dateText = std::move(draft.waits->at);
+      break;
+    case Kind::Quiet: row.line = no_update_line(world.language); break;
+    case Kind::Blocked: row.line = std::move(draft.line); break;
+    case Kind::Overdue:
+    case Kind::DueNear:
+    case Kind::AtRisk: row.line = open.facts->line; break;
+  }
+  if (draft.kind != Kind::Waiting) row.dateText = draft.date;
+  row.causes = row_causes(world, draft, row);
+
+  row.subject = ticket.subject;
   row.awayUntil = world.away_until(row.person);
 
   if (draft.kind != Kind::Blocked && !row.awayUntil) {
@@ -382,7 +398,7 @@ void finish_row(const World& world, Draft& draft, std::string_view base_url) {
     }
   }
 
-  if (draft.kind == Kind::Waiting && !draft.actor.empty()) row.ref = draft.actor;
+  if (draft.kind == Kind::Waiting && !draft.waits->who_name.empty()) row.ref = std::move(draft.waits->who_name);
   if (draft.kind == Kind::Blocked) row.ref = fmt::format(FMT_COMPILE(kBlockerRef), row.firstBlocker);
 
   row.replyLimit = world.team.waitingDays;
@@ -404,8 +420,8 @@ std::vector<StuckRow> unowned_rows(World& world) {
   };
   std::vector<StuckRow> rows;
   // Candidates are the tickets neither standing nor noted.
-  for (const auto& [ticket_ptr, _] : world.open) {
-    const cache::Issue& ticket = *ticket_ptr;
+  for (const OpenTicket& open : world.open) {
+    const cache::Issue& ticket = *open.ticket;
     if (ticket.assigned_to ||
         !loaded.openStatusIds.contains(ticket.status.id) || !listed(team.projects, ticket.project.id) ||
         listed(team.backlog, ticket.project.id)) {
@@ -416,9 +432,7 @@ std::vector<StuckRow> unowned_rows(World& world) {
     const auto created = local_date_of(ticket.created_on);
     row.days = created ? calendar::count_working_days(*created, world.today) : 0;
     row.replyLimit = team.waitingDays;
-    const auto* usual = world.usual.find(ticket.id);
-    row.usualNote = usual != nullptr ? slower_than_usual(*usual)
-                                     : slower_than_usual(world.usual_times.of(ticket));
+    row.usualNote = slower_than_usual(open.usual);
     row.subject = ticket.subject;
     row.dateText = ticket.created_on;
     row.line = unowned_line(ticket.project.name, ticket.author.name, world.language);
@@ -472,17 +486,7 @@ void attach_due_facts(std::vector<StuckRow>& rows, const std::optional<DueFacts>
 
 std::vector<BlockerNode> start_blocker_walk(const std::vector<Cause>& ranked, std::uint64_t row_ticket,
                                             const WalkContext& context, const Candidates& candidates) {
-  std::vector<BlockerNode> entries;
-  entries.reserve(ranked.size());
-  for (const Cause& cause : ranked) {
-    BlockerNode entry{cause, {}};
-    if (const auto* blocker = std::get_if<BlockerCause>(&cause)) {
-      std::set<std::uint64_t> visited{row_ticket, blocker->blocker};
-      entry.below = walk_blockers(blocker->blocker, visited, 1, context, candidates);
-    }
-    entries.push_back(std::move(entry));
-  }
-  return entries;
+  return walk_from(ranked, row_ticket, context, candidates);
 }
 
 StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, calendar::Timestamp now,
@@ -518,7 +522,7 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
       continue;
     }
     world.candidates.add(noted.id, *noted.ticket);
-    if (open) world.open.emplace_back(noted.ticket, noted.notes);
+    if (open) world.open.push_back(OpenTicket{.ticket = noted.ticket, .notes = noted.notes});
   }
   const auto delays = replies::reply_delays_by_person(all, now - kReplyWindow, world.logins, loaded.absences, notes);
   for (const auto& [person, found] : delays) {
@@ -529,26 +533,20 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
   }
 
   std::vector<Draft> drafts;
-  for (const auto& [ticket, ticket_notes] : world.open) {
-    ticket_rows(world, *ticket, *ticket_notes, drafts);
-  }
-  for (Draft& draft : drafts) draft.row.causes = row_causes(world, draft);
-  // Sorted by place, not moved about: a draft is large.
+  for (std::size_t place = 0; place < world.open.size(); ++place) ticket_rows(world, place, drafts);
+  // The order is found first, so that each row is made once in its place.
   std::vector<std::size_t> order(drafts.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::ranges::stable_sort(order, [&drafts](std::size_t a, std::size_t b) {
-    const StuckRow& x = drafts[a].row;
-    const StuckRow& y = drafts[b].row;
+    const Draft& x = drafts[a];
+    const Draft& y = drafts[b];
     if (x.days != y.days) return x.days > y.days;
     return x.ticket < y.ticket;
   });
 
   StuckReport report;
-  report.rows.reserve(drafts.size());
-  for (const std::size_t i : order) {
-    finish_row(world, drafts[i], base_url);
-    report.rows.push_back(std::move(drafts[i].row));
-  }
+  report.rows.resize(drafts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) make_row(world, drafts[order[i]], report.rows[i], base_url);
   report.unowned = unowned_rows(world);
   return report;
 }

@@ -75,6 +75,10 @@ std::vector<std::uint64_t> greedy_cover(const std::vector<std::uint64_t>& keys,
 }  // namespace
 
 std::vector<std::uint64_t> rank_rows(const std::vector<std::vector<std::uint64_t>>& family) {
+  // Most rows have a single group: any one of its keys meets it, and the
+  // smallest is the smaller list.
+  const auto held = [](const std::vector<std::uint64_t>& group) { return !group.empty(); };
+  if (std::ranges::count_if(family, held) == 1) return {std::ranges::min(*std::ranges::find_if(family, held))};
   std::vector<std::vector<std::uint64_t>> groups;
   for (const auto& group : family) {
     if (!group.empty()) groups.push_back(group);

@@ -626,6 +626,12 @@ struct Codec<T> {
       return false;
   }();
 
+  static constexpr std::array<ExpectedKey, N + 1> expected_keys = [] {
+    std::array<ExpectedKey, N + 1> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = ExpectedKey(all_keys[i]);
+    return out;
+  }();
+
   static constexpr std::array<std::size_t, N + 1> kDeclaredOrder = [] {
     std::array<std::size_t, N + 1> out{};
     for (std::size_t i = 0; i < N; ++i) out[i] = i + 1;
@@ -676,7 +682,7 @@ struct Codec<T> {
     for (;;) {
       const std::size_t hint = next_field[last];
       bool matched = false;
-      if (!in.next_key(first, done, key, hint < N ? all_keys[hint] : std::string_view(), matched)) return false;
+      if (!in.next_key(first, done, key, expected_keys[hint], matched)) return false;
       if (done) break;
       if (!tag.empty() && key == tag) {
         (void)in.peek();

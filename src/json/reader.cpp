@@ -511,7 +511,7 @@ bool PullReader::ident(std::string_view rest) {
   return true;
 }
 
-bool PullReader::colon() {
+bool PullReader::colon_after_blanks() {
   const int c = peek();
   if (c == ':') {
     bump();

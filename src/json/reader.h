@@ -13,6 +13,7 @@
 // bytes are unexpected characters like any other.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -21,6 +22,10 @@
 
 #include "json/error.h"
 #include "json/value.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace json {
 
@@ -39,6 +44,26 @@ struct Number {
   std::uint64_t u = 0;
   std::int64_t i = 0;
   double f = 0;
+};
+
+// A key that a record expects next, laid out so that the reader confirms
+// it with one compare of sixteen bytes: the quote, the key, the quote and
+// the colon. A key too long for that, or empty, is confirmed by the plain
+// comparison or never.
+struct ExpectedKey {
+  std::string_view key;
+  std::array<char, 16> quoted{};
+  std::uint32_t mask = 0;  // one bit per byte of `quoted` in use; 0 without one
+
+  constexpr ExpectedKey() = default;
+  constexpr explicit ExpectedKey(std::string_view k) : key(k) {
+    if (k.empty() || k.size() + 3 > quoted.size()) return;
+    quoted[0] = '"';
+    for (std::size_t i = 0; i < k.size(); ++i) quoted[i + 1] = k[i];
+    quoted[k.size() + 1] = '"';
+    quoted[k.size() + 2] = ':';
+    mask = (std::uint32_t{1} << (k.size() + 3)) - 1;
+  }
 };
 
 // The pull reader. Every method that can fail returns false after storing the
@@ -84,7 +109,13 @@ class PullReader {
   // After the first letter of true, false or null: the remaining letters.
   [[nodiscard]] bool ident(std::string_view rest);
   // After a key: the colon.
-  [[nodiscard]] bool colon();
+  [[nodiscard]] bool colon() {
+    if (p_ != end_ && *p_ == ':') {
+      ++p_;
+      return true;
+    }
+    return colon_after_blanks();
+  }
 
   // Walking an array after `[` (`first` starts true): true with `done` set at
   // the closing bracket (not consumed), true with `done` clear before a value.
@@ -97,6 +128,46 @@ class PullReader {
   // scanning it, and `matched` says so. An empty `expected` is never matched.
   [[nodiscard]] bool next_key(bool& first, bool& done, std::string_view& key, std::string_view expected,
                               bool& matched);
+  // The same for a record's key: in text laid out as this program and
+  // Velloran write it (the comma straight after a value, then a line break
+  // and blanks) the key and its colon, or the closing brace, are taken in a
+  // few steps; anything else goes the way above. A matched key leaves the
+  // cursor on its colon.
+  [[nodiscard]] bool next_key(bool& first, bool& done, std::string_view& key, const ExpectedKey& expected,
+                              bool& matched) {
+#if defined(__SSE2__)
+    if (end_ - p_ >= 48) {
+      const char* q = p_;
+      const bool comma = *q == ',';
+      if (comma && !first) ++q;
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+      const auto other = ~static_cast<std::uint32_t>(_mm_movemask_epi8(blank)) & 0xffffu;
+      if (other != 0) {
+        q += __builtin_ctz(other);
+        if (*q == '"' && comma != first && expected.mask != 0) {
+          const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+          const __m128i want = _mm_loadu_si128(reinterpret_cast<const __m128i*>(expected.quoted.data()));
+          if ((static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(word, want))) & expected.mask) ==
+              expected.mask) {
+            key = std::string_view(q + 1, expected.key.size());
+            p_ = q + expected.key.size() + 2;
+            first = false;
+            done = false;
+            matched = true;
+            return true;
+          }
+        } else if (*q == '}' && !comma) {
+          p_ = q;
+          done = true;
+          matched = false;
+          return true;
+        }
+      }
+    }
+#endif
+    return next_key(first, done, key, expected.key, matched);
+  }
   // Closes an array whose last wanted value was read: `]`, or the error for
   // what stands there instead.
   [[nodiscard]] bool end_array();
@@ -114,6 +185,7 @@ class PullReader {
   [[nodiscard]] Position position_of(const char* at) const;
   bool fail_at(const char* at, std::string text);
   void skip_whitespace();
+  bool colon_after_blanks();
   // kKeep: unescape into `out`; otherwise only check the string.
   template <bool kKeep>
   bool string_body(std::string_view& out);

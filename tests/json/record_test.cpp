@@ -385,6 +385,80 @@ TEST(Record, AnExpectedKeyWithOneByteChangedIsAnotherKey) {
   EXPECT_EQ(text_error<Widths>(R"({"b":1})"), "unknown field `b`, " + expected + " at line 1 column 4");
 }
 
+// Text laid out as Velloran writes it (the comma after a value, a line break
+// and an indent before each key) reads as any other layout: the same record,
+// the same error at the same place. Blanks after the value leave the reader
+// room to take such keys in large steps.
+template <class T>
+std::string outcome(std::string_view text) {
+  auto r = json::read<T>(text);
+  return r ? json::write_compact(json::to_value(*r)) : r.error().message();
+}
+
+TEST(Record, LaidOutKeysReadAsAnyOthers) {
+  const std::string room(64, ' ');
+  const std::string deep(20, ' ');
+  struct Laid {
+    std::string text;
+    std::string expected;
+  };
+  const Laid strict[] = {
+      {"{\n  \"id\": 1,\n  \"note\": \"y\"\n}", R"({"id":1,"note":"y"})"},
+      {"{\n  \"note\": \"y\",\n  \"id\": 1\n}", R"({"id":1,"note":"y"})"},
+      {"{\n" + deep + "\"id\": 1,\n" + deep + "\"note\": \"y\"\n" + deep + "}", R"({"id":1,"note":"y"})"},
+      {"{\n\t\"id\": 1,\r\n  \"note\"\t: \"y\"\r\n}", R"({"id":1,"note":"y"})"},
+      {"{\n  \"id\" :1 ,\n  \"note\":\n\"y\" }", R"({"id":1,"note":"y"})"},
+      {"{\n  \"i\\u0064\": 1\n}", R"({"id":1,"note":null})"},
+      {"{\n  \"id\": 1,\n  \"id\": 2\n}", "duplicate field `id` at line 3 column 6"},
+      {"{\n  \"id\": 1,\n  \"id\" : 2\n}", "duplicate field `id` at line 3 column 7"},
+      {"{\n  \"id\": 1,\n}", "trailing comma at line 3 column 1"},
+      {"{\n  \"id\": 1\n  \"note\": \"y\"\n}", "expected `,` or `}` at line 3 column 3"},
+      {"{\n  \"id\": 1,\n  \"notes\": \"y\"\n}", "unknown field `notes`, expected `id` or `note` at line 3 column 9"},
+      {"{\n  \"id\": 1,\n  \"no\": \"y\"\n}", "unknown field `no`, expected `id` or `note` at line 3 column 6"},
+      {"{\n  \"id\": 1,\n  \"note\"\n}", "expected `:` at line 4 column 1"},
+      {"{\n  \"id\": 1,\n  ,\"note\": \"y\"\n}", "key must be a string at line 3 column 3"},
+      {"{,\n  \"id\": 1\n}", "key must be a string at line 1 column 2"},
+      {"{\n  \"note\": \"y\"\n}", "missing field `id` at line 3 column 1"},
+  };
+  for (const Laid& c : strict) {
+    EXPECT_EQ(outcome<Strict>(c.text + room), c.expected) << c.text;
+    EXPECT_EQ(outcome<Strict>(c.text), c.expected) << c.text;
+  }
+  // The longest key taken in one compare, one too long for it, and a
+  // prefix of each.
+  const std::string zero = R"({"a":0,"ab":0,"abc":0,"abcd":0,"abcde":0,"abcdefg":0,"abcdefgh":0,"abcdefghi":0,)";
+  const std::string one_of = "expected one of `a`, `ab`, `abc`, `abcd`, `abcde`, `abcdefg`, `abcdefgh`, `abcdefghi`, "
+                             "`abcdefghijkl`, `abcdefghijklmnop`, `abcdefghijklmnopq`";
+  const Laid widths[] = {
+      {"{\n  \"abcdefghijkl\": 1,\n  \"abcdefghijklmnop\": 2\n}",
+       zero + R"("abcdefghijkl":1,"abcdefghijklmnop":2,"abcdefghijklmnopq":0})"},
+      {"{\n  \"abcdefghijk\": 1\n}", "unknown field `abcdefghijk`, " + one_of + " at line 2 column 15"},
+      {"{\n  \"abcdefghijklmno\": 1\n}", "unknown field `abcdefghijklmno`, " + one_of + " at line 2 column 19"},
+  };
+  for (const Laid& c : widths) {
+    EXPECT_EQ(outcome<Widths>(c.text + room), c.expected) << c.text;
+    EXPECT_EQ(outcome<Widths>(c.text), c.expected) << c.text;
+  }
+  // Every one-byte change of a laid-out text reads as it does without the
+  // room after it, but for where the text ends.
+  const std::string texts[] = {
+      "{\n  \"id\": 1,\n  \"note\": \"y\"\n}",
+      "{\n    \"note\": null,\n    \"id\": 22\n  }",
+  };
+  const char replacements[] = {'"', '\\', '{', '}', ',', ':', ' ', '\n', '\t', 'i', 'd', '1', 'x'};
+  for (const std::string& text : texts) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      for (const char r : replacements) {
+        std::string damaged = text;
+        damaged[i] = r;
+        const std::string alone = outcome<Strict>(damaged);
+        if (alone.starts_with("EOF") || alone.starts_with("trailing characters")) continue;
+        EXPECT_EQ(outcome<Strict>(damaged + room), alone) << damaged;
+      }
+    }
+  }
+}
+
 TEST(Record, ArraysAndMapsOfRecords) {
   using Entries = std::vector<Entry>;
   using ByName = std::map<std::string, Entry>;

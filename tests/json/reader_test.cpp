@@ -352,6 +352,50 @@ TEST(Parse, ContainersOfChangingSizeAtOnePlaceReadWhole) {
   EXPECT_EQ(*rows[1].find("o")->find("k99")->as_uint(), 99u);
 }
 
+// Sibling objects of ever other sizes, with repeated keys, some of them
+// large enough to be indexed: each reads whole, in its own order.
+TEST(Parse, SiblingObjectsOfChangingSizeReadWhole) {
+  const auto object = [](int size, int repeat_at) {
+    std::string text = "{", written = "{";
+    for (int i = 0; i < size; ++i) {
+      if (i == repeat_at) text += "\"m0\":\"early\",";
+      text += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+      written += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    }
+    if (repeat_at >= 0 && size > 0) {
+      text += "\"m0\":\"late\",";
+      written.replace(1, written.find(',') - 1, "\"m0\":\"late\"");
+    }
+    if (size > 0) text.back() = '}', written.back() = '}';
+    else text += '}', written += '}';
+    return std::pair(text, written);
+  };
+  struct Shape {
+    int size;
+    int repeat_at;  // -1: none
+  };
+  const Shape shapes[] = {{7, -1}, {8, 5},  {6, -1}, {1, -1}, {0, -1}, {9, 8}, {15, 14}, {16, -1},
+                          {3, 2},  {17, 3}, {2, -1}, {40, 20}, {5, 1}, {5, -1}, {12, -1}};
+  std::string text = "[", written = "[";
+  for (const Shape& s : shapes) {
+    const auto [t, w] = object(s.size, s.repeat_at);
+    // The same object one level deeper too, so each depth sees every size.
+    text += "{\"o\":" + t + ",\"l\":[" + t + "]},";
+    written += "{\"o\":" + w + ",\"l\":[" + w + "]},";
+  }
+  text.back() = ']';
+  written.back() = ']';
+  auto v = json::parse(text);
+  ASSERT_TRUE(v.has_value()) << v.error().message();
+  EXPECT_EQ(json::write_compact(*v), written);
+  const json::Array& rows = *v->as_array();
+  for (std::size_t i = 0; i < std::size(shapes); ++i) {
+    const json::Object& o = *rows[i].find("o")->as_object();
+    EXPECT_EQ(o.size(), static_cast<std::size_t>(shapes[i].size)) << i;
+    for (int k = 1; k < shapes[i].size; ++k) EXPECT_EQ(*o.find("m" + std::to_string(k))->as_uint(), static_cast<std::uint64_t>(k)) << i;
+  }
+}
+
 TEST(Parse, NestingOf127LevelsReadsAnd128Fail) {
   const std::string ok = std::string(127, '[') + std::string(127, ']');
   EXPECT_TRUE(json::parse(ok).has_value());

@@ -232,6 +232,10 @@ template <class I>
 struct Codec<I> {
   static bool read(PullReader& in, I& out) {
     if (!detail::starts_number(in.peek())) return in.fail_invalid_type(detail::integer_name<I>());
+    if (std::uint64_t plain = 0; in.plain_integer(static_cast<std::uint64_t>(std::numeric_limits<I>::max()), plain)) {
+      out = static_cast<I>(plain);
+      return true;
+    }
     Number n;
     if (!in.number(n)) return false;
     std::string error;

@@ -106,6 +106,21 @@ class PullReader {
   [[nodiscard]] bool string_into(std::string& out);
   // At `-` or a digit.
   [[nodiscard]] bool number(Number& out);
+  // At a digit: an integer from 1 to 19 digits long, not starting with 0,
+  // not followed by a fraction or an exponent and at most `max`, is consumed
+  // into `out`. Anything else returns false with nothing consumed, for
+  // `number` to read.
+  [[nodiscard]] bool plain_integer(std::uint64_t max, std::uint64_t& out) {
+    const char* q = p_;
+    if (end_ - q < 21 || *q < '1' || *q > '9') return false;
+    std::uint64_t n = static_cast<std::uint64_t>(*q++ - '0');
+    for (const char* const last = q + 18; q != last && *q >= '0' && *q <= '9'; ++q)
+      n = n * 10 + static_cast<std::uint64_t>(*q - '0');
+    if ((*q >= '0' && *q <= '9') || *q == '.' || *q == 'e' || *q == 'E' || n > max) return false;
+    p_ = q;
+    out = n;
+    return true;
+  }
   // After the first letter of true, false or null: the remaining letters.
   [[nodiscard]] bool ident(std::string_view rest);
   // After a key: the colon.

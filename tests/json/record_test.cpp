@@ -508,6 +508,42 @@ TEST(Record, IntegerFieldsTakeIntegersOnly) {
     EXPECT_EQ(text_error<OneKey>(c.text), c.from_text) << c.text;
     EXPECT_EQ(value_error<OneKey>(c.text), c.from_value) << c.text;
   }
+  // With room after the text, where plain integers are taken in one step,
+  // every case reads the same.
+  const std::string room(32, ' ');
+  for (const Case& c : cases) EXPECT_EQ(text_error<OneKey>(c.text + room), c.from_text) << c.text;
+  struct Wide {
+    std::string text;
+    std::string u64;
+    std::string i32;
+  };
+  const Wide wide[] = {
+      {"0", "0", "0"},
+      {"7", "7", "7"},
+      {"01", "invalid number at line 1 column 2", "invalid number at line 1 column 2"},
+      {"2147483647", "2147483647", "2147483647"},
+      {"2147483648", "2147483648", "invalid value: integer `2147483648`, expected i32 at line 1 column 10"},
+      {"9999999999999999999", "9999999999999999999",
+       "invalid value: integer `9999999999999999999`, expected i32 at line 1 column 19"},
+      {"18446744073709551615", "18446744073709551615",
+       "invalid value: integer `18446744073709551615`, expected i32 at line 1 column 20"},
+      {"18446744073709551616", "invalid type: floating point `18446744073709552000.0`, expected u64 at line 1 column 20",
+       "invalid type: floating point `18446744073709552000.0`, expected i32 at line 1 column 20"},
+      {"12.5", "invalid type: floating point `12.5`, expected u64 at line 1 column 4",
+       "invalid type: floating point `12.5`, expected i32 at line 1 column 4"},
+      {"12e1", "invalid type: floating point `120.0`, expected u64 at line 1 column 4",
+       "invalid type: floating point `120.0`, expected i32 at line 1 column 4"},
+      {"12E", "EOF while parsing a value at line 1 column 3", "EOF while parsing a value at line 1 column 3"},
+      {"12x", "trailing characters at line 1 column 3", "trailing characters at line 1 column 3"},
+  };
+  for (const Wide& w : wide) {
+    for (const std::string& after : {std::string(), room}) {
+      if (after.empty() || !w.u64.starts_with("EOF")) {
+        EXPECT_EQ(outcome<std::uint64_t>(w.text + after), w.u64) << w.text;
+        EXPECT_EQ(outcome<std::int32_t>(w.text + after), w.i32) << w.text;
+      }
+    }
+  }
   EXPECT_EQ(text_error<std::int32_t>("-2147483649"), "invalid value: integer `-2147483649`, expected i32 at line 1 column 11");
   EXPECT_EQ(text_error<std::int64_t>("9223372036854775808"),
             "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 19");

@@ -520,7 +520,7 @@ bool PullReader::colon_after_blanks() {
   return fail_peek(c < 0 ? "EOF while parsing an object" : "expected `:`");
 }
 
-bool PullReader::next_element(bool& first, bool& done) {
+bool PullReader::next_element_after_blanks(bool& first, bool& done) {
   int c = peek();
   done = false;
   if (c == ']') {

@@ -134,7 +134,36 @@ class PullReader {
 
   // Walking an array after `[` (`first` starts true): true with `done` set at
   // the closing bracket (not consumed), true with `done` clear before a value.
-  [[nodiscard]] bool next_element(bool& first, bool& done);
+  // In text laid out as this program writes it the comma, the line break
+  // and the blanks before a value are passed in a few steps.
+  [[nodiscard]] bool next_element(bool& first, bool& done) {
+#if defined(__SSE2__)
+    if (end_ - p_ >= 32) {
+      const char* q = p_;
+      const bool comma = *q == ',';
+      if (comma && !first) ++q;
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+      const auto other = ~static_cast<std::uint32_t>(_mm_movemask_epi8(blank)) & 0xffffu;
+      if (other != 0) {
+        q += __builtin_ctz(other);
+        const auto c = static_cast<unsigned char>(*q);
+        if (c == ']' && !comma) {
+          p_ = q;
+          done = true;
+          return true;
+        }
+        if (comma != first && c > ' ' && c != ']' && c != ',') {
+          p_ = q;
+          first = false;
+          done = false;
+          return true;
+        }
+      }
+    }
+#endif
+    return next_element_after_blanks(first, done);
+  }
   // Walking an object after `{`: the next key (view valid until the next
   // string), or `done` at the closing brace (not consumed).
   [[nodiscard]] bool next_key(bool& first, bool& done, std::string_view& key);
@@ -201,6 +230,7 @@ class PullReader {
   bool fail_at(const char* at, std::string text);
   void skip_whitespace();
   bool colon_after_blanks();
+  bool next_element_after_blanks(bool& first, bool& done);
   // kKeep: unescape into `out`; otherwise only check the string.
   template <bool kKeep>
   bool string_body(std::string_view& out);

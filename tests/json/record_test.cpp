@@ -439,6 +439,23 @@ TEST(Record, LaidOutKeysReadAsAnyOthers) {
     EXPECT_EQ(outcome<Widths>(c.text + room), c.expected) << c.text;
     EXPECT_EQ(outcome<Widths>(c.text), c.expected) << c.text;
   }
+  // Arrays laid out the same way.
+  const Laid arrays[] = {
+      {"[\n  1,\n  2\n]", "[1,2]"},
+      {"[\n]", "[]"},
+      {"[]", "[]"},
+      {"[\n\t1,\r\n  2 ,3\n]", "[1,2,3]"},
+      {"[\n  1,\n]", "trailing comma at line 3 column 1"},
+      {"[\n  1,\n\t]", "trailing comma at line 3 column 2"},
+      {"[\n  1\n  2\n]", "expected `,` or `]` at line 3 column 3"},
+      {"[\n  1,\n  ,2\n]", "expected value at line 3 column 3"},
+      {"[,\n  1\n]", "expected value at line 1 column 2"},
+      {"[\n  1,\n  \x01\n]", "expected value at line 3 column 3"},
+  };
+  for (const Laid& c : arrays) {
+    EXPECT_EQ(outcome<std::vector<std::uint32_t>>(c.text + room), c.expected) << c.text;
+    EXPECT_EQ(outcome<std::vector<std::uint32_t>>(c.text), c.expected) << c.text;
+  }
   // Every one-byte change of a laid-out text reads as it does without the
   // room after it, but for where the text ends.
   const std::string texts[] = {

@@ -306,6 +306,7 @@ std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_
   if (walked_ != &issues || walk_.size() != issues.size() || !same_ends()) {
     walk_.clear();
     walk_.reserve(issues.size());
+    tickets_.reserve(issues.size());
     for (const auto& [id, ticket] : issues) walk_.push_back(Noted{id, ticket.status.id, &ticket, &of(ticket)});
     // The latest days read one field of every journal, each far from the
     // last: the fields a few tickets ahead are asked for early, and their

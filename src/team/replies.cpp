@@ -114,9 +114,34 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
   // Tickets whose journals are all dated days before `since` are passed by
   // their dates alone, no time read.
   const std::optional<std::string> day_floor = calendar::day_floor_text(since);
-  for (const NotedTicket& noted : tickets) {
+  std::vector<const NotedTicket*> open;
+  for (const NotedTicket& noted : tickets)
+    if (!day_floor || noted.latest_day() >= *day_floor) open.push_back(&noted);
+  // A ticket read for the first time is read from its journals' records
+  // and texts, each far from the last: those of the next tickets are asked
+  // for early, the records two tickets ahead and the texts one ahead, so
+  // that the reads overlap instead of waiting one by one. A call that finds
+  // the replies kept reads none of them, and asks for nothing.
+  bool reading = true;
+  constexpr std::size_t kRecordsAhead = 2;
+  constexpr std::size_t kTextsAhead = 1;
+  for (std::size_t k = 0; k < open.size(); ++k) {
+    if (reading && k + kRecordsAhead < open.size()) {
+      for (const cache::Journal& journal : open[k + kRecordsAhead]->ticket->journals) {
+        __builtin_prefetch(&journal);
+        __builtin_prefetch(&journal.created_on);
+        __builtin_prefetch(&journal.details);
+      }
+    }
+    if (reading && k + kTextsAhead < open.size()) {
+      for (const cache::Journal& journal : open[k + kTextsAhead]->ticket->journals) {
+        __builtin_prefetch(journal.created_on.data());
+        if (journal.notes) __builtin_prefetch(journal.notes->data());
+        __builtin_prefetch(journal.details.data());
+      }
+    }
+    const NotedTicket& noted = *open[k];
     reaction::TicketNotes& notes = *noted.notes;
-    if (day_floor && noted.latest_day() < *day_floor) continue;
     if (const auto latest = notes.latest_created(); !latest || *latest < since) continue;
     const std::vector<const cache::Journal*>& journals = notes.in_order();
     places.clear();
@@ -125,7 +150,8 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
     // The journals asked from `since` on are looked at once, and their
     // replies kept; a later call with an earlier start looks at the rest.
     reaction::TicketNotes::Replies& kept = notes.replies(list);
-    if (!kept.from || since < *kept.from) {
+    reading = !kept.from || since < *kept.from;
+    if (reading) {
       const std::size_t old = kept.found.size();
       for (std::size_t i = 0; i < journals.size(); ++i) {
         auto asked_at = notes.created(*journals[i]);

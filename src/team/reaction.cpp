@@ -329,8 +329,20 @@ std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_
       std::copy_n(day.data(), noted.day_size, noted.day.data());
     }
     walked_ = &issues;
+    ++walks_;
   }
   return walk_;
+}
+
+std::span<const std::size_t> NotesMemo::with_status(const std::map<std::uint64_t, cache::Issue>& issues,
+                                                    const std::set<std::uint64_t>& statuses) {
+  const std::span<const Noted> all = tickets(issues);
+  if (!in_status_ || in_status_->walk != walks_ || in_status_->statuses != statuses) {
+    in_status_ = InStatus{walks_, statuses, {}};
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (statuses.contains(all[i].status)) in_status_->places.push_back(i);
+  }
+  return in_status_->places;
 }
 
 LoginList NotesMemo::logins(std::span<const std::string> logins, std::span<const std::uint64_t> ids) {

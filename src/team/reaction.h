@@ -16,6 +16,7 @@
 #include <forward_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -202,6 +203,11 @@ class NotesMemo {
   // and last ids at the same places, is taken to hold the same tickets, so
   // a repeat call reads this short list instead of the map.
   [[nodiscard]] std::span<const Noted> tickets(const std::map<std::uint64_t, cache::Issue>& issues);
+  // The places in `tickets(issues)` of the tickets whose status is one of
+  // `statuses`, ascending. Kept for the statuses last asked until the list
+  // is made afresh, so that a repeat call need not walk the others.
+  [[nodiscard]] std::span<const std::size_t> with_status(const std::map<std::uint64_t, cache::Issue>& issues,
+                                                         const std::set<std::uint64_t>& statuses);
 
   // The list of these logins in this order, with these ids when given: the
   // same place for the same list. It stays as long as the memo.
@@ -236,6 +242,13 @@ class NotesMemo {
   std::unordered_map<std::uint64_t, TicketNotes> tickets_;
   const std::map<std::uint64_t, cache::Issue>* walked_ = nullptr;
   std::vector<Noted> walk_;
+  std::uint64_t walks_ = 0;  // how many times `walk_` was made
+  struct InStatus {
+    std::uint64_t walk = 0;
+    std::set<std::uint64_t> statuses;
+    std::vector<std::size_t> places;
+  };
+  std::optional<InStatus> in_status_;
 };
 
 // Why `ticket` waits for `me`, or none. `roles` are the (project, status)

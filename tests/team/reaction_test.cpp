@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -490,6 +491,34 @@ TEST(NotesMemo, ListsTheTicketsOfAMap) {
   issues.erase(7);
   issues.emplace(9, Ticket(9).status(3).journal(Journal(5).at("2025-03-10T07:00:00Z")));
   check(issues, {{3, ""}, {5, "2025-02-28"}, {9, "2025-03-10"}});
+}
+
+// The places of the tickets in some statuses follow the list of the map:
+// asked again for other statuses, or after the list was made afresh, they
+// are found again.
+TEST(NotesMemo, PlacesOfTheTicketsInStatuses) {
+  std::map<std::uint64_t, cache::Issue> issues;
+  for (const auto& [id, status] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{{2, 1}, {4, 5}, {6, 2}, {8, 1}})
+    issues.emplace(id, Ticket(id).status(status));
+  reaction::NotesMemo memo;
+  using Places = std::vector<std::size_t>;
+  const auto places = [&memo](const std::map<std::uint64_t, cache::Issue>& map, const std::set<std::uint64_t>& in) {
+    const auto found = memo.with_status(map, in);
+    return Places(found.begin(), found.end());
+  };
+  EXPECT_EQ(places(issues, {1, 2}), (Places{0, 2, 3}));
+  EXPECT_EQ(places(issues, {1, 2}), (Places{0, 2, 3}));
+  EXPECT_EQ(places(issues, {5}), (Places{1}));
+  EXPECT_EQ(places(issues, {}), Places{});
+  EXPECT_EQ(places(issues, {1, 2}), (Places{0, 2, 3}));
+
+  // A new ticket at the front moves every place, whatever was kept.
+  issues.emplace(1, Ticket(1).status(2));
+  EXPECT_EQ(places(issues, {1, 2}), (Places{0, 1, 3, 4}));
+  // Another map of the same tickets.
+  const std::map<std::uint64_t, cache::Issue> copy = issues;
+  EXPECT_EQ(places(copy, {5}), (Places{2}));
+  EXPECT_EQ(memo.tickets(copy)[2].ticket, &copy.at(4));
 }
 
 // The journals that may mention anyone are those whose notes carry an "@"

@@ -150,11 +150,6 @@ struct World {
   [[nodiscard]] WalkContext walk_context() const { return {loaded.status_norms, loaded.blockers, now}; }
 };
 
-bool is_noted(const cache::LoadedData& loaded, const reaction::NotesMemo::Noted& noted) {
-  const auto* mark = find_in(loaded.not_delayed, noted.id);
-  return mark != nullptr && *mark == noted.ticket->updated_on;
-}
-
 std::optional<cache::StayNote> slower_than_usual(const std::optional<cache::Usual>& usual) {
   return usual ? cache::stay_note(*usual, false) : std::nullopt;
 }
@@ -509,21 +504,27 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
     world.logins.emplace(person.id, person.login);
     world.askers.push_back(notes.asker({person.id, person.login, person.name}, person.roles, loaded.lookups));
   }
-  // One walk of the tickets: their notes for the reply delays, and the
-  // candidates, leaving out standing open tickets and noted ones. Most
-  // tickets are closed: only the short list is read for them, never their
-  // records.
+  // The candidates are the tickets less the noted ones and the standing
+  // open ones. Most tickets are closed: a call reads only the open ones,
+  // listed in the memo, and those marked not delayed.
   const std::span<const reaction::NotesMemo::Noted> all = notes.tickets(loaded.issues);
-  for (const reaction::NotesMemo::Noted& noted : all) {
-    if (is_noted(loaded, noted)) continue;
-    const bool open = loaded.openStatusIds.contains(noted.status);
-    if (open && standing::standing_of_ticket(loaded, *noted.ticket, world.today).second !=
-                    standing::StandingClass::NotStanding) {
+  std::vector<std::uint64_t> left_out;
+  for (const auto& [id, updated] : loaded.not_delayed) {
+    const auto found = std::ranges::lower_bound(all, id, {}, &reaction::NotesMemo::Noted::id);
+    if (found != all.end() && found->id == id && found->ticket->updated_on == updated) left_out.push_back(id);
+  }
+  const std::size_t noted = left_out.size();
+  for (const std::size_t place : notes.with_status(loaded.issues, loaded.openStatusIds)) {
+    const reaction::NotesMemo::Noted& ticket = all[place];
+    if (std::binary_search(left_out.begin(), left_out.begin() + static_cast<std::ptrdiff_t>(noted), ticket.id)) continue;
+    if (standing::standing_of_ticket(loaded, *ticket.ticket, world.today).second !=
+        standing::StandingClass::NotStanding) {
+      left_out.push_back(ticket.id);
       continue;
     }
-    world.candidates.add(noted.id, *noted.ticket);
-    if (open) world.open.push_back(OpenTicket{.ticket = noted.ticket, .notes = noted.notes});
+    world.open.push_back(OpenTicket{.ticket = ticket.ticket, .notes = ticket.notes});
   }
+  world.candidates = Candidates(all, std::move(left_out));
   const auto delays = replies::reply_delays_by_person(all, now - kReplyWindow, world.logins, loaded.absences, notes);
   for (const auto& [person, found] : delays) {
     if (found.size() < kMinReplies) continue;

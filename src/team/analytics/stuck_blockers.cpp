@@ -1,6 +1,7 @@
 #include "team/analytics/stuck_blockers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "team/blockers.h"
 
@@ -13,9 +14,15 @@ constexpr std::uint32_t kDeepest = 3;
 
 }  // namespace
 
+Candidates::Candidates(std::span<const reaction::NotesMemo::Noted> tickets, std::vector<std::uint64_t> left_out)
+    : tickets_(tickets), left_out_(std::move(left_out)) {
+  std::ranges::sort(left_out_);
+}
+
 const cache::Issue* Candidates::find(std::uint64_t id) const {
-  const auto found = std::ranges::lower_bound(tickets_, id, {}, &std::pair<std::uint64_t, const cache::Issue*>::first);
-  return found != tickets_.end() && found->first == id ? found->second : nullptr;
+  const auto found = std::ranges::lower_bound(tickets_, id, {}, &reaction::NotesMemo::Noted::id);
+  if (found == tickets_.end() || found->id != id || std::ranges::binary_search(left_out_, id)) return nullptr;
+  return found->ticket;
 }
 
 std::string blocker_status(std::uint64_t id, const WalkContext& context, const Candidates& candidates) {

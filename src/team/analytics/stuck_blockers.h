@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -27,6 +28,7 @@
 
 #include "core/calendar_types.h"
 #include "team/cache_records.h"
+#include "team/reaction.h"
 #include "team/status_facts.h"
 
 namespace stuck {
@@ -84,20 +86,20 @@ struct WalkContext {
   calendar::Timestamp now;
 };
 
-// The candidate tickets of the Stuck computation, ascending by id: a flat
-// list, as it is made afresh on every call.
+// The candidate tickets of the Stuck computation: the cache's tickets, less
+// those left out (noted, or standing). Looked up in the notes memo's list
+// of the tickets, so that a call lists only what it leaves out.
 class Candidates {
  public:
-  // `id`, the ticket's own, must be greater than any added before; the
-  // ticket itself is not read.
-  void add(std::uint64_t id, const cache::Issue& ticket) { tickets_.emplace_back(id, &ticket); }
+  Candidates() = default;
+  // `tickets` ascending by id, as the memo lists them.
+  Candidates(std::span<const reaction::NotesMemo::Noted> tickets, std::vector<std::uint64_t> left_out);
   // None when the ticket is not a candidate.
   [[nodiscard]] const cache::Issue* find(std::uint64_t id) const;
-  [[nodiscard]] auto begin() const { return tickets_.begin(); }
-  [[nodiscard]] auto end() const { return tickets_.end(); }
 
  private:
-  std::vector<std::pair<std::uint64_t, const cache::Issue*>> tickets_;
+  std::span<const reaction::NotesMemo::Noted> tickets_;
+  std::vector<std::uint64_t> left_out_;  // ascending
 };
 
 // The cached `blockers` entry's status when it has one, else the candidate's

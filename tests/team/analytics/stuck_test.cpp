@@ -249,6 +249,43 @@ TEST_F(StuckTest, BlockedByAChainThreeDeepWithALoop) {
   EXPECT_EQ(run().rows, expected);
 }
 
+// The walk looks up candidates only: a standing blocker and one marked not
+// delayed are not walked and give no status of their own, while a closed
+// ticket of the cache still is and gives its status name.
+TEST_F(StuckTest, BlockersThatAreNoCandidatesAreNotWalked) {
+  usual_stays();
+  add(held(104, kCelina, "Celina", "2025-03-10T09:00:00Z")
+          .relation(104, 301, "blocked")
+          .relation(104, 305, "blocked")
+          .relation(104, 306, "blocked"));
+  // Each would show a slow stay below it if it were walked.
+  const auto blocker = [](std::uint64_t id) { return Ticket(id).project(3, "Infra").status(kOpen, "In progress"); };
+  add(blocker(301));
+  add(blocker(305).updated("2025-03-12T08:00:00Z"));
+  add(Ticket(306).project(3, "Infra").status(9, "Done"));
+  loaded.standing_overrides = {{301, true}};
+  loaded.not_delayed = {{305, "2025-03-12T08:00:00Z"}};
+
+  const std::vector<StuckRow> expected{
+      {.ticket = 104,
+       .person = kCelina,
+       .days = 5,
+       .replyLimit = 2,
+       .stuck = true,
+       .blocked = true,
+       .firstBlocker = 301,
+       .subject = "Task 104",
+       .line = "Waits on #301 and 2 others",
+       .dateText = "2025-03-10T09:00:00Z",
+       .causes = {{BlockerCause{104, 301, ""}, {}},
+                  {BlockerCause{104, 305, ""}, {}},
+                  {BlockerCause{104, 306, "Done"}, {}},
+                  {RowCause{RowCause::Kind::Quiet, 104, 5}, {}}},
+       .ref = "#301"},
+  };
+  EXPECT_EQ(run().rows, expected);
+}
+
 TEST_F(StuckTest, OverdueDueTomorrowAndAtRisk) {
   usual_stays();
   // Due on the holiday Friday: two working days over by Tuesday.

@@ -117,11 +117,14 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> estimate(const StatusNorm
   return std::pair{median, slow};
 }
 
-Usual with_stay(const Issue& ticket, std::string_view since_text, const StatusNorm& norm,
-                std::pair<std::uint32_t, std::uint32_t> times, calendar::Date today) {
-  std::uint32_t stay = 0;
-  if (const auto since = calendar::parse_date(since_text))
-    stay = calendar::count_working_days(local_date_of(*since), today);
+// The local date a stay began, none when the text does not read.
+std::optional<calendar::Date> stay_start(std::string_view since_text) {
+  const auto since = calendar::parse_date(since_text);
+  return since ? std::optional(local_date_of(*since)) : std::nullopt;
+}
+
+Usual with_stay(const Issue& ticket, const StatusNorm& norm, std::pair<std::uint32_t, std::uint32_t> times,
+                std::uint32_t stay) {
   return Usual{ticket.status.name, times.first, times.second, norm.samples, stay};
 }
 
@@ -134,7 +137,8 @@ std::optional<Usual> usual_time_in_status(const std::unordered_map<IdPair, Statu
   const calendar::Date today = local_date_of(now);
   const auto times = estimate(*norm, today);
   if (!times) return std::nullopt;
-  return with_stay(ticket, status_since(ticket), *norm, *times, today);
+  const auto start = stay_start(status_since(ticket));
+  return with_stay(ticket, *norm, *times, start ? calendar::count_working_days(*start, today) : 0);
 }
 
 UsualTimes::UsualTimes(const std::unordered_map<IdPair, StatusNorm, IdPairHash>& norms, calendar::Timestamp now)
@@ -151,7 +155,13 @@ std::optional<Usual> UsualTimes::of(const Issue& ticket, std::string_view since)
   auto found = estimates_.find(norm);
   if (found == estimates_.end()) found = estimates_.emplace(norm, estimate(*norm, today_)).first;
   if (!found->second) return std::nullopt;
-  return with_stay(ticket, since, *norm, *found->second, today_);
+  std::uint32_t stay = 0;
+  if (const auto start = stay_start(since)) {
+    const auto [counted, fresh] = stays_.try_emplace(std::chrono::sys_days{*start}.time_since_epoch().count());
+    if (fresh) counted->second = calendar::count_working_days(*start, today_);
+    stay = counted->second;
+  }
+  return with_stay(ticket, *norm, *found->second, stay);
 }
 
 std::optional<StayNote> stay_note(const Usual& usual, bool show_within) {

@@ -98,6 +98,9 @@ class UsualTimes {
   calendar::Date today_;
   // Median and slow stay by norm; none when the median is never reached.
   std::unordered_map<const StatusNorm*, std::optional<std::pair<std::uint32_t, std::uint32_t>>> estimates_;
+  // Working days to today by the local date a stay began (days since the
+  // epoch): many tickets entered their status on the same day.
+  std::unordered_map<std::int64_t, std::uint32_t> stays_;
 };
 
 // `Longer` when the ticket stayed past `slow`; else `UpTo` when `show_within`;

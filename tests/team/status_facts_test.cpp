@@ -149,7 +149,11 @@ TEST_F(UsualTime, KeptPerStatusButEachTicketsOwnStay) {
   norms[{2, 3}] = norm({1, 1, 1, 1, 2, 2, 2, 2}, std::vector<const char*>(9, "2025-03-11T12:00:00Z"));
   cache::Issue entered_monday = Ticket(7).status(3).journal(Journal(1).at("2025-03-10T08:00:00Z").status_change(1, 3));
   cache::Issue created_thursday = Ticket(8).status(3).created("2025-03-13T09:00:00Z");
-  entered_monday.status.name = created_thursday.status.name = "Review";
+  // Monday again, later in the day; and a creation time that does not read.
+  cache::Issue created_monday = Ticket(11).status(3).created("2025-03-10T17:45:00Z");
+  cache::Issue created_unread = Ticket(12).status(3).created("March 10");
+  entered_monday.status.name = created_thursday.status.name = created_monday.status.name = created_unread.status.name =
+      "Review";
   const cache::Issue median_never_reached = Ticket(9).project(2).status(3).created("2025-03-13T09:00:00Z");
   const cache::Issue no_norm = Ticket(10).project(5).status(3).created("2025-03-13T09:00:00Z");
 
@@ -165,6 +169,9 @@ TEST_F(UsualTime, KeptPerStatusButEachTicketsOwnStay) {
       {&no_norm, std::nullopt},
       {&median_never_reached, std::nullopt},
       {&entered_monday, cache::Usual{"Review", 5, 13, 8, 4}},
+      {&created_monday, cache::Usual{"Review", 5, 13, 8, 4}},
+      {&created_unread, cache::Usual{"Review", 5, 13, 8, 0}},
+      {&created_thursday, cache::Usual{"Review", 5, 13, 8, 1}},
   };
   for (const Case& c : cases) EXPECT_EQ(usual.of(*c.ticket), c.expected) << "ticket " << c.ticket->id;
 }

@@ -74,7 +74,8 @@ class WorkingDaysToToday {
  public:
   explicit WorkingDaysToToday(calendar::Date today) : today_(today) {}
   std::uint32_t from(calendar::Date day, std::span<const calendar::Date> skip) {
-    const auto [found, fresh] = counted_.try_emplace(Key{std::chrono::sys_days{day}.time_since_epoch().count(), skip.data()});
+    const Key key{std::chrono::sys_days{day}.time_since_epoch().count(), skip.data()};
+    const auto [found, fresh] = counted_.try_emplace(key);
     if (fresh) found->second = calendar::count_working_days_except(day, today_, skip);
     return found->second;
   }
@@ -267,21 +268,16 @@ void ticket_rows(World& world, std::size_t place, std::vector<Draft>& drafts) {
 
 // ---- Causes --------------------------------------------------------------------------
 
-// The entries of causes in ranked order, each blocker with its walk from
-// depth 1, the row's ticket and the blocker already visited.
-std::vector<BlockerNode> walk_from(std::vector<Cause> ranked, std::uint64_t row_ticket, const WalkContext& context,
-                                   const Candidates& candidates) {
-  std::vector<BlockerNode> entries;
-  entries.reserve(ranked.size());
-  for (Cause& cause : ranked) {
-    std::vector<BlockerNode> below;
-    if (const auto* blocker = std::get_if<BlockerCause>(&cause)) {
-      std::set<std::uint64_t> visited{row_ticket, blocker->blocker};
-      below = walk_blockers(blocker->blocker, visited, 1, context, candidates);
-    }
-    entries.push_back(BlockerNode{std::move(cause), std::move(below)});
+// The entry of a cause: a blocker with its walk from depth 1, the row's
+// ticket and the blocker already visited.
+BlockerNode entry_of(Cause cause, std::uint64_t row_ticket, const WalkContext& context,
+                     const Candidates& candidates) {
+  std::vector<BlockerNode> below;
+  if (const auto* blocker = std::get_if<BlockerCause>(&cause)) {
+    std::set<std::uint64_t> visited{row_ticket, blocker->blocker};
+    below = walk_blockers(blocker->blocker, visited, 1, context, candidates);
   }
-  return entries;
+  return BlockerNode{std::move(cause), std::move(below)};
 }
 
 std::vector<BlockerNode> row_causes(const World& world, const Draft& draft, const StuckRow& row) {
@@ -301,6 +297,7 @@ std::vector<BlockerNode> row_causes(const World& world, const Draft& draft, cons
   }
 
   std::vector<std::vector<std::uint64_t>> groups;
+  groups.reserve(2);
   const auto explained = [&](std::vector<std::uint64_t> group) {
     if (group.empty()) group.push_back(causes.size() - 1);
     groups.push_back(std::move(group));
@@ -326,14 +323,18 @@ std::vector<BlockerNode> row_causes(const World& world, const Draft& draft, cons
     }
   }
 
+  // The chosen causes first, then the others, each in its order.
   const std::vector<std::uint64_t> chosen = rank_rows(groups);
-  std::vector<Cause> ranked;
-  ranked.reserve(causes.size());
-  for (const std::uint64_t i : chosen) ranked.push_back(std::move(causes[i]));
-  for (std::size_t i = 0; i < causes.size(); ++i) {
-    if (!std::ranges::binary_search(chosen, i)) ranked.push_back(std::move(causes[i]));
+  std::vector<BlockerNode> entries;
+  entries.reserve(causes.size());
+  for (const std::uint64_t i : chosen) {
+    entries.push_back(entry_of(std::move(causes[i]), ticket.id, context, world.candidates));
   }
-  return walk_from(std::move(ranked), ticket.id, context, world.candidates);
+  for (std::size_t i = 0; i < causes.size(); ++i) {
+    if (!std::ranges::binary_search(chosen, i))
+      entries.push_back(entry_of(std::move(causes[i]), ticket.id, context, world.candidates));
+  }
+  return entries;
 }
 
 // ---- Final rows ------------------------------------------------------------------------
@@ -481,7 +482,10 @@ void attach_due_facts(std::vector<StuckRow>& rows, const std::optional<DueFacts>
 
 std::vector<BlockerNode> start_blocker_walk(const std::vector<Cause>& ranked, std::uint64_t row_ticket,
                                             const WalkContext& context, const Candidates& candidates) {
-  return walk_from(ranked, row_ticket, context, candidates);
+  std::vector<BlockerNode> entries;
+  entries.reserve(ranked.size());
+  for (const Cause& cause : ranked) entries.push_back(entry_of(cause, row_ticket, context, candidates));
+  return entries;
 }
 
 StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, calendar::Timestamp now,
@@ -516,7 +520,9 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
   const std::size_t noted = left_out.size();
   for (const std::size_t place : notes.with_status(loaded.issues, loaded.openStatusIds)) {
     const reaction::NotesMemo::Noted& ticket = all[place];
-    if (std::binary_search(left_out.begin(), left_out.begin() + static_cast<std::ptrdiff_t>(noted), ticket.id)) continue;
+    if (std::binary_search(left_out.begin(), left_out.begin() + static_cast<std::ptrdiff_t>(noted), ticket.id)) {
+      continue;
+    }
     if (standing::standing_of_ticket(loaded, *ticket.ticket, world.today).second !=
         standing::StandingClass::NotStanding) {
       left_out.push_back(ticket.id);

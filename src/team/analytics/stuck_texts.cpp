@@ -1,5 +1,6 @@
 #include "team/analytics/stuck_texts.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <initializer_list>
@@ -103,22 +104,25 @@ void mention_into(Piece& out, std::string_view login) {
 
 // `pattern` with its "{}" holes filled in order by `args`, in a string sized
 // once: the messages are made for every row, each with a subject and a link.
+// Arguments beyond the holes are left out.
 std::string fill_holes(std::string_view pattern, std::initializer_list<std::string_view> args) {
-  constexpr std::string_view kHole = "{}";
-  std::size_t size = pattern.size() - args.size() * kHole.size();
-  for (const std::string_view arg : args) size += arg.size();
+  std::size_t most = pattern.size();
+  for (const std::string_view arg : args) most += arg.size();
   std::string out;
-  out.reserve(size);
-  const auto* arg = args.begin();
-  for (std::size_t at = 0;;) {
-    const std::size_t hole = pattern.find(kHole, at);
-    if (hole == std::string_view::npos || arg == args.end()) {
-      out.append(pattern.substr(at));
-      return out;
+  out.resize_and_overwrite(most, [&](char* buffer, std::size_t) {
+    char* to = buffer;
+    const auto* arg = args.begin();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      if (pattern[i] == '{' && i + 1 < pattern.size() && pattern[i + 1] == '}' && arg != args.end()) {
+        to = std::ranges::copy(*arg++, to).out;
+        ++i;
+      } else {
+        *to++ = pattern[i];
+      }
     }
-    out.append(pattern.substr(at, hole - at)).append(*arg++);
-    at = hole + kHole.size();
-  }
+    return static_cast<std::size_t>(to - buffer);
+  });
+  return out;
 }
 
 void working_days_into(Piece& out, std::uint32_t count) {
@@ -139,9 +143,9 @@ std::string waiting_reason(const reaction::Reaction& reaction, std::string_view 
   const auto kind = static_cast<std::size_t>(reaction.kind);
   if (reaction.kind == reaction::ReactionKind::EnteredStatus) {
     if (language == Language::En) return reaction.reason;
-    return fmt::format(fmt::runtime(kReasons[kind][language]), status);
+    return fill_holes(kReasons[kind][language], {status});
   }
-  return fmt::format(fmt::runtime(kReasons[kind][language]), reaction.who_name);
+  return fill_holes(kReasons[kind][language], {reaction.who_name});
 }
 
 std::string waits_on_line(std::uint64_t first, std::uint64_t further, std::optional<std::string_view> status,

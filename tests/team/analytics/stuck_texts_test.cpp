@@ -190,6 +190,10 @@ TEST(StuckTexts, MessagesCarryTheirPiecesVerbatim) {
             "@a{} #18446744073709551615 " + subject + " czeka na Ciebie od 2 dni roboczych: " + link);
   EXPECT_EQ(still_waiting_line_pl("", 7, subject, 0, link), "#7 " + subject + " nadal czeka na Ciebie od dziś: " + link);
   EXPECT_EQ(waiting_line("dev1", 7, "", "{}", ""), "@dev1 #7 , {}, ");
+  const reaction::Reaction braces{.kind = ReactionKind::Mentioned, .who_name = "A {} B", .reason = "{}"};
+  EXPECT_EQ(waiting_reason(braces, "{}", Language::Pl), "Wzmianka: A {} B");
+  EXPECT_EQ(waiting_reason({.kind = ReactionKind::EnteredStatus, .who_name = "{}", .reason = "{}"}, "S {}", Language::Pl),
+            "Nowy status: S {}");
 }
 
 }  // namespace

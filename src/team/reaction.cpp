@@ -70,6 +70,15 @@ bool mentions_someone_else(const cache::Lookups& lookups, TicketNotes& notes, co
   return false;
 }
 
+// The person writes or holds the ticket, or watches its present status (a
+// watched status answers only while the ticket is still in it).
+bool concerns_without_notes(const cache::Issue& ticket, const cache::Me& me, std::span<const files::RoleRule> roles) {
+  if (ticket.author.id == me.id || (ticket.assigned_to && ticket.assigned_to->id == me.id)) return true;
+  return std::ranges::any_of(roles, [&](const files::RoleRule& rule) {
+    return rule.projectId == ticket.project.id && rule.statusId == ticket.status.id;
+  });
+}
+
 struct Candidate {
   ReactionKind kind = ReactionKind::Assigned;
   std::uint64_t who = 0;
@@ -369,6 +378,29 @@ std::size_t NotesMemo::asker(const cache::Me& me, std::span<const files::RoleRul
   return askers_.size() - 1;
 }
 
+LoginList NotesMemo::asker_logins() {
+  if (!asker_logins_ || asker_logins_->logins.size() != askers_.size()) {
+    std::vector<std::string> logins;
+    logins.reserve(askers_.size());
+    for (const Asker& known : askers_) logins.push_back(known.me.login);
+    asker_logins_ = this->logins(logins);
+  }
+  return *asker_logins_;
+}
+
+bool NotesMemo::may_concern(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
+  const Asker& who = askers_[asker];
+  if (concerns_without_notes(ticket, who.me, who.roles)) return true;
+  // A mention is the one reason left: only a journal that mentions the
+  // person in its text can give one.
+  const std::vector<const cache::Journal*>& journals = notes.may_mention_any();
+  if (journals.empty()) return false;
+  const LoginList list = asker_logins();
+  return std::ranges::any_of(journals, [&](const cache::Journal* journal) {
+    return journal->user.id != who.me.id && notes.text_mentions(*journal, list, asker);
+  });
+}
+
 std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, std::size_t asker) {
   return needs_reaction(ticket, of(ticket), asker);
 }
@@ -379,7 +411,7 @@ std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, Ti
   if (answer == 0) {
     const Asker& who = askers_[asker];
     std::optional<Reaction> found;
-    if (may_concern(ticket, who.me, who.roles, notes))
+    if (may_concern(ticket, notes, asker))
       found = reaction::needs_reaction(ticket, who.me, who.roles, *who.lookups, notes);
     if (found) {
       notes.reactions_.push_back(std::move(*found));
@@ -394,13 +426,7 @@ std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, Ti
 
 bool may_concern(const cache::Issue& ticket, const cache::Me& me, std::span<const files::RoleRule> roles,
                  TicketNotes& notes) {
-  if (ticket.author.id == me.id || (ticket.assigned_to && ticket.assigned_to->id == me.id)) return true;
-  // A watched status answers only while the ticket is still in it.
-  if (std::ranges::any_of(roles, [&](const files::RoleRule& rule) {
-        return rule.projectId == ticket.project.id && rule.statusId == ticket.status.id;
-      })) {
-    return true;
-  }
+  if (concerns_without_notes(ticket, me, roles)) return true;
   // Only a journal that may mention anyone may mention the person.
   for (const cache::Journal* journal : notes.may_mention_any()) {
     if (journal->user.id == me.id) continue;

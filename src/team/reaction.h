@@ -232,6 +232,13 @@ class NotesMemo {
     const cache::Lookups* lookups = nullptr;
   };
   std::vector<Asker> askers_;
+  // The askers' logins by asker place, as a list of `logins`, made again
+  // when askers were added.
+  [[nodiscard]] LoginList asker_logins();
+  // `may_concern` for the asker, with the mentions of all askers read once
+  // per journal.
+  [[nodiscard]] bool may_concern(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker);
+  std::optional<LoginList> asker_logins_;
   // By place; a list never moves.
   struct People {
     std::vector<std::string> logins;

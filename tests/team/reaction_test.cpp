@@ -331,6 +331,53 @@ TEST(NotesMemo, KeepsAnswersPerAsker) {
   EXPECT_EQ(entered, reaction::needs_reaction(ticket, {1, "ania", "Anna Nowak"}, kWatches, lookups));
 }
 
+// The memo answers every asker as needs_reaction does, whatever the
+// mentions: through an entity, across markup, only as a prefix, hidden in a
+// comment or written by the person; askers added later are answered too.
+TEST(NotesMemo, AnswersEveryAskerAsNeedsReaction) {
+  struct Person {
+    cache::Me me;
+    std::vector<files::RoleRule> roles;
+  };
+  const Person people[] = {{kAnna, {}},
+                           {{2, "jan", "Jan Kowalski"}, {}},
+                           {{5, "ola", "Ola Wiśniewska"}, {}},
+                           {{9, "ewa", "Ewa Lis"}, {{1, 1}}},
+                           {{11, "marek", "Marek Zając"}, {{1, 4}}}};
+  struct Case {
+    cache::Issue ticket;
+    std::vector<std::uint64_t> waiting;
+  };
+  const Case cases[] = {
+      {Ticket(1).author(2).assigned(5).journal(Journal(1).by(2).notes("<p>&#64;ANNA, spojrzysz?</p>")), {1, 5}},
+      {Ticket(2).author(2).assigned(5).status(2).journal(Journal(1).by(5).notes("<p>@<b>mar</b>ek?</p>")), {2, 11}},
+      {Ticket(3).author(2).assigned(5).status(2).journal(Journal(1).by(1).notes("<p>@anna @mar</p>")), {5}},
+      {Ticket(4).author(11).assigned(9).status(2).journal(Journal(1).by(5).notes("<p>@janek, @olaf</p>")), {9, 11}},
+      {Ticket(5).author(11).assigned(9).status(2).journal(Journal(1).by(2).notes("<!-- @ola --><p>ok @Ewa.</p>")),
+       {9, 11}},
+  };
+  const cache::Lookups lookups = team_lookups();
+  reaction::NotesMemo memo;
+  std::vector<std::size_t> askers;
+  for (const std::size_t first_asked : {std::size_t{3}, std::size_t{5}}) {
+    while (askers.size() < first_asked)
+      askers.push_back(memo.asker(people[askers.size()].me, people[askers.size()].roles, lookups));
+    for (const Case& c : cases) {
+      std::vector<std::uint64_t> waiting;
+      for (std::size_t i = 0; i < askers.size(); ++i) {
+        const Person& p = people[i];
+        const auto answer = memo.needs_reaction(c.ticket, askers[i]);
+        EXPECT_EQ(answer, reaction::needs_reaction(c.ticket, p.me, p.roles, lookups))
+            << "ticket " << c.ticket.id << " / " << p.me.login;
+        if (answer) waiting.push_back(p.me.id);
+      }
+      if (askers.size() == std::size(people)) {
+        EXPECT_EQ(waiting, c.waiting) << "ticket " << c.ticket.id;
+      }
+    }
+  }
+}
+
 // The mentions kept for a list of logins answer only for that list: the same
 // logins in another order are another list, read afresh.
 TEST(NotesMemo, KeepsMentionsPerLoginList) {

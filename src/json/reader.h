@@ -139,14 +139,8 @@ class PullReader {
   [[nodiscard]] bool next_element(bool& first, bool& done) {
 #if defined(__SSE2__)
     if (end_ - p_ >= 32) {
-      const char* q = p_;
-      const bool comma = *q == ',';
-      if (comma && !first) ++q;
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-      const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
-      const auto other = ~static_cast<std::uint32_t>(_mm_movemask_epi8(blank)) & 0xffffu;
-      if (other != 0) {
-        q += __builtin_ctz(other);
+      bool comma = false;
+      if (const char* q = past_comma_and_blanks(first, comma)) {
         const auto c = static_cast<unsigned char>(*q);
         if (c == ']' && !comma) {
           p_ = q;
@@ -181,14 +175,8 @@ class PullReader {
                               bool& matched) {
 #if defined(__SSE2__)
     if (end_ - p_ >= 48) {
-      const char* q = p_;
-      const bool comma = *q == ',';
-      if (comma && !first) ++q;
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-      const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
-      const auto other = ~static_cast<std::uint32_t>(_mm_movemask_epi8(blank)) & 0xffffu;
-      if (other != 0) {
-        q += __builtin_ctz(other);
+      bool comma = false;
+      if (const char* q = past_comma_and_blanks(first, comma)) {
         if (*q == '"' && comma != first && expected.mask != 0) {
           const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
           const __m128i want = _mm_loadu_si128(reinterpret_cast<const __m128i*>(expected.quoted.data()));
@@ -230,6 +218,21 @@ class PullReader {
   bool fail_at(const char* at, std::string text);
   void skip_whitespace();
   bool colon_after_blanks();
+#if defined(__SSE2__)
+  // Where text is laid out as this program writes it: past the comma that
+  // follows a value (unless `first`), the line break and the blanks, the
+  // next other byte, and whether a comma stands at the cursor; nullptr when
+  // sixteen bytes hold nothing else. Needs sixteen bytes after the comma.
+  [[nodiscard]] const char* past_comma_and_blanks(bool first, bool& comma) const {
+    const char* q = p_;
+    comma = *q == ',';
+    if (comma && !first) ++q;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    const auto other = ~static_cast<std::uint32_t>(_mm_movemask_epi8(blank)) & 0xffffu;
+    return other != 0 ? q + __builtin_ctz(other) : nullptr;
+  }
+#endif
   bool next_element_after_blanks(bool& first, bool& done);
   // kKeep: unescape into `out`; otherwise only check the string.
   template <bool kKeep>

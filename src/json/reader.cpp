@@ -605,14 +605,16 @@ bool PullReader::end_array() {
   return fail_peek(c < 0 ? "EOF while parsing a list" : "trailing characters");
 }
 
-bool PullReader::value(Value& out) { return value_into({&out, kNoSlot}); }
+bool PullReader::value(Value& out) { return value_into({&out, kNoSlot, kNoSlot}); }
 
-Value& PullReader::target(const Target& t) { return t.item != kNoSlot ? item_stack_[t.item] : *t.out; }
+Value& PullReader::target(const Target& t) {
+  if (t.item != kNoSlot) return item_stack_[t.item];
+  if (t.member != kNoSlot) return member_stack_[t.member].second;
+  return *t.out;
+}
 
-// Values are read straight into their place. An array is built once, in its
-// final size, from the stack above its parent's items; an object's members
-// are read into a vector of the size the last object at its depth had, which
-// becomes the object.
+// Values are read straight into their place; a container is built once, in
+// its final size, from the stack above its parent's items.
 bool PullReader::value_into(const Target& t) {
   switch (const int c = peek()) {
     case -1: return fail_peek("EOF while parsing a value");
@@ -649,7 +651,7 @@ bool PullReader::value_into(const Target& t) {
         if (!next_element(first, done)) return false;
         if (done) break;
         item_stack_.emplace_back();
-        if (!value_into({nullptr, item_stack_.size() - 1})) return false;
+        if (!value_into({nullptr, item_stack_.size() - 1, kNoSlot})) return false;
       }
       bump();
       leave();
@@ -664,15 +666,17 @@ bool PullReader::value_into(const Target& t) {
     case '{': {
       if (!enter()) return false;
       bump();
-      // Objects at one depth mostly have one shape: room for as many members
-      // as the last one had saves moving them. A small object looks for
-      // repeated keys among its members; once it grows large it moves into
-      // an Object, whose index finds repeats.
-      std::uint8_t& expected = members_at_depth_[static_cast<std::size_t>(remaining_depth_)];
-      std::vector<Object::Member> members;
-      members.reserve(expected);
+      // A small object gathers its distinct members on the stack; once it
+      // grows large it moves into an Object, whose index finds repeats.
+      const std::size_t base = member_stack_.size();
       constexpr std::size_t kLarge = 16;
       std::optional<Object> large;
+      const auto take_members = [&] {
+        const auto from = member_stack_.begin() + static_cast<std::ptrdiff_t>(base);
+        std::vector<Object::Member> members(std::make_move_iterator(from), std::make_move_iterator(member_stack_.end()));
+        member_stack_.erase(from, member_stack_.end());
+        return members;
+      };
       bool first = true, done = false;
       std::string_view key;
       for (;;) {
@@ -686,35 +690,29 @@ bool PullReader::value_into(const Target& t) {
           large->set(std::move(owned), std::move(v));
           continue;
         }
-        const auto repeat = std::find_if(members.begin(), members.end(), [&](const Object::Member& m) {
-          return m.first.size() == key.size() && same_bytes(m.first.data(), key.data(), key.size());
-        });
-        if (repeat != members.end()) {
+        const auto repeat = std::find_if(member_stack_.begin() + static_cast<std::ptrdiff_t>(base), member_stack_.end(),
+                                         [&](const Object::Member& m) {
+                                           return m.first.size() == key.size() &&
+                                                  same_bytes(m.first.data(), key.data(), key.size());
+                                         });
+        if (repeat != member_stack_.end()) {
           // The later value replaces the earlier one in its place.
-          if (!value_into({&repeat->second, kNoSlot})) return false;
+          if (!value_into({nullptr, kNoSlot, static_cast<std::size_t>(repeat - member_stack_.begin())})) return false;
           continue;
         }
-        // Grown by half rather than doubled: one member more than expected
-        // should not leave room for twice as many.
-        if (members.size() == members.capacity()) members.reserve(members.size() + members.size() / 2 + 1);
-        members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
-        if (!value_into({&members.back().second, kNoSlot})) return false;
-        if (members.size() == kLarge) large = Object(std::move(members));
+        member_stack_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+        if (!value_into({nullptr, kNoSlot, member_stack_.size() - 1})) return false;
+        if (member_stack_.size() - base == kLarge) large = Object(take_members());
       }
       bump();
       leave();
+      // The object is built in its parent's slot, its members moved once.
       Value& v = target(t);
       v.reset();
-      if (large) {
+      if (large)
         new (&v.o_) Object(std::move(*large));
-      } else {
-        expected = static_cast<std::uint8_t>(members.size());
-        // A little room to spare stays; more is given back.
-        if (members.capacity() > members.size() + members.size() / 4 + 1)
-          members = std::vector<Object::Member>(std::make_move_iterator(members.begin()),
-                                                std::make_move_iterator(members.end()));
-        new (&v.o_) Object(std::move(members));
-      }
+      else
+        new (&v.o_) Object(take_members());
       v.kind_ = Value::Kind::Object;
       return true;
     }

@@ -247,13 +247,13 @@ class PullReader {
   bool number_tail(bool positive, std::uint64_t significand, const char* start, Number& out);
   bool float_from(const char* start, bool positive, Number& out);
 
-  // Where a value being read goes: a Value that stays in place while it is
-  // read, or a slot of the item stack, found again by its index since nested
-  // arrays may move the stack.
+  // Where a value being read goes: the caller's Value, or a slot of one of
+  // the stacks, found again by its index since nested values may move them.
   static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
   struct Target {
     Value* out;
     std::size_t item;
+    std::size_t member;
   };
   [[nodiscard]] Value& target(const Target& t);
   [[nodiscard]] bool value_into(const Target& t);
@@ -263,12 +263,10 @@ class PullReader {
   const char* end_;
   int remaining_depth_ = 128;
   std::string scratch_;
-  // The items of the arrays being read, nested ones above their parents':
-  // each array is then built with one allocation.
+  // The items of the arrays and objects being read, nested ones above their
+  // parents': each container is then built with one allocation.
   std::vector<Value> item_stack_;
-  // By remaining depth: how many members the last small object read there
-  // had.
-  std::array<std::uint8_t, 128> members_at_depth_{};
+  std::vector<Object::Member> member_stack_;
   Error error_;
 };
 

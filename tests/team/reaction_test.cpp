@@ -25,6 +25,18 @@ using testing_support::Ticket;
 const cache::Me kAnna{1, "anna", "Anna Nowak"};
 const std::vector<files::RoleRule> kWatches{{1, 4}};
 
+// A team for the askers' tests: Ewa (9) watches project 1 in New (1),
+// Marek (11) in Review (4).
+struct Person {
+  cache::Me me;
+  std::vector<files::RoleRule> roles;
+};
+const Person kTeam[] = {{kAnna, {}},
+                        {{2, "jan", "Jan Kowalski"}, {}},
+                        {{5, "ola", "Ola Wiśniewska"}, {}},
+                        {{9, "ewa", "Ewa Lis"}, {{1, 1}}},
+                        {{11, "marek", "Marek Zając"}, {{1, 4}}}};
+
 cache::Lookups team_lookups() {
   cache::Lookups l;
   l.statuses = {{2, "In progress"}, {3, "Resolved"}, {4, "Review"}};
@@ -241,17 +253,8 @@ TEST(TicketTests, LastCommentBy) {
 // through everyone who would get an answer: a watcher of the present status,
 // and people named through an entity, in capitals or across markup.
 TEST(MayConcern, LetsThroughEveryoneWhoWouldGetAnAnswer) {
-  struct Person {
-    cache::Me me;
-    std::vector<files::RoleRule> roles;
-  };
-  // Ewa (9) watches project 1 in New (1), Marek (11) in Review (4). The
-  // assignee waits on tickets given to her at creation until she writes.
-  const Person people[] = {{kAnna, {}},
-                           {{2, "jan", "Jan Kowalski"}, {}},
-                           {{5, "ola", "Ola Wiśniewska"}, {}},
-                           {{9, "ewa", "Ewa Lis"}, {{1, 1}}},
-                           {{11, "marek", "Marek Zając"}, {{1, 4}}}};
+  // The assignee waits on tickets given to her at creation until she writes.
+  const auto& people = kTeam;
   struct Case {
     const char* what;
     cache::Issue ticket;
@@ -335,15 +338,7 @@ TEST(NotesMemo, KeepsAnswersPerAsker) {
 // mentions: through an entity, across markup, only as a prefix, hidden in a
 // comment or written by the person; askers added later are answered too.
 TEST(NotesMemo, AnswersEveryAskerAsNeedsReaction) {
-  struct Person {
-    cache::Me me;
-    std::vector<files::RoleRule> roles;
-  };
-  const Person people[] = {{kAnna, {}},
-                           {{2, "jan", "Jan Kowalski"}, {}},
-                           {{5, "ola", "Ola Wiśniewska"}, {}},
-                           {{9, "ewa", "Ewa Lis"}, {{1, 1}}},
-                           {{11, "marek", "Marek Zając"}, {{1, 4}}}};
+  const auto& people = kTeam;
   struct Case {
     cache::Issue ticket;
     std::vector<std::uint64_t> waiting;

@@ -197,30 +197,44 @@ bool TicketNotes::lines_mention(const cache::Journal& journal, std::string_view 
   return may_mention(journal, login) && reads_mention(lines(journal), login);
 }
 
+TicketNotes::Mentions& TicketNotes::mentions(const cache::Journal& journal, const LoginList& list, bool lines) {
+  const std::size_t at = index(journal);
+  const auto kept = std::ranges::find_if(
+      mentions_, [&](const Mentions& m) { return m.journal == at && m.list == list.place && m.lines == lines; });
+  if (kept != mentions_.end()) return *kept;
+  Parsed& notes = parsed(at);
+  if (!notes.signs) notes.signs = sanitize::html_mention_signs(*journal.notes);
+  std::vector<std::uint32_t> may;
+  if (list.index) {
+    may = list.index->may_mention(*notes.signs);
+  } else {
+    for (std::uint32_t i = 0; i < list.logins.size(); ++i)
+      if (sanitize::html_may_mention_login(*notes.signs, list.logins[i])) may.push_back(i);
+  }
+  return mentions_.emplace_back(Mentions{at, list.place, false, lines, std::move(may)});
+}
+
+std::span<const std::uint32_t> TicketNotes::mentioned(const cache::Journal& journal, const LoginList& list,
+                                                      bool lines) {
+  if (!may_mention(journal)) return {};
+  Mentions& kept = mentions(journal, list, lines);
+  if (!kept.read && !kept.places.empty()) {
+    kept.places = sanitize::mentioned_logins(lines ? this->lines(journal) : text(journal), list.logins, kept.places);
+  }
+  kept.read = true;
+  return kept.places;
+}
+
 bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which) {
   if (!may_mention(journal)) return false;
-  const std::size_t at = index(journal);
-  auto kept = std::ranges::find_if(mentions_, [&](const Mentions& m) { return m.journal == at && m.list == list.place; });
-  if (kept == mentions_.end()) {
-    Parsed& notes = parsed(at);
-    if (!notes.signs) notes.signs = sanitize::html_mention_signs(*journal.notes);
-    std::vector<std::uint32_t> may;
-    if (list.index) {
-      may = list.index->may_mention(*notes.signs);
-    } else {
-      for (std::uint32_t i = 0; i < list.logins.size(); ++i)
-        if (sanitize::html_may_mention_login(*notes.signs, list.logins[i])) may.push_back(i);
-    }
-    mentions_.push_back(Mentions{at, list.place, false, std::move(may)});
-    kept = std::prev(mentions_.end());
-  }
+  Mentions& kept = mentions(journal, list, false);
   const auto place = static_cast<std::uint32_t>(which);
-  if (!std::ranges::binary_search(kept->places, place)) return false;
-  if (!kept->read) {
-    kept->places = sanitize::mentioned_logins(text(journal), list.logins, kept->places);
-    kept->read = true;
-  }
-  return std::ranges::binary_search(kept->places, place);
+  if (!kept.read && !std::ranges::binary_search(kept.places, place)) return false;
+  return std::ranges::binary_search(mentioned(journal, list, false), place);
+}
+
+std::span<const std::uint32_t> TicketNotes::lines_mentioned(const cache::Journal& journal, const LoginList& list) {
+  return mentioned(journal, list, true);
 }
 
 TicketNotes::Replies& TicketNotes::replies(const LoginList& list) {
@@ -388,17 +402,174 @@ LoginList NotesMemo::asker_logins() {
   return *asker_logins_;
 }
 
+LoginList NotesMemo::shared_logins(const cache::Lookups& lookups) {
+  for (const auto& [of, list] : shared_logins_)
+    if (of == &lookups) return list;
+  std::vector<std::string> logins;
+  std::vector<std::uint64_t> ids;
+  for (const auto& [person, login] : lookups.shared_people) {
+    ids.push_back(person);
+    logins.push_back(login);
+  }
+  return shared_logins_.emplace_back(&lookups, this->logins(logins, ids)).second;
+}
+
+const TicketNotes::Walk& NotesMemo::walk(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
+  const cache::Lookups& lookups = *askers_[asker].lookups;
+  std::optional<TicketNotes::Walk>& kept = notes.walk_;
+  if (!kept || kept->lookups != &lookups) {
+    kept.emplace();
+    kept->lookups = &lookups;
+    const std::vector<const cache::Journal*>& journals = notes.in_order();
+    kept->first_assignee = cache::first_assignee(ticket, journals);
+    kept->steps.reserve(journals.size());
+    for (const cache::Journal* journal : journals) {
+      TicketNotes::Step& step = kept->steps.emplace_back(TicketNotes::Step{journal->id, journal->user.id, 0, 0, journal, 0});
+      if (const auto status = cache::find_attr_value(journal->details, "status_id")) {
+        step.status = *status;
+        step.facts |= TicketNotes::kSetsStatus;
+      }
+      if (const auto assignee = cache::find_attr_value(journal->details, "assigned_to_id")) {
+        step.assignee = *assignee;
+        step.facts |= TicketNotes::kSetsAssignee;
+      }
+      if (notes.has_text(*journal)) step.facts |= TicketNotes::kCommented;
+      if (notes.may_mention(*journal)) step.facts |= TicketNotes::kMayMentionAny;
+      const auto flag = helpdesk_flag(*journal);
+      if (flag == "1") step.facts |= TicketNotes::kFlagOn;
+      if (flag == "0") step.facts |= TicketNotes::kFlagOff;
+      if (is_outsider(lookups, journal->user.id, ticket.project.id)) step.facts |= TicketNotes::kOutsider;
+      if (!journal->reacted_by.empty()) step.facts |= TicketNotes::kReacted;
+    }
+  }
+  if (kept->mentioned.size() != askers_.size()) {
+    kept->mentioned.assign(askers_.size(), 0);
+    const LoginList list = asker_logins();
+    for (const TicketNotes::Step& step : kept->steps) {
+      if (!(step.facts & TicketNotes::kMayMentionAny)) continue;
+      for (const std::uint32_t place : notes.mentioned(*step.journal, list, false))
+        if (askers_[place].me.id != step.user) kept->mentioned[place] = 1;
+    }
+  }
+  return *kept;
+}
+
 bool NotesMemo::may_concern(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
   const Asker& who = askers_[asker];
-  if (concerns_without_notes(ticket, who.me, who.roles)) return true;
-  // A mention is the one reason left: only a journal that mentions the
-  // person in its text can give one.
-  const std::vector<const cache::Journal*>& journals = notes.may_mention_any();
-  if (journals.empty()) return false;
-  const LoginList list = asker_logins();
-  return std::ranges::any_of(journals, [&](const cache::Journal* journal) {
-    return journal->user.id != who.me.id && notes.text_mentions(*journal, list, asker);
-  });
+  // A mention is the one reason left: only a journal of someone else that
+  // mentions the person in its text can give one.
+  return concerns_without_notes(ticket, who.me, who.roles) || walk(ticket, notes, asker).mentioned[asker];
+}
+
+// The rules of `needs_reaction`, read from the ticket's steps: the journal
+// records are not read again for each asker.
+std::optional<Reaction> NotesMemo::walk_steps(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
+  using Step = TicketNotes::Step;
+  const Asker& who = askers_[asker];
+  const cache::Lookups& lookups = *who.lookups;
+  const TicketNotes::Walk& walk = this->walk(ticket, notes, asker);
+  const std::uint64_t me = who.me.id;
+  const bool assigned_to_me = ticket.assigned_to && ticket.assigned_to->id == me;
+  const std::uint64_t author = ticket.author.id;
+  const std::uint64_t project = ticket.project.id;
+  const std::optional<std::uint64_t> resolved = cache::resolved_status(lookups);
+  const LoginList askers = asker_logins();
+  // The people of `shared_people` the journal's lines mention.
+  const auto lines_mention = [&](const Step& step, auto&& named) {
+    if (!(step.facts & TicketNotes::kMayMentionAny)) return false;
+    const LoginList people = shared_logins(lookups);
+    return std::ranges::any_of(notes.lines_mentioned(*step.journal, people),
+                               [&](std::uint32_t place) { return named(people.ids[place]); });
+  };
+
+  std::optional<ReactionKind> kind;
+  const Step* from = nullptr;  // none: the assignment at creation
+  if (author != me && walk.first_assignee == me) kind = ReactionKind::Assigned;
+  std::optional<std::uint64_t> last_own;
+  for (const Step& step : walk.steps) {
+    if (step.user == me) {
+      last_own = step.id;
+      continue;
+    }
+    const bool sets_status = step.facts & TicketNotes::kSetsStatus;
+    ReactionKind found{};
+    if ((step.facts & TicketNotes::kSetsAssignee) && step.assignee == me) {
+      found = ReactionKind::Assigned;
+    } else if ((step.facts & TicketNotes::kMayMentionAny) && notes.text_mentions(*step.journal, askers, asker)) {
+      found = ReactionKind::Mentioned;
+    } else if (author == me && sets_status && resolved && step.status == *resolved) {
+      found = ReactionKind::Resolved;
+    } else if (assigned_to_me && (step.facts & TicketNotes::kFlagOn)) {
+      found = ReactionKind::NeedsReaction;
+    } else if (sets_status && std::ranges::any_of(who.roles, [&](const files::RoleRule& rule) {
+                 return rule.projectId == project && rule.statusId == step.status;
+               })) {
+      found = ReactionKind::EnteredStatus;
+    } else if ((step.facts & TicketNotes::kCommented) && !(step.facts & TicketNotes::kOutsider) &&
+               (assigned_to_me ||
+                (author == me && !lines_mention(step, [me](std::uint64_t person) { return person != me; })))) {
+      found = ReactionKind::Commented;
+    } else {
+      continue;
+    }
+    kind = found;
+    from = &step;
+  }
+  if (!kind) return std::nullopt;
+  // Anything the person wrote later answers it; an assignment at creation is
+  // answered by any journal of theirs.
+  if (last_own && (!from || *last_own > from->id)) return std::nullopt;
+
+  const auto after = [&](bool or_at) {
+    return std::span(walk.steps).subspan(static_cast<std::size_t>(from - walk.steps.data()) + (or_at ? 0 : 1));
+  };
+  if (*kind == ReactionKind::Mentioned) {
+    // Someone else addressed in the same comment answered it.
+    for (const Step& step : after(false)) {
+      if (step.id <= from->id || step.user == me || step.user == from->user || !(step.facts & TicketNotes::kCommented))
+        continue;
+      if (lines_mention(*from, [&](std::uint64_t person) { return person == step.user; })) return std::nullopt;
+    }
+  }
+  if (*kind == ReactionKind::Mentioned || *kind == ReactionKind::Commented) {
+    for (const Step& step : walk.steps) {
+      if (step.id < from->id || !(step.facts & TicketNotes::kReacted)) continue;
+      if (std::ranges::find(step.journal->reacted_by, me) != step.journal->reacted_by.end()) return std::nullopt;
+    }
+  }
+  const bool carries_status = *kind == ReactionKind::Resolved || *kind == ReactionKind::EnteredStatus;
+  switch (*kind) {
+    case ReactionKind::Assigned:
+      if (!assigned_to_me) return std::nullopt;
+      break;
+    case ReactionKind::Mentioned: break;
+    case ReactionKind::Commented:
+      if (author != me && !assigned_to_me) return std::nullopt;
+      break;
+    case ReactionKind::Resolved:
+    case ReactionKind::EnteredStatus:
+      if (ticket.status.id != from->status) return std::nullopt;
+      break;
+    case ReactionKind::NeedsReaction:
+      if (!assigned_to_me) return std::nullopt;
+      for (const Step& step : after(false))
+        if (step.id > from->id && (step.facts & TicketNotes::kFlagOff)) return std::nullopt;
+      break;
+  }
+
+  std::string_view status_name = kUnnamedStatus;
+  if (carries_status) {
+    if (const auto named = lookups.statuses.find(from->status); named != lookups.statuses.end())
+      status_name = named->second;
+  }
+  const std::string_view who_name = from ? std::string_view(from->journal->user.name) : ticket.author.name;
+  Reaction out;
+  out.kind = *kind;
+  out.who = from ? from->user : author;
+  out.reason = reason_text(out.kind, who_name, status_name, false);
+  out.who_name = std::string(who_name);
+  out.at = from ? from->journal->created_on : ticket.created_on;
+  return out;
 }
 
 std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, std::size_t asker) {
@@ -409,10 +580,8 @@ std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, Ti
   if (notes.answers_.size() <= asker) notes.answers_.resize(asker + 1);
   std::uint32_t& answer = notes.answers_[asker];
   if (answer == 0) {
-    const Asker& who = askers_[asker];
     std::optional<Reaction> found;
-    if (may_concern(ticket, notes, asker))
-      found = reaction::needs_reaction(ticket, who.me, who.roles, *who.lookups, notes);
+    if (may_concern(ticket, notes, asker)) found = walk_steps(ticket, notes, asker);
     if (found) {
       notes.reactions_.push_back(std::move(*found));
       answer = static_cast<std::uint32_t>(notes.reactions_.size() + 1);

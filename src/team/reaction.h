@@ -90,6 +90,9 @@ class TicketNotes {
   // every login without one), and the first login that markup leaves open
   // reads its text for all of them; the answers are kept.
   [[nodiscard]] bool text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which);
+  // The places in `list` of the logins the journal's lines mention, as
+  // `lines_mention` reads them, ascending; read once per journal and list.
+  [[nodiscard]] std::span<const std::uint32_t> lines_mentioned(const cache::Journal& journal, const LoginList& list);
 
   // A journal answered by a person of a list: its place in `in_order()`,
   // the person's place in the list, and the two times.
@@ -151,7 +154,38 @@ class TicketNotes {
     std::size_t journal = 0;
     std::size_t list = 0;
     bool read = false;
+    bool lines = false;  // of the lines, not the text
     std::vector<std::uint32_t> places;
+  };
+  [[nodiscard]] Mentions& mentions(const cache::Journal& journal, const LoginList& list, bool lines);
+  // The places the journal's text (or lines) mentions, read for all at once.
+  [[nodiscard]] std::span<const std::uint32_t> mentioned(const cache::Journal& journal, const LoginList& list,
+                                                         bool lines);
+  // What an asker's walk reads of one journal, in `in_order()`'s order, so
+  // that each asker's walk reads no journal record.
+  struct Step {
+    std::uint64_t id = 0;
+    std::uint64_t user = 0;
+    std::uint64_t status = 0;    // the status it sets, with kSetsStatus
+    std::uint64_t assignee = 0;  // the assignee it sets, with kSetsAssignee
+    const cache::Journal* journal = nullptr;
+    std::uint8_t facts = 0;
+  };
+  static constexpr std::uint8_t kSetsStatus = 1;
+  static constexpr std::uint8_t kSetsAssignee = 2;
+  static constexpr std::uint8_t kCommented = 4;     // `has_text`
+  static constexpr std::uint8_t kMayMentionAny = 8;  // `may_mention`
+  static constexpr std::uint8_t kFlagOn = 16;       // the helpdesk flag set to "1"
+  static constexpr std::uint8_t kFlagOff = 32;      // and to "0"
+  static constexpr std::uint8_t kOutsider = 64;     // its user is an outsider of the project
+  static constexpr std::uint8_t kReacted = 128;     // someone reacted to it
+  // The steps of the ticket for the askers of one lookups, and by asker
+  // place whether a note of someone else mentions them.
+  struct Walk {
+    const cache::Lookups* lookups = nullptr;
+    std::optional<std::uint64_t> first_assignee;
+    std::vector<Step> steps;
+    std::vector<std::uint8_t> mentioned;
   };
   friend class NotesMemo;
 
@@ -169,6 +203,7 @@ class TicketNotes {
   std::optional<std::string_view> status_since_;
   std::optional<std::pair<std::uint64_t, Assignment>> assignment_;
   std::vector<Reaction> reactions_;
+  std::optional<Walk> walk_;
   // The greatest date part of a `created_on`, kept here to spare a visit to
   // the journals on every later call.
   std::optional<std::string> latest_day_;
@@ -235,9 +270,16 @@ class NotesMemo {
   // The askers' logins by asker place, as a list of `logins`, made again
   // when askers were added.
   [[nodiscard]] LoginList asker_logins();
-  // `may_concern` for the asker, with the mentions of all askers read once
-  // per journal.
+  // The ticket's steps for the asker's lookups, with the mentions of all
+  // askers read once per journal.
+  [[nodiscard]] const TicketNotes::Walk& walk(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker);
+  // `may_concern` for the asker.
   [[nodiscard]] bool may_concern(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker);
+  // `needs_reaction` for the asker, walking the ticket's steps.
+  [[nodiscard]] std::optional<Reaction> walk_steps(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker);
+  // The logins of `shared_people` with their ids, per lookups.
+  [[nodiscard]] LoginList shared_logins(const cache::Lookups& lookups);
+  std::vector<std::pair<const cache::Lookups*, LoginList>> shared_logins_;
   std::optional<LoginList> asker_logins_;
   // By place; a list never moves.
   struct People {

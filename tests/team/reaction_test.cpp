@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -373,6 +374,88 @@ TEST(NotesMemo, AnswersEveryAskerAsNeedsReaction) {
   }
 }
 
+// The memo reads each journal once for all askers and walks that record
+// instead; its answers are needs_reaction's whole, where a shortcut could
+// part from it: journals out of id order, the first of two details read,
+// lines and text that mention different people, an answer by someone not
+// shared, a reaction before the comment, and askers of other lookups asked
+// in between.
+TEST(NotesMemo, WalksTheRulesAsNeedsReaction) {
+  auto comment = [](std::uint64_t id, std::uint64_t by, std::string html) {
+    return Journal(id).by(by).notes(std::move(html));
+  };
+  constexpr std::string_view kFlag = "easy_helpdesk_need_reaction";
+  struct Case {
+    const char* what;
+    cache::Issue ticket;
+    std::vector<std::uint64_t> waiting;  // of kTeam under team_lookups()
+    bool waits_elsewhere;                // Anna, where the project lists no members
+  };
+  const Case cases[] = {
+      {"my earlier journal listed last", Ticket(1).author(1).journal(comment(5, 2, "<p>x</p>")).journal(comment(3, 1, "<p>y</p>")),
+       {1}, true},
+      {"the flag cleared before it was set",
+       Ticket(2).author(2).assigned(1).journal(Journal(4).by(2).attr(std::string(kFlag), "0", "1"))
+           .journal(Journal(2).by(5).attr(std::string(kFlag), "1", "0")),
+       {1}, true},
+      {"only the first flag detail counts",
+       Ticket(3).author(2).assigned(1).journal(
+           Journal(1).by(2).attr(std::string(kFlag), "0", std::nullopt).attr(std::string(kFlag), "0", "1")),
+       {1}, true},
+      {"only the first assignee detail counts",
+       Ticket(4).author(2).assigned(5).journal(Journal(1).by(2).attr("assigned_to_id", "", "x").assign(2, 5)), {},
+       false},
+      {"a mention answered by another addressed person",
+       Ticket(5).author(2).journal(comment(1, 2, "<p>@anna @ola which?</p>")).journal(comment(2, 5, "<p>mine</p>")),
+       {2}, false},
+      {"a mention answered by someone not shared",
+       Ticket(6).author(2).journal(comment(1, 2, "<p>@anna @ewa?</p>")).journal(comment(2, 9, "<p>here</p>")), {1},
+       true},
+      {"a comment on my ticket to someone else", Ticket(7).author(1).journal(comment(1, 5, "<p>@piotr?</p>")), {},
+       false},
+      {"a comment on my ticket naming no one shared", Ticket(8).author(1).journal(comment(1, 5, "<p>cc @nobody</p>")),
+       {1}, true},
+      {"my reaction on an earlier journal",
+       Ticket(9).author(1).journal(comment(2, 2, "<p>x</p>")).journal(comment(1, 5, "<p>y</p>").reacted({1})), {1},
+       true},
+      {"quoted in the text, not in the lines",
+       Ticket(10).author(1).journal(comment(1, 2, "<blockquote>@ola said</blockquote><p>done</p>")), {1, 5}, true},
+      {"in the lines, not in the text", Ticket(11).author(1).journal(comment(1, 2, "<p>@ola</p><p>see</p>")), {},
+       false},
+      {"an outsider's comment", Ticket(12).author(1).journal(comment(1, 8, "<p>hi</p>")), {}, true},
+      {"a watched status entered, then left",
+       Ticket(13).author(1).status(2).journal(Journal(1).by(5).status_change(1, 4)).journal(Journal(2).by(2).status_change(4, 2)),
+       {}, false},
+      {"a watched status entered", Ticket(14).author(2).status(4).journal(Journal(1).by(5).status_change(1, 4)), {11},
+       false},
+      {"resolved by a teammate", Ticket(15).author(1).status(3).journal(Journal(1).by(5).status_change(2, 3)), {1},
+       true},
+  };
+  const cache::Lookups lookups = team_lookups();
+  cache::Lookups open_lookups = team_lookups();
+  open_lookups.members.clear();
+  reaction::NotesMemo memo;
+  const std::size_t elsewhere = memo.asker(kAnna, {}, open_lookups);
+  std::vector<std::size_t> askers;
+  for (const Person& p : kTeam) askers.push_back(memo.asker(p.me, p.roles, lookups));
+  for (const Case& c : cases) {
+    std::vector<std::uint64_t> waiting;
+    // The asker of the other lookups comes between the team's.
+    for (std::size_t i = 0; i < askers.size(); ++i) {
+      const Person& p = kTeam[i];
+      const auto answer = memo.needs_reaction(c.ticket, askers[i]);
+      EXPECT_EQ(answer, reaction::needs_reaction(c.ticket, p.me, p.roles, lookups)) << c.what << " / " << p.me.login;
+      if (answer) waiting.push_back(p.me.id);
+      if (i == 0) {
+        const auto other = memo.needs_reaction(c.ticket, elsewhere);
+        EXPECT_EQ(other, reaction::needs_reaction(c.ticket, kAnna, {}, open_lookups)) << c.what << " / elsewhere";
+        EXPECT_EQ(other.has_value(), c.waits_elsewhere) << c.what;
+      }
+    }
+    EXPECT_EQ(waiting, c.waiting) << c.what;
+  }
+}
+
 // The mentions kept for a list of logins answer only for that list: the same
 // logins in another order are another list, read afresh.
 TEST(NotesMemo, KeepsMentionsPerLoginList) {
@@ -436,6 +519,35 @@ TEST(TicketNotes, MentionsOfAListWithOrWithoutItsIndex) {
       }
     }
   }
+}
+
+// The logins of a list a journal's lines mention are those lines_mention
+// finds one by one: a quote and a run of paragraphs read otherwise in the
+// lines than in the text.
+TEST(TicketNotes, LinesMentionedOfAList) {
+  const cache::Issue ticket = Ticket(1)
+                                  .journal(Journal(1).notes("<blockquote>@ola said</blockquote><p>@anna done</p>"))
+                                  .journal(Journal(2).notes("<p>@ola</p><p>see</p>"))
+                                  .journal(Journal(3).notes("<p>&#64;PIOTR, @annabel</p>"))
+                                  .journal(Journal(4).notes("<p>no one</p>"))
+                                  .journal(Journal(5).status_change(1, 2));
+  const std::vector<std::string> logins = {"anna", "ola", "piotr"};
+  const std::vector<std::vector<std::uint32_t>> mentioned = {{0}, {1}, {2}, {}, {}};
+  reaction::NotesMemo memo;
+  const reaction::LoginList list = memo.logins(logins);
+  reaction::TicketNotes& notes = memo.of(ticket);
+  for (std::size_t journal = 0; journal < ticket.journals.size(); ++journal) {
+    const cache::Journal& j = ticket.journals[journal];
+    const auto places = notes.lines_mentioned(j, list);
+    EXPECT_EQ(std::vector<std::uint32_t>(places.begin(), places.end()), mentioned[journal]) << "journal " << journal;
+    for (std::uint32_t which = 0; which < logins.size(); ++which) {
+      EXPECT_EQ(std::ranges::binary_search(mentioned[journal], which), notes.lines_mention(j, logins[which]))
+          << "journal " << journal << " / " << logins[which];
+    }
+  }
+  // The text of the first two reads the other way.
+  EXPECT_TRUE(notes.text_mentions(ticket.journals[0], list, 1));
+  EXPECT_FALSE(notes.text_mentions(ticket.journals[1], list, 1));
 }
 
 // A ticket's latest day is the greatest date part among its journals,

@@ -199,8 +199,8 @@ bool TicketNotes::lines_mention(const cache::Journal& journal, std::string_view 
 
 TicketNotes::Mentions& TicketNotes::mentions(const cache::Journal& journal, const LoginList& list, bool lines) {
   const std::size_t at = index(journal);
-  const auto kept = std::ranges::find_if(
-      mentions_, [&](const Mentions& m) { return m.journal == at && m.list == list.place && m.lines == lines; });
+  const std::size_t key = list.place * 2 + (lines ? 1 : 0);
+  const auto kept = std::ranges::find_if(mentions_, [&](const Mentions& m) { return m.journal == at && m.list == key; });
   if (kept != mentions_.end()) return *kept;
   Parsed& notes = parsed(at);
   if (!notes.signs) notes.signs = sanitize::html_mention_signs(*journal.notes);
@@ -211,7 +211,7 @@ TicketNotes::Mentions& TicketNotes::mentions(const cache::Journal& journal, cons
     for (std::uint32_t i = 0; i < list.logins.size(); ++i)
       if (sanitize::html_may_mention_login(*notes.signs, list.logins[i])) may.push_back(i);
   }
-  return mentions_.emplace_back(Mentions{at, list.place, false, lines, std::move(may)});
+  return mentions_.emplace_back(Mentions{at, key, false, std::move(may)});
 }
 
 std::span<const std::uint32_t> TicketNotes::mentioned(const cache::Journal& journal, const LoginList& list,
@@ -227,10 +227,18 @@ std::span<const std::uint32_t> TicketNotes::mentioned(const cache::Journal& jour
 
 bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which) {
   if (!may_mention(journal)) return false;
-  Mentions& kept = mentions(journal, list, false);
+  // Most questions find their journal's mentions kept: looked up here, in line.
+  const std::size_t at = index(journal);
+  const std::size_t key = list.place * 2;
+  const auto found = std::ranges::find_if(mentions_, [&](const Mentions& m) { return m.journal == at && m.list == key; });
+  Mentions& kept = found != mentions_.end() ? *found : mentions(journal, list, false);
   const auto place = static_cast<std::uint32_t>(which);
-  if (!kept.read && !std::ranges::binary_search(kept.places, place)) return false;
-  return std::ranges::binary_search(mentioned(journal, list, false), place);
+  if (!std::ranges::binary_search(kept.places, place)) return false;
+  if (!kept.read) {
+    kept.places = sanitize::mentioned_logins(text(journal), list.logins, kept.places);
+    kept.read = true;
+  }
+  return std::ranges::binary_search(kept.places, place);
 }
 
 std::span<const std::uint32_t> TicketNotes::lines_mentioned(const cache::Journal& journal, const LoginList& list) {
@@ -424,7 +432,8 @@ const TicketNotes::Walk& NotesMemo::walk(const cache::Issue& ticket, TicketNotes
     kept->first_assignee = cache::first_assignee(ticket, journals);
     kept->steps.reserve(journals.size());
     for (const cache::Journal* journal : journals) {
-      TicketNotes::Step& step = kept->steps.emplace_back(TicketNotes::Step{journal->id, journal->user.id, 0, 0, journal, 0});
+      TicketNotes::Step& step = kept->steps.emplace_back(
+          TicketNotes::Step{.id = journal->id, .user = journal->user.id, .journal = journal});
       if (const auto status = cache::find_attr_value(journal->details, "status_id")) {
         step.status = *status;
         step.facts |= TicketNotes::kSetsStatus;
@@ -444,11 +453,17 @@ const TicketNotes::Walk& NotesMemo::walk(const cache::Issue& ticket, TicketNotes
   }
   if (kept->mentioned.size() != askers_.size()) {
     kept->mentioned.assign(askers_.size(), 0);
+    kept->askers.clear();
     const LoginList list = asker_logins();
-    for (const TicketNotes::Step& step : kept->steps) {
-      if (!(step.facts & TicketNotes::kMayMentionAny)) continue;
-      for (const std::uint32_t place : notes.mentioned(*step.journal, list, false))
-        if (askers_[place].me.id != step.user) kept->mentioned[place] = 1;
+    for (TicketNotes::Step& step : kept->steps) {
+      step.askers_from = static_cast<std::uint32_t>(kept->askers.size());
+      if (step.facts & TicketNotes::kMayMentionAny) {
+        for (const std::uint32_t place : notes.mentioned(*step.journal, list, false)) {
+          kept->askers.push_back(place);
+          if (askers_[place].me.id != step.user) kept->mentioned[place] = 1;
+        }
+      }
+      step.askers_to = static_cast<std::uint32_t>(kept->askers.size());
     }
   }
   return *kept;
@@ -473,13 +488,19 @@ std::optional<Reaction> NotesMemo::walk_steps(const cache::Issue& ticket, Ticket
   const std::uint64_t author = ticket.author.id;
   const std::uint64_t project = ticket.project.id;
   const std::optional<std::uint64_t> resolved = cache::resolved_status(lookups);
-  const LoginList askers = asker_logins();
-  // The people of `shared_people` the journal's lines mention.
+  const auto mentions_me = [&](const Step& step) {
+    const auto places = std::span(walk.askers).subspan(step.askers_from, step.askers_to - step.askers_from);
+    return std::ranges::binary_search(places, static_cast<std::uint32_t>(asker));
+  };
+  // Whether the journal's lines mention someone of `shared_people` that
+  // `named` picks. The markup rules most of them out without parsing.
   const auto lines_mention = [&](const Step& step, auto&& named) {
     if (!(step.facts & TicketNotes::kMayMentionAny)) return false;
     const LoginList people = shared_logins(lookups);
-    return std::ranges::any_of(notes.lines_mentioned(*step.journal, people),
-                               [&](std::uint32_t place) { return named(people.ids[place]); });
+    const auto picked = [&](std::uint32_t place) { return named(people.ids[place]); };
+    const TicketNotes::Mentions& may = notes.mentions(*step.journal, people, true);
+    if (!may.read && std::ranges::none_of(may.places, picked)) return false;
+    return std::ranges::any_of(notes.lines_mentioned(*step.journal, people), picked);
   };
 
   std::optional<ReactionKind> kind;
@@ -495,7 +516,7 @@ std::optional<Reaction> NotesMemo::walk_steps(const cache::Issue& ticket, Ticket
     ReactionKind found{};
     if ((step.facts & TicketNotes::kSetsAssignee) && step.assignee == me) {
       found = ReactionKind::Assigned;
-    } else if ((step.facts & TicketNotes::kMayMentionAny) && notes.text_mentions(*step.journal, askers, asker)) {
+    } else if (mentions_me(step)) {
       found = ReactionKind::Mentioned;
     } else if (author == me && sets_status && resolved && step.status == *resolved) {
       found = ReactionKind::Resolved;

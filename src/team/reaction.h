@@ -152,9 +152,8 @@ class TicketNotes {
   // markup) or, once `read`, does mention (from the text too), ascending.
   struct Mentions {
     std::size_t journal = 0;
-    std::size_t list = 0;
+    std::size_t list = 0;  // the list's place, twice, and 1 more for the lines
     bool read = false;
-    bool lines = false;  // of the lines, not the text
     std::vector<std::uint32_t> places;
   };
   [[nodiscard]] Mentions& mentions(const cache::Journal& journal, const LoginList& list, bool lines);
@@ -169,6 +168,8 @@ class TicketNotes {
     std::uint64_t status = 0;    // the status it sets, with kSetsStatus
     std::uint64_t assignee = 0;  // the assignee it sets, with kSetsAssignee
     const cache::Journal* journal = nullptr;
+    std::uint32_t askers_from = 0;  // where the askers its text mentions begin in `Walk::askers`
+    std::uint32_t askers_to = 0;
     std::uint8_t facts = 0;
   };
   static constexpr std::uint8_t kSetsStatus = 1;
@@ -179,12 +180,14 @@ class TicketNotes {
   static constexpr std::uint8_t kFlagOff = 32;      // and to "0"
   static constexpr std::uint8_t kOutsider = 64;     // its user is an outsider of the project
   static constexpr std::uint8_t kReacted = 128;     // someone reacted to it
-  // The steps of the ticket for the askers of one lookups, and by asker
-  // place whether a note of someone else mentions them.
+  // The steps of the ticket for the askers of one lookups; the places of
+  // the askers each step's text mentions, ascending; and by asker place
+  // whether a note of someone else mentions them.
   struct Walk {
     const cache::Lookups* lookups = nullptr;
     std::optional<std::uint64_t> first_assignee;
     std::vector<Step> steps;
+    std::vector<std::uint32_t> askers;
     std::vector<std::uint8_t> mentioned;
   };
   friend class NotesMemo;

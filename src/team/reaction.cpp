@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "core/calendar.h"
 #include "core/sanitize.h"
@@ -40,11 +42,43 @@ bool may_hold_at_sign(std::string_view notes) {
   return notes.find('@') != std::string_view::npos || notes.find('&') != std::string_view::npos;
 }
 
-template <typename Word>
-Word read_big_endian(const char* bytes) {
-  Word word = 0;
-  for (std::size_t i = 0; i < sizeof(Word); ++i) word = static_cast<Word>((word << 8) | static_cast<unsigned char>(bytes[i]));
-  return word;
+// The first kDayTextSize bytes of a text as two numbers that compare as
+// the bytes do.
+struct DayKey {
+  std::uint64_t high = 0;
+  std::uint16_t low = 0;
+  explicit DayKey(const char* bytes) {
+    std::memcpy(&high, bytes, sizeof high);
+    std::memcpy(&low, bytes + sizeof high, sizeof low);
+    if constexpr (std::endian::native == std::endian::little) {
+      high = std::byteswap(high);
+      low = std::byteswap(low);
+    }
+  }
+  DayKey() = default;
+  friend auto operator<=>(const DayKey&, const DayKey&) = default;
+};
+static_assert(calendar::kDayTextSize == sizeof(std::uint64_t) + sizeof(std::uint16_t));
+
+// The greatest `created_on` of the journals cut to its first kDayTextSize
+// bytes, compared as bytes; empty without journals. Each text's size and
+// place are read once, as the texts lie far apart.
+std::string_view latest_day_of(std::span<const cache::Journal> journals) {
+  std::string_view latest;
+  DayKey key;  // of `latest` when it is a whole date part
+  for (const cache::Journal& journal : journals) {
+    const std::string_view text = journal.created_on;
+    if (text.size() >= calendar::kDayTextSize) {
+      const DayKey day(text.data());
+      if (latest.size() == calendar::kDayTextSize ? day <= key : text.substr(0, calendar::kDayTextSize) <= latest)
+        continue;
+      key = day;
+      latest = text.substr(0, calendar::kDayTextSize);
+    } else if (text > latest) {
+      latest = text;
+    }
+  }
+  return latest;
 }
 
 // The quick test first, as the full one lower-cases the whole text.
@@ -110,16 +144,22 @@ bool is_outsider(const cache::Lookups& lookups, std::uint64_t person, std::uint6
 TicketNotes::TicketNotes(const cache::Issue& ticket)
     : ticket_(&ticket), first_(ticket.journals.data()), count_(ticket.journals.size()) {}
 
+TicketNotes::Facts& TicketNotes::facts() {
+  if (!facts_) facts_ = std::make_unique<Facts>();
+  return *facts_;
+}
+
 const std::vector<const cache::Journal*>& TicketNotes::in_order() {
-  if (in_order_.size() != count_) {
+  std::vector<const cache::Journal*>& in_order = facts().in_order;
+  if (in_order.size() != count_) {
     // Journals nearly always come in id order already; sorting only when
     // they do not spares the buffer a stable sort takes.
-    in_order_.reserve(count_);
-    for (const cache::Journal& journal : std::span(first_, count_)) in_order_.push_back(&journal);
+    in_order.reserve(count_);
+    for (const cache::Journal& journal : std::span(first_, count_)) in_order.push_back(&journal);
     const auto by_id = [](const cache::Journal* a, const cache::Journal* b) { return a->id < b->id; };
-    if (!std::ranges::is_sorted(in_order_, by_id)) std::ranges::stable_sort(in_order_, by_id);
+    if (!std::ranges::is_sorted(in_order, by_id)) std::ranges::stable_sort(in_order, by_id);
   }
-  return in_order_;
+  return in_order;
 }
 
 std::size_t TicketNotes::index(const cache::Journal& journal) const {
@@ -127,15 +167,17 @@ std::size_t TicketNotes::index(const cache::Journal& journal) const {
 }
 
 std::uint8_t& TicketNotes::known(const cache::Journal& journal) {
-  if (known_.size() != count_) known_.resize(count_);
-  return known_[index(journal)];
+  std::vector<std::uint8_t>& known = facts().known;
+  if (known.size() != count_) known.resize(count_);
+  return known[index(journal)];
 }
 
 TicketNotes::Parsed& TicketNotes::parsed(std::size_t journal) {
-  for (Parsed& p : parsed_)
+  std::forward_list<Parsed>& all = facts().parsed;
+  for (Parsed& p : all)
     if (p.journal == journal) return p;
-  parsed_.push_front(Parsed{journal, {}, {}});
-  return parsed_.front();
+  all.push_front(Parsed{journal, {}, {}});
+  return all.front();
 }
 
 bool TicketNotes::has_text(const cache::Journal& journal) {
@@ -156,12 +198,13 @@ bool TicketNotes::may_mention(const cache::Journal& journal) {
 }
 
 const std::vector<const cache::Journal*>& TicketNotes::may_mention_any() {
-  if (!may_mention_) {
-    may_mention_.emplace();
+  std::optional<std::vector<const cache::Journal*>>& may = facts().may_mention;
+  if (!may) {
+    may.emplace();
     for (const cache::Journal* journal : in_order())
-      if (may_mention(*journal)) may_mention_->push_back(journal);
+      if (may_mention(*journal)) may->push_back(journal);
   }
-  return *may_mention_;
+  return *may;
 }
 
 const std::string& TicketNotes::text(const cache::Journal& journal) {
@@ -200,8 +243,9 @@ bool TicketNotes::lines_mention(const cache::Journal& journal, std::string_view 
 TicketNotes::Mentions& TicketNotes::mentions(const cache::Journal& journal, const LoginList& list, bool lines) {
   const std::size_t at = index(journal);
   const std::size_t key = list.place * 2 + (lines ? 1 : 0);
-  const auto kept = std::ranges::find_if(mentions_, [&](const Mentions& m) { return m.journal == at && m.list == key; });
-  if (kept != mentions_.end()) return *kept;
+  std::vector<Mentions>& all = facts().mentions;
+  const auto kept = std::ranges::find_if(all, [&](const Mentions& m) { return m.journal == at && m.list == key; });
+  if (kept != all.end()) return *kept;
   Parsed& notes = parsed(at);
   if (!notes.signs) notes.signs = sanitize::html_mention_signs(*journal.notes);
   std::vector<std::uint32_t> may;
@@ -211,7 +255,7 @@ TicketNotes::Mentions& TicketNotes::mentions(const cache::Journal& journal, cons
     for (std::uint32_t i = 0; i < list.logins.size(); ++i)
       if (sanitize::html_may_mention_login(*notes.signs, list.logins[i])) may.push_back(i);
   }
-  return mentions_.emplace_back(Mentions{at, key, false, std::move(may)});
+  return all.emplace_back(Mentions{at, key, false, std::move(may)});
 }
 
 std::span<const std::uint32_t> TicketNotes::mentioned(const cache::Journal& journal, const LoginList& list,
@@ -230,8 +274,9 @@ bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& 
   // Most questions find their journal's mentions kept: looked up here, in line.
   const std::size_t at = index(journal);
   const std::size_t key = list.place * 2;
-  const auto found = std::ranges::find_if(mentions_, [&](const Mentions& m) { return m.journal == at && m.list == key; });
-  Mentions& kept = found != mentions_.end() ? *found : mentions(journal, list, false);
+  std::vector<Mentions>& all = facts().mentions;
+  const auto found = std::ranges::find_if(all, [&](const Mentions& m) { return m.journal == at && m.list == key; });
+  Mentions& kept = found != all.end() ? *found : mentions(journal, list, false);
   const auto place = static_cast<std::uint32_t>(which);
   if (!std::ranges::binary_search(kept.places, place)) return false;
   if (!kept.read) {
@@ -255,68 +300,56 @@ std::optional<calendar::Timestamp> TicketNotes::created(const cache::Journal& jo
   const std::size_t at = index(journal);
   std::uint8_t& flags = known(journal);
   if (!(flags & kCreatedKnown)) {
-    if (created_.empty()) created_.resize(count_);
+    std::vector<calendar::Timestamp>& created = facts_->created;
+    if (created.empty()) created.resize(count_);
     const auto read = calendar::parse_date(journal.created_on);
     flags |= kCreatedKnown | (read ? kCreatedReads : 0);
-    if (read) created_[at] = *read;
+    if (read) created[at] = *read;
   }
   if (!(flags & kCreatedReads)) return std::nullopt;
-  return created_[at];
+  return facts_->created[at];
 }
 
 std::optional<calendar::Timestamp> TicketNotes::latest_created() {
-  if (!latest_) {
-    latest_.emplace();
+  std::optional<std::optional<calendar::Timestamp>>& latest = facts().latest;
+  if (!latest) {
+    latest.emplace();
     for (const cache::Journal& journal : std::span(first_, count_)) {
       const auto at = created(journal);
-      if (at && (!*latest_ || *at > **latest_)) *latest_ = at;
+      if (at && (!*latest || *at > **latest)) *latest = at;
     }
   }
-  return *latest_;
+  return *latest;
 }
 
 std::string_view TicketNotes::latest_day() {
-  if (!latest_day_) {
-    std::string_view latest;
-    // Whole date parts, nearly all of them, compare as two big-endian words.
-    std::uint64_t high = 0;
-    std::uint16_t low = 0;
-    for (const cache::Journal& journal : std::span(first_, count_)) {
-      const std::string_view day = std::string_view(journal.created_on).substr(0, calendar::kDayTextSize);
-      if (day.size() == calendar::kDayTextSize && latest.size() == calendar::kDayTextSize) {
-        const std::uint64_t h = read_big_endian<std::uint64_t>(day.data());
-        const std::uint16_t l = read_big_endian<std::uint16_t>(day.data() + 8);
-        if (h < high || (h == high && l <= low)) continue;
-        high = h;
-        low = l;
-        latest = day;
-      } else if (day > latest) {
-        latest = day;
-        if (day.size() == calendar::kDayTextSize) {
-          high = read_big_endian<std::uint64_t>(day.data());
-          low = read_big_endian<std::uint16_t>(day.data() + 8);
-        }
-      }
-    }
-    latest_day_.emplace(latest);  // short enough to stay inside the string
-  }
-  return *latest_day_;
+  std::optional<std::string>& latest = facts().latest_day;
+  if (!latest) latest.emplace(latest_day_of(std::span(first_, count_)));  // short enough to stay inside the string
+  return *latest;
 }
 
 std::string_view TicketNotes::status_since() {
-  if (!status_since_) status_since_ = cache::status_since(*ticket_);
-  return *status_since_;
+  std::optional<std::string_view>& since = facts().status_since;
+  if (!since) since = cache::status_since(*ticket_);
+  return *since;
 }
 
 const TicketNotes::Assignment& TicketNotes::assignment(std::uint64_t person) {
-  if (!assignment_ || assignment_->first != person) {
+  std::optional<std::pair<std::uint64_t, Assignment>>& kept = facts().assignment;
+  if (!kept || kept->first != person) {
     auto [since, by] = cache::find_assignment(*ticket_, person);
-    assignment_.emplace(person, Assignment{since, std::move(by)});
+    kept.emplace(person, Assignment{since, std::move(by)});
   }
-  return assignment_->second;
+  return kept->second;
 }
 
 TicketNotes& NotesMemo::of(const cache::Issue& ticket) {
+  if (const auto listed = std::ranges::lower_bound(walk_, ticket.id, {}, &Noted::id);
+      listed != walk_.end() && listed->id == ticket.id && listed->ticket == &ticket) {
+    TicketNotes& kept = *listed->notes;
+    if (kept.first_ != ticket.journals.data() || kept.count_ != ticket.journals.size()) kept = TicketNotes(ticket);
+    return kept;
+  }
   auto found = tickets_.find(ticket.id);
   if (found == tickets_.end()) return tickets_.try_emplace(ticket.id, ticket).first->second;
   // Notes of another copy of the ticket would point into it: read again.
@@ -335,10 +368,25 @@ std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_
     return issues.empty() || (same(walk_.front(), *issues.begin()) && same(walk_.back(), *issues.rbegin()));
   };
   if (walked_ != &issues || walk_.size() != issues.size() || !same_ends()) {
-    walk_.clear();
-    walk_.reserve(issues.size());
-    tickets_.reserve(issues.size());
-    for (const auto& [id, ticket] : issues) walk_.push_back(Noted{id, ticket.status.id, &ticket, &of(ticket)});
+    // The notes of the tickets that stayed the same are kept; the others
+    // are made small and empty, side by side.
+    std::vector<Noted> walk;
+    std::vector<TicketNotes> listed;
+    walk.reserve(issues.size());
+    listed.reserve(issues.size());
+    auto old = walk_.begin();
+    for (const auto& [id, ticket] : issues) {
+      while (old != walk_.end() && old->id < id) ++old;
+      if (old != walk_.end() && old->ticket == &ticket && old->notes->first_ == ticket.journals.data() &&
+          old->notes->count_ == ticket.journals.size()) {
+        listed.push_back(std::move(*old->notes));
+      } else {
+        listed.emplace_back(ticket);
+      }
+      walk.push_back(Noted{id, ticket.status.id, &ticket, &listed.back()});
+    }
+    walk_ = std::move(walk);
+    listed_ = std::move(listed);
     // The latest days read one field of every journal, each far from the
     // last: the fields a few tickets ahead are asked for early, and their
     // texts a little later, so that the reads overlap instead of waiting
@@ -355,7 +403,7 @@ std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_
           __builtin_prefetch(journal.created_on.data());
       }
       Noted& noted = walk_[i];
-      const std::string_view day = noted.notes->latest_day();
+      const std::string_view day = latest_day_of(noted.ticket->journals);
       noted.day_size = static_cast<std::uint8_t>(std::min(day.size(), noted.day.size()));
       std::copy_n(day.data(), noted.day_size, noted.day.data());
     }
@@ -424,7 +472,7 @@ LoginList NotesMemo::shared_logins(const cache::Lookups& lookups) {
 
 const TicketNotes::Walk& NotesMemo::walk(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
   const cache::Lookups& lookups = *askers_[asker].lookups;
-  std::optional<TicketNotes::Walk>& kept = notes.walk_;
+  std::optional<TicketNotes::Walk>& kept = notes.facts().walk;
   if (!kept || kept->lookups != &lookups) {
     kept.emplace();
     kept->lookups = &lookups;
@@ -604,14 +652,15 @@ std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, Ti
     std::optional<Reaction> found;
     if (may_concern(ticket, notes, asker)) found = walk_steps(ticket, notes, asker);
     if (found) {
-      notes.reactions_.push_back(std::move(*found));
-      answer = static_cast<std::uint32_t>(notes.reactions_.size() + 1);
+      std::vector<Reaction>& reactions = notes.facts().reactions;
+      reactions.push_back(std::move(*found));
+      answer = static_cast<std::uint32_t>(reactions.size() + 1);
     } else {
       answer = 1;
     }
   }
   if (answer == 1) return std::nullopt;
-  return notes.reactions_[answer - 2];
+  return notes.facts_->reactions[answer - 2];
 }
 
 bool may_concern(const cache::Issue& ticket, const cache::Me& me, std::span<const files::RoleRule> roles,

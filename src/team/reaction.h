@@ -15,6 +15,7 @@
 #include <deque>
 #include <forward_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -192,29 +193,35 @@ class TicketNotes {
   };
   friend class NotesMemo;
 
+  // What is made when first asked; most tickets are asked for nothing.
+  struct Facts {
+    std::optional<std::optional<calendar::Timestamp>> latest;
+    std::vector<const cache::Journal*> in_order;
+    std::optional<std::string_view> status_since;
+    std::optional<std::pair<std::uint64_t, Assignment>> assignment;
+    std::vector<Reaction> reactions;
+    // The greatest date part of a `created_on`, kept here to spare a visit
+    // to the journals on every later call.
+    std::optional<std::string> latest_day;
+    std::vector<std::uint8_t> known;           // by position in the ticket's journals
+    std::vector<calendar::Timestamp> created;  // the same, once a time is asked
+    std::forward_list<Parsed> parsed;          // a parsed text stays where it is
+    std::vector<Mentions> mentions;            // for the journals asked about a list
+    std::optional<std::vector<const cache::Journal*>> may_mention;
+    std::optional<Walk> walk;
+  };
+  [[nodiscard]] Facts& facts();
+
   // What a repeat call reads of a ticket comes first, to share few cache
   // lines: the reply delays' facts, then the rows'.
   const cache::Issue* ticket_ = nullptr;
   const cache::Journal* first_ = nullptr;
   std::size_t count_ = 0;
-  std::optional<std::optional<calendar::Timestamp>> latest_;
-  std::vector<const cache::Journal*> in_order_;
   std::vector<Replies> replies_;
   // The answers kept for the askers of the memo, by asker: 0 not asked, 1
   // none, else the reaction at that place less 2.
   std::vector<std::uint32_t> answers_;
-  std::optional<std::string_view> status_since_;
-  std::optional<std::pair<std::uint64_t, Assignment>> assignment_;
-  std::vector<Reaction> reactions_;
-  std::optional<Walk> walk_;
-  // The greatest date part of a `created_on`, kept here to spare a visit to
-  // the journals on every later call.
-  std::optional<std::string> latest_day_;
-  std::vector<std::uint8_t> known_;               // by position in the ticket's journals
-  std::vector<calendar::Timestamp> created_;      // the same, once a time is asked
-  std::forward_list<Parsed> parsed_;              // a parsed text stays where it is
-  std::vector<Mentions> mentions_;                // for the journals asked about a list
-  std::optional<std::vector<const cache::Journal*>> may_mention_;
+  std::unique_ptr<Facts> facts_;
 };
 
 // The notes of every ticket of one loaded cache, each read when first asked
@@ -239,7 +246,9 @@ class NotesMemo {
   // Every ticket of the map in its order, with `of(ticket)`. The list is
   // made once and kept: the same map at the same size, with the same first
   // and last ids at the same places, is taken to hold the same tickets, so
-  // a repeat call reads this short list instead of the map.
+  // a repeat call reads this short list instead of the map. Made afresh, it
+  // keeps the notes of the tickets that stayed where they were; notes taken
+  // from the list before live until then.
   [[nodiscard]] std::span<const Noted> tickets(const std::map<std::uint64_t, cache::Issue>& issues);
   // The places in `tickets(issues)` of the tickets whose status is one of
   // `statuses`, ascending. Kept for the statuses last asked until the list
@@ -291,7 +300,9 @@ class NotesMemo {
     sanitize::LoginIndex index;
   };
   std::deque<People> login_lists_;
+  // The notes of tickets asked outside the list, by id.
   std::unordered_map<std::uint64_t, TicketNotes> tickets_;
+  std::vector<TicketNotes> listed_;  // by place in `walk_`
   const std::map<std::uint64_t, cache::Issue>* walked_ = nullptr;
   std::vector<Noted> walk_;
   std::uint64_t walks_ = 0;  // how many times `walk_` was made

@@ -570,6 +570,83 @@ TEST(TicketNotes, LatestDay) {
   EXPECT_EQ(no_notes.latest_day(), "");
 }
 
+// The latest day compares the first ten bytes of each `created_on` as bytes,
+// shorter texts whole: the same in the memo's list as in the ticket's notes.
+TEST(TicketNotes, LatestDayComparesTheDatePartsAsBytes) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::string> times;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"one journal", {"2025-03-04T10:00:00Z"}, "2025-03-04"},
+      {"a later day written first", {"2025-03-09T01:00:00Z", "2025-03-04T23:00:00Z"}, "2025-03-09"},
+      {"the same day, times apart", {"2025-03-04T23:00:00+02:00", "2025-03-04T01:00:00Z"}, "2025-03-04"},
+      {"the tenth byte decides", {"2025-03-10T00:00:00Z", "2025-03-19T00:00:00Z", "2025-03-11T00:00:00Z"},
+       "2025-03-19"},
+      {"a whole date part without time", {"2025-03-04", "2025-03-03T10:00:00Z"}, "2025-03-04"},
+      {"a short text below a date", {"2025", "2025-03-03T10:00:00Z"}, "2025-03-03"},
+      {"a short text above a date", {"2025-03-03T10:00:00Z", "2025-3", "2025-03-04T10:00:00Z"}, "2025-3"},
+      {"an empty time", {"", "2025-03-03T10:00:00Z"}, "2025-03-03"},
+      {"only empty times", {"", ""}, ""},
+      {"high bytes count as large", {"2025-03-03T10:00:00Z", "źdźbło-2025"}, "źdźbło-"},
+      {"the eleventh byte never counts", {"2025-03-04T10:00:00Z", "2025-03-04 11:00:00Z"}, "2025-03-04"},
+  };
+  for (const Case& c : cases) {
+    Ticket ticket(1);
+    for (std::size_t i = 0; i < c.times.size(); ++i) ticket.journal(Journal(i + 1).at(c.times[i]));
+    std::map<std::uint64_t, cache::Issue> issues;
+    issues.emplace(1, ticket);
+    reaction::TicketNotes notes(issues.at(1));
+    EXPECT_EQ(notes.latest_day(), c.expected) << c.name;
+    reaction::NotesMemo memo;
+    EXPECT_EQ(memo.tickets(issues)[0].latest_day(), c.expected) << c.name;
+  }
+}
+
+// A list made afresh keeps the notes of the tickets that stayed, with what
+// was kept in them; a ticket asked before any list keeps its own notes, and
+// the list's notes answer for it from then on.
+TEST(NotesMemo, KeepsTheNotesOfTicketsThatStayed) {
+  std::map<std::uint64_t, cache::Issue> issues;
+  issues.emplace(3, Ticket(3).journal(Journal(1).at("2025-03-04T10:00:00Z")));
+  issues.emplace(7, Ticket(7).journal(Journal(2).at("2025-03-05T10:00:00Z")));
+  const calendar::Timestamp from = *calendar::parse_date("2025-03-01T00:00:00Z");
+  reaction::NotesMemo memo;
+  const reaction::LoginList list = memo.logins(std::vector<std::string>{"anna"}, std::vector<std::uint64_t>{1});
+  reaction::TicketNotes& before = memo.of(issues.at(3));
+  before.replies(list).from = from;
+
+  const auto listed = memo.tickets(issues);
+  reaction::TicketNotes* const three = listed[0].notes;
+  EXPECT_NE(three, &before);
+  EXPECT_EQ(&memo.of(issues.at(3)), three);
+  EXPECT_EQ(three->replies(list).from, std::nullopt);
+  EXPECT_EQ(before.replies(list).from, from);
+  three->replies(list).from = from;
+  listed[1].notes->replies(list).from = from;
+
+  // A new first ticket: the list is made afresh around the two that stayed.
+  issues.emplace(1, Ticket(1));
+  const auto again = memo.tickets(issues);
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(again[1].notes->replies(list).from, from);
+  EXPECT_EQ(again[2].notes->replies(list).from, from);
+  EXPECT_EQ(again[0].notes->replies(list).from, std::nullopt);
+  EXPECT_EQ(again[1].latest_day(), "2025-03-04");
+
+  // A ticket whose journals were replaced is read again.
+  issues.at(3).journals = {Journal(4).at("2025-03-08T10:00:00Z"), Journal(5).at("2025-03-02T10:00:00Z")};
+  EXPECT_EQ(memo.of(issues.at(3)).replies(list).from, std::nullopt);
+  EXPECT_EQ(memo.of(issues.at(3)).latest_day(), "2025-03-08");
+
+  // Another map of the same tickets shares none of their notes.
+  const std::map<std::uint64_t, cache::Issue> copy = issues;
+  const auto copied = memo.tickets(copy);
+  EXPECT_EQ(copied[2].notes->replies(list).from, std::nullopt);
+  EXPECT_EQ(&memo.of(copy.at(7)), copied[2].notes);
+}
+
 // A ticket's kept status entry and assignment are what the cache's lookups
 // give, and the assignment kept for one person never answers for another.
 TEST(TicketNotes, KeepsStatusSinceAndAssignment) {

@@ -45,16 +45,19 @@ void add_replies(std::vector<Reply>& found, reaction::TicketNotes& notes,
                  std::span<const std::uint32_t> places, std::span<const std::uint32_t> previous,
                  const reaction::LoginList& list) {
   const cache::Journal& asked = *journals[request];
-  // Most journals can mention no one, which one look tells for all people.
-  const bool may_mention = notes.may_mention(asked);
   std::optional<std::optional<std::uint64_t>> assignee;
+  // Most journals can mention no one, which one look tells for all people.
+  std::optional<bool> may_mention;
   for (std::size_t j = request + 1; j < journals.size(); ++j) {
     const std::uint32_t place = places[j];
     if (place == kNone || (previous[j] != kNone && previous[j] > request)) continue;
     const std::uint64_t user = list.ids[place];
     if (user == asked.user.id) continue;
     if (!assignee) assignee = new_assignee(asked);
-    if (*assignee != user && (!may_mention || !notes.text_mentions(asked, list, place))) continue;
+    if (*assignee != user) {
+      if (!may_mention) may_mention = notes.may_mention(asked);
+      if (!*may_mention || !notes.text_mentions(asked, list, place)) continue;
+    }
     const auto answered = notes.created(*journals[j]);
     if (!answered) continue;
     found.push_back(Reply{static_cast<std::uint32_t>(request), place, asked_at, *answered});
@@ -142,7 +145,6 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
     }
     const NotedTicket& noted = *open[k];
     reaction::TicketNotes& notes = *noted.notes;
-    if (const auto latest = notes.latest_created(); !latest || *latest < since) continue;
     const std::vector<const cache::Journal*>& journals = notes.in_order();
     places.clear();
     previous.clear();
@@ -154,6 +156,9 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
     if (reading) {
       const std::size_t old = kept.found.size();
       for (std::size_t i = 0; i < journals.size(); ++i) {
+        // A journal dated days before `since` is passed on its date alone.
+        if (day_floor && std::string_view(journals[i]->created_on).substr(0, calendar::kDayTextSize) < *day_floor)
+          continue;
         auto asked_at = notes.created(*journals[i]);
         if (!asked_at || *asked_at < since || (kept.from && *asked_at >= *kept.from)) continue;
         if (places.empty()) {

@@ -135,4 +135,52 @@ TEST(ReplyDelays, KeptNotesAnswerEachCallAfresh) {
   }
 }
 
+// Whether a request falls at or after the start is its moment's question,
+// not its date's: offsets carry a time across midnight both ways. A memo
+// asked first from a later start answers as a fresh call.
+TEST(ReplyDelays, RequestsNearTheStartAreReadByTheirMoment) {
+  platform::ScopedZone warsaw("Europe/Warsaw");
+  calendar::install_calendar(calendar::Calendar{});
+  const std::map<std::uint64_t, std::string> people = {{7, "anna"}};
+  // Monday 2025-03-10, midnight UTC.
+  const auto since = *calendar::parse_date("2025-03-10T00:00:00Z");
+  const auto answer = [](const char* at) { return Journal(2).by(7).at(at); };
+  struct Case {
+    const char* what;
+    std::vector<cache::Journal> journals;
+    Delays expected;
+  };
+  const Case cases[] = {
+      {"dated the day before, later in UTC",
+       {Journal(1).by(5).at("2025-03-09T23:30:00-05:00").assign(5, 7), answer("2025-03-11T10:00:00Z")},
+       {{7, {1}}}},
+      {"dated the day itself, earlier in UTC",
+       {Journal(1).by(5).at("2025-03-10T00:30:00+02:00").assign(5, 7), answer("2025-03-11T10:00:00Z")},
+       {}},
+      {"three days before, at the furthest offset",
+       {Journal(1).by(5).at("2025-03-07T00:00:00-23:59").assign(5, 7), answer("2025-03-11T10:00:00Z")},
+       {}},
+      {"a week before", {Journal(1).by(5).at("2025-03-03T10:00:00Z").assign(5, 7), answer("2025-03-11T10:00:00Z")}, {}},
+      {"a date that does not read",
+       {Journal(1).by(5).at("2025-3-10T10:00:00Z").assign(5, 7), answer("2025-03-11T10:00:00Z")},
+       {}},
+      {"an answer dated a week before its request",
+       {Journal(1).by(5).at("2025-03-11T10:00:00Z").assign(5, 7), answer("2025-03-04T10:00:00Z")},
+       {{7, {0}}}},
+      {"a request in UTC, answered the next day",
+       {Journal(1).by(5).at("2025-03-10T08:00:00Z").assign(5, 7), answer("2025-03-11T08:00:00Z")},
+       {{7, {1}}}},
+  };
+  for (const Case& c : cases) {
+    cache::Issue ticket = testing_support::Ticket(1);
+    ticket.journals = c.journals;
+    const std::map<std::uint64_t, cache::Issue> tickets = {{1, ticket}};
+    EXPECT_EQ(replies::reply_delays_by_person(tickets, since, people, {}), c.expected) << c.what;
+    reaction::NotesMemo memo;
+    EXPECT_EQ(replies::reply_delays_by_person(tickets, since + std::chrono::days{3}, people, {}, memo), Delays{})
+        << c.what;
+    EXPECT_EQ(replies::reply_delays_by_person(tickets, since, people, {}, memo), c.expected) << c.what << ", kept";
+  }
+}
+
 }  // namespace

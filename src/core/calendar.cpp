@@ -395,8 +395,38 @@ bool is_same_or_next_working_day(Date a, Date b) {
 
 // --- Timestamps ---
 
+namespace {
+
+// The form the ticket server writes its times in, "2025-03-01T10:00:00Z",
+// read in one pass for a year a timestamp holds whole; none for any other
+// form or value, which the full reading then decides.
+std::optional<Timestamp> read_plain_utc(std::string_view s) {
+  using namespace std::chrono;
+  if (s.size() != 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':' || s[19] != 'Z')
+    return std::nullopt;
+  const auto digit = [s](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(s[at]) - '0'); };
+  const unsigned y1 = digit(0), y2 = digit(1), y3 = digit(2), y4 = digit(3), m1 = digit(5), m2 = digit(6),
+                 d1 = digit(8), d2 = digit(9), h1 = digit(11), h2 = digit(12), mi1 = digit(14), mi2 = digit(15),
+                 s1 = digit(17), s2 = digit(18);
+  // Unsigned, so that a byte below '0' is out of range as well.
+  if (y1 > 9 || y2 > 9 || y3 > 9 || y4 > 9 || m1 > 9 || m2 > 9 || d1 > 9 || d2 > 9 || h1 > 9 || h2 > 9 || mi1 > 9 ||
+      mi2 > 9 || s1 > 9 || s2 > 9)
+    return std::nullopt;
+  const int y = static_cast<int>(y1 * 1000 + y2 * 100 + y3 * 10 + y4);
+  const int h = static_cast<int>(h1 * 10 + h2);
+  const int mi = static_cast<int>(mi1 * 10 + mi2);
+  const int se = static_cast<int>(s1 * 10 + s2);
+  if (y < 1678 || y > 2261 || h > 23 || mi > 59 || se > 59) return std::nullopt;
+  const Date date{year{y}, month{m1 * 10 + m2}, day{d1 * 10 + d2}};
+  if (!date.ok()) return std::nullopt;
+  return Timestamp{sys_days{date} + hours{h} + minutes{mi} + seconds{se}};
+}
+
+}  // namespace
+
 std::optional<Timestamp> parse_date(std::string_view s) {
   using namespace std::chrono;
+  if (const auto plain = read_plain_utc(s)) return plain;
   const auto date = read_ymd(s);
   if (!date) return std::nullopt;
   std::size_t at = 10;

@@ -366,6 +366,34 @@ TEST(Timestamps, EveryFourDigitYear) {
   for (const Case& c : cases) EXPECT_EQ(parse_date(c.text), c.expected) << c.text;
 }
 
+// The server's own form, "YYYY-MM-DDTHH:MM:SSZ", reads as every other form
+// does, whatever value sits in each field.
+TEST(Timestamps, ServerFormFieldByField) {
+  struct Case {
+    const char* text;
+    std::optional<Timestamp> expected;
+  };
+  const Case cases[] = {
+      {"2025-03-01T10:20:30Z", Timestamp{sys_days{2025y / March / 1}} + 10h + 20min + 30s},
+      {"1970-01-01T00:00:00Z", Timestamp{}},
+      {"2000-02-29T23:59:59Z", Timestamp{sys_days{2000y / February / 29}} + 23h + 59min + 59s},
+      {"2100-02-29T00:00:00Z", std::nullopt},
+      {"2025-04-31T00:00:00Z", std::nullopt},
+      {"2025-00-10T00:00:00Z", std::nullopt},
+      {"2025-03-00T00:00:00Z", std::nullopt},
+      {"2025-03-01T10:59:60Z", Timestamp{sys_days{2025y / March / 1}} + 11h},
+      {"2025-03-01T23:59:60Z", Timestamp{sys_days{2025y / March / 2}}},
+      {"2025-03-0aT10:00:00Z", std::nullopt},
+      {"2025-03-01T1:000:00Z", std::nullopt},
+      {"2025-03-01T10:00:00X", std::nullopt},
+      {"2025/03/01T10:00:00Z", std::nullopt},
+      {"0000-01-01T00:00:00Z", std::nullopt},
+      {"1677-12-31T23:59:59Z", Timestamp{sys_days{1677y / December / 31}} + 23h + 59min + 59s},
+      {"2262-01-01T00:00:00Z", Timestamp{sys_days{2262y / January / 1}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_date(c.text), c.expected) << c.text;
+}
+
 TEST(Timestamps, Refused) {
   const char* cases[] = {
       "",

@@ -35,26 +35,26 @@ std::optional<std::uint64_t> new_assignee(const cache::Journal& j) {
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 using Reply = reaction::TicketNotes::Reply;
 
-// Adds the people of `list` who answered the journal at `request`: each
-// person with a later journal, once, at their first later journal, when the
-// journal assigned the ticket to them or mentioned them and the answer's
-// time reads. `places` and `previous` give per journal its author's place
-// in the list and the position of that person's journal before it.
+// Adds the people of `list` who answered the journal at `request`, which
+// assigned the ticket to `assignee` or may mention someone: each person with
+// a later journal, once, at their first later journal, when the journal
+// assigned the ticket to them or mentioned them and the answer's time
+// reads. `places` and `previous` give per journal its author's place in the
+// list and the position of that person's journal before it.
 void add_replies(std::vector<Reply>& found, reaction::TicketNotes& notes,
                  std::span<const cache::Journal* const> journals, std::size_t request, calendar::Timestamp asked_at,
-                 std::span<const std::uint32_t> places, std::span<const std::uint32_t> previous,
-                 const reaction::LoginList& list) {
+                 std::optional<std::uint64_t> assignee, std::span<const std::uint32_t> places,
+                 std::span<const std::uint32_t> previous, const reaction::LoginList& list) {
   const cache::Journal& asked = *journals[request];
-  std::optional<std::optional<std::uint64_t>> assignee;
-  // Most journals can mention no one, which one look tells for all people.
+  // Whether it may mention anyone is asked only when an assignment does not
+  // answer.
   std::optional<bool> may_mention;
   for (std::size_t j = request + 1; j < journals.size(); ++j) {
     const std::uint32_t place = places[j];
     if (place == kNone || (previous[j] != kNone && previous[j] > request)) continue;
     const std::uint64_t user = list.ids[place];
     if (user == asked.user.id) continue;
-    if (!assignee) assignee = new_assignee(asked);
-    if (*assignee != user) {
+    if (assignee != user) {
       if (!may_mention) may_mention = notes.may_mention(asked);
       if (!*may_mention || !notes.text_mentions(asked, list, place)) continue;
     }
@@ -157,9 +157,13 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
       const std::size_t old = kept.found.size();
       for (std::size_t i = 0; i < journals.size(); ++i) {
         // A journal dated days before `since` is passed on its date alone.
-        if (day_floor && std::string_view(journals[i]->created_on).substr(0, calendar::kDayTextSize) < *day_floor)
-          continue;
-        auto asked_at = notes.created(*journals[i]);
+        const cache::Journal& journal = *journals[i];
+        if (day_floor && std::string_view(journal.created_on).substr(0, calendar::kDayTextSize) < *day_floor) continue;
+        // One that neither assigns the ticket nor may mention anyone asks no
+        // one, whenever it was written.
+        const std::optional<std::uint64_t> assignee = new_assignee(journal);
+        if (!assignee && !notes.may_mention(journal)) continue;
+        auto asked_at = notes.created(journal);
         if (!asked_at || *asked_at < since || (kept.from && *asked_at >= *kept.from)) continue;
         if (places.empty()) {
           for (std::size_t j = 0; j < journals.size(); ++j) {
@@ -170,7 +174,7 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
           for (const std::uint32_t place : places)
             if (place != kNone) last_at[place] = kNone;
         }
-        add_replies(kept.found, notes, journals, i, *asked_at, places, previous, list);
+        add_replies(kept.found, notes, journals, i, *asked_at, assignee, places, previous, list);
       }
       if (old > 0 && kept.found.size() > old) {
         std::ranges::inplace_merge(kept.found, kept.found.begin() + static_cast<std::ptrdiff_t>(old),

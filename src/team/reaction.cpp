@@ -270,15 +270,15 @@ std::span<const std::uint32_t> TicketNotes::mentioned(const cache::Journal& jour
 }
 
 bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which) {
+  if (!may_mention(journal)) return false;
   // Most questions find their journal's mentions kept: looked up here, in
   // line, from the last kept, as a journal is mostly asked about many
-  // people in a row. Only a journal that may mention anyone has them.
+  // people in a row.
   const std::size_t at = index(journal);
   const std::size_t key = list.place * 2;
   std::vector<Mentions>& all = facts().mentions;
   const auto found =
       std::find_if(all.rbegin(), all.rend(), [&](const Mentions& m) { return m.journal == at && m.list == key; });
-  if (found == all.rend() && !may_mention(journal)) return false;
   Mentions& kept = found != all.rend() ? *found : mentions(journal, list, false);
   const auto place = static_cast<std::uint32_t>(which);
   if (!std::ranges::binary_search(kept.places, place)) return false;
@@ -649,21 +649,26 @@ std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, st
 }
 
 std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
+  const Reaction* kept = kept_reaction(ticket, notes, asker);
+  if (!kept) return std::nullopt;
+  return *kept;
+}
+
+const Reaction* NotesMemo::kept_reaction(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
   if (notes.answers_.size() <= asker) notes.answers_.resize(asker + 1);
   std::uint32_t& answer = notes.answers_[asker];
   if (answer == 0) {
     std::optional<Reaction> found;
     if (may_concern(ticket, notes, asker)) found = walk_steps(ticket, notes, asker);
     if (found) {
-      std::vector<Reaction>& reactions = notes.facts().reactions;
-      reactions.push_back(std::move(*found));
-      answer = static_cast<std::uint32_t>(reactions.size() + 1);
+      reactions_.push_back(std::move(*found));
+      answer = static_cast<std::uint32_t>(reactions_.size() + 1);
     } else {
       answer = 1;
     }
   }
-  if (answer == 1) return std::nullopt;
-  return notes.facts_->reactions[answer - 2];
+  if (answer == 1) return nullptr;
+  return &reactions_[answer - 2];
 }
 
 bool may_concern(const cache::Issue& ticket, const cache::Me& me, std::span<const files::RoleRule> roles,

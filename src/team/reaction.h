@@ -199,7 +199,6 @@ class TicketNotes {
     std::vector<const cache::Journal*> in_order;
     std::optional<std::string_view> status_since;
     std::optional<std::pair<std::uint64_t, Assignment>> assignment;
-    std::vector<Reaction> reactions;
     // The greatest date part of a `created_on`, kept here to spare a visit
     // to the journals on every later call.
     std::optional<std::string> latest_day;
@@ -219,7 +218,7 @@ class TicketNotes {
   std::size_t count_ = 0;
   std::vector<Replies> replies_;
   // The answers kept for the askers of the memo, by asker: 0 not asked, 1
-  // none, else the reaction at that place less 2.
+  // none, else the memo's reaction at that place less 2.
   std::vector<std::uint32_t> answers_;
   std::unique_ptr<Facts> facts_;
 };
@@ -271,6 +270,9 @@ class NotesMemo {
   // many askers in a row.
   [[nodiscard]] std::optional<Reaction> needs_reaction(const cache::Issue& ticket, TicketNotes& notes,
                                                        std::size_t asker);
+  // The same answer as kept by the memo, none for none: it stays where it is
+  // as long as the memo, so that a caller need not copy it.
+  [[nodiscard]] const Reaction* kept_reaction(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker);
 
  private:
   struct Asker {
@@ -300,6 +302,7 @@ class NotesMemo {
     sanitize::LoginIndex index;
   };
   std::deque<People> login_lists_;
+  std::deque<Reaction> reactions_;  // the answers found, never moved
   // The notes of tickets asked outside the list, by id.
   std::unordered_map<std::uint64_t, TicketNotes> tickets_;
   std::vector<TicketNotes> listed_;  // by place in `walk_`

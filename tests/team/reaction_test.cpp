@@ -456,6 +456,34 @@ TEST(NotesMemo, WalksTheRulesAsNeedsReaction) {
   }
 }
 
+// A kept answer stays where it is while the memo finds more, for the same
+// ticket and for others, and it is the answer needs_reaction gives.
+TEST(NotesMemo, KeptAnswersStayPut) {
+  const cache::Lookups lookups = team_lookups();
+  reaction::NotesMemo memo;
+  std::vector<std::size_t> askers;
+  for (const Person& p : kTeam) askers.push_back(memo.asker(p.me, p.roles, lookups));
+  std::vector<cache::Issue> tickets;
+  for (std::uint64_t id = 1; id <= 40; ++id) {
+    tickets.push_back(Ticket(id).author(2).assigned(1).status(4).journal(
+        Journal(1).by(5).notes("<p>@anna @jan @ewa</p>").status_change(1, 4)));
+  }
+  std::vector<std::pair<const reaction::Reaction*, reaction::Reaction>> kept;
+  for (const cache::Issue& ticket : tickets) {
+    reaction::TicketNotes& notes = memo.of(ticket);
+    for (std::size_t i = 0; i < askers.size(); ++i) {
+      const reaction::Reaction* answer = memo.kept_reaction(ticket, notes, askers[i]);
+      const auto expected = reaction::needs_reaction(ticket, kTeam[i].me, kTeam[i].roles, lookups);
+      ASSERT_EQ(answer != nullptr, expected.has_value()) << ticket.id << " / " << kTeam[i].me.login;
+      if (answer) kept.emplace_back(answer, *expected);
+    }
+  }
+  // Anna, Jan, Ewa and Marek wait on every ticket; Ola wrote the note.
+  EXPECT_EQ(kept.size(), 4 * tickets.size());
+  for (const auto& [answer, expected] : kept) EXPECT_EQ(*answer, expected);
+  EXPECT_EQ(memo.kept_reaction(tickets.front(), memo.of(tickets.front()), askers[0]), kept.front().first);
+}
+
 // The mentions kept for a list of logins answer only for that list: the same
 // logins in another order are another list, read afresh.
 TEST(NotesMemo, KeepsMentionsPerLoginList) {

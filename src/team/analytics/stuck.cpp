@@ -52,7 +52,7 @@ struct Draft {
   std::uint64_t first_blocker = 0;
   std::string line;            // a Blocked row's; the others' are made with the row
   std::string_view date;       // the text the days count from, in the ticket, but for Waiting rows
-  std::optional<reaction::Reaction> waits;  // a Waiting row's reaction
+  const reaction::Reaction* waits = nullptr;  // a Waiting row's reaction, kept by the notes memo
 };
 
 const std::vector<calendar::Date> kNoDays;
@@ -196,11 +196,11 @@ void ticket_rows(World& world, std::size_t place, std::vector<Draft>& drafts) {
   TicketDrafts rows(drafts, place, ticket.id);
   for (std::size_t i = 0; i < team.people.size(); ++i) {
     const files::Teammate& person = team.people[i];
-    auto waits = world.notes.needs_reaction(ticket, notes, world.askers[i]);
+    const reaction::Reaction* waits = world.notes.kept_reaction(ticket, notes, world.askers[i]);
     if (!waits) continue;
     Draft& draft = rows.add(Kind::Waiting, person.id, world.days_since(waits->at, person.id));
     draft.reached = draft.days >= team.waitingDays;
-    draft.waits = std::move(waits);
+    draft.waits = waits;
   }
 
   if (!ticket.assigned_to || !world.is_teammate(ticket.assigned_to->id)) return;
@@ -363,7 +363,7 @@ void make_row(const World& world, Draft& draft, StuckRow& row, std::string_view 
   switch (draft.kind) {
     case Kind::Waiting:
       row.line = waiting_reason(*draft.waits, ticket.status.name, world.language);
-      row.dateText = std::move(draft.waits->at);
+      row.dateText = draft.waits->at;
       break;
     case Kind::Quiet: row.line = no_update_line(world.language); break;
     case Kind::Blocked: row.line = std::move(draft.line); break;
@@ -394,7 +394,7 @@ void make_row(const World& world, Draft& draft, StuckRow& row, std::string_view 
     }
   }
 
-  if (draft.kind == Kind::Waiting && !draft.waits->who_name.empty()) row.ref = std::move(draft.waits->who_name);
+  if (draft.kind == Kind::Waiting && !draft.waits->who_name.empty()) row.ref = draft.waits->who_name;
   if (draft.kind == Kind::Blocked) row.ref = fmt::format(FMT_COMPILE(kBlockerRef), row.firstBlocker);
 
   row.replyLimit = world.team.waitingDays;

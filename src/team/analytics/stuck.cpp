@@ -552,8 +552,10 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
   });
 
   StuckReport report;
-  report.rows.resize(drafts.size());
-  for (std::size_t i = 0; i < order.size(); ++i) make_row(world, drafts[order[i]], report.rows[i], base_url);
+  // Each row is made whole right after its place is taken, while its lines
+  // are fresh in the cache, instead of clearing every row first.
+  report.rows.reserve(drafts.size());
+  for (const std::size_t i : order) make_row(world, drafts[i], report.rows.emplace_back(), base_url);
   report.unowned = unowned_rows(world);
   return report;
 }

@@ -270,15 +270,15 @@ std::span<const std::uint32_t> TicketNotes::mentioned(const cache::Journal& jour
 }
 
 bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which) {
-  if (!may_mention(journal)) return false;
   // Most questions find their journal's mentions kept: looked up here, in
   // line, from the last kept, as a journal is mostly asked about many
-  // people in a row.
+  // people in a row. Only a journal that may mention anyone has them.
   const std::size_t at = index(journal);
   const std::size_t key = list.place * 2;
   std::vector<Mentions>& all = facts().mentions;
   const auto found =
       std::find_if(all.rbegin(), all.rend(), [&](const Mentions& m) { return m.journal == at && m.list == key; });
+  if (found == all.rend() && !may_mention(journal)) return false;
   Mentions& kept = found != all.rend() ? *found : mentions(journal, list, false);
   const auto place = static_cast<std::uint32_t>(which);
   if (!std::ranges::binary_search(kept.places, place)) return false;

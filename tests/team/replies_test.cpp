@@ -135,6 +135,42 @@ TEST(ReplyDelays, KeptNotesAnswerEachCallAfresh) {
   }
 }
 
+// A journal asks someone only by assigning the ticket to them or mentioning
+// them: the sign may sit in the text as an entity, never in the markup alone.
+TEST(ReplyDelays, WhichJournalsAsk) {
+  platform::ScopedZone warsaw("Europe/Warsaw");
+  calendar::install_calendar(calendar::Calendar{});
+  const std::map<std::uint64_t, std::string> people = {{7, "anna"}, {8, "bob"}};
+  const auto since = *calendar::parse_date("2025-03-01T00:00:00Z");
+  // Monday the 3rd to Wednesday the 5th, by anna.
+  const cache::Journal answer = Journal(2).by(7).at("2025-03-05T09:00:00Z");
+  struct Case {
+    const char* what;
+    cache::Journal request;
+    Delays expected;
+  };
+  const Case cases[] = {
+      {"a plain comment", Journal(1).by(5).at("2025-03-03T10:00:00Z").notes("<p>anna, look</p>"), {}},
+      {"a status change", Journal(1).by(5).at("2025-03-03T10:00:00Z").status_change(1, 2), {}},
+      {"assigned to someone outside the list, mentioning anna",
+       Journal(1).by(5).at("2025-03-03T10:00:00Z").assign(5, 9).notes("<p>@anna fyi</p>"),
+       {{7, {2}}}},
+      {"assigned to bob, who does not answer", Journal(1).by(5).at("2025-03-03T10:00:00Z").assign(5, 8), {}},
+      {"a mention written as an entity", Journal(1).by(5).at("2025-03-03T10:00:00Z").notes("<p>&#64;anna?</p>"),
+       {{7, {2}}}},
+      {"a sign in the markup only", Journal(1).by(5).at("2025-03-03T10:00:00Z").notes("<p title=\"@anna\">x</p>"),
+       {}},
+      {"assigned to anna with an empty comment",
+       Journal(1).by(5).at("2025-03-03T10:00:00Z").assign(5, 7).notes("<p> </p>"),
+       {{7, {2}}}},
+  };
+  for (const Case& c : cases) {
+    cache::Issue ticket = testing_support::Ticket(1);
+    ticket.journals = {c.request, answer};
+    EXPECT_EQ(replies::reply_delays_by_person({{1, ticket}}, since, people, {}), c.expected) << c.what;
+  }
+}
+
 // Whether a request falls at or after the start is its moment's question,
 // not its date's: offsets carry a time across midnight both ways. A memo
 // asked first from a later start answers as a fresh call.

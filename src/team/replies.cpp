@@ -145,15 +145,15 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
     }
     const NotedTicket& noted = *open[k];
     reaction::TicketNotes& notes = *noted.notes;
-    const std::vector<const cache::Journal*>& journals = notes.in_order();
-    places.clear();
-    previous.clear();
 
     // The journals asked from `since` on are looked at once, and their
     // replies kept; a later call with an earlier start looks at the rest.
     reaction::TicketNotes::Replies& kept = notes.replies(list);
     reading = !kept.from || since < *kept.from;
     if (reading) {
+      const std::vector<const cache::Journal*>& journals = notes.in_order();
+      places.clear();
+      previous.clear();
       const std::size_t old = kept.found.size();
       for (std::size_t i = 0; i < journals.size(); ++i) {
         // A journal dated days before `since` is passed on its date alone.

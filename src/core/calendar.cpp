@@ -343,12 +343,21 @@ std::uint32_t count_working_days_except(Date a, Date b, std::span<const Date> sk
     if (!is_weekend(day)) ++count;
   }
   const auto calendar = shared_calendar();
-  if (skip.empty() && std::holds_alternative<BuiltInPolish>(calendar->holidays)) {
+  if (std::holds_alternative<BuiltInPolish>(calendar->holidays)) {
     // Distinct days: each one on a weekday in range is one working day less.
     for (int y = static_cast<int>(Date{first}.year()); y <= static_cast<int>(Date{last}.year()); ++y) {
       for_each_polish_holiday(y, [&](sys_days day) {
         if (day >= first && day <= last && !is_weekend(day)) --count;
       });
+    }
+    // A day off takes one more, once, unless it is a holiday already taken.
+    for (std::size_t i = 0; i < skip.size(); ++i) {
+      const Date off = skip[i];
+      if (!off.ok() || sys_days{off} < first || sys_days{off} > last || is_weekend(sys_days{off})) continue;
+      if (std::find(skip.begin(), skip.begin() + static_cast<std::ptrdiff_t>(i), off) !=
+          skip.begin() + static_cast<std::ptrdiff_t>(i))
+        continue;
+      if (!is_polish_public_holiday(off)) --count;
     }
     return static_cast<std::uint32_t>(count);
   }

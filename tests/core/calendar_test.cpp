@@ -195,6 +195,31 @@ TEST(WorkingDays, Counts) {
   }
 }
 
+// Days off under the built-in holidays: each counts once, and only on a
+// weekday in range that is no holiday. Easter Monday is 2025-04-21.
+TEST(WorkingDays, DaysOffBesideBuiltInHolidays) {
+  ScopedCalendar calendar{Calendar{}};
+  const Date thursday = ymd(2025, 4, 17);
+  const Date wednesday = ymd(2025, 4, 23);  // Friday, Tuesday and itself count
+  struct Case {
+    const char* what;
+    std::vector<Date> skip;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {"none", {}, 3},
+      {"one weekday", {ymd(2025, 4, 22)}, 2},
+      {"the same weekday twice, apart", {ymd(2025, 4, 22), ymd(2025, 4, 18), ymd(2025, 4, 22)}, 1},
+      {"the holiday itself, twice", {ymd(2025, 4, 21), ymd(2025, 4, 21)}, 3},
+      {"a Saturday", {ymd(2025, 4, 19)}, 3},
+      {"the first day, before the range", {thursday}, 3},
+      {"the last day, in the range", {wednesday}, 2},
+      {"a day after the range", {ymd(2025, 4, 24)}, 3},
+      {"no date", {Date{std::chrono::year{2025}, std::chrono::April, std::chrono::day{31}}}, 3},
+  };
+  for (const Case& c : cases) EXPECT_EQ(count_working_days_except(thursday, wednesday, c.skip), c.expected) << c.what;
+}
+
 // Counting by weeks must agree with asking day by day, over ranges that
 // start and end on every weekday and cross Easter, Christmas and New Year.
 TEST(WorkingDays, CountsAsDayByDay) {

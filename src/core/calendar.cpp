@@ -4,6 +4,7 @@
 #include <array>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -302,6 +303,27 @@ void for_each_polish_holiday(int y, Visit visit) {
   }
 }
 
+// The built-in holidays of a year that fall on a weekday. Counts mostly ask
+// the same year again and again: the last year asked on this thread is kept.
+std::span<const sys_days> polish_weekday_holidays(int y) {
+  struct Kept {
+    bool made = false;
+    int year = 0;
+    std::array<sys_days, kPolishFixedHolidays.size() + 3> days{};
+    std::size_t count = 0;
+  };
+  thread_local Kept kept;
+  if (!kept.made || kept.year != y) {
+    kept.count = 0;
+    for_each_polish_holiday(y, [](sys_days day) {
+      if (!is_weekend(day)) kept.days[kept.count++] = day;
+    });
+    kept.made = true;
+    kept.year = y;
+  }
+  return {kept.days.data(), kept.count};
+}
+
 void polish_holidays(int y, std::vector<sys_days>& out) {
   for_each_polish_holiday(y, [&out](sys_days day) { out.push_back(day); });
 }
@@ -346,9 +368,8 @@ std::uint32_t count_working_days_except(Date a, Date b, std::span<const Date> sk
   if (std::holds_alternative<BuiltInPolish>(calendar->holidays)) {
     // Distinct days: each one on a weekday in range is one working day less.
     for (int y = static_cast<int>(Date{first}.year()); y <= static_cast<int>(Date{last}.year()); ++y) {
-      for_each_polish_holiday(y, [&](sys_days day) {
-        if (day >= first && day <= last && !is_weekend(day)) --count;
-      });
+      for (const sys_days day : polish_weekday_holidays(y))
+        if (day >= first && day <= last) --count;
     }
     // A day off takes one more, once, unless it is a holiday already taken.
     for (std::size_t i = 0; i < skip.size(); ++i) {

@@ -113,15 +113,6 @@ bool concerns_without_notes(const cache::Issue& ticket, const cache::Me& me, std
   });
 }
 
-struct Candidate {
-  ReactionKind kind = ReactionKind::Assigned;
-  std::uint64_t who = 0;
-  std::string_view who_name;  // into the ticket, copied once for the answer
-  std::string_view at;
-  const cache::Journal* journal = nullptr;  // none: the assignment at creation
-  std::optional<std::uint64_t> status;
-};
-
 }  // namespace
 
 std::string reason_text(ReactionKind kind, std::string_view person, std::string_view status, bool polish) {
@@ -133,6 +124,119 @@ std::string reason_text(ReactionKind kind, std::string_view person, std::string_
     default: return fmt::format(fmt::runtime(pattern), person);
   }
 }
+
+namespace {
+
+// The rules of whether the ticket waits for the person's reaction, over its
+// journals in ascending id. Its two callers differ only in how they learn
+// what a journal did and whom it mentions; `road` tells, for a step of
+// `steps()`: its `journal`, `id`, `user`, the `status` and `assignee` it
+// sets, whether it is `commented`, sets the helpdesk `flag_on` or
+// `flag_off`, comes from an `outsider` or was `reacted` to by the person;
+// whether its text `mentions_me`, and whether its lines mention someone
+// shared but the person (`mentions_other`) or a shared `person`
+// (`mentions`). `first_assignee()` is the ticket's first assignee.
+template <class Road>
+std::optional<Reaction> walk_rules(const cache::Issue& ticket, std::uint64_t me, std::span<const files::RoleRule> roles,
+                                   const cache::Lookups& lookups, Road& road) {
+  const auto& steps = road.steps();
+  const bool assigned_to_me = ticket.assigned_to && ticket.assigned_to->id == me;
+  const std::uint64_t author = ticket.author.id;
+  const std::uint64_t project = ticket.project.id;
+  const std::optional<std::uint64_t> resolved = cache::resolved_status(lookups);
+
+  std::optional<ReactionKind> kind;
+  std::optional<std::size_t> from;  // none: the assignment at creation
+  std::optional<std::uint64_t> from_status;
+  if (author != me && road.first_assignee() == me) kind = ReactionKind::Assigned;
+  std::optional<std::uint64_t> last_own;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const auto& step = steps[i];
+    if (road.user(step) == me) {
+      last_own = road.id(step);
+      continue;
+    }
+    const std::optional<std::uint64_t> status = road.status(step);
+    ReactionKind found{};
+    if (road.assignee(step) == me) {
+      found = ReactionKind::Assigned;
+    } else if (road.mentions_me(step)) {
+      found = ReactionKind::Mentioned;
+    } else if (author == me && status && resolved && *status == *resolved) {
+      found = ReactionKind::Resolved;
+    } else if (assigned_to_me && road.flag_on(step)) {
+      found = ReactionKind::NeedsReaction;
+    } else if (status && std::ranges::any_of(roles, [&](const files::RoleRule& rule) {
+                 return rule.projectId == project && rule.statusId == *status;
+               })) {
+      found = ReactionKind::EnteredStatus;
+    } else if (road.commented(step) && !road.outsider(step) &&
+               (assigned_to_me || (author == me && !road.mentions_other(step)))) {
+      found = ReactionKind::Commented;
+    } else {
+      continue;
+    }
+    kind = found;
+    from = i;
+    from_status = status;
+  }
+  if (!kind) return std::nullopt;
+  // Anything the person wrote later answers it; an assignment at creation is
+  // answered by any journal of theirs.
+  if (last_own && (!from || *last_own > road.id(steps[*from]))) return std::nullopt;
+
+  if (*kind == ReactionKind::Mentioned) {
+    // Someone else addressed in the same comment answered it.
+    const auto& mention = steps[*from];
+    for (std::size_t i = *from + 1; i < steps.size(); ++i) {
+      const auto& step = steps[i];
+      const std::uint64_t user = road.user(step);
+      if (road.id(step) <= road.id(mention) || user == me || user == road.user(mention) || !road.commented(step))
+        continue;
+      if (road.mentions(mention, user)) return std::nullopt;
+    }
+  }
+  if (*kind == ReactionKind::Mentioned || *kind == ReactionKind::Commented) {
+    for (const auto& step : steps)
+      if (road.id(step) >= road.id(steps[*from]) && road.reacted(step)) return std::nullopt;
+  }
+  const bool carries_status = *kind == ReactionKind::Resolved || *kind == ReactionKind::EnteredStatus;
+  switch (*kind) {
+    case ReactionKind::Assigned:
+      if (!assigned_to_me) return std::nullopt;
+      break;
+    case ReactionKind::Mentioned: break;
+    case ReactionKind::Commented:
+      if (author != me && !assigned_to_me) return std::nullopt;
+      break;
+    case ReactionKind::Resolved:
+    case ReactionKind::EnteredStatus:
+      if (ticket.status.id != from_status) return std::nullopt;
+      break;
+    case ReactionKind::NeedsReaction:
+      if (!assigned_to_me) return std::nullopt;
+      for (std::size_t i = *from + 1; i < steps.size(); ++i)
+        if (road.id(steps[i]) > road.id(steps[*from]) && road.flag_off(steps[i])) return std::nullopt;
+      break;
+  }
+
+  std::string_view status_name = kUnnamedStatus;
+  if (carries_status) {
+    if (const auto named = lookups.statuses.find(*from_status); named != lookups.statuses.end())
+      status_name = named->second;
+  }
+  const cache::Journal* journal = from ? road.journal(steps[*from]) : nullptr;
+  const std::string_view who_name = journal ? std::string_view(journal->user.name) : ticket.author.name;
+  Reaction out;
+  out.kind = *kind;
+  out.who = journal ? journal->user.id : author;
+  out.reason = reason_text(out.kind, who_name, status_name, false);
+  out.who_name = std::string(who_name);
+  out.at = journal ? journal->created_on : ticket.created_on;
+  return out;
+}
+
+}  // namespace
 
 bool is_outsider(const cache::Lookups& lookups, std::uint64_t person, std::uint64_t project) {
   if (!lookups.members.contains(project)) return false;
@@ -527,121 +631,60 @@ bool NotesMemo::may_concern(const cache::Issue& ticket, TicketNotes& notes, std:
   return concerns_without_notes(ticket, who.me, who.roles) || walk(ticket, notes, asker).mentioned[asker];
 }
 
-// The rules of `needs_reaction`, read from the ticket's steps: the journal
-// records are not read again for each asker.
+// The steps hold what each journal did, and the mentions of all askers
+// read at once: the journal records are not read again for each asker.
 std::optional<Reaction> NotesMemo::walk_steps(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
   using Step = TicketNotes::Step;
+  struct Road {
+    NotesMemo& memo;
+    TicketNotes& notes;
+    const TicketNotes::Walk& walk;
+    const cache::Lookups& lookups;
+    std::uint64_t me;
+    std::uint32_t asker;
+
+    const std::vector<Step>& steps() const { return walk.steps; }
+    std::optional<std::uint64_t> first_assignee() const { return walk.first_assignee; }
+    static const cache::Journal* journal(const Step& step) { return step.journal; }
+    static std::uint64_t id(const Step& step) { return step.id; }
+    static std::uint64_t user(const Step& step) { return step.user; }
+    static std::optional<std::uint64_t> status(const Step& step) {
+      if (!(step.facts & TicketNotes::kSetsStatus)) return std::nullopt;
+      return step.status;
+    }
+    static std::optional<std::uint64_t> assignee(const Step& step) {
+      if (!(step.facts & TicketNotes::kSetsAssignee)) return std::nullopt;
+      return step.assignee;
+    }
+    static bool commented(const Step& step) { return step.facts & TicketNotes::kCommented; }
+    static bool flag_on(const Step& step) { return step.facts & TicketNotes::kFlagOn; }
+    static bool flag_off(const Step& step) { return step.facts & TicketNotes::kFlagOff; }
+    static bool outsider(const Step& step) { return step.facts & TicketNotes::kOutsider; }
+    bool reacted(const Step& step) const {
+      if (!(step.facts & TicketNotes::kReacted)) return false;
+      return std::ranges::find(step.journal->reacted_by, me) != step.journal->reacted_by.end();
+    }
+    bool mentions_me(const Step& step) const {
+      const auto places = std::span(walk.askers).subspan(step.askers_from, step.askers_to - step.askers_from);
+      return std::ranges::binary_search(places, asker);
+    }
+    bool mentions_other(const Step& step) const { return lines_mention(step, me, true); }
+    bool mentions(const Step& step, std::uint64_t person) const { return lines_mention(step, person, false); }
+    // Whether the journal's lines mention `person` of `shared_people`, or
+    // with `all_but` anyone of them but `person`. The markup rules most of
+    // them out without parsing.
+    bool lines_mention(const Step& step, std::uint64_t person, bool all_but) const {
+      if (!(step.facts & TicketNotes::kMayMentionAny)) return false;
+      const LoginList people = memo.shared_logins(lookups);
+      const auto picked = [&](std::uint32_t place) { return (people.ids[place] == person) != all_but; };
+      const TicketNotes::Mentions& may = notes.mentions(*step.journal, people, true);
+      if (!may.read && std::ranges::none_of(may.places, picked)) return false;
+      return std::ranges::any_of(notes.lines_mentioned(*step.journal, people), picked);
+    }
+  };
   const Asker& who = askers_[asker];
-  const cache::Lookups& lookups = *who.lookups;
-  const TicketNotes::Walk& walk = this->walk(ticket, notes, asker);
-  const std::uint64_t me = who.me.id;
-  const bool assigned_to_me = ticket.assigned_to && ticket.assigned_to->id == me;
-  const std::uint64_t author = ticket.author.id;
-  const std::uint64_t project = ticket.project.id;
-  const std::optional<std::uint64_t> resolved = cache::resolved_status(lookups);
-  const auto mentions_me = [&](const Step& step) {
-    const auto places = std::span(walk.askers).subspan(step.askers_from, step.askers_to - step.askers_from);
-    return std::ranges::binary_search(places, static_cast<std::uint32_t>(asker));
-  };
-  // Whether the journal's lines mention someone of `shared_people` that
-  // `named` picks. The markup rules most of them out without parsing.
-  const auto lines_mention = [&](const Step& step, auto&& named) {
-    if (!(step.facts & TicketNotes::kMayMentionAny)) return false;
-    const LoginList people = shared_logins(lookups);
-    const auto picked = [&](std::uint32_t place) { return named(people.ids[place]); };
-    const TicketNotes::Mentions& may = notes.mentions(*step.journal, people, true);
-    if (!may.read && std::ranges::none_of(may.places, picked)) return false;
-    return std::ranges::any_of(notes.lines_mentioned(*step.journal, people), picked);
-  };
-
-  std::optional<ReactionKind> kind;
-  const Step* from = nullptr;  // none: the assignment at creation
-  if (author != me && walk.first_assignee == me) kind = ReactionKind::Assigned;
-  std::optional<std::uint64_t> last_own;
-  for (const Step& step : walk.steps) {
-    if (step.user == me) {
-      last_own = step.id;
-      continue;
-    }
-    const bool sets_status = step.facts & TicketNotes::kSetsStatus;
-    ReactionKind found{};
-    if ((step.facts & TicketNotes::kSetsAssignee) && step.assignee == me) {
-      found = ReactionKind::Assigned;
-    } else if (mentions_me(step)) {
-      found = ReactionKind::Mentioned;
-    } else if (author == me && sets_status && resolved && step.status == *resolved) {
-      found = ReactionKind::Resolved;
-    } else if (assigned_to_me && (step.facts & TicketNotes::kFlagOn)) {
-      found = ReactionKind::NeedsReaction;
-    } else if (sets_status && std::ranges::any_of(who.roles, [&](const files::RoleRule& rule) {
-                 return rule.projectId == project && rule.statusId == step.status;
-               })) {
-      found = ReactionKind::EnteredStatus;
-    } else if ((step.facts & TicketNotes::kCommented) && !(step.facts & TicketNotes::kOutsider) &&
-               (assigned_to_me ||
-                (author == me && !lines_mention(step, [me](std::uint64_t person) { return person != me; })))) {
-      found = ReactionKind::Commented;
-    } else {
-      continue;
-    }
-    kind = found;
-    from = &step;
-  }
-  if (!kind) return std::nullopt;
-  // Anything the person wrote later answers it; an assignment at creation is
-  // answered by any journal of theirs.
-  if (last_own && (!from || *last_own > from->id)) return std::nullopt;
-
-  const auto after = [&](bool or_at) {
-    return std::span(walk.steps).subspan(static_cast<std::size_t>(from - walk.steps.data()) + (or_at ? 0 : 1));
-  };
-  if (*kind == ReactionKind::Mentioned) {
-    // Someone else addressed in the same comment answered it.
-    for (const Step& step : after(false)) {
-      if (step.id <= from->id || step.user == me || step.user == from->user || !(step.facts & TicketNotes::kCommented))
-        continue;
-      if (lines_mention(*from, [&](std::uint64_t person) { return person == step.user; })) return std::nullopt;
-    }
-  }
-  if (*kind == ReactionKind::Mentioned || *kind == ReactionKind::Commented) {
-    for (const Step& step : walk.steps) {
-      if (step.id < from->id || !(step.facts & TicketNotes::kReacted)) continue;
-      if (std::ranges::find(step.journal->reacted_by, me) != step.journal->reacted_by.end()) return std::nullopt;
-    }
-  }
-  const bool carries_status = *kind == ReactionKind::Resolved || *kind == ReactionKind::EnteredStatus;
-  switch (*kind) {
-    case ReactionKind::Assigned:
-      if (!assigned_to_me) return std::nullopt;
-      break;
-    case ReactionKind::Mentioned: break;
-    case ReactionKind::Commented:
-      if (author != me && !assigned_to_me) return std::nullopt;
-      break;
-    case ReactionKind::Resolved:
-    case ReactionKind::EnteredStatus:
-      if (ticket.status.id != from->status) return std::nullopt;
-      break;
-    case ReactionKind::NeedsReaction:
-      if (!assigned_to_me) return std::nullopt;
-      for (const Step& step : after(false))
-        if (step.id > from->id && (step.facts & TicketNotes::kFlagOff)) return std::nullopt;
-      break;
-  }
-
-  std::string_view status_name = kUnnamedStatus;
-  if (carries_status) {
-    if (const auto named = lookups.statuses.find(from->status); named != lookups.statuses.end())
-      status_name = named->second;
-  }
-  const std::string_view who_name = from ? std::string_view(from->journal->user.name) : ticket.author.name;
-  Reaction out;
-  out.kind = *kind;
-  out.who = from ? from->user : author;
-  out.reason = reason_text(out.kind, who_name, status_name, false);
-  out.who_name = std::string(who_name);
-  out.at = from ? from->journal->created_on : ticket.created_on;
-  return out;
+  Road road{*this, notes, walk(ticket, notes, asker), *who.lookups, who.me.id, static_cast<std::uint32_t>(asker)};
+  return walk_rules(ticket, who.me.id, who.roles, *who.lookups, road);
 }
 
 std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, std::size_t asker) {
@@ -693,101 +736,45 @@ std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::
 std::optional<Reaction> needs_reaction(const cache::Issue& ticket, const cache::Me& me,
                                        std::span<const files::RoleRule> roles, const cache::Lookups& lookups,
                                        TicketNotes& notes) {
-  const bool assigned_to_me = ticket.assigned_to && ticket.assigned_to->id == me.id;
-  const std::uint64_t author = ticket.author.id;
-  const std::uint64_t project = ticket.project.id;
-  const std::optional<std::uint64_t> resolved = cache::resolved_status(lookups);
-  const std::vector<const cache::Journal*>& journals = notes.in_order();
+  // The journal records themselves, read for one login.
+  struct Road {
+    const cache::Issue& ticket;
+    const cache::Me& me;
+    const cache::Lookups& lookups;
+    TicketNotes& notes;
+    const std::vector<const cache::Journal*>& journals;
 
-  std::optional<Candidate> candidate;
-  if (author != me.id && cache::first_assignee(ticket, journals) == me.id) {
-    candidate = Candidate{ReactionKind::Assigned, author, ticket.author.name, ticket.created_on, nullptr, {}};
-  }
-
-  for (const cache::Journal* journal : journals) {
-    if (journal->user.id == me.id) continue;
-    const std::optional<std::uint64_t> new_status = cache::find_attr_value(journal->details, "status_id");
-    const bool commented = notes.has_text(*journal);
-    std::optional<ReactionKind> kind;
-    if (cache::find_attr_value(journal->details, "assigned_to_id") == me.id) {
-      kind = ReactionKind::Assigned;
-    } else if (notes.text_mentions(*journal, me.login)) {
-      kind = ReactionKind::Mentioned;
-    } else if (author == me.id && new_status && resolved && *new_status == *resolved) {
-      kind = ReactionKind::Resolved;
-    } else if (assigned_to_me && helpdesk_flag(*journal) == "1") {
-      kind = ReactionKind::NeedsReaction;
-    } else if (new_status && std::ranges::any_of(roles, [&](const files::RoleRule& rule) {
-                 return rule.projectId == project && rule.statusId == *new_status;
-               })) {
-      kind = ReactionKind::EnteredStatus;
-    } else if (commented && !is_outsider(lookups, journal->user.id, project)) {
-      bool addresses_me = assigned_to_me;
-      if (!addresses_me && author == me.id) {
-        addresses_me = !mentions_someone_else(lookups, notes, *journal, me.id);
-      }
-      if (addresses_me) kind = ReactionKind::Commented;
+    const std::vector<const cache::Journal*>& steps() const { return journals; }
+    std::optional<std::uint64_t> first_assignee() const { return cache::first_assignee(ticket, journals); }
+    static const cache::Journal* journal(const cache::Journal* journal) { return journal; }
+    static std::uint64_t id(const cache::Journal* journal) { return journal->id; }
+    static std::uint64_t user(const cache::Journal* journal) { return journal->user.id; }
+    static std::optional<std::uint64_t> status(const cache::Journal* journal) {
+      return cache::find_attr_value(journal->details, "status_id");
     }
-    if (!kind) continue;
-    const bool carries_status = *kind == ReactionKind::Resolved || *kind == ReactionKind::EnteredStatus;
-    candidate = Candidate{*kind,   journal->user.id, journal->user.name, journal->created_on,
-                          journal, carries_status ? new_status : std::nullopt};
-  }
-  if (!candidate) return std::nullopt;
-
-  const cache::Journal* from = candidate->journal;
-  // Anything the person wrote later answers it; an assignment at creation is
-  // answered by any journal of theirs.
-  for (const cache::Journal* journal : journals)
-    if (journal->user.id == me.id && (!from || journal->id > from->id)) return std::nullopt;
-
-  if (candidate->kind == ReactionKind::Mentioned) {
-    // Someone else addressed in the same comment answered it.
-    for (const cache::Journal* journal : journals) {
-      if (journal->id <= from->id || journal->user.id == me.id || journal->user.id == from->user.id) continue;
-      const auto login = lookups.shared_people.find(journal->user.id);
-      if (login == lookups.shared_people.end() || !notes.lines_mention(*from, login->second)) continue;
-      if (notes.has_text(*journal)) return std::nullopt;
+    static std::optional<std::uint64_t> assignee(const cache::Journal* journal) {
+      return cache::find_attr_value(journal->details, "assigned_to_id");
     }
-  }
-  if (candidate->kind == ReactionKind::Mentioned || candidate->kind == ReactionKind::Commented) {
-    for (const cache::Journal* journal : journals) {
-      if (journal->id < from->id) continue;
-      if (std::ranges::find(journal->reacted_by, me.id) != journal->reacted_by.end()) return std::nullopt;
+    bool commented(const cache::Journal* journal) const { return notes.has_text(*journal); }
+    static bool flag_on(const cache::Journal* journal) { return helpdesk_flag(*journal) == "1"; }
+    static bool flag_off(const cache::Journal* journal) { return helpdesk_flag(*journal) == "0"; }
+    bool outsider(const cache::Journal* journal) const {
+      return is_outsider(lookups, journal->user.id, ticket.project.id);
     }
-  }
-
-  switch (candidate->kind) {
-    case ReactionKind::Assigned:
-      if (!assigned_to_me) return std::nullopt;
-      break;
-    case ReactionKind::Mentioned: break;
-    case ReactionKind::Commented:
-      if (author != me.id && !assigned_to_me) return std::nullopt;
-      break;
-    case ReactionKind::Resolved:
-    case ReactionKind::EnteredStatus:
-      if (ticket.status.id != candidate->status) return std::nullopt;
-      break;
-    case ReactionKind::NeedsReaction:
-      if (!assigned_to_me) return std::nullopt;
-      for (const cache::Journal* journal : journals)
-        if (journal->id > from->id && helpdesk_flag(*journal) == "0") return std::nullopt;
-      break;
-  }
-
-  std::string_view status_name = kUnnamedStatus;
-  if (candidate->status) {
-    if (const auto named = lookups.statuses.find(*candidate->status); named != lookups.statuses.end())
-      status_name = named->second;
-  }
-  Reaction out;
-  out.kind = candidate->kind;
-  out.who = candidate->who;
-  out.reason = reason_text(out.kind, candidate->who_name, status_name, false);
-  out.who_name = std::string(candidate->who_name);
-  out.at = std::string(candidate->at);
-  return out;
+    bool reacted(const cache::Journal* journal) const {
+      return std::ranges::find(journal->reacted_by, me.id) != journal->reacted_by.end();
+    }
+    bool mentions_me(const cache::Journal* journal) const { return notes.text_mentions(*journal, me.login); }
+    bool mentions_other(const cache::Journal* journal) const {
+      return mentions_someone_else(lookups, notes, *journal, me.id);
+    }
+    bool mentions(const cache::Journal* journal, std::uint64_t person) const {
+      const auto login = lookups.shared_people.find(person);
+      return login != lookups.shared_people.end() && notes.lines_mention(*journal, login->second);
+    }
+  };
+  Road road{ticket, me, lookups, notes, notes.in_order()};
+  return walk_rules(ticket, me.id, roles, lookups, road);
 }
 
 }  // namespace reaction

@@ -145,17 +145,21 @@ std::optional<Reaction> walk_rules(const cache::Issue& ticket, std::uint64_t me,
   const std::uint64_t project = ticket.project.id;
   const std::optional<std::uint64_t> resolved = cache::resolved_status(lookups);
 
+  // The latest journal of someone else that asks the person decides, so the
+  // journals are read from the last: the rules are tested on as few as
+  // possible, and none before a journal of the person's own with a greater
+  // id, which answers whatever they could find.
   std::optional<ReactionKind> kind;
   std::optional<std::size_t> from;  // none: the assignment at creation
   std::optional<std::uint64_t> from_status;
-  if (author != me && road.first_assignee() == me) kind = ReactionKind::Assigned;
   std::optional<std::uint64_t> last_own;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
+  for (std::size_t i = steps.size(); i-- > 0;) {
     const auto& step = steps[i];
     if (road.user(step) == me) {
-      last_own = road.id(step);
+      if (!last_own) last_own = road.id(step);
       continue;
     }
+    if (last_own && road.id(step) < *last_own) return std::nullopt;
     const std::optional<std::uint64_t> status = road.status(step);
     ReactionKind found{};
     if (road.assignee(step) == me) {
@@ -170,8 +174,8 @@ std::optional<Reaction> walk_rules(const cache::Issue& ticket, std::uint64_t me,
                  return rule.projectId == project && rule.statusId == *status;
                })) {
       found = ReactionKind::EnteredStatus;
-    } else if (road.commented(step) && !road.outsider(step) &&
-               (assigned_to_me || (author == me && !road.mentions_other(step)))) {
+    } else if ((assigned_to_me || author == me) && road.commented(step) && !road.outsider(step) &&
+               (assigned_to_me || !road.mentions_other(step))) {
       found = ReactionKind::Commented;
     } else {
       continue;
@@ -179,7 +183,9 @@ std::optional<Reaction> walk_rules(const cache::Issue& ticket, std::uint64_t me,
     kind = found;
     from = i;
     from_status = status;
+    break;
   }
+  if (!kind && author != me && road.first_assignee() == me) kind = ReactionKind::Assigned;
   if (!kind) return std::nullopt;
   // Anything the person wrote later answers it; an assignment at creation is
   // answered by any journal of theirs.
@@ -191,9 +197,12 @@ std::optional<Reaction> walk_rules(const cache::Issue& ticket, std::uint64_t me,
     for (std::size_t i = *from + 1; i < steps.size(); ++i) {
       const auto& step = steps[i];
       const std::uint64_t user = road.user(step);
-      if (road.id(step) <= road.id(mention) || user == me || user == road.user(mention) || !road.commented(step))
+      // Whom the comment addresses is known for the whole ticket; whether a
+      // later journal is a comment, for each alone.
+      if (road.id(step) <= road.id(mention) || user == me || user == road.user(mention) ||
+          !road.mentions(mention, user))
         continue;
-      if (road.mentions(mention, user)) return std::nullopt;
+      if (road.commented(step)) return std::nullopt;
     }
   }
   if (*kind == ReactionKind::Mentioned || *kind == ReactionKind::Commented) {
@@ -597,7 +606,6 @@ const TicketNotes::Walk& NotesMemo::walk(const cache::Issue& ticket, TicketNotes
         step.assignee = *assignee;
         step.facts |= TicketNotes::kSetsAssignee;
       }
-      if (notes.has_text(*journal)) step.facts |= TicketNotes::kCommented;
       if (notes.may_mention(*journal)) step.facts |= TicketNotes::kMayMentionAny;
       const auto flag = helpdesk_flag(*journal);
       if (flag == "1") step.facts |= TicketNotes::kFlagOn;
@@ -656,7 +664,9 @@ std::optional<Reaction> NotesMemo::walk_steps(const cache::Issue& ticket, Ticket
       if (!(step.facts & TicketNotes::kSetsAssignee)) return std::nullopt;
       return step.assignee;
     }
-    static bool commented(const Step& step) { return step.facts & TicketNotes::kCommented; }
+    // Asked of few journals: of the last ones, for the ticket's author or
+    // assignee.
+    bool commented(const Step& step) const { return notes.has_text(*step.journal); }
     static bool flag_on(const Step& step) { return step.facts & TicketNotes::kFlagOn; }
     static bool flag_off(const Step& step) { return step.facts & TicketNotes::kFlagOff; }
     static bool outsider(const Step& step) { return step.facts & TicketNotes::kOutsider; }

@@ -175,7 +175,6 @@ class TicketNotes {
   };
   static constexpr std::uint8_t kSetsStatus = 1;
   static constexpr std::uint8_t kSetsAssignee = 2;
-  static constexpr std::uint8_t kCommented = 4;     // `has_text`
   static constexpr std::uint8_t kMayMentionAny = 8;  // `may_mention`
   static constexpr std::uint8_t kFlagOn = 16;       // the helpdesk flag set to "1"
   static constexpr std::uint8_t kFlagOff = 32;      // and to "0"

@@ -456,6 +456,79 @@ TEST(NotesMemo, WalksTheRulesAsNeedsReaction) {
   }
 }
 
+// The latest journal that asks the person decides, and only a journal of
+// theirs with a greater id answers it: journals sharing an id, listed out
+// of order, asking nothing after an answer, or asking again after one.
+// Every asker of the memo gets needs_reaction's answer.
+TEST(NeedsReaction, TheLatestAskDecides) {
+  auto comment = [](std::uint64_t id, std::uint64_t by, std::string html) {
+    return Journal(id).by(by).notes(std::move(html));
+  };
+  struct Case {
+    const char* what;
+    cache::Issue ticket;
+    std::optional<ReactionKind> kind;  // for Anna, watching Review
+    std::uint64_t who = 0;
+  };
+  const Case cases[] = {
+      {"an ask and my journal under one id, mine listed last",
+       Ticket(1).author(1).journal(comment(5, 2, "<p>x</p>")).journal(comment(5, 1, "<p>y</p>")),
+       ReactionKind::Commented, 2},
+      {"an ask and my journal under one id, mine listed first",
+       Ticket(2).author(1).journal(comment(5, 1, "<p>y</p>")).journal(comment(5, 2, "<p>x</p>")),
+       ReactionKind::Commented, 2},
+      {"asked again after my answer",
+       Ticket(3).author(1).journal(comment(1, 2, "<p>x</p>")).journal(comment(2, 1, "<p>y</p>"))
+           .journal(comment(3, 5, "<p>@anna z</p>")),
+       ReactionKind::Mentioned, 5},
+      {"my answer, then a journal that asks nothing",
+       Ticket(4).author(1).status(2).journal(comment(1, 2, "<p>x</p>")).journal(comment(2, 1, "<p>y</p>"))
+           .journal(Journal(3).by(5).status_change(1, 2)),
+       std::nullopt},
+      {"my answer listed first, the asks after it with lower ids",
+       Ticket(5).author(1).journal(comment(4, 1, "<p>mine</p>")).journal(comment(3, 2, "<p>x</p>"))
+           .journal(comment(2, 5, "<p>y</p>")),
+       std::nullopt},
+      {"an ask, then a journal that asks nothing",
+       Ticket(6).author(1).status(2).journal(comment(1, 2, "<p>x</p>")).journal(Journal(2).by(5).status_change(1, 2)),
+       ReactionKind::Commented, 2},
+      {"a watched status entered, then a mention",
+       Ticket(7).author(2).status(4).journal(Journal(1).by(5).status_change(1, 4))
+           .journal(comment(2, 2, "<p>@anna see</p>")),
+       ReactionKind::Mentioned, 2},
+      {"a mention, then a watched status entered",
+       Ticket(8).author(2).status(4).journal(comment(1, 2, "<p>@anna see</p>"))
+           .journal(Journal(2).by(5).status_change(1, 4)),
+       ReactionKind::EnteredStatus, 5},
+      {"the other addressed person changed only the status",
+       Ticket(9).author(2).status(2).journal(comment(1, 2, "<p>@anna @ola which?</p>"))
+           .journal(Journal(2).by(5).status_change(1, 2)),
+       ReactionKind::Mentioned, 2},
+      {"assigned at creation, my journal listed last with a lower id",
+       Ticket(10).author(2).assigned(1).status(2).journal(Journal(2).by(5).status_change(1, 2))
+           .journal(Journal(1).by(1).status_change(2, 1)),
+       std::nullopt},
+  };
+  const cache::Lookups lookups = team_lookups();
+  reaction::NotesMemo memo;
+  std::vector<std::size_t> askers;
+  for (const Person& p : kTeam) askers.push_back(memo.asker(p.me, p.roles, lookups));
+  const std::size_t watching = memo.asker(kAnna, kWatches, lookups);
+  for (const Case& c : cases) {
+    const auto got = reaction::needs_reaction(c.ticket, kAnna, kWatches, lookups);
+    EXPECT_EQ(got ? std::optional(got->kind) : std::nullopt, c.kind) << c.what;
+    if (got) {
+      EXPECT_EQ(got->who, c.who) << c.what;
+    }
+    EXPECT_EQ(memo.needs_reaction(c.ticket, watching), got) << c.what;
+    for (std::size_t i = 0; i < askers.size(); ++i) {
+      const Person& p = kTeam[i];
+      EXPECT_EQ(memo.needs_reaction(c.ticket, askers[i]), reaction::needs_reaction(c.ticket, p.me, p.roles, lookups))
+          << c.what << " / " << p.me.login;
+    }
+  }
+}
+
 // A kept answer stays where it is while the memo finds more, for the same
 // ticket and for others, and it is the answer needs_reaction gives.
 TEST(NotesMemo, KeptAnswersStayPut) {

@@ -685,12 +685,22 @@ std::optional<Reaction> NotesMemo::walk_steps(const cache::Issue& ticket, Ticket
     // them out without parsing.
     bool lines_mention(const Step& step, std::uint64_t person, bool all_but) const {
       if (!(step.facts & TicketNotes::kMayMentionAny)) return false;
-      const LoginList people = memo.shared_logins(lookups);
-      const auto picked = [&](std::uint32_t place) { return (people.ids[place] == person) != all_but; };
-      const TicketNotes::Mentions& may = notes.mentions(*step.journal, people, true);
+      if (!people) people = memo.shared_logins(lookups);
+      const auto picked = [&](std::uint32_t place) { return (people->ids[place] == person) != all_but; };
+      // One comment is asked about each later writer in a row: its kept
+      // places are found once. They stay at their place in the ticket's list.
+      std::vector<TicketNotes::Mentions>& kept = notes.facts().mentions;
+      if (asked != &step) {
+        asked_at = static_cast<std::size_t>(&notes.mentions(*step.journal, *people, true) - kept.data());
+        asked = &step;
+      }
+      const TicketNotes::Mentions& may = kept[asked_at];
       if (!may.read && std::ranges::none_of(may.places, picked)) return false;
-      return std::ranges::any_of(notes.lines_mentioned(*step.journal, people), picked);
+      return std::ranges::any_of(notes.lines_mentioned(*step.journal, *people), picked);
     }
+    mutable std::optional<LoginList> people;  // the shared people, once asked
+    mutable const Step* asked = nullptr;      // the step last asked, and its kept places
+    mutable std::size_t asked_at = 0;
   };
   const Asker& who = askers_[asker];
   Road road{*this, notes, walk(ticket, notes, asker), *who.lookups, who.me.id, static_cast<std::uint32_t>(asker)};

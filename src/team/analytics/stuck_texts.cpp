@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <vector>
@@ -111,15 +112,21 @@ std::string fill_holes(std::string_view pattern, std::initializer_list<std::stri
   std::string out;
   out.resize_and_overwrite(most, [&](char* buffer, std::size_t) {
     char* to = buffer;
-    const auto* arg = args.begin();
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-      if (pattern[i] == '{' && i + 1 < pattern.size() && pattern[i + 1] == '}' && arg != args.end()) {
-        to = std::ranges::copy(*arg++, to).out;
-        ++i;
-      } else {
-        *to++ = pattern[i];
-      }
+    // Whole pieces at once: a subject or a link is copied faster than byte by byte.
+    const auto put = [&to](std::string_view piece) {
+      if (piece.empty()) return;
+      std::memcpy(to, piece.data(), piece.size());
+      to += piece.size();
+    };
+    std::string_view rest = pattern;
+    for (const std::string_view arg : args) {
+      const std::size_t hole = rest.find("{}");
+      if (hole == std::string_view::npos) break;
+      put(rest.substr(0, hole));
+      put(arg);
+      rest.remove_prefix(hole + 2);
     }
+    put(rest);
     return static_cast<std::size_t>(to - buffer);
   });
   return out;

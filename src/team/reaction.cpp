@@ -1,7 +1,5 @@
 #include "team/reaction.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -115,13 +113,26 @@ bool concerns_without_notes(const cache::Issue& ticket, const cache::Me& me, std
 
 }  // namespace
 
+namespace {
+
+// The pattern with its one "{}" filled: every answer found carries a reason.
+std::string with_name(std::string_view pattern, std::string_view name) {
+  const std::size_t hole = pattern.find("{}");
+  std::string out;
+  out.reserve(pattern.size() + name.size());
+  out.append(pattern.substr(0, hole)).append(name).append(pattern.substr(hole + 2));
+  return out;
+}
+
+}  // namespace
+
 std::string reason_text(ReactionKind kind, std::string_view person, std::string_view status, bool polish) {
   const ReasonTexts& texts = kReasons[static_cast<std::size_t>(kind)];
   const std::string_view pattern = polish ? texts.polish : texts.english;
   switch (kind) {
     case ReactionKind::NeedsReaction: return std::string(pattern);
-    case ReactionKind::EnteredStatus: return fmt::format(fmt::runtime(pattern), status);
-    default: return fmt::format(fmt::runtime(pattern), person);
+    case ReactionKind::EnteredStatus: return with_name(pattern, status);
+    default: return with_name(pattern, person);
   }
 }
 
@@ -598,19 +609,31 @@ const TicketNotes::Walk& NotesMemo::walk(const cache::Issue& ticket, TicketNotes
     for (const cache::Journal* journal : journals) {
       TicketNotes::Step& step = kept->steps.emplace_back(
           TicketNotes::Step{.id = journal->id, .user = journal->user.id, .journal = journal});
-      if (const auto status = cache::find_attr_value(journal->details, "status_id")) {
-        step.status = *status;
-        step.facts |= TicketNotes::kSetsStatus;
-      }
-      if (const auto assignee = cache::find_attr_value(journal->details, "assigned_to_id")) {
-        step.assignee = *assignee;
-        step.facts |= TicketNotes::kSetsAssignee;
+      // The first detail of each name counts, read in one pass.
+      bool status_seen = false;
+      bool assignee_seen = false;
+      bool flag_seen = false;
+      for (const cache::Detail& detail : journal->details) {
+        if (detail.property != "attr") continue;
+        if (!status_seen && detail.name == "status_id") {
+          status_seen = true;
+          if (const auto status = cache::parse_id_value(detail.new_value)) {
+            step.status = *status;
+            step.facts |= TicketNotes::kSetsStatus;
+          }
+        } else if (!assignee_seen && detail.name == "assigned_to_id") {
+          assignee_seen = true;
+          if (const auto assignee = cache::parse_id_value(detail.new_value)) {
+            step.assignee = *assignee;
+            step.facts |= TicketNotes::kSetsAssignee;
+          }
+        } else if (!flag_seen && detail.name == kHelpdeskFlag) {
+          flag_seen = true;
+          if (detail.new_value == "1") step.facts |= TicketNotes::kFlagOn;
+          if (detail.new_value == "0") step.facts |= TicketNotes::kFlagOff;
+        }
       }
       if (notes.may_mention(*journal)) step.facts |= TicketNotes::kMayMentionAny;
-      const auto flag = helpdesk_flag(*journal);
-      if (flag == "1") step.facts |= TicketNotes::kFlagOn;
-      if (flag == "0") step.facts |= TicketNotes::kFlagOff;
-      if (is_outsider(lookups, journal->user.id, ticket.project.id)) step.facts |= TicketNotes::kOutsider;
       if (!journal->reacted_by.empty()) step.facts |= TicketNotes::kReacted;
     }
   }
@@ -650,6 +673,7 @@ std::optional<Reaction> NotesMemo::walk_steps(const cache::Issue& ticket, Ticket
     const cache::Lookups& lookups;
     std::uint64_t me;
     std::uint32_t asker;
+    std::uint64_t project;
 
     const std::vector<Step>& steps() const { return walk.steps; }
     std::optional<std::uint64_t> first_assignee() const { return walk.first_assignee; }
@@ -669,7 +693,7 @@ std::optional<Reaction> NotesMemo::walk_steps(const cache::Issue& ticket, Ticket
     bool commented(const Step& step) const { return notes.has_text(*step.journal); }
     static bool flag_on(const Step& step) { return step.facts & TicketNotes::kFlagOn; }
     static bool flag_off(const Step& step) { return step.facts & TicketNotes::kFlagOff; }
-    static bool outsider(const Step& step) { return step.facts & TicketNotes::kOutsider; }
+    bool outsider(const Step& step) const { return is_outsider(lookups, step.user, project); }
     bool reacted(const Step& step) const {
       if (!(step.facts & TicketNotes::kReacted)) return false;
       return std::ranges::find(step.journal->reacted_by, me) != step.journal->reacted_by.end();
@@ -703,7 +727,8 @@ std::optional<Reaction> NotesMemo::walk_steps(const cache::Issue& ticket, Ticket
     mutable std::size_t asked_at = 0;
   };
   const Asker& who = askers_[asker];
-  Road road{*this, notes, walk(ticket, notes, asker), *who.lookups, who.me.id, static_cast<std::uint32_t>(asker)};
+  Road road{*this, notes, walk(ticket, notes, asker), *who.lookups, who.me.id, static_cast<std::uint32_t>(asker),
+            ticket.project.id};
   return walk_rules(ticket, who.me.id, who.roles, *who.lookups, road);
 }
 

@@ -178,7 +178,6 @@ class TicketNotes {
   static constexpr std::uint8_t kMayMentionAny = 8;  // `may_mention`
   static constexpr std::uint8_t kFlagOn = 16;       // the helpdesk flag set to "1"
   static constexpr std::uint8_t kFlagOff = 32;      // and to "0"
-  static constexpr std::uint8_t kOutsider = 64;     // its user is an outsider of the project
   static constexpr std::uint8_t kReacted = 128;     // someone reacted to it
   // The steps of the ticket for the askers of one lookups; the places of
   // the askers each step's text mentions, ascending; and by asker place

@@ -285,8 +285,10 @@ std::vector<BlockerNode> row_causes(const World& world, const Draft& draft, cons
   const cache::Issue& ticket = *open.ticket;
   const WalkContext context = world.walk_context();
 
+  const std::vector<std::uint64_t> blockers = open_blocker_ids(ticket, world.loaded.blockers);
   std::vector<Cause> causes;
-  for (const std::uint64_t blocker : open_blocker_ids(ticket, world.loaded.blockers)) {
+  causes.reserve(blockers.size() + 3);  // the blockers, a slow stay, the row and its date
+  for (const std::uint64_t blocker : blockers) {
     causes.emplace_back(BlockerCause{ticket.id, blocker, blocker_status(blocker, context, world.candidates)});
   }
   const std::size_t blocker_count = causes.size();

@@ -310,12 +310,16 @@ bool TicketNotes::has_text(const cache::Journal& journal) {
   return flags & kHasText;
 }
 
+bool TicketNotes::holds_mention_sign(const cache::Journal& journal) {
+  return journal.notes && may_hold_at_sign(*journal.notes);
+}
+
 bool TicketNotes::may_mention(const cache::Journal& journal) {
   std::uint8_t& flags = known(journal);
   if (!(flags & kMayMentionKnown)) {
     // The byte scan first: most notes hold neither sign, and need not be
     // read for text at all.
-    const bool may = journal.notes && may_hold_at_sign(*journal.notes) && has_text(journal);
+    const bool may = holds_mention_sign(journal) && has_text(journal);
     flags |= kMayMentionKnown | (may ? kMayMention : 0);
   }
   return flags & kMayMention;
@@ -393,10 +397,22 @@ std::span<const std::uint32_t> TicketNotes::mentioned(const cache::Journal& jour
   return kept.places;
 }
 
+std::span<const std::uint32_t> TicketNotes::markup_mentioned(const cache::Journal& journal, const LoginList& list) {
+  // The markup's places need no text: whether the notes carry any is asked
+  // only when one of the places is, as most places are never asked.
+  if (!holds_mention_sign(journal)) return {};
+  return mentions(journal, list, false).places;
+}
+
+std::span<const std::uint32_t> TicketNotes::text_mentioned(const cache::Journal& journal, const LoginList& list) {
+  return mentioned(journal, list, false);
+}
+
 bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& list, std::size_t which) {
   // Most questions find their journal's mentions kept: looked up here, in
   // line, from the last kept, as a journal is mostly asked about many
-  // people in a row. Only a journal that may mention anyone has them.
+  // people in a row. Only a journal that may mention anyone is read; one
+  // may have the places of its markup kept without that asked yet.
   const std::size_t at = index(journal);
   const std::size_t key = list.place * 2;
   std::vector<Mentions>& all = facts().mentions;
@@ -407,6 +423,7 @@ bool TicketNotes::text_mentions(const cache::Journal& journal, const LoginList& 
   const auto place = static_cast<std::uint32_t>(which);
   if (!std::ranges::binary_search(kept.places, place)) return false;
   if (!kept.read) {
+    if (!may_mention(journal)) return false;
     kept.places = sanitize::mentioned_logins(text(journal), list.logins, kept.places);
     kept.read = true;
   }

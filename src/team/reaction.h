@@ -86,6 +86,18 @@ class TicketNotes {
   // notes are never parsed.
   [[nodiscard]] bool text_mentions(const cache::Journal& journal, std::string_view login);
   [[nodiscard]] bool lines_mention(const cache::Journal& journal, std::string_view login);
+  // Whether the journal's notes hold an "@" or an "&" at all, read from the
+  // bytes alone: without one, no text of them mentions anyone.
+  [[nodiscard]] static bool holds_mention_sign(const cache::Journal& journal);
+  // Ascending, the places in `list` outside which `text_mentions` is false
+  // for the journal: from its markup alone until its text is read (a note
+  // without text never is), then those its text mentions. Read once per
+  // journal and list; the span lasts until the journal's mentions of the
+  // list are next read.
+  [[nodiscard]] std::span<const std::uint32_t> markup_mentioned(const cache::Journal& journal, const LoginList& list);
+  // The places in `list` whose logins the journal's text mentions, as
+  // `text_mentions` reads them, ascending; read once per journal and list.
+  [[nodiscard]] std::span<const std::uint32_t> text_mentioned(const cache::Journal& journal, const LoginList& list);
   // `text_mentions` for the login at `which` in `list`. The first question
   // about a journal looks its markup's signs up in the list's index (or asks
   // every login without one), and the first login that markup leaves open

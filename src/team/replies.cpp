@@ -1,7 +1,9 @@
 #include "team/replies.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -25,38 +27,92 @@ std::optional<std::uint64_t> read_id(std::string_view text) {
 
 // The first "assigned_to_id" detail decides.
 std::optional<std::uint64_t> new_assignee(const cache::Journal& j) {
+  constexpr std::string_view kAssignee = "assigned_to_id";
   for (const cache::Detail& d : j.details) {
-    if (d.name != "assigned_to_id") continue;
+    // A fixed size compares in line.
+    if (d.name.size() != kAssignee.size() || std::memcmp(d.name.data(), kAssignee.data(), kAssignee.size()) != 0)
+      continue;
     return d.new_value ? read_id(*d.new_value) : std::nullopt;
   }
   return std::nullopt;
 }
 
+// The first kDayTextSize bytes of a text, as two numbers that compare as
+// the bytes do, for the many texts compared with one date part.
+struct DayKey {
+  std::uint64_t high = 0;
+  std::uint16_t low = 0;
+  DayKey() = default;
+  explicit DayKey(const char* bytes) {
+    std::memcpy(&high, bytes, sizeof high);
+    std::memcpy(&low, bytes + sizeof high, sizeof low);
+    if constexpr (std::endian::native == std::endian::little) {
+      high = std::byteswap(high);
+      low = std::byteswap(low);
+    }
+  }
+  friend auto operator<=>(const DayKey&, const DayKey&) = default;
+};
+static_assert(calendar::kDayTextSize == sizeof(std::uint64_t) + sizeof(std::uint16_t));
+
+// A date part that texts cut to their first kDayTextSize bytes are
+// compared with, as bytes.
+class DayFloor {
+ public:
+  explicit DayFloor(std::optional<std::string> floor) : floor_(std::move(floor)) {
+    if (floor_ && floor_->size() == calendar::kDayTextSize) key_ = DayKey(floor_->data());
+  }
+  // Whether the text sorts below the floor; false without one.
+  [[nodiscard]] bool below(std::string_view text) const {
+    if (!floor_) return false;
+    if (floor_->size() == calendar::kDayTextSize && text.size() >= calendar::kDayTextSize)
+      return DayKey(text.data()) < key_;
+    return text.substr(0, calendar::kDayTextSize) < *floor_;
+  }
+
+ private:
+  std::optional<std::string> floor_;
+  DayKey key_;
+};
+
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 using Reply = reaction::TicketNotes::Reply;
 
 // Adds the people of `list` who answered the journal at `request`, which
-// assigned the ticket to `assignee` or may mention someone: each person with
-// a later journal, once, at their first later journal, when the journal
-// assigned the ticket to them or mentioned them and the answer's time
-// reads. `places` and `previous` give per journal its author's place in the
-// list and the position of that person's journal before it.
+// assigned the ticket to `assignee` or holds a sign that may mention
+// someone (`signed`): each person with a later journal, once, at their
+// first later journal, when the journal assigned the ticket to them or
+// mentioned them and the answer's time reads. `places` and `previous` give
+// per journal its author's place in the list and the position of that
+// person's journal before it.
 void add_replies(std::vector<Reply>& found, reaction::TicketNotes& notes,
                  std::span<const cache::Journal* const> journals, std::size_t request, calendar::Timestamp asked_at,
-                 std::optional<std::uint64_t> assignee, std::span<const std::uint32_t> places,
+                 std::optional<std::uint64_t> assignee, bool signed_, std::span<const std::uint32_t> places,
                  std::span<const std::uint32_t> previous, const reaction::LoginList& list) {
   const cache::Journal& asked = *journals[request];
-  // Whether it may mention anyone is asked only when an assignment does not
-  // answer.
-  std::optional<bool> may_mention;
+  // Whom the request may mention is asked only when an assignment does not
+  // answer: first of its markup, and of its text only for a place the
+  // markup leaves open, read then for all places at once.
+  std::span<const std::uint32_t> named;
+  bool markup_read = false;
+  bool text_read = false;
   for (std::size_t j = request + 1; j < journals.size(); ++j) {
     const std::uint32_t place = places[j];
     if (place == kNone || (previous[j] != kNone && previous[j] > request)) continue;
     const std::uint64_t user = list.ids[place];
     if (user == asked.user.id) continue;
     if (assignee != user) {
-      if (!may_mention) may_mention = notes.may_mention(asked);
-      if (!*may_mention || !notes.text_mentions(asked, list, place)) continue;
+      if (!signed_) continue;
+      if (!markup_read) {
+        named = notes.markup_mentioned(asked, list);
+        markup_read = true;
+      }
+      if (!std::ranges::binary_search(named, place)) continue;
+      if (!text_read) {
+        named = notes.text_mentioned(asked, list);
+        text_read = true;
+        if (!std::ranges::binary_search(named, place)) continue;
+      }
     }
     const auto answered = notes.created(*journals[j]);
     if (!answered) continue;
@@ -116,10 +172,10 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
   std::vector<std::uint32_t> last_at(ids.size(), kNone);
   // Tickets whose journals are all dated days before `since` are passed by
   // their dates alone, no time read.
-  const std::optional<std::string> day_floor = calendar::day_floor_text(since);
+  const DayFloor day_floor(calendar::day_floor_text(since));
   std::vector<const NotedTicket*> open;
   for (const NotedTicket& noted : tickets)
-    if (!day_floor || noted.latest_day() >= *day_floor) open.push_back(&noted);
+    if (!day_floor.below(noted.latest_day())) open.push_back(&noted);
   // A ticket read for the first time is read from its journals' records
   // and texts, each far from the last: those of the next tickets are asked
   // for early, the records two tickets ahead and the texts one ahead, so
@@ -158,11 +214,12 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
       for (std::size_t i = 0; i < journals.size(); ++i) {
         // A journal dated days before `since` is passed on its date alone.
         const cache::Journal& journal = *journals[i];
-        if (day_floor && std::string_view(journal.created_on).substr(0, calendar::kDayTextSize) < *day_floor) continue;
-        // One that neither assigns the ticket nor may mention anyone asks no
-        // one, whenever it was written.
+        if (day_floor.below(journal.created_on)) continue;
+        // One that neither assigns the ticket nor holds a sign that may
+        // mention anyone asks no one, whenever it was written.
         const std::optional<std::uint64_t> assignee = new_assignee(journal);
-        if (!assignee && !notes.may_mention(journal)) continue;
+        const bool signed_ = reaction::TicketNotes::holds_mention_sign(journal);
+        if (!assignee && !signed_) continue;
         auto asked_at = notes.created(journal);
         if (!asked_at || *asked_at < since || (kept.from && *asked_at >= *kept.from)) continue;
         if (places.empty()) {
@@ -174,7 +231,7 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
           for (const std::uint32_t place : places)
             if (place != kNone) last_at[place] = kNone;
         }
-        add_replies(kept.found, notes, journals, i, *asked_at, assignee, places, previous, list);
+        add_replies(kept.found, notes, journals, i, *asked_at, assignee, signed_, places, previous, list);
       }
       if (old > 0 && kept.found.size() > old) {
         std::ranges::inplace_merge(kept.found, kept.found.begin() + static_cast<std::ptrdiff_t>(old),

@@ -622,6 +622,67 @@ TEST(TicketNotes, MentionsOfAListWithOrWithoutItsIndex) {
   }
 }
 
+// The places of a list a journal's markup leaves open hold every place its
+// text mentions, and those read from the text are the logins the text
+// mentions one by one, whichever of the three questions comes first: a sign
+// in a comment alone, with or without text beside it, never mentions.
+TEST(TicketNotes, PlacesOfAListAgreeWithEachLogin) {
+  const cache::Issue ticket = Ticket(1)
+                                  .journal(Journal(1).notes("<p>@anna</p>"))
+                                  .journal(Journal(2).notes("<!-- @anna --><p>hi</p>"))
+                                  .journal(Journal(3).notes("<!-- @anna -->"))
+                                  .journal(Journal(4).notes("<p>@ann</p>"))
+                                  .journal(Journal(5).notes("<p>&#64;piotr, @OLA.</p>"))
+                                  .journal(Journal(6).notes("<p>Q&amp;A</p>"))
+                                  .journal(Journal(7).status_change(1, 2));
+  const std::vector<std::string> logins = {"ann", "anna", "ola", "piotr"};
+  reaction::NotesMemo memo;
+  const reaction::LoginList list = memo.logins(logins);
+  enum class First { Markup, Text, EachPlace };
+  for (const First first : {First::Markup, First::Text, First::EachPlace}) {
+    reaction::TicketNotes notes(ticket);
+    for (std::size_t journal = 0; journal < ticket.journals.size(); ++journal) {
+      const cache::Journal& j = ticket.journals[journal];
+      std::vector<std::uint32_t> expected;
+      reaction::TicketNotes plain(ticket);
+      for (std::uint32_t which = 0; which < logins.size(); ++which)
+        if (plain.text_mentions(j, logins[which])) expected.push_back(which);
+      const auto message = testing::Message() << "journal " << journal << ", first " << static_cast<int>(first);
+      if (first == First::EachPlace) {
+        for (std::uint32_t which = 0; which < logins.size(); ++which)
+          EXPECT_EQ(notes.text_mentions(j, list, which), std::ranges::binary_search(expected, which)) << message;
+      }
+      if (first != First::Text) {
+        const auto markup = notes.markup_mentioned(j, list);
+        EXPECT_TRUE(std::ranges::includes(markup, expected)) << message;
+        for (std::uint32_t which = 0; which < logins.size(); ++which)
+          EXPECT_EQ(notes.text_mentions(j, list, which), std::ranges::binary_search(expected, which)) << message;
+      }
+      const auto text = notes.text_mentioned(j, list);
+      EXPECT_EQ(std::vector<std::uint32_t>(text.begin(), text.end()), expected) << message;
+      // Read, only a note without text keeps what its markup left open.
+      const auto kept = notes.markup_mentioned(j, list);
+      if (notes.has_text(j)) {
+        EXPECT_EQ(std::vector<std::uint32_t>(kept.begin(), kept.end()), expected) << message << ", once read";
+      } else {
+        EXPECT_TRUE(std::ranges::includes(kept, expected)) << message << ", once read";
+      }
+      for (std::uint32_t which = 0; which < logins.size(); ++which)
+        EXPECT_EQ(notes.text_mentions(j, list, which), std::ranges::binary_search(expected, which)) << message;
+    }
+  }
+  // The plain answers themselves, written out.
+  reaction::TicketNotes notes(ticket);
+  const std::vector<std::vector<std::uint32_t>> mentioned = {{1}, {}, {}, {0}, {2, 3}, {}, {}};
+  for (std::size_t journal = 0; journal < ticket.journals.size(); ++journal) {
+    const auto text = notes.text_mentioned(ticket.journals[journal], list);
+    EXPECT_EQ(std::vector<std::uint32_t>(text.begin(), text.end()), mentioned[journal]) << "journal " << journal;
+  }
+  EXPECT_FALSE(reaction::TicketNotes::holds_mention_sign(ticket.journals[6]));
+  EXPECT_TRUE(reaction::TicketNotes::holds_mention_sign(ticket.journals[5]));
+  EXPECT_TRUE(reaction::TicketNotes::holds_mention_sign(ticket.journals[2]));
+}
+
 // The logins of a list a journal's lines mention are those lines_mention
 // finds one by one: a quote and a run of paragraphs read otherwise in the
 // lines than in the text.

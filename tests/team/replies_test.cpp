@@ -171,6 +171,61 @@ TEST(ReplyDelays, WhichJournalsAsk) {
   }
 }
 
+// Whom a request mentions is read from its text, never from its markup
+// alone: a sign in a comment or an attribute, with no text or other text
+// beside it, asks no one, and a longer login the markup leaves open is not
+// the one the text names. Only the later authors are asked about.
+TEST(ReplyDelays, MentionsAreReadFromTheText) {
+  platform::ScopedZone warsaw("Europe/Warsaw");
+  calendar::install_calendar(calendar::Calendar{});
+  const std::map<std::uint64_t, std::string> people = {{7, "anna"}, {8, "bob"}, {9, "ann"}};
+  const auto since = *calendar::parse_date("2025-03-01T00:00:00Z");
+  const auto request = [](const char* notes) { return Journal(1).by(5).at("2025-03-03T10:00:00Z").notes(notes); };
+  const cache::Journal by_anna = Journal(2).by(7).at("2025-03-05T09:00:00Z");
+  const cache::Journal by_bob = Journal(3).by(8).at("2025-03-06T09:00:00Z");
+  const cache::Journal by_ann = Journal(4).by(9).at("2025-03-07T09:00:00Z");
+  struct Case {
+    const char* what;
+    std::vector<cache::Journal> journals;
+    Delays expected;
+  };
+  const Case cases[] = {
+      {"a sign in a comment alone", {request("<!-- @anna -->"), by_anna}, {}},
+      {"a sign in a comment beside text", {request("<!-- @anna --><p>see</p>"), by_anna}, {}},
+      {"a sign in an attribute with no text", {request("<img alt=\"@anna\">"), by_anna}, {}},
+      {"a sign in a comment, assigned", {request("<!-- @anna -->").assign(5, 7), by_anna}, {{7, {2}}}},
+      {"a shorter login", {request("<p>@ann</p>"), by_anna, by_ann}, {{9, {4}}}},
+      {"the longer login", {request("<p>@anna</p>"), by_anna, by_ann}, {{7, {2}}}},
+      {"two mentioned, both answer", {request("<p>@bob @anna</p>"), by_anna, by_bob}, {{7, {2}}, {8, {3}}}},
+      {"one mentioned, another answers", {request("<p>@bob</p>"), by_anna}, {}},
+      {"mentioned in the text, assigned to the other",
+       {request("<p>@bob</p>").assign(5, 7), by_anna, by_bob},
+       {{7, {2}}, {8, {3}}}},
+  };
+  for (const Case& c : cases) {
+    cache::Issue ticket = testing_support::Ticket(1);
+    ticket.journals = c.journals;
+    const std::map<std::uint64_t, cache::Issue> tickets = {{1, ticket}};
+    EXPECT_EQ(replies::reply_delays_by_person(tickets, since, people, {}), c.expected) << c.what;
+    // Asked through a memo that has read the notes' signs for the same list.
+    reaction::NotesMemo memo;
+    EXPECT_EQ(replies::reply_delays_by_person(tickets, since, people, {}, memo), c.expected) << c.what;
+    std::vector<std::string> logins;
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, login] : people) {
+      ids.push_back(id);
+      logins.push_back(login);
+    }
+    const reaction::LoginList list = memo.logins(logins, ids);
+    reaction::TicketNotes& notes = memo.of(tickets.at(1));
+    for (std::uint32_t which = 0; which < logins.size(); ++which) {
+      EXPECT_EQ(notes.text_mentions(tickets.at(1).journals[0], list, which),
+                reaction::TicketNotes(tickets.at(1)).text_mentions(tickets.at(1).journals[0], logins[which]))
+          << c.what << " / " << logins[which];
+    }
+  }
+}
+
 // Whether a request falls at or after the start is its moment's question,
 // not its date's: offsets carry a time across midnight both ways. A memo
 // asked first from a later start answers as a fresh call.

@@ -1246,17 +1246,22 @@ bool html_may_mention_login(std::string_view html, std::string_view login) {
 
 MentionSigns html_mention_signs(std::string_view html) {
   MentionSigns signs;
-  signs.any = html.find('@') != std::string_view::npos || html.find('&') != std::string_view::npos;
+  const std::size_t first_at = html.find('@');
+  const std::size_t first_amp = html.find('&');
+  signs.any = first_at != std::string_view::npos || first_amp != std::string_view::npos;
   if (!signs.any) return signs;
-  signs.entity = html.find("&#") != std::string_view::npos || html.find("&commat") != std::string_view::npos;
-  for (std::size_t at = html.find('@'); at != std::string_view::npos; at = html.find('@', at + 1)) {
-    std::string run;
-    for (std::size_t k = at + 1; k < html.size(); ++k) {
-      const auto c = static_cast<unsigned char>(html[k]);
+  // Most markup holds no "&": the entities are looked for only after one.
+  signs.entity = first_amp != std::string_view::npos && (html.find("&#", first_amp) != std::string_view::npos ||
+                                                         html.find("&commat", first_amp) != std::string_view::npos);
+  for (std::size_t at = first_at; at != std::string_view::npos; at = html.find('@', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < html.size()) {
+      const auto c = static_cast<unsigned char>(html[end]);
       if (c == '<' || c == '&' || c <= ' ' || c >= 0x7F) break;
-      run.push_back(ascii_lower(static_cast<char>(c)));
+      ++end;
     }
-    signs.runs.push_back(std::move(run));
+    std::string& run = signs.runs.emplace_back(html.substr(at + 1, end - at - 1));
+    for (char& c : run) c = ascii_lower(c);
   }
   return signs;
 }
@@ -1310,13 +1315,18 @@ std::vector<std::uint32_t> LoginIndex::may_mention(const MentionSigns& signs) co
       from = starts_[first];
       to = starts_[first + 1];
     }
+    // The logins share the run's first byte: the rest is compared in line,
+    // as most part at the next byte or two.
     for (std::size_t i = from; i < to; ++i) {
-      const std::string_view login = ascii_[i].lower;
+      const std::string& login = ascii_[i].lower;
       const std::size_t n = std::min(run.size(), login.size());
-      if (login.compare(0, n, run, 0, n) == 0) places.push_back(ascii_[i].place);
+      std::size_t k = run.empty() ? 0 : 1;
+      while (k < n && login[k] == run[k]) ++k;
+      if (k >= n) places.push_back(ascii_[i].place);
     }
   }
-  std::ranges::sort(places);
+  // Mostly a single place, in order already.
+  if (!std::ranges::is_sorted(places)) std::ranges::sort(places);
   places.erase(std::ranges::unique(places).begin(), places.end());
   return places;
 }

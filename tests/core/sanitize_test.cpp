@@ -491,6 +491,37 @@ TEST(HtmlMentionSigns, AnswerEachLoginAsTheMarkup) {
   }
 }
 
+// Signs read once answer as the markup read for one login, and the index
+// finds those logins: an entity after another "&", signs beside an "&", runs
+// that several logins begin, and a login twice over.
+TEST(HtmlMentionSigns, EntitiesAfterOtherAmpersandsAndManyRuns) {
+  const std::vector<std::string> logins = {"ola", "jan", "Janek", "o", "jan", "ja", "zed"};
+  const LoginIndex index(logins);
+  const std::string_view cases[] = {
+      "<p>Q&amp;A &#64;ola</p>",
+      "<p>Q&amp;A &commat;ola</p>",
+      "<p>Q&amp;A &#x40;ola</p>",
+      "<p>@ola &amp; @jan</p>",
+      "<p>@janek @o @ZED</p>",
+      "<p>Q&amp;A @j</p>",
+      "<p>a & b</p>",
+      "<p>&</p>",
+      "<p>@jan&amp;co</p>",
+      "@",
+      "<p>@ja",
+  };
+  for (const std::string_view html : cases) {
+    const MentionSigns signs = html_mention_signs(html);
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t i = 0; i < logins.size(); ++i) {
+      const bool may = html_may_mention_login(html, logins[i]);
+      EXPECT_EQ(html_may_mention_login(signs, logins[i]), may) << html << " / " << logins[i];
+      if (may) expected.push_back(i);
+    }
+    EXPECT_EQ(index.may_mention(signs), expected) << html;
+  }
+}
+
 // A list's index finds, from the signs alone, exactly the logins the markup
 // may mention: prefixes either way, a sign with no run, logins in upper
 // case, twice over, outside ASCII or empty.

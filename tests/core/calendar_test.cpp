@@ -419,6 +419,25 @@ TEST(Timestamps, ServerFormFieldByField) {
   for (const Case& c : cases) EXPECT_EQ(parse_date(c.text), c.expected) << c.text;
 }
 
+// The server's form reads as the same text with "+00:00" for its "Z",
+// which the general reading takes, whatever single byte is changed: every
+// byte value at every place before the "Z".
+TEST(Timestamps, ServerFormAgreesWithItsOffsetForm) {
+  const std::string bases[] = {"2025-03-01T10:20:30Z", "2024-02-29T23:59:59Z", "1678-01-01T00:00:00Z",
+                               "2261-12-31T19:09:09Z"};
+  for (const std::string& base : bases) {
+    ASSERT_TRUE(parse_date(base).has_value()) << base;
+    for (std::size_t at = 0; at + 1 < base.size(); ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text = base;
+        text[at] = static_cast<char>(byte);
+        const std::string offset = text.substr(0, text.size() - 1) + "+00:00";
+        EXPECT_EQ(parse_date(text), parse_date(offset)) << base << " with byte " << byte << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(Timestamps, Refused) {
   const char* cases[] = {
       "",

@@ -661,7 +661,9 @@ const TicketNotes::Walk& NotesMemo::walk(const cache::Issue& ticket, TicketNotes
     for (TicketNotes::Step& step : kept->steps) {
       step.askers_from = static_cast<std::uint32_t>(kept->askers.size());
       if (step.facts & TicketNotes::kMayMentionAny) {
-        for (const std::uint32_t place : notes.mentioned(*step.journal, list, false)) {
+        // The markup alone: a walk reads a text only when it comes to a
+        // journal that may mention its asker.
+        for (const std::uint32_t place : notes.mentions(*step.journal, list, false).places) {
           kept->askers.push_back(place);
           if (askers_[place].me.id != step.user) kept->mentioned[place] = 1;
         }
@@ -674,8 +676,8 @@ const TicketNotes::Walk& NotesMemo::walk(const cache::Issue& ticket, TicketNotes
 
 bool NotesMemo::may_concern(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
   const Asker& who = askers_[asker];
-  // A mention is the one reason left: only a journal of someone else that
-  // mentions the person in its text can give one.
+  // A mention is the one reason left: only a journal of someone else whose
+  // markup may mention the person can give one.
   return concerns_without_notes(ticket, who.me, who.roles) || walk(ticket, notes, asker).mentioned[asker];
 }
 
@@ -717,7 +719,7 @@ std::optional<Reaction> NotesMemo::walk_steps(const cache::Issue& ticket, Ticket
     }
     bool mentions_me(const Step& step) const {
       const auto places = std::span(walk.askers).subspan(step.askers_from, step.askers_to - step.askers_from);
-      return std::ranges::binary_search(places, asker);
+      return std::ranges::binary_search(places, asker) && notes.text_mentions(*step.journal, memo.asker_logins(), asker);
     }
     bool mentions_other(const Step& step) const { return lines_mention(step, me, true); }
     bool mentions(const Step& step, std::uint64_t person) const { return lines_mention(step, person, false); }

@@ -192,8 +192,8 @@ class TicketNotes {
   static constexpr std::uint8_t kFlagOff = 32;      // and to "0"
   static constexpr std::uint8_t kReacted = 128;     // someone reacted to it
   // The steps of the ticket for the askers of one lookups; the places of
-  // the askers each step's text mentions, ascending; and by asker place
-  // whether a note of someone else mentions them.
+  // the askers each step's markup may mention, ascending; and by asker
+  // place whether a note of someone else may mention them.
   struct Walk {
     const cache::Lookups* lookups = nullptr;
     std::optional<std::uint64_t> first_assignee;
@@ -297,7 +297,8 @@ class NotesMemo {
   // The ticket's steps for the asker's lookups, with the mentions of all
   // askers read once per journal.
   [[nodiscard]] const TicketNotes::Walk& walk(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker);
-  // `may_concern` for the asker.
+  // `may_concern` for the asker, with the notes' markup alone: true for
+  // anyone it may mention.
   [[nodiscard]] bool may_concern(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker);
   // `needs_reaction` for the asker, walking the ticket's steps.
   [[nodiscard]] std::optional<Reaction> walk_steps(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker);

@@ -459,7 +459,8 @@ TEST(NotesMemo, WalksTheRulesAsNeedsReaction) {
 // The latest journal that asks the person decides, and only a journal of
 // theirs with a greater id answers it: journals sharing an id, listed out
 // of order, asking nothing after an answer, or asking again after one.
-// Every asker of the memo gets needs_reaction's answer.
+// Every asker of the memo gets needs_reaction's answer, also where the
+// markup names someone the text does not.
 TEST(NeedsReaction, TheLatestAskDecides) {
   auto comment = [](std::uint64_t id, std::uint64_t by, std::string html) {
     return Journal(id).by(by).notes(std::move(html));
@@ -504,6 +505,10 @@ TEST(NeedsReaction, TheLatestAskDecides) {
        Ticket(9).author(2).status(2).journal(comment(1, 2, "<p>@anna @ola which?</p>"))
            .journal(Journal(2).by(5).status_change(1, 2)),
        ReactionKind::Mentioned, 2},
+      {"mentioned, then I wrote", Ticket(11).journal(comment(1, 2, "<p>@anna x</p>")).journal(comment(2, 1, "<p>ok</p>")),
+       std::nullopt},
+      {"named only inside a markup comment, before a mention of someone else",
+       Ticket(12).journal(comment(1, 5, "<!-- @anna --><p>@jan look</p>")), std::nullopt},
       {"assigned at creation, my journal listed last with a lower id",
        Ticket(10).author(2).assigned(1).status(2).journal(Journal(2).by(5).status_change(1, 2))
            .journal(Journal(1).by(1).status_change(2, 1)),

@@ -660,16 +660,23 @@ struct Codec<T> {
       in.bump();
       if (!read_object(in, out)) return false;
       in.leave();
-      return true;
+      return read_done(out);
     }
     if (c == '[' && !object_only) {
       if (!in.enter()) return false;
       in.bump();
       if (!read_array(in, out, union_name)) return false;
       in.leave();
-      return true;
+      return read_done(out);
     }
     return in.fail_invalid_type(expected());
+  }
+
+  // The record's own step after a whole read, while what it read is still
+  // fresh in the cache; true.
+  static bool read_done(T& out) {
+    if constexpr (requires { R::read_done(out); }) R::read_done(out);
+    return true;
   }
 
   // After `{`, or after a union's tag when `tag` is set (the tag was the
@@ -751,8 +758,10 @@ struct Codec<T> {
   // ---- from a parsed value
 
   static bool read(ValueReader& in, const Value& v, T& out) {
-    if (const Object* o = v.as_object()) return read_members(in, std::span<const Object::Member>(o->begin(), o->end()), out, {});
-    if (const Array* a = v.as_array(); a && !object_only) return read_elements(in, *a, out, {});
+    if (const Object* o = v.as_object()) {
+      return read_members(in, std::span<const Object::Member>(o->begin(), o->end()), out, {}) && read_done(out);
+    }
+    if (const Array* a = v.as_array(); a && !object_only) return read_elements(in, *a, out, {}) && read_done(out);
     return in.fail(invalid_type(found_value(v), expected()));
   }
 
@@ -984,7 +993,8 @@ struct Codec<T> {
     bool ok = true;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       ((index == I ? (ok = Codec<std::variant_alternative_t<I, T>>::read_members(in, members, out.template emplace<I>(),
-                                                                                 kTag),
+                                                                                 kTag) &&
+                           Codec<std::variant_alternative_t<I, T>>::read_done(std::get<I>(out)),
                       true)
                    : false) ||
        ...);
@@ -996,7 +1006,8 @@ struct Codec<T> {
     bool ok = true;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       ((index == I ? (ok = Codec<std::variant_alternative_t<I, T>>::read_elements(in, items, out.template emplace<I>(),
-                                                                                  U::name),
+                                                                                  U::name) &&
+                           Codec<std::variant_alternative_t<I, T>>::read_done(std::get<I>(out)),
                       true)
                    : false) ||
        ...);
@@ -1008,7 +1019,8 @@ struct Codec<T> {
   static bool read_variant_object(PullReader& in, std::size_t index, T& out) {
     bool ok = true;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((index == I ? (ok = Codec<std::variant_alternative_t<I, T>>::read_object(in, out.template emplace<I>(), kTag),
+      ((index == I ? (ok = Codec<std::variant_alternative_t<I, T>>::read_object(in, out.template emplace<I>(), kTag) &&
+                           Codec<std::variant_alternative_t<I, T>>::read_done(std::get<I>(out)),
                       true)
                    : false) ||
        ...);
@@ -1020,7 +1032,8 @@ struct Codec<T> {
     bool ok = true;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       ((index == I ? (ok = Codec<std::variant_alternative_t<I, T>>::read_array(in, out.template emplace<I>(), U::name,
-                                                                              false),
+                                                                              false) &&
+                           Codec<std::variant_alternative_t<I, T>>::read_done(std::get<I>(out)),
                       true)
                    : false) ||
        ...);

@@ -52,6 +52,11 @@
 // with json::rest(&T::member); such a record is read from an object only, and
 // the gathered members are written back where the field is declared.
 //
+// A record may take a step of its own once it has read whole, from text or
+// from a value, while what it read is still fresh in the cache: a member
+// `static void read_done(T& out);` of json::Record<T> is called then, and
+// never for a record that did not read. Writing does not call it.
+//
 // Value types understood everywhere: bool, std::uint32_t, std::uint64_t,
 // std::int32_t, std::int64_t, double, std::string, json::Value (untyped),
 // json::DateTime (RFC 3339 with offset), std::optional<T>, std::vector<T>,

@@ -1,10 +1,13 @@
 #include "team/cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
+#include <span>
 #include <unordered_set>
 
 #include "core/calendar.h"
@@ -126,7 +129,58 @@ bool qualifies_as_resolved(const std::map<std::uint64_t, MoveTotals>& moves_into
   return 10 * into->second.from_work >= 6 * into->second.all;
 }
 
+// The first kDayTextSize bytes of a text as two numbers that compare as
+// the bytes do.
+struct DayKey {
+  std::uint64_t high = 0;
+  std::uint16_t low = 0;
+  explicit DayKey(const char* bytes) {
+    std::memcpy(&high, bytes, sizeof high);
+    std::memcpy(&low, bytes + sizeof high, sizeof low);
+    if constexpr (std::endian::native == std::endian::little) {
+      high = std::byteswap(high);
+      low = std::byteswap(low);
+    }
+  }
+  DayKey() = default;
+  friend auto operator<=>(const DayKey&, const DayKey&) = default;
+};
+static_assert(calendar::kDayTextSize == sizeof(std::uint64_t) + sizeof(std::uint16_t));
+
+// `latest_journal_day` read from the journals. Each text's size and place
+// are read once, as the texts may lie far apart.
+std::string_view latest_day_of(std::span<const Journal> journals) {
+  std::string_view latest;
+  DayKey key;  // of `latest` when it is a whole date part
+  for (const Journal& journal : journals) {
+    const std::string_view text = journal.created_on;
+    if (text.size() >= calendar::kDayTextSize) {
+      const DayKey day(text.data());
+      if (latest.size() == calendar::kDayTextSize ? day <= key : text.substr(0, calendar::kDayTextSize) <= latest)
+        continue;
+      key = day;
+      latest = text.substr(0, calendar::kDayTextSize);
+    } else if (text > latest) {
+      latest = text;
+    }
+  }
+  return latest;
+}
+
 }  // namespace
+
+void JournalDay::keep(const std::vector<Journal>& journals) {
+  const std::string_view day = latest_day_of(journals);
+  from_ = journals.data();
+  count_ = journals.size();
+  size_ = static_cast<std::uint8_t>(std::min(day.size(), day_.size()));
+  std::copy_n(day.data(), size_, day_.data());
+}
+
+std::string_view latest_journal_day(const Issue& ticket) {
+  if (const auto kept = ticket.journal_day.of(ticket.journals)) return *kept;
+  return latest_day_of(ticket.journals);
+}
 
 std::size_t IdPairHash::operator()(const IdPair& p) const noexcept {
   return static_cast<std::size_t>(mix(mix(p.first ^ hash_seed()) ^ p.second));

@@ -139,6 +139,12 @@ void derive_cache_facts(LoadedData& loaded);
 // White space trimmed at both ends, then as parse_id_value: " +7 " gives 7.
 [[nodiscard]] std::optional<std::uint64_t> trimmed_id_value(const std::optional<std::string>& value);
 
+// The greatest `created_on` of the ticket's journals cut to its first
+// `calendar::kDayTextSize` bytes, compared as bytes; empty without journals.
+// The day kept when the ticket was read answers when it is still for these
+// journals; otherwise the journals are read. It points into the ticket.
+[[nodiscard]] std::string_view latest_journal_day(const Issue& ticket);
+
 // The journals in ascending id; equal ids keep the file order.
 [[nodiscard]] std::vector<const Journal*> journals_in_order(const Issue& ticket);
 

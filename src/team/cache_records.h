@@ -10,22 +10,26 @@
 // `LoadedData` is the whole file plus what loading adds (see team/cache.h):
 // three hash maps of facts derived from the journals, the people's logins of
 // the shared folder, and three inputs that the Stuck and Standup screens
-// fill. Reading the file leaves the additions empty.
+// fill. Reading the file leaves the additions empty. Each ticket read keeps
+// one fact of its own beside its journals: their latest day.
 //
 // Ids are u64; maps keyed by id iterate in ascending id. Date-time texts of
 // tickets and journals are held as written and parsed only where a rule
 // needs a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/calendar.h"
 #include "core/calendar_types.h"
 #include "core/date_map.h"
 #include "core/on_demand.h"
@@ -100,6 +104,48 @@ struct Journal {
   friend bool operator==(const Journal&, const Journal&) = default;
 };
 
+// The greatest date part among a ticket's journals, kept when the ticket is
+// read, while its journals are fresh in the cache (see
+// `cache::latest_journal_day`). It answers only for the journals it was
+// taken from, at the same place and count: a ticket made by hand, a copy, or
+// one whose journals were replaced or added to works the day out again. It
+// is no part of the ticket's value: any two compare equal.
+class JournalDay {
+ public:
+  JournalDay() = default;
+  // A copy's journals lie elsewhere: it keeps nothing.
+  JournalDay(const JournalDay&) noexcept {}
+  JournalDay& operator=(const JournalDay&) noexcept {
+    from_ = nullptr;
+    return *this;
+  }
+  // Moving the ticket moves its journals along; the source keeps nothing.
+  JournalDay(JournalDay&& other) noexcept { *this = std::move(other); }
+  JournalDay& operator=(JournalDay&& other) noexcept {
+    from_ = std::exchange(other.from_, nullptr);
+    count_ = other.count_;
+    day_ = other.day_;
+    size_ = other.size_;
+    return *this;
+  }
+
+  // Works the day out from the journals and keeps it for them.
+  void keep(const std::vector<Journal>& journals);
+  // The day kept for exactly these journals; none otherwise.
+  [[nodiscard]] std::optional<std::string_view> of(const std::vector<Journal>& journals) const {
+    if (from_ == nullptr || from_ != journals.data() || count_ != journals.size()) return std::nullopt;
+    return std::string_view(day_.data(), size_);
+  }
+
+  friend bool operator==(const JournalDay&, const JournalDay&) { return true; }
+
+ private:
+  const Journal* from_ = nullptr;
+  std::size_t count_ = 0;
+  std::array<char, calendar::kDayTextSize> day_{};
+  std::uint8_t size_ = 0;
+};
+
 // One file of a ticket.
 struct Attachment {
   std::uint64_t id = 0;
@@ -156,6 +202,7 @@ struct Issue {
   std::string updated_on;  // compared byte for byte to order tickets by change
   std::optional<std::string> closed_on;
   std::vector<Journal> journals;
+  JournalDay journal_day;  // not in the file: kept by the reader
   std::optional<std::vector<Attachment>> attachments;
   std::optional<Sprint> easy_sprint;
   std::optional<double> easy_story_points;
@@ -437,6 +484,7 @@ struct json::Record<cache::Issue> {
       json::defaulted("relations", &cache::Issue::relations),
       json::defaulted("children", &cache::Issue::children),
   };
+  static void read_done(cache::Issue& ticket) { ticket.journal_day.keep(ticket.journals); }
 };
 
 template <>

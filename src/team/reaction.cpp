@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 
 #include "core/calendar.h"
 #include "core/sanitize.h"
@@ -38,45 +36,6 @@ bool may_hold_at_sign(std::string_view notes) {
   // Two scans for one byte each beat one scan for either byte, which tests
   // every byte against the set one by one.
   return notes.find('@') != std::string_view::npos || notes.find('&') != std::string_view::npos;
-}
-
-// The first kDayTextSize bytes of a text as two numbers that compare as
-// the bytes do.
-struct DayKey {
-  std::uint64_t high = 0;
-  std::uint16_t low = 0;
-  explicit DayKey(const char* bytes) {
-    std::memcpy(&high, bytes, sizeof high);
-    std::memcpy(&low, bytes + sizeof high, sizeof low);
-    if constexpr (std::endian::native == std::endian::little) {
-      high = std::byteswap(high);
-      low = std::byteswap(low);
-    }
-  }
-  DayKey() = default;
-  friend auto operator<=>(const DayKey&, const DayKey&) = default;
-};
-static_assert(calendar::kDayTextSize == sizeof(std::uint64_t) + sizeof(std::uint16_t));
-
-// The greatest `created_on` of the journals cut to its first kDayTextSize
-// bytes, compared as bytes; empty without journals. Each text's size and
-// place are read once, as the texts lie far apart.
-std::string_view latest_day_of(std::span<const cache::Journal> journals) {
-  std::string_view latest;
-  DayKey key;  // of `latest` when it is a whole date part
-  for (const cache::Journal& journal : journals) {
-    const std::string_view text = journal.created_on;
-    if (text.size() >= calendar::kDayTextSize) {
-      const DayKey day(text.data());
-      if (latest.size() == calendar::kDayTextSize ? day <= key : text.substr(0, calendar::kDayTextSize) <= latest)
-        continue;
-      key = day;
-      latest = text.substr(0, calendar::kDayTextSize);
-    } else if (text > latest) {
-      latest = text;
-    }
-  }
-  return latest;
 }
 
 // The quick test first, as the full one lower-cases the whole text.
@@ -466,11 +425,7 @@ std::optional<calendar::Timestamp> TicketNotes::latest_created() {
   return *latest;
 }
 
-std::string_view TicketNotes::latest_day() {
-  std::optional<std::string>& latest = facts().latest_day;
-  if (!latest) latest.emplace(latest_day_of(std::span(first_, count_)));  // short enough to stay inside the string
-  return *latest;
-}
+std::string_view TicketNotes::latest_day() { return cache::latest_journal_day(*ticket_); }
 
 std::string_view TicketNotes::status_since() {
   std::optional<std::string_view>& since = facts().status_since;
@@ -531,23 +486,24 @@ std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_
     }
     walk_ = std::move(walk);
     listed_ = std::move(listed);
-    // The latest days read one field of every journal, each far from the
-    // last: the fields a few tickets ahead are asked for early, and their
-    // texts a little later, so that the reads overlap instead of waiting
-    // one by one.
+    // A ticket read from the file keeps its latest day. Without it (a copy,
+    // a ticket made by hand) the day reads one field of every journal, each
+    // far from the last: the fields a few tickets ahead are asked for early,
+    // and their texts a little later, so that the reads overlap instead of
+    // waiting one by one.
     constexpr std::size_t kFieldsAhead = 2;
     constexpr std::size_t kTextsAhead = 1;
+    const auto unkept = [this](std::size_t i) -> std::span<const cache::Journal> {
+      if (i >= walk_.size()) return {};
+      const cache::Issue& ticket = *walk_[i].ticket;
+      if (ticket.journal_day.of(ticket.journals)) return {};
+      return ticket.journals;
+    };
     for (std::size_t i = 0; i < walk_.size(); ++i) {
-      if (i + kFieldsAhead < walk_.size()) {
-        for (const cache::Journal& journal : walk_[i + kFieldsAhead].ticket->journals)
-          __builtin_prefetch(&journal.created_on);
-      }
-      if (i + kTextsAhead < walk_.size()) {
-        for (const cache::Journal& journal : walk_[i + kTextsAhead].ticket->journals)
-          __builtin_prefetch(journal.created_on.data());
-      }
+      for (const cache::Journal& journal : unkept(i + kFieldsAhead)) __builtin_prefetch(&journal.created_on);
+      for (const cache::Journal& journal : unkept(i + kTextsAhead)) __builtin_prefetch(journal.created_on.data());
       Noted& noted = walk_[i];
-      const std::string_view day = latest_day_of(noted.ticket->journals);
+      const std::string_view day = cache::latest_journal_day(*noted.ticket);
       noted.day_size = static_cast<std::uint8_t>(std::min(day.size(), noted.day.size()));
       std::copy_n(day.data(), noted.day_size, noted.day.data());
     }

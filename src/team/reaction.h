@@ -127,8 +127,7 @@ class TicketNotes {
   [[nodiscard]] std::optional<calendar::Timestamp> created(const cache::Journal& journal);
   // The latest time among the journals that read; none without one.
   [[nodiscard]] std::optional<calendar::Timestamp> latest_created();
-  // The greatest of the journals' `created_on` cut to its first
-  // `calendar::kDayTextSize` bytes, compared as bytes; empty without journals.
+  // `cache::latest_journal_day` of the ticket.
   [[nodiscard]] std::string_view latest_day();
   // `cache::status_since` of the ticket, found once.
   [[nodiscard]] std::string_view status_since();
@@ -209,9 +208,6 @@ class TicketNotes {
     std::vector<const cache::Journal*> in_order;
     std::optional<std::string_view> status_since;
     std::optional<std::pair<std::uint64_t, Assignment>> assignment;
-    // The greatest date part of a `created_on`, kept here to spare a visit
-    // to the journals on every later call.
-    std::optional<std::string> latest_day;
     std::vector<std::uint8_t> known;           // by position in the ticket's journals
     std::vector<calendar::Timestamp> created;  // the same, once a time is asked
     std::forward_list<Parsed> parsed;          // a parsed text stays where it is

@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "json/writer.h"
@@ -72,6 +74,15 @@ struct Tree {
   std::string label;
   std::vector<Tree> kids;
 };
+
+// A record that finishes its own reading with the sum of its parts; the
+// step counts its runs in `finish_runs`.
+struct Tally {
+  std::vector<std::uint32_t> parts;
+  std::uint32_t sum = 0;
+};
+inline int finish_runs = 0;
+using Counted = std::variant<Note, Tally>;
 
 // Keys of many widths, from one byte to past two words.
 struct Widths {
@@ -167,6 +178,21 @@ template <>
 struct json::Tagged<Step> {
   static constexpr std::string_view name = "Step";
   static constexpr std::array<std::string_view, 2> words{"note", "logTime"};
+};
+template <>
+struct json::Record<Tally> {
+  static constexpr std::string_view name = "Tally";
+  static constexpr auto fields = std::tuple{json::defaulted("parts", &Tally::parts)};
+  static void read_done(Tally& tally) {
+    tally.sum = 0;
+    for (const std::uint32_t part : tally.parts) tally.sum += part;
+    ++finish_runs;
+  }
+};
+template <>
+struct json::Tagged<Counted> {
+  static constexpr std::string_view name = "Counted";
+  static constexpr std::array<std::string_view, 2> words{"note", "tally"};
 };
 template <>
 struct json::Untagged<Who> {
@@ -695,6 +721,72 @@ TEST(Record, UntaggedUnionsTakeTheFirstFormThatReads) {
   EXPECT_EQ(text_error<Who>(R"("up")"), "data did not match any variant of untagged enum Who at line 1 column 4");
   EXPECT_EQ(value_error<Who>("-1"), "data did not match any variant of untagged enum Who");
   EXPECT_EQ(text_error<Who>(R"("up)"), "EOF while parsing a string at line 1 column 3");
+}
+
+// A record's own step runs once per record read whole, from text and from
+// a value, in either form, as an element or a union's alternative, and
+// never for a record that did not read; the sums it leaves show that it
+// ran after the fields were read.
+TEST(Record, ReadDoneRunsOncePerRecordRead) {
+  enum class As { One, Many, Union };
+  struct ReadCase {
+    std::string_view text;
+    As as;
+    std::vector<std::uint32_t> sums;  // of the records read, in order
+  };
+  const ReadCase cases[] = {
+      {R"({"parts":[1,2,3]})", As::One, {6}},
+      {R"([[4,5]])", As::One, {9}},
+      {R"({})", As::One, {0}},
+      {R"([])", As::One, {0}},
+      {R"([{"parts":[1]},[[2,3]],{}])", As::Many, {1, 5, 0}},
+      {R"({"kind":"tally","parts":[2,2]})", As::Union, {4}},
+      {R"({"parts":[2,5],"kind":"tally"})", As::Union, {7}},
+      {R"(["tally",[7]])", As::Union, {7}},
+      {R"({"kind":"note","text":"hi"})", As::Union, {}},
+  };
+  const auto sums_of = [](const auto& read) {
+    using T = std::remove_cvref_t<decltype(read)>;
+    std::vector<std::uint32_t> sums;
+    if constexpr (std::is_same_v<T, Tally>) {
+      sums.push_back(read.sum);
+    } else if constexpr (std::is_same_v<T, std::vector<Tally>>) {
+      for (const Tally& one : read) sums.push_back(one.sum);
+    } else if (const Tally* one = std::get_if<Tally>(&read)) {
+      sums.push_back(one->sum);
+    }
+    return sums;
+  };
+  const auto check = [&]<class T>(const ReadCase& c) {
+    finish_runs = 0;
+    const auto from_text = json::read<T>(c.text);
+    ASSERT_TRUE(from_text.has_value()) << c.text;
+    EXPECT_EQ(sums_of(*from_text), c.sums) << c.text;
+    EXPECT_EQ(finish_runs, static_cast<int>(c.sums.size())) << c.text;
+    finish_runs = 0;
+    const auto from_value = json::from_value<T>(*json::parse(c.text));
+    ASSERT_TRUE(from_value.has_value()) << c.text;
+    EXPECT_EQ(sums_of(*from_value), c.sums) << c.text;
+    EXPECT_EQ(finish_runs, static_cast<int>(c.sums.size())) << c.text;
+  };
+  for (const ReadCase& c : cases) {
+    switch (c.as) {
+      case As::One: check.operator()<Tally>(c); break;
+      case As::Many: check.operator()<std::vector<Tally>>(c); break;
+      case As::Union: check.operator()<Counted>(c); break;
+    }
+  }
+  EXPECT_EQ(round_trip<Tally>(R"({"parts":[1,2]})"), R"({"parts":[1,2]})");
+
+  // A record that does not read runs no step, even after its fields read.
+  for (const std::string_view broken : {R"({"parts":[1],"parts":2})", R"([[1],2])", R"({"parts":[1,"x"]})"}) {
+    finish_runs = 0;
+    EXPECT_FALSE(json::read<Tally>(broken).has_value()) << broken;
+    if (const auto value = json::parse(broken)) {
+      EXPECT_FALSE(json::from_value<Tally>(*value).has_value()) << broken;
+    }
+    EXPECT_EQ(finish_runs, 0) << broken;
+  }
 }
 
 TEST(Record, PositionalFormWithDefaults) {

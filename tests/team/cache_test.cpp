@@ -316,6 +316,102 @@ TEST(CacheFacts, TheThreeIdReaders) {
   }
 }
 
+// The journals of a ticket as the file writes them, one per `created_on`.
+std::string journals_at(const std::vector<std::string>& times) {
+  json::Array journals;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    json::Object journal;
+    journal.set("id", static_cast<std::uint64_t>(i + 1));
+    journal.set("user", json::parse("[4]").value());
+    journal.set("created_on", times[i]);
+    journals.push_back(std::move(journal));
+  }
+  return ",\"journals\":" + json::write_compact(journals);
+}
+
+// A ticket read from the file keeps its latest day, the same as the
+// journals give, wherever the reader meets it; a ticket made by hand works
+// it out.
+TEST(CacheFacts, LatestJournalDayIsKeptWhenATicketIsRead) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::string> times;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"no journals", {}, ""},
+      {"one journal", {"2025-03-04T10:00:00Z"}, "2025-03-04"},
+      {"a later day written first", {"2025-03-09T01:00:00Z", "2025-03-04T23:00:00Z"}, "2025-03-09"},
+      {"the tenth byte decides", {"2025-03-10T00:00:00Z", "2025-03-19T00:00:00Z", "2025-03-11T00:00:00Z"},
+       "2025-03-19"},
+      {"a short text above a date", {"2025-03-03T10:00:00Z", "2025-3", "2025-03-04T10:00:00Z"}, "2025-3"},
+      {"a short text below a date", {"2025", "2025-03-03T10:00:00Z"}, "2025-03-03"},
+      {"only empty times", {"", ""}, ""},
+      {"high bytes count as large", {"2025-03-03T10:00:00Z", "źdźbło-2025"}, "źdźbło-"},
+  };
+  for (const Case& c : cases) {
+    const std::string ticket = ticket_with(journals_at(c.times));
+    const std::string text = R"({"fetchedAt":"2025-03-05T08:00:00Z","issues":{"7":)" + ticket +
+                             R"(},"onDemand":{"7":{"issue":)" + ticket +
+                             R"(,"fetchedAt":"2025-03-04T10:00:00Z","lastUsed":"2025-03-04T10:00:00Z"}},)"
+                             R"("backlog":{"1":[)" + ticket + "]}}";
+    const auto read = cache::parse_cache(text);
+    ASSERT_TRUE(read) << c.name << ": " << read.error().message();
+    const auto from_value = json::from_value<LoadedData>(json::parse(text).value());
+    ASSERT_TRUE(from_value) << c.name;
+    for (const cache::Issue* t : {&read->issues.at(7), &read->onDemand.at(7).issue, &read->backlog.at(1).at(0),
+                                  &from_value->issues.at(7)}) {
+      EXPECT_EQ(cache::latest_journal_day(*t), c.expected) << c.name;
+      // Without journals there is nothing to keep, nor to read.
+      if (!c.times.empty()) {
+        EXPECT_EQ(t->journal_day.of(t->journals), c.expected) << c.name;
+      }
+    }
+
+    Ticket by_hand(7);
+    for (std::size_t i = 0; i < c.times.size(); ++i) by_hand.journal(Journal(i + 1).at(c.times[i]));
+    const cache::Issue made = by_hand;
+    EXPECT_EQ(made.journal_day.of(made.journals), std::nullopt) << c.name;
+    EXPECT_EQ(cache::latest_journal_day(made), c.expected) << c.name;
+  }
+}
+
+// The kept day answers only for the journals it was taken from: a copy, or
+// a ticket whose journals were added to or replaced, reads them again; a
+// moved ticket takes it along; and it never makes two tickets differ.
+TEST(CacheFacts, LatestJournalDayFollowsTheJournals) {
+  auto read = cache::parse_cache(cache_with_ticket(
+      ticket_with(journals_at({"2025-03-04T10:00:00Z", "2025-03-06T10:00:00Z", "2025-03-05T10:00:00Z"}))));
+  ASSERT_TRUE(read) << read.error().message();
+  cache::Issue& loaded = read->issues.at(7);
+  ASSERT_EQ(loaded.journal_day.of(loaded.journals), "2025-03-06");
+
+  cache::Issue copy = loaded;
+  EXPECT_EQ(copy, loaded);
+  EXPECT_EQ(copy.journal_day.of(copy.journals), std::nullopt);
+  EXPECT_EQ(cache::latest_journal_day(copy), "2025-03-06");
+  copy = loaded;
+  EXPECT_EQ(copy.journal_day.of(copy.journals), std::nullopt);
+
+  cache::Issue moved = std::move(loaded);
+  EXPECT_EQ(moved.journal_day.of(moved.journals), "2025-03-06");
+  EXPECT_EQ(loaded.journal_day.of(loaded.journals), std::nullopt);  // NOLINT: moved from on purpose
+  EXPECT_EQ(cache::latest_journal_day(loaded), "");
+
+  // One more journal, whether the vector grew in place or moved.
+  moved.journals.reserve(moved.journals.size() + 2);
+  moved.journals.push_back(Journal(4).at("2025-03-08T10:00:00Z"));
+  EXPECT_EQ(cache::latest_journal_day(moved), "2025-03-08");
+  moved.journals.push_back(Journal(5).at("2025-03-09T10:00:00Z"));
+  EXPECT_EQ(cache::latest_journal_day(moved), "2025-03-09");
+
+  cache::Issue other = std::move(moved);
+  other.journals = {Journal(6).at("2025-03-01T10:00:00Z")};
+  EXPECT_EQ(cache::latest_journal_day(other), "2025-03-01");
+  other.journals.clear();
+  EXPECT_EQ(cache::latest_journal_day(other), "");
+}
+
 LoadedData with_tickets(std::initializer_list<cache::Issue> tickets) {
   LoadedData d;
   for (const cache::Issue& t : tickets) d.issues.emplace(t.id, t);

@@ -550,10 +550,17 @@ std::size_t NotesMemo::asker(const cache::Me& me, std::span<const files::RoleRul
 
 LoginList NotesMemo::asker_logins() {
   if (!asker_logins_ || asker_logins_->logins.size() != askers_.size()) {
+    // With their ids, the askers are the same list as the same people
+    // asked elsewhere in the same order, and share what was read for them.
     std::vector<std::string> logins;
+    std::vector<std::uint64_t> ids;
     logins.reserve(askers_.size());
-    for (const Asker& known : askers_) logins.push_back(known.me.login);
-    asker_logins_ = this->logins(logins);
+    ids.reserve(askers_.size());
+    for (const Asker& known : askers_) {
+      logins.push_back(known.me.login);
+      ids.push_back(known.me.id);
+    }
+    asker_logins_ = this->logins(logins, ids);
   }
   return *asker_logins_;
 }
@@ -718,20 +725,19 @@ std::optional<Reaction> NotesMemo::needs_reaction(const cache::Issue& ticket, Ti
 }
 
 const Reaction* NotesMemo::kept_reaction(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
-  if (notes.answers_.size() <= asker) notes.answers_.resize(asker + 1);
+  // Room for every asker at once, as a ticket is mostly asked about all of them in a row.
+  if (notes.answers_.size() <= asker) notes.answers_.resize(std::max(asker + 1, askers_.size()));
   std::uint32_t& answer = notes.answers_[asker];
-  if (answer == 0) {
-    std::optional<Reaction> found;
-    if (may_concern(ticket, notes, asker)) found = walk_steps(ticket, notes, asker);
-    if (found) {
-      reactions_.push_back(std::move(*found));
-      answer = static_cast<std::uint32_t>(reactions_.size() + 1);
-    } else {
-      answer = 1;
-    }
-  }
+  if (answer == 0) answer = may_concern(ticket, notes, asker) ? walked_answer(ticket, notes, asker) : 1;
   if (answer == 1) return nullptr;
   return &reactions_[answer - 2];
+}
+
+std::uint32_t NotesMemo::walked_answer(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker) {
+  std::optional<Reaction> found = walk_steps(ticket, notes, asker);
+  if (!found) return 1;
+  reactions_.push_back(std::move(*found));
+  return static_cast<std::uint32_t>(reactions_.size() + 1);
 }
 
 bool may_concern(const cache::Issue& ticket, const cache::Me& me, std::span<const files::RoleRule> roles,

@@ -298,6 +298,9 @@ class NotesMemo {
   [[nodiscard]] bool may_concern(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker);
   // `needs_reaction` for the asker, walking the ticket's steps.
   [[nodiscard]] std::optional<Reaction> walk_steps(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker);
+  // The kept answer of `walk_steps`: 1 for none, else the place of the
+  // reaction kept less 2.
+  [[nodiscard]] std::uint32_t walked_answer(const cache::Issue& ticket, TicketNotes& notes, std::size_t asker);
   // The logins of `shared_people` with their ids, per lookups.
   [[nodiscard]] LoginList shared_logins(const cache::Lookups& lookups);
   std::vector<std::pair<const cache::Lookups*, LoginList>> shared_logins_;

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 #include <span>
@@ -430,77 +427,29 @@ bool is_same_or_next_working_day(Date a, Date b) {
 
 namespace {
 
-// Eight bytes of a text as one number, the first byte lowest.
-std::uint64_t load_bytes(const char* bytes) {
-  std::uint64_t value = 0;
-  std::memcpy(&value, bytes, sizeof value);
-  if constexpr (std::endian::native == std::endian::big) value = std::byteswap(value);
-  return value;
-}
-
-// What eight bytes must hold, from a pattern where "d" stands for an ASCII
-// digit and any other byte for itself: all of them are checked at once.
-struct Shape {
-  std::uint64_t digits = 0;  // 0xFF over each digit
-  std::uint64_t fixed = 0;   // 0xFF over each other byte
-  std::uint64_t bytes = 0;   // the other bytes themselves
-  explicit constexpr Shape(std::string_view pattern) {
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-      const std::uint64_t lane = std::uint64_t{0xFF} << (8 * i);
-      if (pattern[i] == 'd') {
-        digits |= lane;
-      } else {
-        fixed |= lane;
-        bytes |= std::uint64_t{static_cast<unsigned char>(pattern[i])} << (8 * i);
-      }
-    }
-  }
-  // Whether the bytes fit; a digit is 0x30 to 0x39: its high half is 3 and
-  // adding 6 keeps it so.
-  [[nodiscard]] constexpr bool fits(std::uint64_t value) const {
-    const std::uint64_t d = value & digits;
-    const std::uint64_t high = digits & 0xF0F0F0F0F0F0F0F0;
-    const std::uint64_t threes = digits & 0x3030303030303030;
-    const std::uint64_t sixes = digits & 0x0606060606060606;
-    return (value & fixed) == bytes && (d & high) == threes && ((d + sixes) & high) == threes;
-  }
-  // The digits' values, each in its own byte.
-  [[nodiscard]] constexpr std::uint64_t values(std::uint64_t value) const {
-    return (value & digits) - (digits & 0x3030303030303030);
-  }
-};
-
-// The value of the byte at `at` of `values`.
-constexpr unsigned lane(std::uint64_t values, unsigned at) { return static_cast<unsigned>(values >> (8 * at)) & 0xFF; }
-
 // The form the ticket server writes its times in, "2025-03-01T10:00:00Z",
 // read in one pass for a year a timestamp holds whole; none for any other
-// form or value, which the full reading then decides. Its bytes are checked
-// eight at a time.
+// form or value, which the full reading then decides.
 std::optional<Timestamp> read_plain_utc(std::string_view s) {
   using namespace std::chrono;
-  static constexpr Shape kDate("dddd-dd-");
-  static constexpr Shape kTime("ddTdd:dd");
-  static constexpr Shape kEnd("dd:ddZ");
-  if (s.size() != 20) return std::nullopt;
-  // The last eight bytes overlap the time's two bytes before them.
-  const std::uint64_t date = load_bytes(s.data());
-  const std::uint64_t time = load_bytes(s.data() + 8);
-  const std::uint64_t end = load_bytes(s.data() + 12) >> 16;
-  if (!kDate.fits(date) || !kTime.fits(time) || !kEnd.fits(end)) return std::nullopt;
-  const std::uint64_t d = kDate.values(date);
-  const std::uint64_t t = kTime.values(time);
-  const std::uint64_t e = kEnd.values(end);
-  const int y = static_cast<int>(lane(d, 0) * 1000 + lane(d, 1) * 100 + lane(d, 2) * 10 + lane(d, 3));
-  const unsigned m = lane(d, 5) * 10 + lane(d, 6);
-  const unsigned day_of = lane(t, 0) * 10 + lane(t, 1);
-  const int h = static_cast<int>(lane(t, 3) * 10 + lane(t, 4));
-  const int mi = static_cast<int>(lane(t, 6) * 10 + lane(t, 7));
-  const int se = static_cast<int>(lane(e, 3) * 10 + lane(e, 4));
+  if (s.size() != 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':' || s[19] != 'Z')
+    return std::nullopt;
+  const auto digit = [s](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(s[at]) - '0'); };
+  const unsigned y1 = digit(0), y2 = digit(1), y3 = digit(2), y4 = digit(3), m1 = digit(5), m2 = digit(6),
+                 d1 = digit(8), d2 = digit(9), h1 = digit(11), h2 = digit(12), mi1 = digit(14), mi2 = digit(15),
+                 s1 = digit(17), s2 = digit(18);
+  // Unsigned, so that a byte below '0' is out of range as well.
+  if (y1 > 9 || y2 > 9 || y3 > 9 || y4 > 9 || m1 > 9 || m2 > 9 || d1 > 9 || d2 > 9 || h1 > 9 || h2 > 9 || mi1 > 9 ||
+      mi2 > 9 || s1 > 9 || s2 > 9)
+    return std::nullopt;
+  const int y = static_cast<int>(y1 * 1000 + y2 * 100 + y3 * 10 + y4);
+  const int h = static_cast<int>(h1 * 10 + h2);
+  const int mi = static_cast<int>(mi1 * 10 + mi2);
+  const int se = static_cast<int>(s1 * 10 + s2);
   if (y < 1678 || y > 2261 || h > 23 || mi > 59 || se > 59) return std::nullopt;
-  const Date ymd{year{y}, month{m}, day{day_of}};
-  if (!ymd.ok()) return std::nullopt;
-  return Timestamp{sys_days{ymd} + hours{h} + minutes{mi} + seconds{se}};
+  const Date date{year{y}, month{m1 * 10 + m2}, day{d1 * 10 + d2}};
+  if (!date.ok()) return std::nullopt;
+  return Timestamp{sys_days{date} + hours{h} + minutes{mi} + seconds{se}};
 }
 
 }  // namespace

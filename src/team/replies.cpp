@@ -82,13 +82,17 @@ using Reply = reaction::TicketNotes::Reply;
 // assigned the ticket to `assignee` or holds a sign that may mention
 // someone (`signed`): each person with a later journal, once, at their
 // first later journal, when the journal assigned the ticket to them or
-// mentioned them and the answer's time reads. `places` and `previous` give
-// per journal its author's place in the list and the position of that
-// person's journal before it.
+// mentioned them and the answer's time reads; none unless the request's
+// own time reads, at or after `since` and before `before` (when given),
+// which is read only at its first answer, as most requests have none.
+// `places` and `previous` give per journal its author's place in the list
+// and the position of that person's journal before it.
 void add_replies(std::vector<Reply>& found, reaction::TicketNotes& notes,
-                 std::span<const cache::Journal* const> journals, std::size_t request, calendar::Timestamp asked_at,
-                 std::optional<std::uint64_t> assignee, bool signed_, std::span<const std::uint32_t> places,
-                 std::span<const std::uint32_t> previous, const reaction::LoginList& list) {
+                 std::span<const cache::Journal* const> journals, std::size_t request, calendar::Timestamp since,
+                 std::optional<calendar::Timestamp> before, std::optional<std::uint64_t> assignee, bool signed_,
+                 std::span<const std::uint32_t> places, std::span<const std::uint32_t> previous,
+                 const reaction::LoginList& list) {
+  std::optional<calendar::Timestamp> asked_at;
   const cache::Journal& asked = *journals[request];
   // Whom the request may mention is asked only when an assignment does not
   // answer: first of its markup, and of its text only for a place the
@@ -116,7 +120,11 @@ void add_replies(std::vector<Reply>& found, reaction::TicketNotes& notes,
     }
     const auto answered = notes.created(*journals[j]);
     if (!answered) continue;
-    found.push_back(Reply{static_cast<std::uint32_t>(request), place, asked_at, *answered});
+    if (!asked_at) {
+      asked_at = notes.created(asked);
+      if (!asked_at || *asked_at < since || (before && *asked_at >= *before)) return;
+    }
+    found.push_back(Reply{static_cast<std::uint32_t>(request), place, *asked_at, *answered});
   }
 }
 
@@ -173,6 +181,13 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
   // Tickets whose journals are all dated days before `since` are passed by
   // their dates alone, no time read.
   const DayFloor day_floor(calendar::day_floor_text(since));
+  // A request dated under two days past the date of `since` may fall
+  // before it: its time is read before whom it mentions is. One dated later
+  // never does, whatever its time and offset, and its time is read only if
+  // it is answered. The floor of a moment five days on is that date.
+  constexpr std::chrono::days kFiveDays{5};
+  const DayFloor near_since(since < calendar::Timestamp::max() - kFiveDays ? calendar::day_floor_text(since + kFiveDays)
+                                                                           : std::nullopt);
   std::vector<const NotedTicket*> open;
   for (const NotedTicket& noted : tickets)
     if (!day_floor.below(noted.latest_day())) open.push_back(&noted);
@@ -220,8 +235,10 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
         const std::optional<std::uint64_t> assignee = new_assignee(journal);
         const bool signed_ = reaction::TicketNotes::holds_mention_sign(journal);
         if (!assignee && !signed_) continue;
-        auto asked_at = notes.created(journal);
-        if (!asked_at || *asked_at < since || (kept.from && *asked_at >= *kept.from)) continue;
+        if (near_since.below(journal.created_on)) {
+          const auto asked_at = notes.created(journal);
+          if (!asked_at || *asked_at < since || (kept.from && *asked_at >= *kept.from)) continue;
+        }
         if (places.empty()) {
           for (std::size_t j = 0; j < journals.size(); ++j) {
             const auto place = place_of(journals[j]->user.id);
@@ -231,7 +248,7 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
           for (const std::uint32_t place : places)
             if (place != kNone) last_at[place] = kNone;
         }
-        add_replies(kept.found, notes, journals, i, *asked_at, assignee, signed_, places, previous, list);
+        add_replies(kept.found, notes, journals, i, since, kept.from, assignee, signed_, places, previous, list);
       }
       if (old > 0 && kept.found.size() > old) {
         std::ranges::inplace_merge(kept.found, kept.found.begin() + static_cast<std::ptrdiff_t>(old),

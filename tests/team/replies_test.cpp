@@ -274,4 +274,45 @@ TEST(ReplyDelays, RequestsNearTheStartAreReadByTheirMoment) {
   }
 }
 
+// A start at noon: a request dated the next day may still fall before it
+// at a far offset, one dated two days on never does; a time that does not
+// read asks no one, however late its date. A memo asked first from three
+// days later answers each start as a fresh call.
+TEST(ReplyDelays, RequestsDaysAfterTheStart) {
+  platform::ScopedZone warsaw("Europe/Warsaw");
+  calendar::install_calendar(calendar::Calendar{});
+  const std::map<std::uint64_t, std::string> people = {{7, "anna"}};
+  // Monday 2025-03-10, noon UTC.
+  const auto since = *calendar::parse_date("2025-03-10T12:00:00Z");
+  const auto request = [](const char* at) { return Journal(1).by(5).at(at).assign(5, 7); };
+  const cache::Journal answer = Journal(2).by(7).at("2025-03-14T10:00:00Z");
+  struct Case {
+    const char* what;
+    const char* asked_at;
+    Delays expected;
+    Delays three_days_later;
+  };
+  const Case cases[] = {
+      {"the next day, before the start at the furthest offset", "2025-03-11T00:00:00+23:59", {}, {}},
+      {"the next day, after the start", "2025-03-11T00:00:00+11:59", {{7, {4}}}, {}},
+      {"two days on at the furthest offset", "2025-03-12T00:00:00+23:59", {{7, {3}}}, {}},
+      {"two days on, an hour that does not read", "2025-03-12T24:00:00Z", {}, {}},
+      {"a week on, a day that does not read", "2025-03-32T10:00:00Z", {}, {}},
+      {"a week on, no time at all", "2025-03-17", {}, {}},
+      {"a text past every date", "9", {}, {}},
+      {"a week on, after its answer", "2025-03-17T10:00:00Z", {{7, {0}}}, {{7, {0}}}},
+  };
+  for (const Case& c : cases) {
+    cache::Issue ticket = testing_support::Ticket(1);
+    ticket.journals = {request(c.asked_at), answer};
+    const std::map<std::uint64_t, cache::Issue> tickets = {{1, ticket}};
+    EXPECT_EQ(replies::reply_delays_by_person(tickets, since, people, {}), c.expected) << c.what;
+    reaction::NotesMemo memo;
+    const auto later = since + std::chrono::days{3};
+    EXPECT_EQ(replies::reply_delays_by_person(tickets, later, people, {}), c.three_days_later) << c.what;
+    EXPECT_EQ(replies::reply_delays_by_person(tickets, later, people, {}, memo), c.three_days_later) << c.what;
+    EXPECT_EQ(replies::reply_delays_by_person(tickets, since, people, {}, memo), c.expected) << c.what << ", kept";
+  }
+}
+
 }  // namespace

@@ -147,9 +147,10 @@ struct DayKey {
 };
 static_assert(calendar::kDayTextSize == sizeof(std::uint64_t) + sizeof(std::uint16_t));
 
-// `latest_journal_day` read from the journals. Each text's size and place
-// are read once, as the texts may lie far apart.
-std::string_view latest_day_of(std::span<const Journal> journals) {
+// `latest_journal_day` read from the journals, any text shorter than a date
+// part included. Each text's size and place are read once, as the texts may
+// lie far apart.
+std::string_view latest_day_by_bytes(std::span<const Journal> journals) {
   std::string_view latest;
   DayKey key;  // of `latest` when it is a whole date part
   for (const Journal& journal : journals) {
@@ -165,6 +166,24 @@ std::string_view latest_day_of(std::span<const Journal> journals) {
     }
   }
   return latest;
+}
+
+// The same, taking the common case in one comparison of two numbers per
+// journal: every text holds a whole date part. The first shorter one hands
+// the journals to the reading above.
+std::string_view latest_day_of(std::span<const Journal> journals) {
+  DayKey latest;
+  const char* at = nullptr;
+  for (const Journal& journal : journals) {
+    const std::string& text = journal.created_on;
+    if (text.size() < calendar::kDayTextSize) return latest_day_by_bytes(journals);
+    const DayKey day(text.data());
+    if (at == nullptr || latest < day) {
+      latest = day;
+      at = text.data();
+    }
+  }
+  return at == nullptr ? std::string_view() : std::string_view(at, calendar::kDayTextSize);
 }
 
 }  // namespace

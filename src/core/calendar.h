@@ -21,7 +21,9 @@
 // Every day test takes the shared calendar afresh.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -161,6 +163,25 @@ class ScopedCalendar {
 
 // The length of a date written "%Y-%m-%d" with a four-digit year.
 inline constexpr std::size_t kDayTextSize = 10;
+
+// The first kDayTextSize bytes of a text as two numbers that compare as the
+// bytes do, for the many texts compared with one date part. The text must
+// hold at least kDayTextSize bytes.
+struct DayKey {
+  std::uint64_t high = 0;
+  std::uint16_t low = 0;
+  DayKey() = default;
+  explicit DayKey(const char* bytes) {
+    std::memcpy(&high, bytes, sizeof high);
+    std::memcpy(&low, bytes + sizeof high, sizeof low);
+    if constexpr (std::endian::native == std::endian::little) {
+      high = std::byteswap(high);
+      low = std::byteswap(low);
+    }
+  }
+  friend auto operator<=>(const DayKey&, const DayKey&) = default;
+};
+static_assert(kDayTextSize == sizeof(std::uint64_t) + sizeof(std::uint16_t));
 
 // A date text that rules out old timestamps by their first bytes alone:
 // every text that `parse_date` reads to a moment at or after `t` begins

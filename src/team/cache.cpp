@@ -1,11 +1,9 @@
 #include "team/cache.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <span>
 #include <unordered_set>
@@ -129,34 +127,16 @@ bool qualifies_as_resolved(const std::map<std::uint64_t, MoveTotals>& moves_into
   return 10 * into->second.from_work >= 6 * into->second.all;
 }
 
-// The first kDayTextSize bytes of a text as two numbers that compare as
-// the bytes do.
-struct DayKey {
-  std::uint64_t high = 0;
-  std::uint16_t low = 0;
-  explicit DayKey(const char* bytes) {
-    std::memcpy(&high, bytes, sizeof high);
-    std::memcpy(&low, bytes + sizeof high, sizeof low);
-    if constexpr (std::endian::native == std::endian::little) {
-      high = std::byteswap(high);
-      low = std::byteswap(low);
-    }
-  }
-  DayKey() = default;
-  friend auto operator<=>(const DayKey&, const DayKey&) = default;
-};
-static_assert(calendar::kDayTextSize == sizeof(std::uint64_t) + sizeof(std::uint16_t));
-
 // `latest_journal_day` read from the journals, any text shorter than a date
 // part included. Each text's size and place are read once, as the texts may
 // lie far apart.
 std::string_view latest_day_by_bytes(std::span<const Journal> journals) {
   std::string_view latest;
-  DayKey key;  // of `latest` when it is a whole date part
+  calendar::DayKey key;  // of `latest` when it is a whole date part
   for (const Journal& journal : journals) {
     const std::string_view text = journal.created_on;
     if (text.size() >= calendar::kDayTextSize) {
-      const DayKey day(text.data());
+      const calendar::DayKey day(text.data());
       if (latest.size() == calendar::kDayTextSize ? day <= key : text.substr(0, calendar::kDayTextSize) <= latest)
         continue;
       key = day;
@@ -172,12 +152,12 @@ std::string_view latest_day_by_bytes(std::span<const Journal> journals) {
 // journal: every text holds a whole date part. The first shorter one hands
 // the journals to the reading above.
 std::string_view latest_day_of(std::span<const Journal> journals) {
-  DayKey latest;
+  calendar::DayKey latest;
   const char* at = nullptr;
   for (const Journal& journal : journals) {
     const std::string& text = journal.created_on;
     if (text.size() < calendar::kDayTextSize) return latest_day_by_bytes(journals);
-    const DayKey day(text.data());
+    const calendar::DayKey day(text.data());
     if (at == nullptr || latest < day) {
       latest = day;
       at = text.data();

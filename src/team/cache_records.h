@@ -108,8 +108,9 @@ struct Journal {
 // read, while its journals are fresh in the cache (see
 // `cache::latest_journal_day`). It answers only for the journals it was
 // taken from, at the same place and count: a ticket made by hand, a copy, or
-// one whose journals were replaced or added to works the day out again. It
-// is no part of the ticket's value: any two compare equal.
+// one whose journals were added to, moved or cut works the day out again.
+// A loaded ticket is not edited; a journal changed in place would keep the
+// old day. It is no part of the ticket's value: any two compare equal.
 class JournalDay {
  public:
   JournalDay() = default;

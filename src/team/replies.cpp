@@ -1,7 +1,6 @@
 #include "team/replies.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -37,42 +36,24 @@ std::optional<std::uint64_t> new_assignee(const cache::Journal& j) {
   return std::nullopt;
 }
 
-// The first kDayTextSize bytes of a text, as two numbers that compare as
-// the bytes do, for the many texts compared with one date part.
-struct DayKey {
-  std::uint64_t high = 0;
-  std::uint16_t low = 0;
-  DayKey() = default;
-  explicit DayKey(const char* bytes) {
-    std::memcpy(&high, bytes, sizeof high);
-    std::memcpy(&low, bytes + sizeof high, sizeof low);
-    if constexpr (std::endian::native == std::endian::little) {
-      high = std::byteswap(high);
-      low = std::byteswap(low);
-    }
-  }
-  friend auto operator<=>(const DayKey&, const DayKey&) = default;
-};
-static_assert(calendar::kDayTextSize == sizeof(std::uint64_t) + sizeof(std::uint16_t));
-
 // A date part that texts cut to their first kDayTextSize bytes are
 // compared with, as bytes.
 class DayFloor {
  public:
   explicit DayFloor(std::optional<std::string> floor) : floor_(std::move(floor)) {
-    if (floor_ && floor_->size() == calendar::kDayTextSize) key_ = DayKey(floor_->data());
+    if (floor_ && floor_->size() == calendar::kDayTextSize) key_ = calendar::DayKey(floor_->data());
   }
   // Whether the text sorts below the floor; false without one.
   [[nodiscard]] bool below(std::string_view text) const {
     if (!floor_) return false;
     if (floor_->size() == calendar::kDayTextSize && text.size() >= calendar::kDayTextSize)
-      return DayKey(text.data()) < key_;
+      return calendar::DayKey(text.data()) < key_;
     return text.substr(0, calendar::kDayTextSize) < *floor_;
   }
 
  private:
   std::optional<std::string> floor_;
-  DayKey key_;
+  calendar::DayKey key_;
 };
 
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);

@@ -16,6 +16,7 @@
 // position.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -55,5 +56,10 @@ template <class... Args>
   store.push_back(fmt::arg("a_server", words.with_article));
   return fmt::vformat(text, store);
 }
+
+// `pattern` with its "{}" holes filled in order by `args`, in a string sized
+// once, for texts made many times a call. Arguments beyond the holes are
+// left out, and holes beyond the arguments stay as written.
+[[nodiscard]] std::string fill_holes(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 }  // namespace texts

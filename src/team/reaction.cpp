@@ -5,6 +5,7 @@
 
 #include "core/calendar.h"
 #include "core/sanitize.h"
+#include "core/texts.h"
 #include "team/cache.h"
 #include "team/status_facts.h"
 #include "team/ticket_view.h"
@@ -72,26 +73,13 @@ bool concerns_without_notes(const cache::Issue& ticket, const cache::Me& me, std
 
 }  // namespace
 
-namespace {
-
-// The pattern with its one "{}" filled: every answer found carries a reason.
-std::string with_name(std::string_view pattern, std::string_view name) {
-  const std::size_t hole = pattern.find("{}");
-  std::string out;
-  out.reserve(pattern.size() + name.size());
-  out.append(pattern.substr(0, hole)).append(name).append(pattern.substr(hole + 2));
-  return out;
-}
-
-}  // namespace
-
 std::string reason_text(ReactionKind kind, std::string_view person, std::string_view status, bool polish) {
-  const ReasonTexts& texts = kReasons[static_cast<std::size_t>(kind)];
-  const std::string_view pattern = polish ? texts.polish : texts.english;
+  const ReasonTexts& reason = kReasons[static_cast<std::size_t>(kind)];
+  const std::string_view pattern = polish ? reason.polish : reason.english;
   switch (kind) {
     case ReactionKind::NeedsReaction: return std::string(pattern);
-    case ReactionKind::EnteredStatus: return with_name(pattern, status);
-    default: return with_name(pattern, person);
+    case ReactionKind::EnteredStatus: return texts::fill_holes(pattern, {status});
+    default: return texts::fill_holes(pattern, {person});
   }
 }
 

@@ -27,4 +27,24 @@ TEST(Texts, TextsArePickedByLanguageAndFilledByPosition) {
   EXPECT_EQ(texts::format(kTicket[texts::Language::Pl], easy8, 42, "3 h"), "Zgłoszenia #42 nie ma w Easy8; zostało 3 h.");
 }
 
+TEST(Texts, HolesAreFilledInOrderWithWhatThereIs) {
+  struct Case {
+    std::string_view pattern;
+    std::initializer_list<std::string_view> args;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"{} mentioned you", {"Anna"}, "Anna mentioned you"},
+      {"Wzmianka o Tobie: {}", {"Łucja"}, "Wzmianka o Tobie: Łucja"},
+      {"#{} {} ({})", {"12", "Login", ""}, "#12 Login ()"},
+      {"{}{}", {"a", "b"}, "ab"},
+      {"{} and {}", {"one"}, "one and {}"},
+      {"{} only", {"one", "two"}, "one only"},
+      {"no hole", {"left out"}, "no hole"},
+      {"{{} x", {"y"}, "{y x"},
+      {"", {"z"}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(texts::fill_holes(c.pattern, c.args), c.expected) << c.pattern;
+}
+
 }  // namespace

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -103,35 +101,6 @@ void mention_into(Piece& out, std::string_view login) {
   if (!login.empty()) fmt::format_to(std::back_inserter(out), FMT_COMPILE(kMention), login);
 }
 
-// `pattern` with its "{}" holes filled in order by `args`, in a string sized
-// once: the messages are made for every row, each with a subject and a link.
-// Arguments beyond the holes are left out.
-std::string fill_holes(std::string_view pattern, std::initializer_list<std::string_view> args) {
-  std::size_t most = pattern.size();
-  for (const std::string_view arg : args) most += arg.size();
-  std::string out;
-  out.resize_and_overwrite(most, [&](char* buffer, std::size_t) {
-    char* to = buffer;
-    // Whole pieces at once: a subject or a link is copied faster than byte by byte.
-    const auto put = [&to](std::string_view piece) {
-      if (piece.empty()) return;
-      std::memcpy(to, piece.data(), piece.size());
-      to += piece.size();
-    };
-    std::string_view rest = pattern;
-    for (const std::string_view arg : args) {
-      const std::size_t hole = rest.find("{}");
-      if (hole == std::string_view::npos) break;
-      put(rest.substr(0, hole));
-      put(arg);
-      rest.remove_prefix(hole + 2);
-    }
-    put(rest);
-    return static_cast<std::size_t>(to - buffer);
-  });
-  return out;
-}
-
 void working_days_into(Piece& out, std::uint32_t count) {
   if (count == 0) {
     out.append(kSinceToday);
@@ -150,9 +119,9 @@ std::string waiting_reason(const reaction::Reaction& reaction, std::string_view 
   const auto kind = static_cast<std::size_t>(reaction.kind);
   if (reaction.kind == reaction::ReactionKind::EnteredStatus) {
     if (language == Language::En) return reaction.reason;
-    return fill_holes(kReasons[kind][language], {status});
+    return texts::fill_holes(kReasons[kind][language], {status});
   }
-  return fill_holes(kReasons[kind][language], {reaction.who_name});
+  return texts::fill_holes(kReasons[kind][language], {reaction.who_name});
 }
 
 std::string waits_on_line(std::uint64_t first, std::uint64_t further, std::optional<std::string_view> status,
@@ -237,7 +206,7 @@ std::string waiting_line_pl(std::string_view login, std::uint64_t ticket, std::s
   Piece since;
   mention_into(at, login);
   working_days_into(since, days);
-  return fill_holes(kWaitingPl, {view(at), digits(fmt::format_int(ticket)), subject, view(since), link});
+  return texts::fill_holes(kWaitingPl, {view(at), digits(fmt::format_int(ticket)), subject, view(since), link});
 }
 
 std::string still_waiting_line_pl(std::string_view login, std::uint64_t ticket, std::string_view subject,
@@ -246,14 +215,14 @@ std::string still_waiting_line_pl(std::string_view login, std::uint64_t ticket, 
   Piece since;
   mention_into(at, login);
   working_days_into(since, days);
-  return fill_holes(kStillWaitingPl, {view(at), digits(fmt::format_int(ticket)), subject, view(since), link});
+  return texts::fill_holes(kStillWaitingPl, {view(at), digits(fmt::format_int(ticket)), subject, view(since), link});
 }
 
 std::string waiting_line(std::string_view login, std::uint64_t ticket, std::string_view subject,
                          std::string_view phrase, std::string_view link) {
   Piece at;
   mention_into(at, login);
-  return fill_holes(kWaiting, {view(at), digits(fmt::format_int(ticket)), subject, phrase, link});
+  return texts::fill_holes(kWaiting, {view(at), digits(fmt::format_int(ticket)), subject, phrase, link});
 }
 
 }  // namespace stuck

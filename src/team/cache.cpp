@@ -176,6 +176,21 @@ void JournalDay::keep(const std::vector<Journal>& journals) {
   std::copy_n(day.data(), size_, day_.data());
 }
 
+void TicketOrder::keep(const std::map<std::uint64_t, Issue>& issues) {
+  entries_.clear();
+  entries_.reserve(issues.size());
+  for (const Entry& entry : issues) entries_.push_back(&entry);
+}
+
+std::optional<std::span<const TicketOrder::Entry* const>> TicketOrder::of(
+    const std::map<std::uint64_t, Issue>& issues) const {
+  if (issues.empty()) return std::span<const Entry* const>();
+  if (entries_.size() != issues.size() || entries_.front() != &*issues.begin() ||
+      entries_.back() != &*issues.rbegin())
+    return std::nullopt;
+  return entries_;
+}
+
 std::string_view latest_journal_day(const Issue& ticket) {
   if (const auto kept = ticket.journal_day.of(ticket.journals)) return *kept;
   return latest_day_of(ticket.journals);
@@ -419,6 +434,7 @@ Counts collect_sorted_ids(const std::map<std::uint64_t, std::uint64_t>& counts) 
 }
 
 void derive_cache_facts(LoadedData& loaded) {
+  loaded.ticket_order.keep(loaded.issues);
   if (loaded.issues.empty()) return;
 
   std::unordered_map<IdPair, std::vector<FinishedStay>, IdPairHash> stays;

@@ -114,8 +114,8 @@ class CacheKeeper {
 
 // ---- Facts derived from the journals -----------------------------------------
 
-// Fills `status_norms`, `first_assignees` and `project_names` from the
-// tickets, counting working days between local dates of the process zone,
+// Keeps `ticket_order`, and fills `status_norms`, `first_assignees` and
+// `project_names` from the tickets, counting working days between local dates of the process zone,
 // then settles the learned resolved status. A cache without tickets derives
 // nothing and leaves the learned status as the file gives it.
 void derive_cache_facts(LoadedData& loaded);

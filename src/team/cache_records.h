@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -214,6 +215,41 @@ struct Issue {
   friend bool operator==(const Issue&, const Issue&) = default;
 };
 
+// The loaded tickets in id order, as the places of the map's entries, kept
+// while the journals are derived: a walk over every ticket reads this list
+// and can ask for the entries ahead, instead of following the map's links
+// from node to node, each far from the last. It answers only for the map it
+// was made from, at the same size and with the same first and last entries.
+// A copy of the record keeps nothing, as the copy's entries lie elsewhere; a
+// moved record takes it along, as the entries stay where they are. A loaded
+// cache is not edited: tickets added to or taken from the map in place leave
+// the list out of date. It is no part of the record's value: any two compare
+// equal.
+class TicketOrder {
+ public:
+  using Entry = std::pair<const std::uint64_t, Issue>;
+
+  TicketOrder() = default;
+  TicketOrder(const TicketOrder&) noexcept {}
+  TicketOrder& operator=(const TicketOrder&) noexcept {
+    entries_.clear();
+    return *this;
+  }
+  TicketOrder(TicketOrder&&) noexcept = default;
+  TicketOrder& operator=(TicketOrder&&) noexcept = default;
+
+  // Lists the map's entries and keeps them for it.
+  void keep(const std::map<std::uint64_t, Issue>& issues);
+  // The entries kept for this map; none when they were kept for another or
+  // not at all.
+  [[nodiscard]] std::optional<std::span<const Entry* const>> of(const std::map<std::uint64_t, Issue>& issues) const;
+
+  friend bool operator==(const TicketOrder&, const TicketOrder&) { return true; }
+
+ private:
+  std::vector<const Entry*> entries_;
+};
+
 using Me = on_demand::Me;
 
 // The user's latest time entry on a ticket.
@@ -332,6 +368,7 @@ struct LoadedData {
   std::unordered_map<IdPair, StatusNorm, IdPairHash> status_norms;     // (project, status)
   std::unordered_map<IdPair, Counts, IdPairHash> first_assignees;      // (project, tracker)
   std::unordered_map<std::uint64_t, std::string> project_names;
+  TicketOrder ticket_order;
 
   // Inputs of the Stuck and Standup screens, filled by their callers.
   std::map<std::uint64_t, bool> standing_overrides;

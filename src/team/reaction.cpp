@@ -447,33 +447,56 @@ TicketNotes& NotesMemo::of(const cache::Issue& ticket) {
   return kept;
 }
 
-std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_t, cache::Issue>& issues) {
+std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_t, cache::Issue>& issues,
+                                                     const cache::TicketOrder& order) {
   const auto same = [](const Noted& noted, const std::pair<const std::uint64_t, cache::Issue>& entry) {
     return noted.id == entry.first && noted.ticket == &entry.second;
   };
   const auto same_ends = [&] {
     return issues.empty() || (same(walk_.front(), *issues.begin()) && same(walk_.back(), *issues.rbegin()));
   };
-  if (walked_ != &issues || walk_.size() != issues.size() || !same_ends()) {
-    // The notes of the tickets that stayed the same are kept; the others
-    // are made small and empty, side by side.
-    std::vector<Noted> walk;
-    std::vector<TicketNotes> listed;
-    walk.reserve(issues.size());
-    listed.reserve(issues.size());
-    auto old = walk_.begin();
-    for (const auto& [id, ticket] : issues) {
-      while (old != walk_.end() && old->id < id) ++old;
-      if (old != walk_.end() && old->ticket == &ticket && old->notes->first_ == ticket.journals.data() &&
-          old->notes->count_ == ticket.journals.size()) {
-        listed.push_back(std::move(*old->notes));
-      } else {
-        listed.emplace_back(ticket);
-      }
-      walk.push_back(Noted{id, ticket.status.id, &ticket, &listed.back()});
+  if (walked_ == &issues && walk_.size() == issues.size() && same_ends()) return walk_;
+
+  // The notes of the tickets that stayed the same are kept; the others are
+  // made small and empty, side by side.
+  std::vector<Noted> walk;
+  std::vector<TicketNotes> listed;
+  walk.reserve(issues.size());
+  listed.reserve(issues.size());
+  auto old = walk_.begin();
+  const auto note = [&](const cache::TicketOrder::Entry& entry) -> Noted& {
+    const auto& [id, ticket] = entry;
+    while (old != walk_.end() && old->id < id) ++old;
+    if (old != walk_.end() && old->ticket == &ticket && old->notes->first_ == ticket.journals.data() &&
+        old->notes->count_ == ticket.journals.size()) {
+      listed.push_back(std::move(*old->notes));
+    } else {
+      listed.emplace_back(ticket);
     }
-    walk_ = std::move(walk);
-    listed_ = std::move(listed);
+    return walk.emplace_back(Noted{id, ticket.status.id, &ticket, &listed.back()});
+  };
+  const auto note_day = [](Noted& noted) {
+    const std::string_view day = cache::latest_journal_day(*noted.ticket);
+    noted.day_size = static_cast<std::uint8_t>(std::min(day.size(), noted.day.size()));
+    std::copy_n(day.data(), noted.day_size, noted.day.data());
+  };
+
+  if (const auto entries = order.of(issues)) {
+    // Listed at load, the entries are asked for a few ahead: their key, the
+    // status and the kept day lie on lines of their own, far from the last.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+      if (i + kAhead < entries->size()) {
+        const cache::TicketOrder::Entry& ahead = *(*entries)[i + kAhead];
+        __builtin_prefetch(&ahead.first);
+        __builtin_prefetch(&ahead.second.status.id);
+        __builtin_prefetch(&ahead.second.journals);
+        __builtin_prefetch(&ahead.second.journal_day);
+      }
+      note_day(note(*(*entries)[i]));
+    }
+  } else {
+    for (const auto& entry : issues) note(entry);
     // A ticket read from the file keeps its latest day. Without it (a copy,
     // a ticket made by hand) the day reads one field of every journal, each
     // far from the last: the fields a few tickets ahead are asked for early,
@@ -481,23 +504,22 @@ std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_
     // waiting one by one.
     constexpr std::size_t kFieldsAhead = 2;
     constexpr std::size_t kTextsAhead = 1;
-    const auto unkept = [this](std::size_t i) -> std::span<const cache::Journal> {
-      if (i >= walk_.size()) return {};
-      const cache::Issue& ticket = *walk_[i].ticket;
+    const auto unkept = [&walk](std::size_t i) -> std::span<const cache::Journal> {
+      if (i >= walk.size()) return {};
+      const cache::Issue& ticket = *walk[i].ticket;
       if (ticket.journal_day.of(ticket.journals)) return {};
       return ticket.journals;
     };
-    for (std::size_t i = 0; i < walk_.size(); ++i) {
+    for (std::size_t i = 0; i < walk.size(); ++i) {
       for (const cache::Journal& journal : unkept(i + kFieldsAhead)) __builtin_prefetch(&journal.created_on);
       for (const cache::Journal& journal : unkept(i + kTextsAhead)) __builtin_prefetch(journal.created_on.data());
-      Noted& noted = walk_[i];
-      const std::string_view day = cache::latest_journal_day(*noted.ticket);
-      noted.day_size = static_cast<std::uint8_t>(std::min(day.size(), noted.day.size()));
-      std::copy_n(day.data(), noted.day_size, noted.day.data());
+      note_day(walk[i]);
     }
-    walked_ = &issues;
-    ++walks_;
   }
+  walk_ = std::move(walk);
+  listed_ = std::move(listed);
+  walked_ = &issues;
+  ++walks_;
   return walk_;
 }
 

@@ -253,8 +253,10 @@ class NotesMemo {
   // and last ids at the same places, is taken to hold the same tickets, so
   // a repeat call reads this short list instead of the map. Made afresh, it
   // keeps the notes of the tickets that stayed where they were; notes taken
-  // from the list before live until then.
-  [[nodiscard]] std::span<const Noted> tickets(const std::map<std::uint64_t, cache::Issue>& issues);
+  // from the list before live until then. It is made from `order` when that
+  // was kept for this map.
+  [[nodiscard]] std::span<const Noted> tickets(const std::map<std::uint64_t, cache::Issue>& issues,
+                                               const cache::TicketOrder& order = {});
   // The places in `tickets(issues)` of the tickets whose status is one of
   // `statuses`, ascending. Kept for the statuses last asked until the list
   // is made afresh, so that a repeat call need not walk the others.

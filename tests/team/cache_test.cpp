@@ -412,6 +412,44 @@ TEST(CacheFacts, LatestJournalDayFollowsTheJournals) {
   EXPECT_EQ(cache::latest_journal_day(other), "");
 }
 
+// The order kept while deriving answers only for the map it was made from:
+// a moved record takes it along, a copy keeps none, and a ticket added or
+// taken in place makes it answer no more.
+TEST(CacheFacts, TicketOrderAnswersForItsOwnMap) {
+  const auto entries_of = [](const std::map<std::uint64_t, cache::Issue>& issues) {
+    std::vector<const cache::TicketOrder::Entry*> entries;
+    for (const auto& entry : issues) entries.push_back(&entry);
+    return entries;
+  };
+  const auto listed = [](std::optional<std::span<const cache::TicketOrder::Entry* const>> order) {
+    return order ? std::optional(std::vector(order->begin(), order->end())) : std::nullopt;
+  };
+
+  LoadedData d;
+  EXPECT_EQ(listed(d.ticket_order.of(d.issues)), std::vector<const cache::TicketOrder::Entry*>{});
+  for (const std::uint64_t id : {9, 2, 5}) d.issues.emplace(id, Ticket(id));
+  EXPECT_EQ(listed(d.ticket_order.of(d.issues)), std::nullopt);
+  cache::derive_cache_facts(d);
+  EXPECT_EQ(listed(d.ticket_order.of(d.issues)), entries_of(d.issues));
+
+  LoadedData copy = d;
+  EXPECT_EQ(listed(copy.ticket_order.of(copy.issues)), std::nullopt);
+  EXPECT_EQ(listed(d.ticket_order.of(copy.issues)), std::nullopt);
+  copy = d;
+  EXPECT_EQ(listed(copy.ticket_order.of(d.issues)), std::nullopt);
+
+  const auto before = entries_of(d.issues);
+  LoadedData moved = std::move(d);
+  EXPECT_EQ(listed(moved.ticket_order.of(moved.issues)), before);
+
+  moved.issues.emplace(7, Ticket(7));
+  EXPECT_EQ(listed(moved.ticket_order.of(moved.issues)), std::nullopt);
+  moved.ticket_order.keep(moved.issues);
+  EXPECT_EQ(listed(moved.ticket_order.of(moved.issues)), entries_of(moved.issues));
+  moved.issues.erase(9);
+  EXPECT_EQ(listed(moved.ticket_order.of(moved.issues)), std::nullopt);
+}
+
 LoadedData with_tickets(std::initializer_list<cache::Issue> tickets) {
   LoadedData d;
   for (const cache::Issue& t : tickets) d.issues.emplace(t.id, t);

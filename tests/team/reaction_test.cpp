@@ -1,11 +1,13 @@
 #include "team/reaction.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -889,6 +891,44 @@ TEST(NotesMemo, ListsTheTicketsOfAMap) {
   issues.erase(7);
   issues.emplace(9, Ticket(9).status(3).journal(Journal(5).at("2025-03-10T07:00:00Z")));
   check(issues, {{3, ""}, {5, "2025-02-28"}, {9, "2025-03-10"}});
+}
+
+// Made from the order kept for the map, the list is the one made from the
+// map itself; an order kept for another map, or before tickets were added,
+// is passed by.
+TEST(NotesMemo, ListsTheTicketsFromTheirKeptOrder) {
+  std::map<std::uint64_t, cache::Issue> issues;
+  for (std::uint64_t id = 1; id <= 20; ++id) {
+    cache::Issue ticket = Ticket(id * 3).status(id % 4);
+    for (std::uint64_t j = 0; j < id % 3; ++j)
+      ticket.journals.push_back(Journal(id * 10 + j).at(fmt::format("2025-03-{:02}T10:00:00Z", (id + j) % 28 + 1)));
+    issues.emplace(ticket.id, std::move(ticket));
+  }
+  cache::TicketOrder order;
+  order.keep(issues);
+
+  const auto same_lists = [](std::span<const reaction::NotesMemo::Noted> a,
+                             std::span<const reaction::NotesMemo::Noted> b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].id, b[i].id) << i;
+      EXPECT_EQ(a[i].status, b[i].status) << i;
+      EXPECT_EQ(a[i].ticket, b[i].ticket) << i;
+      EXPECT_EQ(a[i].latest_day(), b[i].latest_day()) << i;
+    }
+  };
+  reaction::NotesMemo ordered;
+  reaction::NotesMemo walked;
+  same_lists(ordered.tickets(issues, order), walked.tickets(issues));
+  EXPECT_EQ(ordered.tickets(issues, order)[4].notes, &ordered.of(issues.at(15)));
+
+  const std::map<std::uint64_t, cache::Issue> copy = issues;
+  same_lists(reaction::NotesMemo().tickets(copy, order), walked.tickets(copy));
+
+  issues.emplace(100, Ticket(100).journal(Journal(1000).at("2025-04-01T10:00:00Z")));
+  const auto grown = ordered.tickets(issues, order);
+  same_lists(grown, walked.tickets(issues));
+  EXPECT_EQ(grown.back().latest_day(), "2025-04-01");
 }
 
 // The places of the tickets in some statuses follow the list of the map:

@@ -513,7 +513,7 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
   // The candidates are the tickets less the noted ones and the standing
   // open ones. Most tickets are closed: a call reads only the open ones,
   // listed in the memo, and those marked not delayed.
-  const std::span<const reaction::NotesMemo::Noted> all = notes.tickets(loaded.issues);
+  const std::span<const reaction::NotesMemo::Noted> all = notes.tickets(loaded.issues, loaded.ticket_order);
   std::vector<std::uint64_t> left_out;
   for (const auto& [id, updated] : loaded.not_delayed) {
     const auto found = std::ranges::lower_bound(all, id, {}, &reaction::NotesMemo::Noted::id);

@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <expected>
 #include <map>
+#include <optional>
 
 #include "common.h"
 #include "generate.h"
@@ -55,6 +57,30 @@ void BM_BuildStuck(benchmark::State& state) {
   state.SetLabel(fmt::format("{} people, {} rows", team.people.size(), rows));
 }
 BENCHMARK(BM_BuildStuck)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A first call as a server makes it, right after its cache was loaded:
+// the load leaves little of the tickets in the processor's caches, where a
+// first call repeated on one loaded cache finds what the last one read.
+// Only the call is timed.
+void BM_BuildStuckAfterLoad(benchmark::State& state) {
+  const auto& f = folders(static_cast<std::size_t>(state.range(0)));
+  const files::TeamSettings team = files::read_team(f.data() / "team.json");
+  const auto now = kNow;
+  std::optional<std::expected<cache::LoadedData, cache::LoadError>> loaded;
+  for (auto _ : state) {
+    state.PauseTiming();
+    loaded.reset();
+    loaded.emplace(cache::load_cache(f.data(), f.shared()));
+    if (!*loaded) {
+      state.SkipWithError("the generated cache does not load");
+      break;
+    }
+    state.ResumeTiming();
+    auto report = stuck::build_stuck(team, **loaded, now, stuck::Language::En, "https://rm.example");
+    benchmark::DoNotOptimize(report);
+  }
+}
+BENCHMARK(BM_BuildStuckAfterLoad)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A repeat call on the same loaded cache: the tickets' notes were read by
 // the first call and kept.

@@ -199,18 +199,27 @@ bool holds_mention_sign(const Journal& journal) {
 }
 
 void TicketOrder::keep(const std::map<std::uint64_t, Issue>& issues) {
-  entries_.clear();
-  entries_.reserve(issues.size());
-  for (const Entry& entry : issues) entries_.push_back(&entry);
+  listed_.clear();
+  listed_.reserve(issues.size());
+  for (const auto& [id, ticket] : issues) {
+    Listed& listed = listed_.emplace_back(Listed{.id = id,
+                                                 .status = ticket.status.id,
+                                                 .ticket = &ticket,
+                                                 .journals = ticket.journals.data(),
+                                                 .journal_count = ticket.journals.size()});
+    const std::string_view day = latest_journal_day(ticket);
+    listed.day_size = static_cast<std::uint8_t>(std::min(day.size(), listed.day.size()));
+    std::copy_n(day.data(), listed.day_size, listed.day.data());
+  }
 }
 
-std::optional<std::span<const TicketOrder::Entry* const>> TicketOrder::of(
+std::optional<std::span<const TicketOrder::Listed>> TicketOrder::of(
     const std::map<std::uint64_t, Issue>& issues) const {
-  if (issues.empty()) return std::span<const Entry* const>();
-  if (entries_.size() != issues.size() || entries_.front() != &*issues.begin() ||
-      entries_.back() != &*issues.rbegin())
+  if (issues.empty()) return std::span<const Listed>();
+  if (listed_.size() != issues.size() || listed_.front().ticket != &issues.begin()->second ||
+      listed_.back().ticket != &issues.rbegin()->second)
     return std::nullopt;
-  return entries_;
+  return listed_;
 }
 
 std::string_view latest_journal_day(const Issue& ticket) {

@@ -258,39 +258,49 @@ struct Issue {
   friend bool operator==(const Issue&, const Issue&) = default;
 };
 
-// The loaded tickets in id order, as the places of the map's entries, kept
-// while the journals are derived: a walk over every ticket reads this list
-// and can ask for the entries ahead, instead of following the map's links
-// from node to node, each far from the last. It answers only for the map it
-// was made from, at the same size and with the same first and last entries.
-// A copy of the record keeps nothing, as the copy's entries lie elsewhere; a
-// moved record takes it along, as the entries stay where they are. A loaded
-// cache is not edited: tickets added to or taken from the map in place leave
-// the list out of date. It is no part of the record's value: any two compare
-// equal.
+// The loaded tickets in id order, each with what a walk over all of them
+// asks of it: its id and status, where its journals lie and how many, and
+// its latest journal day (see `latest_journal_day`). Kept while the journals
+// are derived, so that such a walk reads this short list instead of
+// following the map's links from node to node and reading lines of each
+// ticket, each far from the last. It answers only for the map it was made
+// from, at the same size and with the same first and last tickets. A copy of
+// the record keeps nothing, as the copy's tickets lie elsewhere; a moved
+// record takes it along, as the tickets stay where they are. A loaded cache
+// is not edited: a ticket added, taken or changed in place leaves the list
+// out of date. It is no part of the record's value: any two compare equal.
 class TicketOrder {
  public:
-  using Entry = std::pair<const std::uint64_t, Issue>;
+  struct Listed {
+    std::uint64_t id = 0;
+    std::uint64_t status = 0;  // the ticket's status id
+    const Issue* ticket = nullptr;
+    const Journal* journals = nullptr;
+    std::size_t journal_count = 0;
+    std::array<char, calendar::kDayTextSize> day{};
+    std::uint8_t day_size = 0;
+    [[nodiscard]] std::string_view latest_day() const { return {day.data(), day_size}; }
+  };
 
   TicketOrder() = default;
   TicketOrder(const TicketOrder&) noexcept {}
   TicketOrder& operator=(const TicketOrder&) noexcept {
-    entries_.clear();
+    listed_.clear();
     return *this;
   }
   TicketOrder(TicketOrder&&) noexcept = default;
   TicketOrder& operator=(TicketOrder&&) noexcept = default;
 
-  // Lists the map's entries and keeps them for it.
+  // Lists the map's tickets and keeps them for it.
   void keep(const std::map<std::uint64_t, Issue>& issues);
-  // The entries kept for this map; none when they were kept for another or
+  // The tickets kept for this map; none when they were kept for another or
   // not at all.
-  [[nodiscard]] std::optional<std::span<const Entry* const>> of(const std::map<std::uint64_t, Issue>& issues) const;
+  [[nodiscard]] std::optional<std::span<const Listed>> of(const std::map<std::uint64_t, Issue>& issues) const;
 
   friend bool operator==(const TicketOrder&, const TicketOrder&) { return true; }
 
  private:
-  std::vector<const Entry*> entries_;
+  std::vector<Listed> listed_;
 };
 
 using Me = on_demand::Me;

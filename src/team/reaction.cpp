@@ -205,7 +205,10 @@ bool is_outsider(const cache::Lookups& lookups, std::uint64_t person, std::uint6
 }
 
 TicketNotes::TicketNotes(const cache::Issue& ticket)
-    : ticket_(&ticket), first_(ticket.journals.data()), count_(ticket.journals.size()) {}
+    : TicketNotes(ticket, ticket.journals.data(), ticket.journals.size()) {}
+
+TicketNotes::TicketNotes(const cache::Issue& ticket, const cache::Journal* first, std::size_t count)
+    : ticket_(&ticket), first_(first), count_(count) {}
 
 TicketNotes::Facts& TicketNotes::facts() {
   if (!facts_) facts_ = std::make_unique<Facts>();
@@ -452,39 +455,28 @@ std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_
   walk.reserve(issues.size());
   listed.reserve(issues.size());
   auto old = walk_.begin();
-  const auto note = [&](const cache::TicketOrder::Entry& entry) -> Noted& {
-    const auto& [id, ticket] = entry;
+  const auto note = [&](std::uint64_t id, std::uint64_t status, const cache::Issue& ticket,
+                        const cache::Journal* journals, std::size_t count) -> Noted& {
     while (old != walk_.end() && old->id < id) ++old;
-    if (old != walk_.end() && old->ticket == &ticket && old->notes->first_ == ticket.journals.data() &&
-        old->notes->count_ == ticket.journals.size()) {
+    if (old != walk_.end() && old->ticket == &ticket && old->notes->first_ == journals &&
+        old->notes->count_ == count) {
       listed.push_back(std::move(*old->notes));
     } else {
-      listed.emplace_back(ticket);
+      listed.push_back(TicketNotes(ticket, journals, count));
     }
-    return walk.emplace_back(Noted{id, ticket.status.id, &ticket, &listed.back()});
-  };
-  const auto note_day = [](Noted& noted) {
-    const std::string_view day = cache::latest_journal_day(*noted.ticket);
-    noted.day_size = static_cast<std::uint8_t>(std::min(day.size(), noted.day.size()));
-    std::copy_n(day.data(), noted.day_size, noted.day.data());
+    return walk.emplace_back(Noted{id, status, &ticket, &listed.back()});
   };
 
-  if (const auto entries = order.of(issues)) {
-    // Listed at load, the entries are asked for a few ahead: their key, the
-    // status and the kept day lie on lines of their own, far from the last.
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < entries->size(); ++i) {
-      if (i + kAhead < entries->size()) {
-        const cache::TicketOrder::Entry& ahead = *(*entries)[i + kAhead];
-        __builtin_prefetch(&ahead.first);
-        __builtin_prefetch(&ahead.second.status.id);
-        __builtin_prefetch(&ahead.second.journals);
-        __builtin_prefetch(&ahead.second.journal_day);
-      }
-      note_day(note(*(*entries)[i]));
+  if (const auto kept = order.of(issues)) {
+    // Listed at load: no ticket is read.
+    for (const cache::TicketOrder::Listed& t : *kept) {
+      Noted& noted = note(t.id, t.status, *t.ticket, t.journals, t.journal_count);
+      noted.day = t.day;
+      noted.day_size = t.day_size;
     }
   } else {
-    for (const auto& entry : issues) note(entry);
+    for (const auto& [id, ticket] : issues)
+      note(id, ticket.status.id, ticket, ticket.journals.data(), ticket.journals.size());
     // A ticket read from the file keeps its latest day. Without it (a copy,
     // a ticket made by hand) the day reads one field of every journal, each
     // far from the last: the fields a few tickets ahead are asked for early,
@@ -501,7 +493,10 @@ std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_
     for (std::size_t i = 0; i < walk.size(); ++i) {
       for (const cache::Journal& journal : unkept(i + kFieldsAhead)) __builtin_prefetch(&journal.created_on);
       for (const cache::Journal& journal : unkept(i + kTextsAhead)) __builtin_prefetch(journal.created_on.data());
-      note_day(walk[i]);
+      Noted& noted = walk[i];
+      const std::string_view day = cache::latest_journal_day(*noted.ticket);
+      noted.day_size = static_cast<std::uint8_t>(std::min(day.size(), noted.day.size()));
+      std::copy_n(day.data(), noted.day_size, noted.day.data());
     }
   }
   walk_ = std::move(walk);

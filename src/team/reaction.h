@@ -198,6 +198,9 @@ class TicketNotes {
     std::vector<std::uint8_t> mentioned;
   };
   friend class NotesMemo;
+  // The notes of a ticket whose journals lie at `first`, `count` of them, as
+  // listed for the memo without reading the ticket.
+  TicketNotes(const cache::Issue& ticket, const cache::Journal* first, std::size_t count);
 
   // What is made when first asked; most tickets are asked for nothing.
   struct Facts {

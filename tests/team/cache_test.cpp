@@ -412,25 +412,44 @@ TEST(CacheFacts, LatestJournalDayFollowsTheJournals) {
   EXPECT_EQ(cache::latest_journal_day(other), "");
 }
 
-// The order kept while deriving answers only for the map it was made from:
-// a moved record takes it along, a copy keeps none, and a ticket added or
-// taken in place makes it answer no more.
+// The order kept while deriving lists each ticket with its status, journals
+// and latest day, and answers only for the map it was made from: a moved
+// record takes it along, a copy keeps none, and a ticket added or taken in
+// place makes it answer no more.
 TEST(CacheFacts, TicketOrderAnswersForItsOwnMap) {
-  const auto entries_of = [](const std::map<std::uint64_t, cache::Issue>& issues) {
-    std::vector<const cache::TicketOrder::Entry*> entries;
-    for (const auto& entry : issues) entries.push_back(&entry);
-    return entries;
+  const auto tickets_of = [](const std::map<std::uint64_t, cache::Issue>& issues) {
+    std::vector<const cache::Issue*> tickets;
+    for (const auto& [id, ticket] : issues) tickets.push_back(&ticket);
+    return tickets;
   };
-  const auto listed = [](std::optional<std::span<const cache::TicketOrder::Entry* const>> order) {
-    return order ? std::optional(std::vector(order->begin(), order->end())) : std::nullopt;
+  const auto listed = [](std::optional<std::span<const cache::TicketOrder::Listed>> order) {
+    std::optional<std::vector<const cache::Issue*>> tickets;
+    if (!order) return tickets;
+    tickets.emplace();
+    for (const cache::TicketOrder::Listed& t : *order) tickets->push_back(t.ticket);
+    return tickets;
   };
 
   LoadedData d;
-  EXPECT_EQ(listed(d.ticket_order.of(d.issues)), std::vector<const cache::TicketOrder::Entry*>{});
-  for (const std::uint64_t id : {9, 2, 5}) d.issues.emplace(id, Ticket(id));
+  EXPECT_EQ(listed(d.ticket_order.of(d.issues)), std::vector<const cache::Issue*>{});
+  d.issues.emplace(9, Ticket(9).status(4).journal(Journal(1).at("2025-03-04T10:00:00Z")));
+  d.issues.emplace(2, Ticket(2).status(1));
+  d.issues.emplace(5, Ticket(5).status(2).journal(Journal(2).at("2025-03-09T10:00:00Z")).journal(
+                          Journal(3).at("2025-03-05T10:00:00Z")));
   EXPECT_EQ(listed(d.ticket_order.of(d.issues)), std::nullopt);
   cache::derive_cache_facts(d);
-  EXPECT_EQ(listed(d.ticket_order.of(d.issues)), entries_of(d.issues));
+  const auto kept = d.ticket_order.of(d.issues);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(listed(kept), tickets_of(d.issues));
+  const std::vector<std::string_view> days = {"", "2025-03-09", "2025-03-04"};
+  for (std::size_t i = 0; i < kept->size(); ++i) {
+    const cache::TicketOrder::Listed& t = (*kept)[i];
+    EXPECT_EQ(t.id, t.ticket->id);
+    EXPECT_EQ(t.status, t.ticket->status.id) << t.id;
+    EXPECT_EQ(t.journals, t.ticket->journals.data()) << t.id;
+    EXPECT_EQ(t.journal_count, t.ticket->journals.size()) << t.id;
+    EXPECT_EQ(t.latest_day(), days[i]) << t.id;
+  }
 
   LoadedData copy = d;
   EXPECT_EQ(listed(copy.ticket_order.of(copy.issues)), std::nullopt);
@@ -438,14 +457,14 @@ TEST(CacheFacts, TicketOrderAnswersForItsOwnMap) {
   copy = d;
   EXPECT_EQ(listed(copy.ticket_order.of(d.issues)), std::nullopt);
 
-  const auto before = entries_of(d.issues);
+  const auto before = tickets_of(d.issues);
   LoadedData moved = std::move(d);
   EXPECT_EQ(listed(moved.ticket_order.of(moved.issues)), before);
 
   moved.issues.emplace(7, Ticket(7));
   EXPECT_EQ(listed(moved.ticket_order.of(moved.issues)), std::nullopt);
   moved.ticket_order.keep(moved.issues);
-  EXPECT_EQ(listed(moved.ticket_order.of(moved.issues)), entries_of(moved.issues));
+  EXPECT_EQ(listed(moved.ticket_order.of(moved.issues)), tickets_of(moved.issues));
   moved.issues.erase(9);
   EXPECT_EQ(listed(moved.ticket_order.of(moved.issues)), std::nullopt);
 }

@@ -11,19 +11,41 @@
 // range whose pages stay mapped once touched: the process keeps its peak
 // memory until it ends. Should the range not be granted, mimalloc maps large
 // blocks as it would without it.
+//
+// The range is asked to be backed by large pages where the system grants
+// them. A call that reads a few fields of many tickets lies on many pages of
+// the loaded cache, and right after a load none of them is in the
+// processor's cache of addresses: with small pages it waits on the page
+// tables for nearly every ticket.
 #include <mimalloc.h>
+#include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
 constexpr std::size_t kReserved = std::size_t{2} << 30;
+// mimalloc takes a range that starts on a boundary of its largest unit.
+constexpr std::size_t kBoundary = std::size_t{64} << 20;
 constexpr long kReturnAfterMs = 10'000;
+
+bool reserve() {
+  void* mapped = mmap(nullptr, kReserved + kBoundary, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) return mi_reserve_os_memory(kReserved, /*commit=*/true, /*allow_large=*/true) == 0;
+  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(mapped) + kBoundary - 1) & ~(kBoundary - 1);
+  void* range = reinterpret_cast<void*>(start);
+  // Only a hint: refused, the range keeps small pages.
+  madvise(range, kReserved, MADV_HUGEPAGE);
+  return mi_manage_os_memory(range, kReserved, /*is_committed=*/true, /*is_large=*/false, /*is_zero=*/true,
+                             /*numa_node=*/-1);
+}
 
 const bool configured = [] {
   mi_option_set(mi_option_decommit_delay, kReturnAfterMs);
   mi_option_set(mi_option_segment_decommit_delay, kReturnAfterMs);
-  return mi_reserve_os_memory(kReserved, /*commit=*/true, /*allow_large=*/true) == 0;
+  return reserve();
 }();
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <random>
 #include <span>
 #include <unordered_set>
@@ -167,13 +166,6 @@ std::string_view latest_day_of(std::span<const Journal> journals) {
   return at == nullptr ? std::string_view() : std::string_view(at, calendar::kDayTextSize);
 }
 
-// An "@" in the markup, or an "&" that may begin an entity standing for
-// one. Two scans for one byte each beat one scan for either byte, which
-// tests every byte against the set one by one.
-bool may_hold_mention_sign(std::string_view notes) {
-  return notes.find('@') != std::string_view::npos || notes.find('&') != std::string_view::npos;
-}
-
 }  // namespace
 
 void JournalDay::keep(const std::vector<Journal>& journals) {
@@ -182,20 +174,6 @@ void JournalDay::keep(const std::vector<Journal>& journals) {
   count_ = journals.size();
   size_ = static_cast<std::uint8_t>(std::min(day.size(), day_.size()));
   std::copy_n(day.data(), size_, day_.data());
-}
-
-void MentionSign::keep(const std::optional<std::string>& notes) {
-  from_ = nullptr;
-  if (!notes || notes->size() > std::numeric_limits<std::uint32_t>::max()) return;
-  from_ = notes->data();
-  size_ = static_cast<std::uint32_t>(notes->size());
-  holds_ = may_hold_mention_sign(*notes);
-}
-
-bool holds_mention_sign(const Journal& journal) {
-  if (!journal.notes) return false;
-  if (const auto kept = journal.mention_sign.of(*journal.notes)) return *kept;
-  return may_hold_mention_sign(*journal.notes);
 }
 
 void TicketOrder::keep(const std::map<std::uint64_t, Issue>& issues) {

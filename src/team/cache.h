@@ -145,11 +145,6 @@ void derive_cache_facts(LoadedData& loaded);
 // journals; otherwise the journals are read. It points into the ticket.
 [[nodiscard]] std::string_view latest_journal_day(const Issue& ticket);
 
-// Whether the journal's notes hold an "@" or an "&" at all, read from the
-// bytes alone: without one, no text of them mentions anyone. The answer kept
-// when the journal was read serves while it is still for these notes.
-[[nodiscard]] bool holds_mention_sign(const Journal& journal);
-
 // The journals in ascending id; equal ids keep the file order.
 [[nodiscard]] std::vector<const Journal*> journals_in_order(const Issue& ticket);
 

@@ -91,48 +91,6 @@ struct Detail {
 };
 
 // One comment or change of a ticket.
-// Whether a journal's notes hold an "@" or an "&" at all: without one, no
-// text of them mentions anyone. Kept when the journal is read, while its
-// notes are fresh in the cache (see `cache::holds_mention_sign`). It answers
-// only for the text it was taken from, at the same place and size: a copy,
-// or notes replaced, are read again. A loaded journal is not edited; notes
-// changed in place at the same size would keep the old answer. It is no part
-// of the journal's value: any two compare equal.
-class MentionSign {
- public:
-  MentionSign() = default;
-  // A copy's notes lie elsewhere: it keeps nothing.
-  MentionSign(const MentionSign&) noexcept {}
-  MentionSign& operator=(const MentionSign&) noexcept {
-    from_ = nullptr;
-    return *this;
-  }
-  // Notes moved along stay where they were, unless short enough to live in
-  // the journal itself: those no longer match and are read again.
-  MentionSign(MentionSign&& other) noexcept { *this = std::move(other); }
-  MentionSign& operator=(MentionSign&& other) noexcept {
-    from_ = std::exchange(other.from_, nullptr);
-    size_ = other.size_;
-    holds_ = other.holds_;
-    return *this;
-  }
-
-  // Reads the notes and keeps the answer for them.
-  void keep(const std::optional<std::string>& notes);
-  // The answer kept for exactly these notes; none otherwise.
-  [[nodiscard]] std::optional<bool> of(const std::string& notes) const {
-    if (from_ == nullptr || from_ != notes.data() || size_ != notes.size()) return std::nullopt;
-    return holds_;
-  }
-
-  friend bool operator==(const MentionSign&, const MentionSign&) { return true; }
-
- private:
-  const char* from_ = nullptr;
-  std::uint32_t size_ = 0;
-  bool holds_ = false;
-};
-
 struct Journal {
   std::uint64_t id = 0;
   Named user;
@@ -144,7 +102,6 @@ struct Journal {
   std::optional<Named> updated_by;
   std::vector<Detail> details;
   std::vector<std::uint64_t> reacted_by;
-  MentionSign mention_sign;  // not in the file: kept by the reader
   friend bool operator==(const Journal&, const Journal&) = default;
 };
 
@@ -503,7 +460,6 @@ struct json::Record<cache::Journal> {
       json::defaulted("details", &cache::Journal::details),
       json::defaulted("reacted_by", &cache::Journal::reacted_by),
   };
-  static void read_done(cache::Journal& journal) { journal.mention_sign.keep(journal.notes); }
 };
 
 template <>

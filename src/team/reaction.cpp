@@ -31,6 +31,14 @@ constexpr std::array<ReasonTexts, 6> kReasons{{
 constexpr std::string_view kUnnamedStatus = "a watched status";
 constexpr std::string_view kHelpdeskFlag = "easy_helpdesk_need_reaction";
 
+// Whether the notes' text can hold an "@": only with one in the markup or an
+// entity that may stand for it. Spares reading the notes a second time.
+bool may_hold_at_sign(std::string_view notes) {
+  // Two scans for one byte each beat one scan for either byte, which tests
+  // every byte against the set one by one.
+  return notes.find('@') != std::string_view::npos || notes.find('&') != std::string_view::npos;
+}
+
 // The quick test first, as the full one lower-cases the whole text.
 bool reads_mention(std::string_view text, std::string_view login) {
   return sanitize::may_mention_login(text, login) && sanitize::mentions_login(text, login);
@@ -252,12 +260,16 @@ bool TicketNotes::has_text(const cache::Journal& journal) {
   return flags & kHasText;
 }
 
+bool TicketNotes::holds_mention_sign(const cache::Journal& journal) {
+  return journal.notes && may_hold_at_sign(*journal.notes);
+}
+
 bool TicketNotes::may_mention(const cache::Journal& journal) {
   std::uint8_t& flags = known(journal);
   if (!(flags & kMayMentionKnown)) {
     // The byte scan first: most notes hold neither sign, and need not be
     // read for text at all.
-    const bool may = cache::holds_mention_sign(journal) && has_text(journal);
+    const bool may = holds_mention_sign(journal) && has_text(journal);
     flags |= kMayMentionKnown | (may ? kMayMention : 0);
   }
   return flags & kMayMention;
@@ -338,7 +350,7 @@ std::span<const std::uint32_t> TicketNotes::mentioned(const cache::Journal& jour
 std::span<const std::uint32_t> TicketNotes::markup_mentioned(const cache::Journal& journal, const LoginList& list) {
   // The markup's places need no text: whether the notes carry any is asked
   // only when one of the places is, as most places are never asked.
-  if (!cache::holds_mention_sign(journal)) return {};
+  if (!holds_mention_sign(journal)) return {};
   return mentions(journal, list, false).places;
 }
 

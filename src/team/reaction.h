@@ -86,6 +86,9 @@ class TicketNotes {
   // notes are never parsed.
   [[nodiscard]] bool text_mentions(const cache::Journal& journal, std::string_view login);
   [[nodiscard]] bool lines_mention(const cache::Journal& journal, std::string_view login);
+  // Whether the journal's notes hold an "@" or an "&" at all, read from the
+  // bytes alone: without one, no text of them mentions anyone.
+  [[nodiscard]] static bool holds_mention_sign(const cache::Journal& journal);
   // Ascending, the places in `list` outside which `text_mentions` is false
   // for the journal: from its markup alone until its text is read (a note
   // without text never is), then those its text mentions. Read once per

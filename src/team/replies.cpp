@@ -10,7 +10,6 @@
 
 #include "core/calendar.h"
 #include "platform/zone.h"
-#include "team/cache.h"
 
 namespace replies {
 namespace {
@@ -215,7 +214,7 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
         // One that neither assigns the ticket nor holds a sign that may
         // mention anyone asks no one, whenever it was written.
         const std::optional<std::uint64_t> assignee = new_assignee(journal);
-        const bool signed_ = cache::holds_mention_sign(journal);
+        const bool signed_ = reaction::TicketNotes::holds_mention_sign(journal);
         if (!assignee && !signed_) continue;
         if (near_since.below(journal.created_on)) {
           const auto asked_at = notes.created(journal);

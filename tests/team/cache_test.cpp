@@ -469,69 +469,6 @@ TEST(CacheFacts, TicketOrderAnswersForItsOwnMap) {
   EXPECT_EQ(listed(moved.ticket_order.of(moved.issues)), std::nullopt);
 }
 
-// A journal read from the file keeps whether its notes hold a mention's
-// sign, the same answer as its bytes give; one made by hand reads them.
-// Notes short enough to live in the journal itself move with it into the
-// ticket's list, and are read again.
-TEST(CacheFacts, MentionSignIsKeptWhenAJournalIsRead) {
-  struct Case {
-    std::string_view name;
-    std::string notes;  // as the file writes them
-    bool expected;
-    bool kept;
-  };
-  const Case cases[] = {
-      {"no notes", "null", false, false},
-      {"empty notes", R"("")", false, false},
-      {"short, no sign", R"("ok")", false, false},
-      {"short, an at sign", R"("@ok")", true, false},
-      {"an at sign last", R"("<p>Please have a look, @anna</p>")", true, true},
-      {"an entity", R"("<p>&#64;anna, have a look</p>")", true, true},
-      {"an escaped at sign", R"("<p>\u0040anna, have a look</p>")", true, true},
-      {"long, no sign", R"("<p>Deployed to production at 14:30, please verify.</p>")", false, true},
-  };
-  for (const Case& c : cases) {
-    const auto read = cache::parse_cache(cache_with_ticket(ticket_with(
-        R"(,"journals":[{"id":1,"user":[4],"created_on":"2025-03-04T10:00:00Z","notes":)" + c.notes + "}]")));
-    ASSERT_TRUE(read) << c.name << ": " << read.error().message();
-    const cache::Journal& journal = read->issues.at(7).journals.at(0);
-    EXPECT_EQ(cache::holds_mention_sign(journal), c.expected) << c.name;
-    if (journal.notes) {
-      EXPECT_EQ(journal.mention_sign.of(*journal.notes), c.kept ? std::optional(c.expected) : std::nullopt) << c.name;
-    }
-
-    cache::Journal by_hand;
-    by_hand.notes = journal.notes;
-    if (by_hand.notes) {
-      EXPECT_EQ(by_hand.mention_sign.of(*by_hand.notes), std::nullopt) << c.name;
-    }
-    EXPECT_EQ(cache::holds_mention_sign(by_hand), c.expected) << c.name;
-  }
-}
-
-// The kept answer serves only the notes it was taken from: a copy, notes
-// replaced or grown read them again; a moved journal takes it along.
-TEST(CacheFacts, MentionSignFollowsTheNotes) {
-  auto read = cache::parse_cache(cache_with_ticket(ticket_with(
-      R"(,"journals":[{"id":1,"user":[4],"created_on":"2025-03-04T10:00:00Z","notes":"<p>Fixed in the last build.</p>"}])")));
-  ASSERT_TRUE(read) << read.error().message();
-  const cache::Journal copy = read->issues.at(7).journals.at(0);
-  EXPECT_EQ(copy.mention_sign.of(*copy.notes), std::nullopt);
-  EXPECT_EQ(copy, read->issues.at(7).journals.at(0));
-
-  cache::Journal moved = std::move(read->issues.at(7).journals.at(0));
-  EXPECT_EQ(moved.mention_sign.of(*moved.notes), false);
-  EXPECT_FALSE(cache::holds_mention_sign(moved));
-
-  moved.notes->append(" @anna");
-  EXPECT_EQ(moved.mention_sign.of(*moved.notes), std::nullopt);
-  EXPECT_TRUE(cache::holds_mention_sign(moved));
-  moved.notes = "<p>&amp;</p>";
-  EXPECT_TRUE(cache::holds_mention_sign(moved));
-  moved.notes.reset();
-  EXPECT_FALSE(cache::holds_mention_sign(moved));
-}
-
 LoadedData with_tickets(std::initializer_list<cache::Issue> tickets) {
   LoadedData d;
   for (const cache::Issue& t : tickets) d.issues.emplace(t.id, t);

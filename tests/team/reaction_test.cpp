@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/calendar.h"
-#include "team/cache.h"
 #include "team/status_facts.h"
 #include "support/cache_builder.h"
 
@@ -686,9 +685,9 @@ TEST(TicketNotes, PlacesOfAListAgreeWithEachLogin) {
     const auto text = notes.text_mentioned(ticket.journals[journal], list);
     EXPECT_EQ(std::vector<std::uint32_t>(text.begin(), text.end()), mentioned[journal]) << "journal " << journal;
   }
-  EXPECT_FALSE(cache::holds_mention_sign(ticket.journals[6]));
-  EXPECT_TRUE(cache::holds_mention_sign(ticket.journals[5]));
-  EXPECT_TRUE(cache::holds_mention_sign(ticket.journals[2]));
+  EXPECT_FALSE(reaction::TicketNotes::holds_mention_sign(ticket.journals[6]));
+  EXPECT_TRUE(reaction::TicketNotes::holds_mention_sign(ticket.journals[5]));
+  EXPECT_TRUE(reaction::TicketNotes::holds_mention_sign(ticket.journals[2]));
 }
 
 // The logins of a list a journal's lines mention are those lines_mention

@@ -30,16 +30,22 @@ constexpr std::size_t kReserved = std::size_t{2} << 30;
 constexpr std::size_t kBoundary = std::size_t{64} << 20;
 constexpr long kReturnAfterMs = 10'000;
 
+// The range mapped here, or else as mimalloc reserves it.
 bool reserve() {
-  void* mapped = mmap(nullptr, kReserved + kBoundary, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (mapped == MAP_FAILED) return mi_reserve_os_memory(kReserved, /*commit=*/true, /*allow_large=*/true) == 0;
-  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(mapped) + kBoundary - 1) & ~(kBoundary - 1);
-  void* range = reinterpret_cast<void*>(start);
-  // Only a hint: refused, the range keeps small pages.
-  madvise(range, kReserved, MADV_HUGEPAGE);
-  return mi_manage_os_memory(range, kReserved, /*is_committed=*/true, /*is_large=*/false, /*is_zero=*/true,
-                             /*numa_node=*/-1);
+  const std::size_t size = kReserved + kBoundary;
+  void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped != MAP_FAILED) {
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(mapped) + kBoundary - 1) & ~(kBoundary - 1);
+    void* range = reinterpret_cast<void*>(start);
+    // Only a hint: refused, the range keeps small pages.
+    madvise(range, kReserved, MADV_HUGEPAGE);
+    if (mi_manage_os_memory(range, kReserved, /*is_committed=*/true, /*is_large=*/false, /*is_zero=*/true,
+                            /*numa_node=*/-1)) {
+      return true;
+    }
+    munmap(mapped, size);
+  }
+  return mi_reserve_os_memory(kReserved, /*commit=*/true, /*allow_large=*/true) == 0;
 }
 
 const bool configured = [] {

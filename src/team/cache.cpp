@@ -169,25 +169,21 @@ std::string_view latest_day_of(std::span<const Journal> journals) {
 }  // namespace
 
 void JournalDay::keep(const std::vector<Journal>& journals) {
-  const std::string_view day = latest_day_of(journals);
   from_ = journals.data();
   count_ = journals.size();
-  size_ = static_cast<std::uint8_t>(std::min(day.size(), day_.size()));
-  std::copy_n(day.data(), size_, day_.data());
+  day_ = DayText(latest_day_of(journals));
 }
 
 void TicketOrder::keep(const std::map<std::uint64_t, Issue>& issues) {
   listed_.clear();
   listed_.reserve(issues.size());
   for (const auto& [id, ticket] : issues) {
-    Listed& listed = listed_.emplace_back(Listed{.id = id,
-                                                 .status = ticket.status.id,
-                                                 .ticket = &ticket,
-                                                 .journals = ticket.journals.data(),
-                                                 .journal_count = ticket.journals.size()});
-    const std::string_view day = latest_journal_day(ticket);
-    listed.day_size = static_cast<std::uint8_t>(std::min(day.size(), listed.day.size()));
-    std::copy_n(day.data(), listed.day_size, listed.day.data());
+    listed_.push_back(Listed{.id = id,
+                             .status = ticket.status.id,
+                             .ticket = &ticket,
+                             .journals = ticket.journals.data(),
+                             .journal_count = ticket.journals.size(),
+                             .day = DayText(latest_journal_day(ticket))});
   }
 }
 

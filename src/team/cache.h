@@ -115,9 +115,10 @@ class CacheKeeper {
 // ---- Facts derived from the journals -----------------------------------------
 
 // Keeps `ticket_order`, and fills `status_norms`, `first_assignees` and
-// `project_names` from the tickets, counting working days between local dates of the process zone,
-// then settles the learned resolved status. A cache without tickets derives
-// nothing and leaves the learned status as the file gives it.
+// `project_names` from the tickets, counting working days between local
+// dates of the process zone, then settles the learned resolved status. A
+// cache without tickets derives nothing else and leaves the learned status
+// as the file gives it.
 void derive_cache_facts(LoadedData& loaded);
 
 // The first detail with property "attr" and this name.

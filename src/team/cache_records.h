@@ -18,6 +18,7 @@
 // needs a time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -105,6 +106,21 @@ struct Journal {
   friend bool operator==(const Journal&, const Journal&) = default;
 };
 
+// A ticket's latest journal day held in place (see
+// `cache::latest_journal_day`): the text, cut to a date part.
+class DayText {
+ public:
+  DayText() = default;
+  explicit DayText(std::string_view day) : size_(static_cast<std::uint8_t>(std::min(day.size(), bytes_.size()))) {
+    std::copy_n(day.data(), size_, bytes_.data());
+  }
+  [[nodiscard]] std::string_view view() const { return {bytes_.data(), size_}; }
+
+ private:
+  std::array<char, calendar::kDayTextSize> bytes_{};
+  std::uint8_t size_ = 0;
+};
+
 // The greatest date part among a ticket's journals, kept when the ticket is
 // read, while its journals are fresh in the cache (see
 // `cache::latest_journal_day`). It answers only for the journals it was
@@ -127,7 +143,6 @@ class JournalDay {
     from_ = std::exchange(other.from_, nullptr);
     count_ = other.count_;
     day_ = other.day_;
-    size_ = other.size_;
     return *this;
   }
 
@@ -136,7 +151,7 @@ class JournalDay {
   // The day kept for exactly these journals; none otherwise.
   [[nodiscard]] std::optional<std::string_view> of(const std::vector<Journal>& journals) const {
     if (from_ == nullptr || from_ != journals.data() || count_ != journals.size()) return std::nullopt;
-    return std::string_view(day_.data(), size_);
+    return day_.view();
   }
 
   friend bool operator==(const JournalDay&, const JournalDay&) { return true; }
@@ -144,8 +159,7 @@ class JournalDay {
  private:
   const Journal* from_ = nullptr;
   std::size_t count_ = 0;
-  std::array<char, calendar::kDayTextSize> day_{};
-  std::uint8_t size_ = 0;
+  DayText day_;
 };
 
 // One file of a ticket.
@@ -234,9 +248,8 @@ class TicketOrder {
     const Issue* ticket = nullptr;
     const Journal* journals = nullptr;
     std::size_t journal_count = 0;
-    std::array<char, calendar::kDayTextSize> day{};
-    std::uint8_t day_size = 0;
-    [[nodiscard]] std::string_view latest_day() const { return {day.data(), day_size}; }
+    DayText day;
+    [[nodiscard]] std::string_view latest_day() const { return day.view(); }
   };
 
   TicketOrder() = default;

@@ -482,9 +482,7 @@ std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_
   if (const auto kept = order.of(issues)) {
     // Listed at load: no ticket is read.
     for (const cache::TicketOrder::Listed& t : *kept) {
-      Noted& noted = note(t.id, t.status, *t.ticket, t.journals, t.journal_count);
-      noted.day = t.day;
-      noted.day_size = t.day_size;
+      note(t.id, t.status, *t.ticket, t.journals, t.journal_count).day = t.day;
     }
   } else {
     for (const auto& [id, ticket] : issues)
@@ -505,10 +503,7 @@ std::span<const NotesMemo::Noted> NotesMemo::tickets(const std::map<std::uint64_
     for (std::size_t i = 0; i < walk.size(); ++i) {
       for (const cache::Journal& journal : unkept(i + kFieldsAhead)) __builtin_prefetch(&journal.created_on);
       for (const cache::Journal& journal : unkept(i + kTextsAhead)) __builtin_prefetch(journal.created_on.data());
-      Noted& noted = walk[i];
-      const std::string_view day = cache::latest_journal_day(*noted.ticket);
-      noted.day_size = static_cast<std::uint8_t>(std::min(day.size(), noted.day.size()));
-      std::copy_n(day.data(), noted.day_size, noted.day.data());
+      walk[i].day = cache::DayText(cache::latest_journal_day(*walk[i].ticket));
     }
   }
   walk_ = std::move(walk);

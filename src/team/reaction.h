@@ -247,9 +247,8 @@ class NotesMemo {
     std::uint64_t status = 0;  // the ticket's status id
     const cache::Issue* ticket = nullptr;
     TicketNotes* notes = nullptr;
-    std::array<char, calendar::kDayTextSize> day{};  // `notes->latest_day()`
-    std::uint8_t day_size = 0;
-    [[nodiscard]] std::string_view latest_day() const { return {day.data(), day_size}; }
+    cache::DayText day;  // `notes->latest_day()`
+    [[nodiscard]] std::string_view latest_day() const { return day.view(); }
   };
   // Every ticket of the map in its order, with `of(ticket)`. The list is
   // made once and kept: the same map at the same size, with the same first

@@ -61,22 +61,26 @@ BENCHMARK(BM_BuildStuck)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // A first call as a server makes it, right after its cache was loaded:
 // the load leaves little of the tickets in the processor's caches, where a
 // first call repeated on one loaded cache finds what the last one read.
-// Only the call is timed.
+// The call's notes are kept as long as the cache, as their owner keeps
+// them, and dropped with it; only the call is timed.
 void BM_BuildStuckAfterLoad(benchmark::State& state) {
   const auto& f = folders(static_cast<std::size_t>(state.range(0)));
   const files::TeamSettings team = files::read_team(f.data() / "team.json");
   const auto now = kNow;
   std::optional<std::expected<cache::LoadedData, cache::LoadError>> loaded;
+  std::optional<reaction::NotesMemo> notes;
   for (auto _ : state) {
     state.PauseTiming();
+    notes.reset();
     loaded.reset();
     loaded.emplace(cache::load_cache(f.data(), f.shared()));
     if (!*loaded) {
       state.SkipWithError("the generated cache does not load");
       break;
     }
+    notes.emplace();
     state.ResumeTiming();
-    auto report = stuck::build_stuck(team, **loaded, now, stuck::Language::En, "https://rm.example");
+    auto report = stuck::build_stuck(team, **loaded, now, stuck::Language::En, "https://rm.example", *notes);
     benchmark::DoNotOptimize(report);
   }
 }

@@ -83,26 +83,31 @@ struct Lookups {
 };
 
 // One change inside a journal; values are texts even when they hold ids.
+// The name and the new value, which most readers ask for alone, come first
+// and share a cache line; the file's order is the record's, not this one.
 struct Detail {
-  std::string property;
   std::string name;
-  std::optional<std::string> old_value;
   std::optional<std::string> new_value;
+  std::string property;
+  std::optional<std::string> old_value;
   friend bool operator==(const Detail&, const Detail&) = default;
 };
 
-// One comment or change of a ticket.
+// One comment or change of a ticket. What a walk over many journals reads
+// of each (its id, author, time, changes and notes) comes first, in two or
+// three cache lines instead of five; the file's order is the record's, not
+// this one.
 struct Journal {
   std::uint64_t id = 0;
   Named user;
-  std::optional<std::string> notes;  // HTML
-  std::optional<std::string> source;
-  bool private_notes = false;
   std::string created_on;
+  std::vector<Detail> details;
+  std::optional<std::string> notes;  // HTML
+  bool private_notes = false;
+  std::vector<std::uint64_t> reacted_by;
+  std::optional<std::string> source;
   std::optional<std::string> updated_on;
   std::optional<Named> updated_by;
-  std::vector<Detail> details;
-  std::vector<std::uint64_t> reacted_by;
   friend bool operator==(const Journal&, const Journal&) = default;
 };
 

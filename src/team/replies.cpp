@@ -182,10 +182,13 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
   constexpr std::size_t kTextsAhead = 1;
   for (std::size_t k = 0; k < open.size(); ++k) {
     if (reading && k + kRecordsAhead < open.size()) {
+      // The fields read here lie from a journal's id to its notes' flag,
+      // never more than a line apart.
       for (const cache::Journal& journal : open[k + kRecordsAhead]->ticket->journals) {
         __builtin_prefetch(&journal);
         __builtin_prefetch(&journal.created_on);
-        __builtin_prefetch(&journal.details);
+        __builtin_prefetch(&journal.notes);
+        __builtin_prefetch(&journal.private_notes);
       }
     }
     if (reading && k + kTextsAhead < open.size()) {

@@ -33,7 +33,8 @@ class Journal {
     return *this;
   }
   Journal& attr(std::string name, std::optional<std::string> old_value, std::optional<std::string> new_value) {
-    j_.details.push_back({"attr", std::move(name), std::move(old_value), std::move(new_value)});
+    j_.details.push_back(
+        {.name = std::move(name), .new_value = std::move(new_value), .property = "attr", .old_value = std::move(old_value)});
     return *this;
   }
   Journal& status_change(std::uint64_t from, std::uint64_t to) {

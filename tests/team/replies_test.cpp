@@ -24,8 +24,8 @@ TEST(ReplyDelays, WorkingDaysUntilTheAddressedPersonAnswers) {
   const std::map<std::uint64_t, std::string> people = {{7, "anna"}, {8, "bob"}};
   const auto since = *calendar::parse_date("2025-03-01T00:00:00Z");
   cache::Journal blank_then_seven = Journal(1).by(5).at("2025-03-03T10:00:00Z");
-  blank_then_seven.details = {{"attr", "assigned_to_id", std::nullopt, ""},
-                              {"attr", "assigned_to_id", std::nullopt, "7"}};
+  blank_then_seven.details = {{.name = "assigned_to_id", .new_value = "", .property = "attr"},
+                              {.name = "assigned_to_id", .new_value = "7", .property = "attr"}};
 
   struct Case {
     const char* what;
@@ -95,7 +95,7 @@ TEST(ReplyDelays, WorkingDaysUntilTheAddressedPersonAnswers) {
 
   cache::Issue plus = testing_support::Ticket(2);
   plus.journals = {Journal(1).by(5).at("2025-03-03T10:00:00Z"), Journal(2).by(7).at("2025-03-04T10:00:00Z")};
-  plus.journals[0].details = {{"attr", "assigned_to_id", "5", "+7"}};
+  plus.journals[0].details = {{.name = "assigned_to_id", .new_value = "+7", .property = "attr", .old_value = "5"}};
   cache::Issue other = testing_support::Ticket(3);
   other.journals = {Journal(1).by(5).at("2025-03-03T10:00:00Z").assign(5, 7),
                     Journal(2).by(7).at("2025-03-06T10:00:00Z")};

@@ -254,7 +254,6 @@ class TicketOrder {
     const Journal* journals = nullptr;
     std::size_t journal_count = 0;
     DayText day;
-    [[nodiscard]] std::string_view latest_day() const { return day.view(); }
   };
 
   TicketOrder() = default;

@@ -182,9 +182,9 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
   constexpr std::size_t kTextsAhead = 1;
   for (std::size_t k = 0; k < open.size(); ++k) {
     if (reading && k + kRecordsAhead < open.size()) {
-      // The fields read here run from a journal's id to its private-notes
-      // flag; asking for these four, each less than a line past the last,
-      // brings in every line between.
+      // The fields read here (id, author, time, changes and notes) lie
+      // before the private-notes flag; these four places, each less than a
+      // line past the last, bring in every line up to it.
       for (const cache::Journal& journal : open[k + kRecordsAhead]->ticket->journals) {
         __builtin_prefetch(&journal);
         __builtin_prefetch(&journal.created_on);

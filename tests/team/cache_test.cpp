@@ -448,7 +448,7 @@ TEST(CacheFacts, TicketOrderAnswersForItsOwnMap) {
     EXPECT_EQ(t.status, t.ticket->status.id) << t.id;
     EXPECT_EQ(t.journals, t.ticket->journals.data()) << t.id;
     EXPECT_EQ(t.journal_count, t.ticket->journals.size()) << t.id;
-    EXPECT_EQ(t.latest_day(), days[i]) << t.id;
+    EXPECT_EQ(t.day.view(), days[i]) << t.id;
   }
 
   LoadedData copy = d;

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sanitize::plain {
 namespace {
 
@@ -62,6 +66,31 @@ constexpr std::array<Class, 256> kClasses = [] {
   classes['>'] = Gt;
   return classes;
 }();
+
+// The first byte from `at` on that the scan must look at: one that is not
+// printable ASCII, or is "<", "&" or ">". Tabs and line feeds stop it too;
+// the scan copies them. Sixteen bytes at a time where SSE2 is there (every
+// x86-64), as most notes are long runs of plain words between tags.
+std::size_t next_stop(std::string_view s, std::size_t at) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i gt = _mm_set1_epi8('>');
+  for (; s.size() - at >= 16; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
+    // A signed compare below the space catches control and high bytes at once.
+    const __m128i stop = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del)),
+        _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, gt))));
+    if (const int mask = _mm_movemask_epi8(stop)) {
+      return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+  }
+#endif
+  return at;
+}
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 bool lower_or_digit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
@@ -125,7 +154,7 @@ class Scan {
       const auto c = static_cast<unsigned char>(s[i]);
       switch (kClasses[c]) {
         case Copy:
-          ++i;
+          i = next_stop(s, i + 1);
           continue;
         case Refuse:
           return std::nullopt;

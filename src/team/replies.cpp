@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/calendar.h"
 #include "platform/zone.h"
@@ -58,6 +60,42 @@ class DayFloor {
 
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 using Reply = reaction::TicketNotes::Reply;
+
+// The places of the people by id, looked up for every journal of a ticket
+// read: a small open table, as a search of the sorted ids mispredicts its
+// branches at nearly every step.
+class Places {
+ public:
+  // `ids` are distinct.
+  explicit Places(std::span<const std::uint64_t> ids) {
+    while ((std::size_t{1} << bits_) < ids.size() * 2) ++bits_;
+    slots_.assign(std::size_t{1} << bits_, Slot{});
+    for (std::size_t place = 0; place < ids.size(); ++place) {
+      std::size_t at = slot_of(ids[place]);
+      while (slots_[at].place != kNone) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = Slot{ids[place], static_cast<std::uint32_t>(place)};
+    }
+  }
+  // The person's place; kNone for one not among them.
+  [[nodiscard]] std::uint32_t operator()(std::uint64_t id) const {
+    for (std::size_t at = slot_of(id);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[at];
+      if (slot.place == kNone || slot.id == id) return slot.place;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t id = 0;
+    std::uint32_t place = kNone;
+  };
+  [[nodiscard]] std::size_t slot_of(std::uint64_t id) const {
+    return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ULL) >> (64 - bits_));
+  }
+
+  unsigned bits_ = 4;
+  std::vector<Slot> slots_;
+};
 
 // Adds the people of `list` who answered the journal at `request`, which
 // assigned the ticket to `assignee` or holds a sign that may mention
@@ -147,11 +185,7 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
                                           : std::span<const calendar::Date>());
   }
   const reaction::LoginList list = memo.logins(logins, ids);
-  const auto place_of = [&ids](std::uint64_t user) -> std::optional<std::size_t> {
-    const auto found = std::ranges::lower_bound(ids, user);
-    if (found == ids.end() || *found != user) return std::nullopt;
-    return static_cast<std::size_t>(found - ids.begin());
-  };
+  const Places place_of(ids);
 
   std::vector<std::vector<std::uint32_t>> found(ids.size());
   // Per journal of a ticket: its author's place among the people, and the
@@ -226,9 +260,9 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
         }
         if (places.empty()) {
           for (std::size_t j = 0; j < journals.size(); ++j) {
-            const auto place = place_of(journals[j]->user.id);
-            places.push_back(place ? static_cast<std::uint32_t>(*place) : kNone);
-            previous.push_back(place ? std::exchange(last_at[*place], static_cast<std::uint32_t>(j)) : kNone);
+            const std::uint32_t place = place_of(journals[j]->user.id);
+            places.push_back(place);
+            previous.push_back(place != kNone ? std::exchange(last_at[place], static_cast<std::uint32_t>(j)) : kNone);
           }
           for (const std::uint32_t place : places)
             if (place != kNone) last_at[place] = kNone;

@@ -1,6 +1,7 @@
 #include "core/sanitize_plain.h"
 
 #include <array>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -66,6 +67,35 @@ TEST(PlainHtml, ReadsSimpleNotesWithoutTheParser) {
 
 // Markup the parser reads otherwise than its bytes suggest: the scan must
 // leave each to the parser.
+// Plain words are passed over many bytes at a time: each byte the scan
+// must look at is still found wherever it falls, before, across and after a
+// run of sixteen.
+TEST(PlainHtml, FindsEachMarkOfMarkupWhereverItFalls) {
+  struct Case {
+    std::string_view mark;
+    std::optional<std::string_view> text;  // what the mark becomes; none when the scan refuses the note
+  };
+  const Case cases[] = {
+      {"<b>x</b>", "x"},        {"&amp;", "&amp;"},     {">", "&gt;"},
+      {"\t", "\t"},             {"\n", "\n"},           {"\xC3\xB3", "\xC3\xB3"},
+      {"\xC2\xA0", "&nbsp;"},   {"\x01", std::nullopt}, {"\x7F", std::nullopt},
+      {"\xFF", std::nullopt},   {"<pre>", std::nullopt}, {"&copy;", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t before = 0; before <= 40; ++before) {
+      const std::string after(before % 19, 'b');
+      const std::string html = std::string(before, 'a') + std::string(c.mark) + after;
+      const auto text = plain::text(html);
+      if (c.text) {
+        EXPECT_EQ(text, std::string(before, 'a') + std::string(*c.text) + after) << c.mark << " after " << before;
+      } else {
+        EXPECT_EQ(text, std::nullopt) << c.mark << " after " << before;
+      }
+      expect_agrees(html);
+    }
+  }
+}
+
 TEST(PlainHtml, LeavesOtherMarkupToTheParser) {
   struct Case {
     std::string_view html;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,33 @@ TEST(ReplyDelays, WorkingDaysUntilTheAddressedPersonAnswers) {
                     Journal(2).by(7).at("2025-03-06T10:00:00Z")};
   EXPECT_EQ(replies::reply_delays_by_person({{3, other}, {2, plus}}, since, people, {}), (Delays{{7, {1, 3}}}))
       << "tickets in ascending id";
+}
+
+// Every person of a large team is told apart by id, the smallest and the
+// largest among them, and anyone else is no one: each answers the request
+// assigned to them a working day later, and the outsider answering every
+// request is not counted.
+TEST(ReplyDelays, EveryPersonOfALargeTeamIsFound) {
+  platform::ScopedZone warsaw("Europe/Warsaw");
+  calendar::install_calendar(calendar::Calendar{});
+  std::vector<std::uint64_t> ids = {0, 1, std::uint64_t{1} << 32, (std::uint64_t{1} << 40) + 7,
+                                    std::numeric_limits<std::uint64_t>::max()};
+  for (std::uint64_t id = 100; id < 160; ++id) ids.push_back(id);
+  constexpr std::uint64_t kOutsider = 99;
+  std::map<std::uint64_t, std::string> people;
+  std::map<std::uint64_t, cache::Issue> tickets;
+  Delays expected;
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    people.emplace(ids[k], "p" + std::to_string(k));
+    cache::Issue ticket = testing_support::Ticket(k + 1);
+    ticket.journals = {Journal(1).by(kOutsider).at("2025-03-03T10:00:00Z").assign(kOutsider, ids[k]),
+                       Journal(2).by(kOutsider).at("2025-03-03T11:00:00Z").assign(ids[k], kOutsider),
+                       Journal(3).by(ids[k]).at("2025-03-04T10:00:00Z")};
+    tickets.emplace(k + 1, ticket);
+    expected[ids[k]] = {1};
+  }
+  EXPECT_EQ(replies::reply_delays_by_person(tickets, *calendar::parse_date("2025-03-01T00:00:00Z"), people, {}),
+            expected);
 }
 
 // Notes kept between calls answer each call as a fresh one: the same login

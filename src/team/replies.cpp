@@ -216,15 +216,11 @@ std::map<std::uint64_t, std::vector<std::uint32_t>> reply_delays_by_person(
   constexpr std::size_t kTextsAhead = 1;
   for (std::size_t k = 0; k < open.size(); ++k) {
     if (reading && k + kRecordsAhead < open.size()) {
-      // The fields read here (id, author, time, changes and notes) lie
-      // before the private-notes flag; these four places, each less than a
-      // line past the last, bring in every line up to it.
-      for (const cache::Journal& journal : open[k + kRecordsAhead]->ticket->journals) {
-        __builtin_prefetch(&journal);
-        __builtin_prefetch(&journal.created_on);
-        __builtin_prefetch(&journal.notes);
-        __builtin_prefetch(&journal.private_notes);
-      }
+      // One line of each record is asked for: the records lie side by side,
+      // and the processor fetches the lines between on its own. Asking for
+      // each line the fields lie on, four times as many requests at once,
+      // ran slower.
+      for (const cache::Journal& journal : open[k + kRecordsAhead]->ticket->journals) __builtin_prefetch(&journal);
     }
     if (reading && k + kTextsAhead < open.size()) {
       for (const cache::Journal& journal : open[k + kTextsAhead]->ticket->journals) {

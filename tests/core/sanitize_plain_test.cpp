@@ -65,8 +65,6 @@ TEST(PlainHtml, ReadsSimpleNotesWithoutTheParser) {
   }
 }
 
-// Markup the parser reads otherwise than its bytes suggest: the scan must
-// leave each to the parser.
 // Plain words are passed over many bytes at a time: each byte the scan
 // must look at is still found wherever it falls, before, across and after a
 // run of sixteen.
@@ -96,6 +94,8 @@ TEST(PlainHtml, FindsEachMarkOfMarkupWhereverItFalls) {
   }
 }
 
+// Markup the parser reads otherwise than its bytes suggest: the scan must
+// leave each to the parser.
 TEST(PlainHtml, LeavesOtherMarkupToTheParser) {
   struct Case {
     std::string_view html;

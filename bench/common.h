@@ -18,10 +18,10 @@
 #include <iterator>
 #include <string>
 
+#include "cache/cache.h"
 #include "generate.h"
 #include "json/reader.h"
 #include "platform/files.h"
-#include "team/cache.h"
 
 namespace bench_data {
 

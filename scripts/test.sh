@@ -4,6 +4,8 @@
 # (build-asan/). W5_SKIP_SANITIZED=1 runs the normal build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+echo "== layers: no include points up"
+scripts/check_layers.sh
 W5_WITH_TESTS=1 scripts/setup.sh
 if [ ! -d tests/e2e/sdk/node_modules ]; then
   (cd tests/e2e/sdk && npm ci --no-audit --no-fund --loglevel=error)

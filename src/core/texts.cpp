@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/instance.h"
+#include "core/server_kind.h"
 
 namespace texts {
 namespace {

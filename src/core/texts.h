@@ -2,7 +2,7 @@
 //
 // Texts for the user come in English and Polish, as `lang.json` says (none
 // counts as English); texts that name the ticket server use the words of
-// the process-wide server kind (core/instance.h). Each module keeps its own
+// the process-wide server kind (core/server_kind.h). Each module keeps its own
 // texts as data in one table, an English and a Polish entry side by side:
 //
 //   constexpr texts::ByLanguage<std::string_view> kNoConnection{

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/instance.h"
+#include "velloran/instance.h"
 
 namespace {
 

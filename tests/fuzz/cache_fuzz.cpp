@@ -1,8 +1,8 @@
 // cache.json into the loaded record: never a crash, and nothing that is not
 // JSON is ever taken for a cache.
+#include "cache/cache.h"
 #include "check.h"
 #include "json/reader.h"
-#include "team/cache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::bytes(data, size);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "check.h"
-#include "core/sanitize.h"
-#include "core/sanitize_plain.h"
-#include "core/unicode.h"
+#include "html/sanitize.h"
+#include "html/sanitize_plain.h"
+#include "text/unicode.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "check.h"
-#include "core/unicode.h"
-#include "team/mask_state.h"
-#include "team/mask_text.h"
-#include "team/name_forms.h"
-#include "team/secrets.h"
+#include "privacy/mask_state.h"
+#include "privacy/mask_text.h"
+#include "privacy/name_forms.h"
+#include "privacy/secrets.h"
+#include "text/unicode.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "check.h"
 #include "json/reader.h"
-#include "team/mcp/server.h"
+#include "mcp/server.h"
 
 namespace {
 

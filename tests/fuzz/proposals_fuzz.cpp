@@ -3,7 +3,7 @@
 #include "check.h"
 #include "json/reader.h"
 #include "json/writer.h"
-#include "team/proposals_file.h"
+#include "proposals/proposals_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::bytes(data, size);

@@ -4,7 +4,7 @@
 #include "json/reader.h"
 #include "json/record.h"
 #include "json/writer.h"
-#include "team/settings.h"
+#include "velloran/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::bytes(data, size);

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "team/cache_records.h"
+#include "velloran/cache_records.h"
 
 namespace testing_support {
 

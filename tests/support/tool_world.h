@@ -17,9 +17,9 @@
 
 #include "json/reader.h"
 #include "json/writer.h"
+#include "mcp/dispatch.h"
+#include "mcp/state.h"
 #include "support/process.h"
-#include "team/mcp/dispatch.h"
-#include "team/mcp/state.h"
 
 namespace testing_support {
 

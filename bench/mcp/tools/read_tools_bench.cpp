@@ -1,0 +1,70 @@
+// One `my_tickets` call and one `search_tickets` call through the
+// dispatcher, masking included, on a large team's cache (5,000 tickets with
+// 20 journals each), against the bare JSON parse of the same cache.json in
+// the same run: the first call of a process (the cache loaded, the mask
+// state built) and a repeat call on the unchanged cache.
+#include <benchmark/benchmark.h>
+
+#include "common.h"
+#include "json/reader.h"
+#include "mcp/dispatch.h"
+#include "mcp/state.h"
+
+namespace {
+
+mcp::ServerState fresh_state() {
+  mcp::ServerState state;
+  state.data = bench_data::large_team().data();
+  state.shared = bench_data::large_team().shared();
+  state.placeholders = mcp::make_placeholder_table();
+  return state;
+}
+
+struct Tool {
+  std::string_view name;
+  std::string_view arguments;
+};
+constexpr Tool kMyTickets{"my_tickets", "{}"};
+// Two words, one of them declined, so both the folded test and the stems run.
+constexpr Tool kSearch{"search_tickets", R"({"query":"faktury eksportu"})"};
+
+bool run(mcp::ServerState& state, const Tool& tool) {
+  mcp::CallContext context(state);
+  auto outcome = mcp::dispatch_tool_call(context, tool.name, *json::parse(tool.arguments));
+  benchmark::DoNotOptimize(outcome);
+  return std::holds_alternative<json::Value>(outcome);
+}
+
+// The baseline: the JSON text parsed into a value, nothing else.
+void BM_BareParse(benchmark::State& state) { bench_data::bare_parse_loop(state); }
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+
+// A new process's first call: nothing kept.
+void first_call(benchmark::State& state, const Tool& tool) {
+  for (auto _ : state) {
+    auto server = fresh_state();
+    if (!run(server, tool)) state.SkipWithError("the tool did not answer a value");
+  }
+  state.SetBytesProcessed(state.iterations() * bench_data::cache_bytes(bench_data::large_team()));
+}
+
+// A later call of the same process on the unchanged cache.
+void repeat_call(benchmark::State& state, const Tool& tool) {
+  auto server = fresh_state();
+  if (!run(server, tool)) state.SkipWithError("the tool did not answer a value");
+  for (auto _ : state) {
+    if (!run(server, tool)) state.SkipWithError("the tool did not answer a value");
+  }
+  state.SetBytesProcessed(state.iterations() * bench_data::cache_bytes(bench_data::large_team()));
+}
+
+void BM_MyTicketsFirst(benchmark::State& state) { first_call(state, kMyTickets); }
+void BM_MyTicketsRepeat(benchmark::State& state) { repeat_call(state, kMyTickets); }
+void BM_SearchFirst(benchmark::State& state) { first_call(state, kSearch); }
+void BM_SearchRepeat(benchmark::State& state) { repeat_call(state, kSearch); }
+BENCHMARK(BM_MyTicketsFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MyTicketsRepeat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchRepeat)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "mcp/proposal_writer.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "proposals/proposals_file.h"
+
+namespace mcp {
+
+namespace {
+
+constexpr std::string_view kWaiting = "Waiting for the user in Velloran.";
+constexpr std::string_view kUnknownPerson =
+    "Person #{} is not known to Velloran. Pick a teammate or someone seen on the team's tickets.";
+constexpr std::string_view kUnreadable = "The proposals file can't be read: {}";
+
+}  // namespace
+
+std::expected<json::Object, std::string> write_proposal(const ServerState& state, const cache::LoadedData& loaded,
+                                                        std::uint64_t ticket_id, std::string subject, std::string why,
+                                                        const json::Object& masked, proposals::Action action) {
+  json::Object restored = state.placeholders ? restore_markers_in_map(*state.placeholders, masked) : masked;
+  auto added = proposals::add(state.shared, proposals::NewProposal{state.client_name, std::move(subject),
+                                                                   std::move(why), std::move(restored),
+                                                                   std::move(action), ticket_id});
+  if (!added) return std::unexpected(std::move(added.error()));
+  json::Object answer;
+  answer.push_back("fetchedAt", loaded.fetchedAt ? json::Value(*loaded.fetchedAt) : json::Value());
+  answer.push_back("id", added->id);
+  answer.push_back("replaced", added->replaced);
+  answer.push_back("message", std::string(kWaiting));
+  return answer;
+}
+
+std::expected<json::Object, std::string> propose_for_ticket(const ServerState& state, const cache::LoadedData& loaded,
+                                                            const cache::Issue& ticket, std::string why,
+                                                            const json::Object& masked, proposals::Action action) {
+  return write_proposal(state, loaded, ticket.id, ticket.subject, std::move(why), masked, std::move(action));
+}
+
+std::expected<std::map<std::uint64_t, std::uint32_t>, std::string> load_pending_handoffs(
+    const std::filesystem::path& shared, const cache::LoadedData& loaded) {
+  auto pending = proposals::load_pending(shared);
+  if (!pending) return std::unexpected(fmt::format(fmt::runtime(kUnreadable), pending.error()));
+  std::map<std::uint64_t, std::uint32_t> counts;
+  for (const proposals::Proposal& p : *pending) {
+    const auto* hand_off = std::get_if<proposals::HandOff>(&p.action);
+    if (!hand_off) continue;
+    const auto ticket = loaded.issues.find(p.issue_id);
+    if (ticket == loaded.issues.end() || !loaded.openStatusIds.contains(ticket->second.status.id)) continue;
+    if (ticket->second.assigned_to && ticket->second.assigned_to->id == hand_off->assignee_id) continue;
+    ++counts[hand_off->assignee_id];
+  }
+  return counts;
+}
+
+std::expected<std::string, std::string> find_person(const files::TeamSettings& team, const cache::LoadedData& loaded,
+                                                    std::uint64_t person_id) {
+  for (const files::Teammate& mate : team.people)
+    if (mate.id == person_id) return mate.name;
+  if (auto seen = loaded.lookups.users.find(person_id); seen != loaded.lookups.users.end()) return seen->second;
+  return std::unexpected(fmt::format(fmt::runtime(kUnknownPerson), person_id));
+}
+
+json::Object restore_markers_in_map(secrets::PlaceholderTable& placeholders, const json::Object& map) {
+  json::Object out;
+  out.reserve(map.size());
+  for (const auto& [key, value] : map) {
+    if (const std::string* text = value.as_string())
+      out.push_back(key, secrets::restore_markers(placeholders, *text));
+    else
+      out.push_back(key, value);
+  }
+  return out;
+}
+
+}  // namespace mcp

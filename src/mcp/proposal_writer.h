@@ -1,0 +1,61 @@
+// The end of every propose_ tool.
+//
+// `write_proposal` completes the proposal a tool built (the client name as its
+// source, the personal numbers of the assistant's wording restored), adds it
+// to `proposals.json` of the shared folder and answers the assistant:
+//
+//   {"fetchedAt": "...", "id": 7, "replaced": false,
+//    "message": "Waiting for the user in Velloran."}
+//
+// The argument checks the tools share are proposals/checks.h.
+//
+// Also here, for the tools that show a person's load: the count of pending
+// hand-offs to each person.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json/value.h"
+#include "mcp/server.h"
+#include "proposals/proposals.h"
+#include "velloran/cache_records.h"
+#include "velloran/settings.h"
+
+namespace mcp {
+
+// The answer object, or the store's refusal or failure text.
+[[nodiscard]] std::expected<json::Object, std::string> write_proposal(const ServerState& state,
+                                                                      const cache::LoadedData& loaded,
+                                                                      std::uint64_t ticket_id, std::string subject,
+                                                                      std::string why, const json::Object& masked,
+                                                                      proposals::Action action);
+
+// `write_proposal` for a cached ticket: its id and subject name the target.
+[[nodiscard]] std::expected<json::Object, std::string> propose_for_ticket(const ServerState& state,
+                                                                          const cache::LoadedData& loaded,
+                                                                          const cache::Issue& ticket, std::string why,
+                                                                          const json::Object& masked,
+                                                                          proposals::Action action);
+
+// Pending hand-offs by the person they go to, counting only open cached
+// tickets not yet assigned to that person; or "The proposals file can't be
+// read: " and the reason.
+[[nodiscard]] std::expected<std::map<std::uint64_t, std::uint32_t>, std::string> load_pending_handoffs(
+    const std::filesystem::path& shared, const cache::LoadedData& loaded);
+
+// A teammate's name, else the name of a person the cached tickets name.
+[[nodiscard]] std::expected<std::string, std::string> find_person(const files::TeamSettings& team,
+                                                                  const cache::LoadedData& loaded,
+                                                                  std::uint64_t person_id);
+
+// The same keys in the same order; numbered personal-number markers in text
+// values become the sealed values they stand for.
+[[nodiscard]] json::Object restore_markers_in_map(secrets::PlaceholderTable& placeholders, const json::Object& map);
+
+}  // namespace mcp

@@ -1,0 +1,176 @@
+#include "mcp/tools/search.h"
+
+#include <array>
+
+#include "mcp/tools/my_tickets.h"
+#include "privacy/mask_text.h"
+#include "text/polish_stem.h"
+#include "text/unicode.h"
+
+namespace mcp {
+
+namespace {
+
+constexpr std::size_t kSearchRows = 20;
+constexpr std::string_view kNoWords = "query needs at least one word";
+
+constexpr std::array<std::string_view, 8> kStopWords{"oraz", "team", "with", "from", "przez", "zespol", "zespolu",
+                                                     "zespole"};
+
+bool is_letter(char32_t c) {
+  return (c < 0x80 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) || (c >= 0xAA && unicode::is_alphabetic(c));
+}
+
+bool is_word_char(char32_t c) {
+  return (c < 0x80 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) ||
+         (c >= 0xAA && unicode::is_alphanumeric(c));
+}
+
+char32_t fold_char(char32_t c) {
+  switch (c) {
+    case U'ó': return U'o';
+    case U'ą': return U'a';
+    case U'ć': return U'c';
+    case U'ę': return U'e';
+    case U'ł': return U'l';
+    case U'ń': return U'n';
+    case U'ś': return U's';
+    case U'ź':
+    case U'ż': return U'z';
+    default: return c;
+  }
+}
+
+}  // namespace
+
+std::string fold_polish(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) unicode::append_utf8(out, fold_char(unicode::next(text, pos)));
+  return out;
+}
+
+std::string lower_and_fold(std::string_view text) { return fold_polish(unicode::to_lower(text)); }
+
+std::optional<std::pair<std::string, std::string>> search_token(std::string_view piece) {
+  std::size_t letters = 0;
+  for (std::size_t pos = 0; pos < piece.size();)
+    if (is_letter(unicode::next(piece, pos))) ++letters;
+  std::string folded = fold_polish(piece);
+  if (letters < 4) return std::nullopt;
+  for (std::string_view stop : kStopWords)
+    if (folded == stop) return std::nullopt;
+  if (letters == 4) return std::pair{folded, folded};
+  return std::pair{fold_polish(lang::polish_stem(piece)), std::move(folded)};
+}
+
+std::set<std::pair<std::string, std::string>> tokenize_search_text(std::string_view text) {
+  const std::string lower = unicode::to_lower(text);
+  const std::string_view all = lower;
+  std::set<std::pair<std::string, std::string>> out;
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < all.size();) {
+    const std::size_t at = pos;
+    if (is_word_char(unicode::next(all, pos))) continue;
+    if (at > start)
+      if (auto token = search_token(all.substr(start, at - start))) out.insert(std::move(*token));
+    start = pos;
+  }
+  if (all.size() > start)
+    if (auto token = search_token(all.substr(start))) out.insert(std::move(*token));
+  return out;
+}
+
+std::set<std::string> search_terms(std::string_view text) {
+  std::set<std::string> out;
+  for (auto& [term, folded] : tokenize_search_text(text)) {
+    out.insert(term);
+    out.insert(folded);
+  }
+  return out;
+}
+
+std::vector<QueryWord> collect_query_words(std::string_view query) {
+  std::vector<QueryWord> out;
+  std::size_t start = 0;
+  auto take = [&](std::string_view word) {
+    if (word.empty()) return;
+    bool letters_only = true;
+    for (std::size_t pos = 0; pos < word.size();)
+      if (!is_letter(unicode::next(word, pos))) letters_only = false;
+    out.push_back({lower_and_fold(word), letters_only ? search_terms(word) : std::set<std::string>{}});
+  };
+  for (std::size_t pos = 0; pos < query.size();) {
+    const std::size_t at = pos;
+    if (!unicode::is_white_space(unicode::next(query, pos))) continue;
+    take(query.substr(start, at - start));
+    start = pos;
+  }
+  take(query.substr(start));
+  return out;
+}
+
+bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words) {
+  const std::string folded = lower_and_fold(masked_subject);
+  std::string joined;
+  for (const auto& term : search_terms(masked_subject)) {
+    if (!joined.empty()) joined += ' ';
+    joined += term;
+  }
+  for (const auto& word : words) {
+    if (folded.find(word.folded) != std::string::npos) continue;
+    bool found = false;
+    for (const auto& term : word.terms)
+      if (joined.find(term) != std::string::npos) {
+        found = true;
+        break;
+      }
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool match_ticket_words(const cache::Issue& ticket, mask::MaskState& mask, const std::vector<QueryWord>& words) {
+  return match_subject_words(mask::mask_text_fresh(mask, ticket.subject), words);
+}
+
+std::vector<const cache::Issue*> filter_search_matches(const cache::LoadedData& loaded, const SearchArgs& args,
+                                                       mask::MaskState& mask, const std::vector<QueryWord>& words) {
+  std::vector<const cache::Issue*> out;
+  for (const auto& [id, ticket] : loaded.issues) {
+    if (!loaded.openStatusIds.contains(ticket.status.id)) continue;
+    if (args.project_id && *args.project_id != ticket.project.id) continue;
+    if (match_ticket_words(ticket, mask, words)) out.push_back(&ticket);
+  }
+  return out;
+}
+
+json::Object search_result_row(const cache::Issue& ticket, ReadFrame& frame) {
+  using enum TicketKey;
+  json::Object row;
+  add_ticket_keys(row, frame, ticket, {Id, Subject, Url, Project, ProjectId, Status, Assignee, EstimatedHours});
+  return row;
+}
+
+json::Array take_search_rows(const std::vector<const cache::Issue*>& sorted, ReadFrame& frame) {
+  json::Array rows;
+  for (std::size_t i = 0; i < sorted.size() && i < kSearchRows; ++i) rows.push_back(search_result_row(*sorted[i], frame));
+  return rows;
+}
+
+ToolOutcome search_tickets(CallContext& context, const SearchArgs& args) {
+  W5_TRY(base_url, check_server(context));
+  // Before the cache: an empty query is refused even when Velloran never synced.
+  const std::vector<QueryWord> words = collect_query_words(args.query);
+  if (words.empty()) return ToolError{std::string(kNoWords)};
+  W5_TRY(frame, load_read_frame(context, std::move(base_url)));
+
+  auto matches = filter_search_matches(*frame.loaded, args, *frame.mask, words);
+  sort_by_updated(matches);
+  json::Object reply;
+  reply.push_back("fetchedAt", fetched_at(*frame.loaded));
+  reply.push_back("tickets", take_search_rows(matches, frame));
+  return finish_reply(frame, std::move(reply));
+}
+
+}  // namespace mcp

@@ -1,0 +1,80 @@
+// The tool `search_tickets`: open cached tickets whose subject holds every
+// word of the query, ignoring case and Polish diacritics, with a second
+// chance for Polish word forms; at most 20, newest change first.
+//
+// A query word matches a subject when its folded form occurs in the folded
+// subject, or, for a word of letters only, when one of its terms occurs in
+// the subject's joined terms. A term is a word of four letters as folded,
+// or the folded Polish stem of a longer word; words of fewer than four
+// letters and a few stop words give none. Substring tests compare bytes, so
+// "port" finds "raport". The subject is matched as the assistant would see
+// it, masked, but numbered in a table of its own so that matching does not
+// change the placeholder numbers of the process. Nothing is indexed between
+// calls. Besides the read-tool frame the handler reads no file.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "json/value.h"
+#include "mcp/arguments.h"
+#include "mcp/context.h"
+#include "mcp/outcome.h"
+#include "mcp/read_frame.h"
+#include "privacy/mask_state.h"
+#include "velloran/cache_records.h"
+
+namespace mcp {
+
+// One word of the query, prepared once per call.
+struct QueryWord {
+  std::string folded;
+  // Empty unless every character of the word is a letter.
+  std::set<std::string> terms;
+};
+
+// Replaces the nine lower-case Polish letters by their plain ones.
+[[nodiscard]] std::string fold_polish(std::string_view text);
+
+// Unicode lower-casing, then `fold_polish`.
+[[nodiscard]] std::string lower_and_fold(std::string_view text);
+
+// The term of one lower-case piece paired with the folded piece, or none.
+[[nodiscard]] std::optional<std::pair<std::string, std::string>> search_token(std::string_view piece);
+
+// The (term, folded piece) pairs of a text, each once, in byte order.
+[[nodiscard]] std::set<std::pair<std::string, std::string>> tokenize_search_text(std::string_view text);
+
+// The term set of a text: every term and every folded piece that gave one.
+[[nodiscard]] std::set<std::string> search_terms(std::string_view text);
+
+// The words of the query, split at Unicode white space, in query order.
+[[nodiscard]] std::vector<QueryWord> collect_query_words(std::string_view query);
+
+// Whether every word matches the subject (already masked).
+[[nodiscard]] bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words);
+
+// Whether the ticket's subject, masked, matches every word.
+[[nodiscard]] bool match_ticket_words(const cache::Issue& ticket, mask::MaskState& mask,
+                                      const std::vector<QueryWord>& words);
+
+// The open tickets, of the project when one is given, that match every
+// word; ascending id.
+[[nodiscard]] std::vector<const cache::Issue*> filter_search_matches(const cache::LoadedData& loaded,
+                                                                     const SearchArgs& args, mask::MaskState& mask,
+                                                                     const std::vector<QueryWord>& words);
+
+// One result row.
+[[nodiscard]] json::Object search_result_row(const cache::Issue& ticket, ReadFrame& frame);
+
+// The rows of the first 20 tickets.
+[[nodiscard]] json::Array take_search_rows(const std::vector<const cache::Issue*>& sorted, ReadFrame& frame);
+
+// The handler: {"fetchedAt", "tickets"}.
+[[nodiscard]] ToolOutcome search_tickets(CallContext& context, const SearchArgs& args);
+
+}  // namespace mcp

@@ -1,0 +1,73 @@
+#include "privacy/excerpt.h"
+
+#include "html/attachments.h"
+#include "html/sanitize.h"
+#include "privacy/mask_text.h"
+#include "privacy/secrets.h"
+#include "text/unicode.h"
+
+namespace mcp {
+
+namespace {
+
+bool begins(std::string_view label, std::string_view text) {
+  return label.size() >= text.size() && label.substr(0, text.size()) == text;
+}
+
+std::string one_line(std::string_view text) {
+  std::string out;
+  std::size_t pos = 0;
+  bool blank = false;
+  while (pos < text.size()) {
+    std::size_t at = pos;
+    char32_t c = unicode::next(text, pos);
+    if (unicode::is_white_space(c)) {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    out.append(text.substr(at, pos - at));
+  }
+  return out;
+}
+
+}  // namespace
+
+bool keep_marker_closure(std::string_view text) {
+  for (const secrets::SecretRule& rule : secrets::rule_table()) {
+    if (!rule.label.empty() && begins(rule.label, text)) return true;
+  }
+  constexpr std::string_view kPlain[] = {"[secret]", "[phone]", "[pesel]", "[nip]",
+                                         "[iban]",   "[card]",  "[secret: private key]"};
+  for (std::string_view label : kPlain) {
+    if (begins(label, text)) return true;
+  }
+  return false;
+}
+
+std::string mask_excerpt(mask::MaskState& state, std::string_view html) {
+  std::string plain = attachments::decode_text_entities(sanitize::html_to_text(html));
+  std::string masked = mask::mask_text_own_table(state, one_line(plain));
+  if (unicode::char_count(masked) <= kExcerptChars) return masked;
+
+  std::string prefix = unicode::take_chars(masked, kExcerptChars);
+  std::string cut;
+  if (masked[prefix.size()] == ' ') {
+    cut = prefix;
+  } else {
+    std::size_t blank = prefix.rfind(' ');
+    cut = blank == std::string::npos ? std::string() : prefix.substr(0, blank);
+  }
+
+  std::size_t open = cut.rfind('[');
+  if (open != std::string::npos && cut.find(']', open) == std::string::npos) {
+    std::string_view tail = std::string_view(cut).substr(open);
+    if (secrets::is_marker_kind(tail) || keep_marker_closure(tail) || (tail.size() <= 7 && begins("[email]", tail))) {
+      cut.resize(open);
+    }
+  }
+  return cut + "…";
+}
+
+}  // namespace mcp

@@ -1,0 +1,168 @@
+#include "privacy/mask_state.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "cache/reaction.h"
+#include "privacy/secrets.h"
+#include "store/store_files.h"
+#include "velloran/readers.h"
+
+namespace mask {
+
+namespace {
+
+using PairSet = std::set<std::pair<std::uint64_t, std::uint64_t>>;
+
+// Every ticket the cache holds, in the order their people are met: the
+// synced tickets, the tickets fetched on demand, then fetched subtasks.
+template <class Visit>
+void for_each_cached_ticket(const cache::LoadedData& loaded, Visit&& visit) {
+  for (const auto& [id, ticket] : loaded.issues) visit(ticket);
+  for (const auto& [id, entry] : loaded.onDemand) visit(entry.issue);
+  for (const auto& [id, entry] : loaded.subtasks) {
+    for (const cache::Issue& ticket : entry.issues) visit(ticket);
+  }
+}
+
+std::vector<PersonName> users_and_ticket_people(const cache::LoadedData& loaded, PairSet& seen) {
+  std::vector<PersonName> out;
+  // Each spelling once: a team's cache names the same few people on every journal.
+  std::set<std::pair<std::uint64_t, std::string_view>> met;
+  auto add_name = [&](std::uint64_t id, const std::string& name) {
+    if (met.emplace(id, name).second) out.push_back({id, name});
+  };
+  for (const auto& [id, name] : loaded.lookups.users) add_name(id, name);
+  for_each_cached_ticket(loaded, [&](const cache::Issue& ticket) {
+    auto add = [&](const cache::Named& person) {
+      add_name(person.id, person.name);
+      seen.emplace(person.id, ticket.project.id);
+    };
+    add(ticket.author);
+    if (ticket.assigned_to) add(*ticket.assigned_to);
+    for (const cache::Journal& journal : ticket.journals) add(journal.user);
+    if (ticket.attachments) {
+      for (const cache::Attachment& attachment : *ticket.attachments) {
+        if (attachment.author) add(*attachment.author);
+      }
+    }
+  });
+  return out;
+}
+
+bool in_people(const std::vector<MaskPerson>& people, std::uint64_t id) {
+  return std::ranges::any_of(people, [&](const MaskPerson& p) { return p.id == id; });
+}
+
+std::string save_failed(const store::Error& error) {
+  return std::string(store::kPseudonymsSaveFailed) + error.message;
+}
+
+std::expected<store::Pseudonyms, std::string> number_people(bool masking, const std::filesystem::path& data_dir,
+                                                            const std::vector<std::uint64_t>& wanted) {
+  auto read = store::load_pseudonyms(data_dir, store::kPseudonymsStore);
+  std::uint64_t floor = 0;
+  if (read) {
+    bool complete = std::ranges::all_of(wanted, [&](std::uint64_t id) { return read->ids.contains(id); });
+    if (!masking || complete) return std::move(*read);
+  } else {
+    if (!masking) return store::Pseudonyms{};
+    auto bytes = store::read_text(store::data_path(data_dir, store::kPseudonymsStore));
+    if (bytes && *bytes) floor = salvage_floor(**bytes);
+  }
+  auto assigned = store::assign_pseudonyms(data_dir, store::kPseudonymsStore, floor, wanted);
+  if (!assigned) return std::unexpected(save_failed(assigned.error()));
+  return std::move(*assigned);
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> ids_to_number(const std::vector<MaskPerson>& people,
+                                         const std::map<std::uint64_t, std::string>& names,
+                                         std::optional<std::uint64_t> user) {
+  std::vector<std::uint64_t> out;
+  for (const MaskPerson& person : people) {
+    if (person.id != user) out.push_back(person.id);
+  }
+  for (const auto& [id, name] : names) {
+    if (id != user) out.push_back(id);
+  }
+  return out;
+}
+
+std::uint64_t salvage_floor(std::string_view bytes) {
+  constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t floor = 0;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (bytes[i] < '0' || bytes[i] > '9') {
+      ++i;
+      continue;
+    }
+    std::uint64_t value = 0;
+    bool fits = true;
+    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+      auto digit = static_cast<std::uint64_t>(bytes[i] - '0');
+      if (value > (kLargest - digit) / 10) fits = false;
+      if (fits) value = value * 10 + digit;
+    }
+    if (fits) floor = std::max(floor, value);
+  }
+  return floor;
+}
+
+CachePeople cache_people(const cache::LoadedData& loaded) {
+  CachePeople out;
+  out.named = users_and_ticket_people(loaded, out.seen);
+  return out;
+}
+
+std::expected<MaskState, std::string> load_mask_state(files::Level level, const std::filesystem::path& data_dir,
+                                                      const files::TeamSettings& team,
+                                                      const cache::LoadedData& loaded) {
+  return load_mask_state(level, data_dir, team, loaded, cache_people(loaded));
+}
+
+std::expected<MaskState, std::string> load_mask_state(files::Level level, const std::filesystem::path& data_dir,
+                                                      const files::TeamSettings& team, const cache::LoadedData& loaded,
+                                                      const CachePeople& cache_people) {
+  MaskState state;
+  state.level = level;
+  for (const files::Teammate& member : team.people) state.people.push_back({member.name, member.login, member.id});
+  if (loaded.me) {
+    state.signed_in_user = loaded.me->id;
+    if (!in_people(state.people, loaded.me->id)) state.people.push_back({loaded.me->name, loaded.me->login, loaded.me->id});
+  }
+
+  const std::vector<PersonName>& named = cache_people.named;
+  for (const PersonName& person : named) state.names.emplace(person.id, person.name);
+
+  state.polish = files::read_lang(data_dir / files::kLangFile) == files::Language::Pl;
+  state.someone_word = state.polish ? "ktoś" : "someone";
+
+  auto table = number_people(state.masking(), data_dir, ids_to_number(state.people, state.names, state.signed_in_user));
+  if (!table) return std::unexpected(std::move(table.error()));
+  state.pseudonyms = std::move(*table);
+
+  state.tables = build_name_tables(state.people, state.names, named, loaded.lookups.shared_people);
+
+  for (const auto& [person, project] : cache_people.seen) {
+    if (person == state.signed_in_user || in_people(state.people, person)) continue;
+    if (reaction::is_outsider(loaded.lookups, person, project)) state.outsider_pairs.emplace(person, project);
+  }
+
+  state.data_dir = data_dir;
+  state.placeholders = std::make_shared<secrets::PlaceholderTable>();
+  return state;
+}
+
+bool contains_id_pair(const MaskState& state, std::uint64_t person, std::uint64_t project) {
+  return state.outsider_pairs.contains({person, project});
+}
+
+bool contains_first_id(const MaskState& state, std::uint64_t person) {
+  auto it = state.outsider_pairs.lower_bound({person, 0});
+  return it != state.outsider_pairs.end() && it->first == person;
+}
+
+}  // namespace mask

@@ -1,0 +1,98 @@
+// The mask state of one tool call: whether people are masked, who the known
+// people are, their stable pseudonym numbers, the name tables that find them
+// in free text, and the placeholder table of personal numbers.
+//
+// `load_mask_state` reads `lang.json` and `pseudonyms.json` of the data
+// folder and, while masking is on, numbers every known person who has no
+// number yet and saves the table under its lock before anything is masked,
+// so that a number shown to the assistant is already on disk. A broken
+// table is moved aside by the store and numbering resumes above every digit
+// run the broken file still shows. With level "full" nothing is written.
+//
+// The state belongs to one call on one thread; only `pseudonyms` and
+// `new_pseudonyms` change after it is built, through `pseudonym_of`.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "privacy/name_index.h"
+#include "privacy/pseudonyms.h"
+#include "velloran/cache_records.h"
+#include "velloran/settings.h"
+
+namespace secrets {
+class PlaceholderTable;
+}
+
+namespace mask {
+
+struct MaskState {
+  files::Level level = files::Level::NoPeople;
+  std::optional<std::uint64_t> signed_in_user;
+  std::filesystem::path data_dir;
+  // The team in `team.json` order, then the signed-in user unless a member.
+  std::vector<MaskPerson> people;
+  // Person id to the first display name the user table or a ticket gives.
+  std::map<std::uint64_t, std::string> names;
+  NameTables tables;
+  // (person, project): a person seen on a ticket of a project they are no member of.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> outsider_pairs;
+  std::string someone_word = "someone";
+  std::shared_ptr<secrets::PlaceholderTable> placeholders;
+  store::Pseudonyms pseudonyms;
+  // Numbers handed out after the state was built, saved when the call ends.
+  std::map<std::uint64_t, std::uint64_t> new_pseudonyms;
+  // A number was asked for with no number left below the largest 64-bit
+  // value; the call's save refuses instead of handing out a number twice.
+  bool pseudonyms_exhausted = false;
+  bool polish = false;
+
+  [[nodiscard]] bool masking() const { return level != files::Level::Full; }
+};
+
+// The people a cache names: each (id, name) once, in the order first met,
+// and the (person, project) pairs of the tickets they appear on. It depends
+// on the cache alone, so a caller may keep it while the cache is unchanged.
+struct CachePeople {
+  std::vector<PersonName> named;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+};
+[[nodiscard]] CachePeople cache_people(const cache::LoadedData& loaded);
+
+// Builds the state for one call; the error is the text the tool answers.
+[[nodiscard]] std::expected<MaskState, std::string> load_mask_state(files::Level level,
+                                                                    const std::filesystem::path& data_dir,
+                                                                    const files::TeamSettings& team,
+                                                                    const cache::LoadedData& loaded);
+// The same with the cache's people gathered already.
+[[nodiscard]] std::expected<MaskState, std::string> load_mask_state(files::Level level,
+                                                                    const std::filesystem::path& data_dir,
+                                                                    const files::TeamSettings& team,
+                                                                    const cache::LoadedData& loaded,
+                                                                    const CachePeople& cache_people);
+
+// The ids that need a number: the people list in order, then the other
+// known people by ascending id, never the signed-in user; repeats allowed.
+[[nodiscard]] std::vector<std::uint64_t> ids_to_number(const std::vector<MaskPerson>& people,
+                                                       const std::map<std::uint64_t, std::string>& names,
+                                                       std::optional<std::uint64_t> user);
+
+// The largest run of ASCII digits in the bytes that fits 64 bits; 0 without one.
+[[nodiscard]] std::uint64_t salvage_floor(std::string_view bytes);
+
+// Whether (person, project) is an outsider pair.
+[[nodiscard]] bool contains_id_pair(const MaskState& state, std::uint64_t person, std::uint64_t project);
+// Whether the person is first in any outsider pair.
+[[nodiscard]] bool contains_first_id(const MaskState& state, std::uint64_t person);
+
+}  // namespace mask

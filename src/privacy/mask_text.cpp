@@ -1,0 +1,381 @@
+#include "privacy/mask_text.h"
+
+#include <algorithm>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "privacy/labels.h"
+#include "privacy/mask.h"
+#include "privacy/mentions.h"
+#include "privacy/name_forms.h"
+#include "privacy/secrets.h"
+#include "text/unicode.h"
+
+namespace mask {
+
+namespace {
+
+using Chars = std::u32string;
+
+// The key-word flag of each line, found once per line. Positions are byte
+// offsets into the text.
+class LineFlags {
+ public:
+  LineFlags(std::string_view text) {
+    const rx::Regex& keywords = secrets::secret_patterns().keywords;
+    std::size_t from = 0;
+    while (true) {
+      std::size_t feed = text.find('\n', from);
+      std::string_view line = text.substr(from, feed == std::string_view::npos ? std::string_view::npos : feed - from);
+      starts_.push_back(from);
+      flags_.push_back(keywords.is_match(line));
+      if (feed == std::string_view::npos) break;
+      from = feed + 1;
+    }
+  }
+
+  [[nodiscard]] bool at(std::size_t position) const {
+    auto it = std::upper_bound(starts_.begin(), starts_.end(), position);
+    return flags_[static_cast<std::size_t>(it - starts_.begin()) - 1];
+  }
+
+ private:
+  std::vector<std::size_t> starts_;
+  std::vector<bool> flags_;
+};
+
+bool ends_link(char32_t c) { return c == '<' || c == '>' || c == '"' || c == '\'' || unicode::is_white_space(c); }
+
+bool is_alnum(char32_t c) {
+  if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return unicode::is_alphanumeric(c);
+}
+
+// The text is walked as UTF-8 bytes: every opener and link end is ASCII or
+// a whole character, so a byte position that is no character start never
+// matches, and no character list of the whole text is needed.
+bool has_before(std::string_view text, std::size_t position, std::string_view opener) {
+  return position >= opener.size() && text.substr(position - opener.size(), opener.size()) == opener;
+}
+
+std::size_t end_rule(std::string_view text, std::size_t p) {
+  while (p < text.size()) {
+    std::size_t next = p;
+    if (ends_link(unicode::next(text, next))) break;
+    p = next;
+  }
+  return p;
+}
+
+// The end of a link that opens at byte `p`, or none.
+std::optional<std::size_t> link_end(std::string_view text, std::size_t p) {
+  constexpr std::string_view kOpeners[] = {"href=\"", "src=\"", "href='", "src='"};
+  const char before = p > 0 ? text[p - 1] : '\0';
+  if (before == '"' || before == '\'') {
+    for (std::string_view opener : kOpeners) {
+      if (!has_before(text, p, opener)) continue;
+      std::size_t quote = text.find(opener.back(), p);
+      return quote == std::string_view::npos ? end_rule(text, p) : quote;
+    }
+  }
+  if (text[p] != 'h') return std::nullopt;
+  std::string_view rest = text.substr(p);
+  if (!rest.starts_with("http://") && !rest.starts_with("https://")) return std::nullopt;
+  std::size_t back = p;
+  if (p == 0 || !is_alnum(unicode::previous(text, back))) return end_rule(text, p);
+  return std::nullopt;
+}
+
+std::size_t utf8_length(std::uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+// The characters of a link with percent escapes of one UTF-8 character
+// decoded; "+" stays.
+std::vector<DecodedChar> decode_link(std::u32string_view link) {
+  std::span<const char32_t> chars(link.data(), link.size());
+  std::vector<DecodedChar> out;
+  out.reserve(link.size());
+  std::size_t k = 0;
+  while (k < link.size()) {
+    if (auto lead = percent_byte_at(chars, k)) {
+      std::size_t count = utf8_length(*lead);
+      std::string bytes;
+      for (std::size_t b = 0; b < count; ++b) {
+        auto byte = percent_byte_at(chars, k + 3 * b);
+        if (!byte) break;
+        bytes += static_cast<char>(*byte);
+      }
+      if (count > 0 && bytes.size() == count && unicode::is_valid_utf8(bytes)) {
+        std::size_t pos = 0;
+        out.push_back({k, unicode::next(bytes, pos), k + 3 * count});
+        k += 3 * count;
+        continue;
+      }
+    }
+    out.push_back({k, link[k], k + 1});
+    ++k;
+  }
+  return out;
+}
+
+void append_range(std::string& out, std::u32string_view chars, std::size_t from, std::size_t to) {
+  for (std::size_t k = from; k < to; ++k) unicode::append_utf8(out, chars[k]);
+}
+
+void append_percent_encoded(std::string& out, std::string_view text) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (char ch : text) {
+    auto byte = static_cast<unsigned char>(ch);
+    bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                 byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '@';
+    if (plain) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+}
+
+// The case a recognised name is written in: the preposition's when the name
+// fits it, else the first case that fits; none for the nominative.
+std::optional<NameCase> mention_case(const MaskState& state, std::span<const char32_t> chars, std::size_t position,
+                                     const PeopleMention& people) {
+  std::string word = fold_name_chars(lowercase_range(chars, position, position + people.length));
+  auto fits = [&](NameCase name_case) {
+    return is_name_in_case(state.people, state.names, people.ids, word, name_case);
+  };
+  std::optional<NameCase> found;
+  if (auto preposition = case_after_preposition(chars, position); preposition && fits(*preposition)) {
+    found = preposition;
+  } else {
+    for (NameCase name_case : kNameCases) {
+      if (fits(name_case)) {
+        found = name_case;
+        break;
+      }
+    }
+  }
+  if (found == NameCase::Nominative) return std::nullopt;
+  return found;
+}
+
+// The people of a run of characters replaced by their labels. `write` puts
+// the characters [from, to) of the run to the output as they stand there.
+template <class Write, class WriteText>
+void replace_mentions(MaskState& state, std::span<const char32_t> chars, bool case_marks, Write&& write,
+                      WriteText&& write_text) {
+  std::size_t position = 0;
+  for (const FoundMention& found : find_mentions(state.tables, chars)) {
+    if (found.position > position) write(position, found.position);
+    Replacement replacement = replace_people(state, found.match);
+    for (const Piece& piece : replacement.pieces) {
+      if (piece.copy) {
+        write(found.position + piece.from, found.position + piece.to);
+      } else {
+        write_text(piece.text);
+      }
+    }
+    const auto* people = std::get_if<PeopleMention>(&found.match);
+    if (case_marks && people != nullptr && !people->handle) {
+      if (auto name_case = mention_case(state, chars, found.position, *people)) {
+        write_text(":" + std::string(case_suffix(*name_case)));
+      }
+    }
+    position = found.position + replacement.length;
+  }
+  if (position < chars.size()) write(position, chars.size());
+}
+
+// The bytes of a character range of a valid UTF-8 text, found by walking
+// forward from the range asked for before; a range behind it starts over.
+class ByteCursor {
+ public:
+  explicit ByteCursor(std::string_view text) : text_(text) {}
+
+  [[nodiscard]] std::string_view range(std::size_t from, std::size_t to) {
+    std::size_t start = offset(from);
+    return text_.substr(start, offset(to) - start);
+  }
+
+ private:
+  std::size_t offset(std::size_t position) {
+    if (position < char_) char_ = byte_ = 0;
+    for (; char_ < position && byte_ < text_.size(); ++char_) (void)unicode::next(text_, byte_);
+    return byte_;
+  }
+
+  std::string_view text_;
+  std::size_t char_ = 0;
+  std::size_t byte_ = 0;
+};
+
+void mask_segment(MaskState& state, std::string_view segment, secrets::PlaceholderTable& placeholders,
+                  bool keyword_before, bool keyword_after, bool case_marks, std::string& out) {
+  std::string masked = secrets::mask_secrets_in(segment, placeholders, keyword_before, keyword_after);
+  if (!state.masking()) {
+    out += masked;
+    return;
+  }
+  Chars chars = unicode::to_chars(masked);
+  if (!unicode::is_valid_utf8(masked)) {
+    replace_mentions(
+        state, chars, case_marks, [&](std::size_t from, std::size_t to) { append_range(out, chars, from, to); },
+        [&](const std::string& text) { out += text; });
+    return;
+  }
+  // Valid text reads back byte for byte, so unchanged runs are copied whole.
+  ByteCursor cursor(masked);
+  replace_mentions(
+      state, chars, case_marks, [&](std::size_t from, std::size_t to) { out += cursor.range(from, to); },
+      [&](const std::string& text) { out += text; });
+}
+
+// Combining marks joined to the character before them where NFC makes one.
+void compose_marks(std::vector<DecodedChar>& decoded) {
+  std::vector<DecodedChar> out;
+  out.reserve(decoded.size());
+  for (const DecodedChar& d : decoded) {
+    if (!out.empty() && d.ch >= 0x300 && d.ch <= 0x36F) {
+      std::string pair;
+      unicode::append_utf8(pair, out.back().ch);
+      unicode::append_utf8(pair, d.ch);
+      Chars composed = unicode::to_chars(unicode::nfc(pair));
+      if (composed.size() == 1) {
+        out.back().ch = composed.front();
+        out.back().end = d.end;
+        continue;
+      }
+    }
+    out.push_back(d);
+  }
+  decoded = std::move(out);
+}
+
+void mask_link(MaskState& state, std::u32string_view link, secrets::PlaceholderTable& placeholders, std::string& out) {
+  std::vector<DecodedChar> decoded = decode_link(link);
+  std::string text;
+  std::vector<std::size_t> offsets;  // byte offset of each decoded character
+  offsets.reserve(decoded.size() + 1);
+  for (const DecodedChar& d : decoded) {
+    offsets.push_back(text.size());
+    unicode::append_utf8(text, d.ch);
+  }
+  offsets.push_back(text.size());
+
+  std::vector<secrets::Replacement> replacements = secrets::mask_secrets(text, placeholders, true, false, false);
+  std::string rebuilt;
+  if (replacements.empty()) {
+    rebuilt = unicode::to_utf8(link);
+  } else {
+    std::size_t r = 0;
+    std::size_t k = 0;
+    while (k < decoded.size()) {
+      if (r < replacements.size() && offsets[k] >= replacements[r].start) {
+        for (char ch : replacements[r].text) {
+          if (ch == ' ') {
+            rebuilt += "%20";
+          } else {
+            rebuilt += ch;
+          }
+        }
+        while (k < decoded.size() && offsets[k] < replacements[r].end) ++k;
+        ++r;
+        continue;
+      }
+      append_range(rebuilt, link, decoded[k].start, decoded[k].end);
+      ++k;
+    }
+  }
+  if (!state.masking()) {
+    out += rebuilt;
+    return;
+  }
+
+  Chars source = unicode::to_chars(rebuilt);
+  std::vector<DecodedChar> again = decode_link(source);
+  compose_marks(again);
+  Chars plain;
+  plain.reserve(again.size());
+  for (const DecodedChar& d : again) plain += d.ch;
+  replace_mentions(
+      state, plain, false,
+      [&](std::size_t from, std::size_t to) {
+        if (from < to) append_range(out, source, again[from].start, again[to - 1].end);
+      },
+      [&](const std::string& label) { append_percent_encoded(out, label); });
+}
+
+}  // namespace
+
+std::string mask_text(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
+                      bool case_marks) {
+  // The passes below read the text as characters; bytes that form none read
+  // as U+FFFD, as NFC writes them too.
+  std::string owned;
+  if (state.masking()) {
+    owned = unicode::nfc(text);
+  } else if (!unicode::is_valid_utf8(text)) {
+    owned = unicode::to_utf8(unicode::to_chars(text));
+  }
+  const std::string_view normalised = state.masking() || !owned.empty() ? std::string_view(owned) : text;
+  LineFlags flags(normalised);
+  std::string out;
+  out.reserve(normalised.size() + normalised.size() / 8);
+
+  std::size_t s = 0;
+  for (std::size_t p = 0; p < normalised.size(); ++p) {
+    auto end = link_end(normalised, p);
+    if (!end || *end == p) continue;
+    bool before = s > 0 && flags.at(s);
+    bool after = s < p && normalised[p - 1] != '\n' && flags.at(p - 1);
+    mask_segment(state, normalised.substr(s, p - s), placeholders, before, after, case_marks, out);
+    mask_link(state, unicode::to_chars(normalised.substr(p, *end - p)), placeholders, out);
+    s = *end;
+    p = *end - 1;
+  }
+  mask_segment(state, normalised.substr(s), placeholders, s > 0 && flags.at(s), false, case_marks, out);
+  return out;
+}
+
+std::string mask_text_own_table(MaskState& state, std::string_view text) {
+  return mask_text(state, text, *state.placeholders, false);
+}
+
+std::string mask_text_fresh(MaskState& state, std::string_view text) {
+  auto table = std::make_shared<secrets::PlaceholderTable>();
+  std::string out = mask_text(state, text, *table, false);
+  release_placeholders(table);
+  return out;
+}
+
+}  // namespace mask
+
+namespace secrets {
+
+std::string mask_kept_markers(PlaceholderTable& placeholders, std::string_view text, mask::MaskState& state) {
+  const rx::Regex& sealed = secret_patterns().sealed_value;
+  std::string out;
+  auto piece = [&](std::string_view part) {
+    out += mask::mask_text(state, strip_placeholder_numbers(part), *state.placeholders, false);
+  };
+  std::size_t from = 0;
+  for (const rx::Match& match : sealed.find_all(text)) {
+    piece(text.substr(from, match.start() - from));
+    auto kind = kind_from_name(text.substr(match.group(1)->start, match.group(1)->size()));
+    std::string_view value = text.substr(match.group(2)->start, match.group(2)->size());
+    out += placeholder_for(placeholders, kind.value_or(MarkerKind::Phone), value);
+    from = match.end();
+  }
+  piece(text.substr(from));
+  return out;
+}
+
+}  // namespace secrets

@@ -1,0 +1,48 @@
+// The one road of every text to the assistant: normalised to NFC, cut into
+// plain segments and links, secrets and personal numbers masked in both,
+// and, while masking is on, every person the mention finder recognises
+// replaced by a label ("Person-4", "@Person-4", "[email]").
+//
+// A line that names a credential ("password", "token", "hasło", ...) makes
+// the secret masking of every segment on it stricter, also across a link in
+// the middle of the line. Links are masked on their percent-decoded
+// characters and rebuilt with the escapes they were written with, so that a
+// link with nothing to mask comes back byte for byte. With masking off the
+// text is not normalised and people stay, but secrets are still masked.
+//
+// Nothing here fails. Labels may hand out pseudonym numbers (see
+// `labels.h`); personal numbers are numbered in the table passed in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "privacy/mask_state.h"
+
+namespace secrets {
+class PlaceholderTable;
+}
+
+namespace mask {
+
+// `case_marks` adds ":gen", ":dat", ... after the label of a name written in
+// that case, as the preposition before it or its own form shows.
+[[nodiscard]] std::string mask_text(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
+                                    bool case_marks);
+// With the state's own placeholder table, so a number reads the same in
+// every text of the call.
+[[nodiscard]] std::string mask_text_own_table(MaskState& state, std::string_view text);
+// With a new table of its own, leaving the call's numbering untouched.
+[[nodiscard]] std::string mask_text_fresh(MaskState& state, std::string_view text);
+
+}  // namespace mask
+
+namespace secrets {
+
+// A stored proposal text with sealed values, masked again for the
+// assistant: each sealed value gets the number that `placeholders` gives it,
+// and the text around is masked with its old numbers dropped.
+[[nodiscard]] std::string mask_kept_markers(PlaceholderTable& placeholders, std::string_view text,
+                                            mask::MaskState& state);
+
+}  // namespace secrets

@@ -1,0 +1,294 @@
+#include "privacy/mentions.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "text/unicode.h"
+
+namespace mask {
+
+namespace {
+
+constexpr std::u32string_view kUserPrefixes[] = {U"users/", U"people/", U"user#", U"user #"};
+constexpr std::u32string_view kUserKeys[] = {U"assigned_to_id", U"user_id", U"author_id", U"watcher_id"};
+
+bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+bool is_separator(char32_t c) { return c == U'-' || c == U'.' || c == U'_'; }
+bool is_blank(char32_t c) { return c == U' ' || c == 0xA0; }
+
+char32_t lower(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  return unicode::lower_char(c);
+}
+
+bool starts_upper(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z';
+  return unicode::is_alphabetic(c) && unicode::lower_char(c) != c && unicode::upper_char(c) == c;
+}
+
+bool starts_lower(char32_t c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z';
+  return unicode::is_alphabetic(c) && unicode::upper_char(c) != c;
+}
+
+// The text [start, end) ends right before `end`.
+bool ends_before(std::span<const char32_t> chars, std::size_t end, std::u32string_view text) {
+  return end >= text.size() && chars_equal_text(chars.subspan(end - text.size(), text.size()), text);
+}
+
+std::optional<PersonMatch> email_at(std::span<const char32_t> chars, std::size_t position) {
+  const std::size_t n = chars.size();
+  std::size_t i = position;
+  while (i < n && (is_name_alnum(chars[i]) || std::u32string_view(U"%+-._").find(chars[i]) != std::u32string_view::npos))
+    ++i;
+  if (i == position || i >= n || chars[i] != U'@') return std::nullopt;
+  const std::size_t domain_start = i + 1;
+  std::size_t end = domain_start;
+  while (end < n && (is_name_alnum(chars[end]) || chars[end] == U'-' || chars[end] == U'.')) ++end;
+  while (end > domain_start && chars[end - 1] == U'.') --end;
+  std::optional<std::size_t> last_dot;
+  for (std::size_t k = domain_start + 1; k < end; ++k)
+    if (chars[k] == U'.') last_dot = k;
+  if (!last_dot || end - *last_dot - 1 < 2) return std::nullopt;
+  return EmailMention{end - position};
+}
+
+bool user_reference_before(std::span<const char32_t> chars, std::size_t position) {
+  for (std::u32string_view prefix : kUserPrefixes)
+    if (ends_before(chars, position, prefix)) return true;
+  if (position == 0 || chars[position - 1] != U'=') return false;
+  std::size_t key_end = position - 1;
+  if (ends_before(chars, key_end, U"[]")) key_end -= 2;
+  if (key_end > 0 && chars[key_end - 1] == U']') --key_end;
+  return std::ranges::any_of(kUserKeys, [&](std::u32string_view key) { return ends_before(chars, key_end, key); });
+}
+
+std::optional<PersonMatch> user_ids_at(std::span<const char32_t> chars, std::size_t position) {
+  const std::size_t n = chars.size();
+  if (!is_ascii_digit(chars[position]) || !user_reference_before(chars, position)) return std::nullopt;
+  UserIdsMention mention;
+  std::size_t i = position;
+  for (;;) {
+    const std::size_t start = i;
+    std::uint64_t value = 0;
+    bool fits = true;
+    for (; i < n && is_ascii_digit(chars[i]); ++i) {
+      const std::uint64_t digit = chars[i] - U'0';
+      if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) fits = false;
+      value = value * 10 + digit;
+    }
+    if (i == start || !fits || (i < n && (is_name_alnum(chars[i]) || chars[i] == U'-'))) break;
+    mention.entries.push_back({start - position, i - start, value});
+    if (i + 1 < n && (chars[i] == U'|' || chars[i] == U',') && is_ascii_digit(chars[i + 1])) {
+      ++i;
+      continue;
+    }
+    break;
+  }
+  if (mention.entries.empty()) return std::nullopt;
+  return mention;
+}
+
+bool record_fits_text(const NameRecord& record, std::span<const char32_t> chars, std::size_t position) {
+  if (position + record.chars.size() > chars.size()) return false;
+  for (std::size_t k = 0; k < record.chars.size(); ++k) {
+    const char32_t c = record.caseless ? lower(chars[position + k]) : chars[position + k];
+    if (c != record.chars[k]) return false;
+  }
+  return true;
+}
+
+// The first registered form that fits the text at the position, joined with
+// a surname after ".", "-" or "_" where one follows.
+std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<const char32_t> chars,
+                                         std::size_t position) {
+  const std::size_t n = chars.size();
+  const auto list = tables.name_forms.find(pair_key(lower(chars[position]), lower(chars[position + 1])));
+  if (list == tables.name_forms.end()) return std::nullopt;
+  static const std::vector<std::uint32_t> kNone;
+  auto places = [](const auto& map, std::uint64_t key) -> const std::vector<std::uint32_t>& {
+    const auto it = map.find(key);
+    return it == map.end() ? kNone : it->second;
+  };
+  const std::vector<std::uint32_t>& exact = places(tables.exact_heads, pair_key(chars[position], chars[position + 1]));
+  const std::vector<std::uint32_t>& caseless = places(tables.caseless_heads, list->first);
+  const bool after_joined_word =
+      position >= 2 && is_separator(chars[position - 1]) && is_name_alnum(chars[position - 2]);
+  // Both lists of places ascend; merged they keep the order of the forms.
+  for (std::size_t e = 0, c = 0; e < exact.size() || c < caseless.size();) {
+    const bool take_exact = c == caseless.size() || (e < exact.size() && exact[e] < caseless[c]);
+    const NameRecord& record = list->second[take_exact ? exact[e++] : caseless[c++]];
+    if (!record_fits_text(record, chars, position)) continue;
+    const std::size_t after = position + record.chars.size();
+    if (after < n && is_name_alnum(chars[after])) continue;
+    const bool joined = separator_then_alnum(chars, after, after + 1);
+    if (!record.caseless && joined) {
+      if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, after + 1, record.ids))
+        return PeopleMention{std::move(surname->ids), record.chars.size() + 1 + surname->length, false};
+    }
+    const bool lower_start = starts_lower(record.chars.front());
+    if ((record.caseless || lower_start) && joined) continue;
+    if (!record.caseless && lower_start && after_joined_word) continue;
+    return PeopleMention{record.ids, record.chars.size(), record.mention};
+  }
+  return std::nullopt;
+}
+
+bool same_tail(std::u32string_view a, std::size_t from_a, std::u32string_view b, std::size_t from_b) {
+  return a.substr(from_a) == b.substr(from_b);
+}
+
+bool one_error_apart(std::u32string_view word, std::u32string_view form) {
+  const std::size_t n = word.size();
+  const std::size_t m = form.size();
+  std::size_t j = 0;
+  while (j < n && j < m && word[j] == form[j]) ++j;
+  if (n == m) {
+    if (j == n) return false;
+    if (j + 2 < n && word[j] == form[j + 1] && word[j + 1] == form[j] && same_tail(word, j + 2, form, j + 2))
+      return true;
+    if (j + 1 >= n || !same_tail(word, j + 1, form, j + 1)) return false;
+    const char32_t a = word[j];
+    const char32_t b = form[j];
+    if (a == strip_diacritic(b)) return true;
+    if ((a == U'u' && (b == U'o' || b == U'ó')) || (b == U'u' && (a == U'o' || a == U'ó'))) return true;
+    return strip_diacritic(a) == a && strip_diacritic(b) == b && keyboard_neighbours(a, b);
+  }
+  if (n == m + 1) {
+    if (j + 1 >= n || !same_tail(word, j + 1, form, j)) return false;
+    const char32_t extra = word[j];
+    if (word[j + 1] == extra || keyboard_neighbours(extra, word[j + 1])) return true;
+    return j > 0 && (word[j - 1] == extra || keyboard_neighbours(extra, word[j - 1]));
+  }
+  if (n + 1 == m) return j + 1 < m && same_tail(word, j, form, j + 1);
+  return false;
+}
+
+std::optional<PersonMatch> typo_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t position) {
+  const std::size_t n = chars.size();
+  std::size_t end = position;
+  while (end < n && is_name_letter(chars[end])) ++end;
+  const std::size_t length = end - position;
+  if (length < 5 || !starts_upper(chars[position]) || (end < n && is_name_alnum(chars[end]))) return std::nullopt;
+  std::u32string word(chars.begin() + static_cast<std::ptrdiff_t>(position), chars.begin() + static_cast<std::ptrdiff_t>(end));
+  for (char32_t& c : word) c = lower(c);
+  std::vector<std::uint64_t> ids;
+  for (const std::size_t form_length : {length - 1, length, length + 1}) {
+    const auto list = tables.typo_words.find(typo_key(chars[position], form_length));
+    if (list == tables.typo_words.end()) continue;
+    for (const TypoWord& form : list->second) {
+      if (!one_error_apart(word, form.lower)) continue;
+      for (const std::uint64_t id : form.ids)
+        if (std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
+    }
+  }
+  if (ids.empty()) return std::nullopt;
+  const std::string written = unicode::to_utf8(std::u32string_view(chars.data() + position, length));
+  if (tables.first_name_forms.contains(written)) return std::nullopt;
+  return PeopleMention{std::move(ids), length, false};
+}
+
+}  // namespace
+
+std::size_t match_length(const PersonMatch& match) {
+  if (const auto* email = std::get_if<EmailMention>(&match)) return email->length;
+  if (const auto* people = std::get_if<PeopleMention>(&match)) return people->length;
+  const UserIdEntry& last = std::get<UserIdsMention>(match).entries.back();
+  return last.offset + last.digits;
+}
+
+std::optional<PersonMatch> mask_user_refs(const NameTables& tables, std::span<const char32_t> chars,
+                                          std::size_t position) {
+  if (position >= chars.size()) return std::nullopt;
+  bool try_email = true;
+  if (position > 0) {
+    const char32_t before = chars[position - 1];
+    if (is_name_alnum(before)) return std::nullopt;
+    if (std::u32string_view(U"._%+-").find(before) != std::u32string_view::npos) try_email = false;
+  }
+  if (try_email)
+    if (std::optional<PersonMatch> email = email_at(chars, position)) return email;
+  if (std::optional<PersonMatch> ids = user_ids_at(chars, position)) return ids;
+  if (position + 2 > chars.size()) return std::nullopt;
+  if (std::optional<PersonMatch> exact = exact_form_at(tables, chars, position)) return exact;
+  return typo_at(tables, chars, position);
+}
+
+std::optional<PersonMatch> apply_user_refs(const NameTables& tables, std::span<const char32_t> chars,
+                                           std::size_t position) {
+  std::optional<PersonMatch> first = mask_user_refs(tables, chars, position);
+  auto* people = first ? std::get_if<PeopleMention>(&*first) : nullptr;
+  if (!people || people->handle) return first;
+  const std::size_t end = position + people->length;
+  std::size_t next = end;
+  while (next < chars.size() && is_blank(chars[next])) ++next;
+  if (next == end || next >= chars.size()) return first;
+  if (std::optional<PersonMatch> second = mask_user_refs(tables, chars, next)) {
+    if (const auto* more = std::get_if<PeopleMention>(&*second); more && !more->handle) {
+      std::vector<std::uint64_t> both;
+      for (const std::uint64_t id : people->ids)
+        if (std::ranges::find(more->ids, id) != more->ids.end()) both.push_back(id);
+      if (!both.empty()) return PeopleMention{std::move(both), next - position + more->length, false};
+    }
+  }
+  if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))
+    return PeopleMention{std::move(surname->ids), next - position + surname->length, false};
+  return first;
+}
+
+std::vector<std::uint64_t> filter_by_surname(const NameTables& tables, std::span<const std::uint64_t> ids,
+                                             std::string_view word) {
+  const std::string key = unicode::to_lower(word);
+  std::vector<std::uint64_t> out;
+  for (const std::uint64_t id : ids) {
+    const auto forms = tables.surname_forms.find(id);
+    if (forms != tables.surname_forms.end() && forms->second.contains(key)) out.push_back(id);
+  }
+  return out;
+}
+
+std::optional<SurnameMatch> match_surname_word(const NameTables& tables, std::span<const char32_t> chars,
+                                               std::size_t start, std::span<const std::uint64_t> candidates) {
+  const std::size_t n = chars.size();
+  if (start >= n) return std::nullopt;
+  std::size_t end = start;
+  while (end < n && is_name_letter(chars[end])) ++end;
+  if (end < n && (is_name_alnum(chars[end]) || separator_then_alnum(chars, end, end + 1))) return std::nullopt;
+  if (end == start) return std::nullopt;
+  const std::string word = unicode::to_utf8(std::u32string_view(chars.data() + start, end - start));
+  std::vector<std::uint64_t> ids = filter_by_surname(tables, candidates, word);
+  if (ids.empty()) return std::nullopt;
+  return SurnameMatch{std::move(ids), end - start};
+}
+
+bool separator_then_alnum(std::span<const char32_t> chars, std::optional<std::size_t> separator,
+                          std::optional<std::size_t> next) {
+  return separator && *separator < chars.size() && is_separator(chars[*separator]) && next && *next < chars.size() &&
+         is_name_alnum(chars[*next]);
+}
+
+bool chars_equal_text(std::span<const char32_t> chars, std::u32string_view text) {
+  return std::ranges::equal(chars, text);
+}
+
+std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<const char32_t> chars) {
+  std::vector<FoundMention> found;
+  for (std::size_t position = 0; position < chars.size();) {
+    // Inside a word nothing starts; skip the asking.
+    if (position > 0 && is_name_alnum(chars[position - 1])) {
+      ++position;
+      continue;
+    }
+    std::optional<PersonMatch> match = apply_user_refs(tables, chars, position);
+    if (!match) {
+      ++position;
+      continue;
+    }
+    const std::size_t length = std::max<std::size_t>(1, match_length(*match));
+    found.push_back({position, *std::move(match)});
+    position += length;
+  }
+  return found;
+}
+
+}  // namespace mask

@@ -1,0 +1,466 @@
+#include "privacy/name_forms.h"
+
+#include <algorithm>
+#include <array>
+
+#include "privacy/mask.h"
+#include "text/unicode.h"
+
+namespace mask {
+
+namespace {
+
+// Diminutive and full first name, in the order they are searched.
+constexpr FirstNameRow kFirstNames[] = {
+    {"Asia", "Joanna"},        {"Aśka", "Joanna"},       {"Joasia", "Joanna"},       {"Kuba", "Jakub"},
+    {"Kubuś", "Jakub"},        {"Ania", "Anna"},         {"Anka", "Anna"},           {"Kasia", "Katarzyna"},
+    {"Kaśka", "Katarzyna"},    {"Tomek", "Tomasz"},      {"Janek", "Jan"},           {"Jasiek", "Jan"},
+    {"Jaś", "Jan"},            {"Ola", "Aleksandra"},    {"Olek", "Aleksander"},     {"Gosia", "Małgorzata"},
+    {"Małgosia", "Małgorzata"}, {"Basia", "Barbara"},    {"Wojtek", "Wojciech"},     {"Bartek", "Bartłomiej"},
+    {"Maciek", "Maciej"},      {"Zosia", "Zofia"},       {"Ela", "Elżbieta"},        {"Ewka", "Ewa"},
+    {"Kacperek", "Kacper"},    {"Pawełek", "Paweł"},     {"Marta", "Marta"},         {"Magda", "Magdalena"},
+    {"Łukasz", "Łukasz"},      {"Grzesiek", "Grzegorz"}, {"Grześ", "Grzegorz"},      {"Staś", "Stanisław"},
+    {"Stasiek", "Stanisław"},  {"Michałek", "Michał"},   {"Piotrek", "Piotr"},       {"Aga", "Agnieszka"},
+    {"Dorotka", "Dorota"},     {"Iwonka", "Iwona"},      {"Natalka", "Natalia"},     {"Karolinka", "Karolina"},
+    {"Wera", "Weronika"},      {"Justynka", "Justyna"},  {"Emilka", "Emilia"},       {"Julka", "Julia"},
+    {"Zuzia", "Zuzanna"},      {"Zuza", "Zuzanna"},      {"Agatka", "Agata"},        {"Jadzia", "Jadwiga"},
+    {"Krysia", "Krystyna"},    {"Danusia", "Danuta"},    {"Adaś", "Adam"},           {"Jędrek", "Andrzej"},
+    {"Józek", "Józef"},        {"Zbyszek", "Zbigniew"},  {"Rysiek", "Ryszard"},      {"Heniek", "Henryk"},
+    {"Kazik", "Kazimierz"},    {"Tadek", "Tadeusz"},     {"Mirek", "Mirosław"},      {"Jarek", "Jarosław"},
+    {"Sławek", "Sławomir"},    {"Przemek", "Przemysław"}, {"Radek", "Radosław"},     {"Władek", "Władysław"},
+    {"Antek", "Antoni"},       {"Szymek", "Szymon"},     {"Darek", "Dariusz"},       {"Mateuszek", "Mateusz"},
+    {"Dawidek", "Dawid"},      {"Filipek", "Filip"},     {"Marysia", "Maria"},       {"Hania", "Hanna"},
+    {"Jola", "Jolanta"},       {"Ala", "Alicja"},        {"Arek", "Arkadiusz"},      {"Madzia", "Magdalena"},
+    {"Ula", "Urszula"},        {"Iza", "Izabela"},       {"Staszek", "Stanisław"},   {"Gośka", "Małgorzata"},
+};
+
+struct Preposition {
+  std::u32string_view word;
+  NameCase name_case;
+};
+
+constexpr Preposition kPrepositions[] = {
+    {U"od", NameCase::Genitive},     {U"u", NameCase::Genitive},          {U"do", NameCase::Genitive},
+    {U"dla", NameCase::Genitive},    {U"bez", NameCase::Genitive},        {U"według", NameCase::Genitive},
+    {U"obok", NameCase::Genitive},   {U"koło", NameCase::Genitive},       {U"oprócz", NameCase::Genitive},
+    {U"dzięki", NameCase::Dative},   {U"ku", NameCase::Dative},           {U"przez", NameCase::Accusative},
+    {U"na", NameCase::Accusative},   {U"za", NameCase::Accusative},       {U"z", NameCase::Instrumental},
+    {U"ze", NameCase::Instrumental}, {U"przed", NameCase::Instrumental},  {U"nad", NameCase::Instrumental},
+    {U"pod", NameCase::Instrumental}, {U"między", NameCase::Instrumental}, {U"o", NameCase::Locative},
+    {U"przy", NameCase::Locative},   {U"po", NameCase::Locative},
+};
+
+constexpr std::array<std::string_view, 3> kKeyboardRows = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+
+char32_t last_char(std::string_view text) {
+  std::size_t pos = text.size();
+  return unicode::previous(text, pos);
+}
+
+// The text without its last `n` characters.
+std::string_view drop_last_chars(std::string_view text, std::size_t n) {
+  std::size_t pos = text.size();
+  for (std::size_t i = 0; i < n && pos > 0; ++i) (void)unicode::previous(text, pos);
+  return text.substr(0, pos);
+}
+
+// The text without its second-to-last character.
+std::string drop_second_to_last(std::string_view text) {
+  std::size_t end = text.size();
+  (void)unicode::previous(text, end);
+  std::size_t start = end;
+  (void)unicode::previous(text, start);
+  std::string out(text.substr(0, start));
+  out.append(text.substr(end));
+  return out;
+}
+
+std::string plus(std::string_view stem, std::string_view ending) {
+  std::string out;
+  out.reserve(stem.size() + ending.size());
+  out.append(stem);
+  out.append(ending);
+  return out;
+}
+
+bool ends_with_any(std::string_view text, std::initializer_list<std::string_view> endings) {
+  return std::ranges::any_of(endings, [&](std::string_view e) { return text.ends_with(e); });
+}
+
+// The text split at every `separator`, empty pieces kept.
+std::vector<std::string_view> split_keep_empty(std::string_view text, char separator) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, start);
+    if (at == std::string_view::npos) {
+      out.push_back(text.substr(start));
+      return out;
+    }
+    out.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+std::string_view without_trailing_dots(std::string_view text) {
+  while (text.ends_with('.')) text.remove_suffix(1);
+  return text;
+}
+
+// The genitive or dative/locative of a name in "a" from its stem; none when
+// the stem has no rule for the case.
+std::optional<std::string> a_stem_form(std::string_view stem, bool genitive) {
+  const std::u32string chars = unicode::to_chars(stem);
+  const std::optional<char32_t> before =
+      chars.size() >= 2 ? std::optional<char32_t>(chars[chars.size() - 2]) : std::nullopt;
+  return a_ending_case_form(stem, chars, chars.back(), before, genitive);
+}
+
+std::string consonant_locative(std::string_view word, std::string_view stem) {
+  if (ends_with_any(stem, {"sz", "cz", "rz", "dz", "ż", "c", "ch", "g", "h", "j", "k", "l"})) return plus(stem, "u");
+  if (std::optional<std::string> soft = soften_stem(stem)) return *std::move(soft);
+  return std::string(word);
+}
+
+void add_unique(std::vector<std::string>& list, std::string form) {
+  if (std::ranges::find(list, form) == list.end()) list.push_back(std::move(form));
+}
+
+bool is_woman_name(std::span<const std::string> words) {
+  if (words.empty()) return false;
+  const std::optional<NameEnding> first = split_name_ending(words.front());
+  if (first && first->ending == EndingClass::AEnding) return true;
+  for (const std::string& word : words)
+    for (std::string_view part : split_keep_empty(word, '-')) {
+      const std::optional<NameEnding> e = split_name_ending(part);
+      if (e && e->ending == EndingClass::SkaAdjective) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+std::string_view case_suffix(NameCase name_case) {
+  switch (name_case) {
+    case NameCase::Nominative: return "nom";
+    case NameCase::Genitive: return "gen";
+    case NameCase::Dative: return "dat";
+    case NameCase::Accusative: return "acc";
+    case NameCase::Instrumental: return "ins";
+    case NameCase::Locative: return "loc";
+  }
+  return "nom";
+}
+
+bool is_name_letter(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return c >= 0xAA && unicode::is_alphabetic(c);
+}
+
+bool is_name_alnum(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  return (c >= 0xAA && unicode::is_alphabetic(c)) || (c >= 0xB2 && unicode::is_numeric(c));
+}
+
+std::size_t letter_count(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size();)
+    if (is_name_letter(unicode::next(text, pos))) ++count;
+  return count;
+}
+
+std::optional<NameEnding> split_name_ending(std::string_view word) {
+  if ((ends_with_any(word, {"ski", "cki"}) && word.size() > 2) || (word.ends_with("dzki") && word.size() > 3))
+    return NameEnding{EndingClass::SkiAdjective, std::string(word)};
+  const std::size_t letters = letter_count(word);
+  if (letters > 2 && word.ends_with('y')) return NameEnding{EndingClass::YAdjective, std::string(drop_last_chars(word, 1))};
+  if (letters > 2 && word.ends_with('i')) return NameEnding{EndingClass::IEnding, std::string(word)};
+  if (ends_with_any(word, {"ska", "cka"}) || (word.ends_with("dzka") && word.size() > 3))
+    return NameEnding{EndingClass::SkaAdjective, std::string(drop_last_chars(word, 1))};
+  if (word.ends_with('a')) return NameEnding{EndingClass::AEnding, std::string(drop_last_chars(word, 1))};
+  if (word.ends_with("ek")) {
+    std::string_view base = word.substr(0, word.size() - 2);
+    std::string stem;
+    if (base.ends_with("si")) stem = plus(base.substr(0, base.size() - 2), "ś");
+    else if (base.ends_with("ci")) stem = plus(base.substr(0, base.size() - 2), "ć");
+    else if (base.ends_with("ni")) stem = plus(base.substr(0, base.size() - 2), "ń");
+    else stem = std::string(base);
+    stem.push_back('k');
+    return NameEnding{EndingClass::EkEnding, std::move(stem)};
+  }
+  if (word.empty() || !is_consonant(last_char(word))) return std::nullopt;
+  const std::size_t chars = unicode::char_count(word);
+  bool drop = (chars >= 3 && word.ends_with("eł")) || (chars >= 4 && ends_with_any(word, {"der", "per"}));
+  if (!drop && word.ends_with("ec")) {
+    const std::u32string before = unicode::to_chars(word.substr(0, word.size() - 2));
+    drop = has_vowel(before);
+  }
+  return NameEnding{EndingClass::Consonant, drop ? drop_second_to_last(word) : std::string(word)};
+}
+
+std::string decline_first_name(std::string_view word, NameCase name_case) {
+  if (name_case == NameCase::Nominative) return std::string(word);
+  const std::optional<NameEnding> split = split_name_ending(word);
+  if (!split) return std::string(word);
+  const std::string& stem = split->stem;
+  switch (split->ending) {
+    case EndingClass::SkiAdjective:
+    case EndingClass::IEnding:
+      switch (name_case) {
+        case NameCase::Genitive:
+        case NameCase::Accusative: return plus(word, "ego");
+        case NameCase::Dative: return plus(word, "emu");
+        default: return plus(word, "m");
+      }
+    case EndingClass::YAdjective:
+      switch (name_case) {
+        case NameCase::Genitive:
+        case NameCase::Accusative: return plus(stem, "ego");
+        case NameCase::Dative: return plus(stem, "emu");
+        default: return plus(stem, "ym");
+      }
+    case EndingClass::SkaAdjective:
+      switch (name_case) {
+        case NameCase::Accusative:
+        case NameCase::Instrumental: return plus(stem, "ą");
+        default: return plus(stem, "iej");
+      }
+    case EndingClass::AEnding:
+      if (stem.empty()) return std::string(word);
+      switch (name_case) {
+        case NameCase::Accusative: return plus(stem, "ę");
+        case NameCase::Instrumental: return plus(stem, "ą");
+        default: return a_stem_form(stem, name_case == NameCase::Genitive).value_or(std::string(word));
+      }
+    case EndingClass::EkEnding:
+      switch (name_case) {
+        case NameCase::Genitive:
+        case NameCase::Accusative: return plus(stem, "a");
+        case NameCase::Dative: return plus(stem, "owi");
+        case NameCase::Instrumental: return plus(stem, "iem");
+        default: return plus(stem, "u");
+      }
+    case EndingClass::Consonant: {
+      const char32_t last = last_char(word);
+      if (last == U'ń' || last == U'ś' || last == U'ć' || last == U'ź') return std::string(word);
+      switch (name_case) {
+        case NameCase::Genitive:
+        case NameCase::Accusative: return plus(stem, "a");
+        case NameCase::Dative: return plus(stem, "owi");
+        case NameCase::Instrumental: return plus(stem, ends_with_any(stem, {"g", "k"}) ? "iem" : "em");
+        default: return consonant_locative(word, stem);
+      }
+    }
+  }
+  return std::string(word);
+}
+
+std::vector<std::string> decline_name_forms(std::string_view word) {
+  std::vector<std::string> forms{std::string(word)};
+  auto add = [&](std::string_view stem, std::initializer_list<std::string_view> endings) {
+    for (std::string_view e : endings) add_unique(forms, plus(stem, e));
+  };
+  if (const std::optional<NameEnding> split = split_name_ending(word)) {
+    const std::string& stem = split->stem;
+    switch (split->ending) {
+      case EndingClass::SkiAdjective:
+        add(word, {"ego", "emu", "m"});
+        add(word.substr(0, word.size() - 2), {"cy"});
+        break;
+      case EndingClass::YAdjective: add(stem, {"ego", "emu", "ym"}); break;
+      case EndingClass::IEnding: add(word, {"ego", "emu", "m"}); break;
+      case EndingClass::SkaAdjective: add(stem, {"iej", "ą"}); break;
+      case EndingClass::AEnding: add(stem, {"a", "y", "i", "ie", "ę", "ą", "o", "u"}); break;
+      case EndingClass::EkEnding: add(stem, {"a", "owi", "iem", "u"}); break;
+      case EndingClass::Consonant: {
+        const bool soft_drop = unicode::char_count(word) >= 3 && ends_with_any(word, {"eł", "ec"});
+        const std::string stems[] = {soft_drop ? drop_second_to_last(word) : std::string(word), stem};
+        for (const std::string& s : stems) {
+          add(s, {"a", "owi", "em", "iem", "u", "e", "ie"});
+          if (std::optional<std::string> soft = soften_stem(s)) add_unique(forms, *std::move(soft));
+        }
+        const char32_t last = last_char(word);
+        std::string_view soft_ending = last == U'ś' ? "si" : last == U'ć' ? "ci" : last == U'ń' ? "ni" : "";
+        if (!soft_ending.empty()) add(plus(drop_last_chars(word, 1), soft_ending), {"a", "owi", "em", "u"});
+        break;
+      }
+    }
+  }
+  for (NameCase c : kNameCases) add_unique(forms, decline_first_name(word, c));
+  return forms;
+}
+
+std::string decline_name_part(std::string_view part, bool woman, bool first_name_word, NameCase name_case) {
+  if (part.empty() || part.ends_with('.')) return std::string(part);
+  std::size_t alphabetic = 0;
+  for (std::size_t pos = 0; pos < part.size();)
+    if (unicode::is_alphabetic(unicode::next(part, pos))) ++alphabetic;
+  if (alphabetic < 2) return std::string(part);
+  if (!woman && !first_name_word) return decline_first_name(part, name_case);
+  if (woman && (part.ends_with("ek") || is_consonant(last_char(part)))) return std::string(part);
+  if ((part.ends_with('y') || part.ends_with('i')) && letter_count(part) >= 3) {
+    const std::optional<NameEnding> split = split_name_ending(part);
+    if (!split || split->ending != EndingClass::SkiAdjective) return std::string(part);
+  }
+  return decline_first_name(part, name_case);
+}
+
+std::vector<std::string> decline_name_words(std::span<const std::string> words, const NameContext& context) {
+  std::vector<std::string> out;
+  out.reserve(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string word;
+    bool first_part = true;
+    for (std::string_view part : split_keep_empty(words[i], '-')) {
+      if (!first_part) word.push_back('-');
+      first_part = false;
+      word += decline_name_part(part, context.woman, i == context.first_name_word, context.name_case);
+    }
+    out.push_back(std::move(word));
+  }
+  return out;
+}
+
+std::vector<std::string> name_words(std::string_view name) {
+  std::vector<std::string> words;
+  std::string current;
+  for (std::size_t pos = 0; pos < name.size();) {
+    const std::size_t start = pos;
+    const char32_t c = unicode::next(name, pos);
+    if (unicode::is_white_space(c)) {
+      if (!current.empty()) words.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.append(name.substr(start, pos - start));
+    }
+  }
+  if (!current.empty()) words.push_back(std::move(current));
+  return words;
+}
+
+std::string decline_full_name(std::string_view name, NameCase name_case) {
+  const std::vector<std::string> words = name_words(name);
+  const NameContext context{is_woman_name(words), first_name_position(name), name_case};
+  std::string out;
+  for (const std::string& word : decline_name_words(words, context)) {
+    if (!out.empty()) out.push_back(' ');
+    out += word;
+  }
+  return out;
+}
+
+std::size_t first_name_position(std::string_view name) {
+  const std::vector<std::string> words = name_words(name);
+  for (std::size_t i = 0; i < words.size(); ++i)
+    for (std::string_view part : split_keep_empty(words[i], '-'))
+      if (std::ranges::any_of(kFirstNames, [&](const FirstNameRow& row) { return row.full == part; })) return i;
+  return 0;
+}
+
+std::string first_name_of(std::string_view name) {
+  std::vector<std::string> words = name_words(name);
+  if (words.empty()) return std::string(name);
+  return std::move(words[first_name_position(name)]);
+}
+
+std::optional<NameCase> case_after_preposition(std::span<const char32_t> chars, std::size_t position) {
+  std::size_t i = std::min(position, chars.size());
+  const std::size_t gap_end = i;
+  while (i > 0 && (chars[i - 1] == U'*' || chars[i - 1] == U'_' || unicode::is_white_space(chars[i - 1]))) --i;
+  if (i == gap_end) return std::nullopt;
+  const std::size_t word_end = i;
+  while (i > 0 && is_name_letter(chars[i - 1])) --i;
+  if (i == word_end || word_end - i > 6) return std::nullopt;
+  const std::u32string word = unicode::to_chars(lowercase_range(chars, i, word_end));
+  for (const Preposition& p : kPrepositions)
+    if (p.word == word) return p.name_case;
+  return std::nullopt;
+}
+
+char32_t strip_diacritic(char32_t c) {
+  switch (c) {
+    case U'ą': return U'a';
+    case U'ć': return U'c';
+    case U'ę': return U'e';
+    case U'ł': return U'l';
+    case U'ń': return U'n';
+    case U'ó': return U'o';
+    case U'ś': return U's';
+    case U'ź': return U'z';
+    case U'ż': return U'z';
+    case U'Ą': return U'A';
+    case U'Ć': return U'C';
+    case U'Ę': return U'E';
+    case U'Ł': return U'L';
+    case U'Ń': return U'N';
+    case U'Ó': return U'O';
+    case U'Ś': return U'S';
+    case U'Ź': return U'Z';
+    case U'Ż': return U'Z';
+    default: return c;
+  }
+}
+
+std::string fold_name_chars(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) unicode::append_utf8(out, strip_diacritic(unicode::next(text, pos)));
+  return out;
+}
+
+bool fold_and_compare(std::string_view name, std::string_view target) {
+  return unicode::to_lower(fold_name_chars(name)) == target;
+}
+
+bool matches_declined(std::string_view first_name, NameCase name_case, std::string_view target) {
+  return fold_and_compare(decline_first_name(first_name, name_case), target);
+}
+
+bool match_first_name(std::string_view word, NameCase name_case, std::string_view target) {
+  word = without_trailing_dots(word);
+  if (matches_declined(word, name_case, target)) return true;
+  for (const FirstNameRow& row : kFirstNames)
+    if (row.full == word && matches_declined(row.diminutive, name_case, target)) return true;
+  return false;
+}
+
+bool any_part_matches_first_name(std::string_view name, NameCase name_case, std::string_view target) {
+  for (const std::string& word : name_words(name))
+    for (std::string_view part : split_keep_empty(word, '-'))
+      if (match_first_name(part, name_case, target)) return true;
+  return false;
+}
+
+void add_name_variant(std::unordered_set<std::string>& set, std::string_view form) {
+  set.insert(unicode::to_lower(form));
+  set.emplace(form);
+}
+
+std::string lowercase_range(std::span<const char32_t> chars, std::size_t from, std::size_t to) {
+  to = std::min(to, chars.size());
+  if (from >= to) return {};
+  return unicode::to_lower(unicode::to_utf8(std::u32string_view(chars.data() + from, to - from)));
+}
+
+std::span<const FirstNameRow> first_name_table() { return kFirstNames; }
+
+std::optional<KeyPosition> keyboard_rows(char32_t c) {
+  if (c >= 0x80) return std::nullopt;
+  for (std::size_t row = 0; row < kKeyboardRows.size(); ++row) {
+    const std::size_t column = kKeyboardRows[row].find(static_cast<char>(c));
+    if (column != std::string_view::npos) return KeyPosition{static_cast<int>(row), static_cast<int>(column)};
+  }
+  return std::nullopt;
+}
+
+bool keyboard_neighbours(char32_t a, char32_t b) {
+  const std::optional<KeyPosition> ka = keyboard_rows(a);
+  const std::optional<KeyPosition> kb = keyboard_rows(b);
+  if (!ka || !kb) return false;
+  if (ka->row == kb->row) return ka->column - kb->column == 1 || kb->column - ka->column == 1;
+  const KeyPosition& upper = ka->row < kb->row ? *ka : *kb;
+  const KeyPosition& lower = ka->row < kb->row ? *kb : *ka;
+  return lower.row - upper.row == 1 && (lower.column == upper.column || lower.column == upper.column - 1);
+}
+
+}  // namespace mask

@@ -1,0 +1,122 @@
+// The name index of one tool call: every written form under which a person
+// may appear in free text, and the tables that the mention finder searches.
+//
+// Built once per call from plain lists of people (the team, the names that
+// the ticket cache gives, the logins of the shared folder) and then only
+// read, so every text of the call is searched with the same tables. A form
+// is registered as written, folded ("Lukasz" for "Łukasz") and in capitals;
+// logins are registered lower-cased and compared without regard to case,
+// and their "@" forms carry the mention mark. Forms are grouped by their
+// first two characters, longest first, so that a longer form ("Katarzyna
+// Nowak") is tried before a shorter one ("Katarzyna").
+//
+// Nothing here fails: empty lists and empty names give empty tables, and a
+// text too short to name anyone is silently not registered.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "privacy/name_forms.h"
+
+namespace mask {
+
+// One person of the people list: a team member or the signed-in user.
+struct MaskPerson {
+  std::string name;
+  std::string login;  // may be empty
+  std::uint64_t id = 0;
+};
+
+// A person as a ticket or the user table names them.
+struct PersonName {
+  std::uint64_t id = 0;
+  std::string name;
+};
+
+// One written form and the people who bear it.
+struct NameRecord {
+  std::u32string chars;
+  std::vector<std::uint64_t> ids;  // in order of registration, no id twice
+  bool caseless = false;           // `chars` are lower case; the text is lower-cased to compare
+  bool mention = false;            // the "@" form of a login
+};
+
+// The written forms registered for one call, in order of registration.
+struct NameIndex {
+  std::vector<NameRecord> records;
+  std::unordered_map<std::string, std::size_t> keys;  // (flags, text) to its record
+};
+
+// One spelling of a word of a person's name, for the matcher of one typing error.
+struct TypoWord {
+  std::u32string chars;  // as registered
+  std::u32string lower;  // lower-cased, as the matcher compares
+  std::vector<std::uint64_t> ids;
+};
+
+// The tables of one call.
+struct NameTables {
+  // Display name, exactly as written, to the people who bear it.
+  std::unordered_map<std::string, std::vector<std::uint64_t>> ids_by_name;
+  // Person to the lower-cased forms of their surnames.
+  std::unordered_map<std::uint64_t, std::unordered_set<std::string>> surname_forms;
+  // `pair_key` of the first two characters, lower-cased, to the forms that
+  // begin with them, most characters first.
+  std::unordered_map<std::uint64_t, std::vector<NameRecord>> name_forms;
+  // Places in those lists, ascending, of the forms that can fit a word: by
+  // the first two characters as written for forms compared as written, by
+  // the key of their list for caseless ones. A word then meets only these,
+  // not the whole list of its two letters.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> exact_heads;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> caseless_heads;
+  // Forms of known first names and diminutives, as written and in capitals,
+  // that are never taken as a typing error.
+  std::unordered_set<std::string> first_name_forms;
+  // `typo_key` of a spelling's first character and length to its spellings.
+  std::unordered_map<std::uint64_t, std::vector<TypoWord>> typo_words;
+};
+
+[[nodiscard]] constexpr std::uint64_t pair_key(char32_t first, char32_t second) {
+  return (static_cast<std::uint64_t>(first) << 32) | second;
+}
+[[nodiscard]] constexpr std::uint64_t typo_key(char32_t first, std::size_t length) {
+  return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint32_t>(length);
+}
+
+// Builds the tables from the people list (team order, then the signed-in
+// user), the name map (person to the first name met for them), the list of
+// users and ticket people (in the order the cache gives them, repeats
+// allowed) and the logins of the shared folder.
+[[nodiscard]] NameTables build_name_tables(std::span<const MaskPerson> people,
+                                           const std::map<std::uint64_t, std::string>& names,
+                                           std::span<const PersonName> users,
+                                           const std::map<std::uint64_t, std::string>& shared_logins);
+
+// Adds the id to the people who bear the display name, unless it is there.
+void index_display_name(std::unordered_map<std::string, std::vector<std::uint64_t>>& map, std::string_view name,
+                        std::uint64_t id);
+
+// Registers the written forms of one text for one person. Without `caseless`
+// they are the text, and for four letters or more its folded and its
+// upper-cased folded spelling, and its upper-cased spelling, each unless it
+// is a common word ("pola", "marka", ...); a text of fewer than two letters
+// registers nothing. With `caseless` the one form is the text lower-cased.
+void register_name_key(NameIndex& index, std::string_view text, std::uint64_t id, bool caseless, bool mention);
+
+// Whether `word` (the mention as written, folded and lower-cased) is the name
+// of one of the people in the case: the whole display name, any part of it
+// declined as a first name, or a diminutive of such a part. People are
+// looked up in `people` first, then in `names`; unknown ids are skipped.
+[[nodiscard]] bool is_name_in_case(std::span<const MaskPerson> people,
+                                   const std::map<std::uint64_t, std::string>& names,
+                                   std::span<const std::uint64_t> ids, std::string_view word, NameCase name_case);
+
+}  // namespace mask

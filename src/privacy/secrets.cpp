@@ -1,0 +1,891 @@
+#include "privacy/secrets.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "text/unicode.h"
+
+namespace secrets {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kKindNames = {"secret", "phone", "pesel", "nip", "iban", "card"};
+constexpr std::array<std::string_view, 6> kPlainMarkers = {"[secret]", "[phone]", "[pesel]",
+                                                           "[nip]",    "[iban]",  "[card]"};
+
+constexpr std::string_view kPassword = "[password]";
+constexpr std::string_view kSecret = "[secret]";
+constexpr std::string_view kCredentials = "[credentials]";
+constexpr std::string_view kPrivateKey = "[secret: private key]";
+
+constexpr std::uint32_t kKeyValueOrder = 27;
+constexpr std::uint32_t kRandomOrder = 28;
+constexpr std::uint32_t kUrlOrder = 29;
+
+// Unicode White_Space, for use inside a character class (the engine's own
+// `\s` is ASCII only).
+constexpr std::string_view kWs =
+    R"(\x{9}-\x{D} \x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000})";
+
+std::size_t index_of(MarkerKind kind) { return static_cast<std::size_t>(kind); }
+
+bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+bool is_ascii_alnum(char32_t c) { return is_ascii_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string digits_of(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c >= '0' && c <= '9') out.push_back(c);
+  return out;
+}
+
+// --- Checks -----------------------------------------------------------------
+
+// A number that is only a piece of a longer run of digit groups fails.
+bool boundary_ok(std::string_view text, std::size_t start, std::size_t end) {
+  if (start > 0) {
+    std::size_t pos = start;
+    const char32_t c1 = unicode::previous(text, pos);
+    if (is_ascii_alnum(c1)) return false;
+    if ((c1 == '-' || c1 == ' ') && pos > 0 && is_ascii_digit(unicode::previous(text, pos))) return false;
+  }
+  if (end < text.size()) {
+    std::size_t pos = end;
+    const char32_t c1 = unicode::next(text, pos);
+    if (is_ascii_alnum(c1)) return false;
+    if ((c1 == '-' || c1 == ' ') && pos < text.size() && is_ascii_digit(unicode::next(text, pos))) return false;
+  }
+  return true;
+}
+
+bool has_ascii_digit(std::string_view text, std::size_t start, std::size_t end) {
+  return std::ranges::any_of(text.substr(start, end - start), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// `-u user:password` on a command line; "1000:1000" (uid:gid) and "a:a" are
+// not credentials.
+bool user_colon_password(std::string_view text, std::size_t start, std::size_t end) {
+  const std::string_view v = text.substr(start, end - start);
+  const std::size_t colon = v.find(':');
+  if (colon == std::string_view::npos || colon + 1 == v.size()) return false;
+  const std::string_view before = v.substr(0, colon);
+  const std::string_view after = v.substr(colon + 1);
+  if (before == after) return false;
+  if (before.empty()) return true;
+  const auto all_digits = [](std::string_view s) { return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; }); };
+  if (!all_digits(before)) return true;
+  return !all_digits(after);
+}
+
+bool polish_account_ok(std::string_view text, std::size_t start, std::size_t end) {
+  if (!boundary_ok(text, start, end)) return false;
+  const std::string d = digits_of(text.substr(start, end - start));
+  if (d.size() != 26) return false;
+  const std::string_view dv = d;
+  return iban_remainder({dv.substr(2), "PL", dv.substr(0, 2)}, 0) == 1;
+}
+
+bool iban_ok(std::string_view text, std::size_t start, std::size_t end) {
+  std::string compact;
+  for (char c : text.substr(start, end - start))
+    if (c != ' ') compact.push_back(c);
+  if (compact.size() < 15 || compact.size() > 34) return false;
+  const std::string_view cv = compact;
+  return iban_remainder({cv.substr(4), cv.substr(0, 4)}, 0) == 1;
+}
+
+// The longest cut of `span` that ends just before one of its blanks and is a
+// valid IBAN.
+std::optional<std::size_t> iban_end_before_blank(std::string_view text, rx::Span span) {
+  for (std::size_t end = span.end; end > span.start; --end)
+    if (text[end - 1] == ' ' && end - 1 > span.start && iban_ok(text, span.start, end - 1)) return end - 1;
+  return std::nullopt;
+}
+
+bool luhn_ok(std::string_view digits) {
+  unsigned sum = 0;
+  bool twice = false;
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    unsigned d = static_cast<unsigned>(*it - '0');
+    if (twice) {
+      d *= 2;
+      if (d > 9) d -= 9;
+    }
+    sum += d;
+    twice = !twice;
+  }
+  return sum % 10 == 0;
+}
+
+bool card_ok(std::string_view text, std::size_t start, std::size_t end) {
+  const std::string d = digits_of(text.substr(start, end - start));
+  if (d.size() < 4) return false;
+  const int two = (d[0] - '0') * 10 + (d[1] - '0');
+  const int four = std::stoi(d.substr(0, 4));
+  const bool issuer = d[0] == '4' || (two >= 51 && two <= 55) || (four >= 2221 && four <= 2720) || two == 34 ||
+                      two == 37 || two == 65 || four == 6011;
+  if (!issuer) return false;
+  if (!boundary_ok(text, start, end)) return false;
+  return luhn_ok(d) && d.size() >= 13 && d.size() <= 19;
+}
+
+bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+bool pesel_ok(std::string_view text, std::size_t start, std::size_t end) {
+  const std::string_view s = text.substr(start, end - start);
+  if (s.size() != 11 || !std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; })) return false;
+  int d[11];
+  for (int i = 0; i < 11; ++i) d[i] = s[static_cast<std::size_t>(i)] - '0';
+  static constexpr int kWeights[10] = {1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
+  int sum = 0;
+  for (int i = 0; i < 10; ++i) sum += d[i] * kWeights[i];
+  if ((10 - sum % 10) % 10 != d[10]) return false;
+  const int m = 10 * d[2] + d[3];
+  int century = 0;
+  int month = 0;
+  if (m >= 81 && m <= 92) {
+    century = 1800, month = m - 80;
+  } else if (m >= 1 && m <= 12) {
+    century = 1900, month = m;
+  } else if (m >= 21 && m <= 32) {
+    century = 2000, month = m - 20;
+  } else if (m >= 41 && m <= 52) {
+    century = 2100, month = m - 40;
+  } else if (m >= 61 && m <= 72) {
+    century = 2200, month = m - 60;
+  } else {
+    return false;
+  }
+  const int year = century + 10 * d[0] + d[1];
+  const int day = 10 * d[4] + d[5];
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int days = kDays[month - 1] + (month == 2 && is_leap(year) ? 1 : 0);
+  return day >= 1 && day <= days;
+}
+
+bool nip_ok(std::string_view text, std::size_t start, std::size_t end) {
+  const std::string d = digits_of(text.substr(start, end - start));
+  if (d.size() != 10) return false;
+  static constexpr int kWeights[9] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
+  int sum = 0;
+  for (std::size_t i = 0; i < 9; ++i) sum += (d[i] - '0') * kWeights[i];
+  return sum % 11 == d[9] - '0';
+}
+
+bool phone_plus_ok(std::string_view text, std::size_t start, std::size_t end) {
+  if (std::ranges::count_if(text.substr(start, end - start), [](char c) { return c >= '0' && c <= '9'; }) < 8)
+    return false;
+  if (start > 0) {
+    std::size_t pos = start;
+    if (is_ascii_alnum(unicode::previous(text, pos))) return false;
+  }
+  if (end < text.size()) {
+    std::size_t pos = end;
+    if (is_ascii_alnum(unicode::next(text, pos))) return false;
+  }
+  return true;
+}
+
+// --- Patterns ---------------------------------------------------------------
+
+std::string with_ws(std::string_view pattern) {
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern.substr(i, 4) == "{WS}") {
+      out.append(kWs);
+      i += 3;
+    } else {
+      out.push_back(pattern[i]);
+    }
+  }
+  return out;
+}
+
+constexpr std::string_view kQuotedOrPlainOption = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;|[^{WS}"']+)";
+
+std::vector<SecretRule> build_rule_table() {
+  const std::string dash = R"([ \-\x{2010}-\x{2013}])";
+  std::vector<SecretRule> t;
+  t.push_back({R"(\bsk-ant-api03-[A-Za-z0-9_\-]{20,})", nullptr, "[secret: Anthropic key]"});
+  t.push_back({R"(\bsk-(?:proj-|svcacct-|admin-)?[A-Za-z0-9_\-]{20,})", has_ascii_digit, "[secret: OpenAI key]"});
+  t.push_back({R"(\b(?:(?:ghp|gho|ghu|ghs|ghr)_[A-Za-z0-9]{36,}|github_pat_[A-Za-z0-9_]{22,}))", nullptr,
+               "[secret: GitHub token]"});
+  t.push_back({R"(\bglpat-[A-Za-z0-9_\-]{20,})", nullptr, "[secret: GitLab token]"});
+  t.push_back({R"(\bxox[abeprs]-[A-Za-z0-9\-]{10,})", nullptr, "[secret: Slack token]"});
+  t.push_back({R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)", nullptr, "[secret: AWS key]"});
+  t.push_back({R"(\bAIza[0-9A-Za-z_\-]{35})", nullptr, "[secret: Google key]"});
+  t.push_back({R"(\bnpm_[A-Za-z0-9]{36})", nullptr, "[secret: npm token]"});
+  t.push_back({R"(\b(?:sk|rk)_live_[A-Za-z0-9]{20,})", nullptr, "[secret: Stripe key]"});
+  t.push_back({R"(\beyJ[A-Za-z0-9_\-]{5,}\.eyJ[A-Za-z0-9_\-]{5,}\.[A-Za-z0-9_\-]*)", nullptr, "[secret: JWT]"});
+  t.push_back({R"((?i)\bauthorization["']?[ \t]*[:=][ \t]*["']?(?:bearer|token)[ \t]+(?P<v>[A-Za-z0-9._~+/=\-]+))",
+               nullptr, "[secret: bearer token]"});
+  t.push_back({R"((?i)\bauthorization["']?[ \t]*[:=][ \t]*["']?basic[ \t]+(?P<v>[A-Za-z0-9+/=]+))", nullptr,
+               kCredentials});
+  t.push_back({with_ws(R"((?i)\bx-(?:redmine-)?api-key["']?[ \t]*:[ \t]*(?P<v>[^{WS}"'<>,;]+))"), nullptr,
+               "[secret: API key]"});
+  t.push_back({R"((?i)\b(?:api|access)[ \t]+key[ \t]+(?P<v>[0-9a-f]{40})\b)", nullptr, "[secret: API key]"});
+  t.push_back({with_ws(fmt::format(R"((?m)(?:^|[ \t])(?:-u|--user)(?:[ \t]+|=)(?P<v>{}))", kQuotedOrPlainOption)),
+               user_colon_password, kCredentials});
+  t.push_back({with_ws(fmt::format(R"((?im)(?:^|[ \t])--?(?:password|passwd|pass|pwd)[ \t]+(?P<v>{}))",
+                                   kQuotedOrPlainOption)),
+               nullptr, kPassword});
+  t.push_back({R"(\b[0-9]{2}(?: ?[0-9]{4}){6}\b)", polish_account_ok, {}, MarkerKind::Iban});
+  t.push_back({R"(\b[A-Z]{2}[0-9]{2}(?: ?[A-Z0-9]{4}){2,7}(?: ?[A-Z0-9]{1,4})?\b)", iban_ok, {}, MarkerKind::Iban});
+  t.push_back({R"(\b(?:[0-9]{4}(?:[ \-][0-9]{4}){2,3}(?:[ \-][0-9]{1,3})?|[0-9]{4}[ \-][0-9]{6}[ \-][0-9]{5}|[0-9]{13,19})\b)",
+               card_ok, {}, MarkerKind::Card});
+  t.push_back({R"(\b[0-9]{11}\b)", pesel_ok, {}, MarkerKind::Pesel});
+  t.push_back({R"((?i)\bnip\b[ \t]*[:.]?[ \t]*(?:PL[ \t]?)?(?P<v>[0-9]{3}-?[0-9]{3}-?[0-9]{2}-?[0-9]{2}|[0-9]{3}-?[0-9]{2}-?[0-9]{2}-?[0-9]{3})\b)",
+               nip_ok, {}, MarkerKind::Nip});
+  t.push_back({fmt::format(R"((?:\+|\b00)48{0}?(?:[0-9]{{3}}{0}?[0-9]{{3}}{0}?[0-9]{{3}}|\(?[0-9]{{2}}\)?{0}?[0-9]{{3}}{0}?[0-9]{{2}}{0}?[0-9]{{2}})\b)",
+                           dash),
+               boundary_ok, {}, MarkerKind::Phone});
+  t.push_back({R"(\+[1-9][0-9]{0,2}(?:[ .\-\x{2010}-\x{2013}]?(?:\([0-9]{1,4}\)|[0-9]+))+)", phone_plus_ok, {},
+               MarkerKind::Phone});
+  t.push_back({fmt::format(R"(\b[0-9]{{3}}{0}[0-9]{{3}}{0}[0-9]{{3}}\b)", dash), boundary_ok, {}, MarkerKind::Phone});
+  t.push_back({fmt::format(R"(\([0-9]{{2}}\) ?[0-9]{{3}}{0}?[0-9]{{2}}{0}?[0-9]{{2}}\b)", dash), boundary_ok, {},
+               MarkerKind::Phone});
+  t.push_back({R"((?i)\b(?:tel|telefon|telefonu|phone|kom|komórka|komórki|pod numerem)\.?[ \t]*[:.]?[ \t]*(?P<v>[0-9]{9})\b)",
+               nullptr, {}, MarkerKind::Phone});
+  return t;
+}
+
+std::string key_value_pattern(bool link_mode) {
+  const std::string password_key =
+      R"((?:[A-Za-z0-9_.\-]*(?:password|passwd|pwd|hasło|haslo)[A-Za-z0-9_.\-]*|(?:[A-Za-z0-9_.\-]*[_.\-]|\b)pass\b))";
+  const std::string secret_key =
+      R"((?:[A-Za-z0-9_.\-]*(?:secret|token|api[_\- ]?key|apikey|access[_\- ]?key|private[_\-]?key|encryption[_\-]?key|client[_\-]?secret|x-amz-signature|x-amz-credential)[A-Za-z0-9_.\-]*|(?:[?&]|&amp;)(?:key|sig)))";
+  const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
+  const std::string decoration = R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*)";
+  const std::string cell = R"((?:</t[dh]>[ \t]*<t[dh][^<>\n]{0,40}>|\|))";
+  const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;)";
+  const std::string plain = link_mode ? with_ws(R"([^{WS}<>"'`\[=:&][^{WS}<>"'`&]*)")
+                                      : with_ws(R"([^{WS}<>"'`\[=:][^{WS}<>"'`]*)");
+  return fmt::format(
+      R"((?i)(?:(?P<p>{pk})(?:(?:[ \t]+{w}){{1,5}}{d}:|[ \t]*{cell})|(?P<k>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?{d}(?::=|=>|:|=)){d}\[?(?P<v>{q}|{plain}))",
+      fmt::arg("pk", password_key), fmt::arg("sk", secret_key), fmt::arg("w", word), fmt::arg("d", decoration),
+      fmt::arg("cell", cell), fmt::arg("q", quoted), fmt::arg("plain", plain));
+}
+
+constexpr std::string_view kKeywords =
+    R"((?i)password|passwd|pwd|secret|token|api[_\- ]?key|apikey|access[_\- ]?key|client[_\- ]?secret|hasło|haslo)";
+constexpr std::string_view kUrlScheme = R"((?i)\b[a-z][a-z0-9+.\-]*://)";
+constexpr std::string_view kPrivateKeyOpen = R"(-----BEGIN[A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----)";
+constexpr std::string_view kPrivateKeyClose = R"(-----END[A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----)";
+constexpr std::string_view kMarker =
+    R"(\[(?:secret(?:: [A-Za-z ]+)?|password|credentials|(?:phone|pesel|nip|iban|card)(?: [0-9]+)?)\])";
+
+SecretPatterns build_patterns() {
+  const auto table = rule_table();
+  std::vector<std::string> combined;
+  for (const SecretRule& rule : table) combined.push_back(rule.pattern);
+  const std::string kv_text = key_value_pattern(false);
+  combined.push_back(kv_text);
+  combined.emplace_back(kKeywords);
+  combined.emplace_back(kUrlScheme);
+  combined.emplace_back(kPrivateKeyOpen);
+  combined.emplace_back(kMarker);
+  return SecretPatterns{
+      .rows = compile_rule_patterns(table),
+      .combined = rx::Set(combined),
+      .key_value_text = rx::Regex(kv_text),
+      .key_value_link = rx::Regex(key_value_pattern(true)),
+      .keywords = rx::Regex(kKeywords),
+      .encoded_run = rx::Regex(R"([A-Za-z0-9+/_\-]{20,}={0,2})"),
+      .url_with_path = rx::Regex(with_ws(R"([A-Za-z][A-Za-z0-9+.\-]*://[^{WS}"'<>]*)")),
+      .url_scheme = rx::Regex(kUrlScheme),
+      .private_key_open = rx::Regex(kPrivateKeyOpen),
+      .private_key_close = rx::Regex(kPrivateKeyClose),
+      .data_uri = rx::Regex(R"(data:[A-Za-z0-9.+/\-]+;base64,[A-Za-z0-9+/=]+)"),
+      .marker = rx::Regex(kMarker),
+      .numbered_marker = rx::Regex(R"(\[(phone|pesel|nip|iban|card) ([0-9]+)\])"),
+      .sealed_value = rx::Regex(R"(\x{1F}(phone|pesel|nip|iban|card)\x{1F}([^\x{1F}]*)\x{1F})"),
+      .nine_digits = rx::Regex(R"(\b[0-9]{9}\b)"),
+      .nip_form =
+          rx::Regex(R"(\b(?:[0-9]{3}-?[0-9]{3}-?[0-9]{2}-?[0-9]{2}|[0-9]{3}-?[0-9]{2}-?[0-9]{2}-?[0-9]{3})\b)"),
+  };
+}
+
+// Combined-set slots after the 26 rows.
+constexpr std::size_t kSetKeyValue = 26;
+constexpr std::size_t kSetKeywords = 27;
+constexpr std::size_t kSetUrlScheme = 28;
+constexpr std::size_t kSetPrivateKey = 29;
+constexpr std::size_t kSetMarker = 30;
+
+// --- Rules ------------------------------------------------------------------
+
+// Quotes around a value, and punctuation that ends the sentence after it, are
+// not part of the secret.
+rx::Span trim_value(std::string_view text, rx::Span v) {
+  const std::string_view s = text.substr(v.start, v.size());
+  if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front()) return {v.start + 1, v.end - 1};
+  if (s.size() >= 12 && s.starts_with("&quot;") && s.ends_with("&quot;")) return {v.start + 6, v.end - 6};
+  if (s.size() >= 10 && s.starts_with("&#39;") && s.ends_with("&#39;")) return {v.start + 5, v.end - 5};
+  constexpr std::string_view kTrailing = ",.);]|";
+  while (v.end > v.start && kTrailing.find(text[v.end - 1]) != std::string_view::npos) --v.end;
+  return v;
+}
+
+// A run of whole lines and the combined-set patterns that occur in it. Every
+// pattern of the set matches within one line, so a rule runs only over the
+// chunks where its pattern occurs and finds exactly what a run over the whole
+// text would.
+struct Chunk {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::vector<bool> present;
+};
+
+constexpr std::size_t kChunkBytes = 2048;
+
+std::vector<Chunk> scan_chunks(std::string_view text, const rx::Set& set) {
+  std::vector<Chunk> chunks;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.size();
+    if (text.size() - start > kChunkBytes) {
+      const std::size_t nl = text.find('\n', start + kChunkBytes);
+      if (nl != std::string_view::npos) end = nl + 1;
+    }
+    chunks.push_back({start, end, set.matches(text.substr(start, end - start))});
+    start = end;
+  }
+  return chunks;
+}
+
+// The IBAN row. The optional last group of an IBAN also takes a short word
+// after the number ("... 2874 PLN"); the number before it must still be
+// masked, so a match that fails its check is cut back at its blanks until
+// one checks, and the search goes on right after the cut. A match that fails
+// whole is searched again from its second character. Either way what the
+// match took beyond the number may begin a valid IBAN, which must not be
+// hidden ("PL62... 1234 DE89 3704 ...").
+void run_iban_row(std::string_view text, const rx::Regex& re, const Chunk& chunk, std::uint32_t order,
+                  const SecretRule& rule, std::vector<SecretMatch>& out) {
+  std::size_t pos = chunk.start;
+  while (const auto m = re.find(text, pos, chunk.end)) {
+    rx::Span span = m->span();
+    if (!iban_ok(text, span.start, span.end)) {
+      const auto end = iban_end_before_blank(text, span);
+      if (!end) {
+        pos = span.start + 1;
+        continue;
+      }
+      span.end = *end;
+    }
+    out.push_back({span.start, span.end, order, rule.label, rule.kind, false});
+    pos = span.end;
+  }
+}
+
+void run_rows(std::string_view text, const SecretPatterns& patterns, const std::vector<Chunk>& chunks,
+              std::vector<SecretMatch>& out) {
+  const auto table = rule_table();
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    const SecretRule& rule = table[row];
+    const auto order = static_cast<std::uint32_t>(row + 1);
+    for (const Chunk& chunk : chunks) {
+      if (!chunk.present[row]) continue;
+      if (rule.check == iban_ok) {
+        run_iban_row(text, patterns.rows[row], chunk, order, rule, out);
+        continue;
+      }
+      for (const rx::Match& m : patterns.rows[row].find_all(text, chunk.start, chunk.end)) {
+        rx::Span span = m.span();
+        if (const auto v = m.group("v")) span = trim_value(text, *v);
+        if (span.start >= span.end) continue;
+        if (rule.check != nullptr && !rule.check(text, span.start, span.end)) continue;
+        out.push_back({span.start, span.end, order, rule.label, rule.label.empty() ? rule.kind : MarkerKind::Secret,
+                       false});
+      }
+    }
+  }
+}
+
+void run_key_value(std::string_view text, const SecretPatterns& patterns, const Chunk& chunk, bool link_mode,
+                   const std::vector<rx::Span>& markers, std::vector<SecretMatch>& out) {
+  const rx::Regex& re = link_mode ? patterns.key_value_link : patterns.key_value_text;
+  std::size_t pos = chunk.start;
+  while (auto m = re.find(text, pos, chunk.end)) {
+    const auto p = m->group("p");
+    const auto k = m->group("k");
+    const rx::Span key = p ? *p : *k;
+    const rx::Span raw_value = *m->group("v");
+    // Markers are disjoint, so only the last one that starts at or before
+    // the key can hold the key's start.
+    const auto after = std::ranges::upper_bound(markers, key.start, {}, &rx::Span::start);
+    if (after != markers.begin() && raw_value.start < std::prev(after)->end) {
+      pos = std::prev(after)->end;
+      continue;
+    }
+    const rx::Span value = trim_value(text, raw_value);
+    const std::string_view v = text.substr(value.start, value.size());
+    std::string_view label = kSecret;
+    if (p) {
+      label = kPassword;
+    } else {
+      const std::string lower = unicode::to_lower(text.substr(key.start, key.size()));
+      for (std::string_view word : {"pass", "pwd", "hasło", "haslo"})
+        if (lower.find(word) != std::string::npos) label = kPassword;
+    }
+    const bool short_number =
+        label == kSecret && v.size() <= 8 && std::ranges::all_of(v, [](char c) { return c >= '0' && c <= '9'; });
+    if (!v.empty() && v.find("://") == std::string_view::npos && !short_number)
+      out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
+    pos = m->end();
+  }
+}
+
+double entropy_bits(std::string_view run) {
+  std::array<std::size_t, 256> counts{};
+  for (char c : run) ++counts[static_cast<unsigned char>(c)];
+  double bits = 0;
+  const auto n = static_cast<double>(run.size());
+  for (std::size_t count : counts) {
+    if (count == 0) continue;
+    const double p = static_cast<double>(count) / n;
+    bits -= p * std::log2(p);
+  }
+  return bits;
+}
+
+bool looks_random(std::string_view run) {
+  const bool beyond_hex = std::ranges::any_of(run, [](char c) {
+    return !(c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'));
+  });
+  if (!beyond_hex) return false;
+  const bool lower = std::ranges::any_of(run, [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool upper = std::ranges::any_of(run, [](char c) { return c >= 'A' && c <= 'Z'; });
+  const bool digit = std::ranges::any_of(run, [](char c) { return c >= '0' && c <= '9'; });
+  if (int(lower) + int(upper) + int(digit) < 2) return false;
+  return entropy_bits(run) >= 4.0;
+}
+
+void run_random_strings(std::string_view text, const SecretPatterns& patterns, const std::vector<Chunk>& chunks,
+                        bool keyword_before, bool keyword_after, std::vector<SecretMatch>& out) {
+  for (const Chunk& chunk : chunks) {
+    const bool has_first = chunk.start == 0 && keyword_before;
+    const bool has_last = chunk.end == text.size() && keyword_after;
+    if (!chunk.present[kSetKeywords] && !has_first && !has_last) continue;
+    for (std::size_t line_start = chunk.start; line_start < chunk.end;) {
+      std::size_t line_end = text.find('\n', line_start);
+      // A final line feed ends the last line; it does not start an empty one.
+      const bool last = line_end == std::string_view::npos || line_end + 1 == text.size();
+      if (line_end == std::string_view::npos) line_end = text.size();
+      const std::string_view line = text.substr(line_start, line_end - line_start);
+      const bool first = line_start == 0;
+      if ((first && keyword_before) || (last && keyword_after) ||
+          (chunk.present[kSetKeywords] && patterns.keywords.is_match(line))) {
+        // URLs never span lines. Runs and URLs both come in ascending order,
+        // so one pass over the URLs serves all the runs of the line.
+        std::optional<std::vector<rx::Match>> urls;
+        std::size_t next_url = 0;
+        for (const rx::Match& m : patterns.encoded_run.find_all(line)) {
+          if (!looks_random(line.substr(m.start(), m.end() - m.start()))) continue;
+          if (!urls) urls = patterns.url_with_path.find_all(line);
+          while (next_url < urls->size() && (*urls)[next_url].end() <= m.start()) ++next_url;
+          const bool in_url = next_url < urls->size() && (*urls)[next_url].start() < m.end();
+          if (in_url) continue;
+          out.push_back({line_start + m.start(), line_start + m.end(), kRandomOrder, kSecret, MarkerKind::Secret, false});
+        }
+      }
+      line_start = line_end + 1;
+    }
+  }
+}
+
+std::size_t first_at_or_after(const std::vector<std::size_t>& list, std::size_t pos) {
+  const auto it = std::ranges::lower_bound(list, pos);
+  return it == list.end() ? std::string_view::npos : *it;
+}
+
+void run_url_credentials(std::string_view text, const SecretPatterns& patterns, std::vector<SecretMatch>& out) {
+  std::vector<std::size_t> hash_or_query, slashes, colons, ats;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '#':
+      case '?': hash_or_query.push_back(i); break;
+      case '/': slashes.push_back(i); break;
+      case ':': colons.push_back(i); break;
+      case '@': ats.push_back(i); break;
+      default: break;
+    }
+  }
+  constexpr std::size_t npos = std::string_view::npos;
+  std::size_t from = 0;
+  // Where the URL that starts at `s` ends. Starts only move forward, so a
+  // start before the end found last ends there too: each byte is read once
+  // however many schemes one URL holds ("a://a://a://...").
+  std::size_t known_end = 0;
+  const auto url_end = [&](std::size_t start) {
+    if (start <= known_end) return known_end;
+    known_end = start;
+    for (std::size_t pos = start; pos < text.size();) {
+      const char32_t c = unicode::next(text, pos);
+      if (unicode::is_white_space(c) || c == '"' || c == '\'' || c == '<' || c == '>') break;
+      known_end = pos;
+    }
+    return known_end;
+  };
+  while (auto m = patterns.url_scheme.find(text, from)) {
+    const std::size_t s = m->end();
+    const std::size_t e = url_end(s);
+    from = s;
+    const std::size_t c = first_at_or_after(colons, s);
+    if (c == npos || c >= e) continue;
+    const std::size_t d = first_at_or_after(slashes, s);
+    if (d != npos && d < e && d < c) continue;
+    std::size_t limit = e;
+    const std::size_t q = first_at_or_after(hash_or_query, s);
+    if (d != npos && d < e && q != npos && q < e) limit = std::max(d, q);
+    std::size_t after_port = c + 1;
+    while (after_port < text.size() && text[after_port] >= '0' && text[after_port] <= '9') ++after_port;
+    if (after_port > c + 1 && after_port < limit && text[after_port] == '/') limit = after_port;
+    const auto at = std::ranges::lower_bound(ats, limit);
+    if (at != ats.begin() && *std::prev(at) > c) {
+      const std::size_t a = *std::prev(at);
+      out.push_back({s, a, kUrlOrder, kCredentials, MarkerKind::Secret, false});
+      from = a;
+    }
+  }
+}
+
+void run_private_keys(std::string_view text, const SecretPatterns& patterns, std::vector<SecretMatch>& out) {
+  std::size_t from = 0;
+  // The first closing line at or after a position only moves forward, and
+  // once there is none there is none further on: searched again only when
+  // an opening lies past the one found, so many openings cost one scan.
+  std::optional<rx::Span> close;
+  bool no_close = false;
+  while (auto open = patterns.private_key_open.find(text, from)) {
+    std::size_t end = text.size();
+    if (!no_close && (!close || close->start < open->end())) {
+      if (auto found = patterns.private_key_close.find(text, open->end())) {
+        close = found->span();
+      } else {
+        no_close = true;
+      }
+    }
+    if (!no_close) {
+      end = close->end;
+    } else {
+      for (std::size_t pos = open->end(); pos < text.size();) {
+        const std::size_t here = pos;
+        const char32_t c = unicode::next(text, pos);
+        if (!(unicode::is_white_space(c) || is_ascii_alnum(c) || c == '+' || c == '/' || c == '=')) {
+          end = here;
+          break;
+        }
+      }
+    }
+    out.push_back({open->start(), end, 0, kPrivateKey, MarkerKind::Secret, false});
+    from = open->end();
+  }
+}
+
+// The first of `spans` (ascending, disjoint) that overlaps [start, end), by
+// binary search: texts may hold thousands of spans and of matches.
+std::vector<rx::Span>::const_iterator first_overlapping(const std::vector<rx::Span>& spans, std::size_t start,
+                                                        std::size_t end) {
+  const auto it = std::ranges::partition_point(spans, [&](const rx::Span& s) { return s.end <= start; });
+  return it != spans.end() && it->start < end ? it : spans.end();
+}
+
+void filter_overlaps(std::string_view text, const SecretPatterns& patterns, const std::vector<rx::Span>& markers,
+                     std::vector<SecretMatch>& matches) {
+  if (text.find("data:") != std::string_view::npos) {
+    std::vector<rx::Span> uris;
+    for (const rx::Match& u : patterns.data_uri.find_all(text)) uris.push_back(u.span());
+    std::erase_if(matches, [&](const SecretMatch& m) { return first_overlapping(uris, m.start, m.end) != uris.end(); });
+  }
+  if (markers.empty()) return;
+  std::erase_if(matches, [&](SecretMatch& m) {
+    const auto hit = first_overlapping(markers, m.start, m.end);
+    if (hit == markers.end()) return false;
+    if (m.start >= hit->start && m.end > hit->end) {
+      m.start = hit->end;
+      return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
+// --- Kinds and the placeholder table ----------------------------------------
+
+std::string_view kind_name(MarkerKind kind) { return kKindNames[index_of(kind)]; }
+std::string_view plain_marker(MarkerKind kind) { return kPlainMarkers[index_of(kind)]; }
+
+std::optional<MarkerKind> kind_from_name(std::string_view name) {
+  for (std::size_t i = 0; i < kKindNames.size(); ++i)
+    if (kKindNames[i] == name) return static_cast<MarkerKind>(i);
+  return std::nullopt;
+}
+
+namespace {
+
+std::string comparison_key(MarkerKind kind, std::string_view value) {
+  std::string key;
+  std::size_t chars = 0;
+  for (std::size_t pos = 0; pos < value.size();) {
+    const std::size_t start = pos;
+    const char32_t c = unicode::next(value, pos);
+    if (unicode::is_alphanumeric(c)) {
+      key.append(value.substr(start, pos - start));
+      ++chars;
+    }
+  }
+  // The prefixes dropped are ASCII, so characters and bytes agree.
+  if (kind == MarkerKind::Phone) {
+    if (chars == 13 && value.starts_with("0048")) return key.substr(4);
+    if (chars == 11 && value.starts_with("+48")) return key.substr(2);
+  }
+  if (kind == MarkerKind::Iban && key.starts_with("PL")) return key.substr(2);
+  return key;
+}
+
+std::string numbered_placeholder(MarkerKind kind, std::size_t number) {
+  return fmt::format("[{} {}]", kind_name(kind), number);
+}
+
+// `text` with each replacement put over its span; the spans are in order and
+// do not overlap.
+std::string apply_replacements(std::string_view text, const std::vector<Replacement>& replacements) {
+  if (replacements.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (const Replacement& r : replacements) {
+    out.append(text.substr(copied, r.start - copied));
+    out.append(r.text);
+    copied = r.end;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+}  // namespace
+
+std::vector<PlaceholderTable::Entry> PlaceholderTable::entries() const {
+  const std::lock_guard lock(mutex_);
+  return entries_;
+}
+
+const PlaceholderTable::Entry* PlaceholderTable::numbered(MarkerKind kind, std::string_view number) const {
+  std::uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+  if (ec != std::errc() || end != number.data() + number.size() || n == 0) return nullptr;
+  const auto& list = by_kind_[index_of(kind)];
+  if (n > list.size()) return nullptr;
+  return &entries_[list[n - 1]];
+}
+
+std::string placeholder_for(PlaceholderTable& placeholders, MarkerKind kind, std::string_view value) {
+  std::string key = comparison_key(kind, value);
+  const std::lock_guard lock(placeholders.mutex_);
+  auto& list = placeholders.by_kind_[index_of(kind)];
+  const auto [it, added] = placeholders.numbers_[index_of(kind)].try_emplace(key, list.size() + 1);
+  if (added) {
+    placeholders.entries_.push_back({std::move(key), kind, std::string(value)});
+    list.push_back(placeholders.entries_.size() - 1);
+  }
+  return numbered_placeholder(kind, it->second);
+}
+
+std::string restore_markers(PlaceholderTable& placeholders, std::string_view text) {
+  if (text.find('[') == std::string_view::npos) return std::string(text);
+  const rx::Regex& re = secret_patterns().numbered_marker;
+  const std::lock_guard lock(placeholders.mutex_);
+  std::vector<Replacement> replacements;
+  for (const rx::Match& m : re.find_all(text)) {
+    const rx::Span kind_span = *m.group(1);
+    const rx::Span number_span = *m.group(2);
+    const MarkerKind kind = *kind_from_name(text.substr(kind_span.start, kind_span.size()));
+    const auto* entry = placeholders.numbered(kind, text.substr(number_span.start, number_span.size()));
+    if (entry == nullptr) continue;
+    replacements.push_back({fmt::format("\x1f{}\x1f{}\x1f", kind_name(kind), entry->value), m.start(), m.end()});
+  }
+  return apply_replacements(text, replacements);
+}
+
+std::expected<std::string, std::string> restore_markers_in_text(PlaceholderTable& placeholders,
+                                                                 std::string_view text) {
+  const rx::Regex& re = secret_patterns().numbered_marker;
+  const std::vector<rx::Match> found = re.find_all(text);
+  const auto kind_of = [&](const rx::Match& m) {
+    const rx::Span s = *m.group(1);
+    return *kind_from_name(text.substr(s.start, s.size()));
+  };
+  const auto number_of = [&](const rx::Match& m) {
+    const rx::Span s = *m.group(2);
+    return text.substr(s.start, s.size());
+  };
+  {
+    const std::lock_guard lock(placeholders.mutex_);
+    for (const rx::Match& m : found)
+      if (placeholders.numbered(kind_of(m), number_of(m)) == nullptr)
+        return std::unexpected(fmt::format("{} is not known to Velloran.", text.substr(m.start(), m.end() - m.start())));
+  }
+  const std::lock_guard lock(placeholders.mutex_);
+  std::vector<Replacement> replacements;
+  for (const rx::Match& m : found)
+    replacements.push_back({placeholders.numbered(kind_of(m), number_of(m))->value, m.start(), m.end()});
+  return apply_replacements(text, replacements);
+}
+
+std::string strip_placeholder_numbers(std::string_view text) {
+  return secret_patterns().numbered_marker.replace_all(text, "[$1]");
+}
+
+bool is_marker_kind(std::string_view text) {
+  if (!text.starts_with('[')) return false;
+  const std::string_view rest = text.substr(1);
+  for (std::size_t i = 1; i < kKindNames.size(); ++i) {
+    const std::string_view word = kKindNames[i];
+    if (word.starts_with(rest)) return true;
+    if (rest.size() > word.size() && rest.starts_with(word) && rest[word.size()] == ' ' &&
+        std::ranges::all_of(rest.substr(word.size() + 1), [](char c) { return c >= '0' && c <= '9'; }))
+      return true;
+  }
+  return false;
+}
+
+// --- Rules and masking ------------------------------------------------------
+
+std::span<const SecretRule> rule_table() {
+  static const std::vector<SecretRule> table = build_rule_table();
+  return table;
+}
+
+std::vector<rx::Regex> compile_rule_patterns(std::span<const SecretRule> rules) {
+  std::vector<rx::Regex> out;
+  out.reserve(rules.size());
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    auto compiled = rx::Regex::compile(rules[i].pattern);
+    if (!compiled) {
+      std::fputs(fmt::format("secret pattern {} does not compile: {}\n", i + 1, compiled.error()).c_str(), stderr);
+      std::abort();
+    }
+    out.push_back(std::move(*compiled));
+  }
+  return out;
+}
+
+const SecretPatterns& secret_patterns() {
+  static const SecretPatterns patterns = build_patterns();
+  return patterns;
+}
+
+std::uint32_t iban_remainder(std::initializer_list<std::string_view> pieces, std::uint32_t start) {
+  std::uint32_t value = start;
+  for (std::string_view piece : pieces) {
+    for (std::size_t pos = 0; pos < piece.size();) {
+      const char32_t c = unicode::next(piece, pos);
+      if (c >= '0' && c <= '9') {
+        value = (value * 10 + static_cast<std::uint32_t>(c - '0')) % 97;
+      } else {
+        value = (value * 100 + (static_cast<std::uint32_t>(c) - 55)) % 97;
+      }
+    }
+  }
+  return value;
+}
+
+void sort_secret_matches(std::vector<SecretMatch>& matches) {
+  std::ranges::stable_sort(matches, [](const SecretMatch& a, const SecretMatch& b) {
+    return a.start != b.start ? a.start < b.start : a.order < b.order;
+  });
+}
+
+void sort_by_start(std::vector<NumberCandidate>& candidates) {
+  std::ranges::stable_sort(candidates, [](const NumberCandidate& a, const NumberCandidate& b) { return a.start < b.start; });
+}
+
+std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& placeholders, bool link_mode,
+                                      bool keyword_before, bool keyword_after) {
+  const SecretPatterns& patterns = secret_patterns();
+  const std::vector<Chunk> chunks = scan_chunks(text, patterns.combined);
+  std::vector<bool> present(patterns.combined.size(), false);
+  for (const Chunk& chunk : chunks)
+    for (std::size_t i = 0; i < present.size(); ++i)
+      if (chunk.present[i]) present[i] = true;
+  if (std::ranges::none_of(present, [](bool b) { return b; }) && !keyword_before && !keyword_after) return {};
+
+  std::vector<rx::Span> markers;
+  for (const Chunk& chunk : chunks)
+    if (chunk.present[kSetMarker])
+      for (const rx::Match& m : patterns.marker.find_all(text, chunk.start, chunk.end)) markers.push_back(m.span());
+
+  std::vector<SecretMatch> matches;
+  run_rows(text, patterns, chunks, matches);
+  for (const Chunk& chunk : chunks)
+    if (chunk.present[kSetKeyValue]) run_key_value(text, patterns, chunk, link_mode, markers, matches);
+  if (!link_mode && (keyword_before || keyword_after || present[kSetKeywords]))
+    run_random_strings(text, patterns, chunks, keyword_before, keyword_after, matches);
+  if (present[kSetUrlScheme]) run_url_credentials(text, patterns, matches);
+  if (present[kSetPrivateKey]) run_private_keys(text, patterns, matches);
+
+  filter_overlaps(text, patterns, markers, matches);
+  for (const Chunk& chunk : chunks) {
+    if (!chunk.present[kSetMarker]) continue;
+    for (const rx::Match& m : patterns.numbered_marker.find_all(text, chunk.start, chunk.end)) {
+      const rx::Span kind = *m.group(1);
+      matches.push_back({m.start(), m.end(), 0, {}, *kind_from_name(text.substr(kind.start, kind.size())), true});
+    }
+  }
+  sort_secret_matches(matches);
+
+  std::vector<Replacement> out;
+  std::size_t taken_end = 0;
+  for (SecretMatch& m : matches) {
+    if (!out.empty() && m.start < taken_end) {
+      // A match that runs past the one taken keeps its tail masked: nothing
+      // of a secret may stay visible.
+      if (m.end <= taken_end) continue;
+      m.start = taken_end;
+    }
+    std::string replacement;
+    if (!m.label.empty()) {
+      replacement = std::string(m.label);
+    } else if (m.plain_marker) {
+      replacement = std::string(plain_marker(m.kind));
+    } else {
+      replacement = placeholder_for(placeholders, m.kind, text.substr(m.start, m.end - m.start));
+    }
+    out.push_back({std::move(replacement), m.start, m.end});
+    taken_end = m.end;
+  }
+  return out;
+}
+
+std::string mask_secrets_in(std::string_view text, PlaceholderTable& placeholders, bool keyword_before,
+                            bool keyword_after) {
+  return apply_replacements(text, mask_secrets(text, placeholders, false, keyword_before, keyword_after));
+}
+
+std::string mask_personal_numbers(std::string_view text, PlaceholderTable& placeholders) {
+  const SecretPatterns& patterns = secret_patterns();
+  std::vector<NumberCandidate> candidates;
+  for (const rx::Match& m : patterns.nine_digits.find_all(text))
+    candidates.push_back({m.start(), m.end(), MarkerKind::Phone});
+  for (const rx::Match& m : patterns.nip_form.find_all(text))
+    if (nip_ok(text, m.start(), m.end())) candidates.push_back({m.start(), m.end(), MarkerKind::Nip});
+  if (candidates.empty()) return std::string(text);
+  sort_by_start(candidates);
+  std::vector<Replacement> replacements;
+  std::size_t taken_end = 0;
+  for (const NumberCandidate& c : candidates) {
+    if (c.start < taken_end) continue;
+    replacements.push_back({placeholder_for(placeholders, c.kind, text.substr(c.start, c.end - c.start)), c.start, c.end});
+    taken_end = c.end;
+  }
+  return apply_replacements(text, replacements);
+}
+
+}  // namespace secrets

@@ -1,0 +1,280 @@
+#include "privacy/labels.h"
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "privacy/mask_text.h"
+#include "privacy/secrets.h"
+#include "support/process.h"
+#include "text/unicode.h"
+
+namespace {
+
+using Ids = std::map<std::uint64_t, std::uint64_t>;
+
+// A team of Jan Kowalski (7), Anna Nowak (3, no login) and the user Piotr
+// Zieliński (5); Katarzyna Wiśniewska (9) and Tomasz Wójcik (12) known from
+// tickets only.
+mask::MaskState make_state(bool polish = true, files::Level level = files::Level::NoPeople) {
+  mask::MaskState state;
+  state.level = level;
+  state.polish = polish;
+  state.signed_in_user = 5;
+  state.people = {{"Jan Kowalski", "jkowalski", 7}, {"Anna Nowak", "", 3}, {"Piotr Zieliński", "pzielinski", 5}};
+  state.names = {{9, "Katarzyna Wiśniewska"}, {12, "Tomasz Wójcik"}};
+  std::vector<mask::PersonName> named = {{9, "Katarzyna Wiśniewska"}, {12, "Tomasz Wójcik"}};
+  state.tables = mask::build_name_tables(state.people, state.names, named, {});
+  state.pseudonyms = {7, {{7, 1}, {3, 2}, {9, 4}, {12, 6}}};
+  state.placeholders = std::make_shared<secrets::PlaceholderTable>();
+  return state;
+}
+
+TEST(PersonLabels, LabelsAndTheNumbersTheyHandOut) {
+  auto off = make_state(true, files::Level::Full);
+  EXPECT_EQ(mask::person_label(off, 5, "Piotr Zieliński"), "Piotr Zieliński");
+  EXPECT_EQ(mask::person_label(off, 7, ""), "");
+  EXPECT_EQ(mask::person_label_by_name(off, "Jan Kowalski"), "Jan Kowalski");
+  EXPECT_EQ(mask::person_id_json(off, 7), json::Value(7u));
+
+  auto state = make_state();
+  EXPECT_EQ(mask::person_label(state, 5, "Piotr Zieliński"), "the user");
+  EXPECT_EQ(mask::person_label(state, 9, "x"), "Person-4");
+  EXPECT_EQ(mask::person_label(state, 40, "x"), "Person-7");
+  EXPECT_EQ(mask::person_label(state, 40, "x"), "Person-7");
+  EXPECT_EQ(mask::person_id_json(state, 41), json::Value("Person-8"));
+  EXPECT_EQ(mask::person_id_json(state, 5), json::Value("Person-0"));
+  EXPECT_EQ(state.new_pseudonyms, (Ids{{40, 7}, {41, 8}}));
+  EXPECT_EQ(state.pseudonyms.next, 9u);
+
+  std::vector<std::uint64_t> ids = {9, 5, 3};
+  EXPECT_EQ(mask::labels_for_ids(state, ids), "Person-0/Person-2/Person-4");
+
+  state.tables.ids_by_name["Ewa Lis"] = {9, 5};
+  struct Case {
+    std::string name;
+    std::string label;
+  };
+  const Case cases[] = {
+      {"Jan Kowalski", "Person-1"},   {"Piotr Zieliński", "the user"}, {"Ewa Lis", "the user/Person-4"},
+      {"user #12", "Person-6"},       {"user #+9", "Person-4"},        {"user #", "someone"},
+      {"user #99999999999999999999", "someone"}, {"Nobody", "someone"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mask::person_label_by_name(state, c.name), c.label) << c.name;
+  state.someone_word = "ktoś";
+  EXPECT_EQ(mask::person_label_by_name(state, "Nobody"), "ktoś");
+}
+
+TEST(PersonLabels, ANumberPastTheLargestIsRefusedAtTheSave) {
+  testing_support::TempDir dir;
+  auto state = make_state();
+  state.data_dir = dir.path();
+  state.pseudonyms.next = std::numeric_limits<std::uint64_t>::max();
+  (void)mask::person_label(state, 40, "x");
+  EXPECT_FALSE(state.pseudonyms.ids.contains(40));
+  auto outcome = mask::save_new_pseudonyms(state, json::Value(true));
+  ASSERT_TRUE(std::holds_alternative<mcp::ToolError>(outcome));
+  EXPECT_EQ(std::get<mcp::ToolError>(outcome).text,
+            "Velloran could not save its pseudonyms: no pseudonym number is left above the largest one in use");
+}
+
+TEST(PersonLabels, SavingAtTheEndOfACall) {
+  testing_support::TempDir dir;
+  auto state = make_state();
+  state.data_dir = dir.path();
+  auto unchanged = mask::save_new_pseudonyms(state, json::Value(1u));
+  EXPECT_EQ(std::get<json::Value>(unchanged), json::Value(1u));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "pseudonyms.json"));
+
+  (void)mask::person_label(state, 40, "x");
+  auto saved = mask::save_new_pseudonyms(state, json::Value(1u));
+  EXPECT_EQ(std::get<json::Value>(saved), json::Value(1u));
+  EXPECT_TRUE(state.new_pseudonyms.empty());
+  EXPECT_EQ(dir.read("pseudonyms.json"), "{\n  \"next\": 8,\n  \"ids\": {\n    \"40\": 7\n  }\n}");
+
+  // Another process gave number 8 to someone else meanwhile.
+  dir.write("pseudonyms.json", R"({"next": 9, "ids": {"40": 7, "77": 8}})");
+  (void)mask::person_label(state, 41, "x");
+  // The outcome that makes the message loop run the tool again.
+  auto changed = mask::save_new_pseudonyms(state, json::Value(1u));
+  EXPECT_TRUE(std::holds_alternative<mcp::PseudonymsChanged>(changed));
+  EXPECT_EQ(dir.read("pseudonyms.json").find("\"41\""), std::string::npos);
+}
+
+TEST(PersonArguments, ResolveOrRefuse) {
+  constexpr std::string_view kUse = "Use the Person-<number> id from the read tools.";
+  struct Case {
+    files::Level level;
+    json::Value arg;
+    std::variant<std::uint64_t, std::string_view> expected;
+  };
+  const Case cases[] = {
+      {files::Level::NoPeople, json::Value("Person-4"), 9u},
+      {files::Level::NoPeople, json::Value("  Person-004 \n"), 9u},
+      {files::Level::NoPeople, json::Value("Person-0"), 5u},
+      {files::Level::NoPeople, json::Value("the user"), 5u},
+      {files::Level::NoPeople, json::Value("Person-5"), "Person-5 is not known to Velloran."},
+      {files::Level::NoPeople, json::Value("Person-4a"), kUse},
+      {files::Level::NoPeople, json::Value("Person-"), kUse},
+      {files::Level::NoPeople, json::Value("person-4"), kUse},
+      {files::Level::NoPeople, json::Value("Jan Kowalski"), kUse},
+      {files::Level::NoPeople, json::Value(9u), kUse},
+      {files::Level::NoPeople, json::Value(true), kUse},
+      {files::Level::Full, json::Value(9u), 9u},
+      {files::Level::Full, json::Value(-3), "Person #-3 is not known to Velloran."},
+      {files::Level::Full, json::Value("Person-6"), 12u},
+      {files::Level::Full, json::Value("the user"), kUse},
+  };
+  for (const Case& c : cases) {
+    auto state = make_state(true, c.level);
+    auto got = mask::resolve_person_arg(state, c.arg);
+    if (const auto* id = std::get_if<std::uint64_t>(&c.expected)) {
+      ASSERT_TRUE(got) << got.error();
+      EXPECT_EQ(*got, *id);
+    } else {
+      ASSERT_FALSE(got) << *got;
+      EXPECT_EQ(got.error(), std::get<std::string_view>(c.expected));
+    }
+  }
+  auto no_user = make_state();
+  no_user.signed_in_user.reset();
+  EXPECT_EQ(mask::resolve_person_arg(no_user, json::Value("Person-0")).error(), "Person-0 is not known to Velloran.");
+  EXPECT_EQ(mask::resolve_person_arg(no_user, json::Value("the user")).error(), kUse);
+
+  auto state = make_state();
+  EXPECT_EQ(mask::unknown_person_error(state, json::Value(" Person-4 "), "gone"), "Person-4 is not known to Velloran.");
+  EXPECT_EQ(mask::unknown_person_error(state, json::Value(4u), "gone"), "gone");
+  auto off = make_state(true, files::Level::Full);
+  EXPECT_EQ(mask::unknown_person_error(off, json::Value("Person-4"), "gone"), "gone");
+}
+
+TEST(PersonLabels, TokensAndCaseSuffixes) {
+  struct Case {
+    std::u32string text;
+    std::optional<std::uint64_t> number;
+    std::size_t length;
+  };
+  const Case tokens[] = {
+      {U"Person-3.", 3, 8},        {U"Person-003)", 3, 10},  {U"Person-3a", std::nullopt, 0},
+      {U"Person-3ł", std::nullopt, 0}, {U"Person-", std::nullopt, 0}, {U"person-3", std::nullopt, 0},
+      {U"Person-18446744073709551616", std::nullopt, 0}, {U"Person-18446744073709551615", 18446744073709551615u, 27},
+  };
+  for (const Case& c : tokens) {
+    auto token = mask::find_pseudonym_tokens(c.text, 0);
+    ASSERT_EQ(token.has_value(), c.number.has_value()) << unicode::to_utf8(c.text);
+    if (token) {
+      EXPECT_EQ(token->number, *c.number);
+      EXPECT_EQ(token->length, c.length);
+    }
+  }
+  EXPECT_EQ(mask::parse_case_suffix(std::u32string(U":gen"), 0), mask::NameCase::Genitive);
+  EXPECT_EQ(mask::parse_case_suffix(std::u32string(U":loc,"), 0), mask::NameCase::Locative);
+  EXPECT_EQ(mask::parse_case_suffix(std::u32string(U":nom"), 0), mask::NameCase::Nominative);
+  EXPECT_EQ(mask::parse_case_suffix(std::u32string(U":GEN"), 0), std::nullopt);
+  EXPECT_EQ(mask::parse_case_suffix(std::u32string(U":gena"), 0), std::nullopt);
+  EXPECT_EQ(mask::parse_case_suffix(std::u32string(U":xyz"), 0), std::nullopt);
+  EXPECT_EQ(mask::parse_case_suffix(std::u32string(U":ge"), 0), std::nullopt);
+}
+
+TEST(PersonLabels, ReplacePeopleWritesTheLabelsOfAReference) {
+  auto state = make_state();
+  auto text = [](const mask::Replacement& r) {
+    std::string out;
+    for (const mask::Piece& piece : r.pieces) out += piece.copy ? "<" + std::to_string(piece.from) + "," + std::to_string(piece.to) + ">" : piece.text;
+    return out;
+  };
+  EXPECT_EQ(text(mask::replace_people(state, mask::EmailMention{9})), "[email]");
+  EXPECT_EQ(text(mask::replace_people(state, mask::PeopleMention{{9, 5}, 6, false})), "Person-0/Person-4");
+  EXPECT_EQ(text(mask::replace_people(state, mask::PeopleMention{{7}, 10, true})), "@Person-1");
+  // "users/7|12"
+  auto ids = mask::replace_people(state, mask::UserIdsMention{{{6, 1, 7}, {8, 2, 12}}});
+  EXPECT_EQ(text(ids), "<0,6>Person-1<7,8>Person-6");
+  EXPECT_EQ(ids.length, 10u);
+}
+
+TEST(WayBack, NamesDeclinedByCaseSuffixPrepositionAndConjunction) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Person-4:nom, Person-4:gen, Person-4:dat, Person-4:acc, Person-4:ins, Person-4:loc",
+       "Katarzyna Wiśniewska, Katarzyny Wiśniewskiej, Katarzynie Wiśniewskiej, Katarzynę Wiśniewską, "
+       "Katarzyną Wiśniewską, Katarzynie Wiśniewskiej"},
+      {"Zadanie dla Person-4.", "Zadanie dla Katarzyny Wiśniewskiej."},
+      {"(Person-6:gen)", "(Tomasza Wójcika)"},
+      {"Person-4:xyz", "Katarzyna Wiśniewska:xyz"},
+      {"dla Person-4:GEN", "dla Katarzyny Wiśniewskiej:GEN"},
+      {"dla Person-4 i Person-6", "dla Katarzyny Wiśniewskiej i Tomasza Wójcika"},
+      {"dla Person-4, **Person-6**", "dla Katarzyny Wiśniewskiej, **Tomasza Wójcika**"},
+      {"dla Person-4 oraz też Person-6", "dla Katarzyny Wiśniewskiej oraz też Tomasz Wójcik"},
+      {"dla Person-4:dat i Person-6", "dla Katarzynie Wiśniewskiej i Tomasz Wójcik"},
+      {"Person-4/Person-6:gen", "Katarzyny Wiśniewskiej/Tomasza Wójcika"},
+      {"Person-4:gen/Person-6", "Katarzyny Wiśniewskiej/Tomasza Wójcika"},
+      {"dla Person-4/Person-99", "dla Katarzyny Wiśniewskiej/Person-99"},
+      {"dla Person-1", "dla Jana"},
+      {"dla Person-1/Person-4", "dla Jana Kowalskiego/Katarzyny Wiśniewskiej"},
+      {"Person-0 i Person-004", "Piotr i Katarzyna Wiśniewska"},
+      {"@Person-1, @Person-2 dla @Person-4", "@jkowalski, @Anna Nowak dla @Katarzyna Wiśniewska"},
+      {"xPerson-4 person-4 Person-4a Person- Person-5", "xPerson-4 person-4 Person-4a Person- Person-5"},
+  };
+  auto state = make_state();
+  for (const Case& c : cases) EXPECT_EQ(mask::replace_pseudonyms(state, c.text), c.expected) << c.text;
+
+  auto english = make_state(false);
+  EXPECT_EQ(mask::replace_pseudonyms(english, "for Person-4:gen and dla Person-6"),
+            "for Katarzyna Wiśniewska and dla Tomasz Wójcik");
+
+  state.outsider_pairs = {{9, 1}};
+  EXPECT_EQ(mask::replace_pseudonyms(state, "dla Person-4:dat"), "dla Katarzyna Wiśniewska");
+}
+
+TEST(WayBack, TwoPeopleWithOneFirstNameAreWrittenInFull) {
+  auto state = make_state();
+  state.people.push_back({"Jan Nowicki", "", 8});
+  state.pseudonyms.ids[8] = 3;
+  state.tables = mask::build_name_tables(state.people, state.names, {}, {});
+  EXPECT_EQ(mask::replace_pseudonyms(state, "dla Person-1 i Person-3"), "dla Jana Kowalskiego i Jana Nowickiego");
+}
+
+TEST(WayBack, UnmaskRefusesWhatCannotBeWrittenOut) {
+  auto state = make_state();
+  state.pseudonyms.ids[20] = 9;  // a number without a name
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"Zapytaj Person-99.", "Person-99 is not known to Velloran."},
+      {"Zapytaj Person-009.", "Person-9 has no name Velloran can show, so leave this person out of the proposal."},
+      {"cc @Person-99", "Person-99 is not known to Velloran."},
+      {"Person-4/Person-99", "Person-99 is not known to Velloran."},
+      {"Oddzwoń na [phone 1]", "[phone 1] is not known to Velloran."},
+  };
+  for (const Case& c : cases) {
+    auto got = mask::unmask_text(state, c.text);
+    ASSERT_FALSE(got) << *got;
+    EXPECT_EQ(got.error(), c.error) << c.text;
+  }
+  auto no_user = make_state();
+  no_user.signed_in_user.reset();
+  EXPECT_EQ(mask::unmask_text(no_user, "Person-0").error(), "Person-0 is not known to Velloran.");
+  EXPECT_EQ(mask::unmask_text(state, "xPerson-4 person-4").value(), "xPerson-4 person-4");
+}
+
+TEST(WayBack, MaskingThenUnmaskingGivesTheSealedValuesBack) {
+  auto state = make_state();
+  std::string masked = mask::mask_text_own_table(state, "Klient: tel. 600700800, PESEL 44051401359.");
+  EXPECT_EQ(masked, "Klient: tel. [phone 1], PESEL [pesel 1].");
+  auto back = mask::unmask_text(state, "Oddzwoń do Person-4 na [phone 1] (PESEL [pesel 1]); [phone 2] nie znam");
+  ASSERT_FALSE(back);
+  EXPECT_EQ(back.error(), "[phone 2] is not known to Velloran.");
+  back = mask::unmask_text(state, "Oddzwoń do Person-4 na [phone 1] (PESEL [pesel 1]).");
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(*back, "Oddzwoń do Katarzyny Wiśniewskiej na 600700800 (PESEL 44051401359).");
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "privacy/mentions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/unicode.h"
+
+namespace mask {
+namespace {
+
+// A team, two spellings the cache knows and one person outside the team.
+const NameTables& team() {
+  static const NameTables tables = [] {
+    const std::vector<MaskPerson> people{
+        {"Katarzyna Nowak", "knowak", 1}, {"Jan Kowalski", "jkowalski", 2}, {"Bartłomiej Wiśniewski", "", 3},
+        {"Anna Zawadzka-Nowicka", "", 4}, {"Łukasz Mazur", "lmazur", 5},    {"Marek Zając", "", 6},
+        {"Anna Lis", "", 7},              {"Iwonna Kowal", "", 8},
+    };
+    std::map<std::uint64_t, std::string> names;
+    for (const MaskPerson& p : people) names[p.id] = p.name;
+    names[20] = "Tomasz Krol";
+    const std::map<std::uint64_t, std::string> logins{{20, "tkrol"}};
+    return build_name_tables(people, names, {}, logins);
+  }();
+  return tables;
+}
+
+std::string join(const std::vector<std::uint64_t>& ids, std::string_view separator) {
+  std::string out;
+  for (const std::uint64_t id : ids) {
+    if (!out.empty()) out += separator;
+    out += std::to_string(id);
+  }
+  return out;
+}
+
+// Each mention as its covered text and what it names: "Kasi=1",
+// "@jkowalski=@2", "3|5=#3,5", "a@b.pl=email".
+std::vector<std::string> mentions_in(std::string_view text) {
+  const std::u32string chars = unicode::to_chars(text);
+  std::vector<std::string> out;
+  for (const FoundMention& found : find_mentions(team(), chars)) {
+    std::string line = unicode::to_utf8(std::u32string_view(chars).substr(found.position, match_length(found.match)));
+    line += "=";
+    if (std::holds_alternative<EmailMention>(found.match)) {
+      line += "email";
+    } else if (const auto* ids = std::get_if<UserIdsMention>(&found.match)) {
+      std::vector<std::uint64_t> numbers;
+      for (const UserIdEntry& entry : ids->entries) numbers.push_back(entry.id);
+      line += "#" + join(numbers, ",");
+    } else {
+      const PeopleMention& people = std::get<PeopleMention>(found.match);
+      line += (people.handle ? "@" : "") + join(people.ids, "/");
+    }
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+struct Sentence {
+  std::string_view text;
+  std::vector<std::string> mentions;
+};
+
+TEST(Mentions, PeopleAreFound) {
+  const Sentence kCases[] = {
+      // Declined, diminutive, joined with a surname.
+      {"Zapytaj Kasię o to.", {"Kasię=1"}},
+      {"Daj znać Kowalskiemu.", {"Kowalskiemu=2"}},
+      {"Rozmawiałem z Bartkiem wczoraj.", {"Bartkiem=3"}},
+      {"Ania i Jan byli na spotkaniu", {"Ania=4/7", "Jan=2"}},
+      {"<p>Ania Lis</p>", {"Ania Lis=7"}},
+      {"Kasia nowak i Kasia\u00a0 Nowakowi", {"Kasia nowak=1", "Kasia\u00a0 Nowakowi=1"}},
+      {"Według Zawadzkiej-Nowickiej termin minął.", {"Zawadzkiej-Nowickiej=4"}},
+      {"Łukasz Mazur zrobił review, Lukasz też, ŁUKASZ też.", {"Łukasz Mazur=5", "Lukasz=5", "ŁUKASZ=5"}},
+      {"Jan Nowak", {"Jan=2", "Nowak=1"}},  // a surname of someone else is not joined
+      {"Marek Zając i Tomasz Krol", {"Marek Zając=6", "Tomasz Krol=20"}},
+      {"Daj znać Iwonnie", {"Iwonnie=8"}},
+      // Logins, "@" mentions, e-mail addresses, lower-case joined names.
+      {"cc @jkowalski, proszę o review", {"@jkowalski=@2"}},
+      {"@knowak Nowak", {"@knowak=@1", "Nowak=1"}},
+      {"ping @tkrol", {"@tkrol=@20"}},
+      {"JKowalski zrobił merge", {"JKowalski=2"}},
+      {"Pisz na jan.kowalski@firma.pl albo knowak@firma.pl do Kasi.",
+       {"jan.kowalski@firma.pl=email", "knowak@firma.pl=email", "Kasi=1"}},
+      {"Napisz do kasia.nowak@example.com.", {"kasia.nowak@example.com=email"}},
+      {"katarzyna.nowak dodała komentarz", {"katarzyna.nowak=1"}},
+      // One typing error.
+      {"Kowlaski się odezwał, Mazor też.", {"Kowlaski=2", "Mazor=5"}},
+      // Start and end of the text, punctuation and markup around.
+      {"Kasia", {"Kasia=1"}},
+      {"**Kasia**: gotowe (Bartek).", {"Kasia=1", "Bartek=3"}},
+      {"\"Kowalski\"", {"Kowalski=2"}},
+      // English sentences.
+      {"Thanks, Jan Kowalski!", {"Jan Kowalski=2"}},
+      {"Ask Katarzyna about the deadline.", {"Katarzyna=1"}},
+      // User ids after a user reference.
+      {"Assigned: users/2, watcher_id[]=3|5,1 and user #7", {"2=#2", "3|5,1=#3,5,1", "7=#7"}},
+      {"users/18446744073709551615", {"18446744073709551615=#18446744073709551615"}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(c.text), c.mentions) << c.text;
+}
+
+TEST(Mentions, NobodyIsFound) {
+  static constexpr std::string_view kCases[] = {
+      "Nie było ani jednego błędu.",              // "ani" is an ordinary word
+      "Ta marka samochodu jest droga.",           // so is "marka", although Marek is in the team
+      "Zapytaj Tomasza o to.",                    // a first name of someone outside the team
+      "Kasiaczek i SuperKasia oraz nieKowalskiego",  // a name inside a longer word
+      "Jasiek2 i Kasia3",
+      "Nowk i Mazut",                             // four letters; an error in the last letter
+      "Iwona przyszła, IWONA też",                // a first name of its own, not a typo of "Iwonna"
+      "plik config.kasia, foo_katarzyny i kasia-old",  // lower-case names inside joined words
+      "USERS/2 i user_id=2abc, users/12-3",
+      "users/99999999999999999999",
+      "",
+  };
+  for (std::string_view text : kCases) EXPECT_EQ(mentions_in(text), std::vector<std::string>{}) << text;
+}
+
+TEST(Mentions, EmailNeedsTwoLetterEnding) {
+  // No address: the name test runs at the same position.
+  EXPECT_EQ(mentions_in("kasia@x.p"), (std::vector<std::string>{"kasia=1"}));
+  EXPECT_EQ(mentions_in("a.b+c@mail.example.com"), (std::vector<std::string>{"a.b+c@mail.example.com=email"}));
+  EXPECT_EQ(mentions_in("x@.pl"), std::vector<std::string>{});
+}
+
+TEST(Mentions, UserIdEntries) {
+  struct Case {
+    std::u32string_view text;
+    std::vector<UserIdEntry> entries;
+  };
+  const Case kCases[] = {
+      {U"people/7", {{0, 1, 7}}},
+      {U"user#7", {{0, 1, 7}}},
+      {U"assigned_to_id=31", {{0, 2, 31}}},
+      {U"user_id[]=3", {{0, 1, 3}}},
+      {U"author_id]=3", {{0, 1, 3}}},
+      {U"watcher_id][]=3", {{0, 1, 3}}},
+      {U"watcher_id=3|45,6", {{0, 1, 3}, {2, 2, 45}, {5, 1, 6}}},
+      {U"user_id=3|45x", {{0, 1, 3}}},  // a run that does not count ends the list
+      {U"user_id=3|", {{0, 1, 3}}},
+      {U"user_id=3a", {}},
+      {U"reporter_id=3", {}},
+  };
+  for (const Case& c : kCases) {
+    const std::size_t position = c.text.find_first_of(U"0123456789");
+    const std::optional<PersonMatch> match = mask_user_refs(team(), c.text, position);
+    const auto* ids = match ? std::get_if<UserIdsMention>(&*match) : nullptr;
+    EXPECT_EQ(ids ? ids->entries : std::vector<UserIdEntry>{}, c.entries) << unicode::to_utf8(c.text);
+  }
+}
+
+TEST(Mentions, OnlyAtTheStartOfAWord) {
+  const std::u32string text = U"xKasia 2Kasia _Kasia";
+  EXPECT_FALSE(mask_user_refs(team(), text, 1).has_value());
+  EXPECT_FALSE(mask_user_refs(team(), text, 8).has_value());
+  EXPECT_TRUE(mask_user_refs(team(), text, 15).has_value());
+  EXPECT_FALSE(apply_user_refs(team(), text, text.size() - 1).has_value());
+}
+
+TEST(Mentions, TypingErrors) {
+  struct Case {
+    std::string_view word;
+    std::vector<std::string> mentions;
+  };
+  const Case kCases[] = {
+      {"Kowlaski", {"Kowlaski=2"}},      // two letters swapped
+      {"Kowwalski", {"Kowwalski=2"}},    // a letter doubled
+      {"Kowalaki", {"Kowalaki=2"}},      // a neighbouring key
+      {"Kowapski", {"Kowapski=2"}},      // the key below and to the left
+      {"Kowaslki", {"Kowaslki=2"}},
+      {"Kowalki", {"Kowalki=2"}},        // a letter dropped
+      {"Katarzna", {"Katarzna=1"}},
+      {"Wisniewki", {"Wisniewki=3"}},    // through the folded spelling
+      {"KOWLASKI", {"KOWLASKI=2"}},
+      {"Kowxlski", {}},                  // not a neighbouring key
+      {"Kowalsk", {}},                   // the last letter
+      {"Kowalskii", {}},
+      {"Nowka", {}},
+      {"kowlaski", {}},                  // must be capitalised
+      {"Kowlaski2", {}},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(mentions_in(c.word), c.mentions) << c.word;
+}
+
+TEST(Mentions, SurnameWord) {
+  const std::uint64_t both[] = {4, 2, 1};
+  struct Case {
+    std::u32string_view text;
+    std::size_t start;
+    std::optional<std::size_t> length;
+    std::vector<std::uint64_t> ids;
+  };
+  const Case kCases[] = {
+      {U"jan.kowalski", 4, 8, {2}},    {U"jan.kowalski.x2", 4, std::nullopt, {}},
+      {U"kowalski2", 0, std::nullopt, {}}, {U"NOWAKOWI.", 0, 8, {1}},
+      {U"nowak-", 0, 5, {1}},          {U"nowak", 5, std::nullopt, {}},
+      {U" nowak", 0, std::nullopt, {}},
+  };
+  for (const Case& c : kCases) {
+    const std::optional<SurnameMatch> match = match_surname_word(team(), c.text, c.start, both);
+    ASSERT_EQ(match.has_value(), c.length.has_value()) << unicode::to_utf8(c.text);
+    if (!match) continue;
+    EXPECT_EQ(match->length, *c.length);
+    EXPECT_EQ(match->ids, c.ids);
+  }
+  EXPECT_EQ(filter_by_surname(team(), both, "Nowickiej"), std::vector<std::uint64_t>{4});
+  EXPECT_EQ(filter_by_surname(team(), both, "Kasia"), std::vector<std::uint64_t>{});
+}
+
+TEST(Mentions, EdgeTests) {
+  const std::u32string text = U"a_ b.c,d";
+  struct Case {
+    std::optional<std::size_t> separator, next;
+    bool holds;
+  };
+  static constexpr Case kCases[] = {
+      {1, 2, false},  // "_" then a blank
+      {4, 5, true},   {6, 7, false},  // "," is no separator
+      {7, 8, false},  {std::nullopt, 5, false}, {4, std::nullopt, false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(separator_then_alnum(text, c.separator, c.next), c.holds);
+  const std::u32string_view key = U"author_id";
+  EXPECT_TRUE(chars_equal_text(std::u32string(U"author_id"), key));
+  EXPECT_FALSE(chars_equal_text(std::u32string(U"author_i"), key));
+  EXPECT_FALSE(chars_equal_text(std::u32string(U"xauthor_id"), key));
+}
+
+}  // namespace
+}  // namespace mask

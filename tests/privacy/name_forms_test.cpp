@@ -1,0 +1,298 @@
+#include "privacy/name_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace mask {
+namespace {
+
+// The forms of one word in the genitive, dative, accusative, instrumental and
+// locative, written out from the grammar.
+struct WordCase {
+  std::string_view word;
+  std::array<std::string_view, 5> forms;
+};
+
+TEST(NameForms, WordInEveryCase) {
+  static constexpr WordCase kCases[] = {
+      // Adjectival surnames.
+      {"Kowalski", {"Kowalskiego", "Kowalskiemu", "Kowalskiego", "Kowalskim", "Kowalskim"}},
+      {"Nowicki", {"Nowickiego", "Nowickiemu", "Nowickiego", "Nowickim", "Nowickim"}},
+      {"Zawadzki", {"Zawadzkiego", "Zawadzkiemu", "Zawadzkiego", "Zawadzkim", "Zawadzkim"}},
+      {"Kowalska", {"Kowalskiej", "Kowalskiej", "Kowalską", "Kowalską", "Kowalskiej"}},
+      {"Nowicka", {"Nowickiej", "Nowickiej", "Nowicką", "Nowicką", "Nowickiej"}},
+      {"Zawadzka", {"Zawadzkiej", "Zawadzkiej", "Zawadzką", "Zawadzką", "Zawadzkiej"}},
+      {"Dąbrowska", {"Dąbrowskiej", "Dąbrowskiej", "Dąbrowską", "Dąbrowską", "Dąbrowskiej"}},
+      {"Biały", {"Białego", "Białemu", "Białego", "Białym", "Białym"}},
+      {"Jerzy", {"Jerzego", "Jerzemu", "Jerzego", "Jerzym", "Jerzym"}},
+      {"Antoni", {"Antoniego", "Antoniemu", "Antoniego", "Antonim", "Antonim"}},
+      // Names in "a", feminine and masculine.
+      {"Anna", {"Anny", "Annie", "Annę", "Anną", "Annie"}},
+      {"Katarzyna", {"Katarzyny", "Katarzynie", "Katarzynę", "Katarzyną", "Katarzynie"}},
+      {"Kasia", {"Kasi", "Kasi", "Kasię", "Kasią", "Kasi"}},
+      {"Maria", {"Marii", "Marii", "Marię", "Marią", "Marii"}},
+      {"Łucja", {"Łucji", "Łucji", "Łucję", "Łucją", "Łucji"}},
+      {"Monika", {"Moniki", "Monice", "Monikę", "Moniką", "Monice"}},
+      {"Olga", {"Olgi", "Oldze", "Olgę", "Olgą", "Oldze"}},
+      {"Ewa", {"Ewy", "Ewie", "Ewę", "Ewą", "Ewie"}},
+      {"Kuba", {"Kuby", "Kubie", "Kubę", "Kubą", "Kubie"}},
+      {"Rokita", {"Rokity", "Rokicie", "Rokitę", "Rokitą", "Rokicie"}},
+      // Names in "ek", with the soft consonant before it restored.
+      {"Janek", {"Janka", "Jankowi", "Janka", "Jankiem", "Janku"}},
+      {"Bartek", {"Bartka", "Bartkowi", "Bartka", "Bartkiem", "Bartku"}},
+      {"Jasiek", {"Jaśka", "Jaśkowi", "Jaśka", "Jaśkiem", "Jaśku"}},
+      {"Leszek", {"Leszka", "Leszkowi", "Leszka", "Leszkiem", "Leszku"}},
+      // Consonants: the mobile "e" of "eł" and "ec", "der"/"per", soft locatives.
+      {"Piotr", {"Piotra", "Piotrowi", "Piotra", "Piotrem", "Piotrze"}},
+      {"Paweł", {"Pawła", "Pawłowi", "Pawła", "Pawłem", "Pawle"}},
+      {"Michał", {"Michała", "Michałowi", "Michała", "Michałem", "Michale"}},
+      {"Tomasz", {"Tomasza", "Tomaszowi", "Tomasza", "Tomaszem", "Tomaszu"}},
+      {"Grzegorz", {"Grzegorza", "Grzegorzowi", "Grzegorza", "Grzegorzem", "Grzegorzu"}},
+      {"Nowak", {"Nowaka", "Nowakowi", "Nowaka", "Nowakiem", "Nowaku"}},
+      {"Henryk", {"Henryka", "Henrykowi", "Henryka", "Henrykiem", "Henryku"}},
+      {"Aleksander", {"Aleksandra", "Aleksandrowi", "Aleksandra", "Aleksandrem", "Aleksandrze"}},
+      {"Kacper", {"Kacpra", "Kacprowi", "Kacpra", "Kacprem", "Kacprze"}},
+      {"Malec", {"Malca", "Malcowi", "Malca", "Malcem", "Malcu"}},
+      {"Stec", {"Steca", "Stecowi", "Steca", "Stecem", "Stecu"}},
+      {"Maciej", {"Macieja", "Maciejowi", "Macieja", "Maciejem", "Macieju"}},
+      {"Jakub", {"Jakuba", "Jakubowi", "Jakuba", "Jakubem", "Jakubie"}},
+      {"Zbigniew", {"Zbigniewa", "Zbigniewowi", "Zbigniewa", "Zbigniewem", "Zbigniewie"}},
+      {"Kot", {"Kota", "Kotowi", "Kota", "Kotem", "Kocie"}},
+      {"Lis", {"Lisa", "Lisowi", "Lisa", "Lisem", "Lisie"}},
+      // Foreign names: a consonant declines, another vowel does not.
+      {"John", {"Johna", "Johnowi", "Johna", "Johnem", "Johnie"}},
+      {"Mike", {"Mike", "Mike", "Mike", "Mike", "Mike"}},
+      {"Hugo", {"Hugo", "Hugo", "Hugo", "Hugo", "Hugo"}},
+      // A soft consonant at the end, capitals and digits keep the word.
+      {"Staś", {"Staś", "Staś", "Staś", "Staś", "Staś"}},
+      {"Gołąbń", {"Gołąbń", "Gołąbń", "Gołąbń", "Gołąbń", "Gołąbń"}},
+      {"KOWALSKI", {"KOWALSKI", "KOWALSKI", "KOWALSKI", "KOWALSKI", "KOWALSKI"}},
+      {"R2", {"R2", "R2", "R2", "R2", "R2"}},
+      {"a", {"a", "a", "a", "a", "a"}},
+  };
+  for (const WordCase& c : kCases) {
+    EXPECT_EQ(decline_first_name(c.word, NameCase::Nominative), c.word);
+    for (std::size_t i = 0; i < 5; ++i)
+      EXPECT_EQ(decline_first_name(c.word, kNameCases[i + 1]), c.forms[i]) << c.word << " case " << i + 1;
+  }
+}
+
+TEST(NameForms, EndingClassAndStem) {
+  struct Case {
+    std::string_view word;
+    std::optional<EndingClass> ending;
+    std::string_view stem;
+  };
+  static const Case kCases[] = {
+      {"Kowalski", EndingClass::SkiAdjective, "Kowalski"}, {"ski", EndingClass::SkiAdjective, "ski"},
+      {"Zawadzki", EndingClass::SkiAdjective, "Zawadzki"}, {"Ty", std::nullopt, ""},
+      {"Biały", EndingClass::YAdjective, "Biał"},          {"Ali", EndingClass::IEnding, "Ali"},
+      {"Kowalska", EndingClass::SkaAdjective, "Kowalsk"},  {"Anna", EndingClass::AEnding, "Ann"},
+      {"Jasiek", EndingClass::EkEnding, "Jaśk"},           {"Heniek", EndingClass::EkEnding, "Heńk"},
+      {"Maciek", EndingClass::EkEnding, "Maćk"},           {"Marek", EndingClass::EkEnding, "Mark"},
+      {"Paweł", EndingClass::Consonant, "Pawł"},           {"Kacper", EndingClass::Consonant, "Kacpr"},
+      {"Malec", EndingClass::Consonant, "Malc"},        {"Stec", EndingClass::Consonant, "Stec"},
+      {"Piotr", EndingClass::Consonant, "Piotr"},          {"Hugo", std::nullopt, ""},
+      {"", std::nullopt, ""},                              {"X-2", std::nullopt, ""},
+  };
+  for (const Case& c : kCases) {
+    const std::optional<NameEnding> split = split_name_ending(c.word);
+    ASSERT_EQ(split.has_value(), c.ending.has_value()) << c.word;
+    if (!split) continue;
+    EXPECT_EQ(split->ending, *c.ending) << c.word;
+    EXPECT_EQ(split->stem, c.stem) << c.word;
+  }
+}
+
+TEST(NameForms, RecognitionForms) {
+  using Forms = std::vector<std::string>;
+  EXPECT_EQ(decline_name_forms("Anna"), (Forms{"Anna", "Anny", "Anni", "Annie", "Annę", "Anną", "Anno", "Annu"}));
+  EXPECT_EQ(decline_name_forms("Janek"), (Forms{"Janek", "Janka", "Jankowi", "Jankiem", "Janku"}));
+  EXPECT_EQ(decline_name_forms("Kowalski"),
+            (Forms{"Kowalski", "Kowalskiego", "Kowalskiemu", "Kowalskim", "Kowalscy"}));
+  EXPECT_EQ(decline_name_forms("Kowalska"), (Forms{"Kowalska", "Kowalskiej", "Kowalską"}));
+  EXPECT_EQ(decline_name_forms("Biały"), (Forms{"Biały", "Białego", "Białemu", "Białym"}));
+  EXPECT_EQ(decline_name_forms("Paweł"), (Forms{"Paweł", "Pawła", "Pawłowi", "Pawłem", "Pawłiem", "Pawłu", "Pawłe",
+                                                "Pawłie", "Pawle"}));
+  EXPECT_EQ(decline_name_forms("Hugo"), (Forms{"Hugo"}));
+
+  // A soft consonant at the end is written "si", "ci", "ni" before an ending.
+  const Forms stas = decline_name_forms("Staś");
+  for (std::string_view form : {"Staś", "Stasia", "Stasiowi", "Stasiem", "Stasiu"})
+    EXPECT_NE(std::ranges::find(stas, form), stas.end()) << form;
+  // "der" and "per" are tried with and without their "e".
+  const Forms kacper = decline_name_forms("Kacper");
+  for (std::string_view form : {"Kacpra", "Kacprowi", "Kacprze", "Kacpera", "Kacperze"})
+    EXPECT_NE(std::ranges::find(kacper, form), kacper.end()) << form;
+}
+
+TEST(NameForms, FullName) {
+  struct Case {
+    std::string_view name;
+    NameCase name_case;
+    std::string_view expected;
+  };
+  static constexpr Case kCases[] = {
+      {"Jan Kowalski", NameCase::Dative, "Janowi Kowalskiemu"},
+      {"Jan Kowalski", NameCase::Instrumental, "Janem Kowalskim"},
+      {"Anna Nowak-Kowalska", NameCase::Genitive, "Anny Nowak-Kowalskiej"},
+      {"Katarzyna Zawadzka-Nowak", NameCase::Locative, "Katarzynie Zawadzkiej-Nowak"},
+      {"Anna-Maria Kowalska", NameCase::Genitive, "Anny-Marii Kowalskiej"},
+      {"Ewa Nowak", NameCase::Instrumental, "Ewą Nowak"},         // her surname in a consonant stays
+      {"Maria Curie", NameCase::Genitive, "Marii Curie"},
+      {"Piotr Biały", NameCase::Genitive, "Piotra Białego"},      // his surname in "y" declines
+      {"Antoni Zawadzki", NameCase::Genitive, "Antoni Zawadzkiego"},  // his first name in "i" stays
+      {"Jan Maria Rokita", NameCase::Dative, "Janowi Marii Rokicie"},
+      {"Nowak Jan", NameCase::Genitive, "Nowaka Jana"},
+      {"J. Kowalski", NameCase::Genitive, "J. Kowalskiego"},
+      {"Jan Nowak-", NameCase::Genitive, "Jana Nowaka-"},
+      {"Jan  Kowalski ", NameCase::Nominative, "Jan Kowalski"},
+      {"Łukasz", NameCase::Locative, "Łukaszu"},
+      {"", NameCase::Genitive, ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(decline_full_name(c.name, c.name_case), c.expected) << c.name;
+}
+
+TEST(NameForms, NamePart) {
+  struct Case {
+    std::string_view part;
+    bool woman;
+    bool first_name_word;
+    std::string_view genitive;
+  };
+  static constexpr Case kCases[] = {
+      {"", false, false, ""},          {"J.", false, true, "J."},        {"J", false, false, "J"},
+      {"Nowak", true, false, "Nowak"},  {"Janek", true, false, "Janek"},  {"Nowak", false, false, "Nowaka"},
+      {"Biały", false, false, "Białego"}, {"Biały", false, true, "Biały"}, {"Biały", true, false, "Biały"},
+      {"Zawadzki", false, true, "Zawadzkiego"}, {"Anna", true, true, "Anny"}, {"Kowalska", true, false, "Kowalskiej"},
+      {"Jan", false, true, "Jana"},     {"Ly", false, true, "Ly"},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(decline_name_part(c.part, c.woman, c.first_name_word, NameCase::Genitive), c.genitive) << c.part;
+
+  const std::vector<std::string> words{"Anna-Maria", "Nowak-Kowalska"};
+  EXPECT_EQ(decline_name_words(words, {true, 0, NameCase::Dative}),
+            (std::vector<std::string>{"Annie-Marii", "Nowak-Kowalskiej"}));
+}
+
+TEST(NameForms, FirstNameWord) {
+  struct Case {
+    std::string_view name;
+    std::size_t position;
+    std::string_view word;
+  };
+  static constexpr Case kCases[] = {
+      {"Anna Kowalska", 0, "Anna"},        {"Kowalska Anna", 1, "Anna"},  {"dr Jan Nowak", 1, "Jan"},
+      {"Nowak Jan-Paweł", 1, "Jan-Paweł"}, {"A. Nowak-Kowalska", 0, "A."}, {"anna nowak", 0, "anna"},
+      {"", 0, ""},                          {"  ", 0, "  "},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(first_name_position(c.name), c.position) << c.name;
+    EXPECT_EQ(first_name_of(c.name), c.word) << c.name;
+  }
+}
+
+TEST(NameForms, CaseAfterPreposition) {
+  struct Case {
+    std::u32string_view text;
+    std::optional<NameCase> name_case;
+  };
+  static constexpr Case kCases[] = {
+      {U"dla Kasi", NameCase::Genitive},      {U"Dla Kasi", NameCase::Genitive},
+      {U"według Kasi", NameCase::Genitive},   {U"dzięki Kasi", NameCase::Dative},
+      {U"przez Kasię", NameCase::Accusative}, {U"rozmowa z Kasią", NameCase::Instrumental},
+      {U"między Kasią", NameCase::Instrumental}, {U"o Kasi", NameCase::Locative},
+      {U"**dla** Kasi", NameCase::Genitive},  {U"przy\u00a0 Kasi", NameCase::Locative},
+      {U"po_Kasi", NameCase::Locative},       {U"zKasią", std::nullopt},
+      {U"wedlug Kasi", std::nullopt},         {U"kot Kasi", std::nullopt},
+      {U" Kasi", std::nullopt},               {U"Kasi", std::nullopt},
+      {U"1 Kasi", std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    const std::size_t position = c.text.find(U'K');
+    EXPECT_EQ(case_after_preposition(c.text, position), c.name_case) << position;
+  }
+  EXPECT_EQ(case_after_preposition(std::u32string_view(U"dla "), 4), NameCase::Genitive);
+  EXPECT_EQ(case_after_preposition(std::u32string_view(U"dla "), 99), NameCase::Genitive);
+}
+
+TEST(NameForms, FoldingAndComparison) {
+  EXPECT_EQ(fold_name_chars("Łukasz Źdźbło-Żółć ąęń ĄĘŃŚ"), "Lukasz Zdzblo-Zolc aen AENS");
+  EXPECT_EQ(fold_name_chars("Müller"), "Müller");
+  EXPECT_TRUE(fold_and_compare("Łukasz Nowak", "lukasz nowak"));
+  EXPECT_FALSE(fold_and_compare("Łukasz Nowak", "Lukasz nowak"));
+
+  struct Case {
+    std::string_view name;
+    NameCase name_case;
+    std::string_view target;
+    bool matches;
+  };
+  static constexpr Case kCases[] = {
+      {"Katarzyna", NameCase::Nominative, "kasia", true},   {"Katarzyna", NameCase::Nominative, "kaska", true},
+      {"Katarzyna", NameCase::Genitive, "kasi", true},      {"Katarzyna", NameCase::Nominative, "kasi", false},
+      {"Katarzyna.", NameCase::Genitive, "katarzyny", true}, {"Łukasz", NameCase::Nominative, "lukasz", true},
+      {"Jan", NameCase::Instrumental, "jasiem", false},    {"Jan", NameCase::Genitive, "jaska", true},
+      {"Kasia", NameCase::Genitive, "katarzyny", false},   // a diminutive does not lead to its full name
+  };
+  for (const Case& c : kCases) EXPECT_EQ(match_first_name(c.name, c.name_case, c.target), c.matches) << c.target;
+  EXPECT_TRUE(any_part_matches_first_name("Anna-Maria Kowalska", NameCase::Dative, "marii"));
+  EXPECT_TRUE(any_part_matches_first_name("Anna Kowalska", NameCase::Dative, "kowalskiej"));
+  EXPECT_FALSE(any_part_matches_first_name("Anna Kowalska", NameCase::Dative, "anna"));
+}
+
+TEST(NameForms, VariantsAndLowercase) {
+  std::unordered_set<std::string> set;
+  add_name_variant(set, "Łukasz");
+  add_name_variant(set, "łukasz");
+  EXPECT_EQ(set, (std::unordered_set<std::string>{"Łukasz", "łukasz"}));
+
+  const std::u32string chars = U"ŁUKASZ İx";
+  EXPECT_EQ(lowercase_range(chars, 0, 6), "łukasz");
+  EXPECT_EQ(lowercase_range(chars, 7, 8), "i\u0307");  // the full mapping, not one character
+  EXPECT_EQ(lowercase_range(chars, 5, 2), "");
+  EXPECT_EQ(lowercase_range(chars, 8, 100), "x");
+}
+
+TEST(NameForms, FirstNameTable) {
+  const std::span<const FirstNameRow> table = first_name_table();
+  ASSERT_EQ(table.size(), 80u);
+  EXPECT_EQ(table.front().diminutive, "Asia");
+  EXPECT_EQ(table.back().full, "Małgorzata");
+  std::unordered_set<std::string_view> diminutives;
+  std::size_t to_itself = 0;
+  for (const FirstNameRow& row : table) {
+    EXPECT_TRUE(diminutives.insert(row.diminutive).second) << row.diminutive;
+    if (row.diminutive == row.full) ++to_itself;
+  }
+  EXPECT_EQ(to_itself, 2u);
+}
+
+TEST(NameForms, Keyboard) {
+  EXPECT_EQ(keyboard_rows(U'a'), (KeyPosition{1, 0}));
+  EXPECT_EQ(keyboard_rows(U'p'), (KeyPosition{0, 9}));
+  EXPECT_EQ(keyboard_rows(U'm'), (KeyPosition{2, 6}));
+  for (char32_t c : {U'A', U'ą', U'1', U' '}) EXPECT_EQ(keyboard_rows(c), std::nullopt);
+
+  struct Case {
+    char32_t a, b;
+    bool neighbours;
+  };
+  static constexpr Case kCases[] = {
+      {U'e', U'r', true},  {U'r', U'e', true},  {U's', U'w', true},  {U'a', U'w', true}, {U's', U'e', true},
+      {U'z', U'a', true},  {U'z', U's', true},  {U's', U'q', false}, {U'q', U'z', false}, {U'e', U'e', false},
+      {U'p', U'a', false}, {U'l', U'p', true},  {U'k', U'm', true},  {U'm', U'j', true}, {U'A', U'S', false},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(keyboard_neighbours(c.a, c.b), c.neighbours) << static_cast<char>(c.a) << static_cast<char>(c.b);
+}
+
+}  // namespace
+}  // namespace mask

@@ -1,0 +1,583 @@
+#include "privacy/secrets.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "support/process.h"
+
+namespace secrets {
+namespace {
+
+// Valid numbers, check digits computed by hand / independently:
+//   Polish account 61 1090 1014 0000 0712 1981 2874 (mod 97 of the
+//   rearranged digits with "PL" is 1), PESEL 44051401359 (1944-05-14),
+//   NIP 526-000-12-98, Luhn-valid 4111 1111 1111 1111.
+constexpr std::string_view kAccount = "61 1090 1014 0000 0712 1981 2874";
+constexpr std::string_view kAccountCompact = "61109010140000071219812874";
+
+struct Case {
+  std::string_view name;
+  std::string_view input;
+  std::string_view expected;
+};
+
+std::string masked(std::string_view text, bool before = false, bool after = false) {
+  PlaceholderTable table;
+  return mask_secrets_in(text, table, before, after);
+}
+
+std::string masked_link(std::string_view text) {
+  PlaceholderTable table;
+  std::string out;
+  std::size_t copied = 0;
+  for (const Replacement& r : mask_secrets(text, table, true, false, false)) {
+    out.append(text.substr(copied, r.start - copied));
+    out.append(r.text);
+    copied = r.end;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+void expect_cases(std::span<const Case> cases, bool before = false, bool after = false) {
+  for (const Case& c : cases) EXPECT_EQ(masked(c.input, before, after), c.expected) << c.name;
+}
+
+TEST(MaskSecrets, VendorTokens) {
+  static constexpr Case kCases[] = {
+      {"anthropic", "key sk-ant-api03-abcdEFGH1234ijklMNOP5678 end", "key [secret: Anthropic key] end"},
+      {"openai project", "sk-proj-abcdEFGH1234ijklMNOP5678", "[secret: OpenAI key]"},
+      {"openai plain", "use sk-abcdEFGH1234ijklMNOP5678.", "use [secret: OpenAI key]."},
+      {"openai without a digit stays", "sk-abcdefghijklmnopqrstuvwxyz", "sk-abcdefghijklmnopqrstuvwxyz"},
+      {"github classic", "ghp_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij", "[secret: GitHub token]"},
+      {"github too short stays", "ghp_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi", "ghp_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi"},
+      {"github fine-grained", "github_pat_11ABCDEFG0123456789_abcdef", "[secret: GitHub token]"},
+      {"gitlab", "glpat-abcdEFGH1234ijklMNOP", "[secret: GitLab token]"},
+      {"slack", "xoxb-1234567890-abcdef", "[secret: Slack token]"},
+      {"aws", "AKIAIOSFODNN7EXAMPLE", "[secret: AWS key]"},
+      {"aws temporary", "id=ASIAIOSFODNN7EXAMPLE;", "id=[secret: AWS key];"},
+      {"aws one too many stays", "AKIAIOSFODNN7EXAMPLEX", "AKIAIOSFODNN7EXAMPLEX"},
+      {"google", "AIzaSyA1234567890abcdefghijklmnopqrstuv", "[secret: Google key]"},
+      {"npm", "npm_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij", "[secret: npm token]"},
+      {"stripe", "sk_live_abcdEFGH1234ijklMNOP5678", "[secret: Stripe key]"},
+      {"jwt", "t eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0.abc_DEF-123 x", "t [secret: JWT] x"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, HeadersAndCommandLines) {
+  static constexpr Case kCases[] = {
+      {"bearer", "Authorization: Bearer abc.def-123", "Authorization: Bearer [secret: bearer token]"},
+      {"bearer jwt wins as the lower row",
+       "Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0.abc_DEF-123",
+       "Authorization: Bearer [secret: JWT]"},
+      {"basic", "authorization=basic dXNlcjpwYXNz", "authorization=basic [credentials]"},
+      {"redmine header", "X-Redmine-API-Key: 0123abcd, next", "X-Redmine-API-Key: [secret: API key], next"},
+      {"api key 40 hex", "api key 0123456789abcdef0123456789abcdef01234567", "api key [secret: API key]"},
+      {"curl user", "curl -u admin:s3cret https://x.pl", "curl -u [credentials] https://x.pl"},
+      {"user at line start", "--user=bob:pw\nnext", "--user=[credentials]\nnext"},
+      {"uid and gid stay", "docker run -u 1000:1000 img", "docker run -u 1000:1000 img"},
+      {"numeric pair stays", "docker run -u 1000:1001 img", "docker run -u 1000:1001 img"},
+      {"empty user masks", "x -u :tok3n", "x -u [credentials]"},
+      {"no colon stays", "ls -u root", "ls -u root"},
+      {"quoted user", "curl -u 'a:b c'", "curl -u '[credentials]'"},
+      {"password flag", "mysql --password hunter2", "mysql --password [password]"},
+      {"short pass flag", "run -pwd S3cr3t", "run -pwd [password]"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, PersonalNumbers) {
+  static constexpr Case kCases[] = {
+      {"polish account", "Konto: 61 1090 1014 0000 0712 1981 2874.", "Konto: [iban 1]."},
+      {"polish account compact", "61109010140000071219812874", "[iban 1]"},
+      {"polish account bad check digit", "61 1090 1014 0000 0712 1981 2875", "61 1090 1014 0000 0712 1981 2875"},
+      {"iban with country", "PL61 1090 1014 0000 0712 1981 2874", "[iban 1]"},
+      {"german iban", "IBAN DE89 3704 0044 0532 0130 00", "IBAN [iban 1]"},
+      {"german iban bad", "IBAN DE88 3704 0044 0532 0130 00", "IBAN DE88 3704 0044 0532 0130 00"},
+      // A short word after the number fits the IBAN's last group; the number before it is still masked.
+      {"iban before currency", "PL61 1090 1014 0000 0712 1981 2874 PLN", "[iban 1] PLN"},
+      {"iban before word", "DE89 3704 0044 0532 0130 00 EUR ok", "[iban 1] EUR ok"},
+      {"bad iban before currency", "PL62 1090 1014 0000 0712 1981 2874 PLN", "PL62 1090 1014 0000 0712 1981 2874 PLN"},
+      // A number that fails its check hides no valid one that starts inside it.
+      {"iban after a bad one", "PL62109010140000071219812874 1234 DE89 3704 0044 0532 0130 00",
+       "PL62109010140000071219812874 1234 [iban 1]"},
+      {"iban inside a bad one", "XX00 1234 PL61 1090 1014 0000 0712 1981 2874 PLN", "XX00 1234 [iban 1] PLN"},
+      {"iban after a cut one", "PL61 1090 1014 0000 0712 1981 2874 1234 DE89 3704 0044 0532 0130 00",
+       "[iban 1] 1234 [iban 2]"},
+      {"card", "karta 4111 1111 1111 1111 ok", "karta [card 1] ok"},
+      {"card hyphens", "5555-5555-5555-4444", "[card 1]"},
+      {"card amex", "378282246310005", "[card 1]"},
+      {"card bad luhn", "4111 1111 1111 1112", "4111 1111 1111 1112"},
+      {"card unknown issuer", "1234567812345670", "1234567812345670"},
+      {"card continues", "4111 1111 1111 1111 2222", "4111 1111 1111 1111 2222"},
+      {"pesel", "PESEL: 44051401359", "PESEL: [pesel 1]"},
+      {"pesel 2000s", "02210312342", "[pesel 1]"},
+      {"pesel leap day", "88022900124", "[pesel 1]"},
+      {"pesel 2000 is leap", "00222900122", "[pesel 1]"},
+      {"pesel 1900 not leap", "00022900126", "00022900126"},
+      {"pesel bad check", "44051401358", "44051401358"},
+      {"pesel month 13", "90130112344", "90130112344"},
+      {"pesel in a longer run", "440514013591", "440514013591"},
+      {"nip", "NIP: 526-000-12-98", "NIP: [nip 1]"},
+      {"nip pl", "nip PL 5260001298.", "nip PL [nip 1]."},
+      {"nip other grouping", "NIP 526-00-01-298", "NIP [nip 1]"},
+      {"nip bad check", "NIP: 5260001299", "NIP: 5260001299"},
+      {"bare nip stays", "5260001298", "5260001298"},
+      {"phone +48", "Dzwoń +48 600 700 800!", "Dzwoń [phone 1]!"},
+      {"phone 0048", "0048600700800", "[phone 1]"},
+      {"phone landline", "+48 (22) 123 45 67", "[phone 1]"},
+      {"phone international", "call +1 415 555 2671 now", "call [phone 1] now"},
+      {"phone international too short", "+1 234 5", "+1 234 5"},
+      {"phone groups", "600 700 800", "[phone 1]"},
+      {"phone groups hyphen", "tel 600-700-800", "tel [phone 1]"},
+      {"phone groups dash", "600\u2013700\u2013800", "[phone 1]"},
+      {"phone groups continue", "600 700 800 900", "600 700 800 900"},
+      {"phone groups after a digit", "1 600 700 800", "1 600 700 800"},
+      {"phone area", "(22) 123 45 67", "[phone 1]"},
+      {"phone after tel.", "tel. 600700800", "tel. [phone 1]"},
+      {"phone after telefon", "Telefon: 600700800", "Telefon: [phone 1]"},
+      {"phone after pod numerem", "pod numerem 600700800", "pod numerem [phone 1]"},
+      {"phone after komórka", "komórka 600700800", "komórka [phone 1]"},
+      {"nine digits alone stay", "ticket 600700800", "ticket 600700800"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, KeyValue) {
+  static constexpr Case kCases[] = {
+      {"password colon", "password: hunter2", "password: [password]"},
+      {"quoted and trailing comma", "password: 'hunter2',", "password: '[password]',"},
+      {"trailing punctuation", "pwd=abc);", "pwd=[password]);"},
+      {"env style", "DB_PASSWORD=\"p@ss w0rd\"", "DB_PASSWORD=\"[password]\""},
+      {"polish words before the colon", "Hasło do serwera: Zażółć1", "Hasło do serwera: [password]"},
+      {"five words", "password for the new test box: x1", "password for the new test box: [password]"},
+      {"token", "token=abc123xyz", "token=[secret]"},
+      {"api key with underscore", "my_api_key: abcdef", "my_api_key: [secret]"},
+      {"short digits stay", "token=12345678", "token=12345678"},
+      {"nine digits mask", "token=123456789", "token=[secret]"},
+      {"password masks digits", "password=1234", "password=[password]"},
+      {"link value stays", "redirect_token: https://x.pl/cb", "redirect_token: https://x.pl/cb"},
+      {"key with pass is a password", "db.pass = abc", "db.pass = [password]"},
+      {"markdown bold", "**Password:** hunter2", "**Password:** [password]"},
+      {"backticks are decoration", "`secret`: `abc`", "`secret`: `[secret]`"},
+      {"table cell", "| password | s3cr3t |", "| password | [password] |"},
+      {"html cell", "<td>Password</td><td>abc</td>", "<td>Password</td><td>[password]</td>"},
+      {"html attribute", "<a data-token=\"xyz987\" href=\"/\">", "<a data-token=\"[secret]\" href=\"/\">"},
+      {"quot entities", "{&quot;password&quot;: &quot;hunter2&quot;}",
+       "{&quot;password&quot;: &quot;[password]&quot;}"},
+      {"apostrophe entities", "&#39;api_key&#39;: &#39;abc123def&#39;", "&#39;api_key&#39;: &#39;[secret]&#39;"},
+      {"bracket before value", "password: [abc]", "password: [[password]]"},
+      {"arrow", "client_secret => s3cr3tvalue", "client_secret => [secret]"},
+      {"text mode runs past &", "?token=abc&x=1 y", "?token=[secret] y"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, LinkModeStopsAtAmpersand) {
+  EXPECT_EQ(masked_link("https://x.pl/cb?token=abc123&state=xyz"), "https://x.pl/cb?token=[secret]&state=xyz");
+  EXPECT_EQ(masked_link("https://x.pl/f?a=1&sig=abcdef&b=2"), "https://x.pl/f?a=1&sig=[secret]&b=2");
+  EXPECT_EQ(masked_link("https://x.pl/f?key=abcdef"), "https://x.pl/f?key=[secret]");
+  EXPECT_EQ(masked_link("https://x.pl/?a=1&amp;key=abc&amp;b=2"), "https://x.pl/?a=1&amp;key=[secret]&amp;b=2");
+  EXPECT_EQ(masked_link("https://u:p@x.pl/?password=p4ss&next=1"), "https://[credentials]@x.pl/?password=[password]&next=1");
+  // Link mode has no random-string rule.
+  EXPECT_EQ(masked_link("token xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa"), "token xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa");
+}
+
+TEST(MaskSecrets, RandomStrings) {
+  static constexpr Case kCases[] = {
+      {"on a token line", "use the token xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa now", "use the token [secret] now"},
+      {"hash stays", "token sha 0123456789abcdef0123456789abcdef01234567", "token sha 0123456789abcdef0123456789abcdef01234567"},
+      {"uuid stays", "token 123e4567-e89b-12d3-a456-426614174000", "token 123e4567-e89b-12d3-a456-426614174000"},
+      {"low entropy stays", "token Ab1Ab1Ab1Ab1Ab1Ab1Ab1Ab1Ab1Ab1Ab1A", "token Ab1Ab1Ab1Ab1Ab1Ab1Ab1Ab1Ab1Ab1Ab1A"},
+      {"one class stays", "token abcdefghijklmnopqrstuvwxyzghij", "token abcdefghijklmnopqrstuvwxyzghij"},
+      {"no key word stays", "xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa", "xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa"},
+      {"other line stays", "token below\nxK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa", "token below\nxK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa"},
+      {"inside a url stays", "token at https://x.pl/xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa",
+       "token at https://x.pl/xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa"},
+      {"inside a data uri stays", "token data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAAB",
+       "token data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAAB"},
+      {"padding kept in the run", "hasło aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY== x", "hasło [secret] x"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, KeyWordFlagsMarkTheFirstAndLastLine) {
+  constexpr std::string_view kText = "xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa\nmiddle\naB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY\n";
+  EXPECT_EQ(masked(kText), kText);
+  EXPECT_EQ(masked(kText, true, false), "[secret]\nmiddle\naB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY\n");
+  // A final line feed ends the last line; it does not start an empty one.
+  EXPECT_EQ(masked(kText, false, true), "xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa\nmiddle\n[secret]\n");
+}
+
+TEST(MaskSecrets, UrlCredentials) {
+  static constexpr Case kCases[] = {
+      {"user and password", "see https://user:pa55@example.com/x", "see https://[credentials]@example.com/x"},
+      {"at the very end", "ftp://u:p@h", "ftp://[credentials]@h"},
+      {"port and @ in the path stay", "http://host:8080/p@th", "http://host:8080/p@th"},
+      {"colon in the path stays", "http://host/a:b@c", "http://host/a:b@c"},
+      {"query after credentials", "http://u:p@host/x?y=@z", "http://[credentials]@host/x?y=@z"},
+      {"no colon stays", "mailto://someone@example.com", "mailto://someone@example.com"},
+      {"two urls", "a http://a:b@x b https://c:d@y", "a http://[credentials]@x b https://[credentials]@y"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, PrivateKeys) {
+  static constexpr Case kCases[] = {
+      {"whole block",
+       "key:\n-----BEGIN RSA PRIVATE KEY-----\nMIIEabc+/=\nQQ==\n-----END RSA PRIVATE KEY-----\nafter",
+       "key:\n[secret: private key]\nafter"},
+      {"pgp block", "-----BEGIN PGP PRIVATE KEY BLOCK-----\nabc\n-----END PGP PRIVATE KEY BLOCK-----",
+       "[secret: private key]"},
+      {"closing line missing", "-----BEGIN PRIVATE KEY-----\nMIIEabc\nQQ==\n. done", "[secret: private key]. done"},
+      {"public key stays", "-----BEGIN PUBLIC KEY-----\nMIIB\n-----END PUBLIC KEY-----",
+       "-----BEGIN PUBLIC KEY-----\nMIIB\n-----END PUBLIC KEY-----"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, MarkersAlreadyInTheText) {
+  static constexpr Case kCases[] = {
+      {"plain markers stay", "[secret] and [phone] and [secret: private key]",
+       "[secret] and [phone] and [secret: private key]"},
+      {"numbered marker becomes plain", "call [phone 3] or [iban 12]", "call [phone] or [iban]"},
+      {"number inside a marker", "[phone 600700800]", "[phone]"},
+      {"match running out of a marker is shortened", "https://[phone]:x@host", "https://[phone][credentials]@host"},
+      {"assistant wrote back a placeholder", "password: [password]", "password: [password]"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, EdgesOfTheText) {
+  static constexpr Case kCases[] = {
+      {"empty", "", ""},
+      {"nothing to mask", "Zwykły tekst zgłoszenia, bez sekretów.", "Zwykły tekst zgłoszenia, bez sekretów."},
+      {"start and end", "600 700 800 i 44051401359", "[phone 1] i [pesel 1]"},
+      {"polish letters around", "Łódź+48600700800żółw", "Łódź[phone 1]żółw"},
+      {"polish value", "hasło: zażółć", "hasło: [password]"},
+      {"two phones numbered", "600 700 800, 601 701 801, +48 600 700 800", "[phone 1], [phone 2], [phone 1]"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, OverlapOrder) {
+  static constexpr Case kCases[] = {
+      // The key-value rule loses to a table row that starts at the same place.
+      {"row wins over key-value", "api_key: sk-proj-abcdEFGH1234ijklMNOP5678", "api_key: [secret: OpenAI key]"},
+      {"pesel as a password", "password: 44051401359", "password: [pesel 1]"},
+      // A private key that starts inside a password value is masked to its end.
+      {"later match reaching past is shortened",
+       "password: abc-----BEGIN PRIVATE KEY-----\nMIIE\n-----END PRIVATE KEY-----\nok",
+       "password: [password][secret: private key]\nok"},
+      // The header row takes "abc"; the key-value match runs on to ";def".
+      {"rest of a longer value keeps its own label", "X-API-Key: abc;def", "X-API-Key: [secret: API key][secret]"},
+      {"match inside the one taken is dropped", "password: 'x 600 700 800 y'", "password: '[password]'"},
+  };
+  expect_cases(kCases);
+}
+
+// One near miss (or a masked form the tables above lack) per row: a wrong
+// prefix, one character short, no word boundary, a value that is not there.
+TEST(MaskSecrets, RowNearMisses) {
+  static constexpr Case kCases[] = {
+      {"1 anthropic too short", "sk-ant-api03-short", "sk-ant-api03-short"},
+      {"1 anthropic needs no digit", "key sk-ant-api03-abcdefghijklmnopqrstuvwx", "key [secret: Anthropic key]"},
+      {"2 openai inside a word", "ask-abcdEFGH1234ijklMNOP5678", "ask-abcdEFGH1234ijklMNOP5678"},
+      {"4 gitlab too short", "glpat-abc123", "glpat-abc123"},
+      {"5 slack too short", "xoxb-123456789", "xoxb-123456789"},
+      {"5 slack unknown type", "xoxz-1234567890", "xoxz-1234567890"},
+      {"5 slack user token", "xoxp-1234567890", "[secret: Slack token]"},
+      {"6 aws one short", "AKIAIOSFODNN7EXAMPL", "AKIAIOSFODNN7EXAMPL"},
+      {"6 aws lower case", "akiaiosfodnn7example", "akiaiosfodnn7example"},
+      {"7 google one short", "AIzaSyA1234567890abcdefghijklmnopqrstu", "AIzaSyA1234567890abcdefghijklmnopqrstu"},
+      {"8 npm one short", "npm_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi", "npm_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi"},
+      {"9 stripe test key", "sk_test_abcdEFGH1234ijklMNOP5678", "sk_test_abcdEFGH1234ijklMNOP5678"},
+      {"9 stripe restricted", "rk_live_abcdEFGH1234ijklMNOP5678", "[secret: Stripe key]"},
+      {"10 jwt header too short", "eyJabcd.eyJabcde.x", "eyJabcd.eyJabcde.x"},
+      {"11 bearer without a token", "Authorization: Bearer", "Authorization: Bearer"},
+      {"11 token scheme", "Authorization: Token abc123", "Authorization: Token [secret: bearer token]"},
+      {"12 basic without credentials", "Authorization: Basic", "Authorization: Basic"},
+      {"14 39 hex digits", "api key 0123456789abcdef0123456789abcdef0123456",
+       "api key 0123456789abcdef0123456789abcdef0123456"},
+      {"14 41 hex digits", "api key 0123456789abcdef0123456789abcdef012345678",
+       "api key 0123456789abcdef0123456789abcdef012345678"},
+      {"15 same user and password", "curl -u a:a x", "curl -u a:a x"},
+      {"15 nothing after the colon", "curl -u user: x", "curl -u user: x"},
+      {"16 short flag", "mysql -p hunter2", "mysql -p hunter2"},
+      {"17 account continues", "61 1090 1014 0000 0712 1981 2874 5", "61 1090 1014 0000 0712 1981 2874 5"},
+      {"18 lower-case country", "pl61 1090 1014 0000 0712 1981 2874", "pl61 1090 1014 0000 0712 1981 2874"},
+      {"22 after a letter", "a+48600700800", "a+48600700800"},
+      {"25 after a letter", "x(22) 123 45 67", "x(22) 123 45 67"},
+      {"26 eight digits", "tel. 60070080", "tel. 60070080"},
+      {"26 inside a word", "hotel 600700800", "hotel 600700800"},
+      {"21 inside a word", "nipy 5260001298", "nipy 5260001298"},
+  };
+  expect_cases(kCases);
+}
+
+// Markers, data URIs and matches interleaved: each match meets the right
+// neighbour however many there are.
+TEST(MaskSecrets, ManyMarkersAndDataUris) {
+  std::string text;
+  std::string expected;
+  for (int i = 0; i < 30; ++i) {
+    text += "[secret] tel. 600700800 data:a;base64,QQ== token=abc [phone 4] x://[card]:y@h\n";
+    expected += "[secret] tel. [phone 1] data:a;base64,QQ== token=[secret] [phone] x://[card][credentials]@h\n";
+  }
+  text += "password: data:text/plain;base64,aGk= [pesel 2]x";
+  expected += "password: data:text/plain;base64,aGk= [pesel]x";
+  EXPECT_EQ(masked(text), expected);
+}
+
+TEST(MaskSecrets, UrlsHoldingSeveralSchemes) {
+  static constexpr Case kCases[] = {
+      // The second scheme lies inside the first URL and shares its end.
+      {"scheme in the path", "x://a/y://u:p@h z", "x://a/y://[credentials]@h z"},
+      {"scheme in the credentials", "see http://a://u:p@h and https://x:y@z",
+       "see http://[credentials]@h and https://[credentials]@z"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, SeveralPrivateKeys) {
+  static constexpr Case kCases[] = {
+      {"two blocks", "-----BEGIN EC PRIVATE KEY-----\nAA\n-----END EC PRIVATE KEY-----\nmid\n"
+                     "-----BEGIN PRIVATE KEY-----\nBB\n-----END PRIVATE KEY-----\nend",
+       "[secret: private key]\nmid\n[secret: private key]\nend"},
+      {"second opening inside the first block",
+       "-----BEGIN PRIVATE KEY-----\nAA\n-----BEGIN PRIVATE KEY-----\nBB\n-----END PRIVATE KEY-----\nend",
+       "[secret: private key]\nend"},
+      {"closed block then an open one",
+       "-----BEGIN PRIVATE KEY-----\nAA\n-----END PRIVATE KEY-----\nmid\n-----BEGIN PRIVATE KEY-----\nBB==\n; end",
+       "[secret: private key]\nmid\n[secret: private key]; end"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, RandomRunsBetweenUrlsOnOneLine) {
+  EXPECT_EQ(masked("token xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa https://x.pl/aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY "
+                   "aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY http://y.pl/?q=xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa end"),
+            "token [secret] https://x.pl/aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY [secret] "
+            "http://y.pl/?q=xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa end");
+}
+
+// No rule matches across a line feed, so a text masked whole reads the same
+// as its lines masked one by one with the same table, wherever the long text
+// is cut for scanning.
+TEST(MaskSecrets, WholeTextMasksLikeItsLines) {
+  static constexpr std::string_view kLines[] = {
+      "password: hunter2 and token=abc123xyz",
+      "tel. 600700800, PESEL 44051401359, NIP 526-000-12-98",
+      "curl -u admin:s3cret https://deploy:pw@git.example.com/x",
+      "Authorization: Bearer abc.def-123",
+      "| hasło | Zaq12wsx! |",
+      "api token xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa",
+      "konto 61 1090 1014 0000 0712 1981 2874, karta 4111 1111 1111 1111",
+      "Zwykła linia opisu bez niczego do ukrycia, tylko tekst.",
+      "[phone 2] ghp_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij",
+  };
+  std::string text;
+  std::string expected;
+  PlaceholderTable line_table;
+  for (int i = 0; i < 400; ++i) {
+    // Lines of varying length move the places where the text is cut.
+    const std::string line = fmt::format("{}{}", std::string(static_cast<std::size_t>(i % 7), 'x'), kLines[i % 9]);
+    text += line + "\n";
+    expected += mask_secrets_in(line, line_table, false, false) + "\n";
+  }
+  PlaceholderTable table;
+  EXPECT_EQ(mask_secrets_in(text, table, false, false), expected);
+}
+
+TEST(MaskSecrets, ReplacementsAreOrderedAndDisjoint) {
+  PlaceholderTable table;
+  const std::string text = "token=abc123 tel. 600700800 https://u:p@h";
+  const auto out = mask_secrets(text, table, false, false, false);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0], (Replacement{"[secret]", 6, 12}));
+  EXPECT_EQ(out[1], (Replacement{"[phone 1]", 18, 27}));
+  EXPECT_EQ(out[2], (Replacement{"[credentials]", 36, 39}));
+}
+
+std::string read_fixture(std::string_view name) { return testing_support::fixture("secrets/" + std::string(name)); }
+
+TEST(MaskSecrets, TicketFixture) {
+  const std::string text = read_fixture("ticket.txt");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(masked(text), read_fixture("ticket.masked.txt"));
+}
+
+// A text long enough to be scanned in many parts: what is masked must not
+// depend on where a part ends, and a private key may span parts.
+TEST(MaskSecrets, LongTextMasksInEveryPart) {
+  std::string text;
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string filler = fmt::format("Linia {} zgłoszenia, opis bez danych wrażliwych.\n", i);
+    text += filler;
+    expected += filler;
+    if (i % 40 == 7) {
+      text += "--password x tel. 600700800 token xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa\n";
+      expected += "--password [password] tel. [phone 1] token [secret]\n";
+    }
+    if (i == 150) {
+      text += "-----BEGIN OPENSSH PRIVATE KEY-----\n";
+      for (int k = 0; k < 80; ++k) text += "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n";
+      text += "-----END OPENSSH PRIVATE KEY-----\n";
+      expected += "[secret: private key]\n";
+    }
+  }
+  text += "aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY";
+  expected += "[secret]";
+  PlaceholderTable table;
+  EXPECT_EQ(mask_secrets_in(text, table, false, true), expected);
+}
+
+TEST(MaskPersonalNumbers, OnlyPhonesAndNips) {
+  PlaceholderTable table;
+  EXPECT_EQ(mask_personal_numbers("tel 600700800, NIP 526-000-12-98, 5260001299, password: x, 44051401359", table),
+            "tel [phone 1], NIP [nip 1], 5260001299, password: x, 44051401359");
+  EXPECT_EQ(mask_personal_numbers("again 600700800 and 5260001298", table), "again [phone 1] and [nip 1]");
+  EXPECT_EQ(mask_personal_numbers("nothing here", table), "nothing here");
+}
+
+TEST(PlaceholderTable, NumbersPerKindAndKey) {
+  PlaceholderTable table;
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Phone, "600 700 800"), "[phone 1]");
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Pesel, "44051401359"), "[pesel 1]");
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Phone, "+48 600-700-800"), "[phone 1]");
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Phone, "0048 600 700 800"), "[phone 1]");
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Phone, "+49 600 700 800"), "[phone 2]");
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Phone, "+1 415 555 2671"), "[phone 3]");
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Iban, kAccount), "[iban 1]");
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Iban, "PL61109010140000071219812874"), "[iban 1]");
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Iban, "DE89 3704 0044 0532 0130 00"), "[iban 2]");
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Iban, "de89 3704 0044 0532 0130 00"), "[iban 3]");
+  const auto entries = table.entries();
+  ASSERT_EQ(entries.size(), 7u);
+  EXPECT_EQ(entries[0].key, "600700800");
+  EXPECT_EQ(entries[0].value, "600 700 800");
+  EXPECT_EQ(entries[2].key, "49600700800");
+}
+
+TEST(PlaceholderTable, ManyDistinctValuesKeepTheirNumbers) {
+  PlaceholderTable table;
+  // Met again in another form, in the opposite order, each keeps its number.
+  for (int i = 0; i < 500; ++i)
+    ASSERT_EQ(placeholder_for(table, MarkerKind::Phone, fmt::format("600 700 {:03}", i)),
+              fmt::format("[phone {}]", i + 1));
+  for (int i = 499; i >= 0; --i)
+    ASSERT_EQ(placeholder_for(table, MarkerKind::Phone, fmt::format("+48600700{:03}", i)),
+              fmt::format("[phone {}]", i + 1));
+  EXPECT_EQ(placeholder_for(table, MarkerKind::Nip, "600700000"), "[nip 1]");
+  EXPECT_EQ(table.entries().size(), 501u);
+}
+
+TEST(PlaceholderTable, SameNumberAcrossTextsOfOneTable) {
+  PlaceholderTable table;
+  EXPECT_EQ(mask_secrets_in("tel. 600700800", table, false, false), "tel. [phone 1]");
+  EXPECT_EQ(mask_secrets_in("+48 601 701 801 i +48 600 700 800", table, false, false), "[phone 2] i [phone 1]");
+  EXPECT_EQ(mask_secrets_in(kAccountCompact, table, false, false), "[iban 1]");
+}
+
+TEST(PlaceholderTable, ConcurrentHoldersShareNumbers) {
+  PlaceholderTable table;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) (void)placeholder_for(table, MarkerKind::Phone, std::to_string(100000000 + i));
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(table.entries().size(), 200u);
+}
+
+TEST(RestoreMarkers, SealsKnownPlaceholders) {
+  PlaceholderTable table;
+  (void)placeholder_for(table, MarkerKind::Phone, "600 700 800");
+  (void)placeholder_for(table, MarkerKind::Phone, "+48 601 701 801");
+  (void)placeholder_for(table, MarkerKind::Nip, "526-000-12-98");
+  EXPECT_EQ(restore_markers(table, "no markers"), "no markers");
+  EXPECT_EQ(restore_markers(table, "call [phone 2] now"), "call \x1fphone\x1f+48 601 701 801\x1f now");
+  EXPECT_EQ(restore_markers(table, "[phone 0] [phone 3] [nip 2] [phone 99999999999999999999] [secret]"),
+            "[phone 0] [phone 3] [nip 2] [phone 99999999999999999999] [secret]");
+  EXPECT_EQ(restore_markers(table, "[nip 1][phone 1]"), "\x1fnip\x1f" "526-000-12-98\x1f\x1fphone\x1f" "600 700 800\x1f");
+  // The sealed form reads back with its own pattern.
+  const std::string sealed = restore_markers(table, "[phone 1]");
+  const auto m = secret_patterns().sealed_value.find(sealed);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(sealed.substr(m->group(2)->start, m->group(2)->size()), "600 700 800");
+}
+
+TEST(RestoreMarkers, InTextAllOrNothing) {
+  PlaceholderTable table;
+  (void)placeholder_for(table, MarkerKind::Phone, "600 700 800");
+  (void)placeholder_for(table, MarkerKind::Card, "4111 1111 1111 1111");
+  EXPECT_EQ(restore_markers_in_text(table, "Zadzwoń [phone 1], karta [card 1]."),
+            "Zadzwoń 600 700 800, karta 4111 1111 1111 1111.");
+  struct Bad {
+    std::string_view text;
+    std::string_view error;
+  };
+  static constexpr Bad kBad[] = {
+      {"[phone 1] and [phone 2]", "[phone 2] is not known to Velloran."},
+      {"[pesel 1]", "[pesel 1] is not known to Velloran."},
+      {"[phone 0]", "[phone 0] is not known to Velloran."},
+      {"[phone 18446744073709551616]", "[phone 18446744073709551616] is not known to Velloran."},
+  };
+  for (const Bad& b : kBad) {
+    const auto r = restore_markers_in_text(table, b.text);
+    ASSERT_FALSE(r.has_value()) << b.text;
+    EXPECT_EQ(r.error(), b.error);
+  }
+  EXPECT_EQ(restore_markers_in_text(table, "[phone] [secret]"), "[phone] [secret]");
+}
+
+TEST(Markers, StripNumbers) {
+  EXPECT_EQ(strip_placeholder_numbers("[phone 12], [iban 1] [secret] [phone] [secret: private key] [nip x]"),
+            "[phone], [iban] [secret] [phone] [secret: private key] [nip x]");
+}
+
+TEST(Markers, IsMarkerKind) {
+  struct KindCase {
+    std::string_view text;
+    bool expected;
+  };
+  static constexpr KindCase kCases[] = {
+      {"[", true},          {"[pho", true},       {"[phone", true},    {"[phone ", true},
+      {"[phone 12", true},  {"[card 3", true},    {"[phone 12]", false}, {"[secret", false},
+      {"[phonex", false},   {"[phone 1a", false}, {"phone", false},    {"", false},
+      {"[phone  1", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(is_marker_kind(c.text), c.expected) << c.text;
+}
+
+TEST(IbanRemainder, Folds) {
+  EXPECT_EQ(iban_remainder("12"), 12u);
+  EXPECT_EQ(iban_remainder("PL"), 96u);
+  const std::string_view d = kAccountCompact;
+  EXPECT_EQ(iban_remainder({d.substr(2), "PL", d.substr(0, 2)}, 0), 1u);
+  EXPECT_NE(iban_remainder({"109010140000071219812875", "PL", "61"}, 0), 1u);
+  EXPECT_EQ(iban_remainder({"", "12"}, 0), 12u);
+}
+
+TEST(RuleTable, TwentySixRowsThatCompile) {
+  const auto rules = rule_table();
+  ASSERT_EQ(rules.size(), 26u);
+  EXPECT_EQ(rules[0].label, "[secret: Anthropic key]");
+  EXPECT_EQ(rules[16].kind, MarkerKind::Iban);
+  EXPECT_EQ(compile_rule_patterns(rules).size(), 26u);
+  EXPECT_EQ(secret_patterns().combined.size(), 31u);
+}
+
+}  // namespace
+}  // namespace secrets

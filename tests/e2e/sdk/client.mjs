@@ -127,6 +127,16 @@ try {
     check(Array.isArray(result.structuredContent.tickets) && result.structuredContent.tickets.length > 0,
           `${what}: no tickets`);
   }
+  // The tools that answer without tickets: the same text and structure.
+  for (const [name, args, key] of [["my_day", { date: "2026-03-02" }, "day"], ["my_notes", {}, "notes"],
+                                   ["proposals", {}, "proposals"]]) {
+    const result = await client.callTool({ name, arguments: args });
+    check(result.isError === undefined, `${name}: ${JSON.stringify(result)}`);
+    check(result.content.length === 1 && result.content[0].type === "text", `${name}: not one text item`);
+    check(JSON.stringify(JSON.parse(result.content[0].text)) === JSON.stringify(result.structuredContent),
+          `${name}: the structured content differs from the text`);
+    check(result.structuredContent[key] !== undefined, `${name}: no ${key}`);
+  }
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 

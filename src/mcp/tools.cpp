@@ -6,6 +6,7 @@
 #include "mcp/catalogue.h"
 #include "mcp/tools/my_tickets.h"
 #include "mcp/tools/search.h"
+#include "mcp/tools/subtasks.h"
 
 namespace mcp {
 namespace {
@@ -17,7 +18,7 @@ constexpr std::array kTools{
     ToolRow{"ticket", entries::ticket},
     ToolRow{"person", entries::person},
     ToolRow{"search_tickets", entries::search_tickets, false, with_record<SearchArgs, search_tickets>},
-    ToolRow{"subtasks", entries::subtasks},
+    ToolRow{"subtasks", entries::subtasks, false, with_id<IdArgs, subtasks>},
     ToolRow{"team_load", entries::team_load},
     ToolRow{"team_history", entries::team_history},
     ToolRow{"on_screen", entries::on_screen},

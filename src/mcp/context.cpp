@@ -47,6 +47,9 @@ std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> CallContext::
 void CallContext::use_cache(std::shared_ptr<const cache::LoadedData> loaded) {
   loaded_cache_.emplace(std::move(loaded));
   mask_state_.reset();
+  stored_cache_.reset();
+  stored_people_.reset();
+  stored_mask_state_.reset();
 }
 
 const files::TeamSettings& CallContext::team_settings() {

@@ -11,6 +11,7 @@
 #include "mcp/tools/proposals.h"
 #include "mcp/tools/search.h"
 #include "mcp/tools/subtasks.h"
+#include "mcp/tools/ticket.h"
 
 namespace mcp {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 constexpr std::array kTools{
     ToolRow{"team_stuck", entries::team_stuck},
     ToolRow{"my_tickets", entries::my_tickets, false, without_arguments<NoArgs, my_tickets>},
-    ToolRow{"ticket", entries::ticket},
+    ToolRow{"ticket", entries::ticket, false, with_id<IdArgs, ticket>},
     ToolRow{"person", entries::person},
     ToolRow{"search_tickets", entries::search_tickets, false, with_record<SearchArgs, search_tickets>},
     ToolRow{"subtasks", entries::subtasks, false, with_id<IdArgs, subtasks>},

@@ -127,8 +127,9 @@ try {
     check(Array.isArray(result.structuredContent.tickets) && result.structuredContent.tickets.length > 0,
           `${what}: no tickets`);
   }
-  // A ticket's fetched subtasks answer without waiting for Velloran.
+  // A cached ticket and its fetched subtasks answer without waiting for Velloran.
   const details = [
+    ["ticket", { id: 4105 }, (reply) => reply.ticket?.id === 4105 && Array.isArray(reply.proposals)],
     ["subtasks", { id: 4105 }, (reply) => reply.id === 4105 && reply.subtasks.map((row) => row.id).join() === "4109"],
   ];
   for (const [name, args, expected] of details) {
@@ -143,7 +144,7 @@ try {
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools and subtasks`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

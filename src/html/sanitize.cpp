@@ -1,6 +1,7 @@
 #include "html/sanitize.h"
 
 #include <gumbo.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -251,6 +252,31 @@ std::optional<std::string> clean_url(std::string_view value, const url::Url* bas
   auto resolved = url::parse(value, base);
   if (!resolved) return std::nullopt;
   return url::serialize(*resolved);
+}
+
+// Whether a link's or image's address may stand in Markdown: relative, or
+// with a scheme that the cleaning allows. It is judged as the loosest reader
+// of the Markdown may read it: blanks, controls and invisible format
+// characters anywhere in it are skipped first, so neither "java\tscript:" nor
+// a line separator before the scheme slips one by, and a relative address
+// whose first segment holds a ":" counts as naming a scheme.
+bool safe_markdown_address(std::string_view value) {
+  std::string squeezed;
+  squeezed.reserve(value.size());
+  std::size_t pos = 0;
+  while (pos < value.size()) {
+    const std::size_t start = pos;
+    const char32_t c = unicode::next(value, pos);
+    if (c <= 0x20 || (c >= 0x7f && c <= 0x9f) || unicode::is_white_space(c) ||
+        u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR)
+      continue;
+    squeezed.append(value.substr(start, pos - start));
+  }
+  auto absolute = url::parse(squeezed);
+  if (absolute) return std::find(kUrlSchemes.begin(), kUrlSchemes.end(), absolute->scheme) != kUrlSchemes.end();
+  if (absolute.error() != url::ParseError::NoScheme) return false;
+  const std::string_view first_segment = std::string_view(squeezed).substr(0, squeezed.find_first_of("/?#"));
+  return first_segment.find(':') == std::string_view::npos;
 }
 
 // The code classes of a class list, in their order, joined by blanks.
@@ -848,7 +874,7 @@ class MarkdownWriter {
   void link(const GumboNode* node, std::string& out, int depth) {
     std::string content = inner(node, depth);
     std::string_view href = attribute_of(node, "href");
-    if (href.empty() || content.find(kBlock) != std::string::npos) {
+    if (href.empty() || content.find(kBlock) != std::string::npos || !safe_markdown_address(href)) {
       out += content;
       return;
     }
@@ -882,6 +908,11 @@ class MarkdownWriter {
   }
 
   void image(const GumboNode* node, std::string& out) {
+    if (!safe_markdown_address(attribute_of(node, "src"))) {
+      // The alternative text alone, written as any text at this place.
+      text(attribute_of(node, "alt"), out, false);
+      return;
+    }
     std::string alt;
     bool start = line_start_;
     line_start_ = false;

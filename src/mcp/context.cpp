@@ -27,22 +27,29 @@ const std::optional<std::string>& CallContext::recorded_base_url() {
 }
 
 const std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>& CallContext::loaded_cache() {
-  if (!loaded_cache_) {
-    auto loaded = state_.cache_keeper->load(state_.data, state_.shared);
-    if (loaded) {
-      loaded_cache_.emplace(std::move(*loaded));
-    } else {
-      // The assistant hears only that Velloran never synced; the user finds
-      // the broken value here.
-      if (auto line = loaded.error().warning_line()) {
-        *line += '\n';
-        std::fwrite(line->data(), 1, line->size(), stderr);
-        std::fflush(stderr);
-      }
-      loaded_cache_.emplace(std::unexpected(ToolError{std::move(loaded.error().text)}));
-    }
-  }
+  if (!loaded_cache_) loaded_cache_.emplace(load_cache_again());
   return *loaded_cache_;
+}
+
+std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> CallContext::load_cache_again() {
+  auto loaded = state_.cache_keeper->load(state_.data, state_.shared);
+  if (loaded) return std::move(*loaded);
+  // The assistant hears only that Velloran never synced; the user finds
+  // the broken value here.
+  if (auto line = loaded.error().warning_line()) {
+    *line += '\n';
+    std::fwrite(line->data(), 1, line->size(), stderr);
+    std::fflush(stderr);
+  }
+  return std::unexpected(ToolError{std::move(loaded.error().text)});
+}
+
+void CallContext::use_cache(std::shared_ptr<const cache::LoadedData> loaded) {
+  loaded_cache_.emplace(std::move(loaded));
+  mask_state_.reset();
+  stored_cache_.reset();
+  stored_people_.reset();
+  stored_mask_state_.reset();
 }
 
 const files::TeamSettings& CallContext::team_settings() {

@@ -46,6 +46,12 @@ class CallContext {
   // refusal when Velloran never synced or `cache.json` does not read, in
   // which case the reading error also goes to standard error.
   [[nodiscard]] const std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>& loaded_cache();
+  // A new load through the keeper, for a wait that saw `cache.json` change;
+  // the call's own cache stays until `use_cache` replaces it.
+  [[nodiscard]] std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> load_cache_again();
+  // Makes `loaded` the call's cache; what the call built on the old one (its
+  // mask state) goes with it.
+  void use_cache(std::shared_ptr<const cache::LoadedData> loaded);
 
   // `team.json`, or its default.
   [[nodiscard]] const files::TeamSettings& team_settings();

@@ -1,5 +1,6 @@
 #include "mcp/read_frame.h"
 
+#include "cache/ticket_view.h"
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"
 
@@ -18,7 +19,7 @@ void add_ticket_keys(json::Object& row, ReadFrame& frame, const cache::Issue& ti
     switch (key) {
       case TicketKey::Id: row.push_back("id", ticket.id); break;
       case TicketKey::Subject: row.push_back("subject", mask::mask_text_own_table(*frame.mask, ticket.subject)); break;
-      case TicketKey::Url: row.push_back("url", ticket_url(frame.base_url, ticket.id)); break;
+      case TicketKey::Url: row.push_back("url", issue_link(frame.base_url, ticket.id)); break;
       case TicketKey::Project:
         row.push_back("project", mask::mask_text_own_table(*frame.mask, ticket.project.name));
         break;
@@ -45,9 +46,7 @@ json::Value fetched_at(const cache::LoadedData& loaded) {
   return loaded.fetchedAt ? json::Value(*loaded.fetchedAt) : json::Value();
 }
 
-std::string ticket_url(std::string_view base_url, std::uint64_t id) {
-  return std::string(base_url) + "/issues/" + std::to_string(id);
-}
+std::string ticket_url(std::string_view base_url, std::uint64_t id) { return issue_link(base_url, id); }
 
 ToolOutcome finish_reply(ReadFrame& frame, json::Object reply) {
   return mask::save_new_pseudonyms(*frame.mask, json::Value(std::move(reply)));

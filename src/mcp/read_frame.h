@@ -75,7 +75,8 @@ void add_ticket_keys(json::Object& row, ReadFrame& frame, const cache::Issue& ti
 // The cache's `fetchedAt` text as Velloran wrote it; null without one.
 [[nodiscard]] json::Value fetched_at(const cache::LoadedData& loaded);
 
-// The ticket's link on the ticket server.
+// The ticket's link on the ticket server: `issue_link` (cache/ticket_view.h)
+// under the name the read tools know it by.
 [[nodiscard]] std::string ticket_url(std::string_view base_url, std::uint64_t id);
 
 // Saves the pseudonyms handed out during the call; the reply, or the

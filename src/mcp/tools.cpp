@@ -10,6 +10,8 @@
 #include "mcp/tools/my_tickets.h"
 #include "mcp/tools/proposals.h"
 #include "mcp/tools/search.h"
+#include "mcp/tools/subtasks.h"
+#include "mcp/tools/ticket.h"
 
 namespace mcp {
 namespace {
@@ -18,10 +20,10 @@ namespace {
 constexpr std::array kTools{
     ToolRow{"team_stuck", entries::team_stuck},
     ToolRow{"my_tickets", entries::my_tickets, false, without_arguments<NoArgs, my_tickets>},
-    ToolRow{"ticket", entries::ticket},
+    ToolRow{"ticket", entries::ticket, false, with_id<IdArgs, ticket>},
     ToolRow{"person", entries::person},
     ToolRow{"search_tickets", entries::search_tickets, false, with_record<SearchArgs, search_tickets>},
-    ToolRow{"subtasks", entries::subtasks},
+    ToolRow{"subtasks", entries::subtasks, false, with_id<IdArgs, subtasks>},
     ToolRow{"team_load", entries::team_load},
     ToolRow{"team_history", entries::team_history},
     ToolRow{"on_screen", entries::on_screen},

@@ -1,8 +1,10 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 
 namespace platform {
@@ -10,6 +12,8 @@ namespace {
 
 std::mutex g_mutex;
 std::optional<Instant> g_fixed;
+// Only the thread that runs the waits sleeps; tests replace it from there.
+ScopedSleeper* g_sleeper = nullptr;
 
 }  // namespace
 
@@ -63,5 +67,33 @@ void ScopedClock::advance(std::chrono::nanoseconds by) {
   std::scoped_lock lock(g_mutex);
   if (g_fixed) *g_fixed += std::chrono::duration_cast<Instant::duration>(by);
 }
+
+Monotonic monotonic_now() {
+  if (g_sleeper != nullptr) return Monotonic{} + g_sleeper->elapsed_;
+  return std::chrono::steady_clock::now();
+}
+
+void sleep_for(std::chrono::nanoseconds duration) {
+  if (g_sleeper == nullptr) {
+    if (duration > std::chrono::nanoseconds::zero()) std::this_thread::sleep_for(duration);
+    return;
+  }
+  ScopedSleeper& fake = *g_sleeper;
+  const std::chrono::nanoseconds slept = std::max(duration, std::chrono::nanoseconds::zero());
+  fake.elapsed_ += slept;
+  fake.sleeps_.push_back(slept);
+  {
+    std::scoped_lock lock(g_mutex);
+    if (g_fixed) *g_fixed += slept;
+  }
+  if (fake.after_sleep_) fake.after_sleep_(static_cast<int>(fake.sleeps_.size()));
+}
+
+ScopedSleeper::ScopedSleeper(std::function<void(int)> after_sleep)
+    : previous_(g_sleeper), after_sleep_(std::move(after_sleep)) {
+  g_sleeper = this;
+}
+
+ScopedSleeper::~ScopedSleeper() { g_sleeper = previous_; }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
-// The current time, in UTC.
+// The current time, in UTC, and the monotonic clock with its sleep.
 //
 // Everything in this program that asks for "now" asks here, so that tests
-// can fix the time for the whole process with a ScopedClock. The real clock
+// can fix the time for the whole process with a ScopedClock. A wait that
+// polls reads the monotonic clock and sleeps here too, so that a test runs
+// it in no real time with a ScopedSleeper. The real clock
 // reads std::chrono::system_clock (clock_gettime underneath), which is what
 // end-to-end runs under faketime rely on.
 //
@@ -10,7 +12,9 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -41,6 +45,46 @@ class ScopedClock {
  private:
   bool had_previous_;
   Instant previous_;
+};
+
+// A reading of the monotonic clock: it never goes back, whatever the wall
+// clock does, and means nothing but the distance to another reading.
+using Monotonic = std::chrono::steady_clock::time_point;
+
+// The monotonic clock: the fake one of the innermost live ScopedSleeper, or
+// the system's steady clock.
+[[nodiscard]] Monotonic monotonic_now();
+
+// Blocks the calling thread for `duration` (nothing for zero or less); with
+// a live ScopedSleeper it returns at once after advancing the fake clocks.
+void sleep_for(std::chrono::nanoseconds duration);
+
+// Replaces the monotonic clock and the sleep for the whole process until
+// destroyed. The fake monotonic clock starts at its epoch; each sleep
+// advances it, and the wall clock of a live ScopedClock, by the time asked,
+// notes that time, and then runs `after_sleep` with the number of the sleep
+// (from 1), so that a test can change files "while" the program sleeps.
+// Scopes nest like ScopedClock's.
+class ScopedSleeper {
+ public:
+  explicit ScopedSleeper(std::function<void(int)> after_sleep = {});
+  ~ScopedSleeper();
+  ScopedSleeper(const ScopedSleeper&) = delete;
+  ScopedSleeper& operator=(const ScopedSleeper&) = delete;
+
+  // Every sleep asked for so far, in order.
+  [[nodiscard]] const std::vector<std::chrono::nanoseconds>& sleeps() const { return sleeps_; }
+  // The fake monotonic time passed so far.
+  [[nodiscard]] std::chrono::nanoseconds elapsed() const { return elapsed_; }
+
+ private:
+  friend Monotonic monotonic_now();
+  friend void sleep_for(std::chrono::nanoseconds duration);
+
+  ScopedSleeper* previous_;
+  std::function<void(int)> after_sleep_;
+  std::vector<std::chrono::nanoseconds> sleeps_;
+  std::chrono::nanoseconds elapsed_{0};
 };
 
 }  // namespace platform

@@ -283,6 +283,37 @@ TEST(HtmlToMarkdown, Elements) {
   for (const TextCase& c : cases) EXPECT_EQ(html_to_markdown(c.html), c.expected) << c.html;
 }
 
+// The user's own notes reach the Markdown writer uncleaned: an address that
+// would run something, however it is written, leaves the text alone.
+TEST(HtmlToMarkdown, LinksAndImagesKeepOnlySafeAddresses) {
+  const TextCase cases[] = {
+      {"<a href=\"javascript:alert(1)\">x</a>", "x"},
+      {"<a href=\"JaVaScRiPt:alert(1)\">x</a>", "x"},
+      {"<a href=\"jav&#x61;script&colon;alert(1)\">x</a>", "x"},
+      {"<a href=\"&#x2028;javascript:alert(1)\">x</a>", "x"},
+      {"<a href=\"\u2028javascript:alert(1)\">x</a>", "x"},
+      {"<a href=\"java\tscript:alert(1)\">x</a>", "x"},
+      {"<a href=\" &#x200B;javascript:alert(1)\">x</a>", "x"},
+      {"<a href=\"vbscript:msgbox(1)\">x</a>", "x"},
+      {"<a href=\"data:text/html,&lt;script&gt;alert(1)&lt;/script&gt;\">x</a>", "x"},
+      {"<a href=\"jav%61script:alert(1)\">x</a>", "x"},
+      {"<a href=\"javascript:alert(1)\"></a>", ""},
+      {"<svg><a xlink:href=\"javascript:alert(1)\"><text>x</text></a></svg>", "x"},
+      {"<image src=\"javascript:alert(1)\" alt=\"pic\">", "pic"},
+      {"<img src=\"javascript:alert(1)\">after", "after"},
+      {"<p><img src=\"vbscript:x\" alt=\"# not a heading\"></p>", "\\# not a heading"},
+      // Ordinary addresses are written as before.
+      {"<a href=\"https://x.test/a\">web</a>", "[web](https://x.test/a)"},
+      {"<a href=\"mailto:anna@x.test\">mail</a>", "[mail](mailto:anna@x.test)"},
+      {"<a href=\"/issues/12\">rel</a>", "[rel](/issues/12)"},
+      {"<a href=\"#part\">here</a>", "[here](#part)"},
+      {"<a href=\"../a:b\">colon later</a>", "[colon later](../a:b)"},
+      {"<img src=\"https://x.test/p.png\" alt=\"p\">", "![p](https://x.test/p.png)"},
+      {"<img src=\"p.png\" alt=\"p\">", "![p](p.png)"},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(html_to_markdown(c.html), c.expected) << c.html;
+}
+
 TEST(HtmlToMarkdown, DeepAndHostileInputsStayTrimmed) {
   std::string deep;
   for (int i = 0; i < 10000; ++i) deep += "<div><span>";

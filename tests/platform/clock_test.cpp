@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,36 @@ TEST(Clock, ScopedClockFixesAndRestores) {
   }
   // Back on the system clock: far from the fixed dates.
   EXPECT_GT(now(), at(sys_days{2025y / March / 2}));
+}
+
+TEST(Clock, ScopedSleeperAdvancesBothClocksWithoutWaiting) {
+  using std::chrono::sys_days;
+  using namespace std::chrono;
+  const Instant start = at(sys_days{2025y / March / 1}, 10h);
+  ScopedClock clock(start);
+  std::vector<int> woken;
+  const auto real_before = steady_clock::now();
+  {
+    ScopedSleeper sleeper([&](int n) { woken.push_back(n); });
+    const Monotonic origin = monotonic_now();
+    sleep_for(250ms);
+    sleep_for(0ns);
+    sleep_for(-5ms);  // counts as no time
+    sleep_for(3s);
+    EXPECT_EQ(monotonic_now() - origin, 3250ms);
+    EXPECT_EQ(now(), start + 3250ms);
+    EXPECT_EQ(sleeper.sleeps(), (std::vector<nanoseconds>{250ms, 0ns, 0ns, 3s}));
+    {
+      ScopedSleeper inner;
+      sleep_for(1s);
+      EXPECT_EQ(inner.elapsed(), 1s);
+    }
+    EXPECT_EQ(sleeper.elapsed(), 3250ms);
+  }
+  EXPECT_EQ(woken, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_LT(steady_clock::now() - real_before, 2s);
+  // Back on the steady clock.
+  EXPECT_GE(monotonic_now(), real_before);
 }
 
 // Whole seconds and a fraction become an instant only inside Instant's range

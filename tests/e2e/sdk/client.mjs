@@ -137,10 +137,24 @@ try {
           `${name}: the structured content differs from the text`);
     check(result.structuredContent[key] !== undefined, `${name}: no ${key}`);
   }
+  // A cached ticket and its fetched subtasks answer without waiting for Velloran.
+  const details = [
+    ["ticket", { id: 4105 }, (reply) => reply.ticket?.id === 4105 && Array.isArray(reply.proposals)],
+    ["subtasks", { id: 4105 }, (reply) => reply.id === 4105 && reply.subtasks.map((row) => row.id).join() === "4109"],
+  ];
+  for (const [name, args, expected] of details) {
+    const result = await client.callTool({ name, arguments: args });
+    const what = `${name} ${JSON.stringify(args)}`;
+    check(result.isError === undefined, `${what}: ${JSON.stringify(result)}`);
+    check(result.content.length === 1 && result.content[0].type === "text", `${what}: not one text item`);
+    check(JSON.stringify(JSON.parse(result.content[0].text)) === JSON.stringify(result.structuredContent),
+          `${what}: the structured content differs from the text`);
+    check(expected(result.structuredContent), `${what}: ${JSON.stringify(result.structuredContent)}`);
+  }
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one and the read tools`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

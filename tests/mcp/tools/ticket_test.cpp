@@ -1,0 +1,185 @@
+#include "mcp/tools/ticket.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "json/reader.h"
+#include "json/writer.h"
+#include "platform/clock.h"
+#include "platform/zone.h"
+#include "support/process.h"
+#include "support/tool_world.h"
+
+namespace {
+
+using testing_support::compact;
+using testing_support::ToolWorld;
+
+const platform::Instant kNow =
+    platform::Instant{std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}} + std::chrono::hours{9};
+
+// The world of every call: the fixture's folders, a fixed clock and zone,
+// and a sleep that takes no time (none is expected of a cached ticket).
+struct TicketWorld {
+  ToolWorld world{"ticket_tool"};
+  platform::ScopedClock clock{kNow};
+  platform::ScopedZone zone{"Europe/Warsaw"};
+  platform::ScopedSleeper sleeper;
+
+  std::string call(std::uint64_t id) { return world.call("ticket", R"({"id":)" + std::to_string(id) + "}"); }
+};
+
+// The fixture's #4242 (tests/fixtures/ticket_tool): Piotr Zieliński (2)
+// wrote it for the user Anna Nowak (1); Ewa Kowalczyk (3) and the build bot
+// Jenkins (9, no member of the project) commented; the user's own comment
+// names Ewa in the instrumental; a phone number stands in the subject, the
+// description, a file name and the user's note; one reminder and one
+// pending proposal are on it. Its reply at noPeople, written by hand.
+std::string masked_reply() { return testing_support::fixture("ticket_tool/ticket_reply.json"); }
+
+TEST(TicketTool, WholeReplyAtNoPeople) {
+  TicketWorld w;
+  EXPECT_EQ(w.call(4242), compact(masked_reply()));
+  EXPECT_TRUE(w.sleeper.sleeps().empty());
+  // The team in its order, then the others by id; never the user.
+  EXPECT_EQ(compact(w.world.data.read("pseudonyms.json")), compact(R"({"next":4,"ids":{"2":1,"3":2,"9":3}})"));
+}
+
+// Masking off: people by their names; secrets are masked all the same. The
+// proposal's texts stay in the assistant's own wording.
+TEST(TicketTool, WholeReplyAtFull) {
+  TicketWorld w;
+  w.world.data.write("agents.json", R"({"level":"full"})");
+  EXPECT_EQ(w.call(4242), compact(testing_support::fixture("ticket_tool/ticket_reply_full.json")));
+  EXPECT_FALSE(std::filesystem::exists(w.world.data.path() / "pseudonyms.json"));
+}
+
+TEST(TicketTool, MetadataKeepsTheFreeTextsHome) {
+  TicketWorld w;
+  w.world.data.write("agents.json", R"({"level":"metadata"})");
+  const std::string reply = w.call(4242);
+  EXPECT_EQ(reply, compact(R"({
+    "ticket": {
+      "id": 4242, "subject": "Logowanie nie działa, tel. [phone 1]", "project": "Portal klienta", "projectId": 10,
+      "tracker": "Błąd", "status": "W realizacji", "priority": "Wysoki", "assignee": "the user", "author": "Person-1",
+      "updatedOn": "2026-03-01T15:00:00Z", "dueDate": "2026-03-06", "url": "https://tracker.example.com/issues/4242",
+      "doneForAssignee": false, "bounce": null, "parentId": 4200, "estimatedHours": 6.0
+    },
+    "proposals": )" + testing_support::fixture("ticket_tool/proposals_metadata.json") + R"(,
+    "reminders": [{"at": "2026-03-03T09:00"}],
+    "myHours": 1.5,
+    "myLastEntry": null,
+    "sinceLines": [],
+    "statusLife": null,
+    "children": [{"id": 4243, "subject": "Poprawić wygasanie sesji"}],
+    "fetchedAt": "2026-03-02T07:45:00+01:00",
+    "projectId": 10,
+    "parentId": 4200,
+    "authorOnTeam": true,
+    "estimatedHours": 6.0,
+    "hidden": "Hidden by the user's privacy setting."})"));
+}
+
+// What the assistant must never see, planted in the description, a comment
+// and the subject of one ticket.
+const char* const kPlanted[] = {
+    "Zaq12wsx!", "600700800", "601 701 801", "44051401359", "526-000-12-98", "PL61 1090 1014",
+    "4111 1111 1111 1111", "eyJhbGciOiJIUzI1NiJ9", "Tr0ub4dor", "hunter2", "xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa",
+    "s3cr3tT0kenValue42",
+};
+const char* const kNames[] = {"Piotr", "Zieliński", "Zielińsk", "Ewa", "Ewą", "Kowalczyk", "pzielinski",
+                              "ekowalczyk", "Anna Nowak", "@anna", "Jenkins"};
+
+TEST(TicketTool, NothingPlantedLeavesAtAnyLevel) {
+  const std::string secrets = testing_support::fixture("secrets/ticket.txt");
+  std::string html;
+  for (const std::string& line : testing_support::lines_of(secrets)) html += "<p>" + line + "</p>";
+  html += "<p>Reset: https://tracker.example.com/reset?token=s3cr3tT0kenValue42</p>";
+  html += "<p>Piotr Zieliński (@pzielinski) i Ewa Kowalczyk (@ekowalczyk) pytali Piotra i Ewę; @anna odpowie.</p>";
+  json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();
+  json::Object& ticket = *cache.as_object()->find("issues")->as_object()->find("4242")->as_object();
+  ticket.set("description", html);
+  json::Array& journals = *ticket.find("journals")->as_array();
+  journals[0].as_object()->set("notes", html);
+  journals[3].as_object()->set("notes", html);  // the user's own, with its Markdown
+
+  for (const char* level : {"full", "noPeople", "metadata"}) {
+    TicketWorld w;
+    w.world.data.write("cache.json", json::write_compact(cache));
+    w.world.data.write("agents.json", std::string(R"({"level":")") + level + R"("})");
+    const std::string reply = w.call(4242);
+    ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+    for (const char* value : kPlanted) EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << value;
+    if (std::string_view(level) != "full") {
+      for (const char* name : kNames) EXPECT_EQ(reply.find(name), std::string::npos) << level << ": " << name;
+    }
+    // The subject's phone is the description's: one number for one value.
+    const json::Value value = json::parse(reply).value();
+    EXPECT_EQ(*value.find("ticket")->find("subject"), json::Value("Logowanie nie działa, tel. [phone 1]")) << level;
+    if (std::string_view(level) != "metadata") {
+      const std::string description = *value.find("descriptionHtml")->as_string();
+      EXPECT_NE(description.find("tel. [phone 1] lub [phone 2]"), std::string::npos) << level << ": " << description;
+    }
+  }
+}
+
+TEST(TicketTool, ATicketFetchedOnDemandAnswersItsOwnFetchTime) {
+  TicketWorld w;
+  json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();
+  json::Object& root = *cache.as_object();
+  json::Value fetched = *root.find("issues")->find("4243");
+  json::Object on_demand;
+  on_demand.push_back("issue", std::move(fetched));
+  on_demand.push_back("fetchedAt", "2026-03-02T09:58:00.250+01:00");
+  on_demand.push_back("lastUsed", "2026-03-02T09:58:00+01:00");
+  json::Object by_id;
+  by_id.push_back("4243", std::move(on_demand));
+  root.set("onDemand", std::move(by_id));
+  root.find("issues")->as_object()->erase("4243");
+  w.world.data.write("cache.json", json::write_compact(cache));
+  const json::Value reply = json::parse(w.call(4243)).value();
+  ASSERT_NE(reply.find("ticket"), nullptr) << json::write_compact(reply);
+  EXPECT_EQ(*reply.find("fetchedAt"), json::Value("2026-03-02T08:58:00Z"));
+  EXPECT_EQ(*reply.find("ticket")->find("id"), json::Value(std::uint64_t{4243}));
+  EXPECT_TRUE(w.sleeper.sleeps().empty());
+}
+
+// #4243: the user wrote it but is no teammate in team.json; no parent, no
+// estimate, no hours, no reminder, no proposal.
+TEST(TicketTool, WhatATicketLacksIsNullOrEmpty) {
+  TicketWorld w;
+  w.world.data.write("team.json", R"({"people":[]})");
+  const json::Value reply = json::parse(w.call(4243)).value();
+  std::string got;
+  for (const char* key : {"parentId", "authorOnTeam", "estimatedHours", "myHours", "note", "reminders", "proposals"})
+    got += std::string(key) + "=" + json::write_compact(*reply.find(key)) + " ";
+  EXPECT_EQ(got, "parentId=null authorOnTeam=true estimatedHours=null myHours=0.0 note=null reminders=[] proposals=[] ");
+}
+
+TEST(TicketTool, Refusals) {
+  struct Case {
+    const char* what;
+    const char* file;  // in the shared folder
+    const char* text;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"a broken reminders file", "reminders.json", "{",
+       "error: The reminders file can't be read: EOF while parsing an object at line 1 column 1"},
+      {"a broken proposals file", "proposals.json", R"({"next":1,"list":5})",
+       "error: The proposals file can't be read: invalid type: integer `5`, expected a sequence at line 1 column 18"},
+      {"a refused ticket", "fetch-results.json",
+       R"({"answers":[{"id":999,"at":"2026-03-02T08:50:00Z","kind":"ticket","answer":"refused"}]})",
+       "error: Ticket #999 doesn't exist in Easy8 or you have no access to it."},
+  };
+  for (const Case& c : cases) {
+    TicketWorld w;
+    w.world.shared.write(c.file, c.text);
+    EXPECT_EQ(w.call(std::string_view(c.file) == "fetch-results.json" ? 999 : 4242), c.reply) << c.what;
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "mcp/arguments.h"
 #include "mcp/catalogue.h"
 #include "mcp/tools/my_tickets.h"
+#include "mcp/tools/on_screen.h"
 #include "mcp/tools/search.h"
 
 namespace mcp {
@@ -20,7 +21,7 @@ constexpr std::array kTools{
     ToolRow{"subtasks", entries::subtasks},
     ToolRow{"team_load", entries::team_load},
     ToolRow{"team_history", entries::team_history},
-    ToolRow{"on_screen", entries::on_screen},
+    ToolRow{"on_screen", entries::on_screen, false, with_record<ScreenArgs, screen::on_screen>},
     ToolRow{"moved_this_week", entries::moved_this_week},
     ToolRow{"my_notes", entries::my_notes},
     ToolRow{"my_day", entries::my_day},

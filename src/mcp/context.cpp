@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "privacy/mask.h"
 #include "velloran/instance.h"
+#include "velloran/memory.h"
 #include "velloran/readers.h"
 
 namespace mcp {
@@ -95,24 +96,54 @@ bool CallContext::log_comment_on() {
   return *log_comment->as_bool();
 }
 
+std::expected<mask::MaskState, ToolError> CallContext::build_mask_state(const cache::LoadedData& loaded,
+                                                                        const mask::CachePeople& people) {
+  auto masking = mask::load_mask_state(level(), state_.data, team_settings(), loaded, people);
+  if (!masking) return std::unexpected(ToolError{std::move(masking.error())});
+  if (!state_.placeholders) state_.placeholders = make_placeholder_table();
+  mask::release_placeholders(masking->placeholders);
+  masking->placeholders = state_.placeholders;
+  return std::move(*masking);
+}
+
 std::expected<mask::MaskState*, ToolError> CallContext::mask_state() {
   if (!mask_state_) {
     const auto& loaded = loaded_cache();
     if (!loaded) return std::unexpected(loaded.error());
-    CacheMemo& memo = cache_memo(state_, *loaded);
-    if (!memo.people) memo.people = mask::cache_people(**loaded);
-    auto masking = mask::load_mask_state(level(), state_.data, team_settings(), **loaded, *memo.people);
-    if (masking) {
-      if (!state_.placeholders) state_.placeholders = make_placeholder_table();
-      mask::release_placeholders(masking->placeholders);
-      masking->placeholders = state_.placeholders;
-      mask_state_.emplace(std::move(*masking));
-    } else {
-      mask_state_.emplace(std::unexpected(ToolError{std::move(masking.error())}));
-    }
+    mask_state_.emplace(build_mask_state(**loaded, cache_people()));
   }
   if (!*mask_state_) return std::unexpected(mask_state_->error());
   return &**mask_state_;
+}
+
+std::shared_ptr<const cache::LoadedData> CallContext::stored_cache() {
+  if (!stored_cache_) {
+    const auto& loaded = loaded_cache();
+    stored_cache_ = loaded ? *loaded
+                           : std::make_shared<const cache::LoadedData>(
+                                 files::read_cache(state_.data / cache::kCacheFileName));
+  }
+  return stored_cache_;
+}
+
+const mask::CachePeople& CallContext::cache_people() {
+  const auto& loaded = loaded_cache();
+  if (loaded) {
+    CacheMemo& memo = cache_memo(state_, *loaded);
+    if (!memo.people) memo.people = mask::cache_people(**loaded);
+    return *memo.people;
+  }
+  // A cache the keeper refused is not kept: its people are gathered for
+  // this call alone.
+  if (!stored_people_) stored_people_ = mask::cache_people(*stored_cache());
+  return *stored_people_;
+}
+
+std::expected<mask::MaskState*, ToolError> CallContext::stored_mask_state() {
+  if (loaded_cache()) return mask_state();
+  if (!stored_mask_state_) stored_mask_state_.emplace(build_mask_state(*stored_cache(), cache_people()));
+  if (!*stored_mask_state_) return std::unexpected(stored_mask_state_->error());
+  return &**stored_mask_state_;
 }
 
 bool executable_changed(const ServerState& state) {
@@ -138,7 +169,10 @@ std::string no_connection_text(CallContext& context) {
 }
 
 bool memory_allowed(CallContext& context) {
-  return context.state().memory_mark && context.level() != files::Level::Full;
+  if (!context.state().memory_mark || context.level() == files::Level::Full) return false;
+  // A file that does not read leaves memory on.
+  auto file = memory::read_memory_file(context.state().data);
+  return !file || file->on;
 }
 
 std::expected<mask::MaskState*, ToolError> prepare_masking(CallContext& context) { return context.mask_state(); }

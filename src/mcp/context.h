@@ -53,7 +53,7 @@ class CallContext {
   [[nodiscard]] const files::TeamSettings& team_settings();
   // `notes.json`: the user's note of each ticket, or none.
   [[nodiscard]] const std::map<std::uint64_t, files::Note>& notes();
-  // `free-notes.json`: the user's notes on no ticket, or none.
+  // `free-notes.json`: the user's notes outside tickets by id, or none.
   [[nodiscard]] const std::map<std::string, files::FreeNote>& free_notes();
   // `stash.json`: the tickets put aside, or none.
   [[nodiscard]] const std::vector<files::StashEntry>& stash();
@@ -79,7 +79,21 @@ class CallContext {
   // table; the refusal of the cache or of the pseudonym store otherwise.
   [[nodiscard]] std::expected<mask::MaskState*, ToolError> mask_state();
 
+  // For the tools that answer without a synced cache: the loaded cache when
+  // there is one, else `cache.json` as `files::read_cache` gives it (the
+  // empty cache when the file is missing or broken). Never fails.
+  [[nodiscard]] std::shared_ptr<const cache::LoadedData> stored_cache();
+  // The people `stored_cache()` names (mask::cache_people), kept with the
+  // cache while the keeper keeps it.
+  [[nodiscard]] const mask::CachePeople& cache_people();
+  // The mask state over `stored_cache()`; only the pseudonym store can
+  // refuse it.
+  [[nodiscard]] std::expected<mask::MaskState*, ToolError> stored_mask_state();
+
  private:
+  [[nodiscard]] std::expected<mask::MaskState, ToolError> build_mask_state(const cache::LoadedData& loaded,
+                                                                          const mask::CachePeople& people);
+
   ServerState& state_;
   std::optional<std::optional<std::string>> recorded_base_url_;
   std::optional<std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>> loaded_cache_;
@@ -92,6 +106,9 @@ class CallContext {
   std::optional<std::optional<files::Language>> saved_language_;
   std::optional<json::Value> agents_;
   std::optional<std::expected<mask::MaskState, ToolError>> mask_state_;
+  std::shared_ptr<const cache::LoadedData> stored_cache_;
+  std::optional<mask::CachePeople> stored_people_;
+  std::optional<std::expected<mask::MaskState, ToolError>> stored_mask_state_;
 };
 
 // True when the program file changed since start-up or cannot be read;
@@ -113,7 +130,9 @@ class CallContext {
 [[nodiscard]] std::string no_connection_text(CallContext& context);
 
 // Whether `remember` and `forget` are offered and routed, and the memory
-// paragraph is written: the memory mark is set and the level is not full.
+// paragraph is written: the memory mark is set, the level is not full and
+// `ask-memory.json` does not switch memory off (read afresh; a file that
+// does not read counts as on).
 [[nodiscard]] bool memory_allowed(CallContext& context);
 
 // The mask state of the call (see CallContext::mask_state), numbering from

@@ -55,12 +55,22 @@ std::expected<std::map<std::uint64_t, std::uint32_t>, std::string> load_pending_
   return counts;
 }
 
-std::expected<std::string, std::string> find_person(const files::TeamSettings& team, const cache::LoadedData& loaded,
+std::expected<std::string, std::string> find_person(const files::TeamSettings& team, const mask::CachePeople& people,
                                                     std::uint64_t person_id) {
   for (const files::Teammate& mate : team.people)
     if (mate.id == person_id) return mate.name;
-  if (auto seen = loaded.lookups.users.find(person_id); seen != loaded.lookups.users.end()) return seen->second;
+  for (const mask::PersonName& person : people.named)
+    if (person.id == person_id) return person.name;
   return std::unexpected(fmt::format(fmt::runtime(kUnknownPerson), person_id));
+}
+
+std::expected<std::string, std::string> find_person(CallContext& context, std::uint64_t person_id) {
+  return find_person(context.team_settings(), context.cache_people(), person_id);
+}
+
+std::expected<std::string, std::string> find_person(const files::TeamSettings& team, const cache::LoadedData& loaded,
+                                                    std::uint64_t person_id) {
+  return find_person(team, mask::cache_people(loaded), person_id);
 }
 
 json::Object restore_markers_in_map(secrets::PlaceholderTable& placeholders, const json::Object& map) {

@@ -22,8 +22,10 @@
 #include <string_view>
 
 #include "json/value.h"
+#include "mcp/context.h"
 #include "mcp/server.h"
 #include "proposals/proposals.h"
+#include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 #include "velloran/settings.h"
 
@@ -49,7 +51,17 @@ namespace mcp {
 [[nodiscard]] std::expected<std::map<std::uint64_t, std::uint32_t>, std::string> load_pending_handoffs(
     const std::filesystem::path& shared, const cache::LoadedData& loaded);
 
-// A teammate's name, else the name of a person the cached tickets name.
+// A teammate's name, else the first name under which the cache names the
+// person (its users, then the people on cached, fetched and subtask
+// tickets), so that every Person-<number> a tool hands out comes back to a
+// name; the refusal for the assistant otherwise.
+[[nodiscard]] std::expected<std::string, std::string> find_person(const files::TeamSettings& team,
+                                                                  const mask::CachePeople& people,
+                                                                  std::uint64_t person_id);
+// The same with the call's team settings and the people of its cache, kept
+// with the cache.
+[[nodiscard]] std::expected<std::string, std::string> find_person(CallContext& context, std::uint64_t person_id);
+// The same, gathering the cache's people afresh.
 [[nodiscard]] std::expected<std::string, std::string> find_person(const files::TeamSettings& team,
                                                                   const cache::LoadedData& loaded,
                                                                   std::uint64_t person_id);

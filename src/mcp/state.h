@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "platform/files.h"
 #include "privacy/mask_state.h"
 #include "privacy/secrets.h"
+#include "velloran/memory.h"
 
 namespace mcp {
 
@@ -45,6 +47,14 @@ struct CacheMemo {
   std::optional<Reactions> reactions;
 };
 
+// Loaded from `ask-memory.json` at the process's first `remember` or
+// `forget`, then changed only by them and never written back: Velloran owns
+// the file. Each tool holds the mutex from loading the list to its answer.
+struct MemoryList {
+  std::mutex mutex;
+  std::optional<memory::Memory> memory;
+};
+
 struct ServerState {
   std::filesystem::path data;
   std::filesystem::path shared;
@@ -55,6 +65,9 @@ struct ServerState {
   std::chrono::milliseconds fetch_wait_limit{8000};
   // Gates the memory tools and the memory paragraph; nothing sets it yet.
   bool memory_mark = false;
+  // The working copy of the assistant's memory that `remember` and
+  // `forget` change; shared by copies of the state.
+  std::shared_ptr<MemoryList> memory_list = std::make_shared<MemoryList>();
   // Shared by every tool of the process, so placeholders keep their numbers
   // from call to call.
   std::shared_ptr<secrets::PlaceholderTable> placeholders;

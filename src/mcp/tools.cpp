@@ -4,8 +4,12 @@
 
 #include "mcp/arguments.h"
 #include "mcp/catalogue.h"
+#include "mcp/tools/memory.h"
+#include "mcp/tools/my_day.h"
+#include "mcp/tools/my_notes.h"
 #include "mcp/tools/my_tickets.h"
 #include "mcp/tools/on_screen.h"
+#include "mcp/tools/proposals.h"
 #include "mcp/tools/search.h"
 
 namespace mcp {
@@ -23,9 +27,9 @@ constexpr std::array kTools{
     ToolRow{"team_history", entries::team_history},
     ToolRow{"on_screen", entries::on_screen, false, with_record<ScreenArgs, screen::on_screen>},
     ToolRow{"moved_this_week", entries::moved_this_week},
-    ToolRow{"my_notes", entries::my_notes},
-    ToolRow{"my_day", entries::my_day},
-    ToolRow{"proposals", entries::proposals},
+    ToolRow{"my_notes", entries::my_notes, false, without_arguments<NoArgs, my_notes>},
+    ToolRow{"my_day", entries::my_day, false, with_record<DayArgs, my_day>},
+    ToolRow{"proposals", entries::proposals, false, without_arguments<NoArgs, list_proposals>},
     ToolRow{"propose_log_time", entries::propose_log_time},
     ToolRow{"propose_estimate", entries::propose_estimate},
     ToolRow{"propose_story_points", entries::propose_story_points},
@@ -40,8 +44,8 @@ constexpr std::array kTools{
     ToolRow{"propose_roadmap", entries::propose_roadmap},
     ToolRow{"revise_proposal", entries::revise_proposal},
     ToolRow{"withdraw_proposal", entries::withdraw_proposal},
-    ToolRow{"remember", entries::remember, true},
-    ToolRow{"forget", entries::forget, true},
+    ToolRow{"remember", entries::remember, true, with_record<RememberArgs, memory::remember>},
+    ToolRow{"forget", entries::forget, true, with_record<ForgetArgs, memory::forget>},
 };
 
 }  // namespace

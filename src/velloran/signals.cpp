@@ -9,20 +9,19 @@
 namespace signals {
 namespace {
 
-// The calendar date written in `at`, in its own offset.
-std::optional<calendar::Date> written_date(const json::DateTime& at) {
-  auto instant = at.instant();
-  if (!instant) return std::nullopt;
-  const auto local = *instant + std::chrono::minutes{at.offset_minutes()};
-  return calendar::Date{std::chrono::floor<std::chrono::days>(local)};
-}
-
 bool dated_since(const Signal& s, calendar::Date since) {
   auto date = written_date(s.at);
   return date && *date >= since;
 }
 
 }  // namespace
+
+std::optional<calendar::Date> written_date(const json::DateTime& at) {
+  auto instant = at.instant();
+  if (!instant) return std::nullopt;
+  const auto local = *instant + std::chrono::minutes{at.offset_minutes()};
+  return calendar::Date{std::chrono::floor<std::chrono::days>(local)};
+}
 
 std::expected<std::vector<Signal>, store::Error> load_signals(const std::filesystem::path& shared) {
   auto file = store::load_signals(shared, kSignalsStore);

@@ -82,6 +82,10 @@ using AcceptedSet = std::set<std::pair<std::uint64_t, std::uint64_t>>;
 inline constexpr std::string_view kSignalsStore = "signals";
 inline constexpr std::string_view kAcceptedStore = "accepted";
 
+// The calendar date written in `at`, in the offset written there; none when
+// that date cannot be formed.
+[[nodiscard]] std::optional<calendar::Date> written_date(const json::DateTime& at);
+
 // The signals that read, in file order; a missing file gives none.
 [[nodiscard]] std::expected<std::vector<Signal>, store::Error> load_signals(const std::filesystem::path& shared);
 

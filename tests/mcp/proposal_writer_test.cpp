@@ -72,11 +72,30 @@ TEST(WriteProposal, AStoreFailureIsTheAnswer) {
   EXPECT_EQ(refused.error(), "invalid type: integer `3`, expected struct Proposal");
 }
 
-TEST(ProposalChecks, PeopleComeFromTheTeamFirstThenFromTheTickets) {
+TEST(ProposalChecks, PeopleComeFromTheTeamFirstThenFromTheCache) {
   files::TeamSettings team;
   team.people = {files::Teammate{5, "Anna Nowak", "anowak", {}}};
   cache::LoadedData loaded;
   loaded.lookups.users = {{5, "A. Nowak"}, {7, "Jan Kowalski"}};
+  // Seen only on tickets: the assignee of a cached one, the author of a
+  // comment on a fetched one, the author of a subtask; the first name met
+  // wins over a later spelling.
+  cache::Issue cached;
+  cached.id = 1;
+  cached.assigned_to = cache::Named{8, "Ewa Lis"};
+  loaded.issues = {{1, cached}};
+  cache::Issue fetched;
+  fetched.id = 2;
+  fetched.author = cache::Named{8, "E. Lis"};
+  cache::Journal comment;
+  comment.id = 40;
+  comment.user = cache::Named{11, "Tomasz Wójcik"};
+  fetched.journals = {comment};
+  loaded.onDemand[2].issue = fetched;
+  cache::Issue subtask;
+  subtask.id = 3;
+  subtask.author = cache::Named{12, "Olga Nowicka"};
+  loaded.subtasks[1].issues = {subtask};
   struct Case {
     std::uint64_t id;
     std::string expected;
@@ -84,11 +103,17 @@ TEST(ProposalChecks, PeopleComeFromTheTeamFirstThenFromTheTickets) {
   const Case cases[] = {
       {5, "Anna Nowak"},
       {7, "Jan Kowalski"},
+      {8, "Ewa Lis"},
+      {11, "Tomasz Wójcik"},
+      {12, "Olga Nowicka"},
       {9, "Person #9 is not known to Velloran. Pick a teammate or someone seen on the team's tickets."},
   };
+  const mask::CachePeople people = mask::cache_people(loaded);
   for (const auto& c : cases) {
-    auto name = mcp::find_person(team, loaded, c.id);
+    auto name = mcp::find_person(team, people, c.id);
     EXPECT_EQ(name ? *name : name.error(), c.expected) << c.id;
+    auto afresh = mcp::find_person(team, loaded, c.id);
+    EXPECT_EQ(afresh ? *afresh : afresh.error(), c.expected) << c.id;
   }
 }
 

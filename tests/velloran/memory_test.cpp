@@ -93,4 +93,37 @@ TEST(Memory, TheFileInTheDataFolder) {
   EXPECT_EQ(unreadable.error(), "Is a directory (os error 21)");
 }
 
+TEST(Memory, ANewMemoryNeverTakesAnIdTheListHolds) {
+  const auto at = *json::DateTime::parse("2026-03-01T10:00:00Z");
+  auto entries = [&](std::initializer_list<std::uint32_t> ids) {
+    std::vector<memory::Entry> out;
+    for (std::uint32_t id : ids) out.push_back({id, "memory " + std::to_string(id), at});
+    return out;
+  };
+  constexpr std::uint32_t kLast = 4294967295u;
+  struct Case {
+    const char* what;
+    Memory list;
+    std::string answer;  // the new id, or the refusal
+    std::uint32_t next;  // `next` afterwards
+  };
+  const Case cases[] = {
+      {"next, above every id", {true, 3, entries({1, 2})}, "3", 4},
+      {"next beside an entry with that id", {true, 5, entries({5, 2})}, "6", 7},
+      {"next below the largest id", {true, 1, entries({3})}, "4", 5},
+      {"the last id", {true, kLast, entries({1})}, "4294967295", kLast},
+      {"no id left after the last", {true, kLast, entries({kLast})},
+       "Memory has no id left for a new entry; forget or merge an entry first.", kLast},
+      {"an entry with the last id", {true, 1, entries({kLast})},
+       "Memory has no id left for a new entry; forget or merge an entry first.", 1},
+  };
+  for (const Case& c : cases) {
+    Memory list = c.list;
+    const auto change = memory::check_memory_text(list, "new", std::nullopt, at);
+    EXPECT_EQ(change ? std::to_string(change->id) : change.error(), c.answer) << c.what;
+    EXPECT_EQ(list.next, c.next) << c.what;
+    EXPECT_EQ(list.entries.size(), c.list.entries.size() + (change ? 1 : 0)) << c.what;
+  }
+}
+
 }  // namespace

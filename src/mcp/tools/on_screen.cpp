@@ -8,6 +8,7 @@
 #include "mcp/read_frame.h"
 #include "mcp/screens/budget.h"
 #include "mcp/screens/notes.h"
+#include "mcp/screens/proposals.h"
 #include "mcp/screens/search.h"
 #include "mcp/screens/stash.h"
 #include "mcp/screens/team.h"
@@ -22,7 +23,13 @@ constexpr std::string_view kNoView =
     "No screen was given. Pass view, the screen and its filters as the hand-off prompt names them.";
 constexpr std::string_view kNotYet = "The {} screen cannot be read through on_screen yet; use the other read tools.";
 
-using Built = std::expected<json::Object, mcp::ToolError>;
+// A builder's object, or the outcome that ends the call instead.
+using Built = std::expected<json::Object, mcp::ToolOutcome>;
+
+Built built(std::expected<json::Object, mcp::ToolError> object) {
+  if (!object) return std::unexpected(mcp::ToolOutcome{std::move(object.error())});
+  return std::move(*object);
+}
 
 // What a builder may take: the call's context, its loaded cache and mask
 // state, and the reply budget.
@@ -46,13 +53,16 @@ struct Builders {
     return show_stash(call.context.stash(), call.context.reminders(), call.mask, call.budget, view.query);
   }
   Built operator()(const views::Time& view) const {
-    return show_time(call.context.offline_time(), call.mask, call.budget, view.monday, view.day);
+    return built(show_time(call.context.offline_time(), call.mask, call.budget, view.monday, view.day));
   }
   Built operator()(const views::Search& view) const {
     return show_search(call.loaded, call.mask, mcp::load_team_settings(call.context), view.query, view.ids);
   }
   Built operator()(const views::Team& view) const {
     return show_team(call.loaded, call.mask, mcp::load_team_settings(call.context), view.section);
+  }
+  Built operator()(const views::Proposals& view) const {
+    return show_proposals(call.context, call.budget, view.viewing);
   }
   // Screens whose builders are not here yet.
   template <class Other>
@@ -81,10 +91,11 @@ mcp::ToolOutcome on_screen(mcp::CallContext& context, const mcp::ScreenArgs& arg
   }
 
   Call call{context, *loaded, *mask};
-  W5_TRY(reply, std::visit(Builders{call}, view));
-  reply.set("screen", std::string(kind_name(view)));
-  reply.set("fetchedAt", mcp::fetched_at(*loaded));
-  return mask::save_new_pseudonyms(*mask, json::Value(std::move(reply)));
+  Built reply = std::visit(Builders{call}, view);
+  if (!reply) return std::move(reply.error());
+  reply->set("screen", std::string(kind_name(view)));
+  reply->set("fetchedAt", mcp::fetched_at(*loaded));
+  return mask::save_new_pseudonyms(*mask, json::Value(std::move(*reply)));
 }
 
 }  // namespace screen

@@ -134,6 +134,7 @@ try {
     { kind: "notes", who: "all" },
     { kind: "stash", query: "blik" },
     { kind: "time", monday: "2025-12-08" },
+    { kind: "proposals", viewing: null },
   ];
   for (const view of views) {
     const result = await client.callTool({ name: "on_screen", arguments: { view } });

@@ -1,0 +1,73 @@
+#include "mcp/hours_context.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <utility>
+
+#include "calendar/calendar.h"
+
+namespace mcp {
+namespace {
+
+constexpr int kHorizon = 5;
+constexpr std::string_view kNoRoom = "No workday in the next {} has room for {} h; days checked: {}";
+
+calendar::Date next_day(calendar::Date day) { return std::chrono::sys_days{day} + std::chrono::days{1}; }
+
+}  // namespace
+
+calendar::Date fifth_working_day(calendar::Date day) {
+  int counted = 0;
+  while (counted < kHorizon) {
+    day = next_day(day);
+    if (calendar::is_working_day(day)) ++counted;
+  }
+  return day;
+}
+
+FreeDay find_free_day(const WeekHours& week, double hours, calendar::Date from,
+                      std::optional<std::uint64_t> excluded) {
+  const calendar::Date horizon = fifth_working_day(from);
+  std::string checked;
+  for (calendar::Date day = from; day <= horizon; day = next_day(day)) {
+    if (!calendar::is_working_day(day)) continue;
+    const json::Object record = read_week_hours(week, day, from, excluded);
+    const double* left = record.find("left")->as_float();
+    if (left && *left >= hours) return day;
+    if (!checked.empty()) checked += ", ";
+    checked += calendar::format_ymd(day);
+    checked += left ? fmt::format(" {} h", *left) : std::string(" unknown");
+  }
+  return NoRoom{fmt::format(fmt::runtime(kNoRoom), kHorizon, hours, checked)};
+}
+
+std::expected<FreeDay, std::string> find_free_day(const ServerState& state, double hours, calendar::Date from,
+                                                  std::optional<std::uint64_t> excluded) {
+  W5_TRY(week, load_week_hours(state));
+  return find_free_day(week, hours, from, excluded);
+}
+
+void hours_context(const WeekHours& week, json::Object& reply, std::optional<std::uint64_t> excluded, double hours,
+                   calendar::Date day, calendar::Date today) {
+  reply.set("myDay", read_week_hours(week, day, today, std::nullopt));
+  const json::Object without = read_week_hours(week, day, today, excluded);
+  const double* left = without.find("left")->as_float();
+  if (!left || !(hours > *left)) return;
+  const FreeDay free = find_free_day(week, hours, today, excluded);
+  const auto* found = std::get_if<calendar::Date>(&free);
+  json::Object over;
+  over.push_back("left", *left);
+  over.push_back("nextFree", found ? json::Value(calendar::format_ymd(*found)) : json::Value());
+  reply.set("over", std::move(over));
+}
+
+std::expected<void, std::string> hours_context(const ServerState& state, json::Object& reply,
+                                               std::optional<std::uint64_t> excluded, double hours,
+                                               calendar::Date day, calendar::Date today) {
+  W5_TRY(week, load_week_hours(state));
+  hours_context(week, reply, excluded, hours, day, today);
+  return {};
+}
+
+}  // namespace mcp

@@ -1,8 +1,8 @@
 // One `on_screen` call per screen through the dispatcher, masking included,
 // on a large team's folders (5,000 tickets with 20 journals each) with 500
-// ticket notes, 500 free notes, 500 stashed tickets, 100 reminders and a
-// saved week, against `cache::load_cache` of the same folders in the same
-// run. The calls repeat on the unchanged cache, as a session's later calls
+// ticket notes, 500 free notes, 500 stashed tickets, 100 reminders, a saved
+// week and 40 pending proposals, against `cache::load_cache` of the same
+// folders in the same run. The calls repeat on the unchanged cache, as a session's later calls
 // do; every one reads its own files afresh.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -56,6 +56,13 @@ const bench_data::Folders& folders() {
     write(out.data() / "stash.json", stash + "]");
     write(out.shared() / "reminders.json", reminders + "]}");
     write(out.data() / "timesheets.json", week);
+    std::string proposals = R"({"next":41,"list":[)";
+    for (int i = 1; i <= 40; ++i)
+      proposals += fmt::format(
+          R"({}{{"id":{},"createdAt":"2025-12-09T09:00:00Z","source":"agent","issueId":{},"subject":"Zgłoszenie {}",)"
+          R"("why":"Klient czeka od tygodnia","kind":"comment","text":"Dzień dobry, sprawdzamy to."}})",
+          i > 1 ? "," : "", i, i, i);
+    write(out.shared() / "proposals.json", proposals + "]}");
     return out;
   }();
   return generated;
@@ -88,6 +95,7 @@ BENCHMARK_CAPTURE(
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(screen, notes, R"({"kind":"notes","who":"all","query":"klient"})")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(screen, stash, R"({"kind":"stash","query":"x"})")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(screen, proposals, R"({"kind":"proposals","viewing":3})")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(screen, time, R"({"kind":"time","monday":"2026-03-02"})")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <span>
 
 #include "calendar/calendar_types.h"
+#include "json/record.h"
 
 namespace absence {
 
@@ -33,3 +34,10 @@ struct Absent {
 [[nodiscard]] std::optional<Absent> next_absence(std::span<const calendar::Date> days, calendar::Date today);
 
 }  // namespace absence
+
+template <>
+struct json::Record<absence::Absent> {
+  static constexpr std::string_view name = "Absent";
+  static constexpr auto fields = std::tuple{json::required("from", &absence::Absent::from),
+                                            json::required("until", &absence::Absent::until)};
+};

@@ -30,6 +30,7 @@
 
 #include "analytics/sprint_report.h"
 #include "calendar/calendar_types.h"
+#include "json/record.h"
 #include "velloran/cache_records.h"
 #include "velloran/history.h"
 #include "velloran/settings.h"
@@ -163,3 +164,36 @@ struct TeamHistory {
                                         const files::TeamSettings& team, calendar::Timestamp now);
 
 }  // namespace team_history
+
+// How screens write these (see mcp/screens/records.h).
+template <>
+struct json::Record<screen::Usual> {
+  static constexpr std::string_view name = "Usual";
+  static constexpr auto fields = std::tuple{json::required("p50", &screen::Usual::p50),
+                                            json::required("p85", &screen::Usual::p85),
+                                            json::required("n", &screen::Usual::n)};
+};
+template <>
+struct json::Record<screen::Asked> {
+  static constexpr std::string_view name = "Asked";
+  static constexpr auto fields = std::tuple{json::required("on", &screen::Asked::on)};
+};
+template <>
+struct json::Record<screen::BlockedBy> {
+  static constexpr std::string_view name = "BlockedBy";
+  static constexpr auto fields = std::tuple{json::required("id", &screen::BlockedBy::id)};
+};
+template <>
+struct json::Record<screen::LastChange> {
+  static constexpr std::string_view name = "LastChange";
+  static constexpr auto fields = std::tuple{json::required("on", &screen::LastChange::on)};
+};
+template <>
+struct json::Tagged<screen::Detail> {
+  static constexpr std::string_view name = "Detail";
+  static constexpr std::array<std::string_view, 3> words{"asked", "blockedBy", "lastChange"};
+};
+template <>
+struct json::Words<team_history::ReasonKind> {
+  static constexpr std::array<std::string_view, 5> words{"blocked", "answer", "acceptance", "unowned", "quiet"};
+};

@@ -5,6 +5,7 @@ namespace json {
 namespace {
 
 constexpr std::string_view kDateTimeExpected = "an RFC 3339 formatted date and time string";
+constexpr std::string_view kDateExpected = "a formatted date string";
 
 }  // namespace
 
@@ -85,6 +86,15 @@ bool Codec<DateTime>::read(ValueReader& in, const Value& v, DateTime& out) {
   const std::string* s = v.as_string();
   if (!s) return in.fail(invalid_type(found_value(v), kDateTimeExpected));
   auto parsed = DateTime::parse(*s);
+  if (!parsed) return in.fail(std::move(parsed.error()));
+  out = *parsed;
+  return true;
+}
+
+bool Codec<Date>::read(ValueReader& in, const Value& v, Date& out) {
+  const std::string* s = v.as_string();
+  if (!s) return in.fail(invalid_type(found_value(v), kDateExpected));
+  auto parsed = Date::parse(*s);
   if (!parsed) return in.fail(std::move(parsed.error()));
   out = *parsed;
   return true;

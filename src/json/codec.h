@@ -81,6 +81,12 @@ class ValueReader {
   [[nodiscard]] const Error& error() const { return error_; }
   [[nodiscard]] Error take_error() { return std::move(error_); }
 
+  // Set while the variant of a union declared `buffered` is read (see
+  // record.h): a word named by an object's key may then carry an empty
+  // object as well as null, and a positional form with elements left over
+  // is counted against the record's own length.
+  bool buffered = false;
+
  private:
   Error error_;
 };
@@ -288,6 +294,14 @@ struct Codec<Object> {
   static bool read(PullReader& in, Object& out);
   static bool read(ValueReader& in, const Value& v, Object& out);
   static Value write(const Object& o) { return o; }
+};
+
+// A day written "YYYY-MM-DD"; refused as "a formatted date string".
+template <>
+struct Codec<Date> {
+  static bool read(PullReader& in, Date& out) { return read_via_value(in, out); }
+  static bool read(ValueReader& in, const Value& v, Date& out);
+  static Value write(const Date& d) { return d.to_string(); }
 };
 
 // RFC 3339 text with a UTC offset.
@@ -559,7 +573,9 @@ struct Codec<T> {
       if (o->size() != 1) return in.fail(invalid_value("map", "map with a single key"));
       const auto& [word, unit] = *o->begin();
       if (!detail::read_identifier(in, Value(word), words(), index)) return false;
-      if (!unit.is_null()) return in.fail(invalid_type(found_value(unit), "unit"));
+      const Object* empty = unit.as_object();
+      if (!unit.is_null() && !(in.buffered && empty != nullptr && empty->empty()))
+        return in.fail(invalid_type(found_value(unit), "unit"));
     } else if (v.is_string()) {
       if (!detail::read_identifier(in, v, words(), index)) return false;
     } else {
@@ -801,7 +817,11 @@ struct Codec<T> {
       }() && ...);
     }(std::make_index_sequence<N>{});
     if (!ok) return false;
-    if (next < items.size()) return in.fail(invalid_length(items.size(), "fewer elements in array"));
+    if (next < items.size()) {
+      if (in.buffered)
+        return in.fail(invalid_length(items.size(), fmt::format("{} element{} in sequence", N, N == 1 ? "" : "s")));
+      return in.fail(invalid_length(items.size(), "fewer elements in array"));
+    }
     return true;
   }
 
@@ -901,8 +921,15 @@ struct Codec<T> {
 
   static std::string expected() { return fmt::format("internally tagged enum {}", U::name); }
   static constexpr std::span<const std::string_view> words() { return U::words; }
+  static constexpr bool buffered = [] {
+    if constexpr (requires { U::buffered; })
+      return static_cast<bool>(U::buffered);
+    else
+      return false;
+  }();
 
   static bool read(PullReader& in, T& out) {
+    if constexpr (buffered) return read_via_value(in, out);
     const int c = in.peek();
     if (c == '{') {
       if (!in.enter()) return false;
@@ -965,6 +992,14 @@ struct Codec<T> {
   }
 
   static bool read(ValueReader& in, const Value& v, T& out) {
+    if constexpr (buffered) {
+      if (!in.buffered) {
+        in.buffered = true;
+        const bool ok = read(in, v, out);
+        in.buffered = false;
+        return ok;
+      }
+    }
     if (const Object* o = v.as_object()) {
       const Value* tag = o->find(kTag);
       if (!tag) return in.fail(missing_field(kTag));
@@ -1055,7 +1090,7 @@ struct Codec<T> {
 
   static bool read(ValueReader& in, const Value& v, T& out) {
     const bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return (try_form<I>(v, out) || ...);
+      return (try_form<I>(v, out, in.buffered) || ...);
     }(std::make_index_sequence<N>{});
     if (ok) return true;
     return in.fail(fmt::format("data did not match any variant of untagged enum {}", Untagged<T>::name));
@@ -1067,10 +1102,11 @@ struct Codec<T> {
 
  private:
   template <std::size_t I>
-  static bool try_form(const Value& v, T& out) {
+  static bool try_form(const Value& v, T& out, bool buffered) {
     using Form = std::variant_alternative_t<I, T>;
     Form form{};
     ValueReader attempt;
+    attempt.buffered = buffered;
     if (!Codec<Form>::read(attempt, v, form)) return false;
     out.template emplace<I>(std::move(form));
     return true;

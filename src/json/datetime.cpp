@@ -94,6 +94,30 @@ std::expected<void, std::string_view> parse_parts(std::string_view text, std::ch
 
 }  // namespace
 
+std::expected<Date, std::string> Date::parse(std::string_view text) {
+  Cursor c(text);
+  int field[3];
+  constexpr int kWidths[3] = {4, 2, 2};
+  for (int k = 0; k < 3; ++k) {
+    auto v = c.digits(kWidths[k]);
+    if (!v) return std::unexpected(std::string(v.error()));
+    field[k] = *v;
+    if (k < 2)
+      if (auto sep = c.expect("-"); !sep) return std::unexpected(std::string(sep.error()));
+  }
+  if (!c.at_end()) return std::unexpected(std::string(kTooLong));
+  using namespace std::chrono;
+  const year_month_day date{year{field[0]}, month{static_cast<unsigned>(field[1])},
+                            std::chrono::day{static_cast<unsigned>(field[2])}};
+  if (!date.ok()) return std::unexpected(std::string(kOutOfRange));
+  return Date{date};
+}
+
+std::string Date::to_string() const {
+  return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                     static_cast<unsigned>(day.day()));
+}
+
 DateTime DateTime::from_utc(Instant instant) {
   DateTime dt;
   dt.seconds_ = std::chrono::floor<std::chrono::seconds>(instant);

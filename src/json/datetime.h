@@ -18,6 +18,16 @@
 
 namespace json {
 
+// A calendar day, read and written "YYYY-MM-DD".
+struct Date {
+  std::chrono::year_month_day day;
+
+  // The day, or the reason the text is not one, in the words of DateTime::parse.
+  [[nodiscard]] static std::expected<Date, std::string> parse(std::string_view text);
+  [[nodiscard]] std::string to_string() const;
+  friend bool operator==(const Date&, const Date&) = default;
+};
+
 class DateTime {
  public:
   using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;

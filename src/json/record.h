@@ -42,6 +42,9 @@
 //   };
 //   (each alternative has its own json::Record with name "LogTime", ...; its
 //   positional length text reads "struct variant Action::LogTime with N elements")
+//   // static constexpr bool buffered = true;  // read as a whole value first:
+//   // inside, a word's key may carry {} as well as null, and a positional form
+//   // with too many elements reads "invalid length 2, expected 1 element in sequence"
 //
 // Untagged unions are std::variant whose forms are tried in order:
 //
@@ -59,7 +62,7 @@
 //
 // Value types understood everywhere: bool, std::uint32_t, std::uint64_t,
 // std::int32_t, std::int64_t, double, std::string, json::Value (untyped),
-// json::DateTime (RFC 3339 with offset), std::optional<T>, std::vector<T>,
+// json::DateTime (RFC 3339 with offset), json::Date ("YYYY-MM-DD"), std::optional<T>, std::vector<T>,
 // std::set<T> (from an array, repeats held once),
 // std::map<std::string, T> and std::map<integer, T> (maps keyed by text or by
 // number), records, word lists, tagged and untagged unions. Another value type

@@ -67,6 +67,24 @@ const std::map<std::string, files::FreeNote>& CallContext::free_notes() {
   return *free_notes_;
 }
 
+const std::vector<files::StashEntry>& CallContext::stash() {
+  if (!stash_) stash_ = files::read_stash(state_.data / files::kStashFile);
+  return *stash_;
+}
+
+const std::vector<ticket_reminders::Reminder>& CallContext::reminders() {
+  if (!reminders_) {
+    auto file = ticket_reminders::load_reminders(state_.shared);
+    reminders_ = file ? std::move(file->reminders) : std::vector<ticket_reminders::Reminder>{};
+  }
+  return *reminders_;
+}
+
+const offline::OfflineTime& CallContext::offline_time() {
+  if (!offline_time_) offline_time_ = offline::load_offline_time(state_.data);
+  return *offline_time_;
+}
+
 std::optional<files::Language> CallContext::saved_language() {
   if (!saved_language_) saved_language_ = files::read_lang(state_.data / files::kLangFile);
   return *saved_language_;

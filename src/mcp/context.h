@@ -26,7 +26,9 @@
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 #include "velloran/notes.h"
+#include "velloran/offline.h"
 #include "velloran/settings.h"
+#include "velloran/ticket_reminders.h"
 
 namespace mcp {
 
@@ -59,6 +61,13 @@ class CallContext {
   [[nodiscard]] const std::map<std::uint64_t, files::Note>& notes();
   // `free-notes.json`: the user's notes outside tickets by id, or none.
   [[nodiscard]] const std::map<std::string, files::FreeNote>& free_notes();
+  // `stash.json`: the tickets put aside, or none.
+  [[nodiscard]] const std::vector<files::StashEntry>& stash();
+  // The ticket reminders of the shared folder; none when the file is missing,
+  // cannot be read or does not parse.
+  [[nodiscard]] const std::vector<ticket_reminders::Reminder>& reminders();
+  // The saved weeks of `timesheets.json` and the queue of `time-queue.json`.
+  [[nodiscard]] const offline::OfflineTime& offline_time();
   // `lang.json`: English, Polish or none.
   [[nodiscard]] std::optional<files::Language> saved_language();
   // The language of texts for the user; none counts as English.
@@ -97,6 +106,9 @@ class CallContext {
   std::optional<files::TeamSettings> team_settings_;
   std::optional<std::map<std::uint64_t, files::Note>> notes_;
   std::optional<std::map<std::string, files::FreeNote>> free_notes_;
+  std::optional<std::vector<files::StashEntry>> stash_;
+  std::optional<std::vector<ticket_reminders::Reminder>> reminders_;
+  std::optional<offline::OfflineTime> offline_time_;
   std::optional<std::optional<files::Language>> saved_language_;
   std::optional<json::Value> agents_;
   std::optional<std::expected<mask::MaskState, ToolError>> mask_state_;

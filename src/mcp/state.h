@@ -16,6 +16,7 @@
 #include <string>
 
 #include "cache/cache.h"
+#include "mcp/screens/view.h"
 #include "platform/files.h"
 #include "privacy/mask_state.h"
 #include "privacy/secrets.h"
@@ -74,6 +75,8 @@ struct ServerState {
   // calendar and the zone are unchanged.
   std::shared_ptr<cache::CacheKeeper> cache_keeper = std::make_shared<cache::CacheKeeper>();
   std::shared_ptr<CacheMemo> cache_memo;
+  // The screen `on_screen` shows when a call passes no view; nothing sets it.
+  std::optional<screen::View> fallback_view;
 };
 
 // The memo of this loaded cache: the kept one while it is the same cache,

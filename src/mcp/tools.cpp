@@ -8,6 +8,7 @@
 #include "mcp/tools/my_day.h"
 #include "mcp/tools/my_notes.h"
 #include "mcp/tools/my_tickets.h"
+#include "mcp/tools/on_screen.h"
 #include "mcp/tools/proposals.h"
 #include "mcp/tools/search.h"
 #include "mcp/tools/subtasks.h"
@@ -26,7 +27,7 @@ constexpr std::array kTools{
     ToolRow{"subtasks", entries::subtasks, false, with_id<IdArgs, subtasks>},
     ToolRow{"team_load", entries::team_load},
     ToolRow{"team_history", entries::team_history},
-    ToolRow{"on_screen", entries::on_screen},
+    ToolRow{"on_screen", entries::on_screen, false, with_record<ScreenArgs, screen::on_screen>},
     ToolRow{"moved_this_week", entries::moved_this_week},
     ToolRow{"my_notes", entries::my_notes, false, without_arguments<NoArgs, my_notes>},
     ToolRow{"my_day", entries::my_day, false, with_record<DayArgs, my_day>},

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "json/reader.h"
 #include "json/writer.h"
 
 // Test records, shaped like the ones the program reads.
@@ -851,6 +852,27 @@ TEST(Record, MapsKeyedByTextOrNumber) {
     if (!c.from_value.empty()) {
       EXPECT_EQ(value_error<Stamp>(c.text), c.from_value) << c.text;
     }
+  }
+}
+
+TEST(Record, Dates) {
+  struct DateCase {
+    std::string_view value, read;  // the day written back, or the refusal
+  };
+  const DateCase cases[] = {
+      {R"("2026-01-05")", "2026-01-05"},
+      {R"("2024-02-29")", "2024-02-29"},
+      {R"("2026-03")", "premature end of input"},
+      {R"("2026-3-01")", "input contains invalid characters"},
+      {R"("2026-02-29")", "input is out of range"},
+      {R"("2026-03-02T10:00")", "trailing input"},
+      {"5", "invalid type: integer `5`, expected a formatted date string"},
+  };
+  for (const auto& c : cases) {
+    auto text = json::read<json::Date>(c.value);
+    auto value = json::from_value<json::Date>(*json::parse(c.value));
+    EXPECT_EQ(value ? value->to_string() : value.error().text, c.read) << c.value;
+    EXPECT_EQ(text ? text->to_string() : text.error().text, c.read) << c.value;
   }
 }
 

@@ -151,10 +151,29 @@ try {
           `${what}: the structured content differs from the text`);
     check(expected(result.structuredContent), `${what}: ${JSON.stringify(result.structuredContent)}`);
   }
+  // The screens on the same folders: an object equal to the text, named by the view's kind.
+  const views = [
+    { kind: "team", section: "people" },
+    { kind: "search", query: "koszyk", ids: [4101, 9999] },
+    { kind: "notes", who: "all" },
+    { kind: "stash", query: "blik" },
+    { kind: "time", monday: "2025-12-08" },
+    { kind: "proposals", viewing: null },
+  ];
+  for (const view of views) {
+    const result = await client.callTool({ name: "on_screen", arguments: { view } });
+    const what = `on_screen ${JSON.stringify(view)}`;
+    check(result.isError === undefined, `${what}: ${JSON.stringify(result)}`);
+    const content = result.structuredContent;
+    check(content !== null && typeof content === "object" && !Array.isArray(content), `${what}: no object`);
+    check(JSON.stringify(JSON.parse(result.content[0].text)) === JSON.stringify(content),
+          `${what}: the structured content differs from the text`);
+    check(content.screen === view.kind, `${what}: screen ${content.screen}`);
+  }
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, and six screens`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

@@ -1,0 +1,58 @@
+#include "mcp/screens/time.h"
+
+#include "calendar/calendar_types.h"
+#include "mcp/screens/budget.h"
+#include "privacy/mask_text.h"
+
+namespace screen {
+namespace {
+
+constexpr std::string_view kNoSavedWeek =
+    "Velloran keeps no saved copy of this week on this computer; it can be read only on the My time screen in "
+    "Velloran.";
+
+}  // namespace
+
+json::Object time_entry_row(const files::Entry& entry, const files::Timesheet& week, mask::MaskState& mask,
+                            bool show_texts) {
+  json::Object row;
+  row.push_back("issueId", entry.issueId ? json::Value(*entry.issueId) : json::Value());
+  json::Value subject;
+  if (entry.issueId)
+    if (auto name = week.tickets.find(*entry.issueId); name != week.tickets.end())
+      subject = mask::mask_text_own_table(mask, name->second.subject);
+  row.push_back("subject", std::move(subject));
+  row.push_back("project", mask::mask_text_own_table(mask, entry.projectName));
+  row.push_back("activity", entry.activityName);
+  row.push_back("day", entry.spentOn);
+  row.push_back("hours", entry.hours);
+  if (show_texts && !entry.comments.empty()) row.push_back("comment", mask::mask_text_own_table(mask, entry.comments));
+  return row;
+}
+
+std::expected<json::Object, mcp::ToolError> show_time(const offline::OfflineTime& offline, mask::MaskState& mask,
+                                                      std::size_t& budget, const json::Date& monday,
+                                                      const std::optional<json::Date>& day) {
+  auto found = offline::find_offline_entry(offline, monday.day);
+  if (!found) return std::unexpected(mcp::ToolError{std::string(kNoSavedWeek)});
+  const files::Timesheet week =
+      offline::apply_time_queue(offline, std::move(found->first), false, std::move(found->second));
+  const bool show_texts = mask.level != files::Level::Metadata;
+  json::Array rows;
+  for (std::size_t i = 0; i < week.entries.size() && i < kMaxRows; ++i)
+    rows.push_back(time_entry_row(week.entries[i], week, mask, show_texts));
+  FittedList fitted = fit_rows(std::move(rows), week.entries.size(), budget);
+
+  json::Object reply;
+  reply.push_back("monday", monday.to_string());
+  reply.push_back("day", day ? json::Value(day->to_string()) : json::Value());
+  reply.push_back("entries", std::move(fitted.rows));
+  reply.push_back("entriesMore", fitted.more);
+  reply.push_back("pending", week.pending.size());
+  reply.push_back("failed", week.failed.size());
+  reply.push_back("asOf", week.asOf ? json::Value(*week.asOf) : json::Value());
+  reply.push_back("usualDay", week.usualDay ? json::Value(*week.usualDay) : json::Value());
+  return reply;
+}
+
+}  // namespace screen

@@ -1,0 +1,101 @@
+#include "mcp/tools/on_screen.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <variant>
+
+#include "mcp/read_frame.h"
+#include "mcp/screens/budget.h"
+#include "mcp/screens/notes.h"
+#include "mcp/screens/proposals.h"
+#include "mcp/screens/search.h"
+#include "mcp/screens/stash.h"
+#include "mcp/screens/team.h"
+#include "mcp/screens/time.h"
+#include "mcp/screens/view.h"
+#include "privacy/labels.h"
+
+namespace screen {
+namespace {
+
+constexpr std::string_view kNoView =
+    "No screen was given. Pass view, the screen and its filters as the hand-off prompt names them.";
+constexpr std::string_view kNotYet = "The {} screen cannot be read through on_screen yet; use the other read tools.";
+
+// A builder's object, or the outcome that ends the call instead.
+using Built = std::expected<json::Object, mcp::ToolOutcome>;
+
+Built built(std::expected<json::Object, mcp::ToolError> object) {
+  if (!object) return std::unexpected(mcp::ToolOutcome{std::move(object.error())});
+  return std::move(*object);
+}
+
+// What a builder may take: the call's context, its loaded cache and mask
+// state, and the reply budget.
+struct Call {
+  mcp::CallContext& context;
+  const cache::LoadedData& loaded;
+  mask::MaskState& mask;
+  std::size_t budget = kReplyBudget;
+};
+
+// The dispatch table: one overload per screen whose builder is built.
+struct Builders {
+  Call& call;
+
+  Built operator()(const views::Notes& view) const {
+    auto& c = call.context;
+    return show_notes(c.notes(), c.free_notes(), call.loaded, mcp::load_team_settings(c), call.mask, call.budget,
+                      view.who, view.query);
+  }
+  Built operator()(const views::Stash& view) const {
+    return show_stash(call.context.stash(), call.context.reminders(), call.mask, call.budget, view.query);
+  }
+  Built operator()(const views::Time& view) const {
+    return built(show_time(call.context.offline_time(), call.mask, call.budget, view.monday, view.day));
+  }
+  Built operator()(const views::Search& view) const {
+    return show_search(call.loaded, call.mask, mcp::load_team_settings(call.context), view.query, view.ids);
+  }
+  Built operator()(const views::Team& view) const {
+    return show_team(call.loaded, call.mask, mcp::load_team_settings(call.context), view.section);
+  }
+  Built operator()(const views::Proposals& view) const {
+    return show_proposals(call.context, call.budget, view.viewing);
+  }
+  // Screens whose builders are not here yet.
+  template <class Other>
+  Built operator()(const Other&) const {
+    return std::unexpected(mcp::ToolError{fmt::format(fmt::runtime(kNotYet), kind_name(View{Other{}}))});
+  }
+};
+
+}  // namespace
+
+mcp::ToolOutcome on_screen(mcp::CallContext& context, const mcp::ScreenArgs& args) {
+  W5_TRY(base_url, mcp::check_server(context));
+  (void)base_url;
+  W5_TRY(loaded, context.loaded_cache());
+  W5_TRY(mask, context.mask_state());
+
+  View view;
+  if (args.view && !args.view->is_null()) {
+    auto resolved = resolve_view(*mask, *args.view);
+    if (!resolved) return mcp::ToolError{std::move(resolved.error())};
+    view = std::move(*resolved);
+  } else if (context.state().fallback_view) {
+    view = *context.state().fallback_view;
+  } else {
+    return mcp::ToolError{std::string(kNoView)};
+  }
+
+  Call call{context, *loaded, *mask};
+  Built reply = std::visit(Builders{call}, view);
+  if (!reply) return std::move(reply.error());
+  reply->set("screen", std::string(kind_name(view)));
+  reply->set("fetchedAt", mcp::fetched_at(*loaded));
+  return mask::save_new_pseudonyms(*mask, json::Value(std::move(*reply)));
+}
+
+}  // namespace screen

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "privacy/mask.h"
 #include "velloran/instance.h"
+#include "velloran/on_demand.h"
 #include "velloran/readers.h"
 
 namespace mcp {
@@ -18,16 +19,25 @@ constexpr texts::ByLanguage<std::string_view> kNoConnection{
 
 }  // namespace
 
+const instance::LoadedInstance& CallContext::instance_record() {
+  if (!instance_) instance_ = instance::load_instance(state_.shared);
+  return *instance_;
+}
+
+cache::CacheFileView& CallContext::cache_file() {
+  if (!cache_file_) cache_file_.emplace(state_.data);
+  return *cache_file_;
+}
+
 const std::optional<std::string>& CallContext::recorded_base_url() {
-  if (!recorded_base_url_) {
-    recorded_base_url_ = state_.cache_keeper->recorded_base_url(state_.data);
-  }
+  if (!recorded_base_url_) recorded_base_url_ = state_.cache_keeper->recorded_base_url(cache_file());
   return *recorded_base_url_;
 }
 
 const std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>& CallContext::loaded_cache() {
   if (!loaded_cache_) {
-    auto loaded = state_.cache_keeper->load(state_.data, state_.shared);
+    auto loaded = state_.cache_keeper->load(
+        cache_file(), {on_demand::load_people(state_.shared), instance::resolved_status_id(instance_record())});
     if (loaded) {
       loaded_cache_.emplace(std::move(*loaded));
     } else {
@@ -78,7 +88,8 @@ std::expected<mask::MaskState*, ToolError> CallContext::mask_state() {
     if (!loaded) return std::unexpected(loaded.error());
     CacheMemo& memo = cache_memo(state_, *loaded);
     if (!memo.people) memo.people = mask::cache_people(**loaded);
-    auto masking = mask::load_mask_state(level(), state_.data, team_settings(), **loaded, *memo.people);
+    auto masking =
+        mask::load_mask_state(level(), state_.data, team_settings(), **loaded, *memo.people, saved_language());
     if (masking) {
       if (!state_.placeholders) state_.placeholders = make_placeholder_table();
       mask::release_placeholders(masking->placeholders);
@@ -103,7 +114,7 @@ const files::TeamSettings& load_team_settings(CallContext& context) { return con
 bool is_log_comment_on(CallContext& context) { return context.log_comment_on(); }
 
 std::expected<std::string, ToolError> check_server(CallContext& context) {
-  auto base_url = instance::read_base_url(context.state().shared);
+  auto base_url = instance::base_url(context.instance_record());
   if (!base_url) return std::unexpected(ToolError{no_connection_text(context)});
   const auto& recorded = context.recorded_base_url();
   if (!recorded || *recorded == *base_url) return *base_url;

@@ -197,17 +197,14 @@ std::optional<Rule> rule_of_file(std::string_view file) {
 // --- The listed changes of a zone file ---
 //
 // A zone file (TZif) lists the instants at which the offset changed and,
-// for each, the type of local time that began: its offset, whether it is
-// summer time and its abbreviation. Before the first change the first
-// standard-time type holds. Version 2 and later files carry the list twice,
+// for each, the type of local time that began: its offset and whether it is
+// summer time (and an abbreviation, which nothing here needs). Before the
+// first change the first standard-time type holds. Version 2 and later files carry the list twice,
 // with 32-bit and then with 64-bit instants; the second one is read.
 
 struct LocalType {
   seconds offset{0};
   bool summer = false;
-  std::string_view abbreviation;  // into the file's text
-
-  friend bool operator==(const LocalType&, const LocalType&) = default;
 };
 
 // A period of one offset, from `begin` to the next period's begin.
@@ -222,7 +219,6 @@ class TzifText {
 
   [[nodiscard]] bool has(std::size_t n) const { return s_.size() - i_ >= n; }
   void skip(std::size_t n) { i_ += n; }
-  [[nodiscard]] std::size_t at() const { return i_; }
   std::uint64_t big_endian(std::size_t n) {
     std::uint64_t v = 0;
     for (std::size_t k = 0; k < n; ++k) v = (v << 8) | static_cast<unsigned char>(s_[i_ + k]);
@@ -278,17 +274,11 @@ std::optional<std::vector<Listed>> listed_periods(std::string_view file) {
   }
   std::vector<std::size_t> indices(counts->times);
   for (auto& index : indices) index = static_cast<std::size_t>(in.big_endian(1));
-  const std::size_t types_at = in.at();
   std::vector<LocalType> types(counts->types);
-  const std::string_view chars = file.substr(types_at + counts->types * 6, counts->chars);
   for (auto& type : types) {
-    type.offset = seconds{static_cast<std::int32_t>(in.big_endian(4))};
+    type.offset = seconds{static_cast<std::int32_t>(static_cast<std::uint32_t>(in.big_endian(4)))};
     type.summer = in.big_endian(1) != 0;
-    const std::size_t abbreviation = static_cast<std::size_t>(in.big_endian(1));
-    if (abbreviation < chars.size()) {
-      const std::string_view rest = chars.substr(abbreviation);
-      type.abbreviation = rest.substr(0, rest.find('\0'));
-    }
+    in.skip(1);  // the abbreviation
   }
   for (std::size_t index : indices)
     if (index >= types.size()) return std::nullopt;

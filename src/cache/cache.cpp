@@ -250,8 +250,7 @@ struct Fresh {
   platform::FileIdentity file;
 };
 
-std::expected<Fresh, LoadError> read_and_derive(const std::filesystem::path& file) {
-  auto mapped = platform::MappedFile::open(file);
+std::expected<Fresh, LoadError> read_and_derive(const std::expected<platform::MappedFile, platform::FileError>& mapped) {
   if (!mapped) return std::unexpected(LoadError{std::string(kNotSyncedText), std::nullopt});
   auto loaded = parse_cache(mapped->text());
   if (!loaded) return std::unexpected(LoadError{std::string(kNotSyncedText), std::move(loaded.error())});
@@ -262,9 +261,27 @@ std::expected<Fresh, LoadError> read_and_derive(const std::filesystem::path& fil
 
 }  // namespace
 
+std::optional<platform::FileIdentity> CacheFileView::identity() {
+  if (mapped_ && *mapped_) return (*mapped_)->identity();
+  if (!looked_) {
+    auto stamp = platform::file_identity(file_);
+    looked_ = stamp ? std::optional(*stamp) : std::nullopt;
+  }
+  return *looked_;
+}
+
+const std::expected<platform::MappedFile, platform::FileError>& CacheFileView::mapped() {
+  if (!mapped_) mapped_ = platform::MappedFile::open(file_);
+  return *mapped_;
+}
+
+SharedFacts read_shared_facts(const std::filesystem::path& shared) {
+  return SharedFacts{on_demand::load_people(shared), instance::read_resolved_status_id(shared)};
+}
+
 std::expected<LoadedData, LoadError> load_cache(const std::filesystem::path& data,
                                                 const std::filesystem::path& shared) {
-  auto fresh = read_and_derive(data / kCacheFileName);
+  auto fresh = read_and_derive(platform::MappedFile::open(data / kCacheFileName));
   if (!fresh) return std::unexpected(std::move(fresh.error()));
   fresh->loaded.lookups.shared_people = on_demand::load_people(shared);
   fresh->loaded.lookups.resolved_override = instance::read_resolved_status_id(shared);
@@ -283,51 +300,57 @@ struct CacheKeeper::Identity {
   }
 };
 
-std::expected<std::shared_ptr<const LoadedData>, LoadError> CacheKeeper::load(const std::filesystem::path& data,
-                                                                               const std::filesystem::path& shared) {
-  const std::filesystem::path file = data / kCacheFileName;
-  auto people = on_demand::load_people(shared);
-  auto resolved = instance::read_resolved_status_id(shared);
-
+std::expected<std::shared_ptr<const LoadedData>, LoadError> CacheKeeper::load(CacheFileView& file,
+                                                                               SharedFacts shared) {
   auto now = std::make_shared<Identity>();
   now->calendar = calendar::shared_calendar();
   now->zone = platform::zone_name();
-  auto stamp = platform::file_identity(file);
+  const auto stamp = file.identity();
   if (stamp) now->file = *stamp;
   if (!(stamp && identity_ && kept_ && identity_->same_world(*now))) {
     identity_.reset();
     kept_.reset();
-    auto fresh = read_and_derive(file);
+    auto fresh = read_and_derive(file.mapped());
     if (!fresh) return std::unexpected(std::move(fresh.error()));
-    fresh->loaded.lookups.shared_people = std::move(people);
-    fresh->loaded.lookups.resolved_override = resolved;
+    fresh->loaded.lookups.shared_people = std::move(shared.people);
+    fresh->loaded.lookups.resolved_override = shared.resolved_override;
     kept_ = std::make_shared<const LoadedData>(std::move(fresh->loaded));
     // The identity of the bytes actually read, not of the earlier look.
     now->file = fresh->file;
     identity_ = std::move(now);
     return kept_;
   }
-  if (kept_->lookups.shared_people != people || kept_->lookups.resolved_override != resolved) {
+  if (kept_->lookups.shared_people != shared.people || kept_->lookups.resolved_override != shared.resolved_override) {
     // The shared folder changed under an unchanged cache: a new record for
     // it; earlier callers keep theirs.
     auto changed = std::make_shared<LoadedData>(*kept_);
-    changed->lookups.shared_people = std::move(people);
-    changed->lookups.resolved_override = resolved;
+    changed->lookups.shared_people = std::move(shared.people);
+    changed->lookups.resolved_override = shared.resolved_override;
     kept_ = std::move(changed);
   }
   return kept_;
 }
 
-std::optional<std::string> CacheKeeper::recorded_base_url(const std::filesystem::path& data) {
-  const std::filesystem::path file = data / kCacheFileName;
-  auto stamp = platform::file_identity(file);
+std::expected<std::shared_ptr<const LoadedData>, LoadError> CacheKeeper::load(const std::filesystem::path& data,
+                                                                               const std::filesystem::path& shared) {
+  CacheFileView file(data);
+  return load(file, read_shared_facts(shared));
+}
+
+std::optional<std::string> CacheKeeper::recorded_base_url(CacheFileView& file) {
+  const auto stamp = file.identity();
   if (stamp && recorded_file_ == *stamp) return recorded_;
   recorded_file_.reset();
-  auto mapped = platform::MappedFile::open(file);
+  const auto& mapped = file.mapped();
   if (!mapped) return std::nullopt;
   recorded_ = files::visit_recorded(mapped->text());
   recorded_file_ = mapped->identity();
   return recorded_;
+}
+
+std::optional<std::string> CacheKeeper::recorded_base_url(const std::filesystem::path& data) {
+  CacheFileView file(data);
+  return recorded_base_url(file);
 }
 
 // ---- Lookups on the loaded record -------------------------------------------

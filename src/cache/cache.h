@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -70,18 +71,52 @@ struct LoadError {
 [[nodiscard]] std::expected<LoadedData, LoadError> load_cache(const std::filesystem::path& data,
                                                               const std::filesystem::path& shared);
 
+// `cache.json` as one call sees it: its identity looked up at most once and
+// the file opened at most once, whichever of the server check and the load
+// asks first, so that both read the same bytes. Made for one call and
+// dropped at its end.
+class CacheFileView {
+ public:
+  explicit CacheFileView(const std::filesystem::path& data) : file_(data / kCacheFileName) {}
+
+  [[nodiscard]] const std::filesystem::path& path() const { return file_; }
+  // The identity of the mapped bytes once the file is open, else of the
+  // file as it was first looked at.
+  [[nodiscard]] std::optional<platform::FileIdentity> identity();
+  [[nodiscard]] const std::expected<platform::MappedFile, platform::FileError>& mapped();
+
+ private:
+  std::filesystem::path file_;
+  std::optional<std::optional<platform::FileIdentity>> looked_;
+  std::optional<std::expected<platform::MappedFile, platform::FileError>> mapped_;
+};
+
+// What the shared folder adds to a loaded cache: the people's logins and
+// the instance record's resolved status.
+struct SharedFacts {
+  std::map<std::uint64_t, std::string> people;
+  std::optional<std::uint64_t> resolved_override;
+};
+
+// Reads the shared folder's people and the instance record's resolved status.
+[[nodiscard]] SharedFacts read_shared_facts(const std::filesystem::path& shared);
+
 // The loaded record kept between calls of one process.
 class CacheKeeper {
  public:
   // The record for this call: the kept one while `cache.json` and the
-  // world the facts were derived in are unchanged, else a fresh load. The
-  // shared folder's people and resolved status are read every time.
+  // world the facts were derived in are unchanged, else a fresh load of the
+  // call's view of the file, with the shared folder's facts of this call.
+  [[nodiscard]] std::expected<std::shared_ptr<const LoadedData>, LoadError> load(CacheFileView& file,
+                                                                                 SharedFacts shared);
+  // The same for a call of its own, reading the shared folder.
   [[nodiscard]] std::expected<std::shared_ptr<const LoadedData>, LoadError> load(const std::filesystem::path& data,
                                                                                  const std::filesystem::path& shared);
 
   // The `baseUrl` that `cache.json` records, read with the one-key reader
   // of the server check; kept while the file is unchanged. None when the
   // file cannot be read or records none.
+  [[nodiscard]] std::optional<std::string> recorded_base_url(CacheFileView& file);
   [[nodiscard]] std::optional<std::string> recorded_base_url(const std::filesystem::path& data);
 
  private:

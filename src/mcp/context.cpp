@@ -7,6 +7,7 @@
 #include "privacy/mask.h"
 #include "velloran/instance.h"
 #include "velloran/memory.h"
+#include "velloran/on_demand.h"
 #include "velloran/readers.h"
 
 namespace mcp {
@@ -19,20 +20,35 @@ constexpr texts::ByLanguage<std::string_view> kNoConnection{
 
 }  // namespace
 
+const instance::LoadedInstance& CallContext::instance_record() {
+  if (!instance_) instance_ = instance::load_instance(state_.shared);
+  return *instance_;
+}
+
+cache::CacheFileView& CallContext::cache_file() {
+  if (!cache_file_) cache_file_.emplace(state_.data);
+  return *cache_file_;
+}
+
 const std::optional<std::string>& CallContext::recorded_base_url() {
-  if (!recorded_base_url_) {
-    recorded_base_url_ = state_.cache_keeper->recorded_base_url(state_.data);
-  }
+  if (!recorded_base_url_) recorded_base_url_ = state_.cache_keeper->recorded_base_url(cache_file());
   return *recorded_base_url_;
 }
 
 const std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>& CallContext::loaded_cache() {
-  if (!loaded_cache_) loaded_cache_.emplace(load_cache_again());
+  if (!loaded_cache_) loaded_cache_.emplace(load_through_keeper());
   return *loaded_cache_;
 }
 
 std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> CallContext::load_cache_again() {
-  auto loaded = state_.cache_keeper->load(state_.data, state_.shared);
+  // The file may have been replaced since this call first looked at it.
+  cache_file_.reset();
+  return load_through_keeper();
+}
+
+std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> CallContext::load_through_keeper() {
+  auto loaded = state_.cache_keeper->load(
+      cache_file(), {on_demand::load_people(state_.shared), instance::resolved_status_id(instance_record())});
   if (loaded) return std::move(*loaded);
   // The assistant hears only that Velloran never synced; the user finds
   // the broken value here.
@@ -105,7 +121,7 @@ bool CallContext::log_comment_on() {
 
 std::expected<mask::MaskState, ToolError> CallContext::build_mask_state(const cache::LoadedData& loaded,
                                                                         const mask::CachePeople& people) {
-  auto masking = mask::load_mask_state(level(), state_.data, team_settings(), loaded, people);
+  auto masking = mask::load_mask_state(level(), state_.data, team_settings(), loaded, people, saved_language());
   if (!masking) return std::unexpected(ToolError{std::move(masking.error())});
   if (!state_.placeholders) state_.placeholders = make_placeholder_table();
   mask::release_placeholders(masking->placeholders);
@@ -164,7 +180,7 @@ const files::TeamSettings& load_team_settings(CallContext& context) { return con
 bool is_log_comment_on(CallContext& context) { return context.log_comment_on(); }
 
 std::expected<std::string, ToolError> check_server(CallContext& context) {
-  auto base_url = instance::read_base_url(context.state().shared);
+  auto base_url = instance::base_url(context.instance_record());
   if (!base_url) return std::unexpected(ToolError{no_connection_text(context)});
   const auto& recorded = context.recorded_base_url();
   if (!recorded || *recorded == *base_url) return *base_url;

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
+#include "velloran/instance.h"
 #include "velloran/notes.h"
 #include "velloran/offline.h"
 #include "velloran/settings.h"
@@ -35,10 +36,15 @@ namespace mcp {
 class CallContext {
  public:
   explicit CallContext(ServerState& state) : state_(state) {}
+  // A call whose message has read the instance record already.
+  CallContext(ServerState& state, instance::LoadedInstance instance) : state_(state), instance_(std::move(instance)) {}
   CallContext(const CallContext&) = delete;
   CallContext& operator=(const CallContext&) = delete;
 
   [[nodiscard]] ServerState& state() const { return state_; }
+
+  // `instance.json` of the shared folder.
+  [[nodiscard]] const instance::LoadedInstance& instance_record();
 
   // The `baseUrl` that the cache records; none when the cache cannot be
   // read, does not read as a cache or records none.
@@ -99,8 +105,12 @@ class CallContext {
  private:
   [[nodiscard]] std::expected<mask::MaskState, ToolError> build_mask_state(const cache::LoadedData& loaded,
                                                                           const mask::CachePeople& people);
+  cache::CacheFileView& cache_file();
+  [[nodiscard]] std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> load_through_keeper();
 
   ServerState& state_;
+  std::optional<instance::LoadedInstance> instance_;
+  std::optional<cache::CacheFileView> cache_file_;
   std::optional<std::optional<std::string>> recorded_base_url_;
   std::optional<std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>> loaded_cache_;
   std::optional<files::TeamSettings> team_settings_;

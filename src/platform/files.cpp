@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -43,7 +46,16 @@ class Fd {
   int fd_;
 };
 
+// The openings an OpenCounter counts; off while none lives.
+std::atomic<bool> g_counting{false};
+std::mutex g_counts_mutex;
+std::map<std::string, int> g_counts;
+
 int open_retrying(const char* path, int flags, mode_t mode = 0) {
+  if (g_counting.load(std::memory_order_relaxed)) {
+    std::scoped_lock lock(g_counts_mutex);
+    ++g_counts[path];
+  }
   int fd;
   do {
     fd = ::open(path, flags | O_CLOEXEC, mode);
@@ -68,6 +80,19 @@ FileTime from_timespec(const timespec& ts) {
 }
 
 }  // namespace
+
+OpenCounter::OpenCounter() {
+  std::scoped_lock lock(g_counts_mutex);
+  g_counts.clear();
+  g_counting.store(true);
+}
+
+OpenCounter::~OpenCounter() { g_counting.store(false); }
+
+std::map<std::string, int> OpenCounter::take() {
+  std::scoped_lock lock(g_counts_mutex);
+  return std::exchange(g_counts, {});
+}
 
 bool FileError::not_found() const { return code == ENOENT; }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -151,5 +152,20 @@ void remove_empty_folder(const std::filesystem::path& folder);
 // Writes `content` into `path` in place (created or truncated) and syncs it.
 [[nodiscard]] std::expected<void, FileError> write_file_in_place(const std::filesystem::path& path,
                                                                  std::string_view content);
+
+// For tests: while one lives, every opening of a file by this layer, for
+// reading or for writing, is counted under the path as the caller gave it.
+// One at a time; openings on every thread count.
+class OpenCounter {
+ public:
+  OpenCounter();
+  ~OpenCounter();
+  OpenCounter(const OpenCounter&) = delete;
+  OpenCounter& operator=(const OpenCounter&) = delete;
+
+  // The paths opened since the counter began or was last taken, with the
+  // number of openings of each; the count starts again from none.
+  [[nodiscard]] std::map<std::string, int> take();
+};
 
 }  // namespace platform

@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <date/tz.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 
@@ -192,6 +194,107 @@ std::optional<Rule> rule_of_file(std::string_view file) {
   return parse_rule(body.substr(start + 1));
 }
 
+// --- The listed changes of a zone file ---
+//
+// A zone file (TZif) lists the instants at which the offset changed and,
+// for each, the type of local time that began: its offset and whether it is
+// summer time (and an abbreviation, which nothing here needs). Before the
+// first change the first standard-time type holds. Version 2 and later files carry the list twice,
+// with 32-bit and then with 64-bit instants; the second one is read.
+
+struct LocalType {
+  seconds offset{0};
+  bool summer = false;
+};
+
+// A period of one offset, from `begin` to the next period's begin.
+struct Listed {
+  sys_seconds begin;
+  seconds offset;
+};
+
+class TzifText {
+ public:
+  explicit TzifText(std::string_view bytes) : s_(bytes) {}
+
+  [[nodiscard]] bool has(std::size_t n) const { return s_.size() - i_ >= n; }
+  void skip(std::size_t n) { i_ += n; }
+  std::uint64_t big_endian(std::size_t n) {
+    std::uint64_t v = 0;
+    for (std::size_t k = 0; k < n; ++k) v = (v << 8) | static_cast<unsigned char>(s_[i_ + k]);
+    i_ += n;
+    return v;
+  }
+
+ private:
+  std::string_view s_;
+  std::size_t i_ = 0;
+};
+
+struct TzifCounts {
+  std::size_t ut_flags, standard_flags, leaps, times, types, chars;
+
+  [[nodiscard]] std::size_t block_size(std::size_t time_size) const {
+    return times * time_size + times + types * 6 + chars + leaps * (time_size + 4) + standard_flags + ut_flags;
+  }
+};
+
+constexpr std::size_t kTzifHeaderSize = 44;
+
+std::optional<TzifCounts> read_header(TzifText& in) {
+  if (!in.has(kTzifHeaderSize)) return std::nullopt;
+  in.skip(20);  // magic, version, reserved
+  TzifCounts c{};
+  for (std::size_t* field : {&c.ut_flags, &c.standard_flags, &c.leaps, &c.times, &c.types, &c.chars})
+    *field = static_cast<std::size_t>(in.big_endian(4));
+  if (c.types == 0) return std::nullopt;
+  return c;
+}
+
+// The periods of the file, ascending and each with an offset other than the
+// one before; none for a file that is not a zone file.
+std::optional<std::vector<Listed>> listed_periods(std::string_view file) {
+  if (file.size() < 5 || !file.starts_with("TZif")) return std::nullopt;
+  TzifText in(file);
+  auto counts = read_header(in);
+  if (!counts) return std::nullopt;
+  std::size_t time_size = 4;
+  if (file[4] != '\0') {
+    if (!in.has(counts->block_size(4))) return std::nullopt;
+    in.skip(counts->block_size(4));
+    counts = read_header(in);
+    if (!counts) return std::nullopt;
+    time_size = 8;
+  }
+  if (!in.has(counts->block_size(time_size))) return std::nullopt;
+  std::vector<sys_seconds> times(counts->times);
+  for (auto& t : times) {
+    const std::uint64_t raw = in.big_endian(time_size);
+    t = sys_seconds{seconds{time_size == 4 ? static_cast<std::int32_t>(raw) : static_cast<std::int64_t>(raw)}};
+  }
+  std::vector<std::size_t> indices(counts->times);
+  for (auto& index : indices) index = static_cast<std::size_t>(in.big_endian(1));
+  std::vector<LocalType> types(counts->types);
+  for (auto& type : types) {
+    type.offset = seconds{static_cast<std::int32_t>(static_cast<std::uint32_t>(in.big_endian(4)))};
+    type.summer = in.big_endian(1) != 0;
+    in.skip(1);  // the abbreviation
+  }
+  for (std::size_t index : indices)
+    if (index >= types.size()) return std::nullopt;
+
+  const auto first_standard = std::ranges::find(types, false, &LocalType::summer);
+  const LocalType* before = first_standard != types.end() ? &*first_standard : &types.front();
+  std::vector<Listed> periods{{sys_seconds::min(), before->offset}};
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    const LocalType& type = types[indices[k]];
+    // A change of abbreviation or of the summer flag alone moves no clock.
+    if (type.offset == periods.back().offset) continue;
+    periods.push_back({times[k], type.offset});
+  }
+  return periods;
+}
+
 // --- Zones ---
 
 // The offset in force at an instant, and when it came into force.
@@ -201,10 +304,17 @@ struct Period {
 };
 
 struct Zone {
-  const date::time_zone* listed = nullptr;  // none: UTC
+  std::string name;              // empty: UTC
+  std::vector<Listed> listed;    // ascending; the first from the beginning of time
   std::optional<Rule> rule;
   sys_seconds rule_from = sys_seconds::max();  // the last listed change; the rule holds from there
 };
+
+// The index of the listed period in force at `t`.
+std::size_t listed_index(const Zone& zone, sys_seconds t) {
+  const auto after = std::ranges::upper_bound(zone.listed, t, {}, &Listed::begin);
+  return static_cast<std::size_t>(after - zone.listed.begin()) - 1;
+}
 
 Period rule_period(const Rule& rule, sys_seconds t) {
   if (!rule.has_summer) return {rule.standard, sys_seconds::min()};
@@ -231,61 +341,112 @@ Period rule_period(const Rule& rule, sys_seconds t) {
 }
 
 Period period_at(const Zone& zone, sys_seconds t) {
-  if (zone.listed == nullptr) return {};
+  if (zone.listed.empty()) return {};
   if (zone.rule && t >= zone.rule_from) {
     Period period = rule_period(*zone.rule, t);
     period.begin = std::max(period.begin, zone.rule_from);
     return period;
   }
-  const auto info = zone.listed->get_info(t);
-  return {info.offset, info.begin};
+  const Listed& listed = zone.listed[listed_index(zone, t)];
+  return {listed.offset, listed.begin};
 }
 
-Zone build_zone(const date::time_zone* listed) {
-  Zone zone{.listed = listed, .rule = std::nullopt, .rule_from = sys_seconds::max()};
-  if (listed == nullptr) return zone;
-  const auto file = read_file(std::filesystem::path(kZoneFolder) / std::string(listed->name()));
-  if (!file) return zone;
-  zone.rule = rule_of_file(*file);
-  // The period in force far in the future began at the last listed change.
-  using namespace std::chrono;
-  zone.rule_from = listed->get_info(sys_seconds{sys_days{9000y / January / 1}}).begin;
-  return zone;
-}
-
-// The zone database throws on unknown names; nothing of that leaves here.
-const date::time_zone* find_listed(std::string_view name) {
-  try {
-    return date::locate_zone(name);
-  } catch (...) {
-    return nullptr;
+// The zone file of `name`, when the name is one of the zone database's:
+// a path below the zone folder whose every part is a plain name, not one
+// of the folder's own files (the tables, the leap seconds, the version),
+// not the "posix" and "right" variants and not "Factory".
+std::optional<std::string> zone_file(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  static constexpr std::array<std::string_view, 10> kNotZones = {
+      "Factory", "iso3166.tab", "right",  "+VERSION",   "version",
+      "zone.tab", "zone1970.tab", "tzdata.zi", "leapseconds", "leap-seconds.list"};
+  std::string_view rest = name;
+  for (;;) {
+    const auto slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    if (part.empty() || part.starts_with('.') || part.starts_with("posix") ||
+        std::ranges::find(kNotZones, part) != kNotZones.end())
+      return std::nullopt;
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
   }
+  auto file = read_file(std::filesystem::path(kZoneFolder) / std::string(name));
+  if (!file) return std::nullopt;
+  return std::move(*file);
 }
 
-// Each zone is read once and lives as long as the process.
-const Zone* zone_for(const date::time_zone* listed) {
+// Each zone is read once and lives as long as the process; a name that
+// names no zone file is remembered as none.
+const Zone* find_zone(std::string_view name) {
   static std::mutex mutex;
-  static std::map<const date::time_zone*, std::unique_ptr<const Zone>> zones;
+  static std::map<std::string, std::unique_ptr<const Zone>, std::less<>> zones;
   std::scoped_lock lock(mutex);
-  auto& slot = zones[listed];
-  if (!slot) slot = std::make_unique<const Zone>(build_zone(listed));
-  return slot.get();
+  if (const auto found = zones.find(name); found != zones.end()) return found->second.get();
+  std::unique_ptr<const Zone> zone;
+  if (const auto file = zone_file(name)) {
+    if (auto listed = listed_periods(*file)) {
+      Zone built{.name = std::string(name), .listed = std::move(*listed), .rule = rule_of_file(*file)};
+      // The period in force far in the future began at the last listed change.
+      built.rule_from = built.listed.back().begin;
+      zone = std::make_unique<const Zone>(std::move(built));
+    }
+  }
+  return zones.emplace(std::string(name), std::move(zone)).first->second.get();
 }
 
 const Zone* utc_zone() {
   static const Zone* zone = [] {
-    const auto* listed = find_listed("Etc/UTC");
-    return zone_for(listed != nullptr ? listed : find_listed("UTC"));
+    if (const auto* etc = find_zone("Etc/UTC")) return etc;
+    if (const auto* utc = find_zone("UTC")) return utc;
+    static const Zone none;
+    return &none;
   }();
   return zone;
 }
 
-const Zone* system_default_zone() {
-  try {
-    return zone_for(date::current_zone());
-  } catch (...) {
-    return utc_zone();
+// What the symbolic link at `path` holds; none when it is no link or an
+// empty one.
+std::optional<std::string> link_target(const char* path) {
+  struct stat st {};
+  if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode) || st.st_size <= 0) return std::nullopt;
+  std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  const ssize_t n = ::readlink(path, target.data(), target.size());
+  if (n <= 0) return std::nullopt;
+  target.resize(static_cast<std::size_t>(n));
+  return target;
+}
+
+// The name of the system's zone: where /etc/localtime links to below a
+// "zoneinfo" folder, else the first line of /etc/timezone.
+std::optional<std::string> system_zone_name() {
+  constexpr std::string_view kZoneinfo = "zoneinfo";
+  if (auto link = link_target("/etc/localtime")) {
+    // The fully resolved target names the zone, unless it resolves to the
+    // rules file that only stands for POSIX rules; then the link itself does.
+    auto target = canonical_path("/etc/localtime");
+    if (!target) return std::nullopt;
+    std::string resolved = target->string();
+    const auto name_from = [&](const std::string& path) -> std::optional<std::string> {
+      const auto at = path.rfind(kZoneinfo);
+      if (at == std::string::npos) return std::nullopt;
+      const auto slash = path.find('/', at);
+      return slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    };
+    auto name = name_from(resolved);
+    if (name && *name == "posixrules") name = name_from(*link);
+    return name;
   }
+  if (auto file = read_file("/etc/timezone")) {
+    std::string line = file->substr(0, file->find('\n'));
+    if (!line.empty()) return line;
+  }
+  return std::nullopt;
+}
+
+const Zone* system_default_zone() {
+  const auto name = system_zone_name();
+  const Zone* zone = name ? find_zone(*name) : nullptr;
+  return zone != nullptr ? zone : utc_zone();
 }
 
 const Zone* zone_for_tz(const char* tz) {
@@ -296,10 +457,10 @@ const Zone* zone_for_tz(const char* tz) {
   if (name == "/etc/localtime") return system_default_zone();
   for (std::string_view prefix : {"/usr/share/zoneinfo/", "/usr/share/zoneinfo/posix/"}) {
     if (name.starts_with(prefix)) {
-      if (const auto* listed = find_listed(name.substr(prefix.size()))) return zone_for(listed);
+      if (const auto* found = find_zone(name.substr(prefix.size()))) return found;
     }
   }
-  if (const auto* listed = find_listed(name)) return zone_for(listed);
+  if (const auto* found = find_zone(name)) return found;
   return utc_zone();
 }
 
@@ -311,7 +472,7 @@ const Zone& zone() {
   return *from_environment;
 }
 
-std::string name_of(const Zone& zone) { return zone.listed != nullptr ? std::string(zone.listed->name()) : "UTC"; }
+std::string name_of(const Zone& zone) { return zone.name.empty() ? "UTC" : zone.name; }
 
 // An instant as whole seconds and the nanoseconds after them, without
 // leaving the range of either.
@@ -342,23 +503,28 @@ struct Readings {
 Readings readings_of(const Zone& zone, local_seconds local) {
   const sys_seconds as_utc{local.time_since_epoch()};
   Readings r;
-  if (zone.listed == nullptr) {
+  if (zone.listed.empty()) {
     r.at[r.count++] = as_utc;
     return r;
   }
   if (as_utc + days{2} < zone.rule_from) {
-    const auto info = zone.listed->get_info(date::local_seconds{local.time_since_epoch()});
-    switch (info.result) {
-      case date::local_info::unique:
-        r.at[r.count++] = as_utc - info.first.offset;
-        break;
-      case date::local_info::ambiguous:
-        r.at[r.count++] = as_utc - info.first.offset;
-        r.at[r.count++] = as_utc - info.second.offset;
-        break;
-      case date::local_info::nonexistent:
-        r.gap_end = info.second.begin;
-        break;
+    // No offset reaches a day, so every period a reading can fall in is in
+    // force within a day of the local time read as UTC.
+    const std::size_t last = listed_index(zone, as_utc + days{1});
+    bool gap_found = false;
+    for (std::size_t k = listed_index(zone, as_utc - days{1}); k <= last; ++k) {
+      const Listed& period = zone.listed[k];
+      const sys_seconds t = as_utc - period.offset;
+      if (t < period.begin) {
+        // Read with this period's offset, the time falls before it begins:
+        // unread so far, it lies in the gap this period ends.
+        if (r.count == 0 && !gap_found) {
+          r.gap_end = period.begin;
+          gap_found = true;
+        }
+      } else if ((k + 1 == zone.listed.size() || t < zone.listed[k + 1].begin) && r.count < r.at.size()) {
+        r.at[r.count++] = t;
+      }
     }
     return r;
   }
@@ -436,9 +602,9 @@ std::optional<Instant> start_of_day(std::chrono::year_month_day date) {
 }
 
 ScopedZone::ScopedZone(std::string_view name) : previous_(g_override.load()) {
-  const auto* listed = find_listed(name);
-  known_ = listed != nullptr;
-  g_override.store(listed != nullptr ? zone_for(listed) : utc_zone());
+  const auto* found = find_zone(name);
+  known_ = found != nullptr;
+  g_override.store(found != nullptr ? found : utc_zone());
 }
 
 ScopedZone::~ScopedZone() { g_override.store(static_cast<const Zone*>(previous_)); }

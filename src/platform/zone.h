@@ -2,11 +2,14 @@
 //
 // The zone is the one the process runs in: TZ when set (a zone name such as
 // "Europe/Warsaw", the same with a leading ':', or a path into the system
-// zone database), otherwise /etc/localtime; a TZ that names no known zone
-// means UTC, as the C library does. Rules come from the system zone database
-// (/usr/share/zoneinfo): the changes each file lists and, after the last of
-// them, the yearly rule at the file's end, so summer time keeps coming after
-// 2037 although Debian's files list changes only up to that year. Tests
+// zone database), otherwise the zone /etc/localtime links to (or, when it is
+// no link, the one /etc/timezone names); a TZ that names no known zone means
+// UTC, as the C library does. A known zone is a file of the system zone
+// database (/usr/share/zoneinfo) outside its "posix" and "right" copies and
+// its tables. Its rules come from that one file, read once on first use:
+// the changes it lists and, after the last of them, the yearly rule at the
+// file's end, so summer time keeps coming after 2037 although Debian's files
+// list changes only up to that year. No other zone file is opened. Tests
 // replace the zone for the whole process with a ScopedZone.
 //
 // A local time that the wall clock shows twice stands for its earlier

@@ -120,12 +120,14 @@ CachePeople cache_people(const cache::LoadedData& loaded) {
 std::expected<MaskState, std::string> load_mask_state(files::Level level, const std::filesystem::path& data_dir,
                                                       const files::TeamSettings& team,
                                                       const cache::LoadedData& loaded) {
-  return load_mask_state(level, data_dir, team, loaded, cache_people(loaded));
+  return load_mask_state(level, data_dir, team, loaded, cache_people(loaded),
+                         files::read_lang(data_dir / files::kLangFile));
 }
 
 std::expected<MaskState, std::string> load_mask_state(files::Level level, const std::filesystem::path& data_dir,
                                                       const files::TeamSettings& team, const cache::LoadedData& loaded,
-                                                      const CachePeople& cache_people) {
+                                                      const CachePeople& cache_people,
+                                                      std::optional<files::Language> saved_language) {
   MaskState state;
   state.level = level;
   for (const files::Teammate& member : team.people) state.people.push_back({member.name, member.login, member.id});
@@ -137,7 +139,7 @@ std::expected<MaskState, std::string> load_mask_state(files::Level level, const 
   const std::vector<PersonName>& named = cache_people.named;
   for (const PersonName& person : named) state.names.emplace(person.id, person.name);
 
-  state.polish = files::read_lang(data_dir / files::kLangFile) == files::Language::Pl;
+  state.polish = saved_language == files::Language::Pl;
   state.someone_word = state.polish ? "ktoś" : "someone";
 
   auto table = number_people(state.masking(), data_dir, ids_to_number(state.people, state.names, state.signed_in_user));

@@ -74,12 +74,14 @@ struct CachePeople {
                                                                     const std::filesystem::path& data_dir,
                                                                     const files::TeamSettings& team,
                                                                     const cache::LoadedData& loaded);
-// The same with the cache's people gathered already.
+// The same with the cache's people gathered already and `lang.json` read
+// by the caller.
 [[nodiscard]] std::expected<MaskState, std::string> load_mask_state(files::Level level,
                                                                     const std::filesystem::path& data_dir,
                                                                     const files::TeamSettings& team,
                                                                     const cache::LoadedData& loaded,
-                                                                    const CachePeople& cache_people);
+                                                                    const CachePeople& cache_people,
+                                                                    std::optional<files::Language> saved_language);
 
 // The ids that need a number: the people list in order, then the other
 // known people by ascending id, never the signed-in user; repeats allowed.

@@ -47,16 +47,16 @@ std::expected<InstanceFile, std::string> load_instance(const std::filesystem::pa
   return file;
 }
 
-bool read_is_redmine(const std::filesystem::path& shared) {
-  auto file = load_instance(shared);
-  return file && file->kind == InstanceKind::Redmine;
+bool is_redmine(const LoadedInstance& loaded) { return loaded && loaded->kind == InstanceKind::Redmine; }
+
+bool read_is_redmine(const std::filesystem::path& shared) { return is_redmine(load_instance(shared)); }
+
+std::optional<std::string> base_url(const LoadedInstance& loaded) {
+  if (!loaded || !loaded->url) return std::nullopt;
+  return normalize_url(*loaded->url);
 }
 
-std::optional<std::string> read_base_url(const std::filesystem::path& shared) {
-  auto file = load_instance(shared);
-  if (!file || !file->url) return std::nullopt;
-  return normalize_url(*file->url);
-}
+std::optional<std::string> read_base_url(const std::filesystem::path& shared) { return base_url(load_instance(shared)); }
 
 std::optional<std::string> normalize_url(std::string_view text) {
   std::string_view trimmed = unicode::trim_white_space(text);
@@ -86,12 +86,15 @@ std::optional<std::string> normalize_url(std::string_view text) {
   return out;
 }
 
-std::optional<std::uint64_t> read_resolved_status_id(const std::filesystem::path& shared) {
-  auto file = load_instance(shared);
-  if (!file) return std::nullopt;
-  const json::Value* value = file->otherKeys.find("resolvedStatusId");
+std::optional<std::uint64_t> resolved_status_id(const LoadedInstance& loaded) {
+  if (!loaded) return std::nullopt;
+  const json::Value* value = loaded->otherKeys.find("resolvedStatusId");
   if (value == nullptr || value->as_uint() == nullptr) return std::nullopt;
   return *value->as_uint();
+}
+
+std::optional<std::uint64_t> read_resolved_status_id(const std::filesystem::path& shared) {
+  return resolved_status_id(load_instance(shared));
 }
 
 }  // namespace instance

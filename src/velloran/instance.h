@@ -42,10 +42,16 @@ inline constexpr std::string_view kInstanceFileName = "instance.json";
 // gives the default record; any other read failure gives its error text.
 [[nodiscard]] std::expected<InstanceFile, std::string> load_instance(const std::filesystem::path& shared);
 
+// What `load_instance` gave, as a caller that reads the file once for
+// several of the questions below keeps it.
+using LoadedInstance = std::expected<InstanceFile, std::string>;
+
 // True when the record says redmine; every failure means Easy8.
+[[nodiscard]] bool is_redmine(const LoadedInstance& loaded);
 [[nodiscard]] bool read_is_redmine(const std::filesystem::path& shared);
 
 // The record's `url`, normalised; none when it cannot be read or does not pass.
+[[nodiscard]] std::optional<std::string> base_url(const LoadedInstance& loaded);
 [[nodiscard]] std::optional<std::string> read_base_url(const std::filesystem::path& shared);
 
 // Normalises a ticket server's address: trimmed, "https://" put in front
@@ -59,6 +65,7 @@ inline constexpr std::string_view kInstanceFileName = "instance.json";
 
 // The "resolvedStatusId" that Velloran recorded, when it is an unsigned
 // integer; none otherwise.
+[[nodiscard]] std::optional<std::uint64_t> resolved_status_id(const LoadedInstance& loaded);
 [[nodiscard]] std::optional<std::uint64_t> read_resolved_status_id(const std::filesystem::path& shared);
 
 }  // namespace instance

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include <fmt/format.h>
 
 #include <gtest/gtest.h>
+
+#include "platform/files.h"
 
 namespace platform {
 namespace {
@@ -44,6 +47,40 @@ TEST(Zone, UnknownZoneIsUtc) {
   ScopedZone nowhere("Mars/Olympus_Mons");
   EXPECT_FALSE(nowhere.known());
   EXPECT_EQ(utc_offset(utc(2025y / July / 1, 12h)), 0s);
+}
+
+// Only files of the zone database are zones: not its folders, its tables,
+// its "posix" and "right" copies, nor a path that climbs out and back.
+TEST(Zone, WhichNamesAreZones) {
+  struct Case {
+    const char* name;
+    bool known;
+  };
+  const Case cases[] = {
+      {"Europe/Warsaw", true},   {"Poland", true},          {"Etc/GMT+5", true},
+      {"posixrules", false},     {"Europe", false},         {"zone.tab", false},
+      {"tzdata.zi", false},      {"leapseconds", false},    {"Factory", false},
+      {"posix/Europe/Warsaw", false}, {"right/Europe/Warsaw", false}, {"Europe/../Europe/Warsaw", false},
+      {"Europe//Warsaw", false}, {"/Europe/Warsaw", false}, {"europe/warsaw", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    ScopedZone zone(c.name);
+    EXPECT_EQ(zone.known(), c.known) << c.name;
+    EXPECT_EQ(zone_name(), c.known ? std::string(c.name) : "Etc/UTC") << c.name;
+  }
+}
+
+// A zone is read from its own file alone, once.
+TEST(Zone, ReadsOnlyItsOwnFile) {
+  OpenCounter counter;
+  {
+    ScopedZone chatham("Pacific/Chatham");
+    EXPECT_EQ(utc_offset(utc(2025y / July / 1, 0h)), 12h + 45min);
+  }
+  ScopedZone again("Pacific/Chatham");
+  EXPECT_EQ(utc_offset(utc(2025y / January / 1, 0h)), 13h + 45min);
+  EXPECT_EQ(counter.take(), (std::map<std::string, int>{{"/usr/share/zoneinfo/Pacific/Chatham", 1}}));
 }
 
 TEST(Zone, TzValues) {

@@ -2,12 +2,15 @@
 // dispatcher, masking included, on a large team's cache (5,000 tickets with
 // 20 journals each), against the bare JSON parse of the same cache.json in
 // the same run: the first call of a process (the cache loaded, the mask
-// state built) and a repeat call on the unchanged cache.
+// state built) and a repeat call on the unchanged cache. The first
+// `my_tickets` of a new server also runs as the message loop hands it over,
+// against `cache::load_cache` of the same file.
 #include <benchmark/benchmark.h>
 
 #include "common.h"
 #include "json/reader.h"
 #include "mcp/dispatch.h"
+#include "mcp/server.h"
 #include "mcp/state.h"
 
 namespace {
@@ -57,6 +60,27 @@ void repeat_call(benchmark::State& state, const Tool& tool) {
   }
   state.SetBytesProcessed(state.iterations() * bench_data::cache_bytes(bench_data::large_team()));
 }
+
+// The baseline of a new server's first call: the cache loaded, nothing else.
+void BM_LoadCache(benchmark::State& state) { bench_data::load_cache_loop(state, bench_data::large_team()); }
+BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);
+
+// A new server's first `my_tickets`, from the message line to the reply
+// line: the calendar installed by the call itself, the instance record, the
+// server check, the cache, the mask state and the rows. The zone of the
+// process is read once, by the first run.
+void BM_MyTicketsNewServer(benchmark::State& state) {
+  constexpr std::string_view kLine =
+      R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"my_tickets","arguments":{}}})";
+  for (auto _ : state) {
+    auto server = fresh_state();
+    auto reply = mcp::handle_message(server, kLine);
+    if (!reply || reply->find(R"("result")") == std::string::npos) state.SkipWithError("the call did not answer");
+    benchmark::DoNotOptimize(reply);
+  }
+  state.SetBytesProcessed(state.iterations() * bench_data::cache_bytes(bench_data::large_team()));
+}
+BENCHMARK(BM_MyTicketsNewServer)->Unit(benchmark::kMillisecond);
 
 void BM_MyTicketsFirst(benchmark::State& state) { first_call(state, kMyTickets); }
 void BM_MyTicketsRepeat(benchmark::State& state) { repeat_call(state, kMyTickets); }

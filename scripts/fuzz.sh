@@ -20,7 +20,9 @@ if ! command -v afl-fuzz >/dev/null; then
 fi
 
 export AFL_USE_ASAN=1 AFL_USE_UBSAN=1 AFL_QUIET=1
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# No ccache here: it does not hash the AFL_ settings above, which change what
+# afl-g++ puts into the objects.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER= \
   -DCMAKE_CXX_COMPILER=afl-g++ -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized -DW5_FUZZ_AFL=ON -DW5_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz --parallel "$(nproc)" --target "${target}_fuzz"
 

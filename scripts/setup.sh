@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those absent) and builds
-# into build/. Used by scripts/run.sh and scripts/test.sh.
+# into build/ (`scripts/setup.sh packages` stops after the packages). Used by
+# scripts/run.sh and scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config libfmt-dev libre2-dev libicu-dev libgumbo-dev
           libhowardhinnant-date-dev libgtest-dev libgmock-dev libbenchmark-dev faketime tzdata
-          libmimalloc-dev libsimdjson-dev rapidjson-dev)  # the last two for the JSON comparison benchmark only
+          libmimalloc-dev libsimdjson-dev rapidjson-dev  # these two for the JSON comparison benchmark only
+          ccache)  # keeps the objects of earlier builds, also those of other clones
 [ "${W5_WITH_TESTS:-0}" = 1 ] && packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
@@ -22,6 +24,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+[ "${1:-}" = packages ] && exit 0
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel "$(nproc)"

@@ -286,20 +286,20 @@ TEST_F(LearningTest, TheModeFollowsTheSideTheUserFollowed) {
 // ---- Ordering the day -------------------------------------------------------
 
 // Rows and the week plan's ranking as the ordering sees them.
-struct Row {
+struct OrderRow {
   std::uint64_t ticket_id = 0;
   std::optional<PickReason> learned;
-  friend bool operator==(const Row&, const Row&) = default;
+  friend bool operator==(const OrderRow&, const OrderRow&) = default;
 };
 struct Plan {
-  std::vector<Row> entries;
+  std::vector<OrderRow> entries;
 };
 // The rule order: the context's tickets not yet in the plan.
-std::vector<Row> workday_window(const Plan& plan, const plan::PlanContext& context, platform::Instant) {
-  std::vector<Row> out;
+std::vector<OrderRow> workday_window(const Plan& plan, const plan::PlanContext& context, platform::Instant) {
+  std::vector<OrderRow> out;
   for (const cache::Issue* t : context.tickets)
-    if (std::none_of(plan.entries.begin(), plan.entries.end(), [&](const Row& r) { return r.ticket_id == t->id; }))
-      out.push_back(Row{t->id, std::nullopt});
+    if (std::none_of(plan.entries.begin(), plan.entries.end(), [&](const OrderRow& r) { return r.ticket_id == t->id; }))
+      out.push_back(OrderRow{t->id, std::nullopt});
   return out;
 }
 
@@ -336,7 +336,7 @@ class OrderingTest : public LearningTest {
 
   static std::vector<std::uint64_t> ids(const Plan& plan) {
     std::vector<std::uint64_t> out;
-    for (const Row& r : plan.entries) out.push_back(r.ticket_id);
+    for (const OrderRow& r : plan.entries) out.push_back(r.ticket_id);
     return out;
   }
   static std::optional<PickReason> project3() {
@@ -356,7 +356,7 @@ TEST_F(OrderingTest, AColdStoreKeepsTheRuleOrder) {
   Plan plan;
   learn::order_todays_tickets(plan, context(), at("2025-01-07T08:00:00Z"), 5, store);
   EXPECT_EQ(ids(plan), (std::vector<std::uint64_t>{11, 12, 13, 14, 15}));
-  for (const Row& r : plan.entries) EXPECT_FALSE(r.learned);
+  for (const OrderRow& r : plan.entries) EXPECT_FALSE(r.learned);
   ASSERT_EQ(store.days.size(), 1u);
   EXPECT_EQ(store.days[0], (Day{ymd(2025, 1, 7), Mode::Cold}));
   // Five shown at rows 0-4, the sixth only a candidate; ranks follow the rule order.
@@ -408,7 +408,7 @@ TEST_F(OrderingTest, ADayDivisibleByFourExploresBelowTheCut) {
   // Threshold -2.0654 (ticket 13); upper-confidence scores: 14 -0.1629,
   // 11 -0.5377, 12 -0.8843.
   Store store = trained_;
-  Plan plan{{Row{11}, Row{12}}};
+  Plan plan{{OrderRow{11}, OrderRow{12}}};
   learn::order_todays_tickets(plan, context(), at("2025-01-09T08:00:00Z"), 5, store);
   Plan three_free;
   Store again = trained_;
@@ -451,7 +451,7 @@ TEST_F(OrderingTest, AStoredDayIsFollowedAsItIs) {
 
 TEST_F(OrderingTest, AFullPlanAddsNothingButTheCandidates) {
   Store store = trained_;
-  Plan plan{{Row{1}, Row{2}, Row{3}, Row{4}, Row{5}}};
+  Plan plan{{OrderRow{1}, OrderRow{2}, OrderRow{3}, OrderRow{4}, OrderRow{5}}};
   learn::order_todays_tickets(plan, context(), at("2025-01-07T08:00:00Z"), 5, store);
   EXPECT_EQ(plan.entries.size(), 5u);
   EXPECT_TRUE(store.days.empty());
@@ -568,7 +568,7 @@ TEST_F(OrderingTest, ARulesDayKeepsTheRuleOrderOnEvenDays) {
   // Thursday 9 January 2025 (day 739260), the compared day was the 8th.
   learn::order_todays_tickets(plan, c, at("2025-01-09T08:00:00Z"), 5, store);
   EXPECT_EQ(ids(plan), (std::vector<std::uint64_t>{11, 12, 13, 14, 15}));
-  for (const Row& r : plan.entries) EXPECT_FALSE(r.learned);
+  for (const OrderRow& r : plan.entries) EXPECT_FALSE(r.learned);
   EXPECT_EQ(store.days.back(), (Day{ymd(2025, 1, 9), Mode::Rules}));
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using moved::Range;
 
-calendar::Timestamp at(std::string_view text) { return *calendar::parse_date(text); }
+calendar::Timestamp instant_at(std::string_view text) { return *calendar::parse_date(text); }
 std::string utc(calendar::Timestamp t) { return json::DateTime::from_utc(t).to_string(); }
 calendar::Date ymd(std::string_view text) { return *calendar::parse_ymd(text); }
 
@@ -35,7 +35,7 @@ calendar::Calendar holiday_weeks() {
 TEST(PeriodBounds, EveryRangeAndStepAroundAYearEndWithHolidays) {
   const calendar::ScopedCalendar days_off(holiday_weeks());
   const platform::ScopedZone warsaw("Europe/Warsaw");
-  const calendar::Timestamp now = at("2026-01-02T09:00:00Z");
+  const calendar::Timestamp now = instant_at("2026-01-02T09:00:00Z");
   const std::optional<files::Sprint> no_sprint;
   // A sprint that starts in the future: windows repeat backwards from it.
   const std::optional<files::Sprint> future_sprint = files::Sprint{ymd("2026-01-12"), 2};
@@ -122,7 +122,7 @@ TEST(PeriodBounds, MidnightThatTheClockSkipsStartsWhereTheDayBegins) {
   // Santiago moves its clocks from 00:00 to 01:00 on Sunday 2025-09-07.
   const calendar::ScopedCalendar no_days_off({.holidays = calendar::NoHolidays{}});
   const platform::ScopedZone santiago("America/Santiago");
-  const calendar::Timestamp sunday_noon = at("2025-09-07T15:00:00Z");
+  const calendar::Timestamp sunday_noon = instant_at("2025-09-07T15:00:00Z");
   struct Case {
     Range range;
     Bounds expected;
@@ -143,7 +143,7 @@ TEST(PeriodBounds, MidnightThatTheClockSkipsStartsWhereTheDayBegins) {
 TEST(PeriodBounds, HugeStepsStopAtTheFirstDayAnInstantHolds) {
   const calendar::ScopedCalendar no_days_off({.holidays = calendar::NoHolidays{}});
   const platform::ScopedZone utc_zone("UTC");
-  const calendar::Timestamp now = at("2025-01-15T12:00:00Z");
+  const calendar::Timestamp now = instant_at("2025-01-15T12:00:00Z");
   const std::optional<files::Sprint> sprint = files::Sprint{ymd("2025-01-06"), 4};
   for (const Range range : {Range::Today, Range::LastWeek, Range::TwoWeeks, Range::SinceLastWorkday,
                             Range::PreviousSprint}) {
@@ -158,7 +158,7 @@ TEST(PeriodBounds, HugeStepsStopAtTheFirstDayAnInstantHolds) {
 TEST(MovedRangeBounds, RefusesSprintsThatAreNotSetAndPeriodsBeforeTheOldestKeptDay) {
   const calendar::ScopedCalendar no_days_off({.holidays = calendar::NoHolidays{}});
   const platform::ScopedZone warsaw("Europe/Warsaw");
-  const calendar::Timestamp now = at("2025-01-15T10:00:00Z");
+  const calendar::Timestamp now = instant_at("2025-01-15T10:00:00Z");
   const std::string no_sprint = "No sprint is set in Velloran, so there is no sprint to read; use another range.";
   const auto too_old = [](std::string day) {
     return "This period starts before " + day +

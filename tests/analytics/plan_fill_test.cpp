@@ -10,7 +10,7 @@ namespace {
 
 using testing_support::Ticket;
 
-calendar::Date ymd(const char* text) { return *calendar::parse_ymd(text); }
+calendar::Date date_of(const char* text) { return *calendar::parse_ymd(text); }
 
 habits::Entry event(habits::HabitKind kind, std::uint64_t ticket, const char* at) {
   return {kind, ticket, *json::DateTime::parse(at), std::nullopt};
@@ -38,10 +38,10 @@ TEST(WorkdayWindow, GroupsThenDatePriorityAndTimeInStatus) {
   cache::Issue urgent = Ticket(13).status(1, "New");
   urgent.priority = {4, "Urgent"};
   add(urgent);
-  cache.myDays[1] = {{ymd("2025-03-11"), 2.0}};
-  cache.myDays[2] = {{ymd("2025-03-10"), 1.0}};
-  cache.myDays[3] = {{ymd("2025-03-11"), 4.0}, {ymd("2025-03-12"), 0.5}};
-  cache.myDays[13] = {{ymd("2025-03-11"), 1.0}};
+  cache.myDays[1] = {{date_of("2025-03-11"), 2.0}};
+  cache.myDays[2] = {{date_of("2025-03-10"), 1.0}};
+  cache.myDays[3] = {{date_of("2025-03-11"), 4.0}, {date_of("2025-03-12"), 0.5}};
+  cache.myDays[13] = {{date_of("2025-03-11"), 1.0}};
 
   using K = habits::HabitKind;
   const std::vector<habits::Entry> events{
@@ -58,7 +58,7 @@ TEST(WorkdayWindow, GroupsThenDatePriorityAndTimeInStatus) {
   plan::PlanRanking ranking;
   ranking.entries.push_back({});
   ranking.entries.back().ticket_id = 8;
-  briefing::Skip skip{9, ymd("2025-03-12"), std::nullopt, {}};
+  briefing::Skip skip{9, date_of("2025-03-12"), std::nullopt, {}};
   ranking.skips.push_back(skip);
 
   const std::vector<plan::PlanEntry> rows = plan::workday_window(ranking, context, now);
@@ -69,10 +69,10 @@ TEST(WorkdayWindow, GroupsThenDatePriorityAndTimeInStatus) {
     bool above_default;
   };
   const Row expected[] = {
-      {3, plan::RecentHours{ymd("2025-03-12"), 0.5}, 7, false},
-      {13, plan::RecentHours{ymd("2025-03-11"), 1.0}, 7, true},
-      {1, plan::RecentHours{ymd("2025-03-11"), 2.0}, 7, false},
-      {2, plan::OpenedLastDay{ymd("2025-03-11")}, 7, false},
+      {3, plan::RecentHours{date_of("2025-03-12"), 0.5}, 7, false},
+      {13, plan::RecentHours{date_of("2025-03-11"), 1.0}, 7, true},
+      {1, plan::RecentHours{date_of("2025-03-11"), 2.0}, 7, false},
+      {2, plan::OpenedLastDay{date_of("2025-03-11")}, 7, false},
       {4, plan::AboveDefault{"High"}, 7, true},
       {6, plan::InStatus{"New", 0}, 0, false},
       {5, plan::InStatus{"New", 27}, 27, false},

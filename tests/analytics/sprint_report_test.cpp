@@ -19,7 +19,7 @@ using testing_support::Ticket;
 constexpr std::uint64_t kSprint = 7;
 constexpr std::uint64_t kNew = 1, kDoing = 2, kClosed = 5;
 
-calendar::Timestamp at(std::string_view text) { return *calendar::parse_date(text); }
+calendar::Timestamp instant_at(std::string_view text) { return *calendar::parse_date(text); }
 calendar::Date ymd(std::string_view text) { return *calendar::parse_ymd(text); }
 
 Journal sprint_change(std::uint64_t id, std::string when, std::optional<std::string> from,
@@ -80,7 +80,7 @@ class SprintReportTest : public testing::Test {
 
   std::optional<sprint_report::SprintReport> report(std::string_view now, std::uint32_t weeks = 2) {
     const sprint_report::ReportedSprint reported{{kSprint, "Sprint 7", "2025-03-16"}, ymd("2025-03-16"), 3};
-    return sprint_report::build_sprint_report(loaded_, people_, candidates_, reported, weeks, at(now));
+    return sprint_report::build_sprint_report(loaded_, people_, candidates_, reported, weeks, instant_at(now));
   }
 
   calendar::ScopedCalendar no_days_off_{{.holidays = calendar::NoHolidays{}}};
@@ -170,7 +170,7 @@ TEST(SprintReportHistory, ValueAtAMomentComesFromTheEarliestLaterChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
-    EXPECT_EQ(sprint_report::attr_value_at(journals, "status_id", 99, at(c.t)), c.expected);
+    EXPECT_EQ(sprint_report::attr_value_at(journals, "status_id", 99, instant_at(c.t)), c.expected);
   }
 }
 

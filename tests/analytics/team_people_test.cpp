@@ -13,19 +13,19 @@ using plan::PersonLoad;
 using testing_support::Ticket;
 using testing_support::ymd;
 
-constexpr std::uint64_t kOpen = 1;
+constexpr std::uint64_t kOpenStatus = 1;
 
 struct TeamPeopleTest : ::testing::Test {
   cache::LoadedData loaded;
   files::LoadFile loads;
 
   void SetUp() override {
-    loaded.openStatusIds = {kOpen};
-    for (const cache::Issue& t : {cache::Issue(Ticket(1).status(kOpen).assigned(4)),
-                                  cache::Issue(Ticket(2).status(kOpen).assigned(4)),
+    loaded.openStatusIds = {kOpenStatus};
+    for (const cache::Issue& t : {cache::Issue(Ticket(1).status(kOpenStatus).assigned(4)),
+                                  cache::Issue(Ticket(2).status(kOpenStatus).assigned(4)),
                                   cache::Issue(Ticket(3).status(9).assigned(4)),  // not open
-                                  cache::Issue(Ticket(4).status(kOpen).assigned(1)),
-                                  cache::Issue(Ticket(5).status(kOpen))}) {
+                                  cache::Issue(Ticket(4).status(kOpenStatus).assigned(1)),
+                                  cache::Issue(Ticket(5).status(kOpenStatus))}) {
       loaded.issues.emplace(t.id, t);
     }
     // Person 1: five recorded counts 2, 4, 1, 3, 5. Person 2: rebuilt counts only.

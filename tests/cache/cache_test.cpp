@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/zone.h"
 #include "support/cache_builder.h"
+#include "support/paths.h"
 #include "support/process.h"
 
 namespace {
@@ -671,7 +672,7 @@ namespace {
 
 // The sample folders of the README's run command stay readable.
 TEST(SampleFolders, LoadWithTheirPeopleAndReactions) {
-  const std::filesystem::path root = W5_SOURCE_DIR "/examples";
+  const std::filesystem::path root = std::filesystem::path(testing_support::source_dir()) / "examples";
   auto loaded = cache::load_cache(root / "data", root / "shared");
   ASSERT_TRUE(loaded) << loaded.error().warning_line().value_or(loaded.error().text);
   EXPECT_EQ(loaded->issues.size(), 5u);

@@ -37,20 +37,20 @@ constexpr EasterCase kEaster[] = {
     {2032, 3, 28}, {2033, 4, 17}, {2034, 4, 9},  {2035, 3, 25},
 };
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
+Date date_of(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
 Date plus(Date d, int n) { return Date{sys_days{d} + days{n}}; }
 
 TEST(PolishHolidays, EveryHolidayOfEachYear) {
   for (const EasterCase& e : kEaster) {
-    const Date easter = ymd(e.year, e.month, e.day);
+    const Date easter = date_of(e.year, e.month, e.day);
     std::set<Date> expected = {
-        ymd(e.year, 1, 1),  ymd(e.year, 1, 6),   ymd(e.year, 5, 1),   ymd(e.year, 5, 3),
-        ymd(e.year, 8, 15), ymd(e.year, 11, 1),  ymd(e.year, 11, 11), ymd(e.year, 12, 25),
-        ymd(e.year, 12, 26), plus(easter, 1),    plus(easter, 60),
+        date_of(e.year, 1, 1),  date_of(e.year, 1, 6),   date_of(e.year, 5, 1),   date_of(e.year, 5, 3),
+        date_of(e.year, 8, 15), date_of(e.year, 11, 1),  date_of(e.year, 11, 11), date_of(e.year, 12, 25),
+        date_of(e.year, 12, 26), plus(easter, 1),    plus(easter, 60),
     };
-    if (e.year >= 2025) expected.insert(ymd(e.year, 12, 24));
+    if (e.year >= 2025) expected.insert(date_of(e.year, 12, 24));
     std::set<Date> got;
-    for (sys_days d{ymd(e.year, 1, 1)}; d <= sys_days{ymd(e.year, 12, 31)}; d += days{1}) {
+    for (sys_days d{date_of(e.year, 1, 1)}; d <= sys_days{date_of(e.year, 12, 31)}; d += days{1}) {
       if (is_polish_public_holiday(Date{d})) got.insert(Date{d});
     }
     EXPECT_EQ(got, expected) << e.year;
@@ -63,16 +63,16 @@ TEST(PolishHolidays, NamedDays) {
     bool holiday;
   };
   const Case cases[] = {
-      {ymd(2025, 4, 21), true},   // Easter Monday
-      {ymd(2025, 6, 19), true},   // Easter Sunday + 60
-      {ymd(2025, 4, 20), false},  // Easter Sunday itself is not listed
-      {ymd(2025, 6, 8), false},   // nor Pentecost
-      {ymd(2025, 12, 24), true},
-      {ymd(2024, 12, 24), false},
-      {ymd(2026, 1, 6), true},
-      {ymd(2026, 5, 2), false},
-      {ymd(2027, 11, 11), true},  // a Thursday
-      {ymd(2027, 8, 15), true},   // a Sunday still counts
+      {date_of(2025, 4, 21), true},   // Easter Monday
+      {date_of(2025, 6, 19), true},   // Easter Sunday + 60
+      {date_of(2025, 4, 20), false},  // Easter Sunday itself is not listed
+      {date_of(2025, 6, 8), false},   // nor Pentecost
+      {date_of(2025, 12, 24), true},
+      {date_of(2024, 12, 24), false},
+      {date_of(2026, 1, 6), true},
+      {date_of(2026, 5, 2), false},
+      {date_of(2027, 11, 11), true},  // a Thursday
+      {date_of(2027, 8, 15), true},   // a Sunday still counts
   };
   for (const Case& c : cases) EXPECT_EQ(is_polish_public_holiday(c.day), c.holiday) << text(c.day);
 }
@@ -81,13 +81,13 @@ TEST(Calendar, DefaultIsBuiltInPolishWithEightHours) {
   ScopedCalendar calendar{Calendar{}};
   EXPECT_EQ(working_hours_per_day(), 8.0);
   EXPECT_TRUE(std::holds_alternative<BuiltInPolish>(shared_calendar()->holidays));
-  EXPECT_FALSE(is_working_day(ymd(2025, 4, 21)));
-  EXPECT_TRUE(is_working_day(ymd(2024, 12, 24)));
+  EXPECT_FALSE(is_working_day(date_of(2025, 4, 21)));
+  EXPECT_TRUE(is_working_day(date_of(2024, 12, 24)));
 }
 
 TEST(Calendar, HolidaySources) {
-  const Country pl_2025{.code = "PL", .region = std::nullopt, .days = {ymd(2025, 3, 3)}, .years = {2025}};
-  const Country de_2025{.code = "DE", .region = std::nullopt, .days = {ymd(2025, 10, 3)}, .years = {2025}};
+  const Country pl_2025{.code = "PL", .region = std::nullopt, .days = {date_of(2025, 3, 3)}, .years = {2025}};
+  const Country de_2025{.code = "DE", .region = std::nullopt, .days = {date_of(2025, 10, 3)}, .years = {2025}};
   struct Case {
     const char* what;
     HolidaySource source;
@@ -95,16 +95,16 @@ TEST(Calendar, HolidaySources) {
     bool holiday;
   };
   const Case cases[] = {
-      {"none", NoHolidays{}, ymd(2025, 12, 25), false},
-      {"dates: listed", Dates{{ymd(2025, 3, 3)}}, ymd(2025, 3, 3), true},
-      {"dates: unlisted", Dates{{ymd(2025, 3, 3)}}, ymd(2025, 12, 25), false},
-      {"PL covered year: listed", pl_2025, ymd(2025, 3, 3), true},
-      {"PL covered year: not listed", pl_2025, ymd(2025, 1, 1), false},
-      {"PL uncovered year: built-in", pl_2025, ymd(2026, 1, 1), true},
-      {"PL uncovered year: built-in workday", pl_2025, ymd(2026, 3, 3), false},
-      {"DE covered year", de_2025, ymd(2025, 10, 3), true},
-      {"DE uncovered year", de_2025, ymd(2026, 10, 3), false},
-      {"DE uncovered year, Polish holiday", de_2025, ymd(2026, 1, 1), false},
+      {"none", NoHolidays{}, date_of(2025, 12, 25), false},
+      {"dates: listed", Dates{{date_of(2025, 3, 3)}}, date_of(2025, 3, 3), true},
+      {"dates: unlisted", Dates{{date_of(2025, 3, 3)}}, date_of(2025, 12, 25), false},
+      {"PL covered year: listed", pl_2025, date_of(2025, 3, 3), true},
+      {"PL covered year: not listed", pl_2025, date_of(2025, 1, 1), false},
+      {"PL uncovered year: built-in", pl_2025, date_of(2026, 1, 1), true},
+      {"PL uncovered year: built-in workday", pl_2025, date_of(2026, 3, 3), false},
+      {"DE covered year", de_2025, date_of(2025, 10, 3), true},
+      {"DE uncovered year", de_2025, date_of(2026, 10, 3), false},
+      {"DE uncovered year, Polish holiday", de_2025, date_of(2026, 1, 1), false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_holiday(c.source, c.day), c.holiday) << c.what;
 }
@@ -130,7 +130,7 @@ TEST(Calendar, AScopedCalendarPutsBackWhatWasInstalled) {
 
 TEST(Calendar, HolidaysAround) {
   ScopedCalendar calendar{Calendar{}};
-  const auto got = holidays_around(ymd(2025, 6, 15));
+  const auto got = holidays_around(date_of(2025, 6, 15));
   // 2024-05-11 .. 2026-07-20 under the built-in rule.
   const std::vector<std::string> expected = {
       "2024-05-30", "2024-08-15", "2024-11-01", "2024-11-11", "2024-12-25", "2024-12-26", "2025-01-01",
@@ -141,9 +141,9 @@ TEST(Calendar, HolidaysAround) {
   EXPECT_EQ(got, expected);
 
   // Both ends are candidates.
-  install_calendar(Calendar{.hours_per_day = std::nullopt, .holidays = Dates{{ymd(2024, 5, 10), ymd(2024, 5, 11),
-                                                                               ymd(2026, 7, 20), ymd(2026, 7, 21)}}});
-  EXPECT_EQ(holidays_around(ymd(2025, 6, 15)), (std::vector<std::string>{"2024-05-11", "2026-07-20"}));
+  install_calendar(Calendar{.hours_per_day = std::nullopt, .holidays = Dates{{date_of(2024, 5, 10), date_of(2024, 5, 11),
+                                                                               date_of(2026, 7, 20), date_of(2026, 7, 21)}}});
+  EXPECT_EQ(holidays_around(date_of(2025, 6, 15)), (std::vector<std::string>{"2024-05-11", "2026-07-20"}));
 }
 
 TEST(WorkingDays, Counts) {
@@ -156,31 +156,31 @@ TEST(WorkingDays, Counts) {
     std::uint32_t expected;
   };
   const Case cases[] = {
-      {"same day", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 3), {}, 0},
-      {"backwards", NoHolidays{}, ymd(2025, 3, 7), ymd(2025, 3, 3), {}, 0},
-      {"Friday to Monday", NoHolidays{}, ymd(2025, 3, 7), ymd(2025, 3, 10), {}, 1},
-      {"Monday to Friday", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 7), {}, 4},
-      {"Sunday to Saturday", NoHolidays{}, ymd(2025, 3, 2), ymd(2025, 3, 8), {}, 5},
-      {"four weeks", NoHolidays{}, ymd(2025, 3, 2), ymd(2025, 3, 30), {}, 20},
-      {"across Easter", BuiltInPolish{}, ymd(2025, 4, 18), ymd(2025, 4, 22), {}, 1},
-      {"across Christmas 2025", BuiltInPolish{}, ymd(2025, 12, 19), ymd(2026, 1, 2), {}, 6},
-      {"across Christmas 2024", BuiltInPolish{}, ymd(2024, 12, 20), ymd(2025, 1, 3), {}, 7},
-      {"whole of 2025", BuiltInPolish{}, ymd(2024, 12, 31), ymd(2025, 12, 31), {}, 251},
-      {"skip a Saturday", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 8)}, 5},
-      {"skip the end day", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 10)}, 4},
-      {"skip the start day", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 3)}, 5},
-      {"skip twice the same", NoHolidays{}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 5), ymd(2025, 3, 5)}, 4},
-      {"skip a holiday", BuiltInPolish{}, ymd(2025, 4, 18), ymd(2025, 4, 22), {ymd(2025, 4, 21)}, 1},
-      {"listed dates, one on a Sunday", Dates{{ymd(2025, 3, 5), ymd(2025, 3, 9)}}, ymd(2025, 3, 3), ymd(2025, 3, 10),
+      {"same day", NoHolidays{}, date_of(2025, 3, 3), date_of(2025, 3, 3), {}, 0},
+      {"backwards", NoHolidays{}, date_of(2025, 3, 7), date_of(2025, 3, 3), {}, 0},
+      {"Friday to Monday", NoHolidays{}, date_of(2025, 3, 7), date_of(2025, 3, 10), {}, 1},
+      {"Monday to Friday", NoHolidays{}, date_of(2025, 3, 3), date_of(2025, 3, 7), {}, 4},
+      {"Sunday to Saturday", NoHolidays{}, date_of(2025, 3, 2), date_of(2025, 3, 8), {}, 5},
+      {"four weeks", NoHolidays{}, date_of(2025, 3, 2), date_of(2025, 3, 30), {}, 20},
+      {"across Easter", BuiltInPolish{}, date_of(2025, 4, 18), date_of(2025, 4, 22), {}, 1},
+      {"across Christmas 2025", BuiltInPolish{}, date_of(2025, 12, 19), date_of(2026, 1, 2), {}, 6},
+      {"across Christmas 2024", BuiltInPolish{}, date_of(2024, 12, 20), date_of(2025, 1, 3), {}, 7},
+      {"whole of 2025", BuiltInPolish{}, date_of(2024, 12, 31), date_of(2025, 12, 31), {}, 251},
+      {"skip a Saturday", NoHolidays{}, date_of(2025, 3, 3), date_of(2025, 3, 10), {date_of(2025, 3, 8)}, 5},
+      {"skip the end day", NoHolidays{}, date_of(2025, 3, 3), date_of(2025, 3, 10), {date_of(2025, 3, 10)}, 4},
+      {"skip the start day", NoHolidays{}, date_of(2025, 3, 3), date_of(2025, 3, 10), {date_of(2025, 3, 3)}, 5},
+      {"skip twice the same", NoHolidays{}, date_of(2025, 3, 3), date_of(2025, 3, 10), {date_of(2025, 3, 5), date_of(2025, 3, 5)}, 4},
+      {"skip a holiday", BuiltInPolish{}, date_of(2025, 4, 18), date_of(2025, 4, 22), {date_of(2025, 4, 21)}, 1},
+      {"listed dates, one on a Sunday", Dates{{date_of(2025, 3, 5), date_of(2025, 3, 9)}}, date_of(2025, 3, 3), date_of(2025, 3, 10),
        {}, 4},
-      {"skip a listed date", Dates{{ymd(2025, 3, 5)}}, ymd(2025, 3, 3), ymd(2025, 3, 10), {ymd(2025, 3, 5)}, 4},
-      {"a country's listed year", Country{"DE", std::nullopt, {ymd(2025, 10, 3)}, {2025}}, ymd(2025, 9, 29),
-       ymd(2025, 10, 6), {}, 4},
-      {"Poland past its listed years", Country{"PL", std::nullopt, {ymd(2024, 1, 1)}, {2024}}, ymd(2025, 4, 18),
-       ymd(2025, 4, 22), {}, 1},
-      {"another country past its listed years", Country{"DE", std::nullopt, {}, {2024}}, ymd(2025, 4, 18),
-       ymd(2025, 4, 22), {}, 2},
-      {"a skipped day that is no date", NoHolidays{}, ymd(2025, 2, 27), ymd(2025, 3, 4),
+      {"skip a listed date", Dates{{date_of(2025, 3, 5)}}, date_of(2025, 3, 3), date_of(2025, 3, 10), {date_of(2025, 3, 5)}, 4},
+      {"a country's listed year", Country{"DE", std::nullopt, {date_of(2025, 10, 3)}, {2025}}, date_of(2025, 9, 29),
+       date_of(2025, 10, 6), {}, 4},
+      {"Poland past its listed years", Country{"PL", std::nullopt, {date_of(2024, 1, 1)}, {2024}}, date_of(2025, 4, 18),
+       date_of(2025, 4, 22), {}, 1},
+      {"another country past its listed years", Country{"DE", std::nullopt, {}, {2024}}, date_of(2025, 4, 18),
+       date_of(2025, 4, 22), {}, 2},
+      {"a skipped day that is no date", NoHolidays{}, date_of(2025, 2, 27), date_of(2025, 3, 4),
        {Date{std::chrono::year{2025}, std::chrono::February, std::chrono::day{31}}}, 3},
   };
   for (const char* zone_name : kZones) {
@@ -199,8 +199,8 @@ TEST(WorkingDays, Counts) {
 // weekday in range that is no holiday. Easter Monday is 2025-04-21.
 TEST(WorkingDays, DaysOffBesideBuiltInHolidays) {
   ScopedCalendar calendar{Calendar{}};
-  const Date thursday = ymd(2025, 4, 17);
-  const Date wednesday = ymd(2025, 4, 23);  // Friday, Tuesday and itself count
+  const Date thursday = date_of(2025, 4, 17);
+  const Date wednesday = date_of(2025, 4, 23);  // Friday, Tuesday and itself count
   struct Case {
     const char* what;
     std::vector<Date> skip;
@@ -208,13 +208,13 @@ TEST(WorkingDays, DaysOffBesideBuiltInHolidays) {
   };
   const Case cases[] = {
       {"none", {}, 3},
-      {"one weekday", {ymd(2025, 4, 22)}, 2},
-      {"the same weekday twice, apart", {ymd(2025, 4, 22), ymd(2025, 4, 18), ymd(2025, 4, 22)}, 1},
-      {"the holiday itself, twice", {ymd(2025, 4, 21), ymd(2025, 4, 21)}, 3},
-      {"a Saturday", {ymd(2025, 4, 19)}, 3},
+      {"one weekday", {date_of(2025, 4, 22)}, 2},
+      {"the same weekday twice, apart", {date_of(2025, 4, 22), date_of(2025, 4, 18), date_of(2025, 4, 22)}, 1},
+      {"the holiday itself, twice", {date_of(2025, 4, 21), date_of(2025, 4, 21)}, 3},
+      {"a Saturday", {date_of(2025, 4, 19)}, 3},
       {"the first day, before the range", {thursday}, 3},
       {"the last day, in the range", {wednesday}, 2},
-      {"a day after the range", {ymd(2025, 4, 24)}, 3},
+      {"a day after the range", {date_of(2025, 4, 24)}, 3},
       {"no date", {Date{std::chrono::year{2025}, std::chrono::April, std::chrono::day{31}}}, 3},
   };
   for (const Case& c : cases) EXPECT_EQ(count_working_days_except(thursday, wednesday, c.skip), c.expected) << c.what;
@@ -224,9 +224,9 @@ TEST(WorkingDays, DaysOffBesideBuiltInHolidays) {
 // start and end on every weekday and cross Easter, Christmas and New Year.
 TEST(WorkingDays, CountsAsDayByDay) {
   ScopedCalendar calendar{Calendar{}};
-  const std::vector<Date> skip{ymd(2025, 4, 22), ymd(2025, 4, 26), ymd(2025, 12, 24), ymd(2025, 12, 31),
-                               ymd(2025, 12, 31)};
-  const std::chrono::sys_days start{ymd(2025, 3, 20)};
+  const std::vector<Date> skip{date_of(2025, 4, 22), date_of(2025, 4, 26), date_of(2025, 12, 24), date_of(2025, 12, 31),
+                               date_of(2025, 12, 31)};
+  const std::chrono::sys_days start{date_of(2025, 3, 20)};
   for (int from = 0; from < 300; from += 11) {
     for (int length = 0; length < 120; length += 3) {
       const Date a{start + std::chrono::days{from}};
@@ -255,18 +255,18 @@ TEST(WorkingDays, Walks) {
     Date on_or_before;
   };
   const Case cases[] = {
-      {"mid-week", NoHolidays{}, ymd(2025, 3, 4), ymd(2025, 3, 5), ymd(2025, 3, 6), ymd(2025, 3, 4)},
-      {"Friday", NoHolidays{}, ymd(2025, 3, 7), ymd(2025, 3, 10), ymd(2025, 3, 11), ymd(2025, 3, 7)},
-      {"Saturday", NoHolidays{}, ymd(2025, 3, 8), ymd(2025, 3, 10), ymd(2025, 3, 11), ymd(2025, 3, 7)},
-      {"Sunday", NoHolidays{}, ymd(2025, 3, 9), ymd(2025, 3, 10), ymd(2025, 3, 11), ymd(2025, 3, 7)},
-      {"Good Friday", BuiltInPolish{}, ymd(2025, 4, 18), ymd(2025, 4, 22), ymd(2025, 4, 23), ymd(2025, 4, 18)},
-      {"Easter Monday", BuiltInPolish{}, ymd(2025, 4, 21), ymd(2025, 4, 22), ymd(2025, 4, 23), ymd(2025, 4, 18)},
-      {"before Christmas 2025", BuiltInPolish{}, ymd(2025, 12, 23), ymd(2025, 12, 29), ymd(2025, 12, 30),
-       ymd(2025, 12, 23)},
-      {"after Christmas 2025", BuiltInPolish{}, ymd(2025, 12, 28), ymd(2025, 12, 29), ymd(2025, 12, 30),
-       ymd(2025, 12, 23)},
-      {"New Year 2026", BuiltInPolish{}, ymd(2025, 12, 31), ymd(2026, 1, 2), ymd(2026, 1, 5), ymd(2025, 12, 31)},
-      {"Epiphany 2026", BuiltInPolish{}, ymd(2026, 1, 6), ymd(2026, 1, 7), ymd(2026, 1, 8), ymd(2026, 1, 5)},
+      {"mid-week", NoHolidays{}, date_of(2025, 3, 4), date_of(2025, 3, 5), date_of(2025, 3, 6), date_of(2025, 3, 4)},
+      {"Friday", NoHolidays{}, date_of(2025, 3, 7), date_of(2025, 3, 10), date_of(2025, 3, 11), date_of(2025, 3, 7)},
+      {"Saturday", NoHolidays{}, date_of(2025, 3, 8), date_of(2025, 3, 10), date_of(2025, 3, 11), date_of(2025, 3, 7)},
+      {"Sunday", NoHolidays{}, date_of(2025, 3, 9), date_of(2025, 3, 10), date_of(2025, 3, 11), date_of(2025, 3, 7)},
+      {"Good Friday", BuiltInPolish{}, date_of(2025, 4, 18), date_of(2025, 4, 22), date_of(2025, 4, 23), date_of(2025, 4, 18)},
+      {"Easter Monday", BuiltInPolish{}, date_of(2025, 4, 21), date_of(2025, 4, 22), date_of(2025, 4, 23), date_of(2025, 4, 18)},
+      {"before Christmas 2025", BuiltInPolish{}, date_of(2025, 12, 23), date_of(2025, 12, 29), date_of(2025, 12, 30),
+       date_of(2025, 12, 23)},
+      {"after Christmas 2025", BuiltInPolish{}, date_of(2025, 12, 28), date_of(2025, 12, 29), date_of(2025, 12, 30),
+       date_of(2025, 12, 23)},
+      {"New Year 2026", BuiltInPolish{}, date_of(2025, 12, 31), date_of(2026, 1, 2), date_of(2026, 1, 5), date_of(2025, 12, 31)},
+      {"Epiphany 2026", BuiltInPolish{}, date_of(2026, 1, 6), date_of(2026, 1, 7), date_of(2026, 1, 8), date_of(2026, 1, 5)},
   };
   for (const char* zone_name : kZones) {
     platform::ScopedZone zone(zone_name);
@@ -281,53 +281,53 @@ TEST(WorkingDays, Walks) {
 
 TEST(WorkingDays, WalksStopAtTheEndOfTheDateRange) {
   // 32767-12-29 is the last Friday the dates can hold; -32767-01-01 a Friday.
-  const Date first = ymd(-32767, 1, 1);
+  const Date first = date_of(-32767, 1, 1);
   ScopedCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = Dates{{first}}}};
-  EXPECT_EQ(next_working_day(ymd(32767, 12, 29)), ymd(32767, 12, 29));
-  EXPECT_EQ(next_working_day(ymd(32767, 12, 31)), ymd(32767, 12, 31));
-  EXPECT_EQ(next_working_day(ymd(32767, 12, 28)), ymd(32767, 12, 29));
+  EXPECT_EQ(next_working_day(date_of(32767, 12, 29)), date_of(32767, 12, 29));
+  EXPECT_EQ(next_working_day(date_of(32767, 12, 31)), date_of(32767, 12, 31));
+  EXPECT_EQ(next_working_day(date_of(32767, 12, 28)), date_of(32767, 12, 29));
   EXPECT_EQ(last_working_day_on_or_before(first), first);
-  EXPECT_EQ(last_working_day_on_or_before(ymd(-32767, 1, 4)), ymd(-32767, 1, 4));
-  EXPECT_EQ(last_working_day_on_or_before(ymd(-32767, 1, 3)), ymd(-32767, 1, 3));
+  EXPECT_EQ(last_working_day_on_or_before(date_of(-32767, 1, 4)), date_of(-32767, 1, 4));
+  EXPECT_EQ(last_working_day_on_or_before(date_of(-32767, 1, 3)), date_of(-32767, 1, 3));
 }
 
 TEST(WorkingDays, SameOrNextWorkingDay) {
   ScopedCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = NoHolidays{}}};
-  const Date monday = ymd(2025, 3, 10);
+  const Date monday = date_of(2025, 3, 10);
   struct Case {
     Date b;
     bool expected;
   };
   const Case cases[] = {
-      {ymd(2025, 3, 10), true},  {ymd(2025, 3, 9), true},   {ymd(2025, 3, 8), true},  {ymd(2025, 3, 7), true},
-      {ymd(2025, 3, 6), false},  {ymd(2025, 3, 11), false}, {ymd(2025, 3, 17), false},
+      {date_of(2025, 3, 10), true},  {date_of(2025, 3, 9), true},   {date_of(2025, 3, 8), true},  {date_of(2025, 3, 7), true},
+      {date_of(2025, 3, 6), false},  {date_of(2025, 3, 11), false}, {date_of(2025, 3, 17), false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_same_or_next_working_day(monday, c.b), c.expected) << text(c.b);
   // `a` on a weekend counts from the Friday before it.
-  EXPECT_TRUE(is_same_or_next_working_day(ymd(2025, 3, 9), ymd(2025, 3, 7)));
-  EXPECT_TRUE(is_same_or_next_working_day(ymd(2025, 3, 9), ymd(2025, 3, 6)));
-  EXPECT_FALSE(is_same_or_next_working_day(ymd(2025, 3, 9), ymd(2025, 3, 10)));
+  EXPECT_TRUE(is_same_or_next_working_day(date_of(2025, 3, 9), date_of(2025, 3, 7)));
+  EXPECT_TRUE(is_same_or_next_working_day(date_of(2025, 3, 9), date_of(2025, 3, 6)));
+  EXPECT_FALSE(is_same_or_next_working_day(date_of(2025, 3, 9), date_of(2025, 3, 10)));
 }
 
 TEST(WorkingDays, NewCalendarChangesAnswers) {
   ScopedCalendar calendar{Calendar{}};
-  EXPECT_FALSE(is_working_day(ymd(2025, 4, 21)));
+  EXPECT_FALSE(is_working_day(date_of(2025, 4, 21)));
   install_calendar(Calendar{.hours_per_day = std::nullopt, .holidays = NoHolidays{}});
-  EXPECT_TRUE(is_working_day(ymd(2025, 4, 21)));
+  EXPECT_TRUE(is_working_day(date_of(2025, 4, 21)));
 }
 
 // Which day "today" is depends on the zone, and so does its answer.
 TEST(WorkingDays, TodayFollowsTheZone) {
   ScopedCalendar calendar{Calendar{}};
-  platform::ScopedClock clock(platform::Instant{sys_days{ymd(2025, 4, 22)}.time_since_epoch() + 2h});
+  platform::ScopedClock clock(platform::Instant{sys_days{date_of(2025, 4, 22)}.time_since_epoch() + 2h});
   {
     platform::ScopedZone zone("Europe/Warsaw");
-    EXPECT_EQ(platform::today(), ymd(2025, 4, 22));
+    EXPECT_EQ(platform::today(), date_of(2025, 4, 22));
     EXPECT_TRUE(is_working_day(platform::today()));
   }
   {
     platform::ScopedZone zone("America/Santiago");
-    EXPECT_EQ(platform::today(), ymd(2025, 4, 21));
+    EXPECT_EQ(platform::today(), date_of(2025, 4, 21));
     EXPECT_FALSE(is_working_day(platform::today()));
   }
 }
@@ -509,12 +509,12 @@ TEST(Timestamps, DayFloorRulesOutOnlyEarlierTimes) {
 }
 
 TEST(Dates, Text) {
-  EXPECT_EQ(parse_ymd("2024-02-29"), ymd(2024, 2, 29));
+  EXPECT_EQ(parse_ymd("2024-02-29"), date_of(2024, 2, 29));
   for (const char* bad : {"2025-02-29", "2025-13-01", "2025-1-01", "2025-01-01 ", "2025/01/01", "", "20250101"}) {
     EXPECT_FALSE(parse_ymd(bad).has_value()) << bad;
   }
-  EXPECT_EQ(format_ymd(ymd(2025, 1, 6)), "2025-01-06");
-  EXPECT_EQ(format_ymd(ymd(987, 12, 31)), "0987-12-31");
+  EXPECT_EQ(format_ymd(date_of(2025, 1, 6)), "2025-01-06");
+  EXPECT_EQ(format_ymd(date_of(987, 12, 31)), "0987-12-31");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "json/reader.h"
 #include "json/writer.h"
+#include "support/paths.h"
 #include "support/process.h"
 #include "support/session.h"
 #include "support/tool_world.h"
@@ -69,7 +70,7 @@ TEST_F(ToolsList, SettingsChangeTheWording) {
 
 TEST_F(ToolsList, EachRequestReadsTheSettingsAgain) {
   ::setenv("TZ", "Europe/Warsaw", 1);
-  testing_support::Session session("faketime", {kTuesdayMorning, W5_MCP_BINARY, "--data", data.path().string(),
+  testing_support::Session session("faketime", {kTuesdayMorning, testing_support::mcp_binary(), "--data", data.path().string(),
                                                 "--shared", shared.path().string()});
   session.write(R"({"id":1,"method":"tools/list"})" "\n");
   EXPECT_EQ(session.read_line(), reply(1, "easy8_log_comment.json"));

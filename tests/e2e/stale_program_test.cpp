@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/paths.h"
 #include "support/process.h"
 #include "support/session.h"
 
@@ -15,7 +16,7 @@ using testing_support::Session;
 using testing_support::TempDir;
 
 constexpr const char* kCall = R"({"id":1,"method":"tools/call","params":{"name":"nope"}})" "\n";
-constexpr const char* kUnknown = R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"Unknown tool: nope"}})";
+constexpr const char* kUnknownTool = R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"Unknown tool: nope"}})";
 constexpr const char* kUpdated =
     R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"Velloran was updated. Reconnect the w5 server (in Claude Code: /mcp, then reconnect w5) and call the tool again."}],"isError":true}})";
 
@@ -26,7 +27,7 @@ struct StaleProgram : ::testing::Test {
     std::filesystem::create_directories(dir.path() / "data");
     dir.write("shared/instance.json", R"({"url":"https://tracker.example.com"})");
     program = dir.path() / "w5-mcp";
-    std::filesystem::copy_file(W5_MCP_BINARY, program);
+    std::filesystem::copy_file(testing_support::mcp_binary(), program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   }
   std::vector<std::string> args() const {
@@ -37,7 +38,7 @@ struct StaleProgram : ::testing::Test {
 TEST_F(StaleProgram, ANewLastWriteTimeRefusesToolCalls) {
   Session session(program.string(), args());
   session.write(kCall);
-  EXPECT_EQ(session.read_line(), kUnknown);
+  EXPECT_EQ(session.read_line(), kUnknownTool);
 
   // One nanosecond later is a change too.
   struct stat info {};
@@ -59,7 +60,7 @@ TEST_F(StaleProgram, ANewLastWriteTimeRefusesToolCalls) {
 TEST_F(StaleProgram, ADeletedProgramFileRefusesToolCalls) {
   Session session(program.string(), args());
   session.write(kCall);
-  EXPECT_EQ(session.read_line(), kUnknown);
+  EXPECT_EQ(session.read_line(), kUnknownTool);
   std::filesystem::remove(program);
   session.write(kCall);
   EXPECT_EQ(session.read_line(), kUpdated);

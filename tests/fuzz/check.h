@@ -18,6 +18,11 @@ namespace fuzz {
   std::abort();
 }
 
+// The sample folders, examples/ at the top of the source tree. The build
+// writes the definition (tests/fuzz/CMakeLists.txt), so that no compiler
+// command names the folder the tree lies in.
+const char* examples_dir();
+
 inline std::string_view bytes(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }

@@ -17,8 +17,9 @@ mcp::ServerState& state() {
     const auto root = std::filesystem::temp_directory_path() / ("w5-fuzz-message-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
-    std::filesystem::copy(W5_EXAMPLES "/data", root / "data", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(W5_EXAMPLES "/shared", root / "shared", std::filesystem::copy_options::recursive);
+    const std::filesystem::path examples = fuzz::examples_dir();
+    std::filesystem::copy(examples / "data", root / "data", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(examples / "shared", root / "shared", std::filesystem::copy_options::recursive);
     auto* s = new mcp::ServerState;
     s->data = root / "data";
     s->shared = root / "shared";

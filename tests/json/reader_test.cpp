@@ -11,12 +11,12 @@
 
 namespace {
 
-struct Case {
+struct ParseCase {
   std::string text;
   std::string message;
 };
 
-const Case kMalformed[] = {
+const ParseCase kMalformed[] = {
       {"", "EOF while parsing a value at line 1 column 0"},
       {"   ", "EOF while parsing a value at line 1 column 3"},
       {"x", "expected value at line 1 column 1"},
@@ -62,7 +62,7 @@ const Case kMalformed[] = {
 };
 
 TEST(Parse, MalformedTextsFailWithTheirMessageAndPosition) {
-  for (const Case& c : kMalformed) {
+  for (const ParseCase& c : kMalformed) {
     auto v = json::parse(c.text);
     ASSERT_FALSE(v.has_value()) << c.text;
     EXPECT_EQ(v.error().message(), c.message) << c.text;
@@ -71,7 +71,7 @@ TEST(Parse, MalformedTextsFailWithTheirMessageAndPosition) {
 
 // Skipping checks strings without unescaping them; it must fail where reading does.
 TEST(SkipValue, FailsLikeParseWithTheSameMessageAndPosition) {
-  for (const Case& c : kMalformed) {
+  for (const ParseCase& c : kMalformed) {
     json::PullReader reader(c.text);
     ASSERT_FALSE(reader.skip_value() && reader.end()) << c.text;
     EXPECT_EQ(reader.error().message(), c.message) << c.text;
@@ -180,7 +180,7 @@ TEST(Parse, LongStringsAndWhitespaceReadAcrossBlocks) {
     EXPECT_EQ(*v->as_string(), c.value) << c.text;
   }
 
-  const Case bad[] = {
+  const ParseCase bad[] = {
       {"\"" + a20 + "\x01" + a20 + "\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 22"},
       {"\"" + a20 + "\\n" + a20 + "\x1f\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 44"},
       {"\"" + a20 + "\xff" + a20 + "\"", "invalid unicode code point at line 1 column 43"},
@@ -195,7 +195,7 @@ TEST(Parse, LongStringsAndWhitespaceReadAcrossBlocks) {
       {"[1,\n" + std::string(16, ' ') + "\tx]", "expected value at line 2 column 18"},
       {"[1,\n     \n" + std::string(20, ' ') + "x]", "expected value at line 3 column 21"},
   };
-  for (const Case& c : bad) {
+  for (const ParseCase& c : bad) {
     auto v = json::parse(c.text);
     ASSERT_FALSE(v.has_value()) << c.text;
     EXPECT_EQ(v.error().message(), c.message) << c.text;

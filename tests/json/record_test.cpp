@@ -273,7 +273,7 @@ std::string round_trip(std::string_view text) {
   return once;
 }
 
-struct Case {
+struct ErrorCase {
   std::string text;
   std::string from_text;   // expected message, or what it writes back
   std::string from_value;  // expected message from the parsed value ("" when the same as from text without position)
@@ -287,7 +287,7 @@ TEST(Record, FieldsRequiredOptionalDefaultedAndUnknown) {
   EXPECT_EQ(round_trip<Entry>(R"(["x",7,true,[]])"), R"({"name":"x","age":7,"done":true,"tags":[]})");
   EXPECT_EQ(round_trip<Entry>(R"(["x",null])"), R"({"name":"x","age":null,"done":false,"tags":[]})");
 
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       {R"({})", "missing field `name` at line 1 column 2", "missing field `name`"},
       {R"({"age":1})", "missing field `name` at line 1 column 9", "missing field `name`"},
       {R"({"name":"x","name":"y"})", "duplicate field `name` at line 1 column 18", ""},
@@ -311,7 +311,7 @@ TEST(Record, FieldsRequiredOptionalDefaultedAndUnknown) {
        "invalid length 5, expected fewer elements in array"},
       {R"(["x",1,true,[],])", "trailing comma at line 1 column 16", "parse: trailing comma at line 1 column 16"},
   };
-  for (const Case& c : cases) {
+  for (const ErrorCase& c : cases) {
     EXPECT_EQ(text_error<Entry>(c.text), c.from_text) << c.text;
     if (!c.from_value.empty()) {
       EXPECT_EQ(value_error<Entry>(c.text), c.from_value) << c.text;
@@ -330,13 +330,13 @@ TEST(Record, TheFirstErrorInTextOrderWins) {
 
 TEST(Record, UnknownFieldsRefusedWhereDenied) {
   EXPECT_EQ(round_trip<Strict>(R"({"id":1})"), R"({"id":1,"note":null})");
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       {R"({"id":1,"x":2})", "unknown field `x`, expected `id` or `note` at line 1 column 11",
        "unknown field `x`, expected `id` or `note`"},
       {R"({"id":1,"Id":2})", "unknown field `Id`, expected `id` or `note` at line 1 column 12", ""},
       {R"({"id":1,"id ":2})", "unknown field `id `, expected `id` or `note` at line 1 column 13", ""},
   };
-  for (const Case& c : cases) {
+  for (const ErrorCase& c : cases) {
     EXPECT_EQ(text_error<Strict>(c.text), c.from_text) << c.text;
     if (!c.from_value.empty()) {
       EXPECT_EQ(value_error<Strict>(c.text), c.from_value) << c.text;
@@ -365,7 +365,7 @@ TEST(Record, KeysMatchInAnyOrderAndSpelling) {
     EXPECT_EQ(round_trip<Entry>(R"({"name":"y","extra":1,"done":true})"), R"({"name":"y","age":null,"done":true,"tags":[]})");
   }
 
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       {R"({"id":1,"notes":"y"})", "unknown field `notes`, expected `id` or `note` at line 1 column 15",
        "unknown field `notes`, expected `id` or `note`"},
       {R"({"id":1,"not":"y"})", "unknown field `not`, expected `id` or `note` at line 1 column 13",
@@ -381,7 +381,7 @@ TEST(Record, KeysMatchInAnyOrderAndSpelling) {
       {R"({"id":1,})", "trailing comma at line 1 column 9", ""},
       {R"({"id":1 "note":2})", "expected `,` or `}` at line 1 column 9", ""},
   };
-  for (const Case& c : cases) {
+  for (const ErrorCase& c : cases) {
     EXPECT_EQ(text_error<Strict>(c.text), c.from_text) << c.text;
     if (!c.from_value.empty()) {
       EXPECT_EQ(value_error<Strict>(c.text), c.from_value) << c.text;
@@ -523,7 +523,7 @@ TEST(Record, ArraysAndMapsOfRecords) {
 }
 
 TEST(Record, IntegerFieldsTakeIntegersOnly) {
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       {R"({"n":4294967295})", "", ""},
       {R"({"n":4294967296})", "invalid value: integer `4294967296`, expected u32 at line 1 column 15",
        "invalid value: integer `4294967296`, expected u32"},
@@ -548,14 +548,14 @@ TEST(Record, IntegerFieldsTakeIntegersOnly) {
       {R"({"n":{}})", "invalid type: map, expected u32 at line 1 column 5", "invalid type: map, expected u32"},
       {R"({"n":})", "expected value at line 1 column 6", "parse: expected value at line 1 column 6"},
   };
-  for (const Case& c : cases) {
+  for (const ErrorCase& c : cases) {
     EXPECT_EQ(text_error<OneKey>(c.text), c.from_text) << c.text;
     EXPECT_EQ(value_error<OneKey>(c.text), c.from_value) << c.text;
   }
   // With room after the text, where plain integers are taken in one step,
   // every case reads the same.
   const std::string room(32, ' ');
-  for (const Case& c : cases) EXPECT_EQ(text_error<OneKey>(c.text + room), c.from_text) << c.text;
+  for (const ErrorCase& c : cases) EXPECT_EQ(text_error<OneKey>(c.text + room), c.from_text) << c.text;
   struct Wide {
     std::string text;
     std::string u64;
@@ -637,7 +637,7 @@ TEST(Record, WordLists) {
   EXPECT_EQ(round_trip<Level>(R"({"metadata":null})"), R"("metadata")");
   EXPECT_EQ(round_trip<Answer>(R"({"failed":null})"), R"("failed")");
   EXPECT_EQ(round_trip<Answer>(R"( { "failed" : null } )"), R"("failed")");
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       {R"("FAILED")", "unknown variant `FAILED`, expected one of `refused`, `failed`, `limited`, `key` at line 1 column 8",
        "unknown variant `FAILED`, expected one of `refused`, `failed`, `limited`, `key`"},
       {R"({"FAILED":null})",
@@ -653,7 +653,7 @@ TEST(Record, WordLists) {
        "invalid type: integer `1`, expected unit"},
       {R"({"key":null)", "EOF while parsing an object at line 1 column 11", ""},
   };
-  for (const Case& c : cases) {
+  for (const ErrorCase& c : cases) {
     EXPECT_EQ(text_error<Answer>(c.text), c.from_text) << c.text;
     if (!c.from_value.empty()) {
       EXPECT_EQ(value_error<Answer>(c.text), c.from_value) << c.text;
@@ -672,7 +672,7 @@ TEST(Record, TaggedUnions) {
             R"({"kind":"logTime","issueId":7,"hours":1.5,"comment":""})");
   EXPECT_EQ(round_trip<Step>(R"(["logTime",7,2])"), R"({"kind":"logTime","issueId":7,"hours":2.0,"comment":""})");
 
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       {R"({"text":"hi"})", "missing field `kind` at line 1 column 13", "missing field `kind`"},
       {R"({"kind":"nope"})", "unknown variant `nope`, expected `note` or `logTime` at line 1 column 14",
        "unknown variant `nope`, expected `note` or `logTime`"},
@@ -708,7 +708,7 @@ TEST(Record, TaggedUnions) {
        "invalid type: null, expected internally tagged enum Step"},
       {R"({"kind":"note","text":"a",})", "trailing comma at line 1 column 27", ""},
   };
-  for (const Case& c : cases) {
+  for (const ErrorCase& c : cases) {
     EXPECT_EQ(text_error<Step>(c.text), c.from_text) << c.text;
     if (!c.from_value.empty()) {
       EXPECT_EQ(value_error<Step>(c.text), c.from_value) << c.text;
@@ -793,7 +793,7 @@ TEST(Record, ReadDoneRunsOncePerRecordRead) {
 TEST(Record, PositionalFormWithDefaults) {
   EXPECT_EQ(round_trip<Request>(R"([5,"2026-01-01"])"), R"({"id":5,"requestedAt":"2026-01-01","kind":"ticket"})");
   EXPECT_EQ(round_trip<Request>(R"([5,"a","subtasks"])"), R"({"id":5,"requestedAt":"a","kind":"subtasks"})");
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       {R"([5])", "invalid length 1, expected struct Request with 3 elements at line 1 column 3",
        "invalid length 1, expected struct Request with 3 elements"},
       {R"([5,"a","ticket","x"])", "trailing characters at line 1 column 17",
@@ -801,7 +801,7 @@ TEST(Record, PositionalFormWithDefaults) {
       {R"([5,"a","ticket" 1])", "trailing characters at line 1 column 17", ""},
       {R"([5,"a","ticket")", "EOF while parsing a list at line 1 column 15", ""},
   };
-  for (const Case& c : cases) {
+  for (const ErrorCase& c : cases) {
     EXPECT_EQ(text_error<Request>(c.text), c.from_text) << c.text;
     if (!c.from_value.empty()) {
       EXPECT_EQ(value_error<Request>(c.text), c.from_value) << c.text;
@@ -823,7 +823,7 @@ TEST(Record, RestGathersUnknownKeysInOrder) {
 TEST(Record, MapsKeyedByTextOrNumber) {
   EXPECT_EQ(round_trip<Stamp>(R"({"at":"2026-03-01T10:00:00Z","names":{"12":"a","3":"b","12":"c"},"loads":{"b":1,"a":0.5}})"),
             R"({"at":"2026-03-01T10:00:00Z","names":{"3":"b","12":"c"},"loads":{"a":0.5,"b":1.0}})");
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       {R"({"at":"2026-03-01T10:00:00Z","names":{"x":"a"}})",
        "invalid value: expected key to be a number in quotes at line 1 column 41",
        "invalid value: expected key to be a number in quotes"},
@@ -847,7 +847,7 @@ TEST(Record, MapsKeyedByTextOrNumber) {
       {R"({"at":"2026-03-01T10:00:00Z","names":[]})", "invalid type: sequence, expected a map at line 1 column 37",
        "invalid type: sequence, expected a map"},
   };
-  for (const Case& c : cases) {
+  for (const ErrorCase& c : cases) {
     EXPECT_EQ(text_error<Stamp>(c.text), c.from_text) << c.text;
     if (!c.from_value.empty()) {
       EXPECT_EQ(value_error<Stamp>(c.text), c.from_value) << c.text;

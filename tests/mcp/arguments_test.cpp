@@ -25,13 +25,13 @@ std::string outcome(const mcp::Parsed<T>& parsed) {
 template <class T>
 using Reader = mcp::Parsed<T> (*)(const json::Value&);
 
-struct Case {
+struct ArgumentCase {
   std::string_view arguments;
   std::string_view expected;
 };
 
 template <class T>
-void check(Reader<T> read, std::initializer_list<Case> cases) {
+void check(Reader<T> read, std::initializer_list<ArgumentCase> cases) {
   for (const auto& c : cases) {
     auto value = json::parse(c.arguments);
     ASSERT_TRUE(value) << c.arguments;

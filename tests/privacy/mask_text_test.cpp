@@ -13,7 +13,7 @@ namespace {
 
 // A team of Jan Kowalski (7), Anna Nowak (3) and the user Piotr Zieliński
 // (5); Ewa Lis (2) known from tickets only.
-mask::MaskState make_state(files::Level level = files::Level::NoPeople) {
+mask::MaskState make_mask_state(files::Level level = files::Level::NoPeople) {
   mask::MaskState state;
   state.level = level;
   state.polish = true;
@@ -34,7 +34,7 @@ constexpr std::string_view kTicketText =
     "albo napisz na biuro@example.com, zadanie <a href=\"/issues/5\">#5</a>.";
 
 TEST(MaskText, EveryPersonSecretAndNumberIsReplacedAndNothingElse) {
-  auto state = make_state();
+  auto state = make_mask_state();
   EXPECT_EQ(mask::mask_text_own_table(state, kTicketText),
             "Person-2 pisała do Person-1 i Person-0: dzwoń [phone 1], PESEL [pesel 1].\n"
             "password: [password]\n"
@@ -44,7 +44,7 @@ TEST(MaskText, EveryPersonSecretAndNumberIsReplacedAndNothingElse) {
 }
 
 TEST(MaskText, WithPeopleShownOnlySecretsAreMasked) {
-  auto state = make_state(files::Level::Full);
+  auto state = make_mask_state(files::Level::Full);
   EXPECT_EQ(mask::mask_text_own_table(state, kTicketText),
             "Ania pisała do Kowalskiego i Piotrowi: dzwoń [phone 1], PESEL [pesel 1].\n"
             "password: [password]\n"
@@ -52,7 +52,7 @@ TEST(MaskText, WithPeopleShownOnlySecretsAreMasked) {
             "albo napisz na biuro@example.com, zadanie <a href=\"/issues/5\">#5</a>.");
   // Not normalised either: "e" and a combining acute stay two characters.
   EXPECT_EQ(mask::mask_text_own_table(state, "Caf\u0065\u0301"), "Caf\u0065\u0301");
-  auto on = make_state();
+  auto on = make_mask_state();
   EXPECT_EQ(mask::mask_text_own_table(on, "Caf\u0065\u0301"), "Caf\u00e9");
 }
 
@@ -79,7 +79,7 @@ TEST(MaskText, LinksAndTheSegmentsAroundThem) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    auto state = make_state();
+    auto state = make_mask_state();
     EXPECT_EQ(mask::mask_text_own_table(state, c.text), c.expected) << c.text;
   }
 }
@@ -103,26 +103,26 @@ TEST(MaskText, LettersBeyondAsciiAroundLinks) {
       {"<a href=\"/wiki/Zieliński\">Łódź</a>", "<a href=\"/wiki/Person-0\">Łódź</a>"},
   };
   for (const Case& c : cases) {
-    auto state = make_state();
+    auto state = make_mask_state();
     EXPECT_EQ(mask::mask_text_own_table(state, c.text), c.expected) << c.text;
   }
 }
 
 TEST(MaskText, BytesThatAreNoCharacterReadAsReplacement) {
-  auto on = make_state();
+  auto on = make_mask_state();
   EXPECT_EQ(mask::mask_text_own_table(on, "Ania\xff https://x.pl/\xfe"), "Person-2\uFFFD https://x.pl/\uFFFD");
-  auto off = make_state(files::Level::Full);
+  auto off = make_mask_state(files::Level::Full);
   EXPECT_EQ(mask::mask_text_own_table(off, "Ania\xff x\xe2\x80y"), "Ania\uFFFD x\uFFFD\uFFFDy");
 }
 
 TEST(MaskText, CaseMarksFollowThePreposition) {
-  auto state = make_state();
+  auto state = make_mask_state();
   EXPECT_EQ(mask::mask_text(state, "dla Ani, z Kowalskim, Jan", *state.placeholders, true),
             "dla Person-2:gen, z Person-1:ins, Person-1");
 }
 
 TEST(MaskText, TablesOfTheWrappers) {
-  auto state = make_state();
+  auto state = make_mask_state();
   EXPECT_EQ(mask::mask_text_own_table(state, "tel. 600700800"), "tel. [phone 1]");
   EXPECT_EQ(mask::mask_text_fresh(state, "tel. 500600700"), "tel. [phone 1]");
   EXPECT_EQ(mask::mask_text_own_table(state, "tel. 500600700, tel. 600700800"), "tel. [phone 2], tel. [phone 1]");
@@ -156,7 +156,7 @@ TEST(MaskExcerpt, OneMaskedLineCutBeforeAWordOrAMarker) {
       {a108 + " [phone 1] and more", a108 + " [phone] and…"},
   };
   for (const Case& c : cases) {
-    auto state = make_state();
+    auto state = make_mask_state();
     EXPECT_EQ(mcp::mask_excerpt(state, c.html), c.expected) << c.html;
   }
 }

@@ -1,5 +1,6 @@
 #include "proposals/proposals.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,11 +10,12 @@
 
 #include "json/reader.h"
 #include "proposals/proposals_file.h"
+#include "support/paths.h"
 
 namespace {
 
 std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(W5_FIXTURES) + "/proposals/" + name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(testing_support::fixtures_dir()) / "proposals" / name, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/paths.h"
 
 namespace testing_support {
 
 std::string data_fixture(const std::string& name) {
-  auto text = platform::read_file(std::filesystem::path(W5_FIXTURES) / "files" / name);
+  auto text = platform::read_file(std::filesystem::path(fixtures_dir()) / "files" / name);
   if (!text) throw std::runtime_error("missing fixture " + name);
   return *text;
 }

@@ -208,7 +208,7 @@ std::string TempDir::read(const std::filesystem::path& relative) const {
 }
 
 std::string fixture(const std::filesystem::path& relative) {
-  std::ifstream in(std::filesystem::path(W5_FIXTURES) / relative, std::ios::binary);
+  std::ifstream in(std::filesystem::path(fixtures_dir()) / relative, std::ios::binary);
   if (!in) ADD_FAILURE() << "no fixture " << relative;
   std::stringstream text;
   text << in.rdbuf();
@@ -216,7 +216,7 @@ std::string fixture(const std::filesystem::path& relative) {
 }
 
 void copy_fixture_folders(const std::string& fixture, const TempDir& data, const TempDir& shared) {
-  const auto root = std::filesystem::path(W5_FIXTURES) / fixture;
+  const auto root = std::filesystem::path(fixtures_dir()) / fixture;
   const auto options = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
   std::filesystem::copy(root / "data", data.path(), options);
   std::filesystem::copy(root / "shared", shared.path(), options);

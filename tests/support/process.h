@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/paths.h"
+
 namespace testing_support {
 
 struct RunResult {
@@ -47,7 +49,7 @@ Spawned spawn_piped(std::vector<std::string> argv, std::vector<std::string> env)
 void expect_clean_exits(const std::vector<pid_t>& children, const std::string& what);
 
 // Runs `program` (default: the built w5-mcp) with the options.
-RunResult run_program(const RunOptions& options, const std::string& program = W5_MCP_BINARY);
+RunResult run_program(const RunOptions& options, const std::string& program = mcp_binary());
 
 // The lines of a text, without their line feeds.
 std::vector<std::string> lines_of(const std::string& text);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using memory::Entry;
+using MemoryEntry = memory::Entry;
 using memory::Memory;
 using testing_support::DataFolder;
 
@@ -21,8 +21,8 @@ TEST(Memory, ReadsTheFixture) {
   const auto memory = memory::read_memory(testing_support::data_fixture("ask-memory.json"));
   ASSERT_TRUE(memory) << memory.error().message();
   EXPECT_EQ(*memory, (Memory{true, 3,
-                             {Entry{1, "Answers in Polish.", at_utc(2026, 2, 1, 8)},
-                              Entry{2, "Logs time at the end of the day.", at_utc(2026, 2, 3, 16)}}}));
+                             {MemoryEntry{1, "Answers in Polish.", at_utc(2026, 2, 1, 8)},
+                              MemoryEntry{2, "Logs time at the end of the day.", at_utc(2026, 2, 3, 16)}}}));
 }
 
 TEST(Memory, TimesHeldInTheLocalZone) {
@@ -56,7 +56,7 @@ TEST(Memory, Forms) {
       {R"({"on": false, "theme": {"x": [1]}})", Memory{false, 1, {}}},
       {"[false]", Memory{false, 1, {}}},
       {"[true, 9]", Memory{true, 9, {}}},
-      {R"({"entries": [[4, "t", "2026-02-01T00:00:00Z"]]})", Memory{true, 1, {Entry{4, "t", at_utc(2026, 2, 1, 0)}}}},
+      {R"({"entries": [[4, "t", "2026-02-01T00:00:00Z"]]})", Memory{true, 1, {MemoryEntry{4, "t", at_utc(2026, 2, 1, 0)}}}},
       {R"({"on": null})", std::nullopt},
       {R"({"on": false, "on": false})", std::nullopt},
       {R"({"next": 1.0})", std::nullopt},

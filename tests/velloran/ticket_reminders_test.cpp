@@ -17,11 +17,11 @@ using namespace std::chrono_literals;
 using testing_support::TempDir;
 using ticket_reminders::ReminderChoice;
 
-calendar::Date ymd(std::string_view text) { return *calendar::parse_ymd(text); }
+calendar::Date date_of(std::string_view text) { return *calendar::parse_ymd(text); }
 
 // The instant of a local wall-clock time in the zone in force.
 platform::Instant local(std::string_view date, std::chrono::nanoseconds time) {
-  return *platform::to_instant(ymd(date), time);
+  return *platform::to_instant(date_of(date), time);
 }
 
 std::string shown(const ReminderChoice& c) {
@@ -166,7 +166,7 @@ TEST(ReminderMenu, SkippedLocalTimes) {
   platform::ScopedZone tehran("Asia/Tehran");
   ASSERT_TRUE(tehran.known());
   calendar::install_calendar(calendar::Calendar{});
-  ASSERT_FALSE(platform::to_instant(ymd("2021-03-22"), 30min)) << "the zone data moved";
+  ASSERT_FALSE(platform::to_instant(date_of("2021-03-22"), 30min)) << "the zone data moved";
 
   TempDir shared;
   shared.write("habits.json", habits_with({{"0:30", 3}}));

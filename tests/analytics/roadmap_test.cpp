@@ -27,7 +27,7 @@ using roadmap::Unlinked;
 using testing_support::Ticket;
 using testing_support::ymd;
 
-constexpr std::uint64_t kOpen = 1, kClosed = 5;
+constexpr std::uint64_t kOpenStatus = 1, kClosedStatus = 5;
 
 files::Sprint weeks(std::uint32_t n) { return files::Sprint{ymd(2025, 1, 6), n}; }
 
@@ -45,7 +45,7 @@ cache::Subtasks subtasks(std::vector<cache::Issue> issues) { return cache::Subta
 
 class Roadmap : public testing::Test {
  protected:
-  Roadmap() { loaded_.lookups.closed_status_ids = std::set<std::uint64_t>{kClosed}; }
+  Roadmap() { loaded_.lookups.closed_status_ids = std::set<std::uint64_t>{kClosedStatus}; }
 
   void cached(cache::Issue ticket) { loaded_.issues.emplace(ticket.id, std::move(ticket)); }
   void fetched(cache::Issue ticket) { loaded_.onDemand.emplace(ticket.id, cache::OnDemand{.issue = std::move(ticket)}); }
@@ -154,7 +154,7 @@ TEST_F(Roadmap, TheLastWorkingDayStepsBackOverWeekendsAndHolidays) {
 // A row's plan ends with the last column of its span: on that day the open
 // work is on track, the day after it is over.
 TEST_F(Roadmap, TheSpanRunsBetweenTheColumnsTheRowNames) {
-  cached(Ticket(1).status(kOpen, "New"));
+  cached(Ticket(1).status(kOpenStatus, "New"));
   loaded_.subtasks.emplace(1, subtasks({}));
   const RoadmapFile file = five_columns();
   const auto dates = roadmap::column_dates(file, weeks(2));
@@ -194,18 +194,18 @@ TEST_F(Roadmap, TheSpanRunsBetweenTheColumnsTheRowNames) {
 
 TEST_F(Roadmap, TheStateFollowsTheLinkedTicketsWork) {
   // Every row is planned for column c, which ends on 2025-03-16 (14-day columns).
-  cached(Ticket(10).status(kClosed, "Closed").closed_on("2025-03-01T10:00:00Z"));  // no subtask record
-  cached(Ticket(11).status(kClosed, "Closed").closed_on("2025-03-11T10:00:00Z"));
+  cached(Ticket(10).status(kClosedStatus, "Closed").closed_on("2025-03-01T10:00:00Z"));  // no subtask record
+  cached(Ticket(11).status(kClosedStatus, "Closed").closed_on("2025-03-11T10:00:00Z"));
   loaded_.subtasks.emplace(11, subtasks({}));
   loaded_.subtasks.emplace(12, subtasks({}));  // the ticket itself is not known
-  fetched(Ticket(13).status(kOpen, "New"));
+  fetched(Ticket(13).status(kOpenStatus, "New"));
   loaded_.subtasks.emplace(13, subtasks({}));
-  loaded_.subtasks.emplace(14, subtasks({Ticket(140).status(kClosed).closed_on("2025-03-10T08:00:00Z"),
-                                         Ticket(141).status(kClosed).closed_on("soon").updated("2025-03-12T08:00:00Z")}));
-  loaded_.subtasks.emplace(15, subtasks({Ticket(150).status(kClosed).closed_on("2025-03-16T23:00:00Z")}));
-  loaded_.subtasks.emplace(16, subtasks({Ticket(160).status(kClosed).updated("later")}));
-  loaded_.subtasks.emplace(17, subtasks({Ticket(170).status(kOpen, "New").subject("API").assigned(7, "Ann"),
-                                         Ticket(171).status(kClosed, "Closed").subject("UI")}));
+  loaded_.subtasks.emplace(14, subtasks({Ticket(140).status(kClosedStatus).closed_on("2025-03-10T08:00:00Z"),
+                                         Ticket(141).status(kClosedStatus).closed_on("soon").updated("2025-03-12T08:00:00Z")}));
+  loaded_.subtasks.emplace(15, subtasks({Ticket(150).status(kClosedStatus).closed_on("2025-03-16T23:00:00Z")}));
+  loaded_.subtasks.emplace(16, subtasks({Ticket(160).status(kClosedStatus).updated("later")}));
+  loaded_.subtasks.emplace(17, subtasks({Ticket(170).status(kOpenStatus, "New").subject("API").assigned(7, "Ann"),
+                                         Ticket(171).status(kClosedStatus, "Closed").subject("UI")}));
   const RoadmapFile file = five_columns();
   const auto dates = roadmap::column_dates(file, weeks(2));
 
@@ -251,9 +251,9 @@ TEST_F(Roadmap, TheStateFollowsTheLinkedTicketsWork) {
 }
 
 TEST_F(Roadmap, RowsGroupByTeamAndAddUp) {
-  loaded_.subtasks.emplace(14, subtasks({Ticket(140).status(kClosed), Ticket(141).status(kClosed)}));
-  loaded_.subtasks.emplace(17, subtasks({Ticket(170).status(kOpen), Ticket(171).status(kClosed)}));
-  cached(Ticket(10).status(kOpen));
+  loaded_.subtasks.emplace(14, subtasks({Ticket(140).status(kClosedStatus), Ticket(141).status(kClosedStatus)}));
+  loaded_.subtasks.emplace(17, subtasks({Ticket(170).status(kOpenStatus), Ticket(171).status(kClosedStatus)}));
+  cached(Ticket(10).status(kOpenStatus));
   RoadmapFile file = five_columns();
   file.teams = {"Core", "Web", "Core", "Empty"};
   file.rows = {
@@ -287,7 +287,7 @@ TEST_F(Roadmap, RowsGroupByTeamAndAddUp) {
 
 // Days out of the calendar's reach leave the columns undated; nothing breaks.
 TEST_F(Roadmap, AHugeSprintOrAnchorLeavesTheColumnsWithoutDays) {
-  cached(Ticket(1).status(kOpen));
+  cached(Ticket(1).status(kOpenStatus));
   loaded_.subtasks.emplace(1, subtasks({}));
   RoadmapFile file = five_columns();
   file.anchor = ymd(9999, 12, 20);

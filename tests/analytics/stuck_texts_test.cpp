@@ -11,7 +11,7 @@ namespace {
 
 using reaction::ReactionKind;
 
-calendar::Date d(const char* text) { return *calendar::parse_ymd(text); }
+calendar::Date on(const char* text) { return *calendar::parse_ymd(text); }
 
 TEST(StuckTexts, WaitingReasonOfEveryKindInBothLanguages) {
   struct Case {
@@ -95,7 +95,7 @@ TEST(StuckTexts, DuePhrases) {
       {"2025-02-20", Language::Pl, {"po terminie od 20 lut", "po terminie od 20 lut", "nadal po terminie od 20 lut"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(due_phrase(d(c.due), d("2025-03-03"), d("2025-03-05"), c.language), c.expected) << c.due;
+    EXPECT_EQ(due_phrase(on(c.due), on("2025-03-03"), on("2025-03-05"), c.language), c.expected) << c.due;
   }
 }
 
@@ -123,16 +123,16 @@ TEST(StuckTexts, DayLabels) {
       {"2025-02-26", "26 Feb", "26 lut", "26 Feb", "26 lut"},
   };
   for (const Case& c : cases) {
-    const calendar::Date today = d("2025-03-05");
-    EXPECT_EQ(day_ahead_label(d(c.day), today, Language::En), c.ahead_en) << c.day;
-    EXPECT_EQ(day_ahead_label(d(c.day), today, Language::Pl), c.ahead_pl) << c.day;
-    EXPECT_EQ(day_behind_label(d(c.day), today, Language::En), c.behind_en) << c.day;
-    EXPECT_EQ(day_behind_label(d(c.day), today, Language::Pl), c.behind_pl) << c.day;
+    const calendar::Date today = on("2025-03-05");
+    EXPECT_EQ(day_ahead_label(on(c.day), today, Language::En), c.ahead_en) << c.day;
+    EXPECT_EQ(day_ahead_label(on(c.day), today, Language::Pl), c.ahead_pl) << c.day;
+    EXPECT_EQ(day_behind_label(on(c.day), today, Language::En), c.behind_en) << c.day;
+    EXPECT_EQ(day_behind_label(on(c.day), today, Language::Pl), c.behind_pl) << c.day;
   }
   // The Polish weekdays behind, in the genitive, Monday 03-03 to Sunday 02-23.
-  EXPECT_EQ(day_behind_label(d("2025-03-03"), d("2025-03-05"), Language::Pl), "poniedziałku");
-  EXPECT_EQ(day_behind_label(d("2025-03-02"), d("2025-03-05"), Language::Pl), "niedzieli");
-  EXPECT_EQ(day_behind_label(d("2025-03-05"), d("2025-03-06"), Language::Pl), "środy");
+  EXPECT_EQ(day_behind_label(on("2025-03-03"), on("2025-03-05"), Language::Pl), "poniedziałku");
+  EXPECT_EQ(day_behind_label(on("2025-03-02"), on("2025-03-05"), Language::Pl), "niedzieli");
+  EXPECT_EQ(day_behind_label(on("2025-03-05"), on("2025-03-06"), Language::Pl), "środy");
 }
 
 TEST(StuckTexts, MonthAbbrev) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-calendar::Date ymd(std::string_view text) { return *calendar::parse_ymd(text); }
+calendar::Date on_day(std::string_view text) { return *calendar::parse_ymd(text); }
 
 struct OnTicket {
   std::uint64_t project;
@@ -43,26 +43,26 @@ TEST(SprintWindow, CurrentSprintStart) {
   const Case cases[] = {
       {"no sprint in the team's projects", {{2, 1, "Sprint 03.03.2025 - 14.03.2025", "2025-03-14"}}, "2025-03-10",
        std::nullopt},
-      {"the one due next", two, "2025-03-20", ymd("2025-03-17")},
-      {"due today still counts", two, "2025-03-14", ymd("2025-03-03")},
-      {"all past: the one due last", two, "2025-04-02", ymd("2025-03-17")},
-      {"two lengths after its due date", two, "2025-04-25", ymd("2025-03-17")},
+      {"the one due next", two, "2025-03-20", on_day("2025-03-17")},
+      {"due today still counts", two, "2025-03-14", on_day("2025-03-03")},
+      {"all past: the one due last", two, "2025-04-02", on_day("2025-03-17")},
+      {"two lengths after its due date", two, "2025-04-25", on_day("2025-03-17")},
       {"a day later it has expired", two, "2025-04-26", std::nullopt},
       {"equal due dates: the smaller sprint id",
        {{1, 7, "A 01.03.2025 07.03.2025", "2025-03-07"}, {1, 5, "B 03.03.2025 - 07.03.2025", "2025-03-07"}},
-       "2025-03-05", ymd("2025-03-03")},
-      {"one week by its dates", {{1, 1, "01.03.2025-07.03.2025", "2025-03-07"}}, "2025-03-05", ymd("2025-03-01")},
+       "2025-03-05", on_day("2025-03-03")},
+      {"one week by its dates", {{1, 1, "01.03.2025-07.03.2025", "2025-03-07"}}, "2025-03-05", on_day("2025-03-01")},
       {"three dates", {{1, 1, "01.03.2025 07.03.2025 14.03.2025", "2025-03-14"}}, "2025-03-10", std::nullopt},
       {"five weeks apart", {{1, 1, "03.03.2025 - 04.04.2025", "2025-04-04"}}, "2025-03-10", std::nullopt},
       {"unreadable due dates are passed over",
        {{1, 1, "Sprint 03.03.2025 - 14.03.2025", "14.03.2025"}, {1, 2, "Sprint 17.03.2025 - 28.03.2025", std::nullopt}},
        "2025-03-10", std::nullopt},
       {"two weeks by numbering", {{1, 12, "Sprint 12", "2025-03-14"}, {1, 10, "Sprint 10", "2025-02-14"}},
-       "2025-03-10", ymd("2025-03-01")},
+       "2025-03-10", on_day("2025-03-01")},
       // 11 is 14 days before (two weeks), 13 is 21 days after (three weeks).
       {"the peer below wins a tie",
        {{1, 12, "Sprint 12", "2025-03-14"}, {1, 13, "Sprint 13", "2025-04-04"}, {1, 11, "Sprint 11", "2025-02-28"}},
-       "2025-03-10", ymd("2025-03-01")},
+       "2025-03-10", on_day("2025-03-01")},
       {"a step of ten days", {{1, 12, "Sprint 12", "2025-03-14"}, {1, 11, "Sprint 11", "2025-03-04"}}, "2025-03-10",
        std::nullopt},
       {"another series", {{1, 12, "Sprint 12", "2025-03-14"}, {1, 10, "Team 10", "2025-02-14"}}, "2025-03-10",
@@ -76,9 +76,9 @@ TEST(SprintWindow, CurrentSprintStart) {
   files::TeamSettings team;
   team.projects = {3, 1};
   for (const Case& c : cases) {
-    EXPECT_EQ(sprint::sprint_window(tickets_with(c.sprints), team, ymd(c.today)), c.start) << c.what;
+    EXPECT_EQ(sprint::sprint_window(tickets_with(c.sprints), team, on_day(c.today)), c.start) << c.what;
   }
-  EXPECT_EQ(sprint::sprint_window(tickets_with(two), files::TeamSettings{}, ymd("2025-03-10")), std::nullopt)
+  EXPECT_EQ(sprint::sprint_window(tickets_with(two), files::TeamSettings{}, on_day("2025-03-10")), std::nullopt)
       << "no projects configured";
 }
 

@@ -18,14 +18,14 @@ namespace {
 using testing_support::compact;
 using testing_support::ToolWorld;
 
-const platform::Instant kNow =
+const platform::Instant kTicketNow =
     platform::Instant{std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}} + std::chrono::hours{9};
 
 // The world of every call: the fixture's folders, a fixed clock and zone,
 // and a sleep that takes no time (none is expected of a cached ticket).
 struct TicketWorld {
   ToolWorld world{"ticket_tool"};
-  platform::ScopedClock clock{kNow};
+  platform::ScopedClock clock{kTicketNow};
   platform::ScopedZone zone{"Europe/Warsaw"};
   platform::ScopedSleeper sleeper;
 

@@ -57,9 +57,12 @@ void mark_outside_authors(mask::MaskState& mask, const cache::Issue& ticket, jso
     const json::Value* id = comment->find("id");
     const std::uint64_t* number = id != nullptr ? id->as_uint() : nullptr;
     if (number == nullptr) continue;
+    // A copy: adding the key may move the comment's values.
+    const std::uint64_t journal_id = *number;
     for (const cache::Journal& journal : ticket.journals) {
-      if (journal.id == *number && mask::contains_id_pair(mask, journal.user.id, ticket.project.id)) {
+      if (journal.id == journal_id && mask::contains_id_pair(mask, journal.user.id, ticket.project.id)) {
         comment->set("bot", true);
+        break;
       }
     }
   }

@@ -22,15 +22,18 @@
 // shared working-day calendar; nothing is written.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
 #include "calendar/calendar_types.h"
+#include "json/record.h"
 #include "velloran/cache_records.h"
 #include "velloran/roadmap_file.h"
 #include "velloran/settings.h"
@@ -140,3 +143,35 @@ struct RoadmapPlan {
                                        const std::optional<files::Sprint>& sprint, calendar::Date today);
 
 }  // namespace roadmap
+
+// The written form of a row's state: {"kind": "over", "sprints": 2}.
+template <>
+struct json::Record<roadmap::Unlinked> {
+  static constexpr std::string_view name = "Unlinked";
+  static constexpr auto fields = std::tuple{};
+};
+template <>
+struct json::Record<roadmap::Planned> {
+  static constexpr std::string_view name = "Planned";
+  static constexpr auto fields = std::tuple{};
+};
+template <>
+struct json::Record<roadmap::OnTrack> {
+  static constexpr std::string_view name = "OnTrack";
+  static constexpr auto fields = std::tuple{};
+};
+template <>
+struct json::Record<roadmap::Over> {
+  static constexpr std::string_view name = "Over";
+  static constexpr auto fields = std::tuple{json::required("sprints", &roadmap::Over::sprints)};
+};
+template <>
+struct json::Record<roadmap::Done> {
+  static constexpr std::string_view name = "Done";
+  static constexpr auto fields = std::tuple{json::required("early", &roadmap::Done::early)};
+};
+template <>
+struct json::Tagged<roadmap::RowState> {
+  static constexpr std::string_view name = "RowState";
+  static constexpr std::array<std::string_view, 5> words{"unlinked", "planned", "onTrack", "over", "done"};
+};

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "analytics/roadmap.h"
 #include "calendar/calendar_types.h"
 #include "json/record.h"
 
@@ -77,31 +78,8 @@ struct Why {
   friend bool operator==(const Why&, const Why&) = default;
 };
 
-namespace row_states {
-
-struct Unlinked {
-  friend bool operator==(const Unlinked&, const Unlinked&) = default;
-};
-struct Planned {
-  friend bool operator==(const Planned&, const Planned&) = default;
-};
-struct OnTrack {
-  friend bool operator==(const OnTrack&, const OnTrack&) = default;
-};
-struct Over {
-  std::uint32_t sprints = 0;
-  friend bool operator==(const Over&, const Over&) = default;
-};
-struct Done {
-  bool early = false;
-  friend bool operator==(const Done&, const Done&) = default;
-};
-
-}  // namespace row_states
-
-// The state of one roadmap row.
-using RowState =
-    std::variant<row_states::Unlinked, row_states::Planned, row_states::OnTrack, row_states::Over, row_states::Done>;
+// The state of one roadmap row, as the dated plan works it out.
+using RowState = roadmap::RowState;
 
 }  // namespace screen
 
@@ -131,11 +109,6 @@ W5_SCREEN_RECORD(facts, DueSoon, json::required("issue", &screen::facts::DueSoon
 W5_SCREEN_RECORD(facts, DueRisk, json::required("issue", &screen::facts::DueRisk::issue),
                  json::required("due", &screen::facts::DueRisk::due),
                  json::required("usual", &screen::facts::DueRisk::usual));
-W5_SCREEN_RECORD(row_states, Unlinked);
-W5_SCREEN_RECORD(row_states, Planned);
-W5_SCREEN_RECORD(row_states, OnTrack);
-W5_SCREEN_RECORD(row_states, Over, json::required("sprints", &screen::row_states::Over::sprints));
-W5_SCREEN_RECORD(row_states, Done, json::required("early", &screen::row_states::Done::early));
 
 #undef W5_SCREEN_RECORD
 
@@ -150,9 +123,4 @@ struct json::Record<screen::Why> {
   static constexpr std::string_view name = "Why";
   static constexpr auto fields =
       std::tuple{json::required("fact", &screen::Why::fact), json::required("then", &screen::Why::then)};
-};
-template <>
-struct json::Tagged<screen::RowState> {
-  static constexpr std::string_view name = "RowState";
-  static constexpr std::array<std::string_view, 5> words{"unlinked", "planned", "onTrack", "over", "done"};
 };

@@ -63,7 +63,7 @@ TEST(ScreenRecords, TheSmallRecords) {
 }
 
 TEST(ScreenRecords, RowStates) {
-  using namespace screen::row_states;
+  using namespace roadmap;
   struct Case {
     screen::RowState state;
     std::string_view written;

@@ -112,37 +112,33 @@ try {
     args: ["--data", join(root, "examples-data"), "--shared", join(root, "examples-shared")],
     stderr: "inherit",
   }));
-  const reads = [
-    ["my_tickets", {}],
-    ["search_tickets", { query: "koszyka" }],
-    ["search_tickets", { query: "aplikacja", projectId: 15 }],
-  ];
-  for (const [name, args] of reads) {
-    const result = await client.callTool({ name, arguments: args });
-    const what = `${name} ${JSON.stringify(args)}`;
-    check(result.isError === undefined, `${what}: ${JSON.stringify(result)}`);
-    check(result.content.length === 1 && result.content[0].type === "text", `${what}: not one text item`);
-    check(JSON.stringify(JSON.parse(result.content[0].text)) === JSON.stringify(result.structuredContent),
-          `${what}: the structured content differs from the text`);
-    check(Array.isArray(result.structuredContent.tickets) && result.structuredContent.tickets.length > 0,
-          `${what}: no tickets`);
-  }
-  // The tools that answer without tickets: the same text and structure.
-  for (const [name, args, key] of [["my_day", { date: "2026-03-02" }, "day"], ["my_notes", {}, "notes"],
-                                   ["proposals", {}, "proposals"]]) {
-    const result = await client.callTool({ name, arguments: args });
-    check(result.isError === undefined, `${name}: ${JSON.stringify(result)}`);
-    check(result.content.length === 1 && result.content[0].type === "text", `${name}: not one text item`);
-    check(JSON.stringify(JSON.parse(result.content[0].text)) === JSON.stringify(result.structuredContent),
-          `${name}: the structured content differs from the text`);
-    check(result.structuredContent[key] !== undefined, `${name}: no ${key}`);
-  }
-  // A cached ticket and its fetched subtasks answer without waiting for Velloran.
-  const details = [
+  // Each call answers one text item whose JSON is its structured content, and what the reply must hold.
+  const someTickets = (reply) => Array.isArray(reply.tickets) && reply.tickets.length > 0;
+  const calls = [
+    ["my_tickets", {}, someTickets],
+    ["search_tickets", { query: "koszyka" }, someTickets],
+    ["search_tickets", { query: "aplikacja", projectId: 15 }, someTickets],
+    // The tools that answer without tickets.
+    ["my_day", { date: "2026-03-02" }, (reply) => reply.day !== undefined],
+    ["my_notes", {}, (reply) => reply.notes !== undefined],
+    ["proposals", {}, (reply) => reply.proposals !== undefined],
+    // A cached ticket and its fetched subtasks answer without waiting for Velloran.
     ["ticket", { id: 4105 }, (reply) => reply.ticket?.id === 4105 && Array.isArray(reply.proposals)],
     ["subtasks", { id: 4105 }, (reply) => reply.id === 4105 && reply.subtasks.map((row) => row.id).join() === "4109"],
   ];
-  for (const [name, args, expected] of details) {
+  // The screens on the same folders: an object named by the view's kind.
+  for (const view of [
+    { kind: "team", section: "people" },
+    { kind: "search", query: "koszyk", ids: [4101, 9999] },
+    { kind: "notes", who: "all" },
+    { kind: "stash", query: "blik" },
+    { kind: "time", monday: "2025-12-08" },
+    { kind: "proposals", viewing: null },
+  ]) {
+    calls.push(["on_screen", { view }, (reply) => reply !== null && typeof reply === "object" &&
+                                                  !Array.isArray(reply) && reply.screen === view.kind]);
+  }
+  for (const [name, args, expected] of calls) {
     const result = await client.callTool({ name, arguments: args });
     const what = `${name} ${JSON.stringify(args)}`;
     check(result.isError === undefined, `${what}: ${JSON.stringify(result)}`);
@@ -150,25 +146,6 @@ try {
     check(JSON.stringify(JSON.parse(result.content[0].text)) === JSON.stringify(result.structuredContent),
           `${what}: the structured content differs from the text`);
     check(expected(result.structuredContent), `${what}: ${JSON.stringify(result.structuredContent)}`);
-  }
-  // The screens on the same folders: an object equal to the text, named by the view's kind.
-  const views = [
-    { kind: "team", section: "people" },
-    { kind: "search", query: "koszyk", ids: [4101, 9999] },
-    { kind: "notes", who: "all" },
-    { kind: "stash", query: "blik" },
-    { kind: "time", monday: "2025-12-08" },
-    { kind: "proposals", viewing: null },
-  ];
-  for (const view of views) {
-    const result = await client.callTool({ name: "on_screen", arguments: { view } });
-    const what = `on_screen ${JSON.stringify(view)}`;
-    check(result.isError === undefined, `${what}: ${JSON.stringify(result)}`);
-    const content = result.structuredContent;
-    check(content !== null && typeof content === "object" && !Array.isArray(content), `${what}: no object`);
-    check(JSON.stringify(JSON.parse(result.content[0].text)) === JSON.stringify(content),
-          `${what}: the structured content differs from the text`);
-    check(content.screen === view.kind, `${what}: screen ${content.screen}`);
   }
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");

@@ -1,8 +1,8 @@
 // Drives the built w5-mcp with the MCP TypeScript SDK client over stdio:
 // initialize (the whole result), ping, list the tools, whose input schemas
 // the SDK's own validator must compile and apply, and call one; then, on a
-// copy of the sample folders in examples/, call the read tools, whose
-// structured content must equal their text content. Exits non-zero on any
+// copy of the sample folders in examples/, call the read tools and the
+// proposal tools, whose structured content must equal their text content. Exits non-zero on any
 // failure.
 // Usage: node client.mjs <path of w5-mcp>
 import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -114,6 +114,7 @@ try {
   }));
   // Each call answers one text item whose JSON is its structured content, and what the reply must hold.
   const someTickets = (reply) => Array.isArray(reply.tickets) && reply.tickets.length > 0;
+  const written = (reply) => Number.isInteger(reply.id) && reply.message === "Waiting for the user in Velloran.";
   const calls = [
     ["my_tickets", {}, someTickets],
     ["search_tickets", { query: "koszyka" }, someTickets],
@@ -125,6 +126,15 @@ try {
     // A cached ticket and its fetched subtasks answer without waiting for Velloran.
     ["ticket", { id: 4105 }, (reply) => reply.ticket?.id === 4105 && Array.isArray(reply.proposals)],
     ["subtasks", { id: 4105 }, (reply) => reply.id === 4105 && reply.subtasks.map((row) => row.id).join() === "4109"],
+    // The proposal tools of the dispatcher, each writing one proposal on a cached ticket.
+    ["propose_log_time", { issueId: 4105, hours: 1.5, comment: "Checked", why: "w" },
+     (reply) => written(reply) && reply.myDay?.proposed >= 1.5],
+    ["propose_comment", { issueId: 4105, text: "The fix is on the test server.", why: "w" }, written],
+    ["propose_note", { issueId: 4105, text: "Ask about the export.", why: "w" }, written],
+    ["propose_reminder", { issueId: 4105, at: "2099-12-31T09:00", why: "w" },
+     (reply) => written(reply) && reply.at === "2099-12-31T09:00" && typeof reply.now === "string"],
+    ["propose_quiet", { issueId: 4105, why: "w" }, written],
+    ["propose_issue", { projectId: 15, title: "Split the cart", why: "w" }, written],
   ];
   // The screens on the same folders: an object named by the view's kind.
   for (const view of [
@@ -150,7 +160,7 @@ try {
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, and six screens`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, six screens and six proposal tools`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

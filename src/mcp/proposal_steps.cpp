@@ -8,6 +8,11 @@
 #include "proposals/checks.h"
 
 namespace mcp {
+namespace {
+
+constexpr std::uint64_t kWhyLimit = 2000;
+
+}  // namespace
 
 std::expected<ProposalFrame, ToolError> open_proposal(CallContext& context, std::uint64_t id) {
   W5_TRY(loaded, with_fresh_cache(context, id));
@@ -30,6 +35,10 @@ std::expected<std::string, ToolError> user_text(const ProposalFrame& frame, std:
   auto checked = required_text(name, *restored, limit);
   if (!checked) return std::unexpected(ToolError{std::move(checked.error())});
   return std::move(*checked);
+}
+
+std::expected<std::string, ToolError> why_text(const ProposalFrame& frame, std::string_view sent) {
+  return user_text(frame, "why", sent, kWhyLimit);
 }
 
 std::expected<std::optional<std::string>, ToolError> optional_user_text(const ProposalFrame& frame,

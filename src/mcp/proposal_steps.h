@@ -5,7 +5,7 @@
 //
 //   auto frame = open_proposal(context, args.issue_id);    // refusal: the answer
 //   if (!frame) return std::move(frame.error());
-//   auto why = user_text(*frame, "why", args.why, kWhyLimit);
+//   auto why = why_text(*frame, args.why);
 //   if (!why) return std::move(why.error());
 //   json::Object masked = collect_text_map({{"why", args.why}});
 //   return write_for_ticket(context, *frame, std::move(*why), masked, proposals::Quiet{});
@@ -36,9 +36,6 @@
 
 namespace mcp {
 
-// Every proposal's why: required, at most this many characters.
-inline constexpr std::uint64_t kWhyLimit = 2000;
-
 // What a proposal body holds for its call.
 struct ProposalFrame {
   std::shared_ptr<const cache::LoadedData> loaded;
@@ -62,6 +59,9 @@ struct ProposalFrame {
 // characters.
 [[nodiscard]] std::expected<std::string, ToolError> user_text(const ProposalFrame& frame, std::string_view name,
                                                               std::string_view sent, std::uint64_t limit);
+// The why of every proposal: required, at most 2000 characters, and the
+// first text a body checks.
+[[nodiscard]] std::expected<std::string, ToolError> why_text(const ProposalFrame& frame, std::string_view sent);
 // The same for an optional text: none when absent or blank.
 [[nodiscard]] std::expected<std::optional<std::string>, ToolError> optional_user_text(
     const ProposalFrame& frame, std::string_view name, std::optional<std::string_view> sent, std::uint64_t limit);

@@ -13,7 +13,7 @@ constexpr std::uint64_t kTextLimit = 2000;
 template <class Kind>
 ToolOutcome propose_text(CallContext& context, const NoteArgs& args) {
   W5_TRY(frame, open_proposal(context, args.issue_id));
-  W5_TRY(why, user_text(frame, "why", args.why, kWhyLimit));
+  W5_TRY(why, why_text(frame, args.why));
   W5_TRY(text, user_text(frame, "text", args.text, kTextLimit));
   const json::Object masked = collect_text_map({{"why", args.why}, {"text", args.text}});
   return write_for_ticket(context, frame, std::move(why), masked, Kind{std::move(text)});

@@ -56,7 +56,7 @@ ToolOutcome propose_issue(CallContext& context, const IssueArgs& args) {
   const cache::Issue* related = args.issue_id ? &loaded->issues.at(*args.issue_id) : nullptr;
   W5_TRY(project, new_ticket_project(*loaded, args, related));
   W5_TRY(frame, open_proposal(context, loaded, related));
-  W5_TRY(why, user_text(frame, "why", args.why, kWhyLimit));
+  W5_TRY(why, why_text(frame, args.why));
   W5_TRY(title, user_text(frame, "title", args.title, kTitleLimit));
   W5_TRY(description, optional_user_text(frame, "description", view_of(args.description), kDescriptionLimit));
 

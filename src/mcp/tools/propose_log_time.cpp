@@ -47,7 +47,7 @@ std::optional<std::string> keep_comment_if_enabled(std::optional<std::string> co
 
 ToolOutcome propose_log_time(CallContext& context, const LogTimeArgs& args) {
   W5_TRY(frame, open_proposal(context, args.issue_id));
-  W5_TRY(why, user_text(frame, "why", args.why, kWhyLimit));
+  W5_TRY(why, why_text(frame, args.why));
   auto hours = check_hours(args.hours, kMaxHours);
   if (!hours) return ToolError{std::move(hours.error())};
   const std::optional<std::string> comment = keep_comment_if_enabled(args.comment, context);

@@ -9,7 +9,7 @@ namespace mcp {
 
 ToolOutcome propose_quiet(CallContext& context, const QuietArgs& args) {
   W5_TRY(frame, open_proposal(context, args.issue_id));
-  W5_TRY(why, user_text(frame, "why", args.why, kWhyLimit));
+  W5_TRY(why, why_text(frame, args.why));
   const json::Object masked = collect_text_map({{"why", args.why}});
   return write_for_ticket(context, frame, std::move(why), masked, proposals::Quiet{});
 }

@@ -11,7 +11,7 @@ namespace mcp {
 
 ToolOutcome propose_reminder(CallContext& context, const ReminderArgs& args) {
   W5_TRY(frame, open_proposal(context, args.issue_id));
-  W5_TRY(why, user_text(frame, "why", args.why, kWhyLimit));
+  W5_TRY(why, why_text(frame, args.why));
   const platform::LocalDateTime now = platform::to_local(platform::now());
   auto at = parse_reminder_at(args.at, now);
   if (!at) return ToolError{std::move(at.error())};

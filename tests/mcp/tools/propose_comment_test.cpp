@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "support/propose_world.h"
+#include "support/propose_fixture_world.h"
 
 namespace {
 
 using testing_support::compact;
-using testing_support::ProposeWorld;
+using testing_support::ProposeFixtureWorld;
 
 TEST(ProposeComment, RefusalsInTheOrderOfTheChecks) {
   struct Case {
@@ -26,12 +26,12 @@ TEST(ProposeComment, RefusalsInTheOrderOfTheChecks) {
   };
   for (const char* tool : {"propose_comment", "propose_note"}) {
     for (const Case& c : cases) {
-      ProposeWorld w;
+      ProposeFixtureWorld w;
       EXPECT_EQ(w.call(tool, R"({"issueId": 4243, )" + c.arguments + "}"), c.answer) << tool << c.arguments;
       EXPECT_EQ(w.proposals(), "") << tool << c.arguments;
     }
   }
-  ProposeWorld w;
+  ProposeFixtureWorld w;
   EXPECT_TRUE(w.call("propose_comment", R"({"issueId": 4243, "why": "w", "text": ")" + std::string(2000, 't') + R"("})")
                   .starts_with(R"({"fetchedAt")"));
 }
@@ -39,7 +39,7 @@ TEST(ProposeComment, RefusalsInTheOrderOfTheChecks) {
 // A comment and a note on one ticket are two proposals that differ only in
 // their kind; each replaces only its own kind.
 TEST(ProposeComment, CommentAndNoteStandSideBySide) {
-  ProposeWorld w;
+  ProposeFixtureWorld w;
   const std::string arguments = R"({"issueId": 4243, "why": "Person-2 asked", "text": " Person-1 will check "})";
   const std::string waiting = R"(,"message":"Waiting for the user in Velloran."})";
   EXPECT_EQ(w.call("propose_comment", arguments),

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "support/propose_world.h"
+#include "support/propose_fixture_world.h"
 
 namespace {
 
 using testing_support::compact;
-using testing_support::ProposeWorld;
+using testing_support::ProposeFixtureWorld;
 
 // Person-9 stands for someone known to the pseudonym table alone.
 constexpr const char* kPseudonymsWithAStranger = R"({"next": 10, "ids": {"2": 1, "3": 2, "4": 3, "77": 9}})";
@@ -44,20 +44,20 @@ TEST(ProposeIssue, RefusalsInTheOrderOfTheChecks) {
        "error: Use the Person-<number> id from the read tools."},
   };
   for (const Case& c : cases) {
-    ProposeWorld w;
+    ProposeFixtureWorld w;
     w.world.data.write("pseudonyms.json", kPseudonymsWithAStranger);
     EXPECT_EQ(w.call("propose_issue", "{" + c.arguments + "}"), c.answer) << c.arguments;
     EXPECT_EQ(w.proposals(), "") << c.arguments;
   }
 
   // Masking off, an id is named by its number.
-  ProposeWorld full;
+  ProposeFixtureWorld full;
   full.world.data.write("agents.json", R"({"level": "full"})");
   EXPECT_EQ(full.call("propose_issue", R"({"projectId": 20, "title": "t", "assigneeId": 77, "why": "w"})"),
             "error: Person #77 is not known to Velloran. Pick a teammate or someone seen on the team's tickets.");
 
   // The saved cache is read before the project is asked for.
-  ProposeWorld unsynced;
+  ProposeFixtureWorld unsynced;
   unsynced.world.data.write("cache.json", R"({"issues": {}})");
   EXPECT_EQ(unsynced.call("propose_issue", R"({"title": "t", "why": "w"})"),
             "error: Velloran has not synced yet. Open Velloran once and try again.");
@@ -66,7 +66,7 @@ TEST(ProposeIssue, RefusalsInTheOrderOfTheChecks) {
 // A project seen only on a fetched ticket: no ticket, the project's name as
 // the subject; the same title in another case replaces it.
 TEST(ProposeIssue, ANewTicketInAProjectAlone) {
-  ProposeWorld w;
+  ProposeFixtureWorld w;
   EXPECT_EQ(w.call("propose_issue", R"({"projectId": 20, "title": "Ekran logowania", "description": "  ",
                                         "why": "Person-1 asked"})"),
             compact(R"({"fetchedAt": "2026-03-02T07:45:00+01:00", "id": 1, "replaced": false,
@@ -87,7 +87,7 @@ TEST(ProposeIssue, ANewTicketInAProjectAlone) {
 // From a related ticket: its id and subject, the project of `projectId`
 // when given, and the assignee by name.
 TEST(ProposeIssue, ANewTicketFromARelatedOne) {
-  ProposeWorld w;
+  ProposeFixtureWorld w;
   EXPECT_EQ(w.call("propose_issue", R"({"issueId": 4243, "projectId": 20, "parent": true, "title": "Część mobilna",
                                         "description": " Jak na portalu ", "assigneeId": "Person-3", "why": "w"})"),
             compact(R"({"fetchedAt": "2026-03-02T07:45:00+01:00", "id": 1, "replaced": false,

@@ -9,19 +9,19 @@
 #include "json/writer.h"
 #include "mcp/outcome.h"
 #include "proposals/proposals_file.h"
-#include "support/propose_world.h"
+#include "support/propose_fixture_world.h"
 
 namespace {
 
 using testing_support::compact;
-using testing_support::ProposeWorld;
+using testing_support::ProposeFixtureWorld;
 
 const std::string kLogTimeNoRoom =
     "error: No workday in the next 5 has room for 9 h; days checked: 2026-03-02 2 h, 2026-03-03 0 h, "
     "2026-03-04 0.5 h, 2026-03-05 8 h, 2026-03-06 8 h, 2026-03-09 8 h";
 
 // Fifty pending comments on other tickets.
-std::string fifty_pending() {
+std::string full_file_for_log_time() {
   std::string list;
   for (int id = 1; id <= 50; ++id) {
     if (!list.empty()) list += ",";
@@ -64,17 +64,17 @@ TEST(ProposeLogTime, RefusalsInTheOrderOfTheChecks) {
       {R"("why": "w", "hours": 9, "spentOn": " next-free ")", kLogTimeNoRoom},
   };
   for (const Case& c : cases) {
-    ProposeWorld w;
+    ProposeFixtureWorld w;
     EXPECT_EQ(w.call("propose_log_time", R"({"issueId": 4242, )" + c.arguments + "}"), c.answer) << c.arguments;
     EXPECT_EQ(w.proposals(), "") << c.arguments;
   }
 
   // The writer's own refusal, with the file as it was.
-  ProposeWorld full;
-  full.world.shared.write("proposals.json", fifty_pending());
+  ProposeFixtureWorld full;
+  full.world.shared.write("proposals.json", full_file_for_log_time());
   EXPECT_EQ(full.call("propose_log_time", R"({"issueId": 4242, "hours": 1, "why": "w"})"),
             "error: too many pending proposals (50); ask the user to review them in Velloran");
-  EXPECT_EQ(full.proposals(), compact(fifty_pending()));
+  EXPECT_EQ(full.proposals(), compact(full_file_for_log_time()));
 }
 
 // The bounds themselves pass, and the hours are stored as sent.
@@ -91,7 +91,7 @@ TEST(ProposeLogTime, TheBoundsPass) {
       {R"("hours": 3, "spentOn": "next-free")", R"("hours":3.0,"spentOn":"2026-03-05")"},
   };
   for (const Case& c : cases) {
-    ProposeWorld w;
+    ProposeFixtureWorld w;
     const std::string reply = w.call("propose_log_time", R"({"issueId": 4242, "why": "w", )" + c.arguments + "}");
     EXPECT_TRUE(reply.starts_with(R"({"fetchedAt":"2026-03-02T07:45:00+01:00","id":1,"replaced":false,)")) << reply;
     EXPECT_NE(w.proposals().find(c.stored), std::string::npos) << w.proposals();
@@ -99,7 +99,7 @@ TEST(ProposeLogTime, TheBoundsPass) {
 }
 
 TEST(ProposeLogTime, WholeRepliesAndTheStoredEntry) {
-  ProposeWorld w;
+  ProposeFixtureWorld w;
   const std::string my_day_monday =
       R"({"day":"2026-03-02","workday":true,"logged":6.0,"usualDay":8.0,"proposed":3.0,"left":0.0,)"
       R"("updatedAt":"2026-03-02T08:30:00+01:00","note":null})";
@@ -146,7 +146,7 @@ TEST(ProposeLogTime, CommentsFollowTheSetting) {
       {R"({"logComment": "yes"})", " done ", R"("comment":"done","masked":{"why":"w","comment":"done"}})"},
   };
   for (const Case& c : cases) {
-    ProposeWorld w;
+    ProposeFixtureWorld w;
     w.world.data.write("agents.json", c.agents);
     const std::string reply =
         w.call("propose_log_time", R"({"issueId": 4242, "hours": 1, "why": "w", "comment": ")" + c.comment + R"("})");
@@ -173,7 +173,7 @@ TEST(ProposeLogTime, AWrittenProposalIsNeverAnsweredWithAnError) {
       {"next-free", 3, R"({"fetchedAt")", true},
   };
   for (const Case& c : cases) {
-    ProposeWorld w;
+    ProposeFixtureWorld w;
     w.world.shared.write("proposals.json", R"({"next": 1, "list": []})");
     proposals::ScopedReadFault fault([&](int read) -> std::optional<std::string> {
       if (read == c.failing_read) return "disk gone";
@@ -193,7 +193,7 @@ TEST(ProposeLogTime, AWrittenProposalIsNeverAnsweredWithAnError) {
 // changed by another process once that is done cannot turn the written
 // proposal into a second run.
 TEST(ProposeLogTime, APseudonymTableChangedDuringTheCallRunsItOnce) {
-  ProposeWorld w;
+  ProposeFixtureWorld w;
   int runs = 0;
   proposals::ScopedReadFault rewrite([&](int) -> std::optional<std::string> {
     w.world.data.write("pseudonyms.json", R"({"next": 9, "ids": {"2": 5, "3": 6, "4": 7, "77": 8}})");
@@ -215,7 +215,7 @@ TEST(ProposeLogTime, APseudonymTableChangedDuringTheCallRunsItOnce) {
 // A ticket that is neither cached nor fetched is asked of Velloran and
 // waited for; the wait's text ends the call with nothing written.
 TEST(ProposeLogTime, ATicketNotCachedWaitsForVelloran) {
-  ProposeWorld w;
+  ProposeFixtureWorld w;
   EXPECT_EQ(w.call("propose_log_time", R"({"issueId": 999, "hours": 1, "why": "w"})"),
             "error: Velloran isn't running, so #999 can't be loaded. Ask the user to open Velloran.");
   EXPECT_EQ(w.sleeper.elapsed(), std::chrono::seconds{8});

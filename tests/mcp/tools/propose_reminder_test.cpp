@@ -5,12 +5,12 @@
 #include <string>
 
 #include "mcp/tools/propose_quiet.h"
-#include "support/propose_world.h"
+#include "support/propose_fixture_world.h"
 
 namespace {
 
 using testing_support::compact;
-using testing_support::ProposeWorld;
+using testing_support::ProposeFixtureWorld;
 
 // It is 10:00:30 on 2026-03-02 on the local clock.
 TEST(ProposeReminder, RefusalsInTheOrderOfTheChecks) {
@@ -32,14 +32,14 @@ TEST(ProposeReminder, RefusalsInTheOrderOfTheChecks) {
       {R"("why": "w", "at": "2026-02-30T09:00")", form},
   };
   for (const Case& c : cases) {
-    ProposeWorld w;
+    ProposeFixtureWorld w;
     EXPECT_EQ(w.call("propose_reminder", R"({"issueId": 4243, )" + c.arguments + "}"), c.answer) << c.arguments;
     EXPECT_EQ(w.proposals(), "") << c.arguments;
   }
 }
 
 TEST(ProposeReminder, TheReplySaysNowAndTheTimeRead) {
-  ProposeWorld w;
+  ProposeFixtureWorld w;
   EXPECT_EQ(w.call("propose_reminder", R"({"issueId": 4243, "why": "w", "at": "2026-03-02T10:01"})"),
             compact(R"({"fetchedAt": "2026-03-02T07:45:00+01:00", "id": 1, "replaced": false,
                         "message": "Waiting for the user in Velloran.",
@@ -63,7 +63,7 @@ TEST(ProposeReminder, TheReplySaysNowAndTheTimeRead) {
 }
 
 TEST(ProposeQuiet, AnEmptyWhyIsRefused) {
-  ProposeWorld w;
+  ProposeFixtureWorld w;
   EXPECT_EQ(w.call("propose_quiet", R"({"issueId": 4243, "why": "\t"})"), "error: why must not be empty");
   EXPECT_EQ(w.call("propose_quiet", R"({"issueId": 4243, "why": "Person-99 left"})"),
             "error: Person-99 is not known to Velloran.");

@@ -24,7 +24,7 @@ namespace testing_support {
 inline const platform::Instant kProposeNow = platform::Instant{std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}} +
                                               std::chrono::hours{9} + std::chrono::seconds{30};
 
-struct ProposeWorld {
+struct ProposeFixtureWorld {
   ToolWorld world{"propose_tools"};
   platform::ScopedClock clock{kProposeNow};
   platform::ScopedZone zone{"Europe/Warsaw"};

@@ -15,18 +15,21 @@
 
 #include "common.h"
 #include "json/reader.h"
+#include "json/writer.h"
 #include "mcp/dispatch.h"
 #include "mcp/state.h"
 #include "platform/files.h"
 
 namespace {
 
-// The large team's folders once more, with 49 pending comments on tickets
-// that the calls do not name.
+// The large team's folders once more, and 49 pending comments on tickets
+// that the calls do not name. The team's level is full, so the texts name
+// people as they are.
 struct World {
   bench_data::Folders folders = bench_data::generate({.tickets = 5000, .journals = 20, .people = 12, .seed = 7});
   std::string ticket;
   std::string project;
+  std::string pending;  // proposals.json with the 49 entries
 
   World() {
     json::Value cache = json::parse(bench_data::large_team_cache_text()).value();
@@ -40,9 +43,7 @@ struct World {
           R"({}{{"id": {}, "createdAt": "2026-03-02T09:15:00Z", "source": "agent", "issueId": {}, "subject": "s", "why": "w", "kind": "comment", "text": "Checked on the test server", "masked": {{"why": "w"}}}})",
           i == 1 ? "" : ", ", i, 900000 + i);
     }
-    if (!platform::write_file_atomic(folders.shared() / "proposals.json",
-                                     fmt::format(R"({{"next": 50, "list": [{}]}})", list)))
-      std::abort();
+    pending = fmt::format(R"({{"next": 50, "list": [{}]}})", list);
   }
 };
 
@@ -60,10 +61,16 @@ void repeat_call(benchmark::State& state, std::string_view tool, const std::stri
   server.shared = world().folders.shared();
   server.placeholders = mcp::make_placeholder_table();
   const json::Value args = *json::parse(arguments);
+  // Each tool beside the same 49: its first run adds the 50th entry, and the
+  // later runs replace it.
+  if (!platform::write_file_atomic(world().folders.shared() / "proposals.json", world().pending)) std::abort();
   for (auto _ : state) {
     mcp::CallContext context(server);
     auto outcome = mcp::dispatch_tool_call(context, tool, args);
-    if (!std::holds_alternative<json::Value>(outcome)) state.SkipWithError("the tool did not answer a value");
+    if (const auto* refused = std::get_if<mcp::ToolError>(&outcome)) {
+      state.SkipWithError(refused->text.c_str());
+      break;
+    }
     benchmark::DoNotOptimize(outcome);
   }
 }
@@ -71,19 +78,19 @@ void repeat_call(benchmark::State& state, std::string_view tool, const std::stri
 std::string on_ticket(std::string_view rest) { return R"({"issueId": )" + world().ticket + ", " + std::string(rest) + "}"; }
 
 void BM_ProposeLogTime(benchmark::State& state) {
-  repeat_call(state, "propose_log_time", on_ticket(R"("hours": 1.5, "comment": "Export fixed", "why": "Person-1 asked")"));
+  repeat_call(state, "propose_log_time", on_ticket(R"("hours": 1.5, "comment": "Export fixed", "why": "Anna asked")"));
 }
 void BM_ProposeComment(benchmark::State& state) {
-  repeat_call(state, "propose_comment", on_ticket(R"("text": "Person-2, the fix is on the test server.", "why": "w")"));
+  repeat_call(state, "propose_comment", on_ticket(R"("text": "Jan, the fix is on the test server.", "why": "w")"));
 }
 void BM_ProposeNote(benchmark::State& state) {
-  repeat_call(state, "propose_note", on_ticket(R"("text": "Ask Person-2 about the export.", "why": "w")"));
+  repeat_call(state, "propose_note", on_ticket(R"("text": "Ask Jan about the export.", "why": "w")"));
 }
 void BM_ProposeReminder(benchmark::State& state) {
   repeat_call(state, "propose_reminder", on_ticket(R"("at": "2099-12-31T09:00", "why": "w")"));
 }
 void BM_ProposeQuiet(benchmark::State& state) {
-  repeat_call(state, "propose_quiet", on_ticket(R"("why": "Person-1 is away")"));
+  repeat_call(state, "propose_quiet", on_ticket(R"("why": "Anna is away")"));
 }
 void BM_ProposeIssue(benchmark::State& state) {
   repeat_call(state, "propose_issue",

@@ -126,6 +126,16 @@ try {
     ["ticket", { id: 4105 }, (reply) => reply.ticket?.id === 4105 && Array.isArray(reply.proposals)],
     ["subtasks", { id: 4105 }, (reply) => reply.id === 4105 && reply.subtasks.map((row) => row.id).join() === "4109"],
   ];
+  // The propose tools write to the copied shared folder, ids from 1.
+  const waiting = (reply) => reply.message === "Waiting for the user in Velloran." && Number.isInteger(reply.id);
+  calls.push(
+    ["propose_estimate", { issueId: 4108, hours: 3, why: "Person-1 asked" }, (reply) => waiting(reply) && reply.id === 1],
+    ["propose_story_points", { issueId: 4101, points: 5, why: "w" }, (reply) => waiting(reply) && reply.current === 3],
+    ["propose_field", { issueId: 4108, field: "due", value: "2026-01-30", why: "w" }, waiting],
+    ["propose_hand_off", { issueId: 4108, assigneeId: "the user", note: "Over to Person-1", why: "w" }, waiting],
+    ["propose_nudge", { issueId: 4101, personId: "Person-1", text: "Any news?", why: "w" }, waiting],
+    ["withdraw_proposal", { id: 2 }, (reply) => reply.id === 2 && reply.message === "Withdrawn."],
+  );
   // The screens on the same folders: an object named by the view's kind.
   for (const view of [
     { kind: "team", section: "people" },
@@ -150,7 +160,7 @@ try {
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, and six screens`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, the propose tools, and six screens`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "support/data_files.h"
-#include "support/propose_world.h"
+#include "support/propose_cache_world.h"
 
 namespace {
 
 using testing_support::compact;
-using testing_support::ProposeWorld;
+using testing_support::ProposeCacheWorld;
 using testing_support::Ticket;
 
 std::string field_args(std::uint64_t issue, std::string_view field, std::string_view value) {
@@ -21,7 +21,7 @@ std::string field_args(std::uint64_t issue, std::string_view field, std::string_
 // Ticket 7 of project 1 has parent 5, subtask 8 and grandchild 9, a due
 // date, sprint 11, priority 2 and status 1; project 1 has four more
 // sprints, one of them named after a teammate.
-struct FieldWorld : ProposeWorld {
+struct FieldWorld : ProposeCacheWorld {
   FieldWorld() {
     cache.lookups.priorities = {{1, "Low"}, {2, "Normal"}, {3, "Jan Kowalski urgent"}};
     tickets({Ticket(5), Ticket(7).due("2025-03-20").sprint(11, "Sprint A", "2025-03-14").priority(2, "Normal")
@@ -78,7 +78,7 @@ TEST(ProposeField, EveryRefusalNamesWhatToPassInstead) {
             "-32602: Invalid params: unknown variant `tracker`, expected one of `due`, `sprint`, `priority`, "
             "`parent`, `status`");
 
-  ProposeWorld without_sprints;
+  ProposeCacheWorld without_sprints;
   without_sprints.tickets({Ticket(7)});
   EXPECT_EQ(without_sprints.call("propose_field", field_args(7, "sprint", "3")),
             "error: This ticket's project does not use sprints.");

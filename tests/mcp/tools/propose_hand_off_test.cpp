@@ -5,18 +5,18 @@
 
 #include <string>
 
-#include "support/propose_world.h"
+#include "support/propose_cache_world.h"
 
 namespace {
 
 using testing_support::compact;
-using testing_support::ProposeWorld;
+using testing_support::ProposeCacheWorld;
 using testing_support::Ticket;
 
 // Anna (5) and Jan (6) are the team; Ewa (42) is seen on ticket 7 only;
 // Bartłomiej (100), the author, is Person-5; person 500 has a number but is
 // neither on the team nor in the cache.
-struct PeopleWorld : ProposeWorld {
+struct PeopleWorld : ProposeCacheWorld {
   PeopleWorld() {
     data.write("pseudonyms.json", R"({"next":4,"ids":{"5":1,"6":2,"500":3}})");
     tickets({Ticket(7).assigned(42, "Ewa Lis").author(100, "Bartłomiej Szczepankiewicz").subject("Seven"), Ticket(8)});

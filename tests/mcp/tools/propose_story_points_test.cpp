@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "calendar/glue.h"
-#include "support/propose_world.h"
+#include "support/propose_cache_world.h"
 
 namespace {
 
 using testing_support::compact;
-using testing_support::ProposeWorld;
+using testing_support::ProposeCacheWorld;
 using testing_support::Ticket;
 
 std::string points_args(std::uint64_t issue, std::string_view points) {
@@ -46,7 +46,7 @@ TEST(StoryPoints, ValuesAreWrittenShortAndSortedInTheTotalOrder) {
 // A project uses story points when one of its own tickets has a sprint or
 // points: a sprint in another project says nothing about it.
 TEST(ProposeStoryPoints, OnlyTheProjectsOwnTicketsDecideWhetherItUsesPoints) {
-  ProposeWorld world;
+  ProposeCacheWorld world;
   world.tickets({Ticket(7).project(1), Ticket(20).project(2).sprint(1, "Sprint 1", "2025-03-14")});
   for (std::string_view points : {"8", "4"}) {
     EXPECT_EQ(world.call("propose_story_points", points_args(7, points)),
@@ -59,7 +59,7 @@ TEST(ProposeStoryPoints, OnlyTheProjectsOwnTicketsDecideWhetherItUsesPoints) {
 }
 
 TEST(ProposeStoryPoints, TheProjectsOwnValuesJoinTheScale) {
-  ProposeWorld world;
+  ProposeCacheWorld world;
   world.tickets({Ticket(30).project(3).points(0.5), Ticket(31).project(3).points(40), Ticket(32).project(3).points(5),
                  Ticket(33).project(3).points(3).subject("Three"), Ticket(34).project(3).sprint(9, "S", "2025-03-14"),
                  Ticket(35).project(3), Ticket(40).project(4).points(100)});

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "support/propose_world.h"
+#include "support/propose_cache_world.h"
 
 namespace {
 
 using testing_support::compact;
-using testing_support::ProposeWorld;
+using testing_support::ProposeCacheWorld;
 using testing_support::Ticket;
 
 // Pending: an estimate (1), a hand-off (2) and an entry of a newer Velloran
@@ -21,7 +21,7 @@ constexpr std::string_view kWithdrawFile =
     R"({"id":6,"createdAt":"2025-03-09T08:00:00Z","source":"agent","issueId":7,"subject":"Seven","why":"w","kind":"poll","question":"?"}]})";
 
 TEST(WithdrawProposal, RemovesAPendingProposalOnly) {
-  ProposeWorld world;
+  ProposeCacheWorld world;
   world.tickets({Ticket(7)});
   world.shared.write("proposals.json", std::string(kWithdrawFile));
   // A refusal may write the file back, in the same content.

@@ -10,6 +10,7 @@
 #include "mcp/tools/my_tickets.h"
 #include "mcp/tools/on_screen.h"
 #include "mcp/tools/proposals.h"
+#include "mcp/tools/revise_proposal.h"
 #include "mcp/tools/propose_comment.h"
 #include "mcp/tools/propose_estimate.h"
 #include "mcp/tools/propose_field.h"
@@ -55,7 +56,7 @@ constexpr std::array kTools{
     ToolRow{"propose_issue", entries::propose_issue, false, with_record<IssueArgs, propose_issue>},
     ToolRow{"propose_field", entries::propose_field, false, with_record<FieldArgs, propose_field>},
     ToolRow{"propose_roadmap", entries::propose_roadmap},
-    ToolRow{"revise_proposal", entries::revise_proposal},
+    ToolRow{"revise_proposal", entries::revise_proposal, false, read_with<parse_revise_args, revise_proposal>},
     ToolRow{"withdraw_proposal", entries::withdraw_proposal, false, with_id<IdArgs, withdraw_proposal>},
     ToolRow{"remember", entries::remember, true, with_record<RememberArgs, memory::remember>},
     ToolRow{"forget", entries::forget, true, with_record<ForgetArgs, memory::forget>},

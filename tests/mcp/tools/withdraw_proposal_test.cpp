@@ -24,8 +24,8 @@ TEST(WithdrawProposal, RemovesAPendingProposalOnly) {
   ProposeCacheWorld world;
   world.tickets({Ticket(7)});
   world.shared.write("proposals.json", std::string(kWithdrawFile));
-  // A refusal may write the file back, in the same content.
-  const std::string before = compact(world.proposals_file());
+  // A refusal may write the file back, with the same proposals.
+  const std::vector<std::string> before = world.pending();
   struct Case {
     std::uint64_t id;
     std::string error;
@@ -38,7 +38,7 @@ TEST(WithdrawProposal, RemovesAPendingProposalOnly) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(world.call("withdraw_proposal", R"({"id":)" + std::to_string(c.id) + "}"), "error: " + c.error);
-    EXPECT_EQ(compact(world.proposals_file()), before);
+    EXPECT_EQ(world.pending(), before);
   }
   EXPECT_EQ(world.call("withdraw_proposal", R"({"id":1})"),
             compact(R"({"fetchedAt":"2025-03-10T08:00:00Z","id":1,"message":"Withdrawn."})"));

@@ -1,6 +1,7 @@
 // What the benchmark programs share beyond the generated folders: a fixed
 // pseudo-random sequence and the ticket text made with it, the large team's
 // folders made once per process,
+// 49 pending proposals for the folders' team,
 // and the two baselines that benchmarks run beside themselves in the same
 // run (the cache text parsed into a value, and `cache::load_cache`).
 //
@@ -22,6 +23,7 @@
 #include "generate.h"
 #include "json/reader.h"
 #include "platform/files.h"
+#include "velloran/settings.h"
 
 namespace bench_data {
 
@@ -98,6 +100,41 @@ inline void load_cache_loop(benchmark::State& state, const Folders& folders) {
     benchmark::DoNotOptimize(loaded);
   }
   state.SetBytesProcessed(state.iterations() * cache_bytes(folders));
+}
+
+// proposals.json with 49 pending proposals, one of each kind in turn (ids 1
+// to 49, the estimates at ids 2, 9, ...), with texts that name teammates and
+// carry a phone number, as the assistant writes them.
+inline std::string pending_proposals_json(const files::TeamSettings& team) {
+  std::string list;
+  for (int i = 0; i < 49; ++i) {
+    const files::Teammate& mate = team.people[static_cast<std::size_t>(i) % team.people.size()];
+    const std::uint64_t ticket = 10000 + static_cast<std::uint64_t>(i) * 97;
+    const std::string head = fmt::format(
+        R"({{"id":{},"createdAt":"2026-03-02T09:00:00Z","source":"agent","issueId":{},"subject":"Ticket {}",)"
+        R"("why":"{} asked about it, call 600700{:03}",)",
+        i + 1, ticket, ticket, mate.name, i);
+    std::string action;
+    switch (i % 7) {
+      case 0: action = fmt::format(R"("kind":"logTime","hours":1.5,"spentOn":"2026-03-0{}","comment":"Work")", 2 + i % 5); break;
+      case 1: action = R"("kind":"estimate","hours":8,"current":4)"; break;
+      case 2:
+        action = fmt::format(R"("kind":"handOff","assigneeId":{},"assignee":"{}","note":"Over to {}")", mate.id,
+                             mate.name, mate.name);
+        break;
+      case 3: action = fmt::format(R"("kind":"comment","text":"{} knows the details.")", mate.name); break;
+      case 4:
+        action = fmt::format(R"("kind":"nudge","personId":{},"person":"{}","text":"Any news?")", mate.id, mate.name);
+        break;
+      case 5: action = R"("kind":"note","text":"Check the invoice export")"; break;
+      default:
+        action = R"("kind":"set","field":"due","value":"2026-04-01","label":"1 April","current":null)";
+        break;
+    }
+    const std::string revised = i % 10 == 0 ? R"(,"revisedAt":"2026-03-02T10:00:00.125Z","previous":{"why":"Old"})" : "";
+    list += (i ? "," : "") + head + action + revised + "}";
+  }
+  return R"({"next":50,"list":[)" + list + "]}";
 }
 
 // The folders' cache loaded once for a benchmark's setup; on failure the

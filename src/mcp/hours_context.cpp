@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -84,6 +85,20 @@ proposals::BeforeWrite hours_context_before_write(const ServerState& state, doub
   return [week = std::move(week), hours, day, today, &context](const proposals::Wire& wire,
                                                                std::uint64_t id) -> std::expected<void, std::string> {
     hours_context(WeekHours{week, wire.list}, context, id, hours, day, today);
+    return {};
+  };
+}
+
+proposals::BeforeWrite revised_hours_context_before_write(const ServerState& state, calendar::Date today,
+                                                          json::Object& context) {
+  return [&state, today, &context](const proposals::Wire& wire,
+                                   std::uint64_t id) -> std::expected<void, std::string> {
+    const auto revised = std::ranges::find(wire.list, id, &proposals::Proposal::id);
+    if (revised == wire.list.end()) return {};
+    const auto* log_time = std::get_if<proposals::LogTime>(&revised->action);
+    if (!log_time) return {};
+    hours_context(WeekHours{files::read_my_week(state.data / files::kMyWeekFile), wire.list}, context, id,
+                  log_time->hours, log_time->spent_on.date, today);
     return {};
   };
 }

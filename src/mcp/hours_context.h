@@ -75,6 +75,12 @@ void hours_context(const WeekHours& week, json::Object& reply, std::optional<std
                                                                 calendar::Date day, calendar::Date today,
                                                                 json::Object& context);
 
+// The same step for the revision of a pending proposal, whose hours and day
+// are known only once it is revised: the context of the revised proposal
+// when it is a log-time proposal, nothing for another kind.
+[[nodiscard]] proposals::BeforeWrite revised_hours_context_before_write(const ServerState& state,
+                                                                        calendar::Date today, json::Object& context);
+
 // The day a log-time proposal books: today without a text; else the text,
 // trimmed, read as "YYYY-MM-DD", no more than 56 days back and, ahead, a
 // working day up to the fifth working day after today. The refusal names the

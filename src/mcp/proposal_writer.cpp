@@ -10,7 +10,6 @@ namespace mcp {
 
 namespace {
 
-constexpr std::string_view kWaiting = "Waiting for the user in Velloran.";
 constexpr std::string_view kUnknownPerson =
     "Person #{} is not known to Velloran. Pick a teammate or someone seen on the team's tickets.";
 constexpr std::string_view kUnreadable = "The proposals file can't be read: {}";
@@ -31,7 +30,7 @@ std::expected<json::Object, std::string> write_proposal(const ServerState& state
   answer.push_back("fetchedAt", loaded.fetchedAt ? json::Value(*loaded.fetchedAt) : json::Value());
   answer.push_back("id", added->id);
   answer.push_back("replaced", added->replaced);
-  answer.push_back("message", std::string(kWaiting));
+  answer.push_back("message", std::string(kWaitingForUser));
   return answer;
 }
 

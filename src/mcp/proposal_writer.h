@@ -33,6 +33,9 @@
 
 namespace mcp {
 
+// The message of every answer that leaves a proposal waiting in Velloran.
+inline constexpr std::string_view kWaitingForUser = "Waiting for the user in Velloran.";
+
 // The answer object, or the store's refusal or failure text. `before_write`
 // runs inside the locked write (proposals_file.h): what a tool adds to its
 // answer about the pending proposals is worked out there, so that nothing

@@ -20,40 +20,6 @@
 
 namespace {
 
-// A pending proposal of each kind in turn, with texts that name teammates
-// and carry a phone number, as the assistant writes them.
-std::string proposals_json(const files::TeamSettings& team) {
-  std::string list;
-  for (int i = 0; i < 49; ++i) {
-    const files::Teammate& mate = team.people[static_cast<std::size_t>(i) % team.people.size()];
-    const std::uint64_t ticket = 10000 + static_cast<std::uint64_t>(i) * 97;
-    const std::string head = fmt::format(
-        R"({{"id":{},"createdAt":"2026-03-02T09:00:00Z","source":"agent","issueId":{},"subject":"Ticket {}",)"
-        R"("why":"{} asked about it, call 600700{:03}",)",
-        i + 1, ticket, ticket, mate.name, i);
-    std::string action;
-    switch (i % 7) {
-      case 0: action = fmt::format(R"("kind":"logTime","hours":1.5,"spentOn":"2026-03-0{}","comment":"Work")", 2 + i % 5); break;
-      case 1: action = R"("kind":"estimate","hours":8,"current":4)"; break;
-      case 2:
-        action = fmt::format(R"("kind":"handOff","assigneeId":{},"assignee":"{}","note":"Over to {}")", mate.id,
-                             mate.name, mate.name);
-        break;
-      case 3: action = fmt::format(R"("kind":"comment","text":"{} knows the details.")", mate.name); break;
-      case 4:
-        action = fmt::format(R"("kind":"nudge","personId":{},"person":"{}","text":"Any news?")", mate.id, mate.name);
-        break;
-      case 5: action = R"("kind":"note","text":"Check the invoice export")"; break;
-      default:
-        action = R"("kind":"set","field":"due","value":"2026-04-01","label":"1 April","current":null)";
-        break;
-    }
-    const std::string revised = i % 10 == 0 ? R"(,"revisedAt":"2026-03-02T10:00:00.125Z","previous":{"why":"Old"})" : "";
-    list += (i ? "," : "") + head + action + revised + "}";
-  }
-  return R"({"next":50,"list":[)" + list + "]}";
-}
-
 // A year of answers to proposals, three a day, up to 2026-03-02.
 std::string signals_json() {
   static constexpr const char* kKinds[] = {"logTime", "estimate", "handOff", "comment", "nudge", "note"};
@@ -86,7 +52,7 @@ const bench_data::Folders& folders() {
   static const bench_data::Folders& prepared = [] () -> const bench_data::Folders& {
     const bench_data::Folders& large = bench_data::large_team();
     const files::TeamSettings team = files::read_team(large.data() / files::kTeamFile);
-    platform::write_file_atomic(large.shared() / "proposals.json", proposals_json(team)).value();
+    platform::write_file_atomic(large.shared() / "proposals.json", bench_data::pending_proposals_json(team)).value();
     platform::write_file_atomic(large.shared() / "signals.json", signals_json()).value();
     platform::write_file_atomic(large.data() / "free-notes.json", free_notes_json(team)).value();
     // Masking on, and memory allowed: the generated level full would hide

@@ -135,6 +135,15 @@ try {
      (reply) => written(reply) && reply.at === "2099-12-31T09:00" && typeof reply.now === "string"],
     ["propose_quiet", { issueId: 4105, why: "w" }, written],
     ["propose_issue", { projectId: 15, title: "Split the cart", why: "w" }, written],
+    // The proposal tools of their own handlers; the estimate gets id 7, after the six above.
+    ["propose_estimate", { issueId: 4108, hours: 3, why: "Person-1 asked" }, (reply) => written(reply) && reply.id === 7],
+    ["propose_story_points", { issueId: 4101, points: 5, why: "w" }, (reply) => written(reply) && reply.current === 3],
+    ["propose_field", { issueId: 4108, field: "due", value: "2026-01-30", why: "w" }, written],
+    ["propose_hand_off", { issueId: 4108, assigneeId: "the user", note: "Over to Person-1", why: "w" }, written],
+    ["propose_nudge", { issueId: 4101, personId: "Person-1", text: "Any news?", why: "w" }, written],
+    ["revise_proposal", { id: 7, why: "Person-1 asked for less", hours: 4 }, (reply) => written(reply) && reply.id === 7],
+    ["revise_proposal", { id: 1, why: "w", hours: 2 }, (reply) => written(reply) && reply.myDay?.proposed >= 2],
+    ["withdraw_proposal", { id: 8 }, (reply) => reply.id === 8 && reply.message === "Withdrawn."],
   ];
   // The screens on the same folders: an object named by the view's kind.
   for (const view of [
@@ -160,7 +169,7 @@ try {
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, six screens and six proposal tools`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, six screens and the proposal tools`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

@@ -11,20 +11,19 @@
 #include <cstdlib>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "common.h"
 #include "json/reader.h"
 #include "json/writer.h"
 #include "mcp/dispatch.h"
 #include "mcp/state.h"
 #include "platform/files.h"
+#include "velloran/readers.h"
 
 namespace {
 
-// The large team's folders once more, and 49 pending comments on tickets
-// that the calls do not name. The team's level is full, so the texts name
-// people as they are.
+// The large team's folders once more, and the 49 pending proposals of the
+// benchmarks, on tickets that the calls do not name. The team's level is
+// full, so the texts name people as they are.
 struct World {
   bench_data::Folders folders = bench_data::generate({.tickets = 5000, .journals = 20, .people = 12, .seed = 7});
   std::string ticket;
@@ -37,13 +36,7 @@ struct World {
     const json::Value& first = issues.begin()->second;
     ticket = issues.begin()->first;
     project = json::write_compact(*first.find("project")->find("id"));
-    std::string list;
-    for (int i = 1; i <= 49; ++i) {
-      list += fmt::format(
-          R"({}{{"id": {}, "createdAt": "2026-03-02T09:15:00Z", "source": "agent", "issueId": {}, "subject": "s", "why": "w", "kind": "comment", "text": "Checked on the test server", "masked": {{"why": "w"}}}})",
-          i == 1 ? "" : ", ", i, 900000 + i);
-    }
-    pending = fmt::format(R"({{"next": 50, "list": [{}]}})", list);
+    pending = bench_data::pending_proposals_json(files::read_team(folders.data() / files::kTeamFile));
   }
 };
 

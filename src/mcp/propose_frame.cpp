@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "mcp/proposal_steps.h"
 #include "mcp/proposal_writer.h"
 #include "mcp/result_rows.h"
 #include "privacy/labels.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::string_view kNotOpenTeamTicket = "#{} isn't one of your team's open tickets, so {} isn't available for it.";
 constexpr std::string_view kWhy = "why";
-constexpr std::uint64_t kWhyLimit = 2000;
 
 }  // namespace
 

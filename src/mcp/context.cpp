@@ -101,6 +101,11 @@ const offline::OfflineTime& CallContext::offline_time() {
   return *offline_time_;
 }
 
+const files::AbsenceFile& CallContext::absence() {
+  if (!absence_) absence_ = files::read_absence(state_.data / files::kAbsenceFile);
+  return *absence_;
+}
+
 std::optional<files::Language> CallContext::saved_language() {
   if (!saved_language_) saved_language_ = files::read_lang(state_.data / files::kLangFile);
   return *saved_language_;

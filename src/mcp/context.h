@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
+#include "velloran/history.h"
 #include "velloran/instance.h"
 #include "velloran/notes.h"
 #include "velloran/offline.h"
@@ -74,6 +75,8 @@ class CallContext {
   [[nodiscard]] const std::vector<ticket_reminders::Reminder>& reminders();
   // The saved weeks of `timesheets.json` and the queue of `time-queue.json`.
   [[nodiscard]] const offline::OfflineTime& offline_time();
+  // `absence.json`: each person's listed days away, or nobody.
+  [[nodiscard]] const files::AbsenceFile& absence();
   // `lang.json`: English, Polish or none.
   [[nodiscard]] std::optional<files::Language> saved_language();
   // The language of texts for the user; none counts as English.
@@ -119,6 +122,7 @@ class CallContext {
   std::optional<std::vector<files::StashEntry>> stash_;
   std::optional<std::vector<ticket_reminders::Reminder>> reminders_;
   std::optional<offline::OfflineTime> offline_time_;
+  std::optional<files::AbsenceFile> absence_;
   std::optional<std::optional<files::Language>> saved_language_;
   std::optional<json::Value> agents_;
   std::optional<std::expected<mask::MaskState, ToolError>> mask_state_;

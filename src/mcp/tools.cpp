@@ -10,6 +10,7 @@
 #include "mcp/tools/my_tickets.h"
 #include "mcp/tools/on_screen.h"
 #include "mcp/tools/proposals.h"
+#include "mcp/tools/propose_estimate.h"
 #include "mcp/tools/search.h"
 #include "mcp/tools/subtasks.h"
 #include "mcp/tools/ticket.h"
@@ -33,7 +34,7 @@ constexpr std::array kTools{
     ToolRow{"my_day", entries::my_day, false, with_record<DayArgs, my_day>},
     ToolRow{"proposals", entries::proposals, false, without_arguments<NoArgs, list_proposals>},
     ToolRow{"propose_log_time", entries::propose_log_time},
-    ToolRow{"propose_estimate", entries::propose_estimate},
+    ToolRow{"propose_estimate", entries::propose_estimate, false, with_record<EstimateArgs, propose_estimate>},
     ToolRow{"propose_story_points", entries::propose_story_points},
     ToolRow{"propose_hand_off", entries::propose_hand_off},
     ToolRow{"propose_nudge", entries::propose_nudge},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <compare>
 
+#include "calendar/glue.h"
 #include "store/store.h"
 
 namespace signals {
@@ -73,7 +74,7 @@ std::optional<double> median_logged_hours(const std::vector<Signal>& signals,
 
 std::optional<double> median_rounded(std::vector<double> values) {
   if (values.size() < 3) return std::nullopt;
-  std::ranges::sort(values, [](double a, double b) { return std::strong_order(a, b) < 0; });
+  glue::sort_f64(values);
   const std::size_t mid = values.size() / 2;
   const double median = values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) * 0.5;
   return std::round(median * 100.0) / 100.0;

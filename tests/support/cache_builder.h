@@ -79,6 +79,14 @@ class Ticket {
     t_.status = {id, std::move(name)};
     return *this;
   }
+  Ticket& priority(std::uint64_t id, std::string name = "Priority") {
+    t_.priority = {id, std::move(name)};
+    return *this;
+  }
+  Ticket& parent(std::uint64_t id) {
+    t_.parent = cache::Named{id, ""};
+    return *this;
+  }
   Ticket& subject(std::string text) {
     t_.subject = std::move(text);
     return *this;

@@ -11,6 +11,7 @@
 #include "mcp/tools/on_screen.h"
 #include "mcp/tools/proposals.h"
 #include "mcp/tools/propose_estimate.h"
+#include "mcp/tools/propose_roadmap.h"
 #include "mcp/tools/search.h"
 #include "mcp/tools/subtasks.h"
 #include "mcp/tools/ticket.h"
@@ -44,7 +45,7 @@ constexpr std::array kTools{
     ToolRow{"propose_comment", entries::propose_comment},
     ToolRow{"propose_issue", entries::propose_issue},
     ToolRow{"propose_field", entries::propose_field},
-    ToolRow{"propose_roadmap", entries::propose_roadmap},
+    ToolRow{"propose_roadmap", entries::propose_roadmap, false, with_record<RoadmapArgs, propose_roadmap>},
     ToolRow{"revise_proposal", entries::revise_proposal},
     ToolRow{"withdraw_proposal", entries::withdraw_proposal},
     ToolRow{"remember", entries::remember, true, with_record<RememberArgs, memory::remember>},

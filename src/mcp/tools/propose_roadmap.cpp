@@ -3,9 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <variant>
 #include <utility>
 
 #include "mcp/proposal_writer.h"
+#include "mcp/propose_frame.h"
+#include "mcp/team_sprint.h"
+#include "platform/zone.h"
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"
 #include "proposals/checks.h"
@@ -25,8 +30,10 @@ constexpr std::string_view kNotAPerson =
     "{} is not an active member of the team's projects or a name already on a roadmap row, so it cannot be a {}.";
 constexpr std::string_view kListSeparator = ", ";
 
-// The longest PM or PM backup name.
+// The longest title, PM or PM backup name, and description or acceptance criteria.
+constexpr std::uint64_t kTitleLimit = 255;
 constexpr std::uint64_t kPersonLimit = 255;
+constexpr std::uint64_t kTextLimit = 8000;
 
 }  // namespace
 
@@ -113,6 +120,155 @@ std::expected<std::string, std::string> roadmap_person(const mask::MaskState& ma
   if (!known)
     return std::unexpected(fmt::format(fmt::runtime(kNotAPerson), unicode::trim_white_space(value), label));
   return std::move(**checked);
+}
+
+namespace {
+
+// ---- Texts of the changes -------------------------------------------------------
+
+constexpr std::string_view kUnreadable = "The roadmap file can't be read: {}";
+constexpr std::string_view kAlreadyPlanned = "Row {} is already planned for {}-{}.";
+constexpr std::string_view kNotAnotherRow =
+    "Row {} is not another row of team {}. before takes the id of the row to go above, or null for the end of the "
+    "team.";
+constexpr std::string_view kAlreadyLinked = "Row {} is already linked to #{}.";
+constexpr std::string_view kAddHasNoRowId = "A new row has no rowId yet; leave rowId out for add.";
+constexpr std::string_view kToNeedsFrom = "to needs from: pass from too, or leave both out for an unplanned row.";
+constexpr std::string_view kAlreadyHas = "Row {} already has this {}.";
+constexpr std::string_view kLinkLabel = "a roadmap link";
+
+// How an edit checks each field, in the order of `RowField`.
+struct EditRule {
+  std::string_view label;             // the field's name in refusals
+  std::string roadmap::Row::*member;  // the row's current value
+  bool person;                        // a name, by the PM rule
+  bool required;                      // refused when empty
+  std::uint64_t limit;                // characters
+};
+constexpr std::array<EditRule, 5> kEditRules{{
+    {"title", &roadmap::Row::title, false, true, kTitleLimit},
+    {"description", &roadmap::Row::info, false, false, kTextLimit},
+    {"acceptance criteria", &roadmap::Row::ac, false, false, kTextLimit},
+    {"PM", &roadmap::Row::pm, true, false, kPersonLimit},
+    {"PM backup", &roadmap::Row::pmBackup, true, false, kPersonLimit},
+}};
+
+using Settled = std::expected<RoadmapProposal, std::string>;
+
+// A text the assistant wrote: its tokens turned back into names, then
+// trimmed and held to `limit`; the empty text when it may be empty and is.
+std::expected<std::string, std::string> restored_text(const mask::MaskState& mask, std::string_view label,
+                                                      const std::string& text, bool required, std::uint64_t limit) {
+  auto unmasked = mask::unmask_text(mask, text);
+  if (!unmasked) return unmasked;
+  if (required) return required_text(label, *unmasked, limit);
+  auto checked = optional_text(label, *unmasked, limit);
+  if (!checked) return std::unexpected(std::move(checked.error()));
+  return checked->value_or(std::string());
+}
+
+// The checks of each kind of change and the stored change it makes: the one
+// place where the tool's change becomes the stored one.
+class Settle {
+ public:
+  Settle(const RoadmapArgs& args, const RoadmapContext& roadmap, mask::MaskState& mask,
+         const files::TeamSettings& team, const cache::LoadedData& loaded)
+      : args_(args), roadmap_(roadmap), mask_(mask), team_(team), loaded_(loaded) {}
+
+  Settled operator()(const MoveChange& change) const {
+    W5_TRY(row, find_roadmap_row(args_.row_id, roadmap_.rows));
+    W5_TRY_VOID(check_column_order(roadmap_.columns, change.from, change.to));
+    // A row planned for one column runs from it to the same column.
+    if (row->from == change.from && row->to.value_or(*row->from) == change.to)
+      return std::unexpected(fmt::format(fmt::runtime(kAlreadyPlanned), row->id, change.from, change.to));
+    return of_row(*row, proposals::Move{change.from, change.to, row->from, row->to});
+  }
+
+  Settled operator()(const ReorderChange& change) const {
+    W5_TRY(row, find_roadmap_row(args_.row_id, roadmap_.rows));
+    W5_TRY(team, find_roadmap_team(roadmap_.teams, change.team));
+    if (change.before) {
+      const std::string& before = *change.before;
+      const bool another = before != row->id && std::ranges::any_of(roadmap_.rows, [&](const roadmap::Row* other) {
+                             return other->id == before && other->team == team;
+                           });
+      if (!another) return std::unexpected(fmt::format(fmt::runtime(kNotAnotherRow), before, change.team));
+    }
+    return of_row(*row, proposals::Reorder{std::move(team), change.before});
+  }
+
+  Settled operator()(const LinkChange& change) const {
+    W5_TRY(row, find_roadmap_row(args_.row_id, roadmap_.rows));
+    W5_TRY_VOID(find_open_team_ticket(loaded_.issues, change.issue_id, kLinkLabel));
+    if (row->issueId == change.issue_id)
+      return std::unexpected(fmt::format(fmt::runtime(kAlreadyLinked), row->id, change.issue_id));
+    RoadmapProposal out = of_row(*row, proposals::Link{change.issue_id, row->issueId});
+    out.ticket = change.issue_id;
+    return out;
+  }
+
+  Settled operator()(const AddChange& change) const {
+    if (args_.row_id) return std::unexpected(std::string(kAddHasNoRowId));
+    W5_TRY(team, find_roadmap_team(roadmap_.teams, change.team));
+    W5_TRY(title, restored_text(mask_, kEditRules[0].label, change.title, true, kTitleLimit));
+    if (!change.from && change.to) return std::unexpected(std::string(kToNeedsFrom));
+    if (change.from) W5_TRY_VOID(check_column_order(roadmap_.columns, *change.from, change.to.value_or(*change.from)));
+    if (change.issue_id) W5_TRY_VOID(find_open_team_ticket(loaded_.issues, *change.issue_id, kLinkLabel));
+    return RoadmapProposal{
+        .ticket = change.issue_id.value_or(0),
+        .action = {.row_id = std::string(),
+                   .row = title,
+                   .change = proposals::Add{std::move(team), title, change.from, change.to, change.issue_id}}};
+  }
+
+  Settled operator()(const EditChange& change) const {
+    W5_TRY(row, find_roadmap_row(args_.row_id, roadmap_.rows));
+    const EditRule& rule = kEditRules[static_cast<std::size_t>(change.field)];
+    W5_TRY(value, rule.person ? roadmap_person(mask_, team_, loaded_, roadmap_.rows, rule.label, change.value)
+                              : restored_text(mask_, rule.label, change.value, rule.required, rule.limit));
+    const std::string& was = row->*rule.member;
+    if (value == was) return std::unexpected(fmt::format(fmt::runtime(kAlreadyHas), row->id, rule.label));
+    return of_row(*row, proposals::Edit{stored_row_field(change.field), std::move(value), was});
+  }
+
+ private:
+  // A change of an existing row: the proposal is about its linked ticket.
+  static RoadmapProposal of_row(const roadmap::Row& row, proposals::RoadmapChange change) {
+    return RoadmapProposal{.ticket = row.issueId.value_or(0),
+                           .action = {.row_id = row.id, .row = row.title, .change = std::move(change)}};
+  }
+
+  const RoadmapArgs& args_;
+  const RoadmapContext& roadmap_;
+  mask::MaskState& mask_;
+  const files::TeamSettings& team_;
+  const cache::LoadedData& loaded_;
+};
+
+}  // namespace
+
+std::expected<RoadmapProposal, std::string> settle_roadmap_change(const RoadmapArgs& args,
+                                                                  const RoadmapContext& roadmap,
+                                                                  mask::MaskState& mask,
+                                                                  const files::TeamSettings& team,
+                                                                  const cache::LoadedData& loaded) {
+  return std::visit(Settle(args, roadmap, mask, team, loaded), args.change);
+}
+
+ToolOutcome propose_roadmap(CallContext& context, const RoadmapArgs& args) {
+  W5_TRY(frame, open_propose_frame(context, args.why));
+  const auto& file = context.roadmap_file();
+  if (!file) return ToolError{fmt::format(fmt::runtime(kUnreadable), file.error())};
+  const calendar::Date today = platform::today();
+  const files::TeamSettings team = team_with_sprint(*frame.team, *frame.loaded, today);
+  RoadmapContext roadmap;
+  build_roadmap_context(roadmap, roadmap::roadmap_rows(*file, *frame.loaded, team.sprint, today), *frame.mask);
+  auto settled = settle_roadmap_change(args, roadmap, *frame.mask, team, *frame.loaded);
+  if (!settled) return ToolError{std::move(settled.error())};
+  std::string subject = settled->action.row;
+  W5_TRY(answer, write_frame_answer(context, frame, settled->ticket, std::move(subject), masked_one("why", args.why),
+                                    std::move(settled->action)));
+  return json::Value(std::move(answer));
 }
 
 }  // namespace mcp

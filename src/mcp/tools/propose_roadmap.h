@@ -95,4 +95,24 @@ void build_roadmap_context(RoadmapContext& out, roadmap::RoadmapPlan plan, mask:
                                                                      std::span<const roadmap::Row* const> rows,
                                                                      std::string_view label, const std::string& value);
 
+// The proposal a change makes: the ticket it concerns (0 for none) and the
+// roadmap action, whose `row` is also the proposal's subject.
+struct RoadmapProposal {
+  std::uint64_t ticket = 0;
+  proposals::Roadmap action;
+  friend bool operator==(const RoadmapProposal&, const RoadmapProposal&) = default;
+};
+
+// Checks the change against the roadmap and builds the stored change; the
+// first refusal otherwise.
+[[nodiscard]] std::expected<RoadmapProposal, std::string> settle_roadmap_change(
+    const RoadmapArgs& args, const RoadmapContext& roadmap, mask::MaskState& mask, const files::TeamSettings& team,
+    const cache::LoadedData& loaded);
+
+// The tool: the propose frame without its ticket step, the roadmap read
+// afresh and dated with the sprint in force, the change settled, and the
+// proposal written. A `roadmap.json` that is there but does not read is
+// refused with the reader's error; a missing one is the empty roadmap.
+[[nodiscard]] ToolOutcome propose_roadmap(CallContext& context, const RoadmapArgs& args);
+
 }  // namespace mcp

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <variant>
 #include <utility>
+#include <variant>
 
 #include "mcp/proposal_writer.h"
 #include "mcp/propose_frame.h"
@@ -30,10 +30,37 @@ constexpr std::string_view kNotAPerson =
     "{} is not an active member of the team's projects or a name already on a roadmap row, so it cannot be a {}.";
 constexpr std::string_view kListSeparator = ", ";
 
+constexpr std::string_view kUnreadable = "The roadmap file can't be read: {}";
+constexpr std::string_view kAlreadyPlanned = "Row {} is already planned for {}-{}.";
+constexpr std::string_view kNotAnotherRow =
+    "Row {} is not another row of team {}. before takes the id of the row to go above, or null for the end of the "
+    "team.";
+constexpr std::string_view kAlreadyLinked = "Row {} is already linked to #{}.";
+constexpr std::string_view kAddHasNoRowId = "A new row has no rowId yet; leave rowId out for add.";
+constexpr std::string_view kToNeedsFrom = "to needs from: pass from too, or leave both out for an unplanned row.";
+constexpr std::string_view kAlreadyHas = "Row {} already has this {}.";
+constexpr std::string_view kLinkLabel = "a roadmap link";
+
 // The longest title, PM or PM backup name, and description or acceptance criteria.
 constexpr std::uint64_t kTitleLimit = 255;
 constexpr std::uint64_t kPersonLimit = 255;
 constexpr std::uint64_t kTextLimit = 8000;
+
+// How an edit checks each field, in the order of `RowField`.
+struct EditRule {
+  std::string_view label;             // the field's name in refusals
+  std::string roadmap::Row::*member;  // the row's current value
+  bool person;                        // a name, by the PM rule
+  bool required;                      // refused when empty
+  std::uint64_t limit;                // characters
+};
+constexpr std::array<EditRule, 5> kEditRules{{
+    {"title", &roadmap::Row::title, false, true, kTitleLimit},
+    {"description", &roadmap::Row::info, false, false, kTextLimit},
+    {"acceptance criteria", &roadmap::Row::ac, false, false, kTextLimit},
+    {"PM", &roadmap::Row::pm, true, false, kPersonLimit},
+    {"PM backup", &roadmap::Row::pmBackup, true, false, kPersonLimit},
+}};
 
 }  // namespace
 
@@ -123,35 +150,6 @@ std::expected<std::string, std::string> roadmap_person(const mask::MaskState& ma
 }
 
 namespace {
-
-// ---- Texts of the changes -------------------------------------------------------
-
-constexpr std::string_view kUnreadable = "The roadmap file can't be read: {}";
-constexpr std::string_view kAlreadyPlanned = "Row {} is already planned for {}-{}.";
-constexpr std::string_view kNotAnotherRow =
-    "Row {} is not another row of team {}. before takes the id of the row to go above, or null for the end of the "
-    "team.";
-constexpr std::string_view kAlreadyLinked = "Row {} is already linked to #{}.";
-constexpr std::string_view kAddHasNoRowId = "A new row has no rowId yet; leave rowId out for add.";
-constexpr std::string_view kToNeedsFrom = "to needs from: pass from too, or leave both out for an unplanned row.";
-constexpr std::string_view kAlreadyHas = "Row {} already has this {}.";
-constexpr std::string_view kLinkLabel = "a roadmap link";
-
-// How an edit checks each field, in the order of `RowField`.
-struct EditRule {
-  std::string_view label;             // the field's name in refusals
-  std::string roadmap::Row::*member;  // the row's current value
-  bool person;                        // a name, by the PM rule
-  bool required;                      // refused when empty
-  std::uint64_t limit;                // characters
-};
-constexpr std::array<EditRule, 5> kEditRules{{
-    {"title", &roadmap::Row::title, false, true, kTitleLimit},
-    {"description", &roadmap::Row::info, false, false, kTextLimit},
-    {"acceptance criteria", &roadmap::Row::ac, false, false, kTextLimit},
-    {"PM", &roadmap::Row::pm, true, false, kPersonLimit},
-    {"PM backup", &roadmap::Row::pmBackup, true, false, kPersonLimit},
-}};
 
 using Settled = std::expected<RoadmapProposal, std::string>;
 

@@ -14,18 +14,27 @@
 // pending proposals afresh, the other takes them (a caller that holds the
 // proposals file locked passes what it holds). Only an unreadable proposals
 // file fails, with "The proposals file can't be read: " and the reason.
+//
+// A tool that writes a log-time proposal works the context out inside the
+// write (`hours_context_before_write`), from the pending proposals as the
+// write leaves them: once a proposal is written, its reply cannot fail.
+//
+// Also here, since it bounds the days by the same five working days: the
+// check of the day a log-time proposal books (`resolve_spent_on`).
 #pragma once
 
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "calendar/calendar_types.h"
 #include "json/value.h"
 #include "mcp/state.h"
 #include "mcp/tools/my_day.h"
+#include "proposals/proposals_file.h"
 
 namespace mcp {
 
@@ -55,5 +64,28 @@ void hours_context(const WeekHours& week, json::Object& reply, std::optional<std
 [[nodiscard]] std::expected<void, std::string> hours_context(const ServerState& state, json::Object& reply,
                                                              std::optional<std::uint64_t> excluded, double hours,
                                                              calendar::Date day, calendar::Date today);
+
+// The step of the proposals file's locked write (proposals::add, or the
+// revision of a pending proposal) that puts into `context` what
+// `hours_context` adds for the proposal it wrote: "myDay" counting every
+// proposal of the list as written, "over" leaving that one out. It reads
+// `my_week.json` when made and never refuses. Once the write is done the
+// caller copies `context` into its reply.
+[[nodiscard]] proposals::BeforeWrite hours_context_before_write(const ServerState& state, double hours,
+                                                                calendar::Date day, calendar::Date today,
+                                                                json::Object& context);
+
+// The same step for the revision of a pending proposal, whose hours and day
+// are known only once it is revised: the context of the revised proposal
+// when it is a log-time proposal, nothing for another kind.
+[[nodiscard]] proposals::BeforeWrite revised_hours_context_before_write(const ServerState& state,
+                                                                        calendar::Date today, json::Object& context);
+
+// The day a log-time proposal books: today without a text; else the text,
+// trimmed, read as "YYYY-MM-DD", no more than 56 days back and, ahead, a
+// working day up to the fifth working day after today. The refusal names the
+// bounds. "next-free" is the caller's to handle: here it is no date.
+[[nodiscard]] std::expected<calendar::Date, std::string> resolve_spent_on(std::optional<std::string_view> text,
+                                                                          calendar::Date today);
 
 }  // namespace mcp

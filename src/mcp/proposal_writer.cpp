@@ -10,7 +10,6 @@ namespace mcp {
 
 namespace {
 
-constexpr std::string_view kWaiting = "Waiting for the user in Velloran.";
 constexpr std::string_view kUnknownPerson =
     "Person #{} is not known to Velloran. Pick a teammate or someone seen on the team's tickets.";
 constexpr std::string_view kUnreadable = "The proposals file can't be read: {}";
@@ -19,32 +18,41 @@ constexpr std::string_view kUnreadable = "The proposals file can't be read: {}";
 
 std::expected<json::Object, std::string> write_proposal(const ServerState& state, const cache::LoadedData& loaded,
                                                         std::uint64_t ticket_id, std::string subject, std::string why,
-                                                        const json::Object& masked, proposals::Action action) {
+                                                        const json::Object& masked, proposals::Action action,
+                                                        const proposals::BeforeWrite& before_write) {
   json::Object restored = state.placeholders ? restore_markers_in_map(*state.placeholders, masked) : masked;
-  auto added = proposals::add(state.shared, proposals::NewProposal{state.client_name, std::move(subject),
-                                                                   std::move(why), std::move(restored),
-                                                                   std::move(action), ticket_id});
+  auto added = proposals::add(state.shared,
+                              proposals::NewProposal{state.client_name, std::move(subject), std::move(why),
+                                                     std::move(restored), std::move(action), ticket_id},
+                              before_write);
   if (!added) return std::unexpected(std::move(added.error()));
   json::Object answer;
   answer.push_back("fetchedAt", loaded.fetchedAt ? json::Value(*loaded.fetchedAt) : json::Value());
   answer.push_back("id", added->id);
   answer.push_back("replaced", added->replaced);
-  answer.push_back("message", std::string(kWaiting));
+  answer.push_back("message", std::string(kWaitingForUser));
   return answer;
 }
 
 std::expected<json::Object, std::string> propose_for_ticket(const ServerState& state, const cache::LoadedData& loaded,
                                                             const cache::Issue& ticket, std::string why,
-                                                            const json::Object& masked, proposals::Action action) {
-  return write_proposal(state, loaded, ticket.id, ticket.subject, std::move(why), masked, std::move(action));
+                                                            const json::Object& masked, proposals::Action action,
+                                                            const proposals::BeforeWrite& before_write) {
+  return write_proposal(state, loaded, ticket.id, ticket.subject, std::move(why), masked, std::move(action),
+                        before_write);
+}
+
+std::expected<std::vector<proposals::Proposal>, std::string> proposals_file_error(
+    std::expected<std::vector<proposals::Proposal>, std::string> pending) {
+  if (!pending) return std::unexpected(fmt::format(fmt::runtime(kUnreadable), pending.error()));
+  return pending;
 }
 
 std::expected<std::map<std::uint64_t, std::uint32_t>, std::string> load_pending_handoffs(
     const std::filesystem::path& shared, const cache::LoadedData& loaded) {
-  auto pending = proposals::load_pending(shared);
-  if (!pending) return std::unexpected(fmt::format(fmt::runtime(kUnreadable), pending.error()));
+  W5_TRY(pending, proposals_file_error(proposals::load_pending(shared)));
   std::map<std::uint64_t, std::uint32_t> counts;
-  for (const proposals::Proposal& p : *pending) {
+  for (const proposals::Proposal& p : pending) {
     const auto* hand_off = std::get_if<proposals::HandOff>(&p.action);
     if (!hand_off) continue;
     const auto ticket = loaded.issues.find(p.issue_id);

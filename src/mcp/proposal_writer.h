@@ -20,30 +20,40 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/value.h"
 #include "mcp/context.h"
 #include "mcp/server.h"
 #include "proposals/proposals.h"
+#include "proposals/proposals_file.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 #include "velloran/settings.h"
 
 namespace mcp {
 
-// The answer object, or the store's refusal or failure text.
-[[nodiscard]] std::expected<json::Object, std::string> write_proposal(const ServerState& state,
-                                                                      const cache::LoadedData& loaded,
-                                                                      std::uint64_t ticket_id, std::string subject,
-                                                                      std::string why, const json::Object& masked,
-                                                                      proposals::Action action);
+// The message of every answer that leaves a proposal waiting in Velloran.
+inline constexpr std::string_view kWaitingForUser = "Waiting for the user in Velloran.";
+
+// The answer object, or the store's refusal or failure text. `before_write`
+// runs inside the locked write (proposals_file.h): what a tool adds to its
+// answer about the pending proposals is worked out there, so that nothing
+// can fail once the proposal is written.
+[[nodiscard]] std::expected<json::Object, std::string> write_proposal(
+    const ServerState& state, const cache::LoadedData& loaded, std::uint64_t ticket_id, std::string subject,
+    std::string why, const json::Object& masked, proposals::Action action,
+    const proposals::BeforeWrite& before_write = {});
 
 // `write_proposal` for a cached ticket: its id and subject name the target.
-[[nodiscard]] std::expected<json::Object, std::string> propose_for_ticket(const ServerState& state,
-                                                                          const cache::LoadedData& loaded,
-                                                                          const cache::Issue& ticket, std::string why,
-                                                                          const json::Object& masked,
-                                                                          proposals::Action action);
+[[nodiscard]] std::expected<json::Object, std::string> propose_for_ticket(
+    const ServerState& state, const cache::LoadedData& loaded, const cache::Issue& ticket, std::string why,
+    const json::Object& masked, proposals::Action action, const proposals::BeforeWrite& before_write = {});
+
+// The pending proposals as read, or "The proposals file can't be read: "
+// and the reason.
+[[nodiscard]] std::expected<std::vector<proposals::Proposal>, std::string> proposals_file_error(
+    std::expected<std::vector<proposals::Proposal>, std::string> pending);
 
 // Pending hand-offs by the person they go to, counting only open cached
 // tickets not yet assigned to that person; or "The proposals file can't be

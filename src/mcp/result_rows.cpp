@@ -1,10 +1,9 @@
 #include "mcp/result_rows.h"
 
-#include <fmt/format.h>
-
 #include <string>
 
 #include "platform/zone.h"
+#include "proposals/checks.h"
 #include "text/unicode.h"
 
 namespace mcp {
@@ -46,12 +45,8 @@ json::Array collect_dated_entries(std::span<const ticket_reminders::Reminder> re
     if (reminder.issueId != ticket_id) continue;
     const auto instant = reminder.at.instant();
     if (!instant) continue;
-    const platform::LocalDateTime local = platform::to_local(*instant);
-    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(local.time).count();
     json::Object entry;
-    entry.push_back("at", fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}", static_cast<int>(local.date.year()),
-                                      static_cast<unsigned>(local.date.month()),
-                                      static_cast<unsigned>(local.date.day()), minutes / 60, minutes % 60));
+    entry.push_back("at", minute_text(platform::to_local(*instant)));
     entries.emplace_back(std::move(entry));
   }
   return entries;

@@ -17,7 +17,7 @@ constexpr std::string_view kEmpty = "{} must not be empty";
 constexpr std::string_view kAtForm = "at must be a local date and time YYYY-MM-DDTHH:MM, like {}. It is now {}.";
 constexpr std::string_view kAtPast = "at {} is in the past; pick a time after now. It is now {}.";
 
-std::string minute_text(std::chrono::local_time<std::chrono::nanoseconds> t) {
+std::string minute_of_clock(std::chrono::local_time<std::chrono::nanoseconds> t) {
   using namespace std::chrono;
   const auto day = floor<days>(t);
   const year_month_day date(day);
@@ -54,6 +54,8 @@ std::optional<platform::LocalDateTime> read_minute(std::string_view text) {
 
 }  // namespace
 
+std::string minute_text(const platform::LocalDateTime& t) { return minute_of_clock(on_clock(t)); }
+
 std::expected<double, std::string> check_hours(double hours, double bound) {
   if (hours > 0 && hours <= bound) return hours;
   return std::unexpected(fmt::format(fmt::runtime(kHours), bound));
@@ -83,10 +85,10 @@ std::expected<platform::LocalDateTime, std::string> parse_reminder_at(std::strin
   const auto now_on_clock = on_clock(now);
   if (!at) {
     const auto example = std::chrono::local_days(now.date) + std::chrono::days{1} + std::chrono::hours{9};
-    return std::unexpected(fmt::format(fmt::runtime(kAtForm), minute_text(example), minute_text(now_on_clock)));
+    return std::unexpected(fmt::format(fmt::runtime(kAtForm), minute_of_clock(example), minute_of_clock(now_on_clock)));
   }
   if (on_clock(*at) <= now_on_clock) {
-    return std::unexpected(fmt::format(fmt::runtime(kAtPast), minute_text(on_clock(*at)), minute_text(now_on_clock)));
+    return std::unexpected(fmt::format(fmt::runtime(kAtPast), minute_of_clock(on_clock(*at)), minute_of_clock(now_on_clock)));
   }
   return *at;
 }

@@ -27,6 +27,9 @@ namespace mcp {
                                                                     std::optional<std::string_view> text,
                                                                     std::uint64_t limit);
 
+// "YYYY-MM-DDTHH:MM": the minute a reminder time is read and answered in.
+[[nodiscard]] std::string minute_text(const platform::LocalDateTime& t);
+
 // "YYYY-MM-DDTHH:MM" (after trimming), strictly later than `now`; seconds 0.
 [[nodiscard]] std::expected<platform::LocalDateTime, std::string> parse_reminder_at(
     std::string_view text, const platform::LocalDateTime& now);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <utility>
 #include <limits>
 #include <tuple>
 
@@ -15,6 +17,13 @@
 namespace proposals {
 
 namespace {
+
+// The live ScopedReadFault's question and the reads it has seen.
+struct ReadFault {
+  std::function<std::optional<std::string>(int)> fault;
+  int reads = 0;
+};
+std::optional<ReadFault> g_read_fault;
 
 constexpr std::string_view kTooMany = "too many pending proposals ({}); ask the user to review them in Velloran";
 constexpr std::string_view kIdsUsedUp =
@@ -97,6 +106,17 @@ std::string utc_text(platform::Instant t, bool millis) {
 
 }  // namespace
 
+ScopedReadFault::ScopedReadFault(std::function<std::optional<std::string>(int read)> fault) {
+  g_read_fault.emplace(ReadFault{std::move(fault), 0});
+}
+
+ScopedReadFault::~ScopedReadFault() { g_read_fault.reset(); }
+
+std::optional<std::string> injected_read_fault() {
+  if (!g_read_fault) return std::nullopt;
+  return g_read_fault->fault(++g_read_fault->reads);
+}
+
 std::string utc_seconds_text(platform::Instant t) { return utc_text(t, false); }
 std::string utc_millis_text(platform::Instant t) { return utc_text(t, true); }
 
@@ -147,7 +167,7 @@ bool replaces(const Proposal& pending, const NewProposal& added) {
 }
 
 std::expected<Added, std::string> add_locked(const std::filesystem::path& folder, std::string_view name,
-                                             NewProposal proposal) {
+                                             NewProposal proposal, const BeforeWrite& before_write) {
   std::optional<Added> added;
   auto written = store::update_proposals(folder, name, [&](Wire& wire) -> std::expected<void, store::Error> {
     auto same = std::find_if(wire.list.begin(), wire.list.end(),
@@ -172,6 +192,10 @@ std::expected<Added, std::string> add_locked(const std::filesystem::path& folder
       *same = std::move(stored);
     else
       wire.list.push_back(std::move(stored));
+    if (before_write) {
+      if (auto step = before_write(std::as_const(wire), *id); !step)
+        return std::unexpected(store::Error{store::Error::Kind::Io, std::move(step.error())});
+    }
     added = Added{*id, replaced};
     return {};
   });
@@ -180,8 +204,9 @@ std::expected<Added, std::string> add_locked(const std::filesystem::path& folder
   return *added;
 }
 
-std::expected<Added, std::string> add(const std::filesystem::path& shared, NewProposal proposal) {
-  return add_locked(shared, kStoreName, std::move(proposal));
+std::expected<Added, std::string> add(const std::filesystem::path& shared, NewProposal proposal,
+                                      const BeforeWrite& before_write) {
+  return add_locked(shared, kStoreName, std::move(proposal), before_write);
 }
 
 std::expected<std::optional<Proposal>, std::string> withdraw_locked(const std::filesystem::path& folder,
@@ -232,7 +257,11 @@ namespace store {
 
 std::expected<proposals::Wire, Error> load_proposals(const std::filesystem::path& folder, std::string_view name) {
   return read_file_with<proposals::Wire>(data_path(folder, name), OnMalformed::Error,
-                                         [](std::string_view text) { return files::parse_proposals_json(text); });
+                                         [](std::string_view text) -> std::expected<proposals::Wire, json::Error> {
+                                           if (auto fault = proposals::injected_read_fault())
+                                             return std::unexpected(json::Error{std::move(*fault), {}});
+                                           return files::parse_proposals_json(text);
+                                         });
 }
 
 }  // namespace store

@@ -16,11 +16,19 @@
 // is also kept above every id already in the file, so a file whose `next` fell
 // behind its entries never gets an id twice; when no id is left below the
 // largest 64-bit value, the add is refused and nothing is written.
+//
+// An add (or a revision) may carry a step that runs under the lock once the
+// list holds the change and before the file is written. It sees the pending
+// proposals exactly as the write leaves them, so what a tool answers about
+// them (the hours of a day, for one) needs no second read after the write,
+// which could fail once the proposal is already written. A step that refuses
+// stops the write: the file stays as it was and its text is the answer.
 #pragma once
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +63,10 @@ struct Added {
   bool replaced = false;
 };
 
+// The step run before the write: the file as it will be written and the id of
+// the proposal added or revised; a text refuses the write.
+using BeforeWrite = std::function<std::expected<void, std::string>(const Wire& wire, std::uint64_t id)>;
+
 inline constexpr std::string_view kStoreName = "proposals";
 inline constexpr std::size_t kPendingLimit = 50;
 
@@ -71,10 +83,13 @@ inline constexpr std::size_t kPendingLimit = 50;
 [[nodiscard]] bool replaces(const Proposal& pending, const NewProposal& added);
 
 // Adds to the file in `folder`; refuses a new target once 50 entries wait.
-[[nodiscard]] std::expected<Added, std::string> add(const std::filesystem::path& shared, NewProposal proposal);
+// `before_write`, when given, runs once the proposal has its id and place.
+[[nodiscard]] std::expected<Added, std::string> add(const std::filesystem::path& shared, NewProposal proposal,
+                                                    const BeforeWrite& before_write = {});
 // The same for any store name. The limit refusal comes back as its own text.
 [[nodiscard]] std::expected<Added, std::string> add_locked(const std::filesystem::path& folder,
-                                                           std::string_view name, NewProposal proposal);
+                                                           std::string_view name, NewProposal proposal,
+                                                           const BeforeWrite& before_write = {});
 
 // Takes the readable proposal with `id` out; none when there is none.
 [[nodiscard]] std::expected<std::optional<Proposal>, std::string> withdraw(const std::filesystem::path& shared,
@@ -87,6 +102,20 @@ inline constexpr std::size_t kPendingLimit = 50;
 [[nodiscard]] std::expected<std::vector<Proposal>, std::string> load_pending(const std::filesystem::path& shared);
 // Whether an entry kept for a newer Velloran has `id` (no lock).
 [[nodiscard]] std::expected<bool, std::string> is_newer_entry(const std::filesystem::path& shared, std::uint64_t id);
+
+// For tests: while one lives, every read of an existing proposals file, plain
+// or under the lock, first asks `fault` with the number of that read in the
+// hook's life (from 1); a text it gives fails the read as a broken file
+// would. One at a time, on the thread that reads.
+class ScopedReadFault {
+ public:
+  explicit ScopedReadFault(std::function<std::optional<std::string>(int read)> fault);
+  ~ScopedReadFault();
+  ScopedReadFault(const ScopedReadFault&) = delete;
+  ScopedReadFault& operator=(const ScopedReadFault&) = delete;
+};
+// The failure the live `ScopedReadFault` gives the next read; none without one.
+[[nodiscard]] std::optional<std::string> injected_read_fault();
 
 // "2026-03-02T09:15:00Z" and "2026-03-02T09:15:00.250Z".
 [[nodiscard]] std::string utc_seconds_text(platform::Instant t);
@@ -115,7 +144,11 @@ template <class Change>
 [[nodiscard]] std::expected<proposals::Wire, Error> update_proposals(const std::filesystem::path& folder,
                                                                      std::string_view name, Change&& change) {
   return update_with<proposals::Wire>(
-      folder, name, OnMalformed::Error, [](std::string_view text) { return files::parse_proposals_json(text); },
+      folder, name, OnMalformed::Error,
+      [](std::string_view text) -> std::expected<proposals::Wire, json::Error> {
+        if (auto fault = proposals::injected_read_fault()) return std::unexpected(json::Error{std::move(*fault), {}});
+        return files::parse_proposals_json(text);
+      },
       [](const proposals::Wire& wire) { return proposals::write_wire_for_update(wire); },
       std::forward<Change>(change));
 }

@@ -324,12 +324,21 @@ namespace store {
 
 proposals::RevisionOutcome revise_pending_proposal(const std::filesystem::path& shared,
                                                    const proposals::RevisionRequest& request,
-                                                   const proposals::RevisionWorld& world) {
+                                                   const proposals::RevisionWorld& world,
+                                                   const proposals::BeforeWrite& before_write) {
   proposals::RevisionOutcome outcome = proposals::DoesNotExist{};
-  auto written = update_proposals(shared, proposals::kStoreName, [&](proposals::Wire& wire) {
-    outcome = proposals::apply_revision(wire, request, world);
-  });
-  if (!written) return proposals::StoreFailed{std::move(written.error())};
+  bool step_refused = false;
+  auto written = update_proposals(shared, proposals::kStoreName,
+                                  [&](proposals::Wire& wire) -> std::expected<void, store::Error> {
+                                    outcome = proposals::apply_revision(wire, request, world);
+                                    if (!before_write || !std::holds_alternative<proposals::Revised>(outcome)) return {};
+                                    auto step = before_write(std::as_const(wire), request.id);
+                                    if (step) return {};
+                                    outcome = proposals::Refused{std::move(step.error())};
+                                    step_refused = true;
+                                    return std::unexpected(store::Error{});
+                                  });
+  if (!written && !step_refused) return proposals::StoreFailed{std::move(written.error())};
   return outcome;
 }
 

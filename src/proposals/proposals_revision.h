@@ -128,9 +128,12 @@ using RevisionOutcome = std::variant<Revised, DoesNotExist, NotPending, Refused,
 namespace store {
 
 // The locked read-change-write of `proposals.json` in the shared folder
-// around `proposals::apply_revision`.
+// around `proposals::apply_revision`. `before_write`, when given, runs on a
+// revised proposal before the file is written; its refusal is the outcome
+// and leaves the file as it was.
 [[nodiscard]] proposals::RevisionOutcome revise_pending_proposal(const std::filesystem::path& shared,
                                                                  const proposals::RevisionRequest& request,
-                                                                 const proposals::RevisionWorld& world);
+                                                                 const proposals::RevisionWorld& world,
+                                                                 const proposals::BeforeWrite& before_write = {});
 
 }  // namespace store

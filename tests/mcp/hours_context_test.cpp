@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/calendar.h"
 #include "json/writer.h"
+#include "support/process.h"
 #include "support/tool_world.h"
 
 namespace {
@@ -118,6 +122,79 @@ TEST(HoursContext, TheReplyLearnsTheDayAndWhereTheHoursFit) {
   mcp::hours_context(hours, reply, 7, 3, march(5), march(10));
   EXPECT_FALSE(reply.contains("over"));
   EXPECT_TRUE(reply.contains("myDay"));
+}
+
+// Today Friday 2020-03-13: back to 2020-01-17, ahead Monday to Friday of
+// the next week; a holiday ahead moves the last coming day on.
+TEST(ResolveSpentOn, TheDaysALogTimeMayBook) {
+  struct Case {
+    std::set<calendar::Date> holidays;
+    std::optional<std::string_view> text;
+    std::string answer;
+  };
+  const std::string not_a_date = "spentOn must be a date like 2020-03-13 or next-free";
+  const std::string not_coming = "is not one of the next 5 workdays; a coming day must be a workday, from 2020-03-16 to ";
+  const Case cases[] = {
+      {{}, std::nullopt, "2020-03-13"},
+      {{}, "2020-03-13", "2020-03-13"},
+      {{}, " 2020-03-16\t", "2020-03-16"},
+      {{}, "2020-03-20", "2020-03-20"},
+      {{}, "2020-03-14", "spentOn 2020-03-14 " + not_coming + "2020-03-20"},
+      {{}, "2020-03-23", "spentOn 2020-03-23 " + not_coming + "2020-03-20"},
+      {{march(18)}, "2020-03-18", "spentOn 2020-03-18 " + not_coming + "2020-03-23"},
+      {{march(18)}, "2020-03-23", "2020-03-23"},
+      {{}, "2020-03-08", "2020-03-08"},  // a past Sunday
+      {{}, "2020-01-17", "2020-01-17"},
+      {{}, "2020-01-16", "spentOn 2020-01-16 is older than 56 days; the oldest day is 2020-01-17"},
+      {{}, "2020-13-01", not_a_date},
+      {{}, "", not_a_date},
+      {{}, "next-free", not_a_date},
+      {{}, "13.03.2020", not_a_date},
+  };
+  for (const Case& c : cases) {
+    calendar::ScopedCalendar shared(holidays(c.holidays));
+    auto day = mcp::resolve_spent_on(c.text, march(13));
+    EXPECT_EQ(day ? calendar::format_ymd(*day) : day.error(), c.answer) << c.text.value_or("(none)");
+  }
+  // Today itself may be a Saturday.
+  calendar::ScopedCalendar none(holidays({}));
+  EXPECT_EQ(mcp::resolve_spent_on(std::nullopt, march(14)), march(14));
+}
+
+// Worked out inside the write, the context is the one a read after the
+// write gives, and it needs no such read.
+TEST(HoursContext, TheStepBeforeTheWriteAnswersAsAReadAfterIt) {
+  calendar::ScopedCalendar none(holidays({}));
+  testing_support::TempDir data, shared;
+  mcp::ServerState state;
+  state.data = data.path();
+  state.shared = shared.path();
+  data.write("my_week.json", R"({"monday": "2020-03-09", "updatedAt": "2020-03-13T17:00:00+01:00", "usualDay": 8,
+                                 "days": [{"day": "2020-03-10", "logged": 6}, {"day": "2020-03-11", "logged": 8}]})");
+  auto log_on_tenth = [](double hours) {
+    return proposals::NewProposal{"agent", "s", "w", {}, proposals::LogTime{hours, proposals::Day{march(10)}, ""}, 4};
+  };
+  ASSERT_TRUE(proposals::add(shared.path(), log_on_tenth(1)));
+  for (double hours : {3.0, 2.0}) {
+    json::Object inside;
+    auto added = proposals::add(shared.path(), log_on_tenth(hours),
+                                mcp::hours_context_before_write(state, hours, march(10), march(10), inside));
+    ASSERT_TRUE(added) << added.error();
+    EXPECT_TRUE(added->replaced);
+    json::Object after;
+    ASSERT_TRUE(mcp::hours_context(state, after, added->id, hours, march(10), march(10)));
+    EXPECT_EQ(json::write_compact(json::Value(inside)), json::write_compact(json::Value(after))) << hours;
+    EXPECT_EQ(inside.contains("over"), hours == 3.0);
+  }
+
+  // With the hook failing every read, only the write's own read happens.
+  proposals::ScopedReadFault fault([](int read) -> std::optional<std::string> {
+    return read > 1 ? std::optional<std::string>("read twice") : std::nullopt;
+  });
+  json::Object inside;
+  EXPECT_TRUE(proposals::add(shared.path(), log_on_tenth(5),
+                             mcp::hours_context_before_write(state, 5, march(10), march(10), inside)));
+  EXPECT_TRUE(inside.contains("over"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -243,6 +244,56 @@ TEST(ProposalsFile, AnUnreadableFileIsNeitherChangedNorRewritten) {
   auto listed = load_pending(dir.path());
   ASSERT_FALSE(listed);
   EXPECT_EQ(listed.error(), "missing field `createdAt`");
+}
+
+// The step before the write sees the list as written, with the new id in
+// its place; its refusal leaves the file as it was, byte for byte.
+TEST(ProposalsFile, TheStepBeforeTheWriteSeesTheListAsWrittenAndMayStopIt) {
+  TempDir dir;
+  const std::string before = file_with(8, {stored(3, 1), stored(4, 2)});
+  dir.write("proposals.json", before);
+  struct Case {
+    NewProposal proposal;
+    std::optional<std::string> refusal;
+    std::string seen;  // the ids of the list the step saw, and the id it was given
+    std::string answer;
+  };
+  const Case cases[] = {
+      {comment_on(2), "no room", "3 8 / 8", "no room"},
+      {comment_on(9), "no room", "3 4 8 / 8", "no room"},
+      {comment_on(2), std::nullopt, "3 8 / 8", "8 replaced"},
+  };
+  for (const Case& c : cases) {
+    std::string seen;
+    auto added = add(dir.path(), c.proposal, [&](const Wire& wire, std::uint64_t id) -> std::expected<void, std::string> {
+      for (const Proposal& p : wire.list) seen += std::to_string(p.id) + " ";
+      seen += "/ " + std::to_string(id);
+      if (c.refusal) return std::unexpected(*c.refusal);
+      return {};
+    });
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(added ? std::to_string(added->id) + (added->replaced ? " replaced" : " added") : added.error(), c.answer);
+    if (c.refusal) {
+      EXPECT_EQ(dir.read("proposals.json"), before);
+    }
+  }
+  EXPECT_EQ(ids_of(dir.path()), (std::vector<std::uint64_t>{3, 8}));
+}
+
+// A read the test hook fails, plain or under the lock, fails as a broken
+// file does; the hook counts both kinds of read.
+TEST(ProposalsFile, TheReadFaultHookFailsTheReadItNames) {
+  TempDir dir;
+  dir.write("proposals.json", file_with(2, {stored(1, 1)}));
+  ScopedReadFault fault([](int read) -> std::optional<std::string> {
+    if (read == 2) return "disk gone";
+    return std::nullopt;
+  });
+  EXPECT_TRUE(load_pending(dir.path()));
+  auto added = add(dir.path(), comment_on(5));
+  ASSERT_FALSE(added);
+  EXPECT_EQ(added.error(), "disk gone");
+  EXPECT_EQ(ids_of(dir.path()), (std::vector<std::uint64_t>{1}));
 }
 
 TEST(ProposalsFile, WithdrawingTakesOutReadableProposalsOnly) {

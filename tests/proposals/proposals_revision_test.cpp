@@ -339,6 +339,22 @@ TEST(RevisePendingProposal, RunsUnderTheLockAndWritesTheFileBack) {
             "text must not be empty");
   EXPECT_EQ(dir.read("proposals.json"), refused_before);
 
+  // The step before the write sees the revised proposal in the list; its
+  // refusal is the outcome and the file stays.
+  std::string seen;
+  auto step = [&](const Wire& wire, std::uint64_t id) -> std::expected<void, std::string> {
+    seen = std::get<Comment>(wire.list[4].action).text + " #" + std::to_string(id);
+    return std::unexpected("not now");
+  };
+  EXPECT_EQ(outcome_text(store::revise_pending_proposal(dir.path(), request(5, R"({"text": "Bye"})"), world, step)),
+            "not now");
+  EXPECT_EQ(seen, "Bye #5");
+  EXPECT_EQ(dir.read("proposals.json"), refused_before);
+  seen.clear();
+  EXPECT_EQ(outcome_text(store::revise_pending_proposal(dir.path(), request(5, R"({"text": ""})"), world, step)),
+            "text must not be empty");
+  EXPECT_EQ(seen, "");
+
   dir.write("proposals.json", "{\"list\": [1]}");
   EXPECT_EQ(outcome_text(store::revise_pending_proposal(dir.path(), request(5, "{}"), world)),
             "store: invalid type: integer `1`, expected struct Proposal");

@@ -7,6 +7,7 @@
 
 #include "calendar/calendar.h"
 #include "json/datetime.h"
+#include "mcp/proposal_writer.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"
 #include "proposals/proposals_file.h"
@@ -15,7 +16,6 @@
 namespace mcp {
 namespace {
 
-constexpr std::string_view kUnreadable = "The proposals file can't be read: {}";
 constexpr std::string_view kBadDate = "date must be YYYY-MM-DD, like {}";
 constexpr std::string_view kNoWeek =
     "Velloran has not saved this week's hours yet; open My time in Velloran to load them.";
@@ -42,9 +42,8 @@ json::Value hours_or_null(std::optional<double> hours) { return hours ? json::Va
 double round_hours(double hours) { return std::round(hours * 100.0) / 100.0; }
 
 std::expected<WeekHours, std::string> load_week_hours(const ServerState& state) {
-  auto pending = proposals::load_pending(state.shared);
-  if (!pending) return std::unexpected(fmt::format(fmt::runtime(kUnreadable), pending.error()));
-  return WeekHours{files::read_my_week(state.data / files::kMyWeekFile), std::move(*pending)};
+  W5_TRY(pending, proposals_file_error(proposals::load_pending(state.shared)));
+  return WeekHours{files::read_my_week(state.data / files::kMyWeekFile), std::move(pending)};
 }
 
 json::Object read_week_hours(const WeekHours& hours, calendar::Date day, calendar::Date today,

@@ -2,7 +2,7 @@
 // initialize (the whole result), ping, list the tools, whose input schemas
 // the SDK's own validator must compile and apply, and call one; then, on a
 // copy of the sample folders in examples/ (with a roadmap), call the read
-// tools and propose_roadmap, whose structured content must equal their
+// tools and the proposal tools, whose structured content must equal their
 // text content. Exits non-zero on any failure.
 // Usage: node client.mjs <path of w5-mcp>
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -121,6 +121,7 @@ try {
   }));
   // Each call answers one text item whose JSON is its structured content, and what the reply must hold.
   const someTickets = (reply) => Array.isArray(reply.tickets) && reply.tickets.length > 0;
+  const written = (reply) => Number.isInteger(reply.id) && reply.message === "Waiting for the user in Velloran.";
   const calls = [
     ["my_tickets", {}, someTickets],
     ["search_tickets", { query: "koszyka" }, someTickets],
@@ -132,10 +133,27 @@ try {
     // A cached ticket and its fetched subtasks answer without waiting for Velloran.
     ["ticket", { id: 4105 }, (reply) => reply.ticket?.id === 4105 && Array.isArray(reply.proposals)],
     ["subtasks", { id: 4105 }, (reply) => reply.id === 4105 && reply.subtasks.map((row) => row.id).join() === "4109"],
-    // A proposal written to the copy's shared folder.
+    // The proposal tools of the dispatcher, each writing one proposal on a cached ticket.
+    ["propose_log_time", { issueId: 4105, hours: 1.5, comment: "Checked", why: "w" },
+     (reply) => written(reply) && reply.myDay?.proposed >= 1.5],
+    ["propose_comment", { issueId: 4105, text: "The fix is on the test server.", why: "w" }, written],
+    ["propose_note", { issueId: 4105, text: "Ask about the export.", why: "w" }, written],
+    ["propose_reminder", { issueId: 4105, at: "2099-12-31T09:00", why: "w" },
+     (reply) => written(reply) && reply.at === "2099-12-31T09:00" && typeof reply.now === "string"],
+    ["propose_quiet", { issueId: 4105, why: "w" }, written],
+    ["propose_issue", { projectId: 15, title: "Split the cart", why: "w" }, written],
+    // The proposal tools of their own handlers; the estimate gets id 7, after the six above.
+    ["propose_estimate", { issueId: 4108, hours: 3, why: "Person-1 asked" }, (reply) => written(reply) && reply.id === 7],
+    ["propose_story_points", { issueId: 4101, points: 5, why: "w" }, (reply) => written(reply) && reply.current === 3],
+    ["propose_field", { issueId: 4108, field: "due", value: "2026-01-30", why: "w" }, written],
+    ["propose_hand_off", { issueId: 4108, assigneeId: "the user", note: "Over to Person-1", why: "w" }, written],
+    ["propose_nudge", { issueId: 4101, personId: "Person-1", text: "Any news?", why: "w" }, written],
+    ["revise_proposal", { id: 7, why: "Person-1 asked for less", hours: 4 }, (reply) => written(reply) && reply.id === 7],
+    ["revise_proposal", { id: 1, why: "w", hours: 2 }, (reply) => written(reply) && reply.myDay?.proposed >= 2],
+    ["withdraw_proposal", { id: 8 }, (reply) => reply.id === 8 && reply.message === "Withdrawn."],
+    // A roadmap move on the roadmap written beside the samples.
     ["propose_roadmap", { rowId: "r1", change: { kind: "move", from: "c2", to: "c3" }, why: "Moved in the review" },
-     (reply) => Number.isInteger(reply.id) && reply.replaced === false &&
-                reply.message === "Waiting for the user in Velloran."],
+     (reply) => written(reply) && reply.replaced === false],
   ];
   // The screens on the same folders: an object named by the view's kind.
   for (const view of [
@@ -161,7 +179,7 @@ try {
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, propose_roadmap, and six screens`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, six screens and the proposal tools`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

@@ -8,12 +8,12 @@
 #include "mcp/outcome.h"
 #include "mcp/propose_frame.h"
 #include "privacy/labels.h"
-#include "support/propose_world.h"
+#include "support/propose_cache_world.h"
 
 namespace {
 
 using testing_support::compact;
-using testing_support::ProposeWorld;
+using testing_support::ProposeCacheWorld;
 using testing_support::Ticket;
 
 std::string estimate_args(std::string_view issue, std::string_view hours, std::string_view why) {
@@ -41,7 +41,7 @@ TEST(ProposeFrame, OpenTeamTicketsAndMaskedTexts) {
 // Every refusal of the frame and of the tool, in the frame's order, and none
 // of them leaves a file behind.
 TEST(ProposeEstimate, RefusalsComeInTheFramesOrderAndWriteNothing) {
-  ProposeWorld world;
+  ProposeCacheWorld world;
   world.cache.onDemand[40].issue = Ticket(40);
   // Person-3: the author, whose name is longer than the token.
   world.tickets({Ticket(7).estimate(4).author(100, "Bartłomiej Szczepankiewicz")});
@@ -76,7 +76,7 @@ TEST(ProposeEstimate, RefusalsComeInTheFramesOrderAndWriteNothing) {
 }
 
 TEST(ProposeEstimate, StoresTheHoursAsPassedWithTheCurrentEstimate) {
-  ProposeWorld world;
+  ProposeCacheWorld world;
   world.tickets({Ticket(7).estimate(4).subject("Login fails"), Ticket(8)});
   struct Case {
     const char* what;
@@ -114,7 +114,7 @@ TEST(ProposeEstimate, StoresTheHoursAsPassedWithTheCurrentEstimate) {
 // A propose call saves no pseudonyms at its end, so another process that
 // numbers someone during the call never makes it write a second time.
 TEST(ProposeEstimate, AnotherProcessNumberingSomeoneMidCallNeverWritesTwice) {
-  ProposeWorld world;
+  ProposeCacheWorld world;
   world.tickets({Ticket(7)});
   int runs = 0;
   const mcp::ToolOutcome outcome = mcp::run_until_pseudonyms_settle([&] {

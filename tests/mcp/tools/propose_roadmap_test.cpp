@@ -13,7 +13,7 @@
 #include "privacy/name_index.h"
 #include "privacy/secrets.h"
 #include "support/cache_builder.h"
-#include "support/propose_world.h"
+#include "support/propose_cache_world.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ constexpr std::string_view kRoadmapFile = R"({
   ]
 })";
 
-struct RoadmapWorld : testing_support::ProposeWorld {
+struct RoadmapWorld : testing_support::ProposeCacheWorld {
   RoadmapWorld() {
     tickets({testing_support::Ticket(7).subject("Sign-in flow"), testing_support::Ticket(8).subject("Search API")});
     data.write("roadmap.json", std::string(kRoadmapFile));

@@ -1,0 +1,39 @@
+#include "mcp/tools/propose_hand_off.h"
+
+#include "mcp/propose_frame.h"
+#include "mcp/tools/propose_field.h"
+#include "privacy/labels.h"
+#include "proposals/checks.h"
+
+namespace mcp {
+namespace {
+
+constexpr std::string_view kLabel = "a hand-off";
+constexpr std::uint64_t kNoteLimit = 2000;
+
+}  // namespace
+
+ToolOutcome propose_hand_off(CallContext& context, const HandOffArgs& args) {
+  W5_TRY(frame, open_ticket_frame(context, args.issue_id, kLabel, args.why));
+  auto person = resolve_proposal_person(context, *frame.mask, args.assignee_id);
+  if (!person) return ToolError{std::move(person.error())};
+  std::optional<std::string> status;
+  if (args.status_id) {
+    auto name = status_name(frame.loaded->lookups.statuses, *args.status_id);
+    if (!name) return ToolError{std::move(name.error())};
+    status = std::move(*name);
+  }
+  std::optional<std::string> note;
+  if (args.note) {
+    auto unmasked = mask::unmask_text(*frame.mask, *args.note);
+    if (!unmasked) return ToolError{std::move(unmasked.error())};
+    auto checked = optional_text("note", *unmasked, kNoteLimit);
+    if (!checked) return ToolError{std::move(checked.error())};
+    note = std::move(*checked);
+  }
+  return write_frame_proposal(
+      context, frame, masked_two("why", args.why, "note", args.note),
+      proposals::HandOff{person->id, std::move(person->name), args.status_id, std::move(status), std::move(note)});
+}
+
+}  // namespace mcp

@@ -1,0 +1,15 @@
+// The tool `propose_quiet`: stop raising a ticket. Accepted, Velloran marks
+// it as noted, so the user's waiting and quiet rows on it stay out of what
+// waits for the user until the ticket changes again. Only the why is
+// checked; the proposal has no member but its kind.
+#pragma once
+
+#include "mcp/arguments.h"
+#include "mcp/context.h"
+#include "mcp/outcome.h"
+
+namespace mcp {
+
+[[nodiscard]] ToolOutcome propose_quiet(CallContext& context, const QuietArgs& args);
+
+}  // namespace mcp

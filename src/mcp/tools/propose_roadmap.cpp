@@ -40,6 +40,7 @@ constexpr std::string_view kAddHasNoRowId = "A new row has no rowId yet; leave r
 constexpr std::string_view kToNeedsFrom = "to needs from: pass from too, or leave both out for an unplanned row.";
 constexpr std::string_view kAlreadyHas = "Row {} already has this {}.";
 constexpr std::string_view kLinkLabel = "a roadmap link";
+constexpr std::string_view kTitleLabel = "title";
 
 // The longest title, PM or PM backup name, and description or acceptance criteria.
 constexpr std::uint64_t kTitleLimit = 255;
@@ -55,7 +56,7 @@ struct EditRule {
   std::uint64_t limit;                // characters
 };
 constexpr std::array<EditRule, 5> kEditRules{{
-    {"title", &roadmap::Row::title, false, true, kTitleLimit},
+    {kTitleLabel, &roadmap::Row::title, false, true, kTitleLimit},
     {"description", &roadmap::Row::info, false, false, kTextLimit},
     {"acceptance criteria", &roadmap::Row::ac, false, false, kTextLimit},
     {"PM", &roadmap::Row::pm, true, false, kPersonLimit},
@@ -208,7 +209,7 @@ class Settle {
   Settled operator()(const AddChange& change) const {
     if (args_.row_id) return std::unexpected(std::string(kAddHasNoRowId));
     W5_TRY(team, find_roadmap_team(roadmap_.teams, change.team));
-    W5_TRY(title, restored_text(mask_, kEditRules[0].label, change.title, true, kTitleLimit));
+    W5_TRY(title, restored_text(mask_, kTitleLabel, change.title, true, kTitleLimit));
     if (!change.from && change.to) return std::unexpected(std::string(kToNeedsFrom));
     if (change.from) W5_TRY_VOID(check_column_order(roadmap_.columns, *change.from, change.to.value_or(*change.from)));
     if (change.issue_id) W5_TRY_VOID(find_open_team_ticket(loaded_.issues, *change.issue_id, kLinkLabel));

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <span>
+#include <utility>
 
 namespace json {
 
@@ -19,7 +21,6 @@ bool Codec<mcp::Count>::read(ValueReader& in, const Value& v, mcp::Count& out) {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kRowFields{"title", "info", "ac", "pm", "pmBackup"};
 constexpr std::array<std::string_view, 5> kChangeKinds{"move", "reorder", "link", "add", "edit"};
 constexpr std::string_view kTag = "kind";
 
@@ -73,29 +74,14 @@ bool by_kind(std::size_t index, Run run) {
 }  // namespace
 
 bool Codec<mcp::RowField>::read(ValueReader& in, const Value& v, mcp::RowField& out) {
-  const std::string* word = v.as_string();
-  const Value* unit = nullptr;
-  std::string key;
-  if (const Object* o = v.as_object()) {
-    if (o->size() != 1) return in.fail(invalid_value("map", "map with a single key"));
-    key = o->begin()->first;
-    word = &key;
-    unit = &o->begin()->second;
-  } else if (word == nullptr) {
-    return in.fail(invalid_type(found_value(v), "string or map"));
-  }
-  const auto index = index_of(kRowFields, *word);
-  if (!index) return in.fail(unknown_variant(*word, kRowFields));
-  if (unit != nullptr && !unit->is_null()) {
-    const Object* empty = unit->as_object();
-    if (empty == nullptr || empty->size() != 0) return in.fail(invalid_type(found_value(*unit), "unit"));
-  }
-  out = static_cast<mcp::RowField>(*index);
+  auto field = proposals::read_row_field_from_value(v);
+  if (!field) return in.fail(std::move(field.error()));
+  out = mcp::tool_row_field(*field);
   return true;
 }
 
 Value Codec<mcp::RowField>::write(mcp::RowField field) {
-  return Value(std::string(kRowFields[static_cast<std::size_t>(field)]));
+  return proposals::row_field_to_value(mcp::stored_row_field(field));
 }
 
 bool Codec<mcp::ChangeArgs>::read(ValueReader& in, const Value& v, mcp::ChangeArgs& out) {
@@ -128,6 +114,14 @@ namespace mcp {
 
 namespace {
 
+constexpr std::array<std::pair<RowField, proposals::RowField>, 5> kRowFieldPairs{{
+    {RowField::Title, proposals::RowField::Title},
+    {RowField::Info, proposals::RowField::Info},
+    {RowField::Ac, proposals::RowField::Ac},
+    {RowField::Pm, proposals::RowField::Pm},
+    {RowField::PmBackup, proposals::RowField::PmBackup},
+}};
+
 template <class T>
 Parsed<T> parse(const json::Value& arguments) {
   auto record = json::from_value<T>(arguments);
@@ -136,6 +130,14 @@ Parsed<T> parse(const json::Value& arguments) {
 }
 
 }  // namespace
+
+proposals::RowField stored_row_field(RowField field) {
+  return std::ranges::find(kRowFieldPairs, field, &std::pair<RowField, proposals::RowField>::first)->second;
+}
+
+RowField tool_row_field(proposals::RowField field) {
+  return std::ranges::find(kRowFieldPairs, field, &std::pair<RowField, proposals::RowField>::second)->first;
+}
 
 Parsed<NoArgs> parse_no_args(const json::Value& arguments) { return parse<NoArgs>(arguments); }
 Parsed<IdArgs> parse_id_args(const json::Value& arguments) { return parse<IdArgs>(arguments); }

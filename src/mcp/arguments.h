@@ -27,6 +27,7 @@
 #include "json/record.h"
 #include "json/value.h"
 #include "mcp/outcome.h"
+#include "proposals/proposals.h"
 
 namespace mcp {
 
@@ -181,6 +182,11 @@ struct RoadmapArgs {
   std::string why;
 };
 
+// The row field as the argument names it and as a stored edit holds it:
+// the one place where the two meet.
+[[nodiscard]] proposals::RowField stored_row_field(RowField field);
+[[nodiscard]] RowField tool_row_field(proposals::RowField field);
+
 // `revise_proposal`: every key but `id` and `why` is kept, unread and in
 // order, as a field to change.
 struct ReviseArgs {
@@ -237,8 +243,8 @@ struct json::Words<mcp::Field> {
   static constexpr std::array<std::string_view, 5> words{"due", "sprint", "priority", "parent", "status"};
 };
 
-// Like a word list, but a field named by an object's key may carry an empty
-// object as well as null.
+// Read as a stored edit's field is: by name, or by an object's one key with
+// null or an empty object.
 template <>
 struct json::Codec<mcp::RowField> {
   static bool read(PullReader& in, mcp::RowField& out) { return read_via_value(in, out); }

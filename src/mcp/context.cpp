@@ -73,6 +73,11 @@ const files::TeamSettings& CallContext::team_settings() {
   return *team_settings_;
 }
 
+const std::expected<roadmap::RoadmapFile, std::string>& CallContext::roadmap_file() {
+  if (!roadmap_file_) roadmap_file_ = files::load_roadmap(state_.data / files::kRoadmapFile);
+  return *roadmap_file_;
+}
+
 const std::map<std::uint64_t, files::Note>& CallContext::notes() {
   if (!notes_) notes_ = files::read_notes(state_.data / files::kNotesFile);
   return *notes_;

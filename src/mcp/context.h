@@ -29,6 +29,7 @@
 #include "velloran/instance.h"
 #include "velloran/notes.h"
 #include "velloran/offline.h"
+#include "velloran/roadmap_file.h"
 #include "velloran/settings.h"
 #include "velloran/ticket_reminders.h"
 
@@ -77,6 +78,9 @@ class CallContext {
   [[nodiscard]] const offline::OfflineTime& offline_time();
   // `absence.json`: each person's listed days away, or nobody.
   [[nodiscard]] const files::AbsenceFile& absence();
+  // `roadmap.json`: the default roadmap when the file is missing; the
+  // reading error when it is there but does not read.
+  [[nodiscard]] const std::expected<roadmap::RoadmapFile, std::string>& roadmap_file();
   // `lang.json`: English, Polish or none.
   [[nodiscard]] std::optional<files::Language> saved_language();
   // The language of texts for the user; none counts as English.
@@ -123,6 +127,7 @@ class CallContext {
   std::optional<std::vector<ticket_reminders::Reminder>> reminders_;
   std::optional<offline::OfflineTime> offline_time_;
   std::optional<files::AbsenceFile> absence_;
+  std::optional<std::expected<roadmap::RoadmapFile, std::string>> roadmap_file_;
   std::optional<std::optional<files::Language>> saved_language_;
   std::optional<json::Value> agents_;
   std::optional<std::expected<mask::MaskState, ToolError>> mask_state_;

@@ -20,6 +20,7 @@
 #include "mcp/tools/propose_nudge.h"
 #include "mcp/tools/propose_quiet.h"
 #include "mcp/tools/propose_reminder.h"
+#include "mcp/tools/propose_roadmap.h"
 #include "mcp/tools/propose_story_points.h"
 #include "mcp/tools/search.h"
 #include "mcp/tools/subtasks.h"
@@ -55,7 +56,7 @@ constexpr std::array kTools{
     ToolRow{"propose_comment", entries::propose_comment, false, with_record<NoteArgs, propose_comment>},
     ToolRow{"propose_issue", entries::propose_issue, false, with_record<IssueArgs, propose_issue>},
     ToolRow{"propose_field", entries::propose_field, false, with_record<FieldArgs, propose_field>},
-    ToolRow{"propose_roadmap", entries::propose_roadmap},
+    ToolRow{"propose_roadmap", entries::propose_roadmap, false, with_record<RoadmapArgs, propose_roadmap>},
     ToolRow{"revise_proposal", entries::revise_proposal, false, read_with<parse_revise_args, revise_proposal>},
     ToolRow{"withdraw_proposal", entries::withdraw_proposal, false, with_id<IdArgs, withdraw_proposal>},
     ToolRow{"remember", entries::remember, true, with_record<RememberArgs, memory::remember>},

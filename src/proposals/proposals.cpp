@@ -261,10 +261,17 @@ struct Codec<proposals::RoadmapChange> {
   static bool read(PullReader& in, T& out) { return read_via_value(in, out); }
   static bool read(ValueReader& in, const Value& v, T& out) {
     if (const Object* o = v.as_object()) {
-      const Value* tag = o->find(proposals::kTag);
-      if (!tag) return in.fail(missing_field(proposals::kTag));
-      auto index = proposals::read_kind(*tag, proposals::kChangeKinds, proposals::kChangeIndexes, true);
-      if (!index) return in.fail(std::move(index.error()));
+      // The kind is taken out first, wherever it stands; a value built in
+      // code may hold it twice.
+      std::optional<std::size_t> index;
+      for (const auto& [key, member] : *o) {
+        if (key != proposals::kTag) continue;
+        if (index) return in.fail(duplicate_field(proposals::kTag));
+        auto kind = proposals::read_kind(member, proposals::kChangeKinds, proposals::kChangeIndexes, true);
+        if (!kind) return in.fail(std::move(kind.error()));
+        index = *kind;
+      }
+      if (!index) return in.fail(missing_field(proposals::kTag));
       return variant(*index, out, [&](auto& alt) {
         return Codec<std::remove_cvref_t<decltype(alt)>>::read_members(
             in, std::span<const Object::Member>(o->begin(), o->end()), alt, proposals::kTag);
@@ -415,6 +422,8 @@ json::Object roadmap_change_to_value(const RoadmapChange& change) {
   return out;
 }
 
+json::Value row_field_to_value(RowField field) { return json::Codec<RowField>::write(field); }
+
 json::Object proposal_to_map(const Proposal& p) {
   json::Object out;
   out.push_back("id", p.id);
@@ -460,9 +469,19 @@ std::expected<Action, std::string> read_action_from_value(const json::Value& val
 }
 
 std::expected<RoadmapChange, std::string> read_roadmap_change(const json::Value& value) {
-  auto change = json::from_value<RoadmapChange>(value);
-  if (!change) return std::unexpected(std::move(change.error().text));
-  return std::move(*change);
+  // Read as a value of its own, not inside a proposal of the file: an array
+  // with elements left over is counted against the kind's own length.
+  json::ValueReader in;
+  in.buffered = true;
+  RoadmapChange change;
+  if (!json::Codec<RoadmapChange>::read(in, value, change)) return std::unexpected(in.take_error().text);
+  return change;
+}
+
+std::expected<RowField, std::string> read_row_field_from_value(const json::Value& value) {
+  auto index = read_string_or_map(value, kRowFields);
+  if (!index) return std::unexpected(std::move(index.error()));
+  return static_cast<RowField>(*index);
 }
 
 std::expected<Field, std::string> read_set_field_from_value(const json::Value& value) {

@@ -194,6 +194,8 @@ void action_to_map(const Action& action, json::Object& out);
 // The action alone: "kind" first, then its fields.
 [[nodiscard]] json::Object action_to_value(const Action& action);
 [[nodiscard]] json::Object roadmap_change_to_value(const RoadmapChange& change);
+// "title", "info", "ac", "pm" or "pmBackup".
+[[nodiscard]] json::Value row_field_to_value(RowField field);
 [[nodiscard]] json::Object proposal_to_map(const Proposal& proposal);
 [[nodiscard]] json::Object proposal_to_value(const Proposal& proposal);
 
@@ -202,7 +204,13 @@ void action_to_map(const Action& action, json::Object& out);
 [[nodiscard]] std::expected<Proposal, std::string> read_proposal(const json::Object& entry);
 // An action object as `action_to_value` writes it; the kind by name only.
 [[nodiscard]] std::expected<Action, std::string> read_action_from_value(const json::Value& value);
+// A change on its own (the tools' reading): unlike inside a proposal of the
+// file, an array with too many elements reads "invalid length 3, expected 2
+// elements in sequence".
 [[nodiscard]] std::expected<RoadmapChange, std::string> read_roadmap_change(const json::Value& value);
+// An edit's `field`: its name, or an object whose one key is the name with
+// null or {}.
+[[nodiscard]] std::expected<RowField, std::string> read_row_field_from_value(const json::Value& value);
 [[nodiscard]] std::expected<Field, std::string> read_set_field_from_value(const json::Value& value);
 
 // A complete copy.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "json/reader.h"
+#include "json/writer.h"
 #include "proposals/proposals_file.h"
 #include "support/paths.h"
 
@@ -218,6 +219,89 @@ TEST(ProposalRecords, SetFieldsAndRoadmapChangesReadOnTheirOwn) {
   auto change = proposals::read_roadmap_change(json::Array{"move", "s1", "s2", nullptr, "s0"});
   ASSERT_TRUE(change) << change.error();
   EXPECT_EQ(*change, (proposals::RoadmapChange{proposals::Move{"s1", "s2", std::nullopt, "s0"}}));
+}
+
+// The tools' reading of a change on its own: every form and refusal, the
+// kind taken out wherever it stands. A value built in code can hold a key
+// twice, which the file's reader never hands over.
+TEST(ProposalRecords, RoadmapChangesReadWithEveryRefusalText) {
+  const auto parsed = [](std::string_view text) { return *json::parse(text); };
+  json::Object twice_team{{"kind", "reorder"}, {"team", "Core"}};
+  twice_team.push_back("team", "Web");
+  json::Object twice_kind{{"kind", "move"}};
+  twice_kind.push_back("kind", "link");
+  const std::string every_kind = "one of `move`, `reorder`, `link`, `add`, `edit`";
+  const std::string every_field = "one of `title`, `info`, `ac`, `pm`, `pmBackup`";
+
+  struct Case {
+    json::Value change;
+    std::string expected;  // the change as written back, or the refusal
+  };
+  const Case cases[] = {
+      {parsed(R"({"kind": "move", "from": "c1", "to": "c2"})"),
+       R"({"kind":"move","from":"c1","to":"c2","wasFrom":null,"wasTo":null})"},
+      {parsed(R"({"kind": "move"})"), R"({"kind":"move","from":null,"to":null,"wasFrom":null,"wasTo":null})"},
+      {parsed(R"({"issueId": null, "kind": "link"})"), R"({"kind":"link","issueId":null,"was":null})"},
+      {parsed(R"({"kind": "edit", "field": "pm", "value": "Anna"})"), "missing field `was`"},
+      {parsed(R"({"kind": "edit", "field": {"pm": null}, "value": "Anna", "was": ""})"),
+       R"({"kind":"edit","field":"pm","value":"Anna","was":""})"},
+      {twice_team, "duplicate field `team`"},
+      {twice_kind, "duplicate field `kind`"},
+      {parsed(R"({"kind": "reorder", "team": "Core", "colour": [1, {"a": null}]})"),
+       R"({"kind":"reorder","team":"Core","before":null})"},
+      {parsed(R"({"kind": "split"})"), "unknown variant `split`, expected " + every_kind},
+      {parsed(R"({"kind": "edit", "field": "pmbackup", "value": "", "was": ""})"),
+       "unknown variant `pmbackup`, expected " + every_field},
+      {parsed(R"({"kind": 3, "team": "Core", "title": "Search"})"),
+       R"({"kind":"add","team":"Core","title":"Search","from":null,"to":null,"issueId":null})"},
+      {parsed(R"({"kind": 5})"), "invalid value: integer `5`, expected variant index 0 <= i < 5"},
+      {parsed(R"({"kind": -1})"), "invalid type: integer `-1`, expected variant identifier"},
+      {parsed(R"({"team": "Core"})"), "missing field `kind`"},
+      {parsed(R"(["add", "Core", "Search", null, null, null])"),
+       R"({"kind":"add","team":"Core","title":"Search","from":null,"to":null,"issueId":null})"},
+      {parsed(R"(["add", "Core", "Search"])"),
+       "invalid length 2, expected struct variant RoadmapChange::Add with 5 elements"},
+      {parsed(R"(["add", "Core", "Search", null, null, null, 7])"), "invalid length 6, expected 5 elements in sequence"},
+      {parsed(R"(["link", 4, null, null])"), "invalid length 3, expected 2 elements in sequence"},
+      {parsed(R"(["reorder", "Core", null, 1])"), "invalid length 3, expected 2 elements in sequence"},
+      {parsed(R"(["edit", "title", "New"])"), "invalid length 2, expected struct variant RoadmapChange::Edit with 3 elements"},
+      {parsed("[]"), "missing field `kind`"},
+      {parsed(R"("move")"), "invalid type: string \"move\", expected internally tagged enum RoadmapChange"},
+      {parsed(R"({"kind": "link", "issueId": -7})"), "invalid value: integer `-7`, expected u64"},
+      {parsed(R"({"kind": "reorder", "team": null})"), "invalid type: null, expected a string"},
+      {parsed(R"({"kind": "edit", "field": 1, "value": "", "was": ""})"),
+       "invalid type: integer `1`, expected string or map"},
+  };
+  for (const Case& c : cases) {
+    const auto change = proposals::read_roadmap_change(c.change);
+    const std::string got =
+        change ? json::write_compact(proposals::roadmap_change_to_value(*change)) : change.error();
+    EXPECT_EQ(got, c.expected) << json::write_compact(c.change);
+  }
+}
+
+TEST(ProposalRecords, RowFieldsReadByNameOrByASingleKey) {
+  struct Case {
+    json::Value field;
+    std::string expected;  // the field's name, or the refusal
+  };
+  const Case cases[] = {
+      {"pmBackup", "pmBackup"},
+      {json::Object{{"ac", nullptr}}, "ac"},
+      {json::Object{{"info", json::Object{}}}, "info"},
+      {"Title", "unknown variant `Title`, expected one of `title`, `info`, `ac`, `pm`, `pmBackup`"},
+      {json::Object{{"owner", nullptr}}, "unknown variant `owner`, expected one of `title`, `info`, `ac`, `pm`, `pmBackup`"},
+      {json::Object{}, "invalid value: map, expected map with a single key"},
+      {json::Object{{"pm", nullptr}, {"ac", nullptr}}, "invalid value: map, expected map with a single key"},
+      {json::Object{{"pm", 1}}, "invalid type: integer `1`, expected unit"},
+      {json::Array{"pm"}, "invalid type: sequence, expected string or map"},
+  };
+  const char* names[] = {"title", "info", "ac", "pm", "pmBackup"};
+  for (const Case& c : cases) {
+    const auto field = proposals::read_row_field_from_value(c.field);
+    EXPECT_EQ(field ? std::string(names[static_cast<int>(*field)]) : field.error(), c.expected)
+        << json::write_compact(c.field);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Drives the built w5-mcp with the MCP TypeScript SDK client over stdio:
 // initialize (the whole result), ping, list the tools, whose input schemas
 // the SDK's own validator must compile and apply, and call one; then, on a
-// copy of the sample folders in examples/, call the read tools and the
-// proposal tools, whose structured content must equal their text content. Exits non-zero on any
-// failure.
+// copy of the sample folders in examples/ (with a roadmap), call the read
+// tools and the proposal tools, whose structured content must equal their
+// text content. Exits non-zero on any failure.
 // Usage: node client.mjs <path of w5-mcp>
-import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
@@ -106,6 +106,13 @@ try {
   const examples = new URL("../../../examples/", import.meta.url);
   cpSync(new URL("data/", examples), join(root, "examples-data"), { recursive: true });
   cpSync(new URL("shared/", examples), join(root, "examples-shared"), { recursive: true });
+  // A roadmap beside them: columns c1, c2 and the later c3, row r1 of Core planned c1-c2.
+  writeFileSync(join(root, "examples-data", "roadmap.json"), JSON.stringify({
+    columns: [{ key: "c1", label: "March", later: false }, { key: "c2", label: "April", later: false },
+              { key: "c3", label: "Later", later: true }],
+    current: "c1", anchor: "2025-12-01", teams: ["Core"],
+    rows: [{ id: "r1", team: "Core", title: "Checkout", from: "c1", to: "c2" }],
+  }));
   client = new Client({ name: "sdk-test", version: "1.0.0" });
   await client.connect(new StdioClientTransport({
     command: program,
@@ -144,6 +151,9 @@ try {
     ["revise_proposal", { id: 7, why: "Person-1 asked for less", hours: 4 }, (reply) => written(reply) && reply.id === 7],
     ["revise_proposal", { id: 1, why: "w", hours: 2 }, (reply) => written(reply) && reply.myDay?.proposed >= 2],
     ["withdraw_proposal", { id: 8 }, (reply) => reply.id === 8 && reply.message === "Withdrawn."],
+    // A roadmap move on the roadmap written beside the samples.
+    ["propose_roadmap", { rowId: "r1", change: { kind: "move", from: "c2", to: "c3" }, why: "Moved in the review" },
+     (reply) => written(reply) && reply.replaced === false],
   ];
   // The screens on the same folders: an object named by the view's kind.
   for (const view of [

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "cache/cache.h"
+#include "cache/reaction.h"
 #include "mcp/screens/view.h"
 #include "platform/files.h"
 #include "privacy/mask_state.h"
@@ -45,6 +46,8 @@ struct CacheMemo {
     std::vector<std::uint64_t> ids;
   };
   std::optional<Reactions> reactions;
+  // The notes of the cache's tickets as the Stuck rows read them.
+  reaction::NotesMemo notes;
 };
 
 // Loaded from `ask-memory.json` at the process's first `remember` or

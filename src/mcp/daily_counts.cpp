@@ -1,6 +1,7 @@
 #include "mcp/daily_counts.h"
 
 #include "analytics/history_rows.h"
+#include "mcp/state.h"
 
 namespace mcp {
 
@@ -12,7 +13,16 @@ files::LoadFile load_history_and_loads(const files::LoadFile& loads, const files
 }
 
 files::LoadFile load_history_and_loads(CallContext& context, const cache::LoadedData& loaded, calendar::Date today) {
-  return load_history_and_loads(context.loads(), context.history(), loaded, today);
+  const auto& kept = context.loaded_cache();
+  if (!kept || kept->get() != &loaded) return load_history_and_loads(context.loads(), context.history(), loaded, today);
+  // Rebuilding the counts walks every cached ticket.
+  CacheMemo& memo = cache_memo(context.state(), *kept);
+  auto& known = memo.daily_counts;
+  if (!known || known->today != today || known->loads != context.loads() || known->history != context.history()) {
+    known = CacheMemo::DailyCounts{context.loads(), context.history(), today,
+                                   load_history_and_loads(context.loads(), context.history(), loaded, today)};
+  }
+  return known->counts;
 }
 
 }  // namespace mcp

@@ -16,7 +16,8 @@ namespace mcp {
 // `loads` with its rebuilt table filled as of `today`.
 [[nodiscard]] files::LoadFile load_history_and_loads(const files::LoadFile& loads, const files::HistoryFile& history,
                                                      const cache::LoadedData& loaded, calendar::Date today);
-// The same from the call's loads.json and history.json.
+// The same from the call's loads.json and history.json, kept with the call's
+// cache for the next call on it with the same files on the same day.
 [[nodiscard]] files::LoadFile load_history_and_loads(CallContext& context, const cache::LoadedData& loaded,
                                                      calendar::Date today);
 

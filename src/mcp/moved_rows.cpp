@@ -8,6 +8,8 @@
 #include "cache/ticket_view.h"
 #include "calendar/calendar.h"
 #include "json/record.h"
+#include "mcp/state.h"
+#include "platform/zone.h"
 #include "privacy/excerpt.h"
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"
@@ -44,6 +46,19 @@ json::Object activity_item(mask::MaskState& mask, const cache::Issue& ticket, st
 bool MovedWindow::contains(std::string_view text) const {
   const auto moment = calendar::parse_date(text);
   return moment && contains(*moment);
+}
+
+const view::MovedView& moved_view(CallContext& context, ReadFrame& frame, moved::Range range, std::uint32_t step,
+                                  calendar::Timestamp now) {
+  const calendar::Date today =
+      platform::local_date(std::chrono::time_point_cast<platform::Instant::duration>(now));
+  // The view walks every journal of every cached ticket.
+  auto& kept = cache_memo(context.state(), frame.loaded).moved_view;
+  if (!kept || kept->range != range || kept->step != step || kept->today != today || kept->team != *frame.team) {
+    kept = CacheMemo::Moved{*frame.team, range, step, today,
+                            view::build_moved_view(*frame.team, *frame.loaded, range, step, {}, now)};
+  }
+  return kept->view;
 }
 
 MovedWindow moved_window(const view::MovedView& view) {
@@ -156,21 +171,21 @@ MovedPersonGroups::MovedPersonGroups(std::uint64_t budget, mask::MaskState& mask
       resolved_status_(std::move(resolved_status)) {}
 
 json::Object MovedPersonGroups::counts(std::span<const view::MovedRow> tickets) const {
-  return counts(std::span<const view::MovedPerson>(), tickets);
+  return counts(std::span<const view::MovedPerson* const>(), tickets);
 }
 
-json::Object MovedPersonGroups::counts(std::span<const view::MovedPerson> groups) const {
+json::Object MovedPersonGroups::counts(std::span<const view::MovedPerson* const> groups) const {
   return counts(groups, {});
 }
 
-json::Object MovedPersonGroups::counts(std::span<const view::MovedPerson> groups,
+json::Object MovedPersonGroups::counts(std::span<const view::MovedPerson* const> groups,
                                        std::span<const view::MovedRow> tickets) const {
   std::uint64_t closed = 0, moved = 0, resolved = 0;
   const auto tally = [&](const view::MovedRow& ticket) {
     const std::string_view kind = moved_ticket_kind(ticket, resolved_status_);
     (kind == "closed" ? closed : kind == "resolved" ? resolved : moved) += 1;
   };
-  for (const view::MovedPerson& group : groups) std::ranges::for_each(group.rows, tally);
+  for (const view::MovedPerson* group : groups) std::ranges::for_each(group->rows, tally);
   std::ranges::for_each(tickets, tally);
   // Keys in ascending byte order.
   json::Object out;

@@ -31,6 +31,7 @@
 #include "analytics/view.h"
 #include "calendar/calendar_types.h"
 #include "json/value.h"
+#include "mcp/read_frame.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 
@@ -45,6 +46,11 @@ struct MovedWindow {
   // Whether the RFC 3339 text reads and lies in the window.
   [[nodiscard]] bool contains(std::string_view text) const;
 };
+
+// The Moved view of the whole team for the call's cache and team settings,
+// kept with the cache for the next call on the same local day.
+[[nodiscard]] const view::MovedView& moved_view(CallContext& context, ReadFrame& frame, moved::Range range,
+                                                std::uint32_t step, calendar::Timestamp now);
 
 // The view's bounds read back from its texts.
 [[nodiscard]] MovedWindow moved_window(const view::MovedView& view);
@@ -92,10 +98,10 @@ class MovedPersonGroups {
   // {"closed": n, "moved": n, "resolved": n}, only kinds that occur.
   [[nodiscard]] json::Object counts(std::span<const view::MovedRow> tickets) const;
   // The same over the tickets of all the groups.
-  [[nodiscard]] json::Object counts(std::span<const view::MovedPerson> groups) const;
+  [[nodiscard]] json::Object counts(std::span<const view::MovedPerson* const> groups) const;
 
  private:
-  [[nodiscard]] json::Object counts(std::span<const view::MovedPerson> groups,
+  [[nodiscard]] json::Object counts(std::span<const view::MovedPerson* const> groups,
                                     std::span<const view::MovedRow> tickets) const;
 
   std::uint64_t left_;

@@ -138,53 +138,78 @@ json::Object team_row_json(mask::MaskState& mask, const stuck::StuckRow& row, st
   return out;
 }
 
-StuckToolRow stuck_tool_row(const StuckRowsWorld& world, mask::MaskState& mask, const stuck::StuckRow& row,
-                            std::string_view base_url, const AcceptedMap& accepted, bool with_reasons) {
-  std::optional<std::string> label;
-  if (const files::Teammate* mate = teammate_of(world.team, row.person)) {
-    label = mask::person_label(mask, row.person, mate->name);
+StuckRowsWorld stuck_rows_world(CallContext& context, ReadFrame& frame, calendar::Timestamp now) {
+  CacheMemo& memo = cache_memo(context.state(), frame.loaded);
+  return StuckRowsWorld{.team = *frame.team,
+                        .loaded = *frame.loaded,
+                        .inputs = context.stuck_inputs(),
+                        .now = now,
+                        .notes = memo.notes};
+}
+
+stuck::StuckReport stuck_report(const StuckRowsWorld& world, std::string_view base_url) {
+  return stuck::build_stuck(world.team, world.loaded, world.inputs, world.now, stuck::Language::En, base_url,
+                            world.notes);
+}
+
+std::vector<StuckRowMarks> mark_stuck_rows(const StuckRowsWorld& world, const stuck::StuckReport& report,
+                                           const AcceptedMap& accepted) {
+  std::vector<StuckRowMarks> out;
+  out.reserve(report.rows.size() + report.unowned.size());
+  for (const stuck::StuckRow& row : report.rows) {
+    const std::string_view kind = stuck_kind(row);
+    out.push_back(StuckRowMarks{.kind = kind,
+                                .person = row.person,
+                                .noted = is_noted(world, row, kind, accepted),
+                                .attention = row.stuck || row.due,
+                                .row = &row});
   }
-  const std::string_view kind = stuck_kind(row);
+  for (const stuck::StuckRow& row : report.unowned) {
+    out.push_back(StuckRowMarks{.kind = "unowned", .person = 0, .noted = false, .attention = true, .row = &row});
+  }
+  return out;
+}
+
+StuckToolRow write_stuck_row(const StuckRowsWorld& world, mask::MaskState& mask, const StuckRowMarks& marks,
+                             std::string_view base_url, bool with_reasons) {
+  const stuck::StuckRow& row = *marks.row;
+  std::optional<std::string> label;
+  if (marks.kind != "unowned") {
+    if (const files::Teammate* mate = teammate_of(world.team, row.person)) {
+      label = mask::person_label(mask, row.person, mate->name);
+    }
+  }
   std::optional<std::vector<Why>> because;
   if (with_reasons) because = stuck_reasons(row, risk_usual(world, row));
-  return StuckToolRow{.kind = kind,
-                      .person = row.person,
-                      .noted = is_noted(world, row, kind, accepted),
-                      .attention = row.stuck || row.due,
-                      .row = team_row_json(mask, row, std::move(label), kind, base_url, because)};
+  return StuckToolRow{.kind = marks.kind,
+                      .person = marks.person,
+                      .noted = marks.noted,
+                      .attention = marks.attention,
+                      .row = team_row_json(mask, row, std::move(label), marks.kind, base_url, because)};
+}
+
+StuckToolRow stuck_tool_row(const StuckRowsWorld& world, mask::MaskState& mask, const stuck::StuckRow& row,
+                            std::string_view base_url, const AcceptedMap& accepted, bool with_reasons) {
+  const stuck::StuckReport one{.rows = {row}, .unowned = {}};
+  return write_stuck_row(world, mask, mark_stuck_rows(world, one, accepted).front(), base_url, with_reasons);
 }
 
 std::vector<StuckToolRow> stuck_rows_for_tools(const StuckRowsWorld& world, mask::MaskState& mask,
                                                std::string_view base_url, const AcceptedMap& accepted,
                                                bool with_reasons) {
-  const stuck::StuckReport report = stuck::build_stuck(world.team, world.loaded, world.inputs, world.now,
-                                                       stuck::Language::En, base_url, world.notes);
+  const stuck::StuckReport report = stuck_report(world, base_url);
   std::vector<StuckToolRow> out;
   out.reserve(report.rows.size() + report.unowned.size());
-  for (const stuck::StuckRow& row : report.rows) {
-    out.push_back(stuck_tool_row(world, mask, row, base_url, accepted, with_reasons));
-  }
-  for (const stuck::StuckRow& row : report.unowned) {
-    std::optional<std::vector<Why>> because;
-    if (with_reasons) because = stuck_reasons(row, std::nullopt);
-    out.push_back(StuckToolRow{.kind = "unowned",
-                               .person = 0,
-                               .noted = false,
-                               .attention = true,
-                               .row = team_row_json(mask, row, std::nullopt, "unowned", base_url, because)});
+  for (const StuckRowMarks& marks : mark_stuck_rows(world, report, accepted)) {
+    out.push_back(write_stuck_row(world, mask, marks, base_url, with_reasons));
   }
   return out;
 }
 
 std::vector<StuckToolRow> stuck_rows_for_tools(CallContext& context, ReadFrame& frame, const AcceptedMap& accepted,
                                                bool with_reasons, calendar::Timestamp now) {
-  CacheMemo& memo = cache_memo(context.state(), frame.loaded);
-  const StuckRowsWorld world{.team = *frame.team,
-                             .loaded = *frame.loaded,
-                             .inputs = context.stuck_inputs(),
-                             .now = now,
-                             .notes = memo.notes};
-  return stuck_rows_for_tools(world, *frame.mask, frame.base_url, accepted, with_reasons);
+  return stuck_rows_for_tools(stuck_rows_world(context, frame, now), *frame.mask, frame.base_url, accepted,
+                              with_reasons);
 }
 
 }  // namespace mcp

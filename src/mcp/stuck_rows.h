@@ -85,6 +85,34 @@ struct StuckRowsWorld {
   reaction::NotesMemo& notes;  // kept with `loaded`
 };
 
+// The world of a call: its team settings, its cache with the notes kept
+// beside it in the server state, the user's marks read through the context,
+// as of `now`.
+[[nodiscard]] StuckRowsWorld stuck_rows_world(CallContext& context, ReadFrame& frame, calendar::Timestamp now);
+
+// The Stuck computation of the world, its reason lines in English.
+[[nodiscard]] stuck::StuckReport stuck_report(const StuckRowsWorld& world, std::string_view base_url);
+
+// What choosing and counting a row needs, before the row is written (which
+// masks its texts and labels its people): a caller that lists a few rows
+// of many writes those alone.
+struct StuckRowMarks {
+  std::string_view kind;
+  std::uint64_t person = 0;
+  bool noted = false;
+  bool attention = false;
+  const stuck::StuckRow* row = nullptr;  // in the report the marks were made from
+};
+
+// The report's rows about people, then its unowned ones.
+[[nodiscard]] std::vector<StuckRowMarks> mark_stuck_rows(const StuckRowsWorld& world,
+                                                         const stuck::StuckReport& report,
+                                                         const AcceptedMap& accepted);
+
+// The tool row of a marked row.
+[[nodiscard]] StuckToolRow write_stuck_row(const StuckRowsWorld& world, mask::MaskState& mask,
+                                           const StuckRowMarks& marks, std::string_view base_url, bool with_reasons);
+
 // One tool row of a row about a person.
 [[nodiscard]] StuckToolRow stuck_tool_row(const StuckRowsWorld& world, mask::MaskState& mask,
                                           const stuck::StuckRow& row, std::string_view base_url,
@@ -95,9 +123,7 @@ struct StuckRowsWorld {
                                                              std::string_view base_url, const AcceptedMap& accepted,
                                                              bool with_reasons);
 
-// The same for a call: its team settings, its cache with the notes kept
-// beside it in the server state, the user's marks read through the context,
-// as of `now`.
+// The same in the world of a call (see stuck_rows_world).
 [[nodiscard]] std::vector<StuckToolRow> stuck_rows_for_tools(CallContext& context, ReadFrame& frame,
                                                              const AcceptedMap& accepted, bool with_reasons,
                                                              calendar::Timestamp now);

@@ -1,6 +1,7 @@
 #include "mcp/tools/moved_this_week.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "analytics/moved_range.h"
 #include "analytics/view.h"
@@ -31,26 +32,27 @@ ToolOutcome moved_this_week(CallContext& context, const MovedArgs& args) {
   if (auto refusal = moved_range_bounds(*frame.team, range, step, now)) return ToolError{std::move(*refusal)};
 
   const cache::LoadedData& loaded = *frame.loaded;
-  view::MovedView moved = view::build_moved_view(*frame.team, loaded, range, step, {}, now);
-  if (person) {
-    std::erase_if(moved.people, [&](const view::MovedPerson& group) { return group.personId != *person; });
+  const view::MovedView& moved = moved_view(context, frame, range, step, now);
+  std::vector<const view::MovedPerson*> kept;
+  for (const view::MovedPerson& group : moved.people) {
+    if (!person || group.personId == *person) kept.push_back(&group);
   }
   std::uint64_t count = 0;
-  for (const view::MovedPerson& group : moved.people) count += group.rows.size();
+  for (const view::MovedPerson* group : kept) count += group->rows.size();
   const std::uint64_t limit = args.limit ? args.limit->n : kDefaultLimit;
 
   MovedPersonGroups groups(limit, *frame.mask, loaded, moved_window(moved), frame.base_url,
                            resolved_status_name(loaded));
-  json::Object counts = groups.counts(moved.people);
+  json::Object counts = groups.counts(kept);
   json::Array people;
-  for (const view::MovedPerson& group : moved.people) {
-    if (auto row = groups(group)) people.push_back(std::move(*row));
+  for (const view::MovedPerson* group : kept) {
+    if (auto row = groups(*group)) people.push_back(std::move(*row));
   }
 
   json::Object reply;
   reply.push_back("fetchedAt", fetched_at(loaded));
-  reply.push_back("from", std::move(moved.from));
-  reply.push_back("to", std::move(moved.to));
+  reply.push_back("from", moved.from);
+  reply.push_back("to", moved.to);
   reply.push_back("count", count);
   reply.push_back("counts", std::move(counts));
   reply.push_back("people", std::move(people));

@@ -150,14 +150,17 @@ ToolOutcome person(CallContext& context, const PersonArgs& args) {
   if (!accepted) return ToolError{std::move(accepted.error())};
   json::Array stuck;
   std::uint64_t noted = 0;
-  for (StuckToolRow& row : stuck_rows_for_tools(context, frame, *accepted, false, now)) {
-    if (row.person != person) continue;
-    if (row.noted) {
+  const StuckRowsWorld world = stuck_rows_world(context, frame, now);
+  const stuck::StuckReport report = stuck_report(world, frame.base_url);
+  for (const StuckRowMarks& marks : mark_stuck_rows(world, report, *accepted)) {
+    if (marks.person != person) continue;
+    if (marks.noted) {
       ++noted;
       continue;
     }
-    mark_own_and_overdue(row.row, loaded, person, today);
-    stuck.push_back(std::move(row.row));
+    json::Object row = write_stuck_row(world, mask, marks, frame.base_url, false).row;
+    mark_own_and_overdue(row, loaded, person, today);
+    stuck.push_back(std::move(row));
   }
 
   std::vector<const cache::Issue*> open;
@@ -184,10 +187,10 @@ ToolOutcome person(CallContext& context, const PersonArgs& args) {
                                              static_cast<std::int64_t>(open.size()) - waiting_handoffs)
                                : json::Value());
 
-  const view::MovedView moved_view = view::build_moved_view(*frame.team, loaded, Range::ThisWeek, 0, {}, now);
-  const MovedWindow window = moved_window(moved_view);
+  const view::MovedView& this_week = moved_view(context, frame, Range::ThisWeek, 0, now);
+  const MovedWindow window = moved_window(this_week);
   json::Array moved;
-  for (const view::MovedPerson& group : moved_view.people) {
+  for (const view::MovedPerson& group : this_week.people) {
     if (group.personId != person) continue;
     for (const view::MovedRow& row : group.rows) {
       moved.push_back(moved_ticket_row(mask, loaded, row, window, frame.base_url));

@@ -26,10 +26,10 @@ std::string kind_refusal() {
 
 }  // namespace
 
-FilteredStuckRows filter_stuck_rows(const std::vector<StuckToolRow>& rows, std::optional<std::uint64_t> person,
+FilteredStuckRows filter_stuck_rows(const std::vector<StuckRowMarks>& rows, std::optional<std::uint64_t> person,
                                     std::optional<std::string_view> kind) {
   FilteredStuckRows out;
-  for (const StuckToolRow& row : rows) {
+  for (const StuckRowMarks& row : rows) {
     if (person && (row.person == 0 || row.person != *person)) continue;
     if (kind && row.kind != *kind) continue;
     if (row.noted) {
@@ -54,16 +54,21 @@ ToolOutcome team_stuck(CallContext& context, const StuckArgs& args) {
   auto accepted = read_accepted(context.state().shared);
   if (!accepted) return ToolError{std::move(accepted.error())};
 
-  const auto rows = stuck_rows_for_tools(context, frame, *accepted, true, platform::now());
+  const StuckRowsWorld world = stuck_rows_world(context, frame, platform::now());
+  const stuck::StuckReport report = stuck_report(world, frame.base_url);
+  const std::vector<StuckRowMarks> marks = mark_stuck_rows(world, report, *accepted);
   const FilteredStuckRows filtered = filter_stuck_rows(
-      rows, person, args.kind ? std::optional<std::string_view>(*args.kind) : std::nullopt);
+      marks, person, args.kind ? std::optional<std::string_view>(*args.kind) : std::nullopt);
 
   const std::uint64_t total = filtered.kept.size();
   std::map<std::string_view, std::uint64_t> by_reason;
-  for (const StuckToolRow* row : filtered.kept) ++by_reason[row->kind];
+  for (const StuckRowMarks* row : filtered.kept) ++by_reason[row->kind];
   const std::uint64_t limit = args.limit ? args.limit->n : kDefaultLimit;
+  // Only the rows listed are written: masking is most of a row's cost.
   json::Array listed;
-  for (std::uint64_t i = 0; i < std::min(total, limit); ++i) listed.push_back(filtered.kept[i]->row);
+  for (std::uint64_t i = 0; i < std::min(total, limit); ++i) {
+    listed.push_back(write_stuck_row(world, *frame.mask, *filtered.kept[i], frame.base_url, true).row);
+  }
   json::Object counts;
   for (const auto& [word, n] : by_reason) counts.push_back(std::string(word), n);
 

@@ -26,13 +26,13 @@
 namespace mcp {
 
 struct FilteredStuckRows {
-  std::vector<const StuckToolRow*> kept;
+  std::vector<const StuckRowMarks*> kept;
   std::size_t noted = 0;
 };
 
 // The rows of the person (when given) and of the kind word (when given),
 // split into the kept and the noted ones; both keep their order.
-[[nodiscard]] FilteredStuckRows filter_stuck_rows(const std::vector<StuckToolRow>& rows,
+[[nodiscard]] FilteredStuckRows filter_stuck_rows(const std::vector<StuckRowMarks>& rows,
                                                   std::optional<std::uint64_t> person,
                                                   std::optional<std::string_view> kind);
 

@@ -108,6 +108,26 @@ TEST_F(TeamTools, LoadCountsPendingHandOffsAndMasksPeople) {
   EXPECT_EQ(world.call("team_load").rfind("error: The proposals file can't be read: ", 0), 0U);
 }
 
+// What a call keeps with the cache (the daily counts, the Moved view) is
+// not what a later call answers from once the files or the day changed.
+TEST_F(TeamTools, RepeatCallsSeeChangedFilesAndANewDay) {
+  const std::string before = world.call("team_load", R"({"personId":8})");
+  EXPECT_NE(before.find(R"("usual":null)"), std::string::npos) << before;
+  world.data.write("loads.json", R"({"version":1,"days":{"2026-02-23":{"8":1},"2026-02-24":{"8":2},
+    "2026-02-25":{"8":2},"2026-02-26":{"8":2},"2026-02-27":{"8":2}},"active":{}})");
+  EXPECT_EQ(world.call("team_load", R"({"personId":8})"),
+            compact(R"({"personId":8,"person":"Bob Jones","now":2,"usual":2,"overloaded":false,"room":false,
+                        "fetchedAt":"2026-03-02T08:00:00+01:00"})"));
+
+  const std::string monday = world.call("moved_this_week");
+  EXPECT_NE(monday.find(R"("from":"2026-03-02T00:00:00Z","to":"2026-03-09T00:00:00Z","count":1)"), std::string::npos)
+      << monday;
+  platform::ScopedClock next_week{kTeamNow + std::chrono::days{7}};
+  const std::string later = world.call("moved_this_week");
+  EXPECT_NE(later.find(R"("from":"2026-03-09T00:00:00Z","to":"2026-03-16T00:00:00Z","count":0)"), std::string::npos)
+      << later;
+}
+
 TEST_F(TeamTools, HistoryBeforeAndAfterVelloranReadIt) {
   EXPECT_EQ(world.call("team_history"),
             compact(R"({"fetchedAt":"2026-03-02T08:00:00+01:00","projects":[],"note":"Velloran has not read the )"

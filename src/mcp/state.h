@@ -16,10 +16,14 @@
 #include <string>
 
 #include "cache/cache.h"
+#include "analytics/view.h"
+#include "cache/reaction.h"
 #include "mcp/screens/view.h"
 #include "platform/files.h"
 #include "privacy/mask_state.h"
 #include "privacy/secrets.h"
+#include "velloran/history.h"
+#include "velloran/settings.h"
 #include "velloran/memory.h"
 
 namespace mcp {
@@ -45,6 +49,26 @@ struct CacheMemo {
     std::vector<std::uint64_t> ids;
   };
   std::optional<Reactions> reactions;
+  // The notes of the cache's tickets as the Stuck rows read them.
+  reaction::NotesMemo notes;
+  // The daily counts with the files and the day they were worked out from.
+  struct DailyCounts {
+    files::LoadFile loads;
+    files::HistoryFile history;
+    calendar::Date today;
+    files::LoadFile counts;
+  };
+  std::optional<DailyCounts> daily_counts;
+  // The Moved view with what it was built for; a view depends on now
+  // through the local date alone.
+  struct Moved {
+    files::TeamSettings team;
+    moved::Range range = moved::Range::ThisWeek;
+    std::uint32_t step = 0;
+    calendar::Date today;
+    view::MovedView view;
+  };
+  std::optional<Moved> moved_view;
 };
 
 // Loaded from `ask-memory.json` at the process's first `remember` or

@@ -101,7 +101,9 @@ TEST(ReadTools, RoutingAndArgumentsThroughTheWire) {
       {"my_tickets", "[1]", "Invalid params: invalid length 1, expected fewer elements in array"},
       {"My_tickets", "{}", "Unknown tool: My_tickets"},
       {"search_tickets ", R"({"query":"raport"})", "Unknown tool: search_tickets "},
-      {"team_stuck", "{}", "Unknown tool: team_stuck"},
+      {"propose_estimate", "{}", "Unknown tool: propose_estimate"},
+      {"team_stuck", "{}", "error: " + not_synced},
+      {"team_stuck", R"({"kind":"late"})", "error: " + not_synced},
       // The memory mark is unset: the arguments are never read.
       {"remember", R"({"text":"x"})", "Unknown tool: remember"},
       {"forget", R"({"id":"x"})", "Unknown tool: forget"},

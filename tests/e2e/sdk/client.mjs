@@ -133,6 +133,16 @@ try {
     // A cached ticket and its fetched subtasks answer without waiting for Velloran.
     ["ticket", { id: 4105 }, (reply) => reply.ticket?.id === 4105 && Array.isArray(reply.proposals)],
     ["subtasks", { id: 4105 }, (reply) => reply.id === 4105 && reply.subtasks.map((row) => row.id).join() === "4109"],
+    // The team tools.
+    ["team_stuck", {}, (reply) => Array.isArray(reply.rows) && reply.total === reply.rows.length + reply.more],
+    ["team_stuck", { kind: "unowned", limit: 0 }, (reply) => reply.rows.length === 0 && reply.more === reply.total],
+    ["team_history", {}, (reply) => Array.isArray(reply.projects) && Object.keys(reply)[0] === "fetchedAt"],
+    ["team_load", {}, (reply) => reply.people.length >= 3 && reply.people.every((row) => "room" in row)],
+    ["team_load", { personId: "the user" },
+     (reply) => reply.person === "the user" && Object.keys(reply).at(-1) === "fetchedAt"],
+    ["person", { personId: "the user" }, (reply) => reply.person === "the user" && reply.onTeam === true],
+    ["moved_this_week", { range: "lastWeek" },
+     (reply) => Array.isArray(reply.people) && reply.from.endsWith("Z") && reply.to.endsWith("Z")],
     // The proposal tools of the dispatcher, each writing one proposal on a cached ticket.
     ["propose_log_time", { issueId: 4105, hours: 1.5, comment: "Checked", why: "w" },
      (reply) => written(reply) && reply.myDay?.proposed >= 1.5],
@@ -179,7 +189,7 @@ try {
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, six screens and the proposal tools`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, the team tools, ticket and subtasks, six screens and the proposal tools`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

@@ -1,0 +1,25 @@
+// The tool `moved_this_week`: what moved on the team's tickets in a period,
+// per person, as Velloran's Moved screen shows it: status changes,
+// hand-offs, due dates moved and comments, with each ticket's activity.
+//
+//   {"fetchedAt": ..., "from": "2026-03-01T23:00:00Z", "to": "2026-03-08T23:00:00Z",
+//    "count": 12, "counts": {"closed": 3, "moved": 9}, "people": [...], "more": 0}
+//
+// The period is this week unless `range` and `step` (periods back) pick
+// another; `from` and `to` are its bounds in UTC. One `limit` (30) of
+// ticket rows is shared by the people in the view's order; a person the
+// limit leaves no ticket is not listed, and `more` counts the tickets left
+// out. `count` and `counts` cover every ticket of the people kept (one
+// person when `personId` is given). A period Velloran no longer keeps is
+// refused before the view is built.
+#pragma once
+
+#include "mcp/arguments.h"
+#include "mcp/context.h"
+#include "mcp/outcome.h"
+
+namespace mcp {
+
+[[nodiscard]] ToolOutcome moved_this_week(CallContext& context, const MovedArgs& args);
+
+}  // namespace mcp

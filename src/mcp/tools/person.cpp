@@ -1,0 +1,234 @@
+#include "mcp/tools/person.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "analytics/absence.h"
+#include "analytics/view.h"
+#include "cache/status_facts.h"
+#include "cache/ticket_view.h"
+#include "cache/usual_load.h"
+#include "calendar/calendar.h"
+#include "mcp/daily_counts.h"
+#include "mcp/moved_rows.h"
+#include "mcp/proposal_writer.h"
+#include "mcp/read_frame.h"
+#include "mcp/screens/records.h"
+#include "mcp/stuck_rows.h"
+#include "mcp/tools/my_tickets.h"
+#include "platform/clock.h"
+#include "platform/zone.h"
+#include "privacy/excerpt.h"
+#include "privacy/labels.h"
+#include "privacy/mask_text.h"
+
+namespace mcp {
+namespace {
+
+calendar::Date local_date_at(calendar::Timestamp t) {
+  return platform::local_date(std::chrono::time_point_cast<platform::Instant::duration>(t));
+}
+
+// The row's `ticket`.`id` when it is a whole number, not a masked text.
+std::optional<std::uint64_t> row_ticket(const json::Object& row) {
+  const json::Value* ticket = row.find("ticket");
+  const json::Value* id = ticket == nullptr ? nullptr : ticket->find("id");
+  if (id == nullptr || id->as_uint() == nullptr) return std::nullopt;
+  return *id->as_uint();
+}
+
+bool is_overdue(const cache::LoadedData& loaded, const cache::Issue& ticket, calendar::Date today) {
+  if (!ticket.due_date) return false;
+  const auto due = calendar::parse_ymd(*ticket.due_date);
+  return due && *due < today && !cache::is_closed_status(loaded.lookups, ticket.status.id);
+}
+
+// `own`, and `overdue` when it is, for a row on a cached ticket.
+void mark_own_and_overdue(json::Object& row, const cache::LoadedData& loaded, std::uint64_t person,
+                          calendar::Date today) {
+  const auto id = row_ticket(row);
+  if (!id) return;
+  const auto found = loaded.issues.find(*id);
+  if (found == loaded.issues.end()) return;
+  const cache::Issue& ticket = found->second;
+  row.push_back("own", ticket.assigned_to && ticket.assigned_to->id == person);
+  if (is_overdue(loaded, ticket, today)) row.push_back("overdue", true);
+}
+
+bool is_open_for(const cache::LoadedData& loaded, const cache::Issue& ticket, std::uint64_t person) {
+  return loaded.openStatusIds.contains(ticket.status.id) && ticket.assigned_to && ticket.assigned_to->id == person;
+}
+
+// The person's journals on the ticket that carry text, by ascending id.
+std::vector<const cache::Journal*> comments_by(const cache::Issue& ticket, std::uint64_t person) {
+  std::vector<const cache::Journal*> out;
+  for (const cache::Journal& journal : ticket.journals) {
+    if (journal.user.id == person && has_text(journal)) out.push_back(&journal);
+  }
+  std::ranges::stable_sort(out, {}, &cache::Journal::id);
+  return out;
+}
+
+json::Array involved_rows(mask::MaskState& mask, const cache::LoadedData& loaded, std::string_view base_url,
+                          std::uint64_t person) {
+  std::vector<const cache::Issue*> tickets;
+  for (const auto& [id, ticket] : loaded.issues) {
+    if (ticket.assigned_to && ticket.assigned_to->id == person) continue;
+    if (ticket.author.id == person || !comments_by(ticket, person).empty()) tickets.push_back(&ticket);
+  }
+  sort_by_updated(tickets);
+  json::Array rows;
+  rows.reserve(tickets.size());
+  for (const cache::Issue* ticket : tickets) {
+    json::Array comments;
+    for (const cache::Journal* journal : comments_by(*ticket, person)) {
+      json::Object comment;
+      comment.push_back("at", journal->created_on);
+      if (mask.level != files::Level::Metadata) comment.push_back("text", mask_excerpt(mask, journal->notes.value_or("")));
+      comments.push_back(std::move(comment));
+    }
+    json::Object row;
+    row.push_back("id", ticket->id);
+    row.push_back("subject", mask::mask_text_own_table(mask, ticket->subject));
+    row.push_back("url", issue_link(base_url, ticket->id));
+    row.push_back("status", ticket->status.name);
+    row.push_back("authored", ticket->author.id == person);
+    row.push_back("comments", std::move(comments));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::pair<json::Array, std::uint64_t> truncate_list(json::Array list, std::optional<std::size_t> n) {
+  const std::size_t keep = std::min(list.size(), n.value_or(kListCap));
+  const std::uint64_t rest = list.size() - keep;
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(keep), list.end());
+  return {std::move(list), rest};
+}
+
+json::Object person_open_ticket_row(mask::MaskState& mask, std::string_view base_url, calendar::Date today,
+                                    const json::Array& stuck_rows, const cache::Issue& ticket) {
+  json::Object row;
+  row.push_back("id", ticket.id);
+  row.push_back("subject", mask::mask_text_own_table(mask, ticket.subject));
+  row.push_back("url", issue_link(base_url, ticket.id));
+  row.push_back("status", ticket.status.name);
+  const auto since = calendar::parse_date(cache::status_since(ticket));
+  row.push_back("daysInStatus",
+                since ? json::Value(calendar::count_working_days_except(local_date_at(*since), today, {}))
+                      : json::Value());
+  json::Value waiting;
+  for (const json::Value& stuck : stuck_rows) {
+    const json::Object* object = stuck.as_object();
+    if (object == nullptr || row_ticket(*object) != ticket.id) continue;
+    if (const json::Value* reason = object->find("reason")) waiting = *reason;
+    break;
+  }
+  row.push_back("waiting", std::move(waiting));
+  row.push_back("dueDate", ticket.due_date ? json::Value(*ticket.due_date) : json::Value());
+  return row;
+}
+
+ToolOutcome person(CallContext& context, const PersonArgs& args) {
+  W5_TRY(base_url, check_server(context));
+  W5_TRY(frame, load_read_frame(context, std::move(base_url)));
+  mask::MaskState& mask = *frame.mask;
+  const cache::LoadedData& loaded = *frame.loaded;
+  auto resolved = mask::resolve_person_arg(mask, args.person_id);
+  if (!resolved) return ToolError{std::move(resolved.error())};
+  const std::uint64_t person = *resolved;
+  auto name = find_person(context, person);
+  if (!name) return ToolError{mask::unknown_person_error(mask, args.person_id, std::move(name.error()))};
+
+  const calendar::Timestamp now = platform::now();
+  const calendar::Date today = local_date_at(now);
+
+  auto accepted = read_accepted(context.state().shared);
+  if (!accepted) return ToolError{std::move(accepted.error())};
+  json::Array stuck;
+  std::uint64_t noted = 0;
+  const StuckRowsWorld world = stuck_rows_world(context, frame, now);
+  const stuck::StuckReport report = stuck_report(world, frame.base_url);
+  for (const StuckRowMarks& marks : mark_stuck_rows(world, report, *accepted)) {
+    if (marks.person != person) continue;
+    if (marks.noted) {
+      ++noted;
+      continue;
+    }
+    json::Object row = write_stuck_row(world, mask, marks, frame.base_url, false).row;
+    mark_own_and_overdue(row, loaded, person, today);
+    stuck.push_back(std::move(row));
+  }
+
+  std::vector<const cache::Issue*> open;
+  for (const auto& [id, ticket] : loaded.issues) {
+    if (is_open_for(loaded, ticket, person)) open.push_back(&ticket);
+  }
+  sort_by_updated(open);
+  json::Array tickets;
+  tickets.reserve(open.size());
+  for (const cache::Issue* ticket : open) {
+    tickets.push_back(person_open_ticket_row(mask, frame.base_url, today, stuck, *ticket));
+  }
+
+  const files::LoadFile counts = load_history_and_loads(context, loaded, today);
+  const std::optional<std::uint32_t> usual = usual_load(counts, person);
+  auto pending = load_pending_handoffs(context.state().shared, loaded);
+  if (!pending) return ToolError{std::move(pending.error())};
+  const auto handoffs = pending->find(person);
+  const std::int64_t waiting_handoffs = handoffs == pending->end() ? 0 : handoffs->second;
+  json::Object load;
+  load.push_back("open", static_cast<std::uint64_t>(open.size()));
+  load.push_back("usual", usual ? json::Value(*usual) : json::Value());
+  load.push_back("free", usual ? json::Value(static_cast<std::int64_t>(*usual) -
+                                             static_cast<std::int64_t>(open.size()) - waiting_handoffs)
+                               : json::Value());
+
+  const view::MovedView& this_week = moved_view(context, frame, Range::ThisWeek, 0, now);
+  const MovedWindow window = moved_window(this_week);
+  json::Array moved;
+  for (const view::MovedPerson& group : this_week.people) {
+    if (group.personId != person) continue;
+    for (const view::MovedRow& row : group.rows) {
+      moved.push_back(moved_ticket_row(mask, loaded, row, window, frame.base_url));
+    }
+  }
+
+  const bool on_team = std::ranges::any_of(frame.team->people,
+                                           [person](const files::Teammate& mate) { return mate.id == person; });
+  auto [shown_tickets, tickets_more] = truncate_list(std::move(tickets));
+  auto [shown_stuck, stuck_more] = truncate_list(std::move(stuck));
+  auto [shown_moved, moved_more] = truncate_list(std::move(moved));
+
+  json::Object reply;
+  reply.push_back("fetchedAt", fetched_at(loaded));
+  reply.push_back("personId", mask::person_id_json(mask, person));
+  reply.push_back("person", mask::person_label(mask, person, *name));
+  reply.push_back("onTeam", on_team);
+  reply.push_back("load", std::move(load));
+  reply.push_back("tickets", std::move(shown_tickets));
+  reply.push_back("ticketsMore", tickets_more);
+  reply.push_back("stuck", std::move(shown_stuck));
+  reply.push_back("stuckMore", stuck_more);
+  reply.push_back("moved", std::move(shown_moved));
+  reply.push_back("movedMore", moved_more);
+  if (noted != 0) reply.push_back("noted", noted);
+  if (mask::contains_first_id(mask, person)) reply.push_back("bot", true);
+  const auto& absences = context.stuck_inputs().absences;
+  if (const auto days = absences.find(person); days != absences.end()) {
+    if (const auto absent = absence::next_absence(days->second, today)) {
+      reply.push_back("absent", screen::serialize_absent(*absent));
+    }
+  }
+  if (!on_team) {
+    auto [involved, involved_more] = truncate_list(involved_rows(mask, loaded, frame.base_url, person));
+    reply.push_back("involved", std::move(involved));
+    reply.push_back("involvedMore", involved_more);
+  }
+  return finish_reply(frame, std::move(reply));
+}
+
+}  // namespace mcp

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "json/reader.h"
+#include "json/record.h"
+#include "json/writer.h"
+#include "platform/clock.h"
+#include "platform/zone.h"
+#include "support/cache_builder.h"
+#include "support/tool_world.h"
+
+namespace {
+
+using testing_support::compact;
+using testing_support::Journal;
+using testing_support::Ticket;
+using testing_support::ToolWorld;
+
+// Monday 2026-03-02 09:00 UTC: last week is 2026-02-23 to 2026-03-02.
+const platform::Instant kMovedNow =
+    platform::Instant{std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}} + std::chrono::hours{9};
+constexpr std::uint64_t kAnn = 7, kBob = 8, kCyd = 9;
+constexpr std::uint64_t kNew = 1, kDoing = 2, kResolved = 3, kClosed = 5;
+
+Ticket team_ticket(std::uint64_t id, std::uint64_t holder, const std::string& name) {
+  return Ticket(id).status(kDoing, "In progress").subject("Task " + std::to_string(id)).assigned(holder, name)
+      .created("2026-02-02T09:00:00Z");
+}
+
+class MovedThisWeek : public ::testing::Test {
+ protected:
+  MovedThisWeek() {
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
+      {"id":8,"name":"Bob Jones","login":"bob"},{"id":9,"name":"Cyd Lee","login":"cyd"}]})");
+    world.data.write("agents.json", R"({"level":"full"})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}, {kResolved, "Resolved"}, {kClosed, "Closed"}};
+    loaded.lookups.closed_status_ids = std::set<std::uint64_t>{kClosed};
+    loaded.lookups.resolved_status_id = kResolved;
+    loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}, {kCyd, "Cyd Lee"}};
+    loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
+    const auto add = [&](cache::Issue ticket) { loaded.issues.emplace(ticket.id, std::move(ticket)); };
+    // Ann hands #10 to Bob and starts it.
+    add(team_ticket(10, kBob, "Bob Jones")
+            .journal(Journal(101).by(kAnn, "Ann Smith").at("2026-02-24T10:00:00Z").assign(kAnn, kBob))
+            .journal(Journal(102).by(kBob, "Bob Jones").at("2026-02-24T11:00:00Z").status_change(kNew, kDoing)));
+    // #11 goes to Bob and back to Ann: no hand-off, only its comment.
+    add(team_ticket(11, kAnn, "Ann Smith")
+            .journal(Journal(111).by(kAnn, "Ann Smith").at("2026-02-24T10:00:00Z").assign(kAnn, kBob))
+            .journal(Journal(112).by(kBob, "Bob Jones").at("2026-02-25T10:00:00Z").assign(kBob, kAnn))
+            .journal(Journal(113).by(kAnn, "Ann Smith").at("2026-02-25T11:00:00Z").notes("<p>back to me</p>")));
+    // Bob's due dates: #12 pushed later, #13 brought earlier.
+    add(team_ticket(12, kBob, "Bob Jones")
+            .journal(Journal(121).by(kBob, "Bob Jones").at("2026-02-25T10:00:00Z")
+                         .attr("due_date", "2026-02-26", "2026-03-05")));
+    add(team_ticket(13, kBob, "Bob Jones")
+            .journal(Journal(131).by(kBob, "Bob Jones").at("2026-02-25T10:00:00Z")
+                         .attr("due_date", "2026-03-10", "2026-03-04")));
+    // Cyd's comments at both bounds: the one at the start counts, the one at the end not.
+    add(team_ticket(14, kCyd, "Cyd Lee")
+            .journal(Journal(141).by(kCyd, "Cyd Lee").at("2026-02-23T00:00:00Z").notes("<p>first</p>"))
+            .journal(Journal(142).by(kCyd, "Cyd Lee").at("2026-03-02T00:00:00Z").notes("<p>too late</p>")));
+    add(team_ticket(15, kCyd, "Cyd Lee").status(kResolved, "Resolved")
+            .journal(Journal(151).by(kCyd, "Cyd Lee").at("2026-02-26T10:00:00Z").status_change(kDoing, kResolved)));
+    add(team_ticket(16, kCyd, "Cyd Lee").status(kClosed, "Closed")
+            .journal(Journal(161).by(kCyd, "Cyd Lee").at("2026-02-26T10:00:00Z").status_change(kDoing, kClosed)));
+    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+  }
+
+  ToolWorld world{"team_tools"};
+  platform::ScopedClock clock_{kMovedNow};
+  platform::ScopedZone zone_{"UTC"};
+};
+
+// "7:11 8:10,12" for the people listed and their tickets, then the counts.
+std::string listed(const std::string& reply) {
+  auto value = json::parse(reply);
+  if (!value || value->find("people") == nullptr) return reply;
+  std::string out;
+  for (const json::Value& person : *value->find("people")->as_array()) {
+    out += json::write_compact(*person.find("personId")) + ":";
+    std::string ids;
+    for (const json::Value& ticket : *person.find("tickets")->as_array()) {
+      ids += (ids.empty() ? "" : ",") + json::write_compact(*ticket.find("id"));
+    }
+    out += ids + " ";
+  }
+  return out + "count " + json::write_compact(*value->find("count")) + " " + json::write_compact(*value->find("counts")) +
+         " more " + json::write_compact(*value->find("more"));
+}
+
+TEST_F(MovedThisWeek, OneLimitSharedByThePeopleInTheirOrder) {
+  struct Case {
+    const char* arguments;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {R"({"range":"lastWeek"})", R"(7:11 8:10,12 9:14,15,16 count 6 {"closed":1,"moved":4,"resolved":1} more 0)"},
+      {R"({"range":"lastWeek","limit":3})", R"(7:11 8:10,12 count 6 {"closed":1,"moved":4,"resolved":1} more 3)"},
+      {R"({"range":"lastWeek","limit":4})", R"(7:11 8:10,12 9:14 count 6 {"closed":1,"moved":4,"resolved":1} more 2)"},
+      {R"({"range":"lastWeek","limit":0})", R"(count 6 {"closed":1,"moved":4,"resolved":1} more 6)"},
+      {R"({"range":"lastWeek","personId":9,"limit":1})", R"(9:14 count 3 {"closed":1,"moved":1,"resolved":1} more 2)"},
+      {R"({"range":"lastWeek","personId":100})", R"(count 0 {} more 0)"},
+      // This week holds only Cyd's comment of Monday midnight, the end of last week.
+      {R"({})", R"(9:14 count 1 {"moved":1} more 0)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(listed(world.call("moved_this_week", c.arguments)), c.expected) << c.arguments;
+}
+
+TEST_F(MovedThisWeek, EventsWithTheirPeopleAsLabels) {
+  world.data.write("agents.json", R"({"level":"noPeople"})");
+  const std::string reply = world.call("moved_this_week", R"({"range":"lastWeek","personId":"Person-1"})");
+  // Bob is Person-1: Ann handed #10 over; #12's due date moved later, #13's
+  // earlier one is no event.
+  EXPECT_EQ(reply, compact(R"({"fetchedAt":"2026-03-02T08:00:00Z","from":"2026-02-23T00:00:00Z",
+    "to":"2026-03-02T00:00:00Z","count":2,"counts":{"moved":2},"people":[{"personId":"Person-1","person":"Person-1",
+    "counts":{"moved":2},"tickets":[
+      {"id":10,"subject":"Task 10","url":"https://tracker.example.com/issues/10","status":"In progress",
+       "lastAt":"2026-02-24T11:00:00Z","events":[
+         {"kind":"status","from":"New","to":"In progress","by":"Person-1","finished":false,"steps":[
+           {"from":"New","to":"In progress","by":"Person-1","at":"2026-02-24T11:00:00Z"}]},
+         {"kind":"handoff","from":"the user","to":"Person-1","by":"the user","at":"2026-02-24T10:00:00Z"}],
+       "stay":{"days":4,"over":0,"norm":null},
+       "activity":[{"at":"2026-02-24T10:00:00Z","by":"the user","byId":"Person-0","kind":"assign"},
+                   {"at":"2026-02-24T11:00:00Z","by":"Person-1","byId":"Person-1","kind":"status"}]},
+      {"id":12,"subject":"Task 12","url":"https://tracker.example.com/issues/12","status":"In progress",
+       "lastAt":"2026-02-25T10:00:00Z","events":[
+         {"kind":"dueMoved","from":"2026-02-26","to":"2026-03-05","by":"Person-1","at":"2026-02-25T10:00:00Z"}],
+       "stay":{"days":20,"over":15,"norm":null},
+       "activity":[{"at":"2026-02-25T10:00:00Z","by":"Person-1","byId":"Person-1","kind":"other"}]}]}],"more":0})"));
+  // Cyd's comment at the very start of the week counts, the one at its end not.
+  const std::string cyd = world.call("moved_this_week", R"({"range":"lastWeek","personId":"Person-2","limit":1})");
+  EXPECT_NE(cyd.find(R"("events":[{"kind":"comments","count":1,"at":["2026-02-23T00:00:00Z"]}])"), std::string::npos)
+      << cyd;
+}
+
+TEST_F(MovedThisWeek, PeriodsVelloranDoesNotKeepAreRefusedAtOnce) {
+  const std::string oldest =
+      "error: This period starts before 2026-02-23, the oldest day Velloran keeps on this computer; it can be read "
+      "only on the Moved screen in Velloran.";
+  EXPECT_EQ(world.call("moved_this_week", R"({"range":"lastWeek","step":4000000000})"), oldest);
+  EXPECT_EQ(world.call("moved_this_week", R"({"range":"twoWeeks","step":1})"), oldest);
+  EXPECT_EQ(world.call("moved_this_week", R"({"range":"sprint"})"),
+            "error: No sprint is set in Velloran, so there is no sprint to read; use another range.");
+  // The person is checked first.
+  world.data.write("agents.json", R"({"level":"noPeople"})");
+  EXPECT_EQ(world.call("moved_this_week", R"({"range":"sprint","personId":"Person-99"})"),
+            "error: Person-99 is not known to Velloran.");
+}
+
+}  // namespace

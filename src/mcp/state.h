@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "analytics/week_plan.h"
 #include "cache/cache.h"
 #include "mcp/screens/view.h"
 #include "platform/files.h"
@@ -45,6 +46,8 @@ struct CacheMemo {
     std::vector<std::uint64_t> ids;
   };
   std::optional<Reactions> reactions;
+  // The reactions the user's week plan waits for (the Plan screen).
+  plan::PlanMemo plan;
 };
 
 // Loaded from `ask-memory.json` at the process's first `remember` or

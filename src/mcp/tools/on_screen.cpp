@@ -8,6 +8,7 @@
 #include "mcp/read_frame.h"
 #include "mcp/screens/budget.h"
 #include "mcp/screens/notes.h"
+#include "mcp/screens/plan.h"
 #include "mcp/screens/proposals.h"
 #include "mcp/screens/search.h"
 #include "mcp/screens/stash.h"
@@ -35,8 +36,10 @@ Built built(std::expected<json::Object, mcp::ToolError> object) {
 // state, and the reply budget.
 struct Call {
   mcp::CallContext& context;
+  const std::shared_ptr<const cache::LoadedData>& kept;
   const cache::LoadedData& loaded;
   mask::MaskState& mask;
+  std::string base_url;
   std::size_t budget = kReplyBudget;
 };
 
@@ -54,6 +57,9 @@ struct Builders {
   }
   Built operator()(const views::Time& view) const {
     return built(show_time(call.context.offline_time(), call.mask, call.budget, view.monday, view.day));
+  }
+  Built operator()(const views::Plan& view) const {
+    return built(show_plan(call.context, call.kept, call.mask, call.budget, view.newestFirst, call.base_url));
   }
   Built operator()(const views::Search& view) const {
     return show_search(call.loaded, call.mask, mcp::load_team_settings(call.context), view.query, view.ids);
@@ -75,7 +81,6 @@ struct Builders {
 
 mcp::ToolOutcome on_screen(mcp::CallContext& context, const mcp::ScreenArgs& args) {
   W5_TRY(base_url, mcp::check_server(context));
-  (void)base_url;
   W5_TRY(loaded, context.loaded_cache());
   W5_TRY(mask, context.mask_state());
 
@@ -90,7 +95,7 @@ mcp::ToolOutcome on_screen(mcp::CallContext& context, const mcp::ScreenArgs& arg
     return mcp::ToolError{std::string(kNoView)};
   }
 
-  Call call{context, *loaded, *mask};
+  Call call{context, loaded, *loaded, *mask, std::move(base_url)};
   Built reply = std::visit(Builders{call}, view);
   if (!reply) return std::move(reply.error());
   reply->set("screen", std::string(kind_name(view)));

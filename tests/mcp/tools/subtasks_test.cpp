@@ -15,7 +15,7 @@ namespace {
 using testing_support::compact;
 using testing_support::ToolWorld;
 
-const platform::Instant kNow =
+const platform::Instant kSubtasksNow =
     platform::Instant{std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}} + std::chrono::hours{9};
 
 std::string issue(std::uint64_t id, std::string_view updated_on = "2026-03-01T08:00:00Z") {
@@ -81,7 +81,7 @@ TEST(SubtasksTool, ListsAndWaits) {
     ToolWorld world("ticket_tool");
     world.data.write("cache.json", R"({"fetchedAt":"2026-03-02T07:45:00Z",)" + c.cache + "}");
     if (!c.results.empty()) world.shared.write("fetch-results.json", c.results);
-    platform::ScopedClock clock(kNow);
+    platform::ScopedClock clock(kSubtasksNow);
     platform::ScopedSleeper sleeper;
     EXPECT_EQ(world.call("subtasks", R"({"id":)" + std::to_string(c.id) + "}"), c.reply) << c.what;
     EXPECT_EQ(sleeper.sleeps().size(), c.sleeps) << c.what;
@@ -93,7 +93,7 @@ TEST(SubtasksTool, ListsAndWaits) {
 TEST(SubtasksTool, AListFetchedDuringTheWait) {
   ToolWorld world("ticket_tool");
   world.data.write("cache.json", R"({"fetchedAt":"2026-03-02T07:45:00Z","issues":{"90":)" + issue(90) + "}}");
-  platform::ScopedClock clock(kNow);
+  platform::ScopedClock clock(kSubtasksNow);
   platform::ScopedSleeper sleeper([&](int n) {
     if (n != 3) return;
     const auto temp = world.data.path() / "cache.json.tmp";

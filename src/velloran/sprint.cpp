@@ -152,16 +152,23 @@ bool is_stale(const Candidate& chosen, std::uint32_t weeks, Date today) {
   return today > add_days(chosen.due, 14 * static_cast<std::int64_t>(weeks));
 }
 
-std::optional<Date> sprint_window(const std::map<std::uint64_t, cache::Issue>& tickets,
-                                  const files::TeamSettings& team, Date today) {
+std::optional<files::Sprint> current_window(const std::map<std::uint64_t, cache::Issue>& tickets,
+                                            const files::TeamSettings& team, Date today) {
   const std::vector<Candidate> candidates = team_sprints(tickets, team);
   const Candidate* chosen = current_sprint(candidates, today);
   if (chosen == nullptr) return std::nullopt;
   const auto weeks = sprint_weeks(*chosen, candidates);
   if (!weeks || is_stale(*chosen, *weeks, today)) return std::nullopt;
   // Dates in the name give the start itself; a series step counts back from the due date.
-  if (auto named = parse_sprint_dates_from_name(chosen->sprint.name)) return named->first;
-  return add_days(chosen->due, -(7 * static_cast<std::int64_t>(*weeks) - 1));
+  if (auto named = parse_sprint_dates_from_name(chosen->sprint.name)) return files::Sprint{named->first, *weeks};
+  return files::Sprint{add_days(chosen->due, -(7 * static_cast<std::int64_t>(*weeks) - 1)), *weeks};
+}
+
+std::optional<Date> sprint_window(const std::map<std::uint64_t, cache::Issue>& tickets,
+                                  const files::TeamSettings& team, Date today) {
+  const auto window = current_window(tickets, team, today);
+  if (!window) return std::nullopt;
+  return window->start;
 }
 
 }  // namespace sprint

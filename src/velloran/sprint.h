@@ -46,6 +46,11 @@ struct Candidate {
 // Whether `today` is more than two sprint lengths after the sprint's end.
 [[nodiscard]] bool is_stale(const Candidate& chosen, std::uint32_t weeks, calendar::Date today);
 
+// The current sprint as team.json would set it, its start and its weeks;
+// none when no sprint is current.
+[[nodiscard]] std::optional<files::Sprint> current_window(const std::map<std::uint64_t, cache::Issue>& tickets,
+                                                          const files::TeamSettings& team, calendar::Date today);
+
 // The start of the current sprint, or none.
 [[nodiscard]] std::optional<calendar::Date> sprint_window(const std::map<std::uint64_t, cache::Issue>& tickets,
                                                           const files::TeamSettings& team, calendar::Date today);

@@ -15,7 +15,7 @@ using testing_support::compact;
 using testing_support::ToolWorld;
 
 // Today is Monday 2025-03-10; the history's window opens on 2025-01-13.
-constexpr std::string_view kNow = "2025-03-10T12:00:00Z";
+constexpr std::string_view kListedAt = "2025-03-10T12:00:00Z";
 
 platform::Instant at(std::string_view text) { return *json::DateTime::parse(text)->instant(); }
 
@@ -45,7 +45,7 @@ std::string signals_file(const std::vector<std::string>& entries) {
 
 class ProposalsTool : public ::testing::Test {
  protected:
-  ProposalsTool() : clock_(at(kNow)), zone_("UTC") {
+  ProposalsTool() : clock_(at(kListedAt)), zone_("UTC") {
     world.shared.write("instance.json", R"({"url":"https://tracker.example.com","kind":"redmine"})");
     world.data.write("team.json",
                      R"({"people":[{"id":5,"name":"Piotr Zieliński","login":"pz","roles":[]},{"id":3,"name":"Anna Nowak","login":"an","roles":[]}]})");

@@ -53,7 +53,7 @@ void BM_TeamHistory(benchmark::State& state) {
   std::size_t closed = 0;
   std::size_t open = 0;
   for (auto _ : state) {
-    const team_history::TeamHistory result = team_history::build_history(history, *loaded, kToday, {}, team, kNow);
+    const team_history::TeamHistory result = team_history::build_history(history, *loaded, {}, kToday, {}, team, kNow);
     closed = result.closed.size();
     open = result.open.size();
     benchmark::DoNotOptimize(result);

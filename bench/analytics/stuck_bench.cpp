@@ -50,7 +50,7 @@ void BM_BuildStuck(benchmark::State& state) {
   const auto now = kNow;
   std::size_t rows = 0;
   for (auto _ : state) {
-    auto report = stuck::build_stuck(team, *loaded, now, stuck::Language::En, "https://rm.example");
+    auto report = stuck::build_stuck(team, *loaded, {}, now, stuck::Language::En, "https://rm.example");
     rows = report.rows.size() + report.unowned.size();
     benchmark::DoNotOptimize(report);
   }
@@ -80,7 +80,7 @@ void BM_BuildStuckAfterLoad(benchmark::State& state) {
     }
     notes.emplace();
     state.ResumeTiming();
-    auto report = stuck::build_stuck(team, **loaded, now, stuck::Language::En, "https://rm.example", *notes);
+    auto report = stuck::build_stuck(team, **loaded, {}, now, stuck::Language::En, "https://rm.example", *notes);
     benchmark::DoNotOptimize(report);
   }
 }
@@ -95,9 +95,9 @@ void BM_BuildStuckRepeat(benchmark::State& state) {
   const files::TeamSettings team = files::read_team(f.data() / "team.json");
   const auto now = kNow;
   reaction::NotesMemo notes;
-  const auto first = stuck::build_stuck(team, *loaded, now, stuck::Language::En, "https://rm.example", notes);
+  const auto first = stuck::build_stuck(team, *loaded, {}, now, stuck::Language::En, "https://rm.example", notes);
   for (auto _ : state) {
-    auto report = stuck::build_stuck(team, *loaded, now, stuck::Language::En, "https://rm.example", notes);
+    auto report = stuck::build_stuck(team, *loaded, {}, now, stuck::Language::En, "https://rm.example", notes);
     if (report != first) state.SkipWithError("a repeat call gave another report");
     benchmark::DoNotOptimize(report);
   }

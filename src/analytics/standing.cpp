@@ -64,19 +64,20 @@ StandingClass classify_standing(const cache::Issue& ticket, const std::set<calen
 }
 
 std::pair<std::uint64_t, StandingClass> standing_of_ticket(const cache::LoadedData& loaded,
+                                                           const std::map<std::uint64_t, bool>& overrides,
                                                            const cache::Issue& ticket, calendar::Date as_of) {
   const auto weeks = loaded.myWeeks.find(ticket.id);
-  const auto mark = loaded.standing_overrides.find(ticket.id);
+  const auto mark = overrides.find(ticket.id);
   return {ticket.id, classify_standing(ticket, weeks == loaded.myWeeks.end() ? kNoDates : weeks->second, as_of,
-                                       mark == loaded.standing_overrides.end() ? std::nullopt
-                                                                               : std::optional<bool>(mark->second))};
+                                       mark == overrides.end() ? std::nullopt : std::optional<bool>(mark->second))};
 }
 
-std::map<std::uint64_t, bool> standing_tickets(const cache::LoadedData& loaded, calendar::Date as_of) {
+std::map<std::uint64_t, bool> standing_tickets(const cache::LoadedData& loaded,
+                                               const std::map<std::uint64_t, bool>& overrides, calendar::Date as_of) {
   std::map<std::uint64_t, bool> result;
   for (const auto& [id, ticket] : loaded.issues) {
     if (!loaded.openStatusIds.contains(ticket.status.id)) continue;
-    const StandingClass cls = standing_of_ticket(loaded, ticket, as_of).second;
+    const StandingClass cls = standing_of_ticket(loaded, overrides, ticket, as_of).second;
     if (cls != StandingClass::NotStanding) result.emplace_hint(result.end(), ticket.id, cls == StandingClass::Detected);
   }
   return result;

@@ -36,12 +36,15 @@ enum class StandingClass { Marked, Detected, NotStanding };
 [[nodiscard]] StandingClass classify_standing(const cache::Issue& ticket, const std::set<calendar::Date>& dates,
                                               calendar::Date as_of, std::optional<bool> mark);
 
-// The ticket's id and class, with its dates and mark looked up in `loaded`.
-[[nodiscard]] std::pair<std::uint64_t, StandingClass> standing_of_ticket(const cache::LoadedData& loaded,
-                                                                         const cache::Issue& ticket,
-                                                                         calendar::Date as_of);
+// The ticket's id and class, with its dates looked up in `loaded` and its
+// mark in `overrides`.
+[[nodiscard]] std::pair<std::uint64_t, StandingClass> standing_of_ticket(
+    const cache::LoadedData& loaded, const std::map<std::uint64_t, bool>& overrides, const cache::Issue& ticket,
+    calendar::Date as_of);
 
 // The standing open tickets: id to true when detected, false when marked.
-[[nodiscard]] std::map<std::uint64_t, bool> standing_tickets(const cache::LoadedData& loaded, calendar::Date as_of);
+[[nodiscard]] std::map<std::uint64_t, bool> standing_tickets(const cache::LoadedData& loaded,
+                                                             const std::map<std::uint64_t, bool>& overrides,
+                                                             calendar::Date as_of);
 
 }  // namespace standing

@@ -114,6 +114,7 @@ struct OpenTicket {
 struct World {
   const files::TeamSettings& team;
   const cache::LoadedData& loaded;
+  const StuckInputs& inputs;
   calendar::Timestamp now;
   calendar::Date today;
   Language language;
@@ -137,7 +138,7 @@ struct World {
   }
 
   [[nodiscard]] std::span<const calendar::Date> days_off(std::uint64_t person) const {
-    const auto* listed = find_in(loaded.absences, person);
+    const auto* listed = find_in(inputs.absences, person);
     return listed ? std::span<const calendar::Date>(*listed) : std::span<const calendar::Date>(kNoDays);
   }
   [[nodiscard]] std::optional<calendar::Date> away_until(std::uint64_t person) const {
@@ -490,20 +491,21 @@ std::vector<BlockerNode> start_blocker_walk(const std::vector<Cause>& ranked, st
   return entries;
 }
 
-StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, calendar::Timestamp now,
-                        Language language, std::string_view base_url) {
+StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, const StuckInputs& inputs,
+                        calendar::Timestamp now, Language language, std::string_view base_url) {
   reaction::NotesMemo notes;
-  return build_stuck(team, loaded, now, language, base_url, notes);
+  return build_stuck(team, loaded, inputs, now, language, base_url, notes);
 }
 
-StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, calendar::Timestamp now,
-                        Language language, std::string_view base_url, reaction::NotesMemo& notes) {
+StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, const StuckInputs& inputs,
+                        calendar::Timestamp now, Language language, std::string_view base_url,
+                        reaction::NotesMemo& notes) {
   const calendar::Date today = local_date(now);
-  World world{.team = team, .loaded = loaded, .now = now, .today = today, .language = language,
+  World world{.team = team, .loaded = loaded, .inputs = inputs, .now = now, .today = today, .language = language,
               .notes = notes, .usual_times = cache::UsualTimes(loaded.status_norms, now),
               .working_days = WorkingDaysToToday(today)};
 
-  for (const auto& [person, days_off] : loaded.absences) {
+  for (const auto& [person, days_off] : inputs.absences) {
     if (auto range = absence::next_absence(days_off, world.today)) world.absences.emplace(person, *range);
   }
   for (const files::Teammate& person : team.people) {
@@ -515,7 +517,7 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
   // listed in the memo, and those marked not delayed.
   const std::span<const reaction::NotesMemo::Noted> all = notes.tickets(loaded.issues, loaded.ticket_order);
   std::vector<std::uint64_t> left_out;
-  for (const auto& [id, updated] : loaded.not_delayed) {
+  for (const auto& [id, updated] : inputs.not_delayed) {
     const auto found = std::ranges::lower_bound(all, id, {}, &reaction::NotesMemo::Noted::id);
     if (found != all.end() && found->id == id && found->ticket->updated_on == updated) left_out.push_back(id);
   }
@@ -525,7 +527,7 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
     if (std::binary_search(left_out.begin(), left_out.begin() + static_cast<std::ptrdiff_t>(noted), ticket.id)) {
       continue;
     }
-    if (standing::standing_of_ticket(loaded, *ticket.ticket, world.today).second !=
+    if (standing::standing_of_ticket(loaded, inputs.standing_overrides, *ticket.ticket, world.today).second !=
         standing::StandingClass::NotStanding) {
       left_out.push_back(ticket.id);
       continue;
@@ -533,7 +535,7 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
     world.open.push_back(OpenTicket{.ticket = ticket.ticket, .notes = ticket.notes});
   }
   world.candidates = Candidates(all, std::move(left_out));
-  const auto delays = replies::reply_delays_by_person(all, now - kReplyWindow, world.logins, loaded.absences, notes);
+  const auto delays = replies::reply_delays_by_person(all, now - kReplyWindow, world.logins, inputs.absences, notes);
   for (const auto& [person, found] : delays) {
     if (found.size() < kMinReplies) continue;
     std::vector<std::uint32_t> sorted = found;

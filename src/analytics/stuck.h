@@ -13,13 +13,13 @@
 // person's absence days; a person away today has rows that are not stuck
 // and carry no messages.
 //
-// Pure: the settings, the loaded cache (with its standing marks, absence
-// days and not-delayed marks filled by the caller), now and the language
-// come in; the process zone gives local dates and the shared calendar the
+// Pure: the settings, the loaded cache, the user's marks beside it (standing
+// marks, absence days, not-delayed marks), now and the language come in; the process zone gives local dates and the shared calendar the
 // working days. Nothing fails, nothing is written.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +81,15 @@ struct StuckReport {
   friend bool operator==(const StuckReport&, const StuckReport&) = default;
 };
 
+// What Velloran keeps beside the cache that the rows depend on. Passed apart
+// from the cache, which callers share between calls and never change.
+struct StuckInputs {
+  std::map<std::uint64_t, bool> standing_overrides;                 // the user's standing marks
+  std::map<std::uint64_t, std::vector<calendar::Date>> absences;    // days away by person, any order
+  std::map<std::uint64_t, std::string> not_delayed;                 // ticket id to its `updated_on` when marked
+  friend bool operator==(const StuckInputs&, const StuckInputs&) = default;
+};
+
 // A reaction the ticket awaits from the teammate, with the teammate's id.
 struct TeammateReaction {
   reaction::Reaction reaction;
@@ -88,12 +97,13 @@ struct TeammateReaction {
 };
 
 [[nodiscard]] StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded,
-                                      calendar::Timestamp now, Language language, std::string_view base_url);
+                                      const StuckInputs& inputs, calendar::Timestamp now, Language language,
+                                      std::string_view base_url);
 // The same with the notes of the cache's tickets kept in `notes` between
 // calls on one loaded cache; the report is the same.
 [[nodiscard]] StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded,
-                                      calendar::Timestamp now, Language language, std::string_view base_url,
-                                      reaction::NotesMemo& notes);
+                                      const StuckInputs& inputs, calendar::Timestamp now, Language language,
+                                      std::string_view base_url, reaction::NotesMemo& notes);
 
 // Whether the ticket waits on the teammate, asked as if they were the user.
 [[nodiscard]] std::optional<TeammateReaction> teammate_reaction(const cache::Issue& ticket,

@@ -215,7 +215,9 @@ std::pair<ReasonKind, screen::Detail> idle_reason(const cache::Issue& ticket, co
 
 }  // namespace
 
-std::optional<IdleSummary> idle_summary(const cache::LoadedData& loaded, std::span<const std::uint64_t> projects,
+std::optional<IdleSummary> idle_summary(const cache::LoadedData& loaded,
+                                        const std::map<std::uint64_t, std::vector<calendar::Date>>& absences,
+                                        std::span<const std::uint64_t> projects,
                                         const files::TeamSettings& team, const std::map<std::uint64_t, bool>& standing,
                                         calendar::Timestamp now) {
   IdleSummary out;
@@ -230,8 +232,8 @@ std::optional<IdleSummary> idle_summary(const cache::LoadedData& loaded, std::sp
     const auto since = local_date_of(cache::find_assignment(ticket, person).first);
     std::uint32_t waiting = 0;
     if (since) {
-      const auto away = loaded.absences.find(person);
-      waiting = away == loaded.absences.end() ? calendar::count_working_days(*since, today)
+      const auto away = absences.find(person);
+      waiting = away == absences.end() ? calendar::count_working_days(*since, today)
                                               : calendar::count_working_days_except(*since, today, away->second);
     }
     if (waiting <= 1) {
@@ -253,7 +255,8 @@ std::optional<IdleSummary> idle_summary(const cache::LoadedData& loaded, std::sp
   return out;
 }
 
-TeamHistory build_history(const files::HistoryFile& history, const cache::LoadedData& loaded, Date today,
+TeamHistory build_history(const files::HistoryFile& history, const cache::LoadedData& loaded,
+                          const stuck::StuckInputs& marks, Date today,
                           std::span<const std::uint64_t> projects, const files::TeamSettings& team,
                           calendar::Timestamp now) {
   TeamHistory out;
@@ -286,7 +289,8 @@ TeamHistory build_history(const files::HistoryFile& history, const cache::Loaded
 
   out.weeks = weekly_flow(rows, open, monday, today);
   out.projects = project_flows(out.closed, out.open, out.weeks, loaded);
-  out.idle = idle_summary(loaded, projects, team, standing::standing_tickets(loaded, today), now);
+  out.idle = idle_summary(loaded, marks.absences, projects, team,
+                          standing::standing_tickets(loaded, marks.standing_overrides, today), now);
   add_sprint_reports(out, loaded, projects, team, now);
   out.hasHistory = history.fetched_on.has_value();
   return out;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "analytics/sprint_report.h"
+#include "analytics/stuck.h"
 #include "calendar/calendar_types.h"
 #include "json/record.h"
 #include "velloran/cache_records.h"
@@ -146,11 +147,13 @@ struct TeamHistory {
 // The idle summary of the open tickets in the team's projects (and the
 // filter), standing ones left out. A ticket moves while it has been with its
 // person (its assignee, or 0 when it has none; see cache::find_assignment)
-// for at most one working day, not counting the person's absence days;
+// for at most one working day, not counting the person's absence days
+// (`absences`, days by person);
 // otherwise it is listed under the first reason that fits: an open blocker,
 // a teammate's pending answer, acceptance of a resolved ticket, no owner, or
 // else quiet. None when no ticket qualifies.
 [[nodiscard]] std::optional<IdleSummary> idle_summary(const cache::LoadedData& loaded,
+                                                      const std::map<std::uint64_t, std::vector<calendar::Date>>& absences,
                                                       std::span<const std::uint64_t> projects,
                                                       const files::TeamSettings& team,
                                                       const std::map<std::uint64_t, bool>& standing,
@@ -158,9 +161,9 @@ struct TeamHistory {
 
 // Everything the History screen shows. `projects` filters by project id (an
 // empty list: every project); `now` is the call's time, `today` its local
-// date.
+// date. Of `marks` the standing marks and the absence days count.
 [[nodiscard]] TeamHistory build_history(const files::HistoryFile& history, const cache::LoadedData& loaded,
-                                        calendar::Date today, std::span<const std::uint64_t> projects,
+                                        const stuck::StuckInputs& marks, calendar::Date today, std::span<const std::uint64_t> projects,
                                         const files::TeamSettings& team, calendar::Timestamp now);
 
 }  // namespace team_history

@@ -188,3 +188,13 @@ struct json::Tagged<view::Event> {
   static constexpr std::string_view name = "Event";
   static constexpr std::array<std::string_view, 5> words{"created", "status", "handoff", "dueMoved", "comments"};
 };
+
+template <>
+struct json::Record<view::Stay> {
+  static constexpr std::string_view name = "Stay";
+  static constexpr auto fields = std::tuple{
+      json::required("days", &view::Stay::days),
+      json::required("over", &view::Stay::over),
+      json::optional("norm", &view::Stay::norm),
+  };
+};

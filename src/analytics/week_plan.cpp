@@ -312,7 +312,7 @@ WeekPlan build_week_plan(const files::TeamSettings& team, const cache::LoadedDat
   }
 
   std::set<std::uint64_t> standing_ids;
-  for (const auto& [id, detected] : standing::standing_tickets(cache, today)) standing_ids.insert(id);
+  for (const auto& [id, detected] : standing::standing_tickets(cache, day.standing_overrides, today)) standing_ids.insert(id);
 
   plan.ranking = rank_entries(candidates, day.skips, open_picks, now, kLimit, team.waitingDays);
 

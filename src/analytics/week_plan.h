@@ -42,6 +42,7 @@ struct PlanInputs {
   signals::AcceptedSet accepted;                     // (ticket id, journal id)
   std::vector<habits::Entry> habits;                 // in file order
   std::string view;                                  // the base URL the ticket views link to
+  std::map<std::uint64_t, bool> standing_overrides;  // the user's standing marks
 };
 
 struct LeftOff {

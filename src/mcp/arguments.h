@@ -24,6 +24,7 @@
 #include <string_view>
 #include <variant>
 
+#include "analytics/moved.h"
 #include "json/record.h"
 #include "json/value.h"
 #include "mcp/outcome.h"
@@ -36,8 +37,8 @@ struct Count {
   friend bool operator==(const Count&, const Count&) = default;
 };
 
-// The period of `moved_this_week`.
-enum class Range { Today, Yesterday, ThisWeek, LastWeek, TwoWeeks, SinceLastWorkday, Sprint, PreviousSprint };
+// The period of `moved_this_week`: the Moved view's own periods.
+using Range = moved::Range;
 // The ticket field of `propose_field`.
 enum class Field { Due, Sprint, Priority, Parent, Status };
 // The text field of a roadmap row that an edit sets.
@@ -227,11 +228,6 @@ struct json::Codec<mcp::Count> {
   static Value write(const mcp::Count& c) { return Value(static_cast<unsigned long long>(c.n)); }
 };
 
-template <>
-struct json::Words<mcp::Range> {
-  static constexpr std::array<std::string_view, 8> words{
-      "today", "yesterday", "thisWeek", "lastWeek", "twoWeeks", "sinceLastWorkday", "sprint", "previousSprint"};
-};
 template <>
 struct json::Words<mcp::Field> {
   static constexpr std::array<std::string_view, 5> words{"due", "sprint", "priority", "parent", "status"};

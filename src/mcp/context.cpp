@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "analytics/standing.h"
 #include "json/record.h"
 #include "platform/files.h"
 #include "privacy/mask.h"
@@ -86,6 +87,27 @@ const std::map<std::string, files::FreeNote>& CallContext::free_notes() {
 const std::vector<files::StashEntry>& CallContext::stash() {
   if (!stash_) stash_ = files::read_stash(state_.data / files::kStashFile);
   return *stash_;
+}
+
+const stuck::StuckInputs& CallContext::stuck_inputs() {
+  if (!stuck_inputs_) {
+    stuck_inputs_ = stuck::StuckInputs{
+        .standing_overrides = standing::read_standing_overrides(state_.shared),
+        .absences = files::read_absence(state_.data / files::kAbsenceFile).people,
+        .not_delayed = files::read_not_delayed(state_.data / files::kNotDelayedFile),
+    };
+  }
+  return *stuck_inputs_;
+}
+
+const files::HistoryFile& CallContext::history() {
+  if (!history_) history_ = files::read_history(state_.data / files::kHistoryFile);
+  return *history_;
+}
+
+const files::LoadFile& CallContext::loads() {
+  if (!loads_) loads_ = files::read_loads(state_.data / files::kLoadsFile);
+  return *loads_;
 }
 
 const std::vector<ticket_reminders::Reminder>& CallContext::reminders() {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "analytics/stuck.h"
 #include "cache/cache.h"
 #include "core/texts.h"
 #include "json/value.h"
@@ -25,6 +26,7 @@
 #include "platform/files.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
+#include "velloran/history.h"
 #include "velloran/instance.h"
 #include "velloran/notes.h"
 #include "velloran/offline.h"
@@ -69,6 +71,13 @@ class CallContext {
   [[nodiscard]] const std::map<std::string, files::FreeNote>& free_notes();
   // `stash.json`: the tickets put aside, or none.
   [[nodiscard]] const std::vector<files::StashEntry>& stash();
+  // What the Stuck rows read beside the cache: the standing marks of the
+  // shared folder, `absence.json` and `not-delayed.json`; each empty when its
+  // file is missing or does not read.
+  [[nodiscard]] const stuck::StuckInputs& stuck_inputs();
+  // `history.json` and `loads.json`, or their defaults.
+  [[nodiscard]] const files::HistoryFile& history();
+  [[nodiscard]] const files::LoadFile& loads();
   // The ticket reminders of the shared folder; none when the file is missing,
   // cannot be read or does not parse.
   [[nodiscard]] const std::vector<ticket_reminders::Reminder>& reminders();
@@ -118,6 +127,9 @@ class CallContext {
   std::optional<std::map<std::string, files::FreeNote>> free_notes_;
   std::optional<std::vector<files::StashEntry>> stash_;
   std::optional<std::vector<ticket_reminders::Reminder>> reminders_;
+  std::optional<stuck::StuckInputs> stuck_inputs_;
+  std::optional<files::HistoryFile> history_;
+  std::optional<files::LoadFile> loads_;
   std::optional<offline::OfflineTime> offline_time_;
   std::optional<std::optional<files::Language>> saved_language_;
   std::optional<json::Value> agents_;

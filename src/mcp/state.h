@@ -17,6 +17,7 @@
 
 #include "analytics/week_plan.h"
 #include "cache/cache.h"
+#include "cache/reaction.h"
 #include "mcp/screens/view.h"
 #include "platform/files.h"
 #include "privacy/mask_state.h"
@@ -48,6 +49,8 @@ struct CacheMemo {
   std::optional<Reactions> reactions;
   // The reactions the user's week plan waits for (the Plan screen).
   plan::PlanMemo plan;
+  // The notes of the cache's tickets as the Stuck rows read them.
+  reaction::NotesMemo notes;
 };
 
 // Loaded from `ask-memory.json` at the process's first `remember` or

@@ -396,11 +396,6 @@ struct LoadedData {
   std::unordered_map<IdPair, Counts, IdPairHash> first_assignees;      // (project, tracker)
   std::unordered_map<std::uint64_t, std::string> project_names;
   TicketOrder ticket_order;
-
-  // Inputs of the Stuck and Standup screens, filled by their callers.
-  std::map<std::uint64_t, bool> standing_overrides;
-  std::map<std::uint64_t, std::vector<calendar::Date>> absences;
-  std::map<std::uint64_t, std::string> not_delayed;
 };
 
 }  // namespace cache

@@ -81,11 +81,10 @@ TEST(StandingTickets, OpenTicketsWithTheirMarks) {
   for (const std::uint64_t id : {1, 3, 4}) {
     for (const char* day : kFourRecent) loaded.myWeeks[id].insert(d(day));
   }
-  loaded.standing_overrides = {{2, true}, {3, true}, {4, false}};
-  EXPECT_EQ(standing_tickets(loaded, d(kAsOf)), (std::map<std::uint64_t, bool>{{1, true}, {2, false}}));
+  const std::map<std::uint64_t, bool> marks{{2, true}, {3, true}, {4, false}};
+  EXPECT_EQ(standing_tickets(loaded, marks, d(kAsOf)), (std::map<std::uint64_t, bool>{{1, true}, {2, false}}));
 
-  loaded.standing_overrides.clear();
-  EXPECT_EQ(standing_tickets(loaded, d(kAsOf)), (std::map<std::uint64_t, bool>{{1, true}, {4, true}}));
+  EXPECT_EQ(standing_tickets(loaded, {}, d(kAsOf)), (std::map<std::uint64_t, bool>{{1, true}, {4, true}}));
 }
 
 TEST(ReadStandingOverrides, MarksOrNothingWithAWarning) {

@@ -101,12 +101,15 @@ class StuckTest : public ::testing::Test {
     loaded.status_norms[{3, kOpen}] = norm;
   }
 
-  StuckReport run() const { return build_stuck(team, loaded, *calendar::parse_date(kNow), Language::En, "https://rm.example"); }
+  StuckReport run() const {
+    return build_stuck(team, loaded, inputs, *calendar::parse_date(kNow), Language::En, "https://rm.example");
+  }
 
   static std::string link(std::uint64_t id) { return kLink + std::to_string(id); }
 
   files::TeamSettings team;
   cache::LoadedData loaded;
+  StuckInputs inputs;
 
  private:
   platform::ScopedZone zone_{"UTC"};
@@ -164,13 +167,13 @@ TEST_F(StuckTest, ARepeatCallWithKeptNotesGivesTheSameReport) {
   EXPECT_EQ(fresh.rows[0].person, kBartek);
 
   reaction::NotesMemo notes;
-  EXPECT_EQ(build_stuck(team, loaded, now, Language::En, "https://rm.example", notes), fresh);
-  EXPECT_EQ(build_stuck(team, loaded, now, Language::En, "https://rm.example", notes), fresh);
+  EXPECT_EQ(build_stuck(team, loaded, inputs, now, Language::En, "https://rm.example", notes), fresh);
+  EXPECT_EQ(build_stuck(team, loaded, inputs, now, Language::En, "https://rm.example", notes), fresh);
 
   // Another copy of the ticket is read again, not answered from the kept notes.
   cache::LoadedData changed = loaded;
   changed.issues.at(101).journals[0].notes = "<p>@celina please check</p>";
-  const StuckReport again = build_stuck(team, changed, now, Language::En, "https://rm.example", notes);
+  const StuckReport again = build_stuck(team, changed, inputs, now, Language::En, "https://rm.example", notes);
   ASSERT_EQ(again.rows.size(), 1u);
   EXPECT_EQ(again.rows[0].person, kCelina);
 }
@@ -263,8 +266,8 @@ TEST_F(StuckTest, BlockersThatAreNoCandidatesAreNotWalked) {
   add(blocker(301));
   add(blocker(305).updated("2025-03-12T08:00:00Z"));
   add(Ticket(306).project(3, "Infra").status(9, "Done"));
-  loaded.standing_overrides = {{301, true}};
-  loaded.not_delayed = {{305, "2025-03-12T08:00:00Z"}};
+  inputs.standing_overrides = {{301, true}};
+  inputs.not_delayed = {{305, "2025-03-12T08:00:00Z"}};
 
   const std::vector<StuckRow> expected{
       {.ticket = 104,
@@ -363,8 +366,8 @@ TEST_F(StuckTest, StandingAndNotDelayedTicketsGiveNoRows) {
   add(held(109, kBartek, "Bartek", "2025-03-10T09:00:00Z").updated("2025-03-10T09:00:00Z"));
   add(held(110, kBartek, "Bartek", "2025-03-10T09:00:00Z").updated("2025-03-12T15:00:00Z"));
   add(Ticket(111).status(kOpen).created("2025-03-10T09:00:00Z"));  // unowned, but standing
-  loaded.standing_overrides = {{108, true}, {111, true}};
-  loaded.not_delayed = {{109, "2025-03-10T09:00:00Z"}, {110, "2025-03-10T09:00:00Z"}};
+  inputs.standing_overrides = {{108, true}, {111, true}};
+  inputs.not_delayed = {{109, "2025-03-10T09:00:00Z"}, {110, "2025-03-10T09:00:00Z"}};
 
   const std::vector<StuckRow> expected{
       {.ticket = 110,
@@ -423,7 +426,7 @@ TEST_F(StuckTest, ATeammateAwayTodayAndOneAwayFromTomorrow) {
   ask_celina.journal(Journal(2).by(kBartek, "Bartek").at("2025-03-11T10:00:00Z").notes("<p>@celina?</p>"));
   add(ask_celina);
   // Listed out of order: Ala is away today and tomorrow, whatever the order.
-  loaded.absences = {{kAla, {d("2025-03-19"), d("2025-03-18")}}, {kCelina, {d("2025-03-19"), d("2025-03-20")}}};
+  inputs.absences = {{kAla, {d("2025-03-19"), d("2025-03-18")}}, {kCelina, {d("2025-03-19"), d("2025-03-20")}}};
 
   const std::vector<StuckRow> expected{
       // 03-12, 03-13, 03-17, 03-18: four days.

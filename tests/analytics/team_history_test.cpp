@@ -74,6 +74,7 @@ class TeamHistoryTest : public ::testing::Test {
   cache::LoadedData loaded_;
   files::HistoryFile history_;
   files::TeamSettings team_;
+  stuck::StuckInputs marks_;
 
   void SetUp() override {
     loaded_.openStatusIds = {kOpen};
@@ -81,7 +82,7 @@ class TeamHistoryTest : public ::testing::Test {
   }
   void add(const cache::Issue& ticket) { loaded_.issues.insert_or_assign(ticket.id, ticket); }
   team_history::TeamHistory build(std::span<const std::uint64_t> projects = {}) const {
-    return team_history::build_history(history_, loaded_, kToday, projects, team_, kNow);
+    return team_history::build_history(history_, loaded_, marks_, kToday, projects, team_, kNow);
   }
 };
 
@@ -241,7 +242,7 @@ class IdleTest : public TeamHistoryTest {
     TeamHistoryTest::SetUp();
     loaded_.openStatusIds = {kOpen, 2, 3};
     loaded_.lookups.resolved_status_id = 3;
-    loaded_.absences[8] = {ymd(2025, 3, 24), ymd(2025, 3, 25)};
+    marks_.absences[8] = {ymd(2025, 3, 24), ymd(2025, 3, 25)};
     loaded_.blockers[901] = {"Closed", false};
     loaded_.blockers[903] = {"Closed", false};
     team_.projects = {3};
@@ -285,7 +286,7 @@ TEST_F(IdleTest, ReasonsInOrder) {
       8,
       2,
   };
-  const auto idle = team_history::idle_summary(loaded_, {}, team_, {{604, false}}, kNow);
+  const auto idle = team_history::idle_summary(loaded_, marks_.absences, {}, team_, {{604, false}}, kNow);
   ASSERT_TRUE(idle.has_value());
   ASSERT_EQ(idle->reasons.size(), expected.reasons.size());
   for (std::size_t i = 0; i < expected.reasons.size(); ++i) {
@@ -295,21 +296,21 @@ TEST_F(IdleTest, ReasonsInOrder) {
   EXPECT_EQ(idle, expected);
 
   // The History screen finds the standing ticket itself, from the user's mark.
-  loaded_.standing_overrides[604] = true;
+  marks_.standing_overrides[604] = true;
   EXPECT_EQ(build().idle, expected);
 }
 
 TEST_F(IdleTest, NothingQualifiesOrEverythingMoves) {
   team_.projects.clear();
-  EXPECT_EQ(team_history::idle_summary(loaded_, {}, team_, {}, kNow), std::nullopt);
+  EXPECT_EQ(team_history::idle_summary(loaded_, marks_.absences, {}, team_, {}, kNow), std::nullopt);
 
   team_.projects = {3};
   const std::uint64_t only_four[] = {4};
-  EXPECT_EQ(team_history::idle_summary(loaded_, only_four, team_, {}, kNow), std::nullopt);
+  EXPECT_EQ(team_history::idle_summary(loaded_, marks_.absences, only_four, team_, {}, kNow), std::nullopt);
 
   loaded_.issues.erase(loaded_.issues.begin(), loaded_.issues.find(603));
   loaded_.issues.erase(loaded_.issues.upper_bound(603), loaded_.issues.end());
-  EXPECT_EQ(team_history::idle_summary(loaded_, {}, team_, {}, kNow), (team_history::IdleSummary{{}, 1, 1}));
+  EXPECT_EQ(team_history::idle_summary(loaded_, marks_.absences, {}, team_, {}, kNow), (team_history::IdleSummary{{}, 1, 1}));
 }
 
 }  // namespace

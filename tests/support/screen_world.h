@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
+#include "json/reader.h"
 #include "json/record.h"
 #include "json/writer.h"
 #include "platform/clock.h"
@@ -54,5 +55,15 @@ struct ScreenWorld : ToolWorld {
     return call("on_screen", std::string(R"({"view":)") + std::string(view) + "}");
   }
 };
+
+// The compact text of one key of a reply, "absent" without it, or the reply
+// itself when it is no object (a refusal).
+inline std::string reply_key(const std::string& reply, std::string_view key) {
+  auto value = json::parse(reply);
+  const json::Object* object = value ? value->as_object() : nullptr;
+  if (object == nullptr) return reply;
+  const json::Value* found = object->find(key);
+  return found == nullptr ? std::string("absent") : json::write_compact(*found);
+}
 
 }  // namespace testing_support

@@ -7,6 +7,7 @@
 
 #include "mcp/read_frame.h"
 #include "mcp/screens/budget.h"
+#include "mcp/screens/history.h"
 #include "mcp/screens/notes.h"
 #include "mcp/screens/plan.h"
 #include "mcp/screens/proposals.h"
@@ -57,6 +58,9 @@ struct Builders {
   }
   Built operator()(const views::Time& view) const {
     return built(show_time(call.context.offline_time(), call.mask, call.budget, view.monday, view.day));
+  }
+  Built operator()(const views::History& view) const {
+    return show_history(call.context, call.loaded, call.mask, call.budget, view);
   }
   Built operator()(const views::Plan& view) const {
     return built(show_plan(call.context, call.kept, call.mask, call.budget, view.newestFirst, call.base_url));

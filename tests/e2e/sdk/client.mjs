@@ -135,6 +135,7 @@ try {
     { kind: "time", monday: "2025-12-08" },
     { kind: "proposals", viewing: null },
     { kind: "plan", newestFirst: true },
+    { kind: "history", week: 7, past: true },
   ]) {
     calls.push(["on_screen", { view }, (reply) => reply !== null && typeof reply === "object" &&
                                                   !Array.isArray(reply) && reply.screen === view.kind]);
@@ -151,7 +152,7 @@ try {
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, and seven screens`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, and eight screens`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

@@ -11,6 +11,7 @@
 #include "mcp/screens/notes.h"
 #include "mcp/screens/plan.h"
 #include "mcp/screens/proposals.h"
+#include "mcp/screens/roadmap.h"
 #include "mcp/screens/search.h"
 #include "mcp/screens/stash.h"
 #include "mcp/screens/team.h"
@@ -61,6 +62,9 @@ struct Builders {
   }
   Built operator()(const views::History& view) const {
     return show_history(call.context, call.loaded, call.mask, call.budget, view);
+  }
+  Built operator()(const views::Roadmap& view) const {
+    return show_roadmap(call.context, call.loaded, call.mask, call.budget, view.only);
   }
   Built operator()(const views::Plan& view) const {
     return built(show_plan(call.context, call.kept, call.mask, call.budget, view.newestFirst, call.base_url));

@@ -136,6 +136,7 @@ try {
     { kind: "proposals", viewing: null },
     { kind: "plan", newestFirst: true },
     { kind: "history", week: 7, past: true },
+    { kind: "roadmap", only: [] },
   ]) {
     calls.push(["on_screen", { view }, (reply) => reply !== null && typeof reply === "object" &&
                                                   !Array.isArray(reply) && reply.screen === view.kind]);
@@ -152,7 +153,7 @@ try {
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, and eight screens`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, and nine screens`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

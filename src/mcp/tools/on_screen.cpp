@@ -1,6 +1,5 @@
 #include "mcp/tools/on_screen.h"
 
-#include <fmt/format.h>
 
 #include <string>
 #include <variant>
@@ -8,12 +7,15 @@
 #include "mcp/read_frame.h"
 #include "mcp/screens/budget.h"
 #include "mcp/screens/history.h"
+#include "mcp/screens/moved.h"
 #include "mcp/screens/notes.h"
 #include "mcp/screens/plan.h"
 #include "mcp/screens/proposals.h"
 #include "mcp/screens/roadmap.h"
 #include "mcp/screens/search.h"
 #include "mcp/screens/stash.h"
+#include "mcp/screens/standup.h"
+#include "mcp/screens/stuck.h"
 #include "mcp/screens/team.h"
 #include "mcp/screens/time.h"
 #include "mcp/screens/view.h"
@@ -24,7 +26,6 @@ namespace {
 
 constexpr std::string_view kNoView =
     "No screen was given. Pass view, the screen and its filters as the hand-off prompt names them.";
-constexpr std::string_view kNotYet = "The {} screen cannot be read through on_screen yet; use the other read tools.";
 
 // A builder's object, or the outcome that ends the call instead.
 using Built = std::expected<json::Object, mcp::ToolOutcome>;
@@ -45,7 +46,7 @@ struct Call {
   std::size_t budget = kReplyBudget;
 };
 
-// The dispatch table: one overload per screen whose builder is built.
+// The dispatch table: one overload per screen.
 struct Builders {
   Call& call;
 
@@ -59,6 +60,16 @@ struct Builders {
   }
   Built operator()(const views::Time& view) const {
     return built(show_time(call.context.offline_time(), call.mask, call.budget, view.monday, view.day));
+  }
+  Built operator()(const views::Stuck& view) const {
+    return built(show_stuck(call.context, call.kept, call.mask, call.budget, view.projects, view.cell, call.base_url));
+  }
+  Built operator()(const views::Moved& view) const {
+    return built(show_moved(call.context, call.loaded, call.mask, call.budget, view, call.base_url));
+  }
+  Built operator()(const views::Standup& view) const {
+    return built(
+        show_standup(call.context, call.kept, call.mask, call.budget, view.projects, view.personId, call.base_url));
   }
   Built operator()(const views::History& view) const {
     return show_history(call.context, call.loaded, call.mask, call.budget, view);
@@ -77,11 +88,6 @@ struct Builders {
   }
   Built operator()(const views::Proposals& view) const {
     return show_proposals(call.context, call.budget, view.viewing);
-  }
-  // Screens whose builders are not here yet.
-  template <class Other>
-  Built operator()(const Other&) const {
-    return std::unexpected(mcp::ToolError{fmt::format(fmt::runtime(kNotYet), kind_name(View{Other{}}))});
   }
 };
 

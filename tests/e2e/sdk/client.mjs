@@ -137,6 +137,9 @@ try {
     { kind: "plan", newestFirst: true },
     { kind: "history", week: 7, past: true },
     { kind: "roadmap", only: [] },
+    { kind: "stuck", projects: [], cell: { age: 0 } },
+    { kind: "standup" },
+    { kind: "moved", range: "lastWeek", step: 1 },
   ]) {
     calls.push(["on_screen", { view }, (reply) => reply !== null && typeof reply === "object" &&
                                                   !Array.isArray(reply) && reply.screen === view.kind]);
@@ -153,7 +156,7 @@ try {
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, and nine screens`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, ticket and subtasks, and all twelve screens`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

@@ -23,6 +23,7 @@
 #include "analytics/plan_windows.h"
 #include "cache/reaction.h"
 #include "cache/ticket_view.h"
+#include "json/record.h"
 #include "platform/clock.h"
 #include "velloran/briefing.h"
 #include "velloran/cache_records.h"
@@ -98,3 +99,12 @@ struct PlanMemo {
 [[nodiscard]] std::int64_t round_percentage(double percentage);
 
 }  // namespace plan
+
+// The written form of the week's review: {"planned": 4, "moved": 3, "over": null}.
+template <>
+struct json::Record<plan::WeekReview> {
+  static constexpr std::string_view name = "WeekReview";
+  static constexpr auto fields = std::tuple{json::required("planned", &plan::WeekReview::planned),
+                                            json::required("moved", &plan::WeekReview::moved),
+                                            json::optional("over", &plan::WeekReview::over)};
+};

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "analytics/week_plan.h"
 #include "cache/cache.h"
 #include "analytics/view.h"
 #include "cache/reaction.h"
@@ -49,6 +50,8 @@ struct CacheMemo {
     std::vector<std::uint64_t> ids;
   };
   std::optional<Reactions> reactions;
+  // The reactions the user's week plan waits for (the Plan screen).
+  plan::PlanMemo plan;
   // The notes of the cache's tickets as the Stuck rows read them.
   reaction::NotesMemo notes;
   // The daily counts with the files and the day they were worked out from.

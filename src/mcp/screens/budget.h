@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "json/value.h"
 
@@ -37,5 +38,19 @@ struct FittedList {
 // made (all of them, or at least the first 30): rows past the 30th are never
 // measured, so a screen need not mask their texts.
 [[nodiscard]] FittedList fit_rows(json::Array rows, std::size_t total, std::size_t& budget);
+
+// Fits the rows that `row` makes of `items`, making only the first 30: the
+// rest are counted as left out without being made, so their texts are never
+// masked.
+template <class Items, class MakeRow>
+[[nodiscard]] FittedList fit_each(const Items& items, std::size_t& budget, MakeRow&& row) {
+  json::Array rows;
+  std::size_t made = 0;
+  for (const auto& item : items) {
+    if (made++ == kMaxRows) break;
+    rows.push_back(row(item));
+  }
+  return fit_rows(std::move(rows), std::size(items), budget);
+}
 
 }  // namespace screen

@@ -1,16 +1,21 @@
 #include "mcp/tools/on_screen.h"
 
-#include <fmt/format.h>
 
 #include <string>
 #include <variant>
 
 #include "mcp/read_frame.h"
 #include "mcp/screens/budget.h"
+#include "mcp/screens/history.h"
+#include "mcp/screens/moved.h"
 #include "mcp/screens/notes.h"
+#include "mcp/screens/plan.h"
 #include "mcp/screens/proposals.h"
+#include "mcp/screens/roadmap.h"
 #include "mcp/screens/search.h"
 #include "mcp/screens/stash.h"
+#include "mcp/screens/standup.h"
+#include "mcp/screens/stuck.h"
 #include "mcp/screens/team.h"
 #include "mcp/screens/time.h"
 #include "mcp/screens/view.h"
@@ -21,7 +26,6 @@ namespace {
 
 constexpr std::string_view kNoView =
     "No screen was given. Pass view, the screen and its filters as the hand-off prompt names them.";
-constexpr std::string_view kNotYet = "The {} screen cannot be read through on_screen yet; use the other read tools.";
 
 // A builder's object, or the outcome that ends the call instead.
 using Built = std::expected<json::Object, mcp::ToolOutcome>;
@@ -35,12 +39,14 @@ Built built(std::expected<json::Object, mcp::ToolError> object) {
 // state, and the reply budget.
 struct Call {
   mcp::CallContext& context;
+  const std::shared_ptr<const cache::LoadedData>& kept;
   const cache::LoadedData& loaded;
   mask::MaskState& mask;
+  std::string base_url;
   std::size_t budget = kReplyBudget;
 };
 
-// The dispatch table: one overload per screen whose builder is built.
+// The dispatch table: one overload per screen.
 struct Builders {
   Call& call;
 
@@ -55,6 +61,25 @@ struct Builders {
   Built operator()(const views::Time& view) const {
     return built(show_time(call.context.offline_time(), call.mask, call.budget, view.monday, view.day));
   }
+  Built operator()(const views::Stuck& view) const {
+    return built(show_stuck(call.context, call.kept, call.mask, call.budget, view.projects, view.cell, call.base_url));
+  }
+  Built operator()(const views::Moved& view) const {
+    return built(show_moved(call.context, call.loaded, call.mask, call.budget, view, call.base_url));
+  }
+  Built operator()(const views::Standup& view) const {
+    return built(
+        show_standup(call.context, call.kept, call.mask, call.budget, view.projects, view.personId, call.base_url));
+  }
+  Built operator()(const views::History& view) const {
+    return show_history(call.context, call.loaded, call.mask, call.budget, view);
+  }
+  Built operator()(const views::Roadmap& view) const {
+    return show_roadmap(call.context, call.loaded, call.mask, call.budget, view.only);
+  }
+  Built operator()(const views::Plan& view) const {
+    return built(show_plan(call.context, call.kept, call.mask, call.budget, view.newestFirst, call.base_url));
+  }
   Built operator()(const views::Search& view) const {
     return show_search(call.loaded, call.mask, mcp::load_team_settings(call.context), view.query, view.ids);
   }
@@ -64,18 +89,12 @@ struct Builders {
   Built operator()(const views::Proposals& view) const {
     return show_proposals(call.context, call.budget, view.viewing);
   }
-  // Screens whose builders are not here yet.
-  template <class Other>
-  Built operator()(const Other&) const {
-    return std::unexpected(mcp::ToolError{fmt::format(fmt::runtime(kNotYet), kind_name(View{Other{}}))});
-  }
 };
 
 }  // namespace
 
 mcp::ToolOutcome on_screen(mcp::CallContext& context, const mcp::ScreenArgs& args) {
   W5_TRY(base_url, mcp::check_server(context));
-  (void)base_url;
   W5_TRY(loaded, context.loaded_cache());
   W5_TRY(mask, context.mask_state());
 
@@ -90,7 +109,7 @@ mcp::ToolOutcome on_screen(mcp::CallContext& context, const mcp::ScreenArgs& arg
     return mcp::ToolError{std::string(kNoView)};
   }
 
-  Call call{context, *loaded, *mask};
+  Call call{context, loaded, *loaded, *mask, std::move(base_url)};
   Built reply = std::visit(Builders{call}, view);
   if (!reply) return std::move(reply.error());
   reply->set("screen", std::string(kind_name(view)));

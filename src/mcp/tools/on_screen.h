@@ -14,7 +14,7 @@
 //   {"view":{"kind":"team","section":"people"}}
 //     -> {"section":"people","projects":[...],...,"screen":"team","fetchedAt":"..."}
 //
-// A screen whose builder is not in the table yet is refused in words.
+// Every one of the twelve screens has its builder.
 #pragma once
 
 #include "mcp/arguments.h"

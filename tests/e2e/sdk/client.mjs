@@ -173,6 +173,12 @@ try {
     { kind: "stash", query: "blik" },
     { kind: "time", monday: "2025-12-08" },
     { kind: "proposals", viewing: null },
+    { kind: "plan", newestFirst: true },
+    { kind: "history", week: 7, past: true },
+    { kind: "roadmap", only: [] },
+    { kind: "stuck", projects: [], cell: { age: 0 } },
+    { kind: "standup" },
+    { kind: "moved", range: "lastWeek", step: 1 },
   ]) {
     calls.push(["on_screen", { view }, (reply) => reply !== null && typeof reply === "object" &&
                                                   !Array.isArray(reply) && reply.screen === view.kind]);
@@ -189,7 +195,7 @@ try {
   check(readFileSync(join(root, "examples-data", "pseudonyms.json"), "utf8").includes('"ids"'),
         "the first call wrote no pseudonym table");
 
-  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, the team tools, ticket and subtasks, six screens and the proposal tools`);
+  console.log(`sdk client: initialized, pinged, listed ${tools.length} tools, called one, the read tools, the team tools, ticket and subtasks, the proposal tools and all twelve screens`);
   await client.close();
 } catch (error) {
   console.error(`sdk client failed: ${error?.stack ?? error}`);

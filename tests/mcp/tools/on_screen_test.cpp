@@ -47,12 +47,6 @@ TEST(OnScreen, TheFallbackViewStandsInForAMissingOne) {
                     R"("fetchedAt":"2025-12-12T08:45:00+01:00"})"));
 }
 
-TEST(OnScreen, ScreensNotBuiltYetAreRefusedInWords) {
-  ToolWorld world("read_tools");
-  EXPECT_EQ(world.call("on_screen", R"({"view":{"kind":"stuck"}})"),
-            "error: The stuck screen cannot be read through on_screen yet; use the other read tools.");
-}
-
 TEST(OnScreen, PseudonymsHandedOutAreSaved) {
   ToolWorld world("read_tools");
   std::filesystem::remove(world.data.path() / "pseudonyms.json");

@@ -8,12 +8,6 @@
 #include "proposals/checks.h"
 
 namespace mcp {
-namespace {
-
-constexpr std::uint64_t kWhyLimit = 2000;
-
-}  // namespace
-
 std::expected<ProposalFrame, ToolError> open_proposal(CallContext& context, std::uint64_t id) {
   W5_TRY(loaded, with_fresh_cache(context, id));
   const cache::Issue& ticket = loaded->issues.at(id);

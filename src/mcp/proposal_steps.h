@@ -36,6 +36,9 @@
 
 namespace mcp {
 
+// Every proposal's why: required, at most this many characters.
+inline constexpr std::uint64_t kWhyLimit = 2000;
+
 // What a proposal body holds for its call.
 struct ProposalFrame {
   std::shared_ptr<const cache::LoadedData> loaded;
@@ -59,8 +62,8 @@ struct ProposalFrame {
 // characters.
 [[nodiscard]] std::expected<std::string, ToolError> user_text(const ProposalFrame& frame, std::string_view name,
                                                               std::string_view sent, std::uint64_t limit);
-// The why of every proposal: required, at most 2000 characters, and the
-// first text a body checks.
+// The why of every proposal: required, at most kWhyLimit characters, and
+// the first text a body checks.
 [[nodiscard]] std::expected<std::string, ToolError> why_text(const ProposalFrame& frame, std::string_view sent);
 // The same for an optional text: none when absent or blank.
 [[nodiscard]] std::expected<std::optional<std::string>, ToolError> optional_user_text(

@@ -101,7 +101,7 @@ TEST(ReadTools, RoutingAndArgumentsThroughTheWire) {
       {"my_tickets", "[1]", "Invalid params: invalid length 1, expected fewer elements in array"},
       {"My_tickets", "{}", "Unknown tool: My_tickets"},
       {"search_tickets ", R"({"query":"raport"})", "Unknown tool: search_tickets "},
-      {"propose_estimate", "{}", "Unknown tool: propose_estimate"},
+      {"propose_estimate", "{}", "Invalid params: missing field `issueId`"},
       {"team_stuck", "{}", "error: " + not_synced},
       {"team_stuck", R"({"kind":"late"})", "error: " + not_synced},
       // The memory mark is unset: the arguments are never read.

@@ -1,6 +1,7 @@
 #include "mcp/screens/moved.h"
 
 #include <chrono>
+#include <vector>
 
 #include "analytics/moved.h"
 #include "analytics/moved_range.h"
@@ -70,7 +71,9 @@ std::expected<json::Object, mcp::ToolError> show_moved(mcp::CallContext& context
   reply.push_back("from", moved.from);
   reply.push_back("to", moved.to);
   reply.push_back("count", moved.total);
-  reply.push_back("counts", counter.counts(moved.people));
+  std::vector<const view::MovedPerson*> groups;
+  for (const view::MovedPerson& group : moved.people) groups.push_back(&group);
+  reply.push_back("counts", counter.counts(groups));
   reply.push_back("people", std::move(people));
   reply.push_back("more", more);
   if (is_sprint_range(view.range) && team.sprint) reply.push_back("sprint", sprint_object(*team.sprint, view, now));

@@ -59,7 +59,16 @@ struct ProposalFrame {
 
 // A text the assistant wrote, its Person-<number> tokens and numbered
 // markers restored, trimmed and checked: required, at most `limit`
-// characters.
+// characters. Every propose tool checks its texts through these two.
+[[nodiscard]] std::expected<std::string, std::string> unmasked_required_text(const mask::MaskState& mask,
+                                                                             std::string_view name,
+                                                                             std::string_view sent,
+                                                                             std::uint64_t limit);
+// The same for an optional text: none when blank.
+[[nodiscard]] std::expected<std::optional<std::string>, std::string> unmasked_optional_text(
+    const mask::MaskState& mask, std::string_view name, std::string_view sent, std::uint64_t limit);
+
+// The two above on the frame's mask state, refusing with the tool's error.
 [[nodiscard]] std::expected<std::string, ToolError> user_text(const ProposalFrame& frame, std::string_view name,
                                                               std::string_view sent, std::uint64_t limit);
 // The why of every proposal: required, at most kWhyLimit characters, and

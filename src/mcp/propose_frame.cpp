@@ -51,9 +51,7 @@ std::expected<void, ToolError> finish_opening(CallContext& context, ProposeFrame
   frame.team = &context.team_settings();
   W5_TRY(mask, context.mask_state());
   frame.mask = mask;
-  auto unmasked = mask::unmask_text(*mask, why);
-  if (!unmasked) return std::unexpected(ToolError{std::move(unmasked.error())});
-  auto checked = required_text(kWhy, *unmasked, kWhyLimit);
+  auto checked = unmasked_required_text(*mask, kWhy, why, kWhyLimit);
   if (!checked) return std::unexpected(ToolError{std::move(checked.error())});
   frame.why = std::move(*checked);
   return {};

@@ -1,13 +1,12 @@
 #include "mcp/tools/proposals.h"
 
-#include <fmt/format.h>
-
 #include <chrono>
 #include <utility>
 #include <vector>
 
 #include "mcp/estimate_ratio.h"
 #include "mcp/proposal_view.h"
+#include "mcp/proposal_writer.h"
 #include "mcp/read_frame.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"
@@ -17,7 +16,6 @@
 namespace mcp {
 namespace {
 
-constexpr std::string_view kUnreadable = "The proposals file can't be read: {}";
 
 // The history looks eight weeks back from today.
 constexpr int kWindowDays = 56;
@@ -40,9 +38,8 @@ ToolOutcome list_proposals(CallContext& context) {
   W5_TRY(mask, context.stored_mask_state());
   const ServerState& state = context.state();
 
-  auto pending = proposals::load_pending(state.shared);
-  if (!pending)
-    return mask::save_new_pseudonyms(*mask, ToolError{fmt::format(fmt::runtime(kUnreadable), pending.error())});
+  auto pending = proposals_file_error(proposals::load_pending(state.shared));
+  if (!pending) return mask::save_new_pseudonyms(*mask, ToolError{std::move(pending.error())});
   json::Array views;
   views.reserve(pending->size());
   for (proposals::Proposal& proposal : *pending) views.push_back(proposal_view(*mask, base_url, std::move(proposal)));

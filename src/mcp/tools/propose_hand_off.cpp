@@ -1,5 +1,6 @@
 #include "mcp/tools/propose_hand_off.h"
 
+#include "mcp/proposal_steps.h"
 #include "mcp/propose_frame.h"
 #include "mcp/tools/propose_field.h"
 #include "privacy/labels.h"
@@ -25,9 +26,7 @@ ToolOutcome propose_hand_off(CallContext& context, const HandOffArgs& args) {
   }
   std::optional<std::string> note;
   if (args.note) {
-    auto unmasked = mask::unmask_text(*frame.mask, *args.note);
-    if (!unmasked) return ToolError{std::move(unmasked.error())};
-    auto checked = optional_text("note", *unmasked, kNoteLimit);
+    auto checked = unmasked_optional_text(*frame.mask, "note", *args.note, kNoteLimit);
     if (!checked) return ToolError{std::move(checked.error())};
     note = std::move(*checked);
   }

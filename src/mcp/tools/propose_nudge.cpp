@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "analytics/absence.h"
+#include "mcp/proposal_steps.h"
 #include "mcp/propose_frame.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"
@@ -31,9 +32,7 @@ ToolOutcome propose_nudge(CallContext& context, const NudgeArgs& args) {
       return ToolError{fmt::format(fmt::runtime(kAway), calendar::format_ymd(away->until))};
   }
 
-  auto unmasked = mask::unmask_text(*frame.mask, args.text);
-  if (!unmasked) return ToolError{std::move(unmasked.error())};
-  auto text = required_text("text", *unmasked, kTextLimit);
+  auto text = unmasked_required_text(*frame.mask, "text", args.text, kTextLimit);
   if (!text) return ToolError{std::move(text.error())};
   return write_frame_proposal(context, frame, masked_two("why", args.why, "text", args.text),
                               proposals::Nudge{person->id, std::move(person->name), std::move(*text)});

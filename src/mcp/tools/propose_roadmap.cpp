@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "mcp/proposal_writer.h"
+#include "mcp/proposal_steps.h"
 #include "mcp/propose_frame.h"
 #include "mcp/team_sprint.h"
 #include "platform/zone.h"
@@ -158,10 +159,8 @@ using Settled = std::expected<RoadmapProposal, std::string>;
 // trimmed and held to `limit`; the empty text when it may be empty and is.
 std::expected<std::string, std::string> restored_text(const mask::MaskState& mask, std::string_view label,
                                                       const std::string& text, bool required, std::uint64_t limit) {
-  auto unmasked = mask::unmask_text(mask, text);
-  if (!unmasked) return unmasked;
-  if (required) return required_text(label, *unmasked, limit);
-  auto checked = optional_text(label, *unmasked, limit);
+  if (required) return unmasked_required_text(mask, label, text, limit);
+  auto checked = unmasked_optional_text(mask, label, text, limit);
   if (!checked) return std::unexpected(std::move(checked.error()));
   return checked->value_or(std::string());
 }

@@ -9,6 +9,7 @@
 #include "html/attachments.h"
 #include "mcp/fresh_cache.h"
 #include "mcp/proposal_view.h"
+#include "mcp/proposal_writer.h"
 #include "mcp/read_frame.h"
 #include "mcp/result_rows.h"
 #include "mcp/ticket_masking.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr std::string_view kHidden = "Hidden by the user's privacy setting.";
 constexpr std::string_view kRemindersNotRead = "The reminders file can't be read: ";
-constexpr std::string_view kProposalsNotRead = "The proposals file can't be read: ";
 
 // The free texts that the level metadata keeps home, in the order they go.
 constexpr std::string_view kFreeTextKeys[] = {"descriptionHtml", "comments", "attachments", "note"};
@@ -119,8 +119,8 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
   auto reminders = ticket_reminders::load_reminders(context.state().shared);
   if (!reminders) return ToolError{std::string(kRemindersNotRead) + reminders.error().message};
   reply.push_back("reminders", collect_dated_entries(reminders->reminders, id));
-  auto pending = proposals::load_pending(context.state().shared);
-  if (!pending) return ToolError{std::string(kProposalsNotRead) + pending.error()};
+  auto pending = proposals_file_error(proposals::load_pending(context.state().shared));
+  if (!pending) return ToolError{std::move(pending.error())};
   json::Array views;
   for (proposals::Proposal& proposal : *pending) {
     if (proposal.issue_id == id) views.emplace_back(proposal_view(mask, frame.base_url, std::move(proposal)));

@@ -11,10 +11,8 @@
 #include <string>
 
 #include "common.h"
-#include "json/reader.h"
-#include "mcp/dispatch.h"
-#include "mcp/state.h"
 #include "platform/files.h"
+#include "tool_call.h"
 
 namespace {
 
@@ -72,20 +70,9 @@ void BM_LoadCache(benchmark::State& state) { bench_data::load_cache_loop(state, 
 BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);
 
 void screen(benchmark::State& state, std::string_view view) {
-  mcp::ServerState server;
-  server.data = folders().data();
-  server.shared = folders().shared();
-  server.placeholders = mcp::make_placeholder_table();
+  auto server = bench_tools::server_on(folders());
   const std::string arguments = std::string(R"({"view":)") + std::string(view) + "}";
-  auto run = [&] {
-    mcp::CallContext context(server);
-    auto outcome = mcp::dispatch_tool_call(context, "on_screen", *json::parse(arguments));
-    benchmark::DoNotOptimize(outcome);
-    return std::holds_alternative<json::Value>(outcome);
-  };
-  if (!run()) state.SkipWithError("the screen did not answer a value");
-  for (auto _ : state)
-    if (!run()) state.SkipWithError("the screen did not answer a value");
+  bench_tools::repeat_call(state, server, "on_screen", arguments);
 }
 
 BENCHMARK_CAPTURE(screen, team, R"({"kind":"team","section":"people"})")->Unit(benchmark::kMillisecond);

@@ -13,9 +13,7 @@
 #include <string>
 
 #include "common.h"
-#include "json/reader.h"
-#include "mcp/dispatch.h"
-#include "mcp/state.h"
+#include "tool_call.h"
 #include "velloran/readers.h"
 
 namespace {
@@ -72,18 +70,10 @@ struct Tool {
   std::string_view arguments;
 };
 
-bool run(mcp::ServerState& state, const Tool& tool) {
-  mcp::CallContext context(state);
-  auto outcome = mcp::dispatch_tool_call(context, tool.name, *json::parse(tool.arguments));
-  benchmark::DoNotOptimize(outcome);
-  return std::holds_alternative<json::Value>(outcome);
-}
+bool run(mcp::ServerState& state, const Tool& tool) { return bench_tools::answers(state, tool.name, tool.arguments); }
 
 mcp::ServerState server() {
-  mcp::ServerState state;
-  state.data = folders().data();
-  state.shared = folders().shared();
-  state.placeholders = mcp::make_placeholder_table();
+  mcp::ServerState state = bench_tools::server_on(folders());
   state.memory_mark = true;
   return state;
 }
@@ -94,10 +84,7 @@ BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);
 // A later call of a process on the unchanged folders.
 void repeat_call(benchmark::State& state, const Tool& tool) {
   auto kept = server();
-  if (!run(kept, tool)) state.SkipWithError("the tool did not answer a value");
-  for (auto _ : state) {
-    if (!run(kept, tool)) state.SkipWithError("the tool did not answer a value");
-  }
+  bench_tools::repeat_call(state, kept, tool.name, tool.arguments);
 }
 
 void BM_MyDay(benchmark::State& state) { repeat_call(state, {"my_day", R"({"date":"2026-03-02"})"}); }

@@ -14,9 +14,8 @@
 #include "common.h"
 #include "json/reader.h"
 #include "json/writer.h"
-#include "mcp/dispatch.h"
-#include "mcp/state.h"
 #include "platform/files.h"
+#include "tool_call.h"
 #include "velloran/readers.h"
 
 namespace {
@@ -49,23 +48,11 @@ void BM_LoadCache(benchmark::State& state) { bench_data::load_cache_loop(state, 
 BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);
 
 void repeat_call(benchmark::State& state, std::string_view tool, const std::string& arguments) {
-  mcp::ServerState server;
-  server.data = world().folders.data();
-  server.shared = world().folders.shared();
-  server.placeholders = mcp::make_placeholder_table();
-  const json::Value args = *json::parse(arguments);
+  auto server = bench_tools::server_on(world().folders);
   // Each tool beside the same 49: its first run adds the 50th entry, and the
   // later runs replace it.
   if (!platform::write_file_atomic(world().folders.shared() / "proposals.json", world().pending)) std::abort();
-  for (auto _ : state) {
-    mcp::CallContext context(server);
-    auto outcome = mcp::dispatch_tool_call(context, tool, args);
-    if (const auto* refused = std::get_if<mcp::ToolError>(&outcome)) {
-      state.SkipWithError(refused->text.c_str());
-      break;
-    }
-    benchmark::DoNotOptimize(outcome);
-  }
+  bench_tools::repeat_call(state, server, tool, arguments);
 }
 
 std::string on_ticket(std::string_view rest) { return R"({"issueId": )" + world().ticket + ", " + std::string(rest) + "}"; }

@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "common.h"
-#include "json/reader.h"
-#include "mcp/dispatch.h"
-#include "mcp/state.h"
+#include "tool_call.h"
 #include "velloran/readers.h"
 
 namespace {
@@ -63,26 +61,13 @@ const bench_data::Folders& folders() {
   return prepared;
 }
 
-bool run(mcp::ServerState& state, std::string_view arguments) {
-  mcp::CallContext context(state);
-  auto outcome = mcp::dispatch_tool_call(context, "propose_roadmap", *json::parse(arguments));
-  benchmark::DoNotOptimize(outcome);
-  return std::holds_alternative<json::Value>(outcome);
-}
-
 void BM_LoadCache(benchmark::State& state) { bench_data::load_cache_loop(state, folders()); }
 BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);
 
 // A later call of a process on the unchanged folders.
 void repeat_call(benchmark::State& state, std::string_view arguments) {
-  mcp::ServerState kept;
-  kept.data = folders().data();
-  kept.shared = folders().shared();
-  kept.placeholders = mcp::make_placeholder_table();
-  if (!run(kept, arguments)) state.SkipWithError("the tool did not answer a value");
-  for (auto _ : state) {
-    if (!run(kept, arguments)) state.SkipWithError("the tool did not answer a value");
-  }
+  auto kept = bench_tools::server_on(folders());
+  bench_tools::repeat_call(state, kept, "propose_roadmap", arguments);
 }
 
 // The last row, so that every row is passed over before it is found.

@@ -16,9 +16,7 @@
 #include <string>
 
 #include "common.h"
-#include "json/reader.h"
-#include "mcp/dispatch.h"
-#include "mcp/state.h"
+#include "tool_call.h"
 #include "velloran/readers.h"
 
 namespace {
@@ -48,20 +46,12 @@ struct Tool {
 enum class Expect { Value, Refusal };
 
 bool run(mcp::ServerState& state, const Tool& tool, Expect expect) {
-  mcp::CallContext context(state);
-  auto outcome = mcp::dispatch_tool_call(context, tool.name, *json::parse(tool.arguments));
-  benchmark::DoNotOptimize(outcome);
+  const auto outcome = bench_tools::call(state, tool.name, tool.arguments);
   return expect == Expect::Value ? std::holds_alternative<json::Value>(outcome)
                                  : std::holds_alternative<mcp::ToolError>(outcome);
 }
 
-mcp::ServerState server() {
-  mcp::ServerState state;
-  state.data = folders().data();
-  state.shared = folders().shared();
-  state.placeholders = mcp::make_placeholder_table();
-  return state;
-}
+mcp::ServerState server() { return bench_tools::server_on(folders()); }
 
 void BM_LoadCache(benchmark::State& state) { bench_data::load_cache_loop(state, folders()); }
 BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);

@@ -8,20 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include "common.h"
-#include "json/reader.h"
-#include "mcp/dispatch.h"
 #include "mcp/server.h"
-#include "mcp/state.h"
+#include "tool_call.h"
 
 namespace {
 
-mcp::ServerState fresh_state() {
-  mcp::ServerState state;
-  state.data = bench_data::large_team().data();
-  state.shared = bench_data::large_team().shared();
-  state.placeholders = mcp::make_placeholder_table();
-  return state;
-}
+mcp::ServerState fresh_state() { return bench_tools::server_on(bench_data::large_team()); }
 
 struct Tool {
   std::string_view name;
@@ -31,12 +23,7 @@ constexpr Tool kMyTickets{"my_tickets", "{}"};
 // Two words, one of them declined, so both the folded test and the stems run.
 constexpr Tool kSearch{"search_tickets", R"({"query":"faktury eksportu"})"};
 
-bool run(mcp::ServerState& state, const Tool& tool) {
-  mcp::CallContext context(state);
-  auto outcome = mcp::dispatch_tool_call(context, tool.name, *json::parse(tool.arguments));
-  benchmark::DoNotOptimize(outcome);
-  return std::holds_alternative<json::Value>(outcome);
-}
+bool run(mcp::ServerState& state, const Tool& tool) { return bench_tools::answers(state, tool.name, tool.arguments); }
 
 // The baseline: the JSON text parsed into a value, nothing else.
 void BM_BareParse(benchmark::State& state) { bench_data::bare_parse_loop(state); }
@@ -54,10 +41,7 @@ void first_call(benchmark::State& state, const Tool& tool) {
 // A later call of the same process on the unchanged cache.
 void repeat_call(benchmark::State& state, const Tool& tool) {
   auto server = fresh_state();
-  if (!run(server, tool)) state.SkipWithError("the tool did not answer a value");
-  for (auto _ : state) {
-    if (!run(server, tool)) state.SkipWithError("the tool did not answer a value");
-  }
+  bench_tools::repeat_call(state, server, tool.name, tool.arguments);
   state.SetBytesProcessed(state.iterations() * bench_data::cache_bytes(bench_data::large_team()));
 }
 

@@ -15,11 +15,9 @@
 
 #include "calendar/calendar_types.h"
 #include "common.h"
-#include "json/reader.h"
-#include "mcp/dispatch.h"
-#include "mcp/state.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "tool_call.h"
 #include "velloran/readers.h"
 
 namespace {
@@ -68,32 +66,14 @@ const bench_data::Folders& team_folders() {
   return folders;
 }
 
-mcp::ServerState team_state() {
-  mcp::ServerState state;
-  state.data = team_folders().data();
-  state.shared = team_folders().shared();
-  state.placeholders = mcp::make_placeholder_table();
-  return state;
-}
-
 void BM_LoadCache(benchmark::State& state) { bench_data::load_cache_loop(state, team_folders()); }
 BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);
 
 // A later call of the same process on the unchanged cache.
 void repeat_call(benchmark::State& state, std::string_view name, std::string_view arguments) {
   platform::ScopedClock clock(kTeamToolsNow);
-  auto server = team_state();
-  const auto run = [&] {
-    mcp::CallContext context(server);
-    auto outcome = mcp::dispatch_tool_call(context, name, *json::parse(arguments));
-    const bool answered = std::holds_alternative<json::Value>(outcome);
-    benchmark::DoNotOptimize(outcome);
-    return answered;
-  };
-  if (!run()) state.SkipWithError("the tool did not answer a value");
-  for (auto _ : state) {
-    if (!run()) state.SkipWithError("the tool did not answer a value");
-  }
+  auto server = bench_tools::server_on(team_folders());
+  bench_tools::repeat_call(state, server, name, arguments);
 }
 
 void BM_TeamStuck(benchmark::State& state) { repeat_call(state, "team_stuck", "{}"); }

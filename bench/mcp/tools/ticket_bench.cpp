@@ -13,9 +13,8 @@
 #include "common.h"
 #include "json/reader.h"
 #include "json/writer.h"
-#include "mcp/dispatch.h"
-#include "mcp/state.h"
 #include "platform/files.h"
+#include "tool_call.h"
 
 namespace {
 
@@ -50,20 +49,9 @@ const World& world() {
   return built;
 }
 
-mcp::ServerState fresh_state() {
-  mcp::ServerState state;
-  state.data = world().folders.data();
-  state.shared = world().folders.shared();
-  state.placeholders = mcp::make_placeholder_table();
-  return state;
-}
+mcp::ServerState fresh_state() { return bench_tools::server_on(world().folders); }
 
-bool run(mcp::ServerState& state, std::string_view tool) {
-  mcp::CallContext context(state);
-  auto outcome = mcp::dispatch_tool_call(context, tool, *json::parse(world().arguments));
-  benchmark::DoNotOptimize(outcome);
-  return std::holds_alternative<json::Value>(outcome);
-}
+bool run(mcp::ServerState& state, std::string_view tool) { return bench_tools::answers(state, tool, world().arguments); }
 
 // The baseline: the same cache.json loaded, as a first call pays it.
 void BM_LoadCache(benchmark::State& state) { bench_data::load_cache_loop(state, world().folders); }
@@ -78,10 +66,7 @@ void first_call(benchmark::State& state, std::string_view tool) {
 
 void repeat_call(benchmark::State& state, std::string_view tool) {
   auto server = fresh_state();
-  if (!run(server, tool)) state.SkipWithError("the tool did not answer a value");
-  for (auto _ : state) {
-    if (!run(server, tool)) state.SkipWithError("the tool did not answer a value");
-  }
+  bench_tools::repeat_call(state, server, tool, world().arguments);
 }
 
 void BM_TicketFirst(benchmark::State& state) { first_call(state, "ticket"); }

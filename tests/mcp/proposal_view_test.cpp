@@ -10,6 +10,7 @@
 #include "json/writer.h"
 #include "privacy/name_index.h"
 #include "privacy/secrets.h"
+#include "support/mask_world.h"
 #include "support/tool_world.h"
 
 namespace {
@@ -21,16 +22,11 @@ constexpr std::string_view kBase = "https://tracker.example.com";
 // A team of Jan Kowalski (7) and Anna Nowak (3) with the user Piotr
 // Zieliński (5); Katarzyna Wiśniewska (9) known from tickets only.
 mask::MaskState make_state(files::Level level = files::Level::NoPeople) {
-  mask::MaskState state;
-  state.level = level;
-  state.signed_in_user = 5;
-  state.people = {{"Jan Kowalski", "jkowalski", 7}, {"Anna Nowak", "anowak", 3}, {"Piotr Zieliński", "pzielinski", 5}};
-  state.names = {{9, "Katarzyna Wiśniewska"}};
-  std::vector<mask::PersonName> named = {{9, "Katarzyna Wiśniewska"}};
-  state.tables = mask::build_name_tables(state.people, state.names, named, {});
-  state.pseudonyms = {5, {{7, 1}, {3, 2}, {9, 4}}};
-  state.placeholders = std::make_shared<secrets::PlaceholderTable>();
-  return state;
+  return testing_support::mask_state(
+      {.team = {{"Jan Kowalski", "jkowalski", 7}, {"Anna Nowak", "anowak", 3}, {"Piotr Zieliński", "pzielinski", 5}},
+       .outsiders = {{9, "Katarzyna Wiśniewska"}},
+       .pseudonyms = {5, {{7, 1}, {3, 2}, {9, 4}}},
+       .level = level});
 }
 
 // A stored proposal: the common head, then the kind's own keys.

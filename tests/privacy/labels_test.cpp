@@ -9,6 +9,7 @@
 
 #include "privacy/mask_text.h"
 #include "privacy/secrets.h"
+#include "support/mask_world.h"
 #include "support/process.h"
 #include "text/unicode.h"
 
@@ -20,17 +21,12 @@ using Ids = std::map<std::uint64_t, std::uint64_t>;
 // Zieliński (5); Katarzyna Wiśniewska (9) and Tomasz Wójcik (12) known from
 // tickets only.
 mask::MaskState make_state(bool polish = true, files::Level level = files::Level::NoPeople) {
-  mask::MaskState state;
-  state.level = level;
-  state.polish = polish;
-  state.signed_in_user = 5;
-  state.people = {{"Jan Kowalski", "jkowalski", 7}, {"Anna Nowak", "", 3}, {"Piotr Zieliński", "pzielinski", 5}};
-  state.names = {{9, "Katarzyna Wiśniewska"}, {12, "Tomasz Wójcik"}};
-  std::vector<mask::PersonName> named = {{9, "Katarzyna Wiśniewska"}, {12, "Tomasz Wójcik"}};
-  state.tables = mask::build_name_tables(state.people, state.names, named, {});
-  state.pseudonyms = {7, {{7, 1}, {3, 2}, {9, 4}, {12, 6}}};
-  state.placeholders = std::make_shared<secrets::PlaceholderTable>();
-  return state;
+  return testing_support::mask_state(
+      {.team = {{"Jan Kowalski", "jkowalski", 7}, {"Anna Nowak", "", 3}, {"Piotr Zieliński", "pzielinski", 5}},
+       .outsiders = {{9, "Katarzyna Wiśniewska"}, {12, "Tomasz Wójcik"}},
+       .pseudonyms = {7, {{7, 1}, {3, 2}, {9, 4}, {12, 6}}},
+       .level = level,
+       .polish = polish});
 }
 
 TEST(PersonLabels, LabelsAndTheNumbersTheyHandOut) {

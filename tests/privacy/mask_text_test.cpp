@@ -8,23 +8,19 @@
 #include "privacy/excerpt.h"
 #include "privacy/labels.h"
 #include "privacy/secrets.h"
+#include "support/mask_world.h"
 
 namespace {
 
 // A team of Jan Kowalski (7), Anna Nowak (3) and the user Piotr Zieliński
 // (5); Ewa Lis (2) known from tickets only.
 mask::MaskState make_mask_state(files::Level level = files::Level::NoPeople) {
-  mask::MaskState state;
-  state.level = level;
-  state.polish = true;
-  state.signed_in_user = 5;
-  state.people = {{"Jan Kowalski", "jkowalski", 7}, {"Anna Nowak", "anowak", 3}, {"Piotr Zieliński", "pzielinski", 5}};
-  state.names = {{2, "Ewa Lis"}};
-  std::vector<mask::PersonName> named = {{2, "Ewa Lis"}};
-  state.tables = mask::build_name_tables(state.people, state.names, named, {});
-  state.pseudonyms = {3, {{7, 1}, {3, 2}}};
-  state.placeholders = std::make_shared<secrets::PlaceholderTable>();
-  return state;
+  return testing_support::mask_state(
+      {.team = {{"Jan Kowalski", "jkowalski", 7}, {"Anna Nowak", "anowak", 3}, {"Piotr Zieliński", "pzielinski", 5}},
+       .outsiders = {{2, "Ewa Lis"}},
+       .pseudonyms = {3, {{7, 1}, {3, 2}}},
+       .level = level,
+       .polish = true});
 }
 
 constexpr std::string_view kTicketText =

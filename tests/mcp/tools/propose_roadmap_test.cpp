@@ -13,6 +13,7 @@
 #include "privacy/name_index.h"
 #include "privacy/secrets.h"
 #include "support/cache_builder.h"
+#include "support/mask_world.h"
 #include "support/propose_cache_world.h"
 
 namespace {
@@ -22,16 +23,10 @@ using roadmap::Row;
 // Jan Kowalski (7) and Anna Nowak (3) in the team, the user Piotr Zieliński
 // (5); Katarzyna Wiśniewska (9) known from a ticket only.
 mask::MaskState propose_roadmap_mask() {
-  mask::MaskState state;
-  state.level = files::Level::NoPeople;
-  state.signed_in_user = 5;
-  state.people = {{"Jan Kowalski", "jkowalski", 7}, {"Anna Nowak", "anowak", 3}, {"Piotr Zieliński", "pzielinski", 5}};
-  state.names = {{9, "Katarzyna Wiśniewska"}};
-  std::vector<mask::PersonName> named = {{9, "Katarzyna Wiśniewska"}};
-  state.tables = mask::build_name_tables(state.people, state.names, named, {});
-  state.pseudonyms = {5, {{7, 1}, {3, 2}, {9, 4}}};
-  state.placeholders = std::make_shared<secrets::PlaceholderTable>();
-  return state;
+  return testing_support::mask_state(
+      {.team = {{"Jan Kowalski", "jkowalski", 7}, {"Anna Nowak", "anowak", 3}, {"Piotr Zieliński", "pzielinski", 5}},
+       .outsiders = {{9, "Katarzyna Wiśniewska"}},
+       .pseudonyms = {5, {{7, 1}, {3, 2}, {9, 4}}}});
 }
 
 files::TeamSettings propose_roadmap_team() {

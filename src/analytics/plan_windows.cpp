@@ -150,7 +150,8 @@ bool has_recent_repeat(std::span<const habits::Entry> events, std::uint64_t tick
   if (skips.size() < 2) return false;
   std::sort(skips.begin(), skips.end());
   for (std::size_t i = 1; i < skips.size(); ++i)
-    if (skips[i] - skips[i - 1] <= kRepeatSpan && now - skips[i] < kRepeatSpan) return true;
+    if (platform::distance(skips[i - 1], skips[i]) <= kRepeatSpan && platform::distance(skips[i], now) < kRepeatSpan)
+      return true;
   return false;
 }
 

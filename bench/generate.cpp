@@ -205,8 +205,16 @@ constexpr std::array<std::string_view, 10> kSubjects{
 
 // Statuses: 1 New, 2 In progress, 3 Resolved, 4 Review, 5 Closed, 6 Rejected.
 constexpr std::array<std::string_view, 6> kStatuses{"New", "In progress", "Resolved", "Review", "Closed", "Rejected"};
-// The first tickets stay open and held by a teammate.
+// The first tickets stay open and held by a teammate, in the project that
+// plans in sprints.
 constexpr std::size_t kOpenTickets = 10;
+// One project plans in two-week sprints from the first Monday of 2025 and
+// estimates in story points; the last sprint holds the fetch day.
+constexpr std::uint64_t kSprintProject = 12;
+constexpr std::uint64_t kFirstSprint = 300;
+constexpr int kSprintDays = 14;
+constexpr int kSprints = 25;
+constexpr std::array<int, 6> kPoints{1, 2, 3, 5, 8, 13};
 
 // The comment as the ticket server's editor source: the HTML with its
 // paragraph, row and list tags turned into line breaks, cells and dashes.
@@ -265,8 +273,20 @@ class Generator {
       issues.push_back(std::to_string(id), ticket(id, i < kOpenTickets));
       if (pick(3) == 0) my_hours.push_back(std::to_string(id), static_cast<double>(pick(40)) / 4);
     }
+    // The first open ticket's subtasks as Velloran fetched them: the next
+    // open tickets but one.
+    json::Array listed;
+    for (std::size_t i = 2; i < std::min(kOpenTickets, p_.tickets); ++i)
+      listed.push_back(*issues.find(std::to_string(10000 + i)));
+    json::Object list;
+    list.push_back("issues", std::move(listed));
+    list.push_back("fetchedAt", std::string("2025-12-12T07:50:00Z"));
+    list.push_back("lastUsed", std::string("2025-12-12T07:50:00Z"));
+    json::Object subtasks;
+    subtasks.push_back("10000", std::move(list));
     json::Object out;
     out.push_back("issues", std::move(issues));
+    out.push_back("subtasks", std::move(subtasks));
     out.push_back("lookups", lookups());
     out.push_back("openStatusIds", json::Array{1, 2, 3, 4});
     out.push_back("fetchedAt", std::string("2025-12-12T07:45:00Z"));
@@ -351,7 +371,7 @@ class Generator {
   }
 
   json::Value ticket(std::uint64_t id, bool kept_open) {
-    const std::uint64_t project = 12 + pick(3);
+    const std::uint64_t project = kept_open ? kSprintProject : 12 + pick(3);
     const Person& author = chance(50) ? teammate() : outsider();
     const Person* assignee = kept_open || chance(70) ? &teammate() : chance(50) ? &outsider() : nullptr;
     std::uint64_t status = 1;
@@ -409,7 +429,19 @@ class Generator {
     t.push_back("closed_on", status == 5 ? json::Value(time_text(day, 599)) : json::Value());
     t.push_back("journals", std::move(journals));
     t.push_back("estimated_hours", pick(2) == 0 ? json::Value(static_cast<double>(pick(40)) / 2) : json::Value());
+    if (project == kSprintProject) {
+      t.push_back("easy_sprint", sprint(std::min(day / kSprintDays, kSprints - 1)));
+      if (chance(70)) t.push_back("easy_story_points", static_cast<double>(kPoints[pick(kPoints.size())]));
+    }
     return t;
+  }
+
+  static json::Value sprint(int number) {
+    json::Object o;
+    o.push_back("id", kFirstSprint + number);
+    o.push_back("name", fmt::format("Sprint {}", number + 1));
+    o.push_back("due_date", time_text(number * kSprintDays + kSprintDays - 1, 0).substr(0, 10));
+    return o;
   }
 
   json::Value lookups() {
@@ -439,6 +471,10 @@ class Generator {
     out.push_back("closed_status_ids", json::Array{5, 6});
     out.push_back("default_priority_id", 3);
     out.push_back("members", std::move(members));
+    json::Object sprints;
+    for (int number = 0; number < kSprints; ++number)
+      sprints.push_back(std::to_string(kFirstSprint + number), fmt::format("Sprint {}", number + 1));
+    out.push_back("sprints", std::move(sprints));
     return out;
   }
 

@@ -7,13 +7,17 @@
 // Polish and English with tables, lists, code blocks, links, phone numbers
 // and e-mail addresses, and people mentioned by first name, by full name, by
 // login and by surname in its Polish cases ("Kowalskiemu", "z Nowakiem");
-// status changes, hand-offs, the helpdesk flag and estimates. A team of P
+// status changes, hand-offs, the helpdesk flag and estimates; one project
+// (12) plans in two-week sprints with story points, the last sprint holding
+// the fetch day, 2025-12-12. A team of P
 // people (ids from 101), and K people in all named by the cache (ids from
 // 1001 for those outside the team): half of the others are users of the
 // server and members of the team's projects, the rest appear on tickets
 // only, as authors, commenters and now and then as holders. The signed-in
-// user is the first teammate. The first ten tickets stay open, each held by
-// a teammate, so that every tool has a ticket to propose on.
+// user is the first teammate. The first ten tickets (10000 to 10009) stay
+// open in project 12, each held by a teammate, so that every tool has a
+// ticket to propose on; the first one's subtasks list is fetched (10002 to
+// 10009).
 //
 // The default parameters are that team's world: 5,000 tickets with 20
 // journals, 50 teammates and 700 people, about 70 MB of `cache.json`. The

@@ -1,0 +1,46 @@
+// The tables of a text, cell by cell, for the masking of what sits under a
+// column's header: HTML tables (read as `clean_ticket_html` reads them) and
+// Markdown pipe tables (a header row, a delimiter row such as "| --- |", and
+// the rows after it up to a blank line or a line without "|").
+//
+// A cell tells where its content stands in the text, so a caller can replace
+// it there, and which columns it covers: HTML cells spanning columns or rows
+// are placed the way a browser places them. Nested HTML tables are tables of
+// their own. Pure and thread-safe; nothing fails.
+//
+//   markdown_tables("| Login | Hasło |\n|---|---|\n| jan | x |")
+//   // one table: row 0 "Login" (column 0), "Hasło" (column 1), both headers;
+//   // row 1 "jan", "x", and "x" stands at bytes [40, 41)
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sanitize {
+
+struct TableCell {
+  // The content's bytes in the text, without blanks at either end; empty for
+  // a cell whose content cannot be told apart in the text.
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::string text;  // the content's text (entities read in HTML), trimmed
+  std::size_t column = 0;
+  std::size_t columns = 1;
+  // A "<th>" cell; in Markdown, every cell of the first row.
+  bool header = false;
+};
+
+struct Table {
+  std::vector<std::vector<TableCell>> rows;
+};
+
+// The tables of an HTML fragment, in document order.
+[[nodiscard]] std::vector<Table> html_tables(std::string_view html);
+// The pipe tables of a Markdown text, outside fenced and indented code. Cells
+// are split at "|" that no backslash escapes; outer pipes are optional. A
+// table needs as many cells in its delimiter row as in its header row.
+[[nodiscard]] std::vector<Table> markdown_tables(std::string_view markdown);
+
+}  // namespace sanitize

@@ -84,7 +84,34 @@ bool is_fence(std::string_view line) {
   return rest.starts_with("```") || rest.starts_with("~~~");
 }
 
+// Whether a tag named `name` (lower case) opens or closes at `at`, "<" there.
+bool tag_at(std::string_view text, std::size_t at, std::string_view name) {
+  if (at + 1 + name.size() > text.size()) return false;
+  for (std::size_t k = 0; k < name.size(); ++k)
+    if ((text[at + 1 + k] | 0x20) != name[k]) return false;
+  if (at + 1 + name.size() == text.size()) return true;
+  const char after = text[at + 1 + name.size()];
+  return after == '>' || after == '/' || after == ' ' || after == '\t' || after == '\n' || after == '\r' ||
+         after == '\f';
+}
+
 }  // namespace
+
+std::vector<TableRange> html_table_ranges(std::string_view html) {
+  std::vector<TableRange> ranges;
+  std::size_t depth = 0;
+  for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+    if (tag_at(html, at, "table")) {
+      if (depth++ == 0) ranges.push_back({at, html.size()});
+    } else if (depth > 0 && tag_at(html, at, "/table")) {
+      if (--depth == 0) {
+        const std::size_t close = html.find('>', at);
+        ranges.back().end = close == std::string_view::npos ? html.size() : close + 1;
+      }
+    }
+  }
+  return ranges;
+}
 
 std::vector<Table> markdown_tables(std::string_view markdown) {
   std::vector<Table> tables;

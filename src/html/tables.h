@@ -38,6 +38,17 @@ struct Table {
 
 // The tables of an HTML fragment, in document order.
 [[nodiscard]] std::vector<Table> html_tables(std::string_view html);
+// Where the outermost tables of HTML markup stand, from "<table" to the end
+// of its matching "</table>" (or of the text), told by those tags alone
+// (any case, nested ones counted): a cheap look for the parts worth
+// parsing. Read alone, such a part gives the tables `html_tables` gives
+// of the whole markup, and more where the whole would not read as markup
+// (a table inside a comment or a script).
+struct TableRange {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+[[nodiscard]] std::vector<TableRange> html_table_ranges(std::string_view html);
 // The pipe tables of a Markdown text, outside fenced and indented code. Cells
 // are split at "|" that no backslash escapes; outer pipes are optional. A
 // table needs as many cells in its delimiter row as in its header row.

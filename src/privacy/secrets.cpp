@@ -930,6 +930,27 @@ bool has_cell_tag(std::string_view text, bool headers_only) {
   return false;
 }
 
+// The HTML tables of `text`, only the tables parsed: most of a long text
+// lies outside them. With `headed`, only tables with a header cell and a key
+// word somewhere.
+std::vector<sanitize::Table> parsed_tables(std::string_view text, bool headed) {
+  std::vector<sanitize::Table> tables;
+  for (const sanitize::TableRange range : sanitize::html_table_ranges(text)) {
+    const std::string_view part = text.substr(range.start, range.end - range.start);
+    if (headed && (!has_cell_tag(part, true) || !secret_patterns().keywords.is_match(part))) continue;
+    for (sanitize::Table& table : sanitize::html_tables(part)) {
+      for (auto& row : table.rows) {
+        for (sanitize::TableCell& cell : row) {
+          cell.start += range.start;
+          cell.end += range.start;
+        }
+      }
+      tables.push_back(std::move(table));
+    }
+  }
+  return tables;
+}
+
 }  // namespace
 
 std::vector<Replacement> column_secrets(std::span<const sanitize::Table> tables) {
@@ -968,7 +989,7 @@ std::optional<std::string> mask_table_columns(std::string_view text) {
   const bool markdown = text.find('|') != std::string_view::npos;
   if ((!html && !markdown) || !secret_patterns().keywords.is_match(text)) return std::nullopt;
   std::vector<sanitize::Table> tables;
-  if (html) tables = sanitize::html_tables(text);
+  if (html) tables = parsed_tables(text, true);
   if (markdown) std::ranges::move(sanitize::markdown_tables(text), std::back_inserter(tables));
   std::vector<Replacement> replacements = column_secrets(tables);
   if (replacements.empty()) return std::nullopt;
@@ -977,7 +998,7 @@ std::optional<std::string> mask_table_columns(std::string_view text) {
 
 std::optional<std::string> mask_cell_secrets(std::string_view html) {
   if (!has_cell_tag(html, false)) return std::nullopt;
-  const std::vector<sanitize::Table> tables = sanitize::html_tables(html);
+  const std::vector<sanitize::Table> tables = parsed_tables(html, false);
   std::vector<Replacement> found = column_secrets(tables);
   std::vector<rx::Span> cells;
   for (const sanitize::Table& table : tables)

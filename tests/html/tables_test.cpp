@@ -67,6 +67,26 @@ TEST(HtmlTables, ReadCellTextsWithEntitiesAndWithoutScripts) {
   EXPECT_EQ(tables[0].rows[0][1].text, "a&b");
 }
 
+TEST(HtmlTableRanges, FromTheOuterTableTagToItsEnd) {
+  struct Case {
+    std::string_view html;
+    std::vector<std::string_view> ranges;
+  };
+  const Case cases[] = {
+      {"<p>no table, <tablet> nor <th></p>", {}},
+      {"a<table><tr><td>x</td></tr></table>b<TABLE class=\"t\"></Table >c",
+       {"<table><tr><td>x</td></tr></table>", "<TABLE class=\"t\"></Table >"}},
+      {"<table><tr><td><table><tr><td>in</td></tr></table></td></tr></table>!",
+       {"<table><tr><td><table><tr><td>in</td></tr></table></td></tr></table>"}},
+      {"x<table><tr><td>open", {"<table><tr><td>open"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> found;
+    for (const TableRange r : html_table_ranges(c.html)) found.push_back(c.html.substr(r.start, r.end - r.start));
+    EXPECT_EQ(found, c.ranges) << c.html;
+  }
+}
+
 TEST(MarkdownTables, FindPipeTablesWithAndWithoutOuterPipes) {
   const LayoutCase cases[] = {
       {"| Login | Hasło |\n| --- | --- |\n| jan | s3cret |", "th:Login@0 th:Hasło@1 / jan@0 s3cret@1"},

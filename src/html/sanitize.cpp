@@ -1066,12 +1066,6 @@ std::size_t content_end(const GumboNode* node) {
   }
 }
 
-std::size_t span_attribute(const GumboNode* node, const char* name, std::size_t most) {
-  const std::string_view value = attribute_of(node, name);
-  const long n = value.empty() ? 1 : std::strtol(std::string(value).c_str(), nullptr, 10);
-  return n < 1 ? 1 : std::min(static_cast<std::size_t>(n), most);
-}
-
 TableCell read_cell(const GumboNode* node, std::string_view html) {
   TableCell cell;
   cell.header = is_tag(node, GUMBO_TAG_TH);
@@ -1080,7 +1074,7 @@ TableCell read_cell(const GumboNode* node, std::string_view html) {
       node,
       [&](const GumboNode* child) {
         if (is_text(child)) text.append(node_text(child));
-        return !is_tag(child, GUMBO_TAG_SCRIPT) && !is_tag(child, GUMBO_TAG_STYLE);
+        return !is_tag(child, GUMBO_TAG_SCRIPT) && !is_tag(child, GUMBO_TAG_STYLE) && !is_tag(child, GUMBO_TAG_TABLE);
       },
       [](const GumboNode*) {});
   cell.text = std::string(unicode::trim_white_space(text));
@@ -1115,37 +1109,32 @@ Table read_table(const GumboNode* table, std::string_view html) {
       if (is_tag(tr, GUMBO_TAG_TR)) rows.push_back(tr);
     }
   }
-  constexpr std::size_t kMostColumns = 1000;
-  constexpr std::size_t kMostRows = 65534;
   Table out;
-  std::vector<std::size_t> covered;  // per column, the rows a cell from above still covers
   for (const GumboNode* tr : rows) {
     std::vector<TableCell> row;
-    std::size_t column = 0;
     const GumboVector& list = tr->v.element.children;
     for (unsigned k = 0; k < list.length; ++k) {
       const auto* node = static_cast<const GumboNode*>(list.data[k]);
       if (!is_tag(node, GUMBO_TAG_TD) && !is_tag(node, GUMBO_TAG_TH)) continue;
-      while (column < covered.size() && covered[column] > 0) ++column;
       TableCell cell = read_cell(node, html);
-      cell.column = column;
-      cell.columns = span_attribute(node, "colspan", kMostColumns);
-      const std::size_t down = span_attribute(node, "rowspan", kMostRows);
-      if (covered.size() < column + cell.columns) covered.resize(column + cell.columns, 0);
-      for (std::size_t c = column; c < column + cell.columns; ++c) covered[c] = down;
-      column += cell.columns;
+      cell.columns = detail::span_value(attribute_of(node, "colspan"), detail::kMostColumns);
+      cell.rows = detail::span_value(attribute_of(node, "rowspan"), detail::kMostRows);
       row.push_back(std::move(cell));
     }
-    for (std::size_t& rows_left : covered)
-      if (rows_left > 0) --rows_left;
     out.rows.push_back(std::move(row));
   }
+  detail::place_cells(out);
   return out;
 }
 
 }  // namespace
 
 std::vector<Table> html_tables(std::string_view html) {
+  if (auto plain = detail::plain_tables(html)) return *std::move(plain);
+  return detail::parsed_tables(html);
+}
+
+std::vector<Table> detail::parsed_tables(std::string_view html) {
   std::vector<Table> tables;
   Fragment fragment(html);
   walk(

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,22 @@ struct TableCell {
   // a cell whose content cannot be told apart in the text.
   std::size_t start = 0;
   std::size_t end = 0;
-  std::string text;  // the content's text (entities read in HTML), trimmed
+  // The content's text (entities read in HTML), trimmed, without the text
+  // of tables nested in it: those are tables of their own.
+  std::string text;
   std::size_t column = 0;
   std::size_t columns = 1;
+  std::size_t rows = 1;  // the rows it covers, from its own
   // A "<th>" cell; in Markdown, every cell of the first row.
   bool header = false;
+
+  friend bool operator==(const TableCell&, const TableCell&) = default;
 };
 
 struct Table {
   std::vector<std::vector<TableCell>> rows;
+
+  friend bool operator==(const Table&, const Table&) = default;
 };
 
 // The tables of an HTML fragment, in document order.
@@ -55,3 +63,24 @@ struct TableRange {
 [[nodiscard]] std::vector<Table> markdown_tables(std::string_view markdown);
 
 }  // namespace sanitize
+
+namespace sanitize::detail {
+
+// Gives each cell its first column: cells that span rows from above push the
+// cells of later rows to the right, as a browser places them.
+void place_cells(Table& table);
+// A colspan (at most 1000) or rowspan (at most 65534) value as the parser
+// reads it: 1 when absent, unreadable or below 1.
+constexpr std::size_t kMostColumns = 1000;
+constexpr std::size_t kMostRows = 65534;
+[[nodiscard]] std::size_t span_value(std::string_view value, std::size_t most);
+// `html_tables` of simple markup read without building a tree: tags of a
+// short list in lower case, closed in the order opened, attributes written
+// name="value" without "<", ">" or "&" in a value, table parts only where a
+// table has them, and text with no byte or reference the parser would
+// change. Nothing for anything else.
+[[nodiscard]] std::optional<std::vector<Table>> plain_tables(std::string_view html);
+// `html_tables` through the parser, whatever the markup.
+[[nodiscard]] std::vector<Table> parsed_tables(std::string_view html);
+
+}  // namespace sanitize::detail

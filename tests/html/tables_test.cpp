@@ -53,6 +53,7 @@ TEST(HtmlTables, PlaceEachCellWhereItsContentStands) {
       {"<table><tr><td>&lt;x&gt;</td><td></td></tr></table>", "&lt;x&gt;@0 @1"},
       {"<table><tr><td>out<table><tr><td>in</td></tr></table></td></tr></table>",
        "out<table><tr><td>in</td></tr></table>@0 || in@0"},
+      {"<table><tr><td>out<td>x</table>", "out@0 x@1"},
   };
   for (const LayoutCase& c : cases) EXPECT_EQ(layout(c.text, html_tables(c.text)), c.expected) << c.text;
 }
@@ -65,6 +66,67 @@ TEST(HtmlTables, ReadCellTextsWithEntitiesAndWithoutScripts) {
   ASSERT_EQ(tables[0].rows[0].size(), 2u);
   EXPECT_EQ(tables[0].rows[0][0].text, "Hasło");
   EXPECT_EQ(tables[0].rows[0][1].text, "a&b");
+}
+
+// Every fact of every cell, to compare two readings.
+std::string facts(const std::vector<Table>& tables) {
+  std::string out;
+  for (const Table& table : tables) {
+    out += "table\n";
+    for (const auto& row : table.rows) {
+      out += " row\n";
+      for (const TableCell& c : row)
+        out += "  " + std::to_string(c.start) + "-" + std::to_string(c.end) + " [" + c.text + "] " +
+               std::to_string(c.column) + "+" + std::to_string(c.columns) + "x" + std::to_string(c.rows) +
+               (c.header ? " th\n" : "\n");
+    }
+  }
+  return out;
+}
+
+// Where the reading without the parser answers, it must equal the parser's.
+TEST(HtmlTables, TheReadingWithoutTheParserAgreesOrRefuses) {
+  struct Case {
+    std::string_view html;
+    bool plain;  // the reading without the parser answers
+  };
+  const Case cases[] = {
+      {"", true},
+      {"<p>text only &amp; more</p>", true},
+      {"<table><tbody><tr><th>Login</th><th>Hasło</th></tr><tr><td>admin</td><td> s3cret </td></tr></tbody></table>",
+       true},
+      {"<table>\n <tr>\n  <td colspan=\"2\" rowspan=\"0\">a &lt;b&gt;&nbsp;</td><td rowspan=\"2\">c</td>\n </tr>"
+       "<tr><td><b>d</b><br>e</td></tr><tr><td colspan=\"x\" colspan=\"3\">f</td></tr></table>",
+       true},
+      {"<div><table><tr><td>out<table> <tr><td>in</td></tr> </table>more</td></tr></table></div><p>after</p>", true},
+      {"<p>a<img alt=\"x\" src=\"/a.png\"/></p><table><thead><tr><th><span class=\"k\">Token:</span></th></tr></thead>"
+       "<tbody><tr><td><a href=\"/x\" rel=\"noopener noreferrer\">abc</a></td></tr></tbody></table>",
+       true},
+      {"<table><tr><td>a</td></tr><tr></tr></table>", true},
+      // Markup the parser reads in its own way.
+      {"<table><tr><td>a<td>b</table>", false},
+      {"<TABLE><TR><TD>a</TD></TR></TABLE>", false},
+      {"<table>x<tr><td>a</td></tr></table>", false},
+      {"<table><td>a</td></table>", false},
+      {"<p><table><tr><td>a</td></tr></table></p>", false},
+      {"<table><tr><td><pre>\nx</pre></td></tr></table>", false},
+      {"<table><tr><td>a &copy; b</td></tr></table>", false},
+      {"<table><tr><td>a\rb</td></tr></table>", false},
+      {"<!-- <table><tr><td>a</td></tr></table> -->", false},
+      {"<table><tr><td title='x'>a</td></tr></table>", false},
+      {"<table><tr><td title=\"a>b\">a</td></tr></table>", false},
+      {"<table><tr><td><b>a</td></b></tr></table>", false},
+      {"<table><tr><td>a</td></tr>", false},
+      {"<table><tr><td>a</td></tr></table></td>", false},
+      {"<script>x</script>", false},
+  };
+  for (const Case& c : cases) {
+    const auto plain = detail::plain_tables(c.html);
+    EXPECT_EQ(plain.has_value(), c.plain) << c.html;
+    if (plain) {
+      EXPECT_EQ(facts(*plain), facts(detail::parsed_tables(c.html))) << c.html;
+    }
+  }
 }
 
 TEST(HtmlTableRanges, FromTheOuterTableTagToItsEnd) {

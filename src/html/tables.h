@@ -10,7 +10,7 @@
 //
 //   markdown_tables("| Login | Hasło |\n|---|---|\n| jan | x |")
 //   // one table: row 0 "Login" (column 0), "Hasło" (column 1), both headers;
-//   // row 1 "jan", "x", and "x" stands at bytes [40, 41)
+//   // row 1 "jan", "x", and "x" stands at bytes [37, 38)
 #pragma once
 
 #include <cstddef>

@@ -442,7 +442,9 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
         label == kSecret && v.size() <= 8 && std::ranges::all_of(v, [](char c) { return c >= '0' && c <= '9'; });
     if (!v.empty() && v.find("://") == std::string_view::npos && !short_number)
       out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
-    pos = m->end();
+    // The value may itself be the key of the next pair ("Hasło | hasło: x",
+    // "password: token=x"): the search goes on where the value begins.
+    pos = raw_value.start;
   }
 }
 

@@ -54,6 +54,8 @@ constexpr std::string_view kSecrets[] = {
 
 // Planted as "hasło: <value>", so only the value must go.
 constexpr std::string_view kPassword = "Zaq12wsx!";
+// Planted under a column header; its own value, since a code fence may keep it.
+constexpr std::string_view kColumnPassword = "Cde34rfv!";
 
 // IBANs with and without blanks. A short word after one whose groups are all
 // full ("... 2874 PLN") is taken by the number's optional last group, and the
@@ -135,8 +137,8 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   plants.push_back({"<table><tr><td>Password</td><td>" + std::string(kPassword) + "</td></tr></table>",
                     std::string(kPassword)});
   plants.push_back({"|Hasło:|" + std::string(kPassword) + "|", std::string(kPassword)});
-  plants.push_back({"\n\n| Login | Hasło |\n|---|---|\n| admin | " + std::string(kPassword) + " |\n\n",
-                    std::string(kPassword), true});
+  plants.push_back({"\n\n| Login | Hasło |\n|---|---|\n| admin | " + std::string(kColumnPassword) + " |\n\n",
+                    std::string(kColumnPassword), true});
   for (const Account& a : kAccounts) plants.push_back({std::string(a.text), std::string(a.number)});
   return plants;
 }

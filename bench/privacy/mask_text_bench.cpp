@@ -83,13 +83,16 @@ BENCHMARK(BM_MaskText)->ArgName("kb")->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)-
 
 // The same text with a table of credentials under column headers after
 // every fourth line, as HTML (range 1 = 0) or as Markdown (1): the tables
-// are read, and their secret columns masked, before the rest.
-std::string table_text(std::size_t bytes, const mask::MaskState& team, bool markdown) {
+// are read, and their secret columns masked, before the rest. The baseline
+// (range 2 = 1) is the same text with the passwords already masked: the
+// rest of the masking then does the same work.
+std::string table_text(std::size_t bytes, const mask::MaskState& team, bool markdown, bool masked) {
   const std::string prose = ticket_text(bytes, team);
+  const std::string password = masked ? "[password]" : "Zaq12wsx!";
   std::string table = markdown ? "| Login | Hasło | Środowisko |\n|---|---|---|\n"
                                : "<table><tr><th>Login</th><th>Hasło</th><th>Środowisko</th></tr>";
   for (int row = 0; row < 5; ++row)
-    table += markdown ? "| admin | Zaq12wsx! | prod |\n" : "<tr><td>admin</td><td>Zaq12wsx!</td><td>prod</td></tr>";
+    table += markdown ? "| admin | " + password + " | prod |\n" : "<tr><td>admin</td><td>" + password + "</td><td>prod</td></tr>";
   table += markdown ? "\n" : "</table>\n";
   std::string text;
   std::size_t lines = 0;
@@ -105,14 +108,17 @@ std::string table_text(std::size_t bytes, const mask::MaskState& team, bool mark
 
 void BM_MaskTables(benchmark::State& state) {
   mask::MaskState mask_state = make_state(50);
-  const std::string text = table_text(static_cast<std::size_t>(state.range(0)) << 10, mask_state, state.range(1) != 0);
+  const std::string text =
+      table_text(static_cast<std::size_t>(state.range(0)) << 10, mask_state, state.range(1) != 0, state.range(2) != 0);
   for (auto _ : state) {
     std::string out = mask::mask_text_own_table(mask_state, text);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_MaskTables)->ArgNames({"kb", "markdown"})->Args({256, 0})->Args({256, 1})->Args({1024, 0})->Args({1024, 1})
+BENCHMARK(BM_MaskTables)
+    ->ArgNames({"kb", "markdown", "masked"})
+    ->ArgsProduct({{256, 1024}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The baseline: the secret and personal-number masking alone.

@@ -175,6 +175,11 @@ std::optional<std::vector<Table>> detail::plain_tables(std::string_view html) {
       // Text: in a table, a section or a row only blanks may stand.
       const std::size_t start = at;
       while (at < html.size() && html[at] != '<') {
+        const auto byte = static_cast<unsigned char>(html[at]);
+        if (byte >= 0x20 && byte < 0x7F && byte != '&') {
+          ++at;
+          continue;
+        }
         std::size_t next = at;
         if (!plain_character(unicode::next(html, next))) return std::nullopt;
         if (html[at] == '&') {

@@ -81,6 +81,46 @@ void BM_MaskText(benchmark::State& state) {
 }
 BENCHMARK(BM_MaskText)->ArgName("kb")->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 
+// The same text with a table of credentials under column headers after
+// every fourth line, as HTML (range 1 = 0) or as Markdown (1): the tables
+// are read, and their secret columns masked, before the rest. The baseline
+// (range 2 = 1) is the same text with the passwords already masked: the
+// rest of the masking then does the same work.
+std::string table_text(std::size_t bytes, const mask::MaskState& team, bool markdown, bool masked) {
+  const std::string prose = ticket_text(bytes, team);
+  const std::string password = masked ? "[password]" : "Zaq12wsx!";
+  std::string table = markdown ? "| Login | Hasło | Środowisko |\n|---|---|---|\n"
+                               : "<table><tr><th>Login</th><th>Hasło</th><th>Środowisko</th></tr>";
+  for (int row = 0; row < 5; ++row)
+    table += markdown ? "| admin | " + password + " | prod |\n" : "<tr><td>admin</td><td>" + password + "</td><td>prod</td></tr>";
+  table += markdown ? "\n" : "</table>\n";
+  std::string text;
+  std::size_t lines = 0;
+  for (std::size_t from = 0; from < prose.size();) {
+    std::size_t feed = prose.find('\n', from);
+    feed = feed == std::string::npos ? prose.size() : feed + 1;
+    text.append(prose, from, feed - from);
+    if (++lines % 4 == 0) text += table;
+    from = feed;
+  }
+  return text;
+}
+
+void BM_MaskTables(benchmark::State& state) {
+  mask::MaskState mask_state = make_state(50);
+  const std::string text =
+      table_text(static_cast<std::size_t>(state.range(0)) << 10, mask_state, state.range(1) != 0, state.range(2) != 0);
+  for (auto _ : state) {
+    std::string out = mask::mask_text_own_table(mask_state, text);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_MaskTables)
+    ->ArgNames({"kb", "markdown", "masked"})
+    ->ArgsProduct({{256, 1024}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // The baseline: the secret and personal-number masking alone.
 void BM_SecretsOnly(benchmark::State& state) {
   mask::MaskState mask_state = make_state(50);

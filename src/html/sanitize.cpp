@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "html/sanitize_plain.h"
+#include "html/tables.h"
 #include "html/url.h"
 #include "text/unicode.h"
 
@@ -1046,7 +1047,105 @@ class MarkdownWriter {
   int in_cell_ = 0;
 };
 
+// --- Tables ---------------------------------------------------------------
+
+bool is_tag(const GumboNode* node, GumboTag tag) {
+  return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
+}
+
+// Where the source of an element's content ends: at its end tag, or, when
+// the parser closed it, where the source of its last descendant ends.
+std::size_t content_end(const GumboNode* node) {
+  for (;;) {
+    if (is_text(node)) return node->v.text.start_pos.offset + node->v.text.original_text.length;
+    const GumboElement& element = node->v.element;
+    if (element.original_end_tag.length > 0) return element.end_pos.offset;
+    if (element.children.length == 0) return element.start_pos.offset + element.original_tag.length;
+    node = static_cast<const GumboNode*>(element.children.data[element.children.length - 1]);
+    if (node->type != GUMBO_NODE_ELEMENT && !is_text(node)) return element.start_pos.offset + element.original_tag.length;
+  }
+}
+
+TableCell read_cell(const GumboNode* node, std::string_view html) {
+  TableCell cell;
+  cell.header = is_tag(node, GUMBO_TAG_TH);
+  std::string text;
+  walk(
+      node,
+      [&](const GumboNode* child) {
+        if (is_text(child)) text.append(node_text(child));
+        return !is_tag(child, GUMBO_TAG_SCRIPT) && !is_tag(child, GUMBO_TAG_STYLE) && !is_tag(child, GUMBO_TAG_TABLE);
+      },
+      [](const GumboNode*) {});
+  cell.text = std::string(unicode::trim_white_space(text));
+  const GumboElement& element = node->v.element;
+  if (element.original_tag.length == 0) return cell;
+  std::size_t start = element.start_pos.offset + element.original_tag.length;
+  std::size_t end = std::min(content_end(node), html.size());
+  while (start < end && is_html_space(html[start])) ++start;
+  while (end > start && is_html_space(html[end - 1])) --end;
+  if (start < end) {
+    cell.start = start;
+    cell.end = end;
+  }
+  return cell;
+}
+
+// The rows of a table element, each cell placed in the columns a browser
+// gives it: cells spanning rows from above push the cells of later rows to
+// the right.
+Table read_table(const GumboNode* table, std::string_view html) {
+  std::vector<const GumboNode*> rows;
+  const GumboVector& sections = table->v.element.children;
+  for (unsigned k = 0; k < sections.length; ++k) {
+    const auto* section = static_cast<const GumboNode*>(sections.data[k]);
+    if (is_tag(section, GUMBO_TAG_TR)) rows.push_back(section);
+    if (!is_tag(section, GUMBO_TAG_THEAD) && !is_tag(section, GUMBO_TAG_TBODY) &&
+        !is_tag(section, GUMBO_TAG_TFOOT))
+      continue;
+    const GumboVector& list = section->v.element.children;
+    for (unsigned r = 0; r < list.length; ++r) {
+      const auto* tr = static_cast<const GumboNode*>(list.data[r]);
+      if (is_tag(tr, GUMBO_TAG_TR)) rows.push_back(tr);
+    }
+  }
+  Table out;
+  for (const GumboNode* tr : rows) {
+    std::vector<TableCell> row;
+    const GumboVector& list = tr->v.element.children;
+    for (unsigned k = 0; k < list.length; ++k) {
+      const auto* node = static_cast<const GumboNode*>(list.data[k]);
+      if (!is_tag(node, GUMBO_TAG_TD) && !is_tag(node, GUMBO_TAG_TH)) continue;
+      TableCell cell = read_cell(node, html);
+      cell.columns = detail::span_value(attribute_of(node, "colspan"), detail::kMostColumns);
+      cell.rows = detail::span_value(attribute_of(node, "rowspan"), detail::kMostRows);
+      row.push_back(std::move(cell));
+    }
+    out.rows.push_back(std::move(row));
+  }
+  detail::place_cells(out);
+  return out;
+}
+
 }  // namespace
+
+std::vector<Table> html_tables(std::string_view html) {
+  if (auto plain = detail::plain_tables(html)) return *std::move(plain);
+  return detail::parsed_tables(html);
+}
+
+std::vector<Table> detail::parsed_tables(std::string_view html) {
+  std::vector<Table> tables;
+  Fragment fragment(html);
+  walk(
+      fragment.root(),
+      [&](const GumboNode* node) {
+        if (is_tag(node, GUMBO_TAG_TABLE)) tables.push_back(read_table(node, html));
+        return true;
+      },
+      [](const GumboNode*) {});
+  return tables;
+}
 
 std::string clean_ticket_html(std::string_view html, std::string_view base_url) {
   std::string base_text(base_url);

@@ -47,7 +47,9 @@ bool keep_marker_closure(std::string_view text) {
 }
 
 std::string mask_excerpt(mask::MaskState& state, std::string_view html) {
-  std::string plain = attachments::decode_text_entities(sanitize::html_to_text(html));
+  // The text runs table cells together: their secrets go first.
+  const std::optional<std::string> cells = secrets::mask_cell_secrets(html);
+  std::string plain = attachments::decode_text_entities(sanitize::html_to_text(cells ? *cells : html));
   std::string masked = mask::mask_text_own_table(state, one_line(plain));
   if (unicode::char_count(masked) <= kExcerptChars) return masked;
 

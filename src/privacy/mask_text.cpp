@@ -325,7 +325,11 @@ std::string mask_text(MaskState& state, std::string_view text, secrets::Placehol
   } else if (!unicode::is_valid_utf8(text)) {
     owned = unicode::to_utf8(unicode::to_chars(text));
   }
-  const std::string_view normalised = state.masking() || !owned.empty() ? std::string_view(owned) : text;
+  std::string_view normalised = state.masking() || !owned.empty() ? std::string_view(owned) : text;
+  // A value under a credential's column header has no key word before it
+  // on its line: no rule below would find it.
+  const std::optional<std::string> columns = secrets::mask_table_columns(normalised);
+  if (columns) normalised = *columns;
   LineFlags flags(normalised);
   std::string out;
   out.reserve(normalised.size() + normalised.size() / 8);

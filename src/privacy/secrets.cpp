@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -254,6 +255,9 @@ std::vector<SecretRule> build_rule_table() {
   return t;
 }
 
+// A Markdown row puts "|" between a key's cell and its value's cell
+// ("| Hasło: | x |"), where HTML puts tags, which the decoration takes: one
+// "|" may stand before the value.
 std::string key_value_pattern(bool link_mode) {
   const std::string password_key =
       R"((?:[A-Za-z0-9_.\-]*(?:password|passwd|pwd|hasło|haslo)[A-Za-z0-9_.\-]*|(?:[A-Za-z0-9_.\-]*[_.\-]|\b)pass\b))";
@@ -266,7 +270,7 @@ std::string key_value_pattern(bool link_mode) {
   const std::string plain = link_mode ? with_ws(R"([^{WS}<>"'`\[=:&][^{WS}<>"'`&]*)")
                                       : with_ws(R"([^{WS}<>"'`\[=:][^{WS}<>"'`]*)");
   return fmt::format(
-      R"((?i)(?:(?P<p>{pk})(?:(?:[ \t]+{w}){{1,5}}{d}:|[ \t]*{cell})|(?P<k>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?{d}(?::=|=>|:|=)){d}\[?(?P<v>{q}|{plain}))",
+      R"((?i)(?:(?P<p>{pk})(?:(?:[ \t]+{w}){{1,5}}{d}:|[ \t]*{cell})|(?P<k>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?{d}(?::=|=>|:|=)){d}(?:\|{d})?\[?(?P<v>{q}|{plain}))",
       fmt::arg("pk", password_key), fmt::arg("sk", secret_key), fmt::arg("w", word), fmt::arg("d", decoration),
       fmt::arg("cell", cell), fmt::arg("q", quoted), fmt::arg("plain", plain));
 }
@@ -295,6 +299,7 @@ SecretPatterns build_patterns() {
       .key_value_text = rx::Regex(kv_text),
       .key_value_link = rx::Regex(key_value_pattern(true)),
       .keywords = rx::Regex(kKeywords),
+      .header_word = rx::Regex(fmt::format("(?i)^(?:{})$", kKeywords.substr(4))),
       .encoded_run = rx::Regex(R"([A-Za-z0-9+/_\-]{20,}={0,2})"),
       .url_with_path = rx::Regex(with_ws(R"([A-Za-z][A-Za-z0-9+.\-]*://[^{WS}"'<>]*)")),
       .url_scheme = rx::Regex(kUrlScheme),
@@ -437,7 +442,9 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
         label == kSecret && v.size() <= 8 && std::ranges::all_of(v, [](char c) { return c >= '0' && c <= '9'; });
     if (!v.empty() && v.find("://") == std::string_view::npos && !short_number)
       out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
-    pos = m->end();
+    // The value may itself be the key of the next pair ("Hasło | hasło: x",
+    // "password: token=x"): the search goes on where the value begins.
+    pos = raw_value.start;
   }
 }
 
@@ -807,8 +814,12 @@ void sort_by_start(std::vector<NumberCandidate>& candidates) {
   std::ranges::stable_sort(candidates, [](const NumberCandidate& a, const NumberCandidate& b) { return a.start < b.start; });
 }
 
-std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& placeholders, bool link_mode,
-                                      bool keyword_before, bool keyword_after) {
+namespace {
+
+// Every span the rules find, markers already in the text included, filtered
+// and sorted: at one start the lower order first.
+std::vector<SecretMatch> find_secret_matches(std::string_view text, bool link_mode, bool keyword_before,
+                                             bool keyword_after) {
   const SecretPatterns& patterns = secret_patterns();
   const std::vector<Chunk> chunks = scan_chunks(text, patterns.combined);
   std::vector<bool> present(patterns.combined.size(), false);
@@ -840,16 +851,188 @@ std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& p
     }
   }
   sort_secret_matches(matches);
+  return matches;
+}
 
-  std::vector<Replacement> out;
+// Takes the sorted matches in order, each from where the last one taken ends:
+// a match that runs past the one taken keeps its tail masked, since nothing
+// of a secret may stay visible; one that ends inside it goes.
+template <class Take>
+void take_in_order(std::vector<SecretMatch>& matches, Take&& take) {
   std::size_t taken_end = 0;
+  bool taken = false;
   for (SecretMatch& m : matches) {
-    if (!out.empty() && m.start < taken_end) {
-      // A match that runs past the one taken keeps its tail masked: nothing
-      // of a secret may stay visible.
+    if (taken && m.start < taken_end) {
       if (m.end <= taken_end) continue;
       m.start = taken_end;
     }
+    take(m);
+    taken = true;
+    taken_end = m.end;
+  }
+}
+
+// Sorted, and of overlapping ones the first (at one start, the longest).
+std::vector<Replacement> disjoint(std::vector<Replacement> replacements) {
+  std::ranges::stable_sort(replacements, [](const Replacement& a, const Replacement& b) {
+    return a.start != b.start ? a.start < b.start : a.end > b.end;
+  });
+  std::vector<Replacement> out;
+  for (Replacement& r : replacements)
+    if (out.empty() || r.start >= out.back().end) out.push_back(std::move(r));
+  return out;
+}
+
+std::string_view strip_emphasis(std::string_view text) {
+  for (;;) {
+    const std::string_view trimmed = unicode::trim_white_space(text);
+    std::size_t from = 0;
+    std::size_t to = trimmed.size();
+    while (from < to && (trimmed[from] == '*' || trimmed[from] == '_' || trimmed[from] == '`')) ++from;
+    while (to > from && (trimmed[to - 1] == '*' || trimmed[to - 1] == '_' || trimmed[to - 1] == '`')) --to;
+    if (from == 0 && to == trimmed.size()) return trimmed;
+    text = trimmed.substr(from, to - from);
+  }
+}
+
+// The label of a header cell that names a credential, by the key-value
+// rule's own choice; none for any other header.
+std::optional<std::string_view> header_label(std::string_view cell, const SecretPatterns& patterns) {
+  std::string_view word = strip_emphasis(cell);
+  if (word.ends_with(':')) word = strip_emphasis(word.substr(0, word.size() - 1));
+  if (!patterns.header_word.is_match(word)) return std::nullopt;
+  const std::string lower = unicode::to_lower(word);
+  for (std::string_view part : {"pass", "pwd", "hasło", "haslo"})
+    if (lower.find(part) != std::string::npos) return kPassword;
+  return kSecret;
+}
+
+bool column_value_masked(std::string_view value, std::string_view label, const SecretPatterns& patterns) {
+  if (value.empty() || value.find("://") != std::string_view::npos) return false;
+  if (label == kSecret && value.size() <= 8 && std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const auto marker = patterns.marker.find(value);
+  return !(marker && marker->start() == 0 && marker->end() == value.size());
+}
+
+bool is_header_row(const std::vector<sanitize::TableCell>& row) {
+  return !row.empty() && std::ranges::all_of(row, &sanitize::TableCell::header);
+}
+
+// "<th" or "<td" (any case) as a whole tag name.
+bool has_cell_tag(std::string_view text, bool headers_only) {
+  for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    if (at + 3 >= text.size() || (text[at + 1] | 0x20) != 't') continue;
+    const char second = static_cast<char>(text[at + 2] | 0x20);
+    if (second != 'h' && (headers_only || second != 'd')) continue;
+    const char after = text[at + 3];
+    if (after == '>' || after == '/' || after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '\f')
+      return true;
+  }
+  return false;
+}
+
+// The HTML tables of `text`, only the tables parsed: most of a long text
+// lies outside them. With `headed`, only tables with a header cell and a key
+// word somewhere.
+std::vector<sanitize::Table> parsed_tables(std::string_view text, bool headed) {
+  std::vector<sanitize::Table> tables;
+  for (const sanitize::TableRange range : sanitize::html_table_ranges(text)) {
+    const std::string_view part = text.substr(range.start, range.end - range.start);
+    if (headed && (!has_cell_tag(part, true) || !secret_patterns().keywords.is_match(part))) continue;
+    for (sanitize::Table& table : sanitize::html_tables(part)) {
+      for (auto& row : table.rows) {
+        for (sanitize::TableCell& cell : row) {
+          cell.start += range.start;
+          cell.end += range.start;
+        }
+      }
+      tables.push_back(std::move(table));
+    }
+  }
+  return tables;
+}
+
+}  // namespace
+
+std::vector<Replacement> column_secrets(std::span<const sanitize::Table> tables) {
+  const SecretPatterns& patterns = secret_patterns();
+  struct Column {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::string_view label;
+  };
+  std::vector<Replacement> out;
+  for (const sanitize::Table& table : tables) {
+    std::vector<Column> columns;  // of the last header row, ascending and disjoint
+    for (const std::vector<sanitize::TableCell>& row : table.rows) {
+      if (is_header_row(row)) {
+        columns.clear();
+        for (const sanitize::TableCell& head : row)
+          if (const auto label = header_label(head.text, patterns))
+            columns.push_back({head.column, head.column + head.columns, *label});
+        continue;
+      }
+      if (columns.empty()) continue;
+      for (const sanitize::TableCell& cell : row) {
+        if (cell.header || cell.start >= cell.end) continue;
+        const auto column = std::ranges::partition_point(columns, [&](const Column& c) { return c.end <= cell.column; });
+        if (column == columns.end() || column->first >= cell.column + cell.columns) continue;
+        if (column_value_masked(cell.text, column->label, patterns))
+          out.push_back({std::string(column->label), cell.start, cell.end});
+      }
+    }
+  }
+  return disjoint(std::move(out));
+}
+
+std::optional<std::string> mask_table_columns(std::string_view text) {
+  const bool html = has_cell_tag(text, true);
+  const bool markdown = text.find('|') != std::string_view::npos;
+  if ((!html && !markdown) || !secret_patterns().keywords.is_match(text)) return std::nullopt;
+  std::vector<sanitize::Table> tables;
+  if (html) tables = parsed_tables(text, true);
+  if (markdown) std::ranges::move(sanitize::markdown_tables(text), std::back_inserter(tables));
+  std::vector<Replacement> replacements = column_secrets(tables);
+  if (replacements.empty()) return std::nullopt;
+  return apply_replacements(text, replacements);
+}
+
+std::optional<std::string> mask_cell_secrets(std::string_view html) {
+  if (!has_cell_tag(html, false)) return std::nullopt;
+  const std::vector<sanitize::Table> tables = parsed_tables(html, false);
+  std::vector<Replacement> found = column_secrets(tables);
+  std::vector<rx::Span> cells;
+  for (const sanitize::Table& table : tables)
+    for (const auto& row : table.rows)
+      for (const sanitize::TableCell& cell : row)
+        if (cell.start < cell.end) cells.push_back({cell.start, cell.end});
+  // Cells of nested tables lie inside the cells around them: their union.
+  std::ranges::sort(cells, {}, &rx::Span::start);
+  std::vector<rx::Span> inside;
+  for (const rx::Span& cell : cells) {
+    if (!inside.empty() && cell.start <= inside.back().end) {
+      inside.back().end = std::max(inside.back().end, cell.end);
+    } else {
+      inside.push_back(cell);
+    }
+  }
+  std::vector<SecretMatch> matches = find_secret_matches(html, false, false, false);
+  take_in_order(matches, [&](const SecretMatch& m) {
+    if (m.label.empty()) return;
+    const auto cell = std::ranges::partition_point(inside, [&](const rx::Span& s) { return s.end <= m.start; });
+    if (cell != inside.end() && cell->start <= m.start && m.end <= cell->end)
+      found.push_back({std::string(m.label), m.start, m.end});
+  });
+  if (found.empty()) return std::nullopt;
+  return apply_replacements(html, disjoint(std::move(found)));
+}
+
+std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& placeholders, bool link_mode,
+                                      bool keyword_before, bool keyword_after) {
+  std::vector<SecretMatch> matches = find_secret_matches(text, link_mode, keyword_before, keyword_after);
+  std::vector<Replacement> out;
+  take_in_order(matches, [&](const SecretMatch& m) {
     std::string replacement;
     if (!m.label.empty()) {
       replacement = std::string(m.label);
@@ -859,8 +1042,7 @@ std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& p
       replacement = placeholder_for(placeholders, m.kind, text.substr(m.start, m.end - m.start));
     }
     out.push_back({std::move(replacement), m.start, m.end});
-    taken_end = m.end;
-  }
+  });
   return out;
 }
 

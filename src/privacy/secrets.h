@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "html/tables.h"
 #include "text/regex.h"
 
 namespace secrets {
@@ -140,6 +141,7 @@ struct SecretPatterns {
   rx::Regex key_value_text;
   rx::Regex key_value_link;
   rx::Regex keywords;
+  rx::Regex header_word;  // a whole header cell that is one of the key words
   rx::Regex encoded_run;
   rx::Regex url_with_path;
   rx::Regex url_scheme;
@@ -164,6 +166,27 @@ struct SecretPatterns {
 // `mask_secrets` in text mode with the replacements applied.
 [[nodiscard]] std::string mask_secrets_in(std::string_view text, PlaceholderTable& placeholders,
                                           bool keyword_before, bool keyword_after);
+
+// Table cells that hold a secret by their place alone, with no key word
+// before them in reading order: in a table whose header cell ("<th>" in a
+// row of them, or a cell of a Markdown table's first row) is a credential's
+// key word ("Hasło", "Password", "Token", "API key", ...; blanks, "**" and a
+// colon around it allowed), each cell of that column below it, up to the
+// next header row, becomes the key word's label ("[password]", "[secret]").
+// What the key-value rule leaves after a key word stays: empty cells, cells
+// with a link, cells of at most eight digits under a "[secret]" word.
+[[nodiscard]] std::vector<Replacement> column_secrets(std::span<const sanitize::Table> tables);
+// `text` with the column secrets of its HTML and Markdown tables replaced;
+// none when it has none.
+[[nodiscard]] std::optional<std::string> mask_table_columns(std::string_view text);
+// The HTML with the secrets of its table cells replaced by their labels,
+// for a caller about to take its text: `html_to_text` runs the cells
+// together, so a key in one cell no longer shows where its value in the next
+// begins. Replaced are the column secrets and every labelled secret that the
+// masking of the HTML itself finds inside a cell; personal numbers stay, for
+// the masking of the text to number them. None when there is no such secret.
+[[nodiscard]] std::optional<std::string> mask_cell_secrets(std::string_view html);
+
 // Only nine-digit telephone numbers and valid NIP numbers, for proposal texts
 // that must keep everything else as written.
 [[nodiscard]] std::string mask_personal_numbers(std::string_view text, PlaceholderTable& placeholders);

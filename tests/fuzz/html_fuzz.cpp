@@ -14,6 +14,7 @@
 #include "check.h"
 #include "html/sanitize.h"
 #include "html/sanitize_plain.h"
+#include "html/tables.h"
 #include "text/unicode.h"
 
 namespace {
@@ -160,6 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto plain = sanitize::plain::text(html)) FUZZ_CHECK(*plain == sanitize::detail::parsed_text(html));
   if (const auto plain = sanitize::plain::line_text(html))
     FUZZ_CHECK(*plain == sanitize::detail::parsed_line_text(html));
+  for (const std::string_view markup : {html, std::string_view(cleaned)}) {
+    if (const auto plain = sanitize::detail::plain_tables(markup))
+      FUZZ_CHECK(*plain == sanitize::detail::parsed_tables(markup));
+  }
   const std::vector<std::string> logins = {"jan.kowalski", "k", "\xC5\x82ukasz", "jan", "i"};
   for (const std::string_view form : {std::string_view(html), std::string_view(text), std::string_view(lines)}) {
     const std::vector<bool> mentioned = sanitize::mentioned_logins(form, logins);

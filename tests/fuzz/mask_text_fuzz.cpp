@@ -11,6 +11,11 @@
 //
 // A piece that holds a planted value itself is left alone: there the value
 // may rightly stay, glued to letters around it ("xKowalski").
+//
+// Passwords are planted in tables too: in the cell after their key word (as
+// HTML and as Markdown rows), and under a "Hasło" column header of a Markdown
+// table set apart by blank lines, which a code fence anywhere in the text
+// may turn into code; there it may stay.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -49,6 +54,8 @@ constexpr std::string_view kSecrets[] = {
 
 // Planted as "hasło: <value>", so only the value must go.
 constexpr std::string_view kPassword = "Zaq12wsx!";
+// Planted under a column header; its own value, since a code fence may keep it.
+constexpr std::string_view kColumnPassword = "Cde34rfv!";
 
 // IBANs with and without blanks. A short word after one whose groups are all
 // full ("... 2874 PLN") is taken by the number's optional last group, and the
@@ -94,6 +101,7 @@ bool indexed(const mask::NameTables& tables, const std::string& form) {
 struct Plant {
   std::string text;    // what goes into the text
   std::string needle;  // what must not come out; empty when it may
+  bool table = false;  // a Markdown table, whose needle a code fence may keep
 };
 
 std::vector<Plant> make_plants(const mask::MaskState& state) {
@@ -126,6 +134,11 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   }
   for (std::string_view secret : kSecrets) plants.push_back({std::string(secret), std::string(secret)});
   plants.push_back({"hasło: " + std::string(kPassword), std::string(kPassword)});
+  plants.push_back({"<table><tr><td>Password</td><td>" + std::string(kPassword) + "</td></tr></table>",
+                    std::string(kPassword)});
+  plants.push_back({"|Hasło:|" + std::string(kPassword) + "|", std::string(kPassword)});
+  plants.push_back({"\n\n| Login | Hasło |\n|---|---|\n| admin | " + std::string(kColumnPassword) + " |\n\n",
+                    std::string(kColumnPassword), true});
   for (const Account& a : kAccounts) plants.push_back({std::string(a.text), std::string(a.number)});
   return plants;
 }
@@ -171,7 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kState.new_pseudonyms.clear();
   kState.placeholders = std::make_shared<secrets::PlaceholderTable>();
   const std::string masked = mask::mask_text_own_table(kState, text);
-  for (std::size_t pick : planted)
-    if (!kPlants[pick].needle.empty()) FUZZ_CHECK(masked.find(kPlants[pick].needle) == std::string::npos);
+  const bool fenced = text.find("```") != std::string::npos || text.find("~~~") != std::string::npos;
+  for (std::size_t pick : planted) {
+    const Plant& plant = kPlants[pick];
+    if (!plant.needle.empty() && !(plant.table && fenced)) FUZZ_CHECK(masked.find(plant.needle) == std::string::npos);
+  }
   return 0;
 }

@@ -2,9 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cache/ticket_view.h"
+#include "html/attachments.h"
+#include "html/sanitize.h"
 #include "privacy/excerpt.h"
 #include "privacy/labels.h"
 #include "privacy/secrets.h"
@@ -165,6 +170,117 @@ TEST(MaskExcerpt, MarkerBeginnings) {
   const Case cases[] = {{"[", true},          {"[sec", true}, {"[secret: Git", true}, {"[phone]", true},
                         {"[secret: private", true}, {"[WIP", false}, {"[phone]x", false}, {"[ticket", false}};
   for (const Case& c : cases) EXPECT_EQ(mcp::keep_marker_closure(c.text), c.kept) << c.text;
+}
+
+// Credentials pasted as tables, each in every form of the text that reaches
+// the assistant: the cleaned HTML, the Markdown of the user's own comment
+// converted from its HTML and as Velloran's editor writes it, and the
+// excerpt of the plain text, which runs the cells together.
+struct TableForms {
+  std::string_view html;
+  std::string_view source;
+  std::string_view value;  // must not show in any form; empty: every form stays as it is
+  std::string_view label;
+  std::string_view kept = {};  // must still show in every form
+};
+
+std::vector<std::pair<std::string, std::string>> forms_of(const TableForms& c) {
+  const std::string html = sanitize::clean_ticket_html(c.html, "https://tracker.example.com");
+  const std::string markdown = mcp::comment_markdown(c.html);
+  auto state = make_mask_state();
+  return {
+      {html, mask::mask_text_own_table(state, html)},
+      {markdown, mask::mask_text_own_table(state, markdown)},
+      {std::string(c.source), mask::mask_text_own_table(state, c.source)},
+      {attachments::decode_text_entities(sanitize::html_to_text(c.html)), mcp::mask_excerpt(state, c.html)},
+  };
+}
+
+TEST(MaskTables, AValueInATableNeverShowsInAnyForm) {
+  const TableForms cases[] = {
+      {"<p>Hasło: s3cret</p>", "Hasło: s3cret", "s3cret", "[password]"},
+      {"<p>Password: s3cret</p>", "Password: s3cret", "s3cret", "[password]"},
+      {"<table><tr><td>Hasło</td><td>s3cret</td></tr></table>", "|Hasło|s3cret|", "s3cret", "[password]"},
+      {"<table><tr><td>Password</td><td>s3cret</td></tr></table>", "| Password | s3cret |", "s3cret", "[password]"},
+      {"<table><tr><td>Hasło:</td><td>s3cret</td></tr></table>", "|Hasło:|s3cret|", "s3cret", "[password]"},
+      {"<table><tr><td>Password:</td><td>s3cret</td></tr></table>", "Password: | s3cret", "s3cret", "[password]"},
+      {"<table><tr><th>Login</th><th>Hasło</th></tr><tr><td>admin</td><td>s3cret</td></tr></table>",
+       "| Login | Hasło |\n| --- | --- |\n| admin | s3cret |", "s3cret", "[password]", "admin"},
+      {"<table><tr><th>Login</th><th>Password</th></tr><tr><td>admin</td><td>s3cret</td></tr></table>",
+       "Login | Password\n--- | ---\nadmin | s3cret", "s3cret", "[password]", "admin"},
+      // The key word's own label; every row under it, up to the next header row.
+      {"<table><thead><tr><th>Środowisko</th><th><b>Token:</b></th></tr></thead>"
+       "<tbody><tr><td>prod</td><td>abc123xyz</td></tr><tr><td>test</td><td>tok-9876</td></tr></tbody></table>",
+       "|Środowisko|**Token:**|\n|---|---|\n|prod|abc123xyz|\n|test|tok-9876|", "tok-9876", "[secret]", "Środowisko"},
+      // The cell rule still masks the next header's word; the value under
+      // the key word goes too, the column after it stays.
+      {"<table><tr><th>Hasło</th><th>Wersja</th></tr><tr><td>s3cret</td><td>2.4.1</td></tr></table>",
+       "| Hasło | Wersja |\n|---|---|\n| s3cret | 2.4.1 |", "s3cret", "[password]", "2.4.1"},
+      {"<table><tr><th>API key</th></tr><tr><td><code>k-7f3a9</code></td></tr></table>",
+       "| API key |\n|---|\n| `k-7f3a9` |", "k-7f3a9", "[secret]"},
+  };
+  for (const TableForms& c : cases) {
+    for (const auto& [form, masked] : forms_of(c)) {
+      EXPECT_EQ(masked.find(c.value), std::string::npos) << c.html << "\n" << form << "\n" << masked;
+      EXPECT_NE(masked.find(c.label), std::string::npos) << c.html << "\n" << masked;
+      if (!c.kept.empty()) {
+        EXPECT_NE(masked.find(c.kept), std::string::npos) << c.html << "\n" << masked;
+      }
+    }
+  }
+}
+
+TEST(MaskTables, HeadersOfOtherColumnsAndNearMissesStayAsTheyAre) {
+  const TableForms cases[] = {
+      {"<table><tr><th>Login</th><th>Środowisko</th><th>Wersja</th></tr>"
+       "<tr><td>admin</td><td>prod</td><td>2.4.1</td></tr></table>",
+       "| Login | Środowisko | Wersja |\n|---|---|---|\n| admin | prod | 2.4.1 |"},
+      {"<table><tr><th>Login</th><th>Environment</th><th>Version</th></tr>"
+       "<tr><td>admin</td><td>prod</td><td>2.4.1</td></tr></table>",
+       "Login | Environment | Version\n--- | --- | ---\nadmin | prod | 2.4.1"},
+      // More than the key word in the header.
+      {"<table><tr><th>Hasło do bazy</th></tr><tr><td>zmienione</td></tr></table>",
+       "| Hasło do bazy |\n|---|\n| zmienione |"},
+      {"<table><tr><th>Token expiry</th></tr><tr><td>30d</td></tr></table>", "| Token expiry |\n|---|\n| 30d |"},
+      // What the key-value rule leaves after a key word: a short number
+      // under a "[secret]" word, a link, an empty cell.
+      {"<table><tr><th>Token</th></tr><tr><td>12345678</td></tr></table>", "| Token |\n|---|\n| 12345678 |"},
+      {"<table><tr><th>Token</th></tr><tr><td> https://vault.example.com/x</td></tr></table>",
+       "| Token |\n|---|\n| https://vault.example.com/x |"},
+      {"<table><tr><th>Token</th></tr><tr><td></td></tr></table>", "| Token |\n|---|\n| |"},
+      // No table: a heading.
+      {"<p>Token</p><p>abc</p>", "Token\n---\nabc"},
+  };
+  for (const TableForms& c : cases) {
+    for (const auto& [form, masked] : forms_of(c)) EXPECT_EQ(masked, form) << c.html;
+  }
+  // A header cell beside a data cell heads a row, not a column (its
+  // Markdown has no such difference: a first row is a header row).
+  auto state = make_mask_state();
+  const std::string row_heads = "<table><tr><th>Token</th><td>x</td></tr><tr><td>abc</td><td>y</td></tr></table>";
+  EXPECT_EQ(mask::mask_text_own_table(state, row_heads), row_heads);
+}
+
+// The plain text runs cells together; the value goes, and a text with no
+// secret in its cells reads as before.
+TEST(MaskTables, TheExcerptMasksCellsBeforeTheyAreJoined) {
+  struct Case {
+    std::string_view html;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"<table><tr><td>Password</td><td>s3cret</td></tr></table>", "Password[password]"},
+      {"<table><tr><th>Login</th><th>Hasło</th></tr><tr><td>admin</td><td>s3cret</td></tr></table>",
+       "LoginHasłoadmin[password]"},
+      // Personal numbers are numbered in the order of the text, as before.
+      {"<p>tel. 600700800 </p><table><tr><td>Hasło</td><td>s3cret</td></tr></table><p>tel. 500600700, tel. 600700800</p>",
+       "tel. [phone 1] Hasło[password]tel. [phone 2], tel. [phone 1]"},
+      {"<table><tr><td>Login</td><td>admin</td></tr></table>", "Loginadmin"},
+  };
+  for (const Case& c : cases) {
+    auto state = make_mask_state();
+    EXPECT_EQ(mcp::mask_excerpt(state, c.html), c.expected) << c.html;
+  }
 }
 
 }  // namespace

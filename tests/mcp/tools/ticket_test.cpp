@@ -126,6 +126,54 @@ TEST(TicketTool, NothingPlantedLeavesAtAnyLevel) {
   }
 }
 
+// Credentials pasted as tables: a key and its value in two cells, and a
+// value under a "Password" column header. The user's own comment shows them
+// in its HTML and in its Markdown, converted from the HTML or as the
+// editor wrote it.
+TEST(TicketTool, ATableOfCredentialsLeavesAtNoLevel) {
+  const std::string html =
+      "<table><tr><td>Hasło:</td><td>Zaq12wsx!</td></tr></table>"
+      "<table><tr><th>Login</th><th>Password</th></tr><tr><td>admin</td><td>Tr0ub4dor</td></tr></table>"
+      "<table><tr><th>Środowisko</th><th>Wersja</th></tr><tr><td>prod</td><td>2.4.1</td></tr></table>";
+  const std::string source =
+      "|Hasło:|Zaq12wsx!|\n\n| Login | Password |\n|---|---|\n| admin | Tr0ub4dor |\n\n"
+      "Środowisko | Wersja\n--- | ---\nprod | 2.4.1";
+  for (const bool written : {false, true}) {
+    json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();
+    json::Object& ticket = *cache.as_object()->find("issues")->as_object()->find("4242")->as_object();
+    ticket.set("description", html);
+    json::Object& own = *(*ticket.find("journals")->as_array())[3].as_object();
+    own.set("notes", html);
+    if (written) own.set("source", source);
+    for (const char* level : {"full", "noPeople"}) {
+      TicketWorld w;
+      w.world.data.write("cache.json", json::write_compact(cache));
+      w.world.data.write("agents.json", std::string(R"({"level":")") + level + R"("})");
+      const std::string reply = w.call(4242);
+      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+      for (const char* value : {"Zaq12wsx!", "Tr0ub4dor"}) EXPECT_EQ(reply.find(value), std::string::npos) << level;
+
+      const json::Value value = json::parse(reply).value();
+      const std::string masked_html =
+          "<table><tbody><tr><td>Hasło:</td><td>[password]</td></tr></tbody></table>"
+          "<table><tbody><tr><th>Login</th><th>Password</th></tr><tr><td>admin</td><td>[password]</td></tr></tbody></table>"
+          "<table><tbody><tr><th>Środowisko</th><th>Wersja</th></tr><tr><td>prod</td><td>2.4.1</td></tr></tbody></table>";
+      EXPECT_EQ(*value.find("descriptionHtml"), json::Value(masked_html)) << level;
+      const json::Value* comment = nullptr;
+      for (const json::Value& c : *value.find("comments")->as_array())
+        if (*c.find("id") == json::Value(703)) comment = &c;
+      ASSERT_NE(comment, nullptr) << level;
+      EXPECT_EQ(*comment->find("html"), json::Value(masked_html)) << level;
+      const std::string expected_markdown =
+          written ? "|Hasło:|[password]|\n\n| Login | Password |\n|---|---|\n| admin | [password] |\n\n"
+                    "Środowisko | Wersja\n--- | ---\nprod | 2.4.1"
+                  : "| Hasło: | [password] |\n| --- | --- |\n\n| Login | Password |\n| --- | --- |\n"
+                    "| admin | [password] |\n\n| Środowisko | Wersja |\n| --- | --- |\n| prod | 2.4.1 |";
+      EXPECT_EQ(*comment->find("markdown"), json::Value(expected_markdown)) << level;
+    }
+  }
+}
+
 TEST(TicketTool, ATicketFetchedOnDemandAnswersItsOwnFetchTime) {
   TicketWorld w;
   json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();

@@ -1,0 +1,178 @@
+#include "html/tables.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace sanitize {
+namespace {
+
+// Each table as its rows, " / " between them; a cell as its source bytes,
+// "th:" before a header cell and "@column" (and "+columns" when it spans)
+// after it: "th:Login@0 th:Hasło@1 / jan@0 x@1".
+std::string layout(std::string_view text, const std::vector<Table>& tables) {
+  std::string out;
+  for (const Table& table : tables) {
+    if (!out.empty()) out += " || ";
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      if (r > 0) out += " / ";
+      for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+        const TableCell& cell = table.rows[r][c];
+        if (c > 0) out += ' ';
+        if (cell.header) out += "th:";
+        out += text.substr(cell.start, cell.end - cell.start);
+        out += '@' + std::to_string(cell.column);
+        if (cell.columns > 1) out += '+' + std::to_string(cell.columns);
+      }
+    }
+  }
+  return out;
+}
+
+struct LayoutCase {
+  std::string_view text;
+  std::string_view expected;
+};
+
+TEST(HtmlTables, PlaceEachCellWhereItsContentStands) {
+  const LayoutCase cases[] = {
+      {"<p>no table</p>", ""},
+      {"<table><tr><th>Login</th><th>Hasło</th></tr><tr><td>jan</td><td> s3cret </td></tr></table>",
+       "th:Login@0 th:Hasło@1 / jan@0 s3cret@1"},
+      {"<table><thead><tr><th>A</th></tr></thead><tbody><tr><td><b>x</b></td></tr></tbody></table>",
+       "th:A@0 / <b>x</b>@0"},
+      // The parser closes cells and rows the markup leaves open.
+      {"<table><tr><th>Token<th>Env<tr><td>abc<td>prod</table>", "th:Token@0 th:Env@1 / abc@0 prod@1"},
+      {"<table><tr><th colspan=\"2\">Both</th><th>C</th></tr><tr><td>a</td><td>b</td><td>c</td></tr></table>",
+       "th:Both@0+2 th:C@2 / a@0 b@1 c@2"},
+      // A cell spanning two rows pushes the next row's first cell along.
+      {"<table><tr><td rowspan=\"2\">r</td><td>a</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></table>",
+       "r@0 a@1 / b@1 / c@0"},
+      {"<table><tr><td>&lt;x&gt;</td><td></td></tr></table>", "&lt;x&gt;@0 @1"},
+      {"<table><tr><td>out<table><tr><td>in</td></tr></table></td></tr></table>",
+       "out<table><tr><td>in</td></tr></table>@0 || in@0"},
+      {"<table><tr><td>out<td>x</table>", "out@0 x@1"},
+  };
+  for (const LayoutCase& c : cases) EXPECT_EQ(layout(c.text, html_tables(c.text)), c.expected) << c.text;
+}
+
+TEST(HtmlTables, ReadCellTextsWithEntitiesAndWithoutScripts) {
+  const std::string html = "<table><tr><th> Has&#322;o </th><td>a<script>x</script>&amp;b</td></tr></table>";
+  const std::vector<Table> tables = html_tables(html);
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_EQ(tables[0].rows.size(), 1u);
+  ASSERT_EQ(tables[0].rows[0].size(), 2u);
+  EXPECT_EQ(tables[0].rows[0][0].text, "Hasło");
+  EXPECT_EQ(tables[0].rows[0][1].text, "a&b");
+}
+
+// Every fact of every cell, to compare two readings.
+std::string facts(const std::vector<Table>& tables) {
+  std::string out;
+  for (const Table& table : tables) {
+    out += "table\n";
+    for (const auto& row : table.rows) {
+      out += " row\n";
+      for (const TableCell& c : row)
+        out += "  " + std::to_string(c.start) + "-" + std::to_string(c.end) + " [" + c.text + "] " +
+               std::to_string(c.column) + "+" + std::to_string(c.columns) + "x" + std::to_string(c.rows) +
+               (c.header ? " th\n" : "\n");
+    }
+  }
+  return out;
+}
+
+// Where the reading without the parser answers, it must equal the parser's.
+TEST(HtmlTables, TheReadingWithoutTheParserAgreesOrRefuses) {
+  struct Case {
+    std::string_view html;
+    bool plain;  // the reading without the parser answers
+  };
+  const Case cases[] = {
+      {"", true},
+      {"<p>text only &amp; more</p>", true},
+      {"<table><tbody><tr><th>Login</th><th>Hasło</th></tr><tr><td>admin</td><td> s3cret </td></tr></tbody></table>",
+       true},
+      {"<table>\n <tr>\n  <td colspan=\"2\" rowspan=\"0\">a &lt;b&gt;&nbsp;</td><td rowspan=\"2\">c</td>\n </tr>"
+       "<tr><td><b>d</b><br>e</td></tr><tr><td colspan=\"x\" colspan=\"3\">f</td></tr></table>",
+       true},
+      {"<div><table><tr><td>out<table> <tr><td>in</td></tr> </table>more</td></tr></table></div><p>after</p>", true},
+      {"<p>a<img alt=\"x\" src=\"/a.png\"/></p><table><thead><tr><th><span class=\"k\">Token:</span></th></tr></thead>"
+       "<tbody><tr><td><a href=\"/x\" rel=\"noopener noreferrer\">abc</a></td></tr></tbody></table>",
+       true},
+      {"<table><tr><td>a</td></tr><tr></tr></table>", true},
+      // Markup the parser reads in its own way.
+      {"<table><tr><td>a<td>b</table>", false},
+      {"<TABLE><TR><TD>a</TD></TR></TABLE>", false},
+      {"<table>x<tr><td>a</td></tr></table>", false},
+      {"<table><td>a</td></table>", false},
+      {"<p><table><tr><td>a</td></tr></table></p>", false},
+      {"<table><tr><td><pre>\nx</pre></td></tr></table>", false},
+      {"<table><tr><td>a &copy; b</td></tr></table>", false},
+      {"<table><tr><td>a\rb</td></tr></table>", false},
+      {"<!-- <table><tr><td>a</td></tr></table> -->", false},
+      {"<table><tr><td title='x'>a</td></tr></table>", false},
+      {"<table><tr><td title=\"a>b\">a</td></tr></table>", false},
+      {"<table><tr><td><b>a</td></b></tr></table>", false},
+      {"<table><tr><td>a</td></tr>", false},
+      {"<table><tr><td>a</td></tr></table></td>", false},
+      {"<script>x</script>", false},
+  };
+  for (const Case& c : cases) {
+    const auto plain = detail::plain_tables(c.html);
+    EXPECT_EQ(plain.has_value(), c.plain) << c.html;
+    if (plain) {
+      EXPECT_EQ(facts(*plain), facts(detail::parsed_tables(c.html))) << c.html;
+    }
+  }
+}
+
+TEST(HtmlTableRanges, FromTheOuterTableTagToItsEnd) {
+  struct Case {
+    std::string_view html;
+    std::vector<std::string_view> ranges;
+  };
+  const Case cases[] = {
+      {"<p>no table, <tablet> nor <th></p>", {}},
+      {"a<table><tr><td>x</td></tr></table>b<TABLE class=\"t\"></Table >c",
+       {"<table><tr><td>x</td></tr></table>", "<TABLE class=\"t\"></Table >"}},
+      {"<table><tr><td><table><tr><td>in</td></tr></table></td></tr></table>!",
+       {"<table><tr><td><table><tr><td>in</td></tr></table></td></tr></table>"}},
+      {"x<table><tr><td>open", {"<table><tr><td>open"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> found;
+    for (const TableRange r : html_table_ranges(c.html)) found.push_back(c.html.substr(r.start, r.end - r.start));
+    EXPECT_EQ(found, c.ranges) << c.html;
+  }
+}
+
+TEST(MarkdownTables, FindPipeTablesWithAndWithoutOuterPipes) {
+  const LayoutCase cases[] = {
+      {"| Login | Hasło |\n| --- | --- |\n| jan | s3cret |", "th:Login@0 th:Hasło@1 / jan@0 s3cret@1"},
+      {"Login|Hasło\n:--|--:\njan|s3cret\n\nafter | table", "th:Login@0 th:Hasło@1 / jan@0 s3cret@1"},
+      {"text\r\n|Token|\r\n|-|\r\n|abc|\r\nend", "th:Token@0 / abc@0"},
+      // A row ends at a line without "|"; missing cells are missing.
+      {"| a | b |\n|---|---|\n| 1 |\nplain line\n| 2 | 3 |", "th:a@0 th:b@1 / 1@0"},
+      {"| a \\| b | c |\n|---|---|\n| x \\| y | z |", "th:a \\| b@0 th:c@1 / x \\| y@0 z@1"},
+      {"| a | b |\n|---|---|\n| | x |", "th:a@0 th:b@1 / @0 x@1"},
+  };
+  for (const LayoutCase& c : cases) EXPECT_EQ(layout(c.text, markdown_tables(c.text)), c.expected) << c.text;
+}
+
+TEST(MarkdownTables, LeaveWhatIsNoTable) {
+  const std::string_view texts[] = {
+      "Token\n---\nabc",                     // a heading
+      "| a | b |\n| --- |\n| x | y |",       // fewer delimiter cells than header cells
+      "| a | b |\n| -- | x |\n| x | y |",    // a delimiter cell that is no dash run
+      "```\n| a |\n|---|\n| x |\n```",       // code
+      "    | a |\n    |---|\n    | x |",     // indented code
+      "a | b",                               // one line
+  };
+  for (std::string_view text : texts) EXPECT_EQ(layout(text, markdown_tables(text)), "") << text;
+}
+
+}  // namespace
+}  // namespace sanitize

@@ -119,7 +119,8 @@ class CallContext {
 
  private:
   [[nodiscard]] std::expected<mask::MaskState, ToolError> build_mask_state(const cache::LoadedData& loaded,
-                                                                          const mask::CachePeople& people);
+                                                                          const mask::CachePeople& people,
+                                                                          std::optional<mask::PeopleMemo>& kept);
   cache::CacheFileView& cache_file();
   [[nodiscard]] std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> load_through_keeper();
 

@@ -40,8 +40,10 @@ struct ProgramStamp {
 // hands out that same cache and dropped with it.
 struct CacheMemo {
   std::shared_ptr<const cache::LoadedData> loaded;
-  // The people the cache names, for the mask state.
+  // The people the cache names, for the mask state, and what the mask
+  // state derives from them and the people list (the name tables).
   std::optional<mask::CachePeople> people;
+  std::optional<mask::PeopleMemo> mask_people;
   // The open tickets that wait for a viewer's move before the user's
   // accepted marks, with the viewer they were worked out for.
   struct Reactions {

@@ -33,6 +33,7 @@ struct MaskPerson {
   std::string name;
   std::string login;  // may be empty
   std::uint64_t id = 0;
+  friend bool operator==(const MaskPerson&, const MaskPerson&) = default;
 };
 
 // A person as a ticket or the user table names them.

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "analytics/stuck.h"
 #include "analytics/week_plan.h"
 #include "cache/cache.h"
 #include "analytics/view.h"
@@ -54,8 +55,10 @@ struct CacheMemo {
   std::optional<Reactions> reactions;
   // The reactions the user's week plan waits for (the Plan screen).
   plan::PlanMemo plan;
-  // The notes of the cache's tickets as the Stuck rows read them.
+  // The notes of the cache's tickets as the Stuck rows read them, and the
+  // last Stuck report with what it was built for.
   reaction::NotesMemo notes;
+  std::optional<stuck::KeptReport> stuck;
   // The daily counts with the files and the day they were worked out from.
   struct DailyCounts {
     files::LoadFile loads;

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,15 +84,20 @@ struct StuckRowsWorld {
   const stuck::StuckInputs& inputs;
   calendar::Timestamp now;
   reaction::NotesMemo& notes;  // kept with `loaded`
+  // The report kept with `loaded`, when the caller keeps one.
+  std::optional<stuck::KeptReport>* kept = nullptr;
 };
 
-// The world of a call: its team settings, its cache with the notes kept
-// beside it in the server state, the user's marks read through the context,
-// as of `now`.
+// The world of a call: its team settings, its cache with the notes and the
+// report kept beside it in the server state, the user's marks read through
+// the context, as of `now`.
 [[nodiscard]] StuckRowsWorld stuck_rows_world(CallContext& context, ReadFrame& frame, calendar::Timestamp now);
 
-// The Stuck computation of the world, its reason lines in English.
-[[nodiscard]] stuck::StuckReport stuck_report(const StuckRowsWorld& world, std::string_view base_url);
+// The Stuck computation of the world, its reason lines in English: the
+// kept report while it holds for the world (stuck::kept_stuck), else a new
+// one, kept when the world keeps one.
+[[nodiscard]] std::shared_ptr<const stuck::StuckReport> stuck_report(const StuckRowsWorld& world,
+                                                                     std::string_view base_url);
 
 // What choosing and counting a row needs, before the row is written (which
 // masks its texts and labels its people): a caller that lists a few rows

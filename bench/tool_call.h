@@ -11,8 +11,8 @@
 
 #include "generate.h"
 #include "json/reader.h"
-#include "mcp/dispatch.h"
-#include "mcp/state.h"
+#include "mcp/protocol/dispatch.h"
+#include "mcp/call/state.h"
 
 namespace bench_tools {
 

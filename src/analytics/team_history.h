@@ -168,7 +168,7 @@ struct TeamHistory {
 
 }  // namespace team_history
 
-// How screens write these (see mcp/screens/records.h).
+// How screens write these (see mcp/rows/records.h).
 template <>
 struct json::Record<screen::Usual> {
   static constexpr std::string_view name = "Usual";

@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "calendar/calendar.h"
+#include "support/dates.h"
 
 namespace absence {
 namespace {
 
-calendar::Date d(const char* text) { return *calendar::parse_ymd(text); }
+using testing_support::ymd;
 
 std::string show(const std::optional<Absent>& a) {
   if (!a) return "none";
@@ -20,7 +21,7 @@ std::string show(const std::optional<Absent>& a) {
 
 // March 2025: Monday the 3rd, Friday the 7th, Monday the 10th; the 14th is
 // a holiday in this calendar.
-calendar::Calendar with_holiday() { return {.holidays = calendar::Dates{{d("2025-03-14")}}}; }
+calendar::Calendar with_holiday() { return {.holidays = calendar::Dates{{ymd("2025-03-14")}}}; }
 
 TEST(NextAbsence, JoinsDaysIntoRangesAndAnswersTheCurrentOrNextOne) {
   const calendar::ScopedCalendar calendar(with_holiday());
@@ -48,8 +49,8 @@ TEST(NextAbsence, JoinsDaysIntoRangesAndAnswersTheCurrentOrNextOne) {
   };
   for (const Case& c : cases) {
     std::vector<calendar::Date> days;
-    for (const char* day : c.days) days.push_back(d(day));
-    EXPECT_EQ(show(next_absence(days, d(c.today))), c.expected) << c.name;
+    for (const char* day : c.days) days.push_back(ymd(day));
+    EXPECT_EQ(show(next_absence(days, ymd(c.today))), c.expected) << c.name;
   }
 }
 
@@ -68,8 +69,8 @@ TEST(NextAbsence, DaysAreTakenInDateOrderWithoutRepeats) {
   };
   for (const Case& c : cases) {
     std::vector<calendar::Date> days;
-    for (const char* day : c.days) days.push_back(d(day));
-    EXPECT_EQ(show(next_absence(days, d(c.today))), c.expected) << c.days.front();
+    for (const char* day : c.days) days.push_back(ymd(day));
+    EXPECT_EQ(show(next_absence(days, ymd(c.today))), c.expected) << c.days.front();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "calendar/calendar.h"
 #include "json/datetime.h"
 #include "platform/zone.h"
+#include "support/dates.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using moved::Range;
 
 calendar::Timestamp instant_at(std::string_view text) { return *calendar::parse_date(text); }
 std::string utc(calendar::Timestamp t) { return json::DateTime::from_utc(t).to_string(); }
-calendar::Date ymd(std::string_view text) { return *calendar::parse_ymd(text); }
+using testing_support::ymd;
 
 struct Bounds {
   std::string start;

@@ -4,13 +4,14 @@
 
 #include "calendar/calendar.h"
 #include "platform/zone.h"
+#include "support/dates.h"
 
 namespace {
 
 using plan::PlanReason;
 
 calendar::Timestamp at(const char* text) { return *calendar::parse_date(text); }
-calendar::Date ymd(const char* text) { return *calendar::parse_ymd(text); }
+using testing_support::ymd;
 
 // No holidays, UTC; today is Wednesday 2025-03-12, the second working day
 // after it Friday the 14th.

@@ -9,6 +9,7 @@
 #include "calendar/calendar.h"
 #include "platform/zone.h"
 #include "support/cache_builder.h"
+#include "support/dates.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr std::uint64_t kSprint = 7;
 constexpr std::uint64_t kNew = 1, kDoing = 2, kClosed = 5;
 
 calendar::Timestamp instant_at(std::string_view text) { return *calendar::parse_date(text); }
-calendar::Date ymd(std::string_view text) { return *calendar::parse_ymd(text); }
+using testing_support::ymd;
 
 Journal sprint_change(std::uint64_t id, std::string when, std::optional<std::string> from,
                      std::optional<std::string> to) {

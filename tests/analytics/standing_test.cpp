@@ -18,7 +18,7 @@ namespace {
 using testing_support::Journal;
 using testing_support::Ticket;
 
-calendar::Date d(const char* text) { return *calendar::parse_ymd(text); }
+using testing_support::ymd;
 
 // As of Wednesday 2025-06-18: the cut-off is Monday 2025-04-28, creation must
 // be on or before 2025-03-20 and the status entered on or before 2025-04-19.
@@ -61,8 +61,8 @@ TEST(ClassifyStanding, DetectionAndMarks) {
   };
   for (const Case& c : cases) {
     std::set<calendar::Date> dates;
-    for (const char* day : c.dates) dates.insert(d(day));
-    EXPECT_EQ(classify_standing(ticket(c.created, c.entered), dates, d(kAsOf), c.mark), c.expected) << c.name;
+    for (const char* day : c.dates) dates.insert(ymd(day));
+    EXPECT_EQ(classify_standing(ticket(c.created, c.entered), dates, ymd(kAsOf), c.mark), c.expected) << c.name;
   }
 }
 
@@ -79,12 +79,12 @@ TEST(StandingTickets, OpenTicketsWithTheirMarks) {
   add(4, 3, "2025-03-20T10:00:00Z");  // marked false
   add(5, 3, "2025-03-20T10:00:00Z");  // no dates
   for (const std::uint64_t id : {1, 3, 4}) {
-    for (const char* day : kFourRecent) loaded.myWeeks[id].insert(d(day));
+    for (const char* day : kFourRecent) loaded.myWeeks[id].insert(ymd(day));
   }
   const std::map<std::uint64_t, bool> marks{{2, true}, {3, true}, {4, false}};
-  EXPECT_EQ(standing_tickets(loaded, marks, d(kAsOf)), (std::map<std::uint64_t, bool>{{1, true}, {2, false}}));
+  EXPECT_EQ(standing_tickets(loaded, marks, ymd(kAsOf)), (std::map<std::uint64_t, bool>{{1, true}, {2, false}}));
 
-  EXPECT_EQ(standing_tickets(loaded, {}, d(kAsOf)), (std::map<std::uint64_t, bool>{{1, true}, {4, true}}));
+  EXPECT_EQ(standing_tickets(loaded, {}, ymd(kAsOf)), (std::map<std::uint64_t, bool>{{1, true}, {4, true}}));
 }
 
 TEST(ReadStandingOverrides, MarksOrNothingWithAWarning) {

@@ -14,6 +14,7 @@
 #include "calendar/calendar.h"
 #include "platform/zone.h"
 #include "support/cache_builder.h"
+#include "support/dates.h"
 
 namespace stuck {
 
@@ -74,7 +75,7 @@ constexpr const char* kLink = "https://rm.example/issues/";
 constexpr std::uint64_t kOpen = 2;
 constexpr std::uint64_t kAla = 11, kBartek = 12, kCelina = 13;
 
-calendar::Date d(const char* text) { return *calendar::parse_ymd(text); }
+using testing_support::ymd;
 
 class StuckTest : public ::testing::Test {
  protected:
@@ -115,7 +116,7 @@ class StuckTest : public ::testing::Test {
 
  private:
   platform::ScopedZone zone_{"UTC"};
-  calendar::ScopedCalendar calendar_{calendar::Calendar{.holidays = calendar::Dates{{d("2025-03-14")}}}};
+  calendar::ScopedCalendar calendar_{calendar::Calendar{.holidays = calendar::Dates{{ymd("2025-03-14")}}}};
 };
 
 TEST_F(StuckTest, WaitingOnATeammateAcrossAWeekendAndAHoliday) {
@@ -380,7 +381,7 @@ TEST_F(StuckTest, OverdueDueTomorrowAndAtRisk) {
        .dateText = "2025-03-13T09:00:00Z",
        .textA = "@bartek #106 Task 106, termin jutro, " + link(106),
        .textB = "@bartek #106 Task 106, termin mija jutro, bez zmian od czwartku, " + link(106),
-       .causes = {{DueCause{d("2025-03-19")}, {}}},
+       .causes = {{DueCause{ymd("2025-03-19")}, {}}},
        .dueFacts = DueFacts{"2025-03-19", "due tomorrow", "due tomorrow, no change since Thursday",
                             "2025-03-13T09:00:00Z", "Bartek", false, 0}},
       {.ticket = 107,
@@ -395,7 +396,7 @@ TEST_F(StuckTest, OverdueDueTomorrowAndAtRisk) {
        .dateText = "2025-03-17T09:00:00Z",
        .textA = "@celina #107 Task 107, termin jutro, " + link(107),
        .textB = "@celina #107 Task 107, termin mija jutro, bez zmian od poniedziałku, " + link(107),
-       .causes = {{DueCause{d("2025-03-19")}, {}}},
+       .causes = {{DueCause{ymd("2025-03-19")}, {}}},
        .dueFacts = DueFacts{"2025-03-19", "due tomorrow", "due tomorrow, no change since Monday",
                             "2025-03-17T09:00:00Z", "Celina", false, 0}},
   };
@@ -479,7 +480,7 @@ TEST_F(StuckTest, ATeammateAwayTodayAndOneAwayFromTomorrow) {
   ask_celina.journal(Journal(2).by(kBartek, "Bartek").at("2025-03-11T10:00:00Z").notes("<p>@celina?</p>"));
   add(ask_celina);
   // Listed out of order: Ala is away today and tomorrow, whatever the order.
-  inputs.absences = {{kAla, {d("2025-03-19"), d("2025-03-18")}}, {kCelina, {d("2025-03-19"), d("2025-03-20")}}};
+  inputs.absences = {{kAla, {ymd("2025-03-19"), ymd("2025-03-18")}}, {kCelina, {ymd("2025-03-19"), ymd("2025-03-20")}}};
 
   const std::vector<StuckRow> expected{
       // 03-12, 03-13, 03-17, 03-18: four days.
@@ -500,7 +501,7 @@ TEST_F(StuckTest, ATeammateAwayTodayAndOneAwayFromTomorrow) {
        .person = kAla,
        .days = 3,
        .replyLimit = 2,
-       .awayUntil = d("2025-03-19"),
+       .awayUntil = ymd("2025-03-19"),
        .stuck = false,
        .subject = "Ask Ala",
        .line = "Mentioned by Bartek",

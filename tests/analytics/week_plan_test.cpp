@@ -8,6 +8,7 @@
 #include "calendar/calendar.h"
 #include "platform/zone.h"
 #include "support/cache_builder.h"
+#include "support/dates.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using K = habits::HabitKind;
 constexpr std::uint64_t kMe = 9;
 
 calendar::Timestamp at(const char* text) { return *calendar::parse_date(text); }
-calendar::Date ymd(const char* text) { return *calendar::parse_ymd(text); }
+using testing_support::ymd;
 
 habits::Entry event(K kind, std::uint64_t ticket, const char* when) {
   return {kind, ticket, *json::DateTime::parse(when), std::nullopt};

@@ -9,13 +9,14 @@
 #include "calendar/calendar.h"
 #include "platform/zone.h"
 #include "support/cache_builder.h"
+#include "support/dates.h"
 
 namespace {
 
 using testing_support::Journal;
 using Delays = std::map<std::uint64_t, std::vector<std::uint32_t>>;
 
-calendar::Date ymd(std::string_view text) { return *calendar::parse_ymd(text); }
+using testing_support::ymd;
 
 // Person 7 is anna, 8 is bob; 5 asks. March 2025: Monday 3rd to Friday 7th,
 // Monday 10th.

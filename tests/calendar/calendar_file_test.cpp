@@ -9,6 +9,7 @@
 
 #include "calendar/calendar.h"
 #include "platform/files.h"
+#include "support/dates.h"
 #include "support/process.h"
 
 namespace calendar {
@@ -17,7 +18,7 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
+using testing_support::ymd;
 
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/calendar.h"
+#include "support/dates.h"
 
 namespace promises {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 using calendar::Date;
 using namespace std::chrono;
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
+using testing_support::ymd;
 
 TEST(PromisedDates, Resolve) {
   struct Case {

@@ -8,7 +8,7 @@
 
 #include "check.h"
 #include "json/reader.h"
-#include "mcp/server.h"
+#include "mcp/protocol/server.h"
 
 namespace {
 

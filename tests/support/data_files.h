@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/dates.h"
 #include "support/process.h"
 
 namespace testing_support {
@@ -25,9 +26,5 @@ struct DataFolder {
 // The texts every reader must survive: empty, blank, a byte-order mark and
 // the fixture cut in half.
 [[nodiscard]] std::vector<std::string> broken_texts(const std::string& fixture_name);
-
-[[nodiscard]] inline std::chrono::year_month_day ymd(int y, unsigned m, unsigned d) {
-  return std::chrono::year_month_day{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
 
 }  // namespace testing_support

@@ -17,8 +17,8 @@
 
 #include "json/reader.h"
 #include "json/writer.h"
-#include "mcp/dispatch.h"
-#include "mcp/state.h"
+#include "mcp/protocol/dispatch.h"
+#include "mcp/call/state.h"
 #include "support/process.h"
 
 namespace testing_support {

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "support/dates.h"
 #include "support/process.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-calendar::Date ymd(std::string_view text) { return *calendar::parse_ymd(text); }
+using testing_support::ymd;
 
 TEST(Briefing, SkipsInForceAndTodaysPicks) {
   TempDir shared;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dates.h"
 #include "support/process.h"
 
 namespace {
@@ -16,7 +17,7 @@ using signals::Signal;
 using testing_support::TempDir;
 
 json::DateTime dt(std::string_view text) { return *json::DateTime::parse(text); }
-calendar::Date ymd(std::string_view text) { return *calendar::parse_ymd(text); }
+using testing_support::ymd;
 
 TEST(Signals, EachEntryReadsOnItsOwn) {
   TempDir shared;

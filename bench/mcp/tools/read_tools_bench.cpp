@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common.h"
-#include "mcp/server.h"
+#include "mcp/protocol/server.h"
 #include "tool_call.h"
 
 namespace {

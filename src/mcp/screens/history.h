@@ -25,8 +25,8 @@
 #include "analytics/sprint_report.h"
 #include "analytics/team_history.h"
 #include "json/value.h"
-#include "mcp/context.h"
-#include "mcp/screens/view.h"
+#include "mcp/call/context.h"
+#include "mcp/call/view.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 

@@ -25,10 +25,10 @@
 
 #include "analytics/view.h"
 #include "json/value.h"
-#include "mcp/context.h"
-#include "mcp/moved_rows.h"
-#include "mcp/outcome.h"
-#include "mcp/screens/view.h"
+#include "mcp/call/context.h"
+#include "mcp/rows/moved_rows.h"
+#include "mcp/call/outcome.h"
+#include "mcp/call/view.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 

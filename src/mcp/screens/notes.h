@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "json/value.h"
-#include "mcp/screens/view.h"
+#include "mcp/call/view.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 #include "velloran/notes.h"

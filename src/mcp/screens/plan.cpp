@@ -5,7 +5,7 @@
 
 #include "json/record.h"
 #include "mcp/screens/budget.h"
-#include "mcp/tools/my_tickets.h"
+#include "mcp/rows/accepted.h"
 #include "platform/clock.h"
 #include "platform/zone.h"
 #include "privacy/mask_text.h"

@@ -27,8 +27,8 @@
 
 #include "analytics/week_plan.h"
 #include "json/value.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 

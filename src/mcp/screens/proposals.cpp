@@ -1,7 +1,7 @@
 #include "mcp/screens/proposals.h"
 
 #include "mcp/screens/budget.h"
-#include "mcp/tools/proposals.h"
+#include "mcp/rows/proposals.h"
 
 namespace screen {
 

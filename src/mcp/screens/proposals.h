@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "json/value.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 
 namespace screen {
 

@@ -27,7 +27,7 @@
 
 #include "analytics/roadmap.h"
 #include "json/value.h"
-#include "mcp/context.h"
+#include "mcp/call/context.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 

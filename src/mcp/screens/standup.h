@@ -24,8 +24,8 @@
 #include <string_view>
 
 #include "json/value.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "mcp/screens/budget.h"
-#include "mcp/tools/my_tickets.h"
+#include "mcp/rows/accepted.h"
 #include "platform/clock.h"
 
 namespace screen {

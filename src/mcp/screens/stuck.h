@@ -1,6 +1,6 @@
 // The Stuck screen: the team's tickets that wait on someone or on a blocking
 // ticket, went quiet or are due, and the open ones nobody holds, as the
-// team_stuck tool computes them (mcp/stuck_rows.h), narrowed to the view's
+// team_stuck tool computes them (mcp/rows/stuck_rows.h), narrowed to the view's
 // projects and to the cell of the screen's grid the user opened.
 //
 // A cell is one person, some project names and one age band of the row's
@@ -27,10 +27,10 @@
 
 #include "analytics/stuck.h"
 #include "json/value.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
-#include "mcp/screens/view.h"
-#include "mcp/stuck_rows.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
+#include "mcp/call/view.h"
+#include "mcp/rows/stuck_rows.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 

@@ -1,7 +1,7 @@
 #include "mcp/screens/team.h"
 
 #include "json/record.h"
-#include "mcp/screens/records.h"
+#include "mcp/rows/records.h"
 #include "privacy/mask_text.h"
 
 namespace screen {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "json/value.h"
-#include "mcp/screens/view.h"
+#include "mcp/call/view.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 #include "velloran/settings.h"

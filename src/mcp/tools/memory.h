@@ -1,6 +1,6 @@
 // The memory tools: `remember` adds a memory about the user or replaces
 // one, `forget` drops one. Both change the server state's working copy of
-// the list (mcp/state.h), loaded from `ask-memory.json` at the first of
+// the list (mcp/call/state.h), loaded from `ask-memory.json` at the first of
 // them, and answer the change (velloran/memory.h); neither writes the file,
 // which Velloran owns and shows the user.
 //
@@ -10,9 +10,9 @@
 // The tools are offered only while mcp::memory_allowed says so.
 #pragma once
 
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 
 namespace memory {
 

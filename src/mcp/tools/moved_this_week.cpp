@@ -5,8 +5,8 @@
 
 #include "analytics/moved_range.h"
 #include "analytics/view.h"
-#include "mcp/moved_rows.h"
-#include "mcp/read_frame.h"
+#include "mcp/rows/moved_rows.h"
+#include "mcp/call/read_frame.h"
 #include "platform/clock.h"
 #include "privacy/labels.h"
 

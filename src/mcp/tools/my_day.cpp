@@ -7,7 +7,7 @@
 
 #include "calendar/calendar.h"
 #include "json/datetime.h"
-#include "mcp/proposal_writer.h"
+#include "mcp/call/proposal_writer.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"
 #include "proposals/proposals_file.h"

@@ -11,7 +11,7 @@
 //
 // A day the week does not list counts as nothing logged when it lies after
 // today, and as unknown (`logged` and `left` null) otherwise. The time
-// proposals' hour context (mcp/hours_context.h) builds on the same record.
+// proposals' hour context (mcp/tools/hours_context.h) builds on the same record.
 // Nothing here writes a file but the pseudonym table, at the end of `my_day`.
 #pragma once
 
@@ -24,9 +24,9 @@
 
 #include "calendar/calendar_types.h"
 #include "json/value.h"
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 #include "proposals/proposals.h"
 #include "velloran/my_week.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "mcp/read_frame.h"
+#include "mcp/call/read_frame.h"
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"
 #include "velloran/readers.h"

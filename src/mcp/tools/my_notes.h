@@ -11,8 +11,8 @@
 #pragma once
 
 #include "json/value.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 #include "privacy/mask_state.h"
 #include "velloran/notes.h"
 

@@ -6,17 +6,6 @@
 #include "cache/cache.h"
 #include "cache/reaction.h"
 #include "text/unicode.h"
-#include "velloran/signals.h"
-
-namespace cache {
-
-std::uint64_t latest_journal_id(const Issue& ticket) {
-  std::uint64_t latest = 0;
-  for (const auto& journal : ticket.journals) latest = std::max(latest, journal.id);
-  return latest;
-}
-
-}  // namespace cache
 
 namespace mcp {
 
@@ -36,13 +25,6 @@ bool waits(const cache::Issue& ticket, const std::optional<Viewer>& viewer, cons
 
 }  // namespace
 
-bool still_waiting(const cache::Issue& ticket, const AcceptedMap& accepted) {
-  const auto entry = accepted.find(ticket.id);
-  if (entry == accepted.end() || entry->second == 0) return true;
-  // Something new happened after the user accepted it.
-  return cache::latest_journal_id(ticket) > entry->second;
-}
-
 const std::vector<std::uint64_t>& open_tickets_needing_reaction(ServerState& state,
                                                                 const std::shared_ptr<const cache::LoadedData>& loaded,
                                                                 const std::optional<Viewer>& viewer) {
@@ -58,14 +40,6 @@ const std::vector<std::uint64_t>& open_tickets_needing_reaction(ServerState& sta
   }
   memo.reactions = CacheMemo::Reactions{me, roles, std::move(ids)};
   return memo.reactions->ids;
-}
-
-std::expected<AcceptedMap, std::string> read_accepted(const std::filesystem::path& shared) {
-  auto file = store::load_accepted(shared, signals::kAcceptedStore);
-  if (!file) return std::unexpected("The accepted file can't be read: " + file.error().message);
-  AcceptedMap out;
-  for (const auto& accept : file->accepted) out[accept.issueId] = accept.journalId;
-  return out;
 }
 
 std::optional<Viewer> viewer_of(const cache::LoadedData& data, std::span<const files::Teammate> people) {

@@ -4,7 +4,7 @@
 // A ticket waits for the user when the reaction rules give a reason and the
 // user has not accepted it since its latest journal. The choices are pure
 // functions of the loaded cache, the team's people and the accepted map;
-// besides the read-tool frame (mcp/read_frame.h) the handler reads
+// besides the read-tool frame (mcp/call/read_frame.h) the handler reads
 // only `notes.json` and the shared folder's accepted file.
 #pragma once
 
@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "json/value.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
-#include "mcp/read_frame.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
+#include "mcp/call/read_frame.h"
+#include "mcp/rows/accepted.h"
 #include "velloran/cache_records.h"
 #include "velloran/notes.h"
 #include "velloran/settings.h"
@@ -32,14 +33,6 @@ struct Viewer {
   cache::Me me;
   std::vector<files::RoleRule> roles;
 };
-
-// Ticket id -> the journal id up to which the user accepted its waiting.
-using AcceptedMap = std::map<std::uint64_t, std::uint64_t>;
-
-// The accepted map of the shared folder's `accepted.json`, read as the
-// accepted file (`store::load_accepted`): empty when the file is missing; a
-// ticket listed twice keeps its later entry. The error is the tool's answer.
-[[nodiscard]] std::expected<AcceptedMap, std::string> read_accepted(const std::filesystem::path& shared);
 
 // None without `me`; else the teammate of `me`'s id (its name, login and
 // roles), or `me` alone with no roles.
@@ -60,10 +53,6 @@ void sort_by_updated(std::vector<const cache::Issue*>& tickets);
                                                                 const std::optional<Viewer>& viewer,
                                                                 const AcceptedMap& accepted);
 
-// Whether a ticket that the reaction rules hold for the viewer still waits:
-// the user has not accepted it since its latest journal.
-[[nodiscard]] bool still_waiting(const cache::Issue& ticket, const AcceptedMap& accepted);
-
 // The open tickets for which the reaction rules give the viewer a reason,
 // ascending; worked out once per kept cache and viewer.
 [[nodiscard]] const std::vector<std::uint64_t>& open_tickets_needing_reaction(
@@ -77,10 +66,3 @@ void sort_by_updated(std::vector<const cache::Issue*>& tickets);
 [[nodiscard]] ToolOutcome my_tickets(CallContext& context);
 
 }  // namespace mcp
-
-namespace cache {
-
-// The largest journal id of the ticket; 0 without journals.
-[[nodiscard]] std::uint64_t latest_journal_id(const Issue& ticket);
-
-}  // namespace cache

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "mcp/read_frame.h"
+#include "mcp/call/read_frame.h"
 #include "mcp/screens/budget.h"
 #include "mcp/screens/history.h"
 #include "mcp/screens/moved.h"
@@ -18,7 +18,7 @@
 #include "mcp/screens/stuck.h"
 #include "mcp/screens/team.h"
 #include "mcp/screens/time.h"
-#include "mcp/screens/view.h"
+#include "mcp/call/view.h"
 #include "privacy/labels.h"
 
 namespace screen {

@@ -17,9 +17,9 @@
 // Every one of the twelve screens has its builder.
 #pragma once
 
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 
 namespace screen {
 

@@ -8,9 +8,9 @@
 // A new one replaces only a pending proposal of the same kind on the ticket.
 #pragma once
 
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 
 namespace mcp {
 

@@ -1,6 +1,6 @@
 #include "mcp/tools/propose_estimate.h"
 
-#include "mcp/propose_frame.h"
+#include "mcp/call/propose_frame.h"
 #include "proposals/checks.h"
 
 namespace mcp {

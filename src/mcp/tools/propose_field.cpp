@@ -7,7 +7,7 @@
 #include <chrono>
 #include <set>
 
-#include "mcp/propose_frame.h"
+#include "mcp/call/propose_frame.h"
 #include "platform/zone.h"
 #include "privacy/mask_text.h"
 

@@ -25,9 +25,9 @@
 
 #include "calendar/calendar_types.h"
 #include "json/value.h"
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 #include "privacy/mask_state.h"
 #include "proposals/proposals.h"
 #include "proposals/proposals_revision.h"

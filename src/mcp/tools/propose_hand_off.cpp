@@ -1,7 +1,7 @@
 #include "mcp/tools/propose_hand_off.h"
 
-#include "mcp/proposal_steps.h"
-#include "mcp/propose_frame.h"
+#include "mcp/call/proposal_steps.h"
+#include "mcp/call/propose_frame.h"
 #include "mcp/tools/propose_field.h"
 #include "privacy/labels.h"
 #include "proposals/checks.h"

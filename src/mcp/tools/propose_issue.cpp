@@ -6,10 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "mcp/fresh_cache.h"
-#include "mcp/proposal_steps.h"
-#include "mcp/proposal_writer.h"
-#include "mcp/result_rows.h"
+#include "mcp/call/fresh_cache.h"
+#include "mcp/call/proposal_steps.h"
+#include "mcp/call/proposal_writer.h"
 #include "privacy/labels.h"
 
 namespace mcp {

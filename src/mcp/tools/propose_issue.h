@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 #include "velloran/cache_records.h"
 
 namespace mcp {

@@ -6,10 +6,9 @@
 #include <variant>
 
 #include "calendar/calendar_types.h"
-#include "mcp/hours_context.h"
-#include "mcp/proposal_steps.h"
-#include "mcp/proposal_writer.h"
-#include "mcp/result_rows.h"
+#include "mcp/tools/hours_context.h"
+#include "mcp/call/proposal_steps.h"
+#include "mcp/call/proposal_writer.h"
 #include "platform/zone.h"
 #include "proposals/checks.h"
 #include "text/unicode.h"

@@ -2,7 +2,7 @@
 // an optional one-line comment, proposed for the user to log in Velloran.
 //
 // After the checks (why, hours, comment, the day) the proposal is written
-// and the answer carries the day's hours (mcp/hours_context.h):
+// and the answer carries the day's hours (mcp/tools/hours_context.h):
 //
 //   {"fetchedAt": "...", "id": 12, "replaced": false,
 //    "message": "Waiting for the user in Velloran.",
@@ -20,9 +20,9 @@
 #include <optional>
 #include <string>
 
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 
 namespace mcp {
 

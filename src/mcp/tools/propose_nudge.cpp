@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "analytics/absence.h"
-#include "mcp/proposal_steps.h"
-#include "mcp/propose_frame.h"
+#include "mcp/call/proposal_steps.h"
+#include "mcp/call/propose_frame.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"
 #include "proposals/checks.h"

@@ -8,9 +8,9 @@
 // The text is at most 1000 characters with names restored and not blank.
 #pragma once
 
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 
 namespace mcp {
 

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "mcp/proposal_steps.h"
-#include "mcp/result_rows.h"
+#include "mcp/call/proposal_steps.h"
 #include "platform/zone.h"
 #include "proposals/checks.h"
 

@@ -7,10 +7,10 @@
 #include <utility>
 #include <variant>
 
-#include "mcp/proposal_writer.h"
-#include "mcp/proposal_steps.h"
-#include "mcp/propose_frame.h"
-#include "mcp/team_sprint.h"
+#include "mcp/call/proposal_writer.h"
+#include "mcp/call/proposal_steps.h"
+#include "mcp/call/propose_frame.h"
+#include "mcp/rows/team_sprint.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "analytics/roadmap.h"
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 #include "privacy/mask_state.h"
 #include "proposals/proposals.h"
 #include "velloran/cache_records.h"

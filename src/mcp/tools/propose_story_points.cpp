@@ -7,7 +7,7 @@
 #include <charconv>
 
 #include "calendar/glue.h"
-#include "mcp/propose_frame.h"
+#include "mcp/call/propose_frame.h"
 
 namespace mcp {
 namespace {

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 #include "velloran/cache_records.h"
 
 namespace mcp {

@@ -5,10 +5,10 @@
 #include <array>
 #include <utility>
 
-#include "mcp/hours_context.h"
-#include "mcp/proposal_writer.h"
-#include "mcp/propose_frame.h"
-#include "mcp/read_frame.h"
+#include "mcp/tools/hours_context.h"
+#include "mcp/call/proposal_writer.h"
+#include "mcp/call/propose_frame.h"
+#include "mcp/call/read_frame.h"
 #include "mcp/tools/propose_field.h"
 #include "mcp/tools/propose_story_points.h"
 #include "mcp/tools/withdraw_proposal.h"

@@ -14,9 +14,9 @@
 // Like every propose tool it saves no pseudonyms at its end.
 #pragma once
 
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 
 namespace mcp {
 

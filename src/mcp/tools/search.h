@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "json/value.h"
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
-#include "mcp/read_frame.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
+#include "mcp/call/read_frame.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "cache/cache.h"
-#include "mcp/fresh_cache.h"
-#include "mcp/read_frame.h"
-#include "mcp/result_rows.h"
+#include "mcp/call/fresh_cache.h"
+#include "mcp/call/read_frame.h"
+#include "mcp/rows/result_rows.h"
 
 namespace mcp {
 

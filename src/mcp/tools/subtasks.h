@@ -3,15 +3,15 @@
 // ascending id.
 //
 // When the cache holds no subtasks list for the ticket, Velloran is asked to
-// fetch it and the call waits (mcp/fresh_cache.h). An empty list of a ticket
+// fetch it and the call waits (mcp/call/fresh_cache.h). An empty list of a ticket
 // that is not cached is checked once more by asking for the ticket itself,
 // so that a ticket the server refuses answers the refusal, not an empty list.
 #pragma once
 
 #include <cstdint>
 
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 
 namespace mcp {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "mcp/read_frame.h"
+#include "mcp/call/read_frame.h"
 #include "platform/clock.h"
 #include "platform/zone.h"
 #include "privacy/mask_text.h"

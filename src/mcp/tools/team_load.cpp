@@ -4,9 +4,9 @@
 #include <string>
 
 #include "cache/ticket_view.h"
-#include "mcp/daily_counts.h"
-#include "mcp/proposal_writer.h"
-#include "mcp/read_frame.h"
+#include "mcp/rows/daily_counts.h"
+#include "mcp/call/proposal_writer.h"
+#include "mcp/call/read_frame.h"
 #include "platform/clock.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"

@@ -18,9 +18,9 @@
 
 #include "analytics/team_people.h"
 #include "json/value.h"
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 #include "velloran/settings.h"

@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "mcp/arguments.h"
-#include "mcp/context.h"
-#include "mcp/outcome.h"
-#include "mcp/stuck_rows.h"
+#include "mcp/call/arguments.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
+#include "mcp/rows/stuck_rows.h"
 
 namespace mcp {
 

@@ -4,7 +4,7 @@
 // then what only this tool adds: the fetch time, the project and parent,
 // whether the author is on the team, the hours, the user's note, reminders
 // and pending proposals on the ticket. A ticket that is not cached is asked
-// of Velloran first and waited for (mcp/fresh_cache.h).
+// of Velloran first and waited for (mcp/call/fresh_cache.h).
 //
 // At the assistant level metadata the free texts stay home: the
 // description, comments, files and note are taken out (each removal moves
@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 #include "velloran/settings.h"
 
 namespace mcp {

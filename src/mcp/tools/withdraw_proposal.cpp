@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "mcp/read_frame.h"
+#include "mcp/call/read_frame.h"
 #include "proposals/proposals_file.h"
 
 namespace mcp {

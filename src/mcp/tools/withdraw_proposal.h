@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "mcp/context.h"
-#include "mcp/outcome.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
 
 namespace mcp {
 

@@ -31,7 +31,7 @@ const std::string kEntry11 =
 const std::string kEntry12 =
     R"({"issueId":null,"subject":null,"project":"Wewnętrzne","activity":"Spotkanie","day":"2026-03-03","hours":2.0})";
 
-std::string reply(const std::string& entries, const std::string& day) {
+std::string time_reply(const std::string& entries, const std::string& day) {
   return compact(R"({"monday":"2026-03-02","day":)" + day + R"(,"entries":[)" + entries +
                  R"(],"entriesMore":0,"pending":1,"failed":0,"asOf":"2026-03-04T17:00:00+01:00","usualDay":null,)"
                  R"("screen":"time","fetchedAt":"2025-12-12T08:45:00+01:00"})");
@@ -41,7 +41,7 @@ TEST(TimeScreen, TheSavedWeekWithItsQueuedChanges) {
   ToolWorld world("read_tools");
   write_week(world);
   EXPECT_EQ(world.call("on_screen", R"({"view":{"kind":"time","monday":"2026-03-02","day":"2026-03-03"}})"),
-            reply(kEntry11 + R"(,"comment":"tel. [phone 1]"},)" + kEntry12, R"("2026-03-03")"));
+            time_reply(kEntry11 + R"(,"comment":"tel. [phone 1]"},)" + kEntry12, R"("2026-03-03")"));
 }
 
 TEST(TimeScreen, MetadataLeavesTheCommentsOut) {
@@ -49,7 +49,7 @@ TEST(TimeScreen, MetadataLeavesTheCommentsOut) {
   write_week(world);
   world.data.write("agents.json", R"({"level":"metadata"})");
   EXPECT_EQ(world.call("on_screen", R"({"view":{"kind":"time","monday":"2026-03-02"}})"),
-            reply(kEntry11 + "}," + kEntry12, "null"));
+            time_reply(kEntry11 + "}," + kEntry12, "null"));
 }
 
 TEST(TimeScreen, AWeekWithoutASavedCopyIsRefused) {

@@ -17,11 +17,11 @@ using testing_support::Journal;
 using testing_support::Ticket;
 
 constexpr std::uint64_t kMe = 1;
-constexpr std::uint64_t kOpen = 2, kClosed = 5;
+constexpr std::uint64_t kOpenStatus = 2, kClosedStatus = 5;
 
 // A ticket of mine that a colleague commented on, waiting for my answer.
 Ticket asked(std::uint64_t id, std::uint64_t journal, std::uint64_t assignee = 7) {
-  return Ticket(id).author(kMe).assigned(assignee).status(kOpen).journal(
+  return Ticket(id).author(kMe).assigned(assignee).status(kOpenStatus).journal(
       Journal(journal).by(2).notes("<p>Could you look?</p>"));
 }
 
@@ -33,7 +33,7 @@ cache::Issue updated(cache::Issue ticket, std::string at) {
 cache::LoadedData world(std::vector<cache::Issue> tickets, bool with_me = true) {
   cache::LoadedData data;
   for (auto& t : tickets) data.issues.emplace(t.id, std::move(t));
-  data.openStatusIds = {kOpen};
+  data.openStatusIds = {kOpenStatus};
   if (with_me) data.me = cache::Me{kMe, "anna", "Anna Nowak"};
   return data;
 }
@@ -46,24 +46,24 @@ std::vector<std::uint64_t> ids(const std::vector<const cache::Issue*>& tickets) 
 
 TEST(MyTickets, OpenTicketsOfMineNewestChangeFirst) {
   auto data = world({
-      updated(Ticket(3).assigned(kMe).status(kOpen), "2025-03-05T10:00:00Z"),
-      updated(Ticket(4).assigned(kMe).status(kOpen), "2025-03-06T08:00:00Z"),
-      updated(Ticket(5).assigned(kMe).status(kClosed), "2025-03-09T08:00:00Z"),
-      updated(Ticket(6).assigned(8).status(kOpen), "2025-03-09T08:00:00Z"),
-      updated(Ticket(7).status(kOpen), "2025-03-09T08:00:00Z"),
+      updated(Ticket(3).assigned(kMe).status(kOpenStatus), "2025-03-05T10:00:00Z"),
+      updated(Ticket(4).assigned(kMe).status(kOpenStatus), "2025-03-06T08:00:00Z"),
+      updated(Ticket(5).assigned(kMe).status(kClosedStatus), "2025-03-09T08:00:00Z"),
+      updated(Ticket(6).assigned(8).status(kOpenStatus), "2025-03-09T08:00:00Z"),
+      updated(Ticket(7).status(kOpenStatus), "2025-03-09T08:00:00Z"),
       // Same text as ticket 3: the smaller id stays first.
-      updated(Ticket(9).assigned(kMe).status(kOpen), "2025-03-05T10:00:00Z"),
+      updated(Ticket(9).assigned(kMe).status(kOpenStatus), "2025-03-05T10:00:00Z"),
       // A prefix sorts as the smaller text; texts are not read as times.
-      updated(Ticket(10).assigned(kMe).status(kOpen), "2025-03-05T10:00:00"),
+      updated(Ticket(10).assigned(kMe).status(kOpenStatus), "2025-03-05T10:00:00"),
   });
   auto mine = mcp::filter_my_open_tickets(data);
   EXPECT_EQ(ids(mine), (std::vector<std::uint64_t>{3, 4, 9, 10}));
   mcp::sort_by_updated(mine);
   EXPECT_EQ(ids(mine), (std::vector<std::uint64_t>{4, 3, 9, 10}));
 
-  auto no_me = world({Ticket(3).assigned(kMe).status(kOpen)}, false);
+  auto no_me = world({Ticket(3).assigned(kMe).status(kOpenStatus)}, false);
   EXPECT_TRUE(mcp::filter_my_open_tickets(no_me).empty());
-  auto nothing_open = world({Ticket(3).assigned(kMe).status(kOpen)});
+  auto nothing_open = world({Ticket(3).assigned(kMe).status(kOpenStatus)});
   nothing_open.openStatusIds.clear();
   EXPECT_TRUE(mcp::filter_my_open_tickets(nothing_open).empty());
 }
@@ -72,7 +72,7 @@ TEST(MyTickets, WaitingRuleWithAcceptedJournals) {
   auto data = world({
       asked(11, 57),
       asked(12, 58).journal(Journal(59).by(kMe).notes("<p>Done.</p>")),  // I answered
-      Ticket(13).author(kMe).status(kClosed).journal(Journal(60).by(2).notes("<p>?</p>")),
+      Ticket(13).author(kMe).status(kClosedStatus).journal(Journal(60).by(2).notes("<p>?</p>")),
       asked(14, 61),
       asked(15, 62, kMe),
   });

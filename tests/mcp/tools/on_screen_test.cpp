@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "mcp/screens/view.h"
+#include "mcp/call/view.h"
 #include "support/tool_world.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "mcp/dispatch.h"
-#include "mcp/outcome.h"
-#include "mcp/propose_frame.h"
+#include "mcp/protocol/dispatch.h"
+#include "mcp/call/outcome.h"
+#include "mcp/call/propose_frame.h"
 #include "privacy/labels.h"
 #include "support/propose_cache_world.h"
 

@@ -1,0 +1,543 @@
+#include "mcp/protocol/catalogue.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "core/texts.h"
+#include "mcp/protocol/tools.h"
+#include "velloran/instance.h"
+
+namespace mcp {
+namespace {
+
+// Every text of the catalogue, kept together. A text may hold these marks,
+// filled in when the catalogue is built:
+//   {server}    "Redmine" or "Easy8"
+//   {a_server}  "a Redmine" or "an Easy8"
+//   {menu}      the reminder-menu text of the moment
+//   {comment}   "comment, " while time proposals carry a comment, else nothing
+//   {style}     the pointer to the instructions' paragraph on drafted messages
+// Numbers are written in the texts as the tools apply them.
+constexpr std::string_view kStyleHint = R"w5(Write it as "Messages you draft for the user" in the instructions says.)w5";
+
+constexpr std::string_view kTicketNumber = "{server} ticket number";
+constexpr std::string_view kWhy = "Why you propose this; the user reads it before confirming";
+constexpr std::string_view kPersonFilter = "Only this person, by the id the read tools show";
+constexpr std::string_view kLimit = "At most this many; 30 if left out";
+
+constexpr std::string_view kTeamStuck =
+    R"w5(Tickets of the user's team that wait on someone or on a blocking ticket, went quiet or are due, plus open team tickets nobody owns: the rows of Velloran's Stuck screen, with the reason, working days and a ready nudge text. personId and kind narrow the rows; at most limit rows (30 if left out), and more counts the rows cut off. total counts every row that matches before the limit, and byReason counts those rows per kind. The user's own waiting or quiet rows on tickets the user marked as noted in Velloran are left out until the ticket changes again, and noted counts them; do not look for them elsewhere.)w5";
+
+constexpr std::string_view kMyTickets =
+    R"w5(Open tickets assigned to the user, newest change first, with status, priority, due date, estimate, the hours the user already logged, waitingOnYou (someone waits for the user's move, as Velloran Tray's Your move shows) and hasNote (the user keeps a private note on it). The top-level waitingOnYou lists every open cached ticket that waits for the user's move, including tickets the user wrote but is not assigned to.)w5";
+
+constexpr std::string_view kTicket =
+    R"w5(One cached ticket in full: description, comments, attachments, estimate, the user's logged hours, the user's private note, the user's reminders on it, its pending proposals, parentId, the ticket it is a subtask of, and authorOnTeam, false when the ticket comes from someone outside the user's team. To list the tickets under it, call subtasks.)w5";
+
+constexpr std::string_view kPerson =
+    R"w5(One person's work as Velloran knows it: their open assigned tickets (status, working days in that status, what the ticket waits on, due date), their Stuck rows (own is true on their own ticket and false where someone else's ticket waits on them; overdue marks a row past its due date), what moved on their tickets this week, and their load (open, usual, and free: the usual count minus open tickets minus pending hand-offs of open tickets to them); each list keeps at most 30 and ticketsMore, stuckMore and movedMore count the rest. For the user, waiting or quiet Stuck rows on tickets the user marked as noted in Velloran are left out until the ticket changes again, and noted counts them. Use it for any question about what someone has or how they are doing, such as "what does Person-A have" or "co u Person-A:gen". It also works for someone outside the team as far as the cache knows them: then involved lists the tickets they authored or commented on, with their comments, at most 30, and involvedMore counts the rest.)w5";
+constexpr std::string_view kPersonPersonId =
+    "The person, by the id the read tools show: Person-<number>, or the {server} user id when they show names";
+
+constexpr std::string_view kSearchTickets =
+    "Open cached tickets whose subject contains every word of the query anywhere, ignoring case and Polish "
+    "diacritics, newest change first, at most 20.";
+constexpr std::string_view kSearchProjectId = "Only this {server} project";
+
+constexpr std::string_view kSubtasks =
+    "Every direct subtask of a ticket with its current status, loaded from {server} through Velloran, whatever its "
+    "status or assignee, also outside the team: id, subject, status, assignee, due date and estimate. For the "
+    "subtasks of a subtask, call it again with that id.";
+
+constexpr std::string_view kTeamLoad =
+    R"w5(Whether each teammate has room for one more ticket against their own usual load: room is true when their open tickets plus pending hand-offs of open tickets to them stay under their usual count. With personId, that one person's open tickets now against their usual count and whether that is clearly more than usual. Never list several people's numbers together.)w5";
+constexpr std::string_view kTeamLoadPersonId =
+    "One teammate, by the id the read tools show: Person-<number>, or the {server} user id when they show names";
+
+constexpr std::string_view kTeamHistory =
+    R"w5(How the team's work usually flows, from the last 8 weeks of closed tickets: each project's usual working days to close, its closes this week and its open tickets older than usual. It has nothing per person.)w5";
+
+constexpr std::string_view kOnScreen =
+    R"w5(What the Velloran screen the user is looking at shows, with the filters set there, built the way the screen builds it: its ticket ids, periods, usual days and counts. Use it for questions about the screen the user is on; for anything else use the other tools. In Velloran's own chat the screen is already known and view can be left out; other clients pass view as the hand-off prompt gives it. Each list keeps what fits and a More count says how many it left out.)w5";
+constexpr std::string_view kOnScreenView = "The screen and its filters, as the hand-off prompt gives them";
+
+constexpr std::string_view kMovedThisWeek =
+    R"w5(What moved on the team's tickets since Monday: status changes, hand-offs, due date moves and comments, per person. range picks another period the way the Moved screen does: today, yesterday, thisWeek, lastWeek, twoWeeks, sprint or previousSprint (the last two need a sprint set in Velloran); step goes that many periods back, 0 (the default) being the current one; from and to are the period read. When the user's context names a Moved period, pass its range and step. Each ticket's activity lists the period's entries one by one: when, who (by and byId), the kind (status, comment, assign or other) and, for a comment, its first 120 characters. personId narrows it to one person; at most limit tickets (30 if left out), and more counts the tickets cut off. counts says how many tickets were resolved or closed in the period and how many only moved: each person's counts cover the people shown, and the top-level counts cover everyone.)w5";
+constexpr std::string_view kMovedRange = "The period to read; thisWeek if left out";
+constexpr std::string_view kMovedStep = "Periods back from the current one; 0 if left out";
+
+constexpr std::string_view kMyNotes = "The user's free notes in Velloran that are not tied to a ticket, newest first.";
+
+constexpr std::string_view kMyDay =
+    R"w5(The user's own hours on one day as Velloran last loaded them: logged, the usual day length, hours in pending log-time proposals and what is left. A coming day outside the loaded week counts as nothing logged yet. Call it before propose_log_time.)w5";
+constexpr std::string_view kMyDayDate = "YYYY-MM-DD; today if left out";
+
+constexpr std::string_view kProposals =
+    R"w5(Proposals still waiting for the user in Velloran, and history: how the user answered earlier proposals of each kind in the last 8 weeks (quiet marks a kind the user mostly dismisses). hoursRatio is the median of the hours the user logged over the hours proposed for the same ticket and day; estimateRatio is the median of a ticket's estimate over the proposed one; each is left out until there are 3 cases. Call this before proposing so you do not repeat one.)w5";
+
+constexpr std::string_view kProposeLogTime =
+    R"w5(Propose logging hours on a ticket for work done together with the user. The user confirms it in Velloran; nothing is logged until then, and hours for a coming day only from that day. A new log-time proposal on the same ticket replaces the pending one. When the hours exceed what is left on that day, the proposal is kept and the result has an over field with that day's left and nextFree, the first workday from today with room for them; spentOn next-free picks that day directly.)w5";
+constexpr std::string_view kLogTimeComment = "One line saying what was done. {style}";
+constexpr std::string_view kLogTimeSpentOn =
+    "Day of the work, YYYY-MM-DD; today if left out; at most 56 days back and at most 5 workdays ahead; next-free "
+    "picks the first workday from today with room for the hours";
+
+constexpr std::string_view kProposeEstimate =
+    "Propose an estimate in hours for a ticket, only when the user asked you to analyse or estimate it. Put the "
+    "reasoning in why.";
+
+constexpr std::string_view kProposeStoryPoints =
+    R"w5(Propose story points for a ticket, only when the user asked you to analyse or estimate it and the ticket's project uses story points. Put the reasoning in why.)w5";
+constexpr std::string_view kStoryPointsPoints = "One of the values the project uses; a refusal names them";
+
+constexpr std::string_view kProposeHandOff =
+    "Propose handing a ticket to someone, optionally with a new status and a note. The user reviews it in Velloran "
+    "before anything changes.";
+constexpr std::string_view kHandOffAssigneeId =
+    "A teammate or someone seen on the team's tickets, by the id the read tools show: Person-<number>, or the "
+    "{server} user id when they show names";
+constexpr std::string_view kHandOffNote = "A comment that goes with the hand-off. {style}";
+
+constexpr std::string_view kProposeNudge =
+    "Propose a short message the user can send a teammate about a ticket. The user sends it from Velloran as a "
+    "comment on the ticket.";
+constexpr std::string_view kNudgePersonId =
+    "The teammate, by the id the read tools show: Person-<number>, or the {server} user id when they show names";
+constexpr std::string_view kNudgeText =
+    "The message itself, opening with the ticket id and the ask. No greeting and no name: Velloran already shows "
+    "who it goes to. {style}";
+
+constexpr std::string_view kProposeReminder =
+    R"w5(Propose a reminder for the user on a ticket in Velloran: at that time the app reminds them of the ticket. It stays on this computer and never reaches {server}. at is a local date and time YYYY-MM-DDTHH:MM after now; the result and any refusal give the current local time as now and the resolved at, so check the day there. The user's reminder menu offers: {menu}. Map "tomorrow morning" or "jutro rano" to morning. A new reminder proposal on the same ticket replaces the pending one.)w5";
+constexpr std::string_view kReminderAt = "Local date and time, YYYY-MM-DDTHH:MM";
+
+constexpr std::string_view kProposeNote =
+    R"w5(Propose a private note on a ticket for the user to keep in Velloran. Accepted, it is added to the user's own note on that ticket after a blank line. A new note proposal on the same ticket replaces the pending one, so put everything for that ticket in one note. Private: it never reaches {server} and nobody else sees it. For a reply to someone on the ticket, use propose_comment.)w5";
+constexpr std::string_view kNoteText = "The note itself, as the user would write it. {style}";
+
+constexpr std::string_view kProposeQuiet =
+    R"w5(Propose to stop raising a ticket for the user: use it when the user asks to ignore, skip or stop raising a ticket, such as "pomijaj #id". Accepted, Velloran marks the ticket as noted, so the user's waiting and quiet rows on it stay out of Your move, my_tickets and team_stuck until the ticket changes again. It stays on this computer and never reaches {server}. A new quiet proposal on the same ticket replaces the pending one.)w5";
+
+constexpr std::string_view kProposeComment =
+    R"w5(Draft a public comment on {a_server} ticket. After the user confirms it in Velloran, it is posted in the user's name and everyone on the ticket sees it. Use it when the user wants to reply to, ask or tell someone on a ticket. Refer to people by their Person-N token; Velloran writes their name. A second comment on the same ticket replaces the pending one, so put everything in one comment. To chase a teammate on a team ticket that waits on them, use propose_nudge instead.)w5";
+constexpr std::string_view kCommentText =
+    "The comment itself, as the user would post it. It is posted on that ticket, so do not name the ticket. Write 1 "
+    "to 3 sentences, about 250 characters, the way the user replies to a colleague. {style}";
+
+constexpr std::string_view kProposeIssue =
+    R"w5(Draft a new {server} ticket for the user to create. Accepted, it opens Velloran's new-ticket form filled in with it; the user picks the type and any required fields there and creates the ticket, which is then public to the project. Use it when the user asks for a new ticket or to split one into several, one call per ticket. Pass issueId of the ticket it comes from (with parent true for a subtask), or projectId alone for an unrelated ticket. A draft with the same project and title replaces the pending one. Refer to people by their Person-N token; Velloran writes their name.)w5";
+constexpr std::string_view kIssueIssueId =
+    "The related ticket; the new ticket goes to its project unless projectId says otherwise";
+constexpr std::string_view kIssueProjectId =
+    "The project for the new ticket, as projectId in ticket, my_tickets or search_tickets";
+constexpr std::string_view kIssueParent = "Make the new ticket a subtask of issueId";
+constexpr std::string_view kIssueTitle =
+    "The ticket's subject: what is to be done or what is broken, in a few words, the way the project's tickets are "
+    "titled. No ticket id and no person's name.";
+constexpr std::string_view kIssueDescription =
+    "What a teammate needs to start without asking: the context, what to do or how to reproduce, and when it is "
+    "done. Plain text or short markdown lists. Write in the user's name, never mention an agent, AI or the app, and "
+    "leave out what the user did not say.";
+constexpr std::string_view kIssueAssigneeId =
+    "Who should do it, only when the user named someone: Person-<number>, or the {server} user id when the read "
+    "tools show names";
+
+constexpr std::string_view kProposeField =
+    R"w5(Propose changing one field of a team ticket to one value: due (its due date), sprint, priority, parent (the ticket it is a subtask of) or status. Call it only when the user asks to change that field, one field per proposal, and never on your own. After the user confirms it in Velloran, the ticket changes in {server} the way its detail changes it. A refusal names the values the ticket can take. A new proposal for the same field of the same ticket replaces the pending one.)w5";
+constexpr std::string_view kFieldValue =
+    "due: the day as YYYY-MM-DD; sprint, priority, parent and status: the id of the sprint, priority, parent ticket "
+    "or status; null clears a due date, sprint or parent";
+
+constexpr std::string_view kProposeRoadmap =
+    R"w5(Propose one edit of one row of the team's roadmap in Velloran: move its plan to other sprint columns, reorder it within a team, link it to a ticket, add a new row, or change one field of a row: its title, description, acceptance criteria, PM or PM backup (opiekun PM). Call it only when the user asks for that change, one row per proposal, and never on your own. Take rowId, the column keys and the team names from on_screen on the Roadmap screen. The roadmap stays on this computer and never reaches {server}. A new proposal for the same row replaces the pending one.)w5";
+constexpr std::string_view kRoadmapRowId = "The row's id as on_screen shows it; leave it out for add";
+constexpr std::string_view kRoadmapChange =
+    "move takes from and to, the first and last column key of the new plan; reorder takes team and before, the id "
+    "of the row to go above or null for the end of the team; link takes issueId; add takes team, title and "
+    "optionally from, to and issueId; edit takes field and value, the new text, empty to clear any field but the "
+    "title, and for pm or pmBackup the person as on_screen shows them";
+
+constexpr std::string_view kReviseProposal =
+    R"w5(Change a pending proposal in place; it keeps its id. Send why and only the fields to change: logTime takes hours, {comment}spentOn (a day or next-free, as in propose_log_time); estimate takes hours; points takes points; handOff takes assigneeId, statusId, note (null clears statusId or note); nudge takes personId, text; comment takes text; reminder takes at; note takes text; newIssue takes title, description, assigneeId; set takes value (null clears a due date, sprint or parent). A roadmap proposal takes no field: withdraw it and call propose_roadmap again. Each value is checked like in the matching propose_ tool.)w5";
+constexpr std::string_view kReviseId = "The proposal id";
+constexpr std::string_view kReviseHours = "logTime: at most 24; estimate: at most 1000";
+constexpr std::string_view kReviseAssigneeId =
+    "handOff: the new assignee, like in propose_hand_off. newIssue: who should do it, or null to drop the suggested "
+    "assignee so the new-ticket form uses its usual default";
+constexpr std::string_view kRevisePersonId = "nudge: the teammate, like in propose_nudge";
+constexpr std::string_view kReviseText =
+    "nudge: at most 1000 characters, like in propose_nudge. No greeting and no name. comment: the comment text. "
+    "note: the note text";
+constexpr std::string_view kReviseAt = "reminder: local date and time YYYY-MM-DDTHH:MM";
+constexpr std::string_view kReviseTitle = "newIssue: the ticket's subject";
+constexpr std::string_view kReviseDescription = "newIssue: the ticket's description";
+constexpr std::string_view kReviseValue = "set: the new value, like in propose_field";
+
+constexpr std::string_view kWithdrawProposal = "Withdraw a pending proposal by its id.";
+
+constexpr std::string_view kRemember =
+    "Keep one durable fact about the user or how they want to work, for later chats in this panel, as one short "
+    "sentence of at most 240 characters. replaces updates the memory with that id instead of adding a new one. The "
+    "user sees every memory and can change it.";
+
+constexpr std::string_view kForget = "Drop the memory with this id.";
+
+constexpr std::string_view kSpentOnPattern = "^([0-9]{4}-[0-9]{2}-[0-9]{2}|next-free)$";
+constexpr std::string_view kAtPattern = "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}$";
+constexpr std::string_view kPersonPattern = "^Person-[0-9]+$";
+
+// Fills the marks of a text; an unknown mark stays as written.
+std::string fill(std::string_view text, const CatalogueWording& wording) {
+  std::string out;
+  out.reserve(text.size() + 64);
+  while (!text.empty()) {
+    std::size_t open = text.find('{');
+    std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) break;
+    out += text.substr(0, open);
+    std::string_view mark = text.substr(open + 1, close - open - 1);
+    if (mark == "server")
+      out += texts::server_words(wording.redmine).word;
+    else if (mark == "a_server")
+      out += texts::server_words(wording.redmine).with_article;
+    else if (mark == "menu")
+      out += wording.reminder_choices;
+    else if (mark == "comment")
+      out += wording.log_comment ? "comment, " : "";
+    else if (mark == "style")
+      out += kStyleHint;
+    else
+      out += text.substr(open, close - open + 1);
+    text.remove_prefix(close + 1);
+  }
+  out += text;
+  return out;
+}
+
+using Names = std::vector<std::string_view>;
+
+json::Value strings(const Names& names) {
+  json::Array out;
+  out.reserve(names.size());
+  for (std::string_view name : names) out.emplace_back(name);
+  return out;
+}
+
+}  // namespace
+
+namespace entries {
+
+CatalogueEntry team_stuck(const CatalogueShared& s) {
+  return {s.text(kTeamStuck),
+          input_schema({{"personId", s.person_filter},
+                        {"kind", json::Object{{"type", "string"},
+                                              {"enum", strings({"overdue", "dueSoon", "quiet", "blocked", "waiting",
+                                                                "unowned"})}}},
+                        {"limit", s.limit}},
+                       {})};
+}
+
+CatalogueEntry my_tickets(const CatalogueShared& s) { return {s.text(kMyTickets), input_schema({}, {})}; }
+
+CatalogueEntry ticket(const CatalogueShared& s) { return {s.text(kTicket), input_schema({{"id", s.ticket_number}}, {"id"})}; }
+
+CatalogueEntry person(const CatalogueShared& s) {
+  return {s.text(kPerson), input_schema({{"personId", s.person(kPersonPersonId)}}, {"personId"})};
+}
+
+CatalogueEntry search_tickets(const CatalogueShared& s) {
+  return {s.text(kSearchTickets),
+          input_schema({{"query", json::Object{{"type", "string"}, {"minLength", 1}}},
+                        {"projectId", json::Object{{"type", "integer"},
+                                                   {"minimum", 1},
+                                                   {"description", s.text(kSearchProjectId)}}}},
+                       {"query"})};
+}
+
+CatalogueEntry subtasks(const CatalogueShared& s) { return {s.text(kSubtasks), input_schema({{"id", s.ticket_number}}, {"id"})}; }
+
+CatalogueEntry team_load(const CatalogueShared& s) {
+  return {s.text(kTeamLoad), input_schema({{"personId", s.person(kTeamLoadPersonId)}}, {})};
+}
+
+CatalogueEntry team_history(const CatalogueShared& s) { return {s.text(kTeamHistory), input_schema({}, {})}; }
+
+CatalogueEntry on_screen(const CatalogueShared& s) {
+  return {s.text(kOnScreen),
+          input_schema({{"view", json::Object{{"type", "object"}, {"description", kOnScreenView}}}}, {})};
+}
+
+CatalogueEntry moved_this_week(const CatalogueShared& s) {
+  return {s.text(kMovedThisWeek),
+          input_schema({{"personId", s.person_filter},
+                        {"limit", s.limit},
+                        {"range", json::Object{{"type", "string"},
+                                               {"enum", strings({"today", "yesterday", "thisWeek", "lastWeek",
+                                                                 "twoWeeks", "sprint", "previousSprint"})},
+                                               {"description", kMovedRange}}},
+                        {"step", json::Object{{"type", "integer"}, {"minimum", 0}, {"description", kMovedStep}}}},
+                       {})};
+}
+
+CatalogueEntry my_notes(const CatalogueShared& s) { return {s.text(kMyNotes), input_schema({}, {})}; }
+
+CatalogueEntry my_day(const CatalogueShared& s) {
+  return {s.text(kMyDay),
+          input_schema({{"date", json::Object{{"type", "string"}, {"format", "date"}, {"description", kMyDayDate}}}},
+                       {})};
+}
+
+CatalogueEntry proposals(const CatalogueShared& s) { return {s.text(kProposals), input_schema({}, {})}; }
+
+CatalogueEntry propose_log_time(const CatalogueShared& s) {
+  json::Object properties{
+      {"issueId", s.ticket_number},
+      {"hours", json::Object{{"type", "number"}, {"exclusiveMinimum", 0}, {"maximum", 24}}},
+      {"comment", json::Object{{"type", "string"}, {"maxLength", 255}, {"description", s.text(kLogTimeComment)}}},
+      {"spentOn", json::Object{{"type", "string"},
+                               {"pattern", kSpentOnPattern},
+                               {"description", s.text(kLogTimeSpentOn)}}},
+      {"why", s.why},
+  };
+  if (!s.wording.log_comment) properties.erase("comment");
+  return {s.text(kProposeLogTime), input_schema(std::move(properties), {"issueId", "hours", "why"})};
+}
+
+CatalogueEntry propose_estimate(const CatalogueShared& s) {
+  return {s.text(kProposeEstimate),
+          input_schema({{"issueId", s.ticket_number},
+                        {"hours", json::Object{{"type", "number"}, {"exclusiveMinimum", 0}, {"maximum", 1000}}},
+                        {"why", s.why}},
+                       {"issueId", "hours", "why"})};
+}
+
+CatalogueEntry propose_story_points(const CatalogueShared& s) {
+  return {s.text(kProposeStoryPoints),
+          input_schema({{"issueId", s.ticket_number},
+                        {"points", json::Object{{"type", "number"},
+                                                {"exclusiveMinimum", 0},
+                                                {"description", kStoryPointsPoints}}},
+                        {"why", s.why}},
+                       {"issueId", "points", "why"})};
+}
+
+CatalogueEntry propose_hand_off(const CatalogueShared& s) {
+  return {s.text(kProposeHandOff),
+          input_schema({{"issueId", s.ticket_number},
+                        {"assigneeId", s.person(kHandOffAssigneeId)},
+                        {"statusId", json::Object{{"type", "integer"}, {"minimum", 1}}},
+                        {"note", json::Object{{"type", "string"},
+                                              {"maxLength", 2000},
+                                              {"description", s.text(kHandOffNote)}}},
+                        {"why", s.why}},
+                       {"issueId", "assigneeId", "why"})};
+}
+
+CatalogueEntry propose_nudge(const CatalogueShared& s) {
+  return {s.text(kProposeNudge),
+          input_schema({{"issueId", s.ticket_number},
+                        {"personId", s.person(kNudgePersonId)},
+                        {"text", json::Object{{"type", "string"},
+                                              {"minLength", 1},
+                                              {"maxLength", 1000},
+                                              {"description", s.text(kNudgeText)}}},
+                        {"why", s.why}},
+                       {"issueId", "personId", "text", "why"})};
+}
+
+CatalogueEntry propose_reminder(const CatalogueShared& s) {
+  return {s.text(kProposeReminder),
+          input_schema({{"issueId", s.ticket_number},
+                        {"at", json::Object{{"type", "string"},
+                                            {"pattern", kAtPattern},
+                                            {"description", kReminderAt}}},
+                        {"why", s.why}},
+                       {"issueId", "at", "why"})};
+}
+
+CatalogueEntry propose_note(const CatalogueShared& s) {
+  return {s.text(kProposeNote),
+          input_schema({{"issueId", s.ticket_number},
+                        {"text", json::Object{{"type", "string"},
+                                              {"minLength", 1},
+                                              {"maxLength", 2000},
+                                              {"description", s.text(kNoteText)}}},
+                        {"why", s.why}},
+                       {"issueId", "text", "why"})};
+}
+
+CatalogueEntry propose_quiet(const CatalogueShared& s) {
+  return {s.text(kProposeQuiet), input_schema({{"issueId", s.ticket_number}, {"why", s.why}}, {"issueId", "why"})};
+}
+
+CatalogueEntry propose_comment(const CatalogueShared& s) {
+  return {s.text(kProposeComment),
+          input_schema({{"issueId", s.ticket_number},
+                        {"text", json::Object{{"type", "string"},
+                                              {"minLength", 1},
+                                              {"maxLength", 2000},
+                                              {"description", s.text(kCommentText)}}},
+                        {"why", s.why}},
+                       {"issueId", "text", "why"})};
+}
+
+CatalogueEntry propose_issue(const CatalogueShared& s) {
+  return {s.text(kProposeIssue),
+          input_schema({{"issueId", json::Object{{"type", "integer"},
+                                                 {"minimum", 1},
+                                                 {"description", kIssueIssueId}}},
+                        {"projectId", json::Object{{"type", "integer"},
+                                                   {"minimum", 1},
+                                                   {"description", kIssueProjectId}}},
+                        {"parent", json::Object{{"type", "boolean"}, {"description", kIssueParent}}},
+                        {"title", json::Object{{"type", "string"},
+                                               {"minLength", 1},
+                                               {"maxLength", 255},
+                                               {"description", kIssueTitle}}},
+                        {"description", json::Object{{"type", "string"},
+                                                     {"maxLength", 8000},
+                                                     {"description", kIssueDescription}}},
+                        {"assigneeId", s.person(kIssueAssigneeId)},
+                        {"why", s.why}},
+                       {"title", "why"})};
+}
+
+CatalogueEntry propose_field(const CatalogueShared& s) {
+  return {s.text(kProposeField),
+          input_schema({{"issueId", s.ticket_number},
+                        {"field", json::Object{{"type", "string"},
+                                               {"enum", strings({"due", "sprint", "priority", "parent", "status"})}}},
+                        {"value", json::Object{{"type", strings({"string", "integer", "null"})},
+                                               {"description", kFieldValue}}},
+                        {"why", s.why}},
+                       {"issueId", "field", "value", "why"})};
+}
+
+CatalogueEntry propose_roadmap(const CatalogueShared& s) {
+  json::Object change{
+      {"kind", json::Object{{"type", "string"}, {"enum", strings({"move", "reorder", "link", "add", "edit"})}}},
+      {"field", json::Object{{"type", "string"}, {"enum", strings({"title", "info", "ac", "pm", "pmBackup"})}}},
+      {"value", json::Object{{"type", "string"}, {"maxLength", 8000}}},
+      {"from", json::Object{{"type", "string"}}},
+      {"to", json::Object{{"type", "string"}}},
+      {"team", json::Object{{"type", "string"}}},
+      {"before", json::Object{{"type", strings({"string", "null"})}}},
+      {"issueId", s.ticket_number},
+      {"title", json::Object{{"type", "string"}, {"minLength", 1}, {"maxLength", 255}}},
+  };
+  return {s.text(kProposeRoadmap),
+          input_schema({{"rowId", json::Object{{"type", "string"}, {"minLength", 1}, {"description", kRoadmapRowId}}},
+                        {"change", json::Object{{"type", "object"},
+                                                {"description", kRoadmapChange},
+                                                {"properties", std::move(change)},
+                                                {"required", strings({"kind"})},
+                                                {"additionalProperties", false}}},
+                        {"why", s.why}},
+                       {"change", "why"})};
+}
+
+CatalogueEntry revise_proposal(const CatalogueShared& s) {
+  json::Value assignee = person_id_property(kReviseAssigneeId);
+  if (json::Object* o = assignee.as_object()) o->set("type", strings({"integer", "string", "null"}));
+  json::Object properties{
+      {"id", json::Object{{"type", "integer"}, {"minimum", 1}, {"description", kReviseId}}},
+      {"why", s.why},
+      {"hours", json::Object{{"type", "number"},
+                             {"exclusiveMinimum", 0},
+                             {"maximum", 1000},
+                             {"description", kReviseHours}}},
+      {"comment", json::Object{{"type", "string"}, {"minLength", 1}, {"maxLength", 255}}},
+      {"spentOn", json::Object{{"type", "string"}, {"pattern", kSpentOnPattern}}},
+      {"points", json::Object{{"type", "number"}, {"exclusiveMinimum", 0}}},
+      {"assigneeId", std::move(assignee)},
+      {"statusId", json::Object{{"type", strings({"integer", "null"})}, {"minimum", 1}}},
+      {"note", json::Object{{"type", strings({"string", "null"})}, {"maxLength", 2000}}},
+      {"personId", person_id_property(kRevisePersonId)},
+      {"text", json::Object{{"type", "string"},
+                            {"minLength", 1},
+                            {"maxLength", 2000},
+                            {"description", kReviseText}}},
+      {"at", json::Object{{"type", "string"}, {"description", kReviseAt}}},
+      {"title", json::Object{{"type", "string"},
+                             {"minLength", 1},
+                             {"maxLength", 255},
+                             {"description", kReviseTitle}}},
+      {"description", json::Object{{"type", "string"}, {"maxLength", 8000}, {"description", kReviseDescription}}},
+      {"value", json::Object{{"type", strings({"string", "integer", "null"})}, {"description", kReviseValue}}},
+  };
+  if (!s.wording.log_comment) properties.erase("comment");
+  return {s.text(kReviseProposal), input_schema(std::move(properties), {"id", "why"})};
+}
+
+CatalogueEntry withdraw_proposal(const CatalogueShared& s) {
+  return {s.text(kWithdrawProposal),
+          input_schema({{"id", json::Object{{"type", "integer"}, {"minimum", 1}}}}, {"id"})};
+}
+
+CatalogueEntry remember(const CatalogueShared& s) {
+  return {s.text(kRemember),
+          input_schema({{"text", json::Object{{"type", "string"}}},
+                        {"replaces", json::Object{{"type", "integer"}, {"minimum", 1}}}},
+                       {"text"})};
+}
+
+CatalogueEntry forget(const CatalogueShared& s) {
+  return {s.text(kForget), input_schema({{"id", json::Object{{"type", "integer"}, {"minimum", 1}}}}, {"id"})};
+}
+
+}  // namespace entries
+
+json::Value tool_entry(std::string_view name, std::string_view description, json::Value schema) {
+  json::Object entry;
+  entry.push_back("name", json::Value(name));
+  entry.push_back("description", json::Value(description));
+  entry.push_back("inputSchema", std::move(schema));
+  return entry;
+}
+
+json::Value input_schema(json::Object properties, const std::vector<std::string_view>& required) {
+  json::Object schema;
+  schema.push_back("type", "object");
+  schema.push_back("properties", std::move(properties));
+  schema.push_back("required", strings(required));
+  schema.push_back("additionalProperties", false);
+  return schema;
+}
+
+json::Value person_id_property(std::string_view description) {
+  return json::Object{{"type", strings({"integer", "string"})},
+                      {"minimum", 1},
+                      {"pattern", kPersonPattern},
+                      {"description", description}};
+}
+
+CatalogueShared::CatalogueShared(const CatalogueWording& w)
+    : wording(w),
+      ticket_number(json::Object{{"type", "integer"}, {"minimum", 1}, {"description", text(kTicketNumber)}}),
+      why(json::Object{{"type", "string"}, {"minLength", 1}, {"maxLength", 2000}, {"description", kWhy}}),
+      person_filter(person_id_property(kPersonFilter)),
+      limit(json::Object{{"type", "integer"}, {"minimum", 1}, {"description", kLimit}}) {}
+
+std::string CatalogueShared::text(std::string_view t) const { return fill(t, wording); }
+
+json::Value CatalogueShared::person(std::string_view description) const { return person_id_property(text(description)); }
+
+json::Array list_tools(std::string_view reminder_choices, bool log_comment_on, bool memory_allowed) {
+  return list_tools(tool_table(), CatalogueWording{instance::is_redmine_server(), reminder_choices, log_comment_on},
+                    memory_allowed);
+}
+
+json::Array list_tools(std::span<const ToolRow> table, const CatalogueWording& wording, bool memory_allowed) {
+  const CatalogueShared shared(wording);
+  json::Array tools;
+  tools.reserve(table.size());
+  for (const ToolRow& row : table) {
+    if (row.memory_gated && !memory_allowed) continue;
+    CatalogueEntry entry = row.entry(shared);
+    tools.push_back(tool_entry(row.name, entry.description, std::move(entry.schema)));
+  }
+  return tools;
+}
+
+}  // namespace mcp

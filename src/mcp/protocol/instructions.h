@@ -1,0 +1,34 @@
+// `initialize`: the client's name, the protocol version, the server's
+// capabilities and the instructions that tell the assistant how to work with
+// this server.
+//
+// The instructions follow the server kind, the client (Velloran's own chat
+// panel is asked for "#<id>" references instead of links), the user's
+// language, the assistant level and the log-comment switch. Every file is
+// read afresh; a file that cannot be read gives its default.
+#pragma once
+
+#include <string>
+
+#include "json/value.h"
+#include "mcp/call/state.h"
+#include "velloran/settings.h"
+
+namespace mcp {
+
+// What the instructions text depends on.
+struct InstructionInputs {
+  bool redmine = false;
+  bool panel = false;        // the client is Velloran's chat panel
+  bool log_comment = true;
+  bool polish = false;
+  files::Level level = files::Level::NoPeople;
+  bool memory = false;       // add the memory paragraph
+};
+
+[[nodiscard]] std::string compose_instructions(const InstructionInputs& inputs);
+
+// The `initialize` result; takes the client's name into the state.
+[[nodiscard]] json::Value initialize(ServerState& state, const json::Value& params);
+
+}  // namespace mcp

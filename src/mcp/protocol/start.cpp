@@ -1,0 +1,150 @@
+#include "mcp/protocol/start.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "mcp/protocol/server.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "text/unicode.h"
+#include "velloran/migrate.h"
+
+namespace app {
+namespace {
+
+constexpr std::string_view kUsage = "usage: w5-mcp [--data <dir>] [--shared <dir>]\n";
+constexpr std::size_t kInputBufferSize = 8192;
+
+struct Options {
+  std::optional<std::filesystem::path> data;
+  std::optional<std::filesystem::path> shared;
+};
+
+void print_error(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+std::optional<Options> parse_options(std::span<const std::string> args) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return std::nullopt;
+    if (args[i] == "--data") {
+      options.data = args[i + 1];
+    } else if (args[i] == "--shared") {
+      options.shared = args[i + 1];
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// Writes all of `bytes` to standard output; the errno of a failed write.
+std::optional<int> write_stdout(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return std::nullopt;
+}
+
+// Reads lines from standard input and answers each until the input ends.
+std::uint8_t serve(mcp::ServerState& state) {
+  StdinReader input = open_stdin();
+  std::array<char, kInputBufferSize> buffer;
+  std::size_t filled = 0, used = 0;
+  std::string line;
+  for (;;) {
+    line.clear();
+    bool complete = false;
+    while (!complete) {
+      if (used == filled) {
+        long n = input.read(buffer.data(), buffer.size());
+        if (n < 0) {
+          print_error("w5-mcp: reading stdin failed: " + platform::error_text(static_cast<int>(-n)));
+          return kExitIoFailure;
+        }
+        if (n == 0) break;
+        filled = static_cast<std::size_t>(n);
+        used = 0;
+      }
+      std::string_view available(buffer.data() + used, filled - used);
+      auto feed = available.find('\n');
+      std::size_t take = feed == std::string_view::npos ? available.size() : feed + 1;
+      line.append(available.substr(0, take));
+      used += take;
+      complete = feed != std::string_view::npos;
+    }
+    if (line.empty()) return kExitEndOfInput;
+    if (!unicode::is_valid_utf8(line)) {
+      print_error(std::string("w5-mcp: reading stdin failed: ") + std::string(unicode::kInvalidUtf8Text));
+      return kExitIoFailure;
+    }
+    auto reply = mcp::handle_message(state, line);
+    if (!reply) continue;
+    reply->push_back('\n');
+    if (auto failure = write_stdout(*reply)) {
+      print_error("w5-mcp: writing stdout failed: " + platform::error_text(*failure));
+      return kExitIoFailure;
+    }
+  }
+}
+
+}  // namespace
+
+long StdinReader::read(char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, buffer, size);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return -static_cast<long>(errno);
+  }
+}
+
+StdinReader open_stdin() { return StdinReader{}; }
+
+std::optional<mcp::ProgramStamp> stamp_executable(const std::filesystem::path& program) {
+  auto canonical = platform::canonical_path(program);
+  if (!canonical) return std::nullopt;
+  auto written = platform::last_write_time(*canonical);
+  if (!written) return std::nullopt;
+  return mcp::ProgramStamp{std::move(*canonical), *written};
+}
+
+std::uint8_t run(std::span<const std::string> args) {
+  auto options = parse_options(args);
+  if (!options) {
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
+    return kExitUsage;
+  }
+  auto folders = resolve_folders(platform::roaming_app_data_folder(), options->data, options->shared);
+  if (!folders) {
+    print_error("w5-mcp: " + folders.error());
+    return kExitUsage;
+  }
+
+  mcp::ServerState state;
+  state.data = std::move(folders->data);
+  state.shared = std::move(folders->shared);
+  if (auto program = platform::executable_path()) state.stamp = stamp_executable(*program);
+  state.placeholders = mcp::make_placeholder_table();
+  if (auto client = platform::environment_variable("W5_MCP_CLIENT")) state.client_name = unicode::to_valid_utf8(*client);
+
+  // A reader that went away must show as a failed write, not end the process.
+  signal(SIGPIPE, SIG_IGN);
+  return serve(state);
+}
+
+}  // namespace app

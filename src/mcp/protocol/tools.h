@@ -1,0 +1,92 @@
+// The tool table: one row per tool, in the catalogue's order, from which
+// both `tools/list` and the dispatcher of `tools/call` are driven.
+//
+// A row holds the tool's name, the builder of its catalogue entry, whether
+// the memory gate applies, and its runner. The runner reads the tool's
+// argument record once and calls the handler with what the tool's handler
+// takes: the whole record, the record's `id`, or nothing but the context.
+// A tool whose handler is not built yet has a row without a runner: it is
+// listed, and called it answers as a name outside the catalogue would.
+// Adding a tool is one row and one handler:
+//
+//   ToolOutcome my_tickets(CallContext&);
+//   ToolOutcome ticket(CallContext&, std::uint64_t id);
+//   ToolOutcome team_stuck(CallContext&, const StuckArgs&);
+//
+//   {"my_tickets", entries::my_tickets, false, without_arguments<NoArgs, my_tickets>},
+//   {"ticket", entries::ticket, false, with_id<IdArgs, ticket>},
+//   {"team_stuck", entries::team_stuck, false, with_record<StuckArgs, team_stuck>},
+//   {"revise_proposal", entries::revise_proposal, false, read_with<parse_revise_args, revise_proposal>},
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "json/record.h"
+#include "json/value.h"
+#include "mcp/call/context.h"
+#include "mcp/call/outcome.h"
+
+namespace mcp {
+
+struct CatalogueShared;
+struct CatalogueEntry;
+
+// Builds a tool's catalogue description and input schema from the wording of
+// the request (mcp/protocol/catalogue.h).
+using EntryBuilder = CatalogueEntry (*)(const CatalogueShared& shared);
+
+// Runs a tool on the call's arguments, from reading them to the outcome.
+using Runner = ToolOutcome (*)(CallContext& context, json::Value arguments);
+
+struct ToolRow {
+  std::string_view name;
+  EntryBuilder entry = nullptr;
+  bool memory_gated = false;  // offered and routed only while memory is allowed
+  Runner run = nullptr;       // none while the handler is not built
+};
+
+// Every tool, in the catalogue's order.
+[[nodiscard]] std::span<const ToolRow> tool_table();
+
+// The tool's argument record read from the call's arguments; -32602 with
+// "Invalid params: " and the reader's message when it does not read.
+template <class Args>
+[[nodiscard]] std::expected<Args, RpcError> read_arguments(const json::Value& arguments) {
+  auto args = json::from_value<Args>(arguments);
+  if (!args) return std::unexpected(invalid_params(args.error()));
+  return std::move(*args);
+}
+
+// Runners, one per way a handler takes its arguments.
+template <class Args, ToolOutcome (*Handler)(CallContext&, const Args&)>
+ToolOutcome with_record(CallContext& context, json::Value arguments) {
+  auto args = read_arguments<Args>(arguments);
+  if (!args) return std::move(args.error());
+  return Handler(context, *args);
+}
+
+template <class Args, auto Handler>
+ToolOutcome with_id(CallContext& context, json::Value arguments) {
+  auto args = read_arguments<Args>(arguments);
+  if (!args) return std::move(args.error());
+  return Handler(context, std::move(args->id));
+}
+
+// The record that an argument reader of mcp/call/arguments.h makes.
+template <auto read, auto Handler>
+ToolOutcome read_with(CallContext& context, json::Value arguments) {
+  auto args = read(arguments);
+  if (!args) return std::move(args.error());
+  return Handler(context, std::move(*args));
+}
+
+template <class Args, ToolOutcome (*Handler)(CallContext&)>
+ToolOutcome without_arguments(CallContext& context, json::Value arguments) {
+  // Read all the same: the record refuses keys it does not name.
+  auto args = read_arguments<Args>(arguments);
+  if (!args) return std::move(args.error());
+  return Handler(context);
+}
+
+}  // namespace mcp

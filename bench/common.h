@@ -61,10 +61,10 @@ std::string sprinkled_text(std::size_t bytes, Lcg& rng, const Prose& prose, Ment
   return text;
 }
 
-// A large team's folders: 5,000 tickets with 20 journals each and 12 people,
-// about 70 MB of cache.json.
+// A large team's folders: 5,000 tickets with 20 journals each, a team of 50
+// and 700 people named, about 70 MB of cache.json (the generator's defaults).
 inline const Folders& large_team() {
-  static const Folders generated = generate({.tickets = 5000, .journals = 20, .people = 12, .seed = 7});
+  static const Folders generated = generate({});
   return generated;
 }
 

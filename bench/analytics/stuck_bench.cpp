@@ -30,7 +30,7 @@ const bench_data::Folders& folders(std::size_t tickets) {
   auto found = generated.find(tickets);
   if (found == generated.end()) {
     found = generated
-                .emplace(tickets, bench_data::generate({.tickets = tickets, .journals = 20, .people = 50, .seed = 7}))
+                .emplace(tickets, bench_data::generate({.tickets = tickets}))
                 .first;
   }
   return found->second;

@@ -59,7 +59,7 @@ struct World {
 const World& world() {
   static std::unique_ptr<World> made;
   if (!made) {
-    auto folders = bench_data::generate({.tickets = 5000, .journals = 20, .people = 50, .seed = 7});
+    auto folders = bench_data::generate({});
     auto loaded = cache::load_cache(folders.data(), folders.shared());
     made = std::make_unique<World>(World{std::move(folders), loaded ? std::move(*loaded) : cache::LoadedData{}, {}});
     cache::LoadedData& cache = made->loaded;

@@ -25,7 +25,7 @@ const World& world(std::size_t tickets) {
   static std::map<std::size_t, std::unique_ptr<World>> made;
   auto& slot = made[tickets];
   if (!slot) {
-    auto folders = bench_data::generate({.tickets = tickets, .journals = 20, .people = 50, .seed = 7});
+    auto folders = bench_data::generate({.tickets = tickets});
     auto loaded = cache::load_cache(folders.data(), folders.shared());
     slot = std::make_unique<World>(World{std::move(folders), loaded ? std::move(*loaded) : cache::LoadedData{}});
   }

@@ -18,7 +18,7 @@
 namespace {
 
 const std::string& text() {
-  static const std::string bytes = bench_data::cache_json({.tickets = 1500, .journals = 20, .people = 12, .seed = 7});
+  static const std::string bytes = bench_data::cache_json({.tickets = 1500});
   return bytes;
 }
 

@@ -19,7 +19,7 @@ namespace {
 // The large team's folders with the user's notes, stash, reminders and week.
 const bench_data::Folders& folders() {
   static const bench_data::Folders generated = [] {
-    auto out = bench_data::generate({.tickets = 5000, .journals = 20, .people = 12, .seed = 7});
+    auto out = bench_data::generate({});
     std::string notes = "{", free = "{", stash = "[", reminders = R"({"version":1,"reminders":[)";
     for (int i = 0; i < 500; ++i) {
       // Tickets of the generated cache and some it does not hold.

@@ -23,7 +23,7 @@ namespace {
 
 const bench_data::Folders& folders() {
   static const bench_data::Folders generated = [] {
-    auto out = bench_data::generate({.tickets = 5000, .journals = 20, .people = 50, .seed = 7});
+    auto out = bench_data::generate({});
     auto write = [](const std::filesystem::path& path, const std::string& text) {
       if (!platform::write_file_atomic(path, text)) throw std::runtime_error("cannot write " + path.string());
     };

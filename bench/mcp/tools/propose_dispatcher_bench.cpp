@@ -24,13 +24,13 @@ namespace {
 // benchmarks, on tickets that the calls do not name. The team's level is
 // full, so the texts name people as they are.
 struct World {
-  bench_data::Folders folders = bench_data::generate({.tickets = 5000, .journals = 20, .people = 12, .seed = 7});
+  bench_data::Folders folders = bench_data::generate({});
   std::string ticket;
   std::string project;
   std::string pending;  // proposals.json with the 49 entries
 
   World() {
-    json::Value cache = json::parse(bench_data::large_team_cache_text()).value();
+    json::Value cache = json::parse(platform::read_file(folders.data() / "cache.json").value()).value();
     const json::Object& issues = *cache.as_object()->find("issues")->as_object();
     const json::Value& first = issues.begin()->second;
     ticket = issues.begin()->first;

@@ -7,10 +7,6 @@
 // the loaded cache, at the level noPeople (people masked). Every benchmark
 // starts from the same 49 proposals; a proposal for a new ticket takes the
 // 50th place and the later calls replace it.
-//
-// The generated tickets have neither sprints nor story points, so
-// `propose_story_points` is measured on its refusal, after the same walk
-// over every ticket that an accepted proposal takes.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -43,13 +39,7 @@ struct Tool {
   std::string_view arguments;
 };
 
-enum class Expect { Value, Refusal };
-
-bool run(mcp::ServerState& state, const Tool& tool, Expect expect) {
-  const auto outcome = bench_tools::call(state, tool.name, tool.arguments);
-  return expect == Expect::Value ? std::holds_alternative<json::Value>(outcome)
-                                 : std::holds_alternative<mcp::ToolError>(outcome);
-}
+bool run(mcp::ServerState& state, const Tool& tool) { return bench_tools::answers(state, tool.name, tool.arguments); }
 
 mcp::ServerState server() { return bench_tools::server_on(folders()); }
 
@@ -57,20 +47,17 @@ void BM_LoadCache(benchmark::State& state) { bench_data::load_cache_loop(state, 
 BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);
 
 // A later call of a process on the unchanged folders.
-void repeat_call(benchmark::State& state, const Tool& tool, Expect expect = Expect::Value) {
+void repeat_call(benchmark::State& state, const Tool& tool) {
   reset_proposals();
   auto kept = server();
-  if (!run(kept, tool, expect)) state.SkipWithError("the tool did not answer as expected");
-  for (auto _ : state) {
-    if (!run(kept, tool, expect)) state.SkipWithError("the tool did not answer as expected");
-  }
+  bench_tools::repeat_call(state, kept, tool.name, tool.arguments);
 }
 
 void BM_ProposeEstimate(benchmark::State& state) {
   repeat_call(state, {"propose_estimate", R"({"issueId":10001,"hours":3,"why":"Person-1 asked for it"})"});
 }
 void BM_ProposeStoryPoints(benchmark::State& state) {
-  repeat_call(state, {"propose_story_points", R"({"issueId":10001,"points":5,"why":"w"})"}, Expect::Refusal);
+  repeat_call(state, {"propose_story_points", R"({"issueId":10001,"points":5,"why":"w"})"});
 }
 void BM_ProposeField(benchmark::State& state) {
   repeat_call(state, {"propose_field", R"({"issueId":10001,"field":"parent","value":10002,"why":"w"})"});
@@ -100,7 +87,7 @@ void BM_WithdrawProposal(benchmark::State& state) {
     state.PauseTiming();
     reset_proposals();
     state.ResumeTiming();
-    if (!run(kept, {"withdraw_proposal", R"({"id":2})"}, Expect::Value)) state.SkipWithError("withdraw failed");
+    if (!run(kept, {"withdraw_proposal", R"({"id":2})"})) state.SkipWithError("withdraw failed");
   }
 }
 BENCHMARK(BM_WithdrawProposal)->Unit(benchmark::kMillisecond);

@@ -30,7 +30,7 @@ const platform::Instant kTeamToolsNow =
 // the history); the history names every teammate; five people are away.
 const bench_data::Folders& team_folders() {
   static const bench_data::Folders folders = [] {
-    bench_data::Folders generated = bench_data::generate({.tickets = 5000, .journals = 20, .people = 50, .seed = 7});
+    bench_data::Folders generated = bench_data::generate({});
     const files::TeamSettings team = files::read_team(generated.data() / files::kTeamFile);
     std::string days;
     std::chrono::sys_days day = std::chrono::sys_days{std::chrono::year{2025} / 12 / 11};

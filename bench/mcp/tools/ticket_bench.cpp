@@ -21,12 +21,12 @@ namespace {
 // The large team's folders once more, with a subtasks list for the first
 // ticket: twelve of the other tickets as Velloran fetched them.
 struct World {
-  bench_data::Folders folders = bench_data::generate({.tickets = 5000, .journals = 20, .people = 12, .seed = 7});
+  bench_data::Folders folders = bench_data::generate({});
   std::string ticket;
   std::string arguments;
 
   World() {
-    json::Value cache = json::parse(bench_data::large_team_cache_text()).value();
+    json::Value cache = json::parse(platform::read_file(folders.data() / "cache.json").value()).value();
     json::Object& issues = *cache.as_object()->find("issues")->as_object();
     auto it = issues.begin();
     ticket = it->first;

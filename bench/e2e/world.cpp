@@ -1,0 +1,64 @@
+// The helper of the end-to-end benchmark (bench/e2e/e2e.sh): writes the
+// generated team's folders, or times `cache::load_cache` of folders in this
+// process, with the program's allocator.
+//
+//   e2e_world write <root>          writes <root>/data and <root>/shared
+//   e2e_world load <root> [runs]    loads <root>'s cache `runs` times (default 20)
+//                               and prints the first load and the median of
+//                               the others, in milliseconds
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cache/cache.h"
+#include "generate.h"
+
+namespace {
+
+constexpr std::string_view kUsage = "usage: e2e_world write <root> | e2e_world load <root> [runs]\n";
+
+int usage() {
+  std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
+  return 2;
+}
+
+double load_ms(const std::filesystem::path& root) {
+  const auto start = std::chrono::steady_clock::now();
+  auto loaded = cache::load_cache(root / "data", root / "shared");
+  const auto took = std::chrono::steady_clock::now() - start;
+  if (!loaded) {
+    std::fputs("the cache does not load\n", stderr);
+    std::exit(1);
+  }
+  return std::chrono::duration<double, std::milli>(took).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  const std::string_view command = argv[1];
+  const std::filesystem::path root = argv[2];
+  if (command == "write" && argc == 3) {
+    bench_data::write_folders({}, root);
+    fmt::print("{}: {:.1f} MB of cache.json\n", root.string(),
+               static_cast<double>(std::filesystem::file_size(root / "data" / "cache.json")) / 1e6);
+    return 0;
+  }
+  if (command == "load" && argc <= 4) {
+    const int runs = argc == 4 ? std::max(2, std::stoi(argv[3])) : 20;
+    const double first = load_ms(root);
+    std::vector<double> later;
+    for (int i = 1; i < runs; ++i) later.push_back(load_ms(root));
+    std::ranges::sort(later);
+    fmt::print("first {:.1f} median {:.1f}\n", first, later[later.size() / 2]);
+    return 0;
+  }
+  return usage();
+}

@@ -13,10 +13,13 @@
 // blocks as it would without it.
 //
 // The range is asked to be backed by large pages where the system grants
-// them. A call that reads a few fields of many tickets lies on many pages of
-// the loaded cache, and right after a load none of them is in the
-// processor's cache of addresses: with small pages it waits on the page
-// tables for nearly every ticket.
+// them, and so is every other block mimalloc asks the system for. A call
+// that reads a few fields of many tickets lies on many pages of the loaded
+// cache, and right after a load none of them is in the processor's cache of
+// addresses: with small pages it waits on the page tables for nearly every
+// ticket. A first load also faults its memory in: one fault per large page
+// instead of one per small page takes thousands of faults off a new
+// process's first call.
 #include <mimalloc.h>
 #include <sys/mman.h>
 
@@ -47,6 +50,14 @@ bool reserve() {
   }
   return mi_reserve_os_memory(kReserved, /*commit=*/true, /*allow_large=*/true) == 0;
 }
+
+// mimalloc settles how it maps memory when it starts, on the first
+// allocation, which comes before any constructor of the program runs: the
+// option is set from the program's pre-initialisation, which runs first.
+// Set later, the block mimalloc maps at its start (where the first tens of
+// megabytes of a load go) stays on small pages.
+void ask_for_large_pages() { mi_option_set(mi_option_large_os_pages, 1); }
+__attribute__((section(".preinit_array"), used)) void (*const ask_early)() = ask_for_large_pages;
 
 const bool configured = [] {
   mi_option_set(mi_option_decommit_delay, kReturnAfterMs);

@@ -248,7 +248,15 @@ namespace {
 struct Fresh {
   LoadedData loaded;
   platform::FileIdentity file;
+  // Written as an object, so that the one-key reader of the server check
+  // would find the same `baseUrl` (an array holds it elsewhere).
+  bool object = false;
 };
+
+bool written_as_object(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\n\r");
+  return first != std::string_view::npos && text[first] == '{';
+}
 
 std::expected<Fresh, LoadError> read_and_derive(const std::expected<platform::MappedFile, platform::FileError>& mapped) {
   if (!mapped) return std::unexpected(LoadError{std::string(kNotSyncedText), std::nullopt});
@@ -256,7 +264,7 @@ std::expected<Fresh, LoadError> read_and_derive(const std::expected<platform::Ma
   if (!loaded) return std::unexpected(LoadError{std::string(kNotSyncedText), std::move(loaded.error())});
   derive_cache_facts(*loaded);
   if (!loaded->fetchedAt) return std::unexpected(LoadError{std::string(kNotSyncedText), std::nullopt});
-  return Fresh{std::move(*loaded), mapped->identity()};
+  return Fresh{std::move(*loaded), mapped->identity(), written_as_object(mapped->text())};
 }
 
 }  // namespace
@@ -317,6 +325,11 @@ std::expected<std::shared_ptr<const LoadedData>, LoadError> CacheKeeper::load(Ca
     kept_ = std::make_shared<const LoadedData>(std::move(fresh->loaded));
     // The identity of the bytes actually read, not of the earlier look.
     now->file = fresh->file;
+    // The server check of these bytes needs no walk of its own.
+    if (fresh->object) {
+      recorded_ = kept_->baseUrl;
+      recorded_file_ = fresh->file;
+    }
     identity_ = std::move(now);
     return kept_;
   }

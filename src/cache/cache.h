@@ -115,7 +115,8 @@ class CacheKeeper {
 
   // The `baseUrl` that `cache.json` records, read with the one-key reader
   // of the server check; kept while the file is unchanged. None when the
-  // file cannot be read or records none.
+  // file cannot be read or records none. A load of the file finds the same
+  // value on its way, and the reader then has nothing left to walk.
   [[nodiscard]] std::optional<std::string> recorded_base_url(CacheFileView& file);
   [[nodiscard]] std::optional<std::string> recorded_base_url(const std::filesystem::path& data);
 

@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,5 +20,18 @@ namespace platform {
 
 // The value of an environment variable, an empty one included; none when unset.
 [[nodiscard]] std::optional<std::string> environment_variable(const char* name);
+
+// Leaves what `owned` holds to the end of the process, which is about to
+// come: the system takes the memory back whole, while destroying a large
+// loaded record frees it block by block. The sanitized build destroys it,
+// so that its leak check still sees every block the program lost.
+template <class T>
+void leave_to_exit(std::unique_ptr<T> owned) {
+#if defined(__SANITIZE_ADDRESS__)
+  owned.reset();
+#else
+  static_cast<void>(owned.release());
+#endif
+}
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "support/cache_builder.h"
 #include "support/paths.h"
 #include "support/process.h"
+#include "velloran/readers.h"
 
 namespace {
 
@@ -706,6 +707,32 @@ TEST(CacheKeeperBaseUrl, FollowsTheFile) {
   EXPECT_EQ(keeper.recorded_base_url(data.path()), std::nullopt);
   std::filesystem::remove(data.path() / "cache.json");
   EXPECT_EQ(keeper.recorded_base_url(data.path()), std::nullopt);
+}
+
+// A load hands the keeper the URL it read, so that the server check need
+// not walk the file again; the check must still see what its own reader
+// would: a cache written as an array holds a URL where that reader does not
+// look for one.
+TEST(CacheKeeperBaseUrl, AfterALoadIsWhatTheOneKeyReaderFinds) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> url;
+  };
+  const Case cases[] = {
+      {R"({"fetchedAt":"2025-03-05T08:00:00Z","baseUrl":"https://a.example.com"})", "https://a.example.com"},
+      {R"(  {"baseUrl":null,"fetchedAt":"2025-03-05T08:00:00Z"})", std::nullopt},
+      {R"({"fetchedAt":"2025-03-05T08:00:00Z"})", std::nullopt},
+      {R"([{},{},[],"2025-03-05T08:00:00Z",{},null,{},{},{},null,{},{},{},{},{},null,{},"https://a.example.com"])",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    TempDir data, shared;
+    data.write("cache.json", c.text);
+    cache::CacheKeeper keeper;
+    ASSERT_TRUE(keeper.load(data.path(), shared.path())) << c.text;
+    EXPECT_EQ(keeper.recorded_base_url(data.path()), c.url) << c.text;
+    EXPECT_EQ(files::visit_recorded(c.text), c.url) << c.text;
+  }
 }
 
 }  // namespace

@@ -32,7 +32,13 @@ cache::CacheFileView& CallContext::cache_file() {
 }
 
 const std::optional<std::string>& CallContext::recorded_base_url() {
-  if (!recorded_base_url_) recorded_base_url_ = state_.cache_keeper->recorded_base_url(cache_file());
+  if (!recorded_base_url_) {
+    // The call loads the cache next; loaded first, it hands the keeper the
+    // recorded URL, and the server check walks the file only when it does
+    // not load.
+    static_cast<void>(keeper_load());
+    recorded_base_url_ = state_.cache_keeper->recorded_base_url(cache_file());
+  }
   return *recorded_base_url_;
 }
 
@@ -44,13 +50,21 @@ const std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>& CallCo
 std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> CallContext::load_cache_again() {
   // The file may have been replaced since this call first looked at it.
   cache_file_.reset();
+  keeper_load_.reset();
   return load_through_keeper();
 }
 
+const std::expected<std::shared_ptr<const cache::LoadedData>, cache::LoadError>& CallContext::keeper_load() {
+  if (!keeper_load_) {
+    keeper_load_.emplace(state_.cache_keeper->load(
+        cache_file(), {on_demand::load_people(state_.shared), instance::resolved_status_id(instance_record())}));
+  }
+  return *keeper_load_;
+}
+
 std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> CallContext::load_through_keeper() {
-  auto loaded = state_.cache_keeper->load(
-      cache_file(), {on_demand::load_people(state_.shared), instance::resolved_status_id(instance_record())});
-  if (loaded) return std::move(*loaded);
+  const auto& loaded = keeper_load();
+  if (loaded) return *loaded;
   // The assistant hears only that Velloran never synced; the user finds
   // the broken value here.
   if (auto line = loaded.error().warning_line()) {
@@ -58,7 +72,7 @@ std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> CallContext::
     std::fwrite(line->data(), 1, line->size(), stderr);
     std::fflush(stderr);
   }
-  return std::unexpected(ToolError{std::move(loaded.error().text)});
+  return std::unexpected(ToolError{loaded.error().text});
 }
 
 void CallContext::use_cache(std::shared_ptr<const cache::LoadedData> loaded) {

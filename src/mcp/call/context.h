@@ -122,12 +122,16 @@ class CallContext {
                                                                           const mask::CachePeople& people,
                                                                           std::optional<mask::PeopleMemo>& kept);
   cache::CacheFileView& cache_file();
+  // The keeper's load for this call, done once, with nothing written to
+  // standard error.
+  [[nodiscard]] const std::expected<std::shared_ptr<const cache::LoadedData>, cache::LoadError>& keeper_load();
   [[nodiscard]] std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> load_through_keeper();
 
   ServerState& state_;
   std::optional<instance::LoadedInstance> instance_;
   std::optional<cache::CacheFileView> cache_file_;
   std::optional<std::optional<std::string>> recorded_base_url_;
+  std::optional<std::expected<std::shared_ptr<const cache::LoadedData>, cache::LoadError>> keeper_load_;
   std::optional<std::expected<std::shared_ptr<const cache::LoadedData>, ToolError>> loaded_cache_;
   std::optional<files::TeamSettings> team_settings_;
   std::optional<std::map<std::uint64_t, files::Note>> notes_;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "mcp/protocol/server.h"
@@ -135,16 +136,19 @@ std::uint8_t run(std::span<const std::string> args) {
     return kExitUsage;
   }
 
-  mcp::ServerState state;
-  state.data = std::move(folders->data);
-  state.shared = std::move(folders->shared);
-  if (auto program = platform::executable_path()) state.stamp = stamp_executable(*program);
-  state.placeholders = mcp::make_placeholder_table();
-  if (auto client = platform::environment_variable("W5_MCP_CLIENT")) state.client_name = unicode::to_valid_utf8(*client);
+  auto state = std::make_unique<mcp::ServerState>();
+  state->data = std::move(folders->data);
+  state->shared = std::move(folders->shared);
+  if (auto program = platform::executable_path()) state->stamp = stamp_executable(*program);
+  state->placeholders = mcp::make_placeholder_table();
+  if (auto client = platform::environment_variable("W5_MCP_CLIENT")) state->client_name = unicode::to_valid_utf8(*client);
 
   // A reader that went away must show as a failed write, not end the process.
   signal(SIGPIPE, SIG_IGN);
-  return serve(state);
+  const std::uint8_t code = serve(*state);
+  // The kept cache goes with the process, not record by record before it.
+  platform::leave_to_exit(std::move(state));
+  return code;
 }
 
 }  // namespace app

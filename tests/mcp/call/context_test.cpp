@@ -119,6 +119,17 @@ TEST_F(Context, CheckServer) {
        std::unexpected(not_connected)},
       {"another server", R"({"url":"https://t.example.com"})", R"({"baseUrl":"https://other.example.com"})", "",
        std::unexpected(not_connected)},
+      // A cache that loads tells its URL through the load.
+      {"synced, same server", R"({"url":"https://t.example.com"})",
+       R"({"fetchedAt":"2025-03-05T08:00:00Z","baseUrl":"https://t.example.com"})", "", "https://t.example.com"},
+      {"synced, another server", R"({"url":"https://t.example.com"})",
+       R"({"fetchedAt":"2025-03-05T08:00:00Z","baseUrl":"https://other.example.com"})", "",
+       std::unexpected(not_connected)},
+      // The check refuses before the call would have read the whole cache:
+      // its reading error is not written.
+      {"another server, a cache that does not load", R"({"url":"https://t.example.com"})",
+       R"({"fetchedAt":"2025-03-05T08:00:00Z","baseUrl":"https://other.example.com","serverDate":"2025-02-30"})", "",
+       std::unexpected(not_connected)},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(shared.path() / "instance.json");
@@ -129,7 +140,9 @@ TEST_F(Context, CheckServer) {
     if (!c.lang.empty()) data.write("lang.json", c.lang);
     instance::set_redmine_flag(instance::read_is_redmine(state.shared));
     mcp::CallContext context(state);
+    testing::internal::CaptureStderr();
     auto checked = mcp::check_server(context);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
     if (c.expected) {
       ASSERT_TRUE(checked) << c.what << ": " << checked.error().text;
       EXPECT_EQ(*checked, *c.expected) << c.what;

@@ -19,7 +19,9 @@
 // The computation reads the user's marks beside the cache (standing marks,
 // absences, not-delayed marks) as its own inputs, and the notes of the
 // cache's tickets from a memo kept with the cache, so a call neither copies
-// the shared cache nor reads every note again. Reason lines are English
+// the shared cache nor reads every note again; the report itself is kept
+// there too, and a repeat call on the same day, marks and team only marks
+// its rows again and writes those it lists. Reason lines are English
 // whatever Velloran's language. Nothing here fails or writes a file but the
 // pseudonyms the labels hand out, which the call saves at its end.
 #pragma once

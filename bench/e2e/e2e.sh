@@ -18,7 +18,7 @@
 set -euo pipefail
 build=${1:-"$(dirname "$0")/../../build"}
 exec python3 - "$build" "${2:-5}" "${3:-10}" <<'PY'
-import json, os, shutil, statistics, subprocess, sys, tempfile, time
+import atexit, json, os, shutil, statistics, subprocess, sys, tempfile, time
 
 build, runs, repeats = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 program = os.path.join(build, "w5-mcp")
@@ -28,6 +28,7 @@ for path in (program, world):
         sys.exit(f"{path} is missing: cmake --build {build} --target benchmarks w5-mcp")
 
 root = tempfile.mkdtemp(prefix="w5-e2e-")
+atexit.register(shutil.rmtree, root, True)
 data, shared = os.path.join(root, "data"), os.path.join(root, "shared")
 env = dict(os.environ, TZ="Europe/Warsaw")
 prefix = ["faketime", "2025-12-12 10:00:00"]
@@ -214,7 +215,6 @@ def measure(case):
 load_before = os.getloadavg()
 results = [(case, measure(case)) for case in cases]
 load_after = os.getloadavg()
-shutil.rmtree(root)
 
 print(f"cache.json {cache_mb:.1f} MB; in-process cache::load_cache: first of a process {load_first:.1f} ms, "
       f"later ones (median of 19) {load_median:.1f} ms")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cache/plan_filters.h"
 #include "calendar/calendar.h"
 #include "platform/zone.h"
 
@@ -149,7 +150,8 @@ bool has_recent_repeat(std::span<const habits::Entry> events, std::uint64_t tick
   if (skips.size() < 2) return false;
   std::sort(skips.begin(), skips.end());
   for (std::size_t i = 1; i < skips.size(); ++i)
-    if (skips[i] - skips[i - 1] <= kRepeatSpan && now - skips[i] < kRepeatSpan) return true;
+    if (platform::distance(skips[i - 1], skips[i]) <= kRepeatSpan && platform::distance(skips[i], now) < kRepeatSpan)
+      return true;
   return false;
 }
 
@@ -175,9 +177,7 @@ std::vector<AssignedRow> assigned_rows(const cache::LoadedData& cache, std::span
     if (cache::is_closed_status(cache.lookups, ticket.status.id)) continue;
     AssignedRow row;
     if (ticket.parent) row.parent_id = ticket.parent->id;
-    if (!standing.contains(id))
-      if (auto usual = cache::usual_time_in_status(cache.status_norms, ticket, now); usual && usual->now > usual->slow)
-        row.slow = std::move(*usual);
+    if (auto note = mcp::long_stay_note(cache, now, standing, id)) row.slow = std::move(note->second.usual);
     row.subject = ticket.subject;
     row.status = ticket.status.name;
     row.status_since = std::string(cache::status_since(ticket));

@@ -10,7 +10,7 @@
 // that the caller can point the user at the broken value.
 //
 // `CacheKeeper` keeps the last loaded record while `cache.json` stays the
-// same file (inode, size and modification time in nanoseconds), the same
+// same file (inode, size, modification and change time), the same
 // calendar and the same zone, so that a repeat call answers without reading
 // the file again. Nothing observable changes but the time.
 //

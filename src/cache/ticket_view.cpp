@@ -10,6 +10,7 @@
 #include "cache/status_facts.h"
 #include "calendar/calendar.h"
 #include "html/sanitize.h"
+#include "platform/clock.h"
 #include "text/unicode.h"
 
 namespace mcp {
@@ -95,7 +96,7 @@ Comment comment_text(const cache::Journal& journal, std::string html, std::optio
   if (journal.updated_on) {
     const auto written = calendar::parse_date(journal.created_on);
     const auto changed = calendar::parse_date(*journal.updated_on);
-    c.edited = written && changed && *changed - *written > kEditedAfter;
+    c.edited = written && changed && platform::distance(*written, *changed) > kEditedAfter;
   }
   c.mine = me && *me == journal.user.id && has_text(journal);
   if (c.mine) c.markdown = journal.source ? *journal.source : comment_markdown(journal.notes.value_or(""));

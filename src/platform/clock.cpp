@@ -34,6 +34,13 @@ std::optional<Instant> instant_from(std::chrono::sys_seconds whole, std::chrono:
   return Instant{std::chrono::nanoseconds{ns}};
 }
 
+std::chrono::nanoseconds distance(Instant from, Instant to) {
+  std::int64_t ns = 0;
+  if (__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &ns))
+    return to > from ? std::chrono::nanoseconds::max() : std::chrono::nanoseconds::min();
+  return std::chrono::nanoseconds{ns};
+}
+
 Instant now() {
   {
     std::scoped_lock lock(g_mutex);

@@ -26,6 +26,11 @@ using Instant = std::chrono::system_clock::time_point;
 // as no instant rather than wrapping around to another date.
 [[nodiscard]] std::optional<Instant> instant_from(std::chrono::sys_seconds whole, std::chrono::nanoseconds fraction);
 
+// `to - from`, held at the largest or smallest count of nanoseconds where the
+// true distance lies beyond (from 1677 to 2262 is twice what they reach), so
+// that comparing it with any duration gives the true answer.
+[[nodiscard]] std::chrono::nanoseconds distance(Instant from, Instant to);
+
 // The current instant: the fixed time of the innermost live ScopedClock, or
 // the system clock.
 [[nodiscard]] Instant now();

@@ -19,6 +19,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 namespace {
@@ -76,7 +78,17 @@ std::expected<void, FileError> write_all(int fd, std::string_view bytes) {
 }
 
 FileTime from_timespec(const timespec& ts) {
-  return FileTime(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+  const auto exact = instant_from(std::chrono::sys_seconds{std::chrono::seconds{ts.tv_sec}},
+                                  std::chrono::nanoseconds{ts.tv_nsec});
+  if (exact) return *exact;
+  return ts.tv_sec < 0 ? FileTime::min() : FileTime::max();
+}
+
+StatTime stat_time(const timespec& ts) { return StatTime{ts.tv_sec, ts.tv_nsec}; }
+
+FileIdentity identity_of(const struct stat& st) {
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::uint64_t>(st.st_size), stat_time(st.st_mtim), stat_time(st.st_ctim)};
 }
 
 }  // namespace
@@ -172,8 +184,7 @@ std::expected<FileTime, FileError> last_write_time(const std::filesystem::path& 
 std::expected<FileIdentity, FileError> file_identity(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::unexpected(error_from(errno));
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                      static_cast<std::uint64_t>(st.st_size), from_timespec(st.st_mtim)};
+  return identity_of(st);
 }
 
 std::expected<MappedFile, FileError> MappedFile::open(const std::filesystem::path& path) {
@@ -183,8 +194,7 @@ std::expected<MappedFile, FileError> MappedFile::open(const std::filesystem::pat
   if (::fstat(fd.get(), &st) != 0) return std::unexpected(error_from(errno));
   if (S_ISDIR(st.st_mode)) return std::unexpected(error_from(EISDIR));
   MappedFile out;
-  out.identity_ = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                               static_cast<std::uint64_t>(st.st_size), from_timespec(st.st_mtim)};
+  out.identity_ = identity_of(st);
   if (st.st_size == 0) return out;
   // Populated at once: one call instead of a fault per page.
   void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);

@@ -20,8 +20,17 @@
 namespace platform {
 
 // A last-write time at the file system's full resolution (nanoseconds since
-// the Unix epoch, UTC).
+// the Unix epoch, UTC). Nanoseconds end in 1677 and 2262: a file time set
+// outside them (`touch -d 2300-01-01`) reads as the nearest end, so that
+// every comparison keeps its order.
 using FileTime = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
+
+// A file time exactly as the file system keeps it, whatever its year.
+struct StatTime {
+  std::int64_t seconds = 0;      // since the Unix epoch
+  std::int64_t nanoseconds = 0;  // 0 to 999999999
+  friend bool operator==(const StatTime&, const StatTime&) = default;
+};
 
 // The error of every failed file operation of this layer: the system's error
 // number and its text.
@@ -53,13 +62,16 @@ struct FileError {
 // The last-write time of `path` (following links), at full resolution.
 [[nodiscard]] std::expected<FileTime, FileError> last_write_time(const std::filesystem::path& path);
 // What tells one version of a file from another without reading it: the
-// device and inode, the size and the last-write time in nanoseconds. A file
-// replaced by a rename gets a new inode even when size and time agree.
+// device and inode, the size, the last-write time and the change time. A
+// file replaced by a rename gets a new inode even when size and time agree;
+// one rewritten in place whose last-write time was set back (a backup
+// restore, `cp -p`) still gets a new change time, which no caller can set.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
-  FileTime written;
+  StatTime written;
+  StatTime changed;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 [[nodiscard]] std::expected<FileIdentity, FileError> file_identity(const std::filesystem::path& path);

@@ -1,4 +1,5 @@
-// The running process: its program file, its id and its environment.
+// The running process: its program file, its id, its environment, and what
+// it leaves for the system to take back at its end.
 //
 // Nothing here changes the process; every call asks the system afresh.
 #pragma once

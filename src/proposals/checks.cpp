@@ -17,17 +17,22 @@ constexpr std::string_view kEmpty = "{} must not be empty";
 constexpr std::string_view kAtForm = "at must be a local date and time YYYY-MM-DDTHH:MM, like {}. It is now {}.";
 constexpr std::string_view kAtPast = "at {} is in the past; pick a time after now. It is now {}.";
 
-std::string minute_of_clock(std::chrono::local_time<std::chrono::nanoseconds> t) {
+// Whole minutes on the local clock: every four-digit year fits in 64 bits,
+// where a count of nanoseconds ends in 1677 and 2262.
+using LocalMinute = std::chrono::local_time<std::chrono::minutes>;
+
+std::string minute_of_clock(LocalMinute t) {
   using namespace std::chrono;
   const auto day = floor<days>(t);
   const year_month_day date(day);
-  const hh_mm_ss time(floor<minutes>(t - day));
+  const hh_mm_ss time(t - day);
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                      static_cast<unsigned>(date.day()), time.hours().count(), time.minutes().count());
 }
 
-std::chrono::local_time<std::chrono::nanoseconds> on_clock(const platform::LocalDateTime& t) {
-  return std::chrono::local_days(t.date) + t.time;
+// The minute that `t` falls in.
+LocalMinute on_clock(const platform::LocalDateTime& t) {
+  return std::chrono::local_days(t.date) + std::chrono::floor<std::chrono::minutes>(t.time);
 }
 
 // Exactly `count` ASCII digits at `pos`.
@@ -87,6 +92,8 @@ std::expected<platform::LocalDateTime, std::string> parse_reminder_at(std::strin
     const auto example = std::chrono::local_days(now.date) + std::chrono::days{1} + std::chrono::hours{9};
     return std::unexpected(fmt::format(fmt::runtime(kAtForm), minute_of_clock(example), minute_of_clock(now_on_clock)));
   }
+  // A time read falls on a whole minute, so it is not later than now exactly
+  // when it is not later than the minute now falls in.
   if (on_clock(*at) <= now_on_clock) {
     return std::unexpected(fmt::format(fmt::runtime(kAtPast), minute_of_clock(on_clock(*at)), minute_of_clock(now_on_clock)));
   }

@@ -114,8 +114,7 @@ void clean_up_stale_copies(const fs::path& current) {
   for (const platform::FolderEntry& entry : *entries) {
     auto entry_name = entry.path.filename().string();
     if (!entry_name.starts_with(name + ".") || !entry_name.ends_with(".tmp")) continue;
-    auto written = platform::Instant(std::chrono::duration_cast<platform::Instant::duration>(entry.written.time_since_epoch()));
-    if (now - written > kStaleAge) remove_quietly(entry.path);
+    if (platform::distance(entry.written, now) > kStaleAge) remove_quietly(entry.path);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "store/store.h"
 
@@ -16,7 +17,7 @@ std::optional<Request> live_request(const json::Value& element, Instant now) {
   if (!request || request->id == 0) return std::nullopt;
   auto at = request->requestedAt.instant();
   if (!at) return std::nullopt;
-  if (*at - now > kLiveFuture || now - *at > kLivePast) return std::nullopt;
+  if (platform::distance(now, *at) > kLiveFuture || platform::distance(*at, now) > kLivePast) return std::nullopt;
   return std::move(*request);
 }
 
@@ -33,7 +34,7 @@ bool refused_lately(const Results& results, std::uint64_t id, Instant now) {
     if (answered.id != id || answered.answer != Answer::Refused) return false;
     auto at = answered.at.instant();
     // An answer dated ahead of our clock counts as young.
-    return at && now - *at < kRefusalWindow;
+    return at && platform::distance(*at, now) < kRefusalWindow;
   });
 }
 

@@ -20,7 +20,8 @@ bool dated_since(const Signal& s, calendar::Date since) {
 std::optional<calendar::Date> written_date(const json::DateTime& at) {
   auto instant = at.instant();
   if (!instant) return std::nullopt;
-  const auto local = *instant + std::chrono::minutes{at.offset_minutes()};
+  // In seconds: near 2262 the offset can carry the wall time past nanoseconds.
+  const auto local = std::chrono::floor<std::chrono::seconds>(*instant) + std::chrono::minutes{at.offset_minutes()};
   return calendar::Date{std::chrono::floor<std::chrono::days>(local)};
 }
 

@@ -121,6 +121,7 @@ TEST_F(PlanWindows, RecentRepeatsAreTwoSkipsWithinTwoWeeks) {
       {"1 day apart, the later exactly 14 days ago", {"2025-03-05T12:00:00Z", "2025-03-06T12:00:00Z"}, false},
       {"a single skip", {"2025-03-19T12:00:00Z"}, false},
       {"out of order in the file", {"2025-03-19T12:00:00Z", "2025-01-01T12:00:00Z", "2025-03-18T12:00:00Z"}, true},
+      {"a day apart in 1677", {"1677-09-22T12:00:00Z", "1677-09-23T12:00:00Z"}, false},
   };
   for (const Case& c : cases) {
     std::vector<habits::Entry> events{event(HabitKind::Picked, 1, "2025-03-19T12:00:00Z"),

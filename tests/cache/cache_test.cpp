@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include "cache/reaction.h"
 #include "calendar/calendar.h"
@@ -647,6 +650,40 @@ TEST_F(Folders, KeeperReusesTheRecordWhileTheFileIsUnchanged) {
   auto broken = keeper.load(data.path(), shared.path());
   ASSERT_FALSE(broken);
   EXPECT_EQ(broken.error().warning_line(), "w5-mcp: invalid type: integer `1`, expected a string at line 1 column 14");
+}
+
+// A backup restore or `cp -p` writes in place and sets the old time back;
+// only the change time, which no caller can set, tells the new bytes.
+TEST_F(Folders, KeeperSeesAnInPlaceRewriteThatKeptTheOldTime) {
+  const auto path = data.path() / "cache.json";
+  const auto change_time = [&path] {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return std::pair{st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  };
+  data.write("cache.json", cache_with_ticket(ticket_with(R"(,"due_date":"2025-04-01")")));
+  cache::CacheKeeper keeper;
+  auto first = keeper.load(data.path(), shared.path());
+  ASSERT_TRUE(first);
+  const auto before = platform::file_identity(path).value();
+  const auto changed_before = change_time();
+
+  const platform::FileTime written{std::chrono::seconds{before.written.seconds} +
+                                   std::chrono::nanoseconds{before.written.nanoseconds}};
+
+  // The change time moves with the kernel's clock tick: rewrite until it has.
+  for (int tries = 0; change_time() == changed_before; ++tries) {
+    ASSERT_LT(tries, 1000) << "the change time never moved";
+    std::this_thread::sleep_for(1ms);
+    data.write("cache.json", cache_with_ticket(ticket_with(R"(,"due_date":"2025-04-09")")));
+    ASSERT_TRUE(platform::set_last_write_time(path, written));
+  }
+  const auto after = platform::file_identity(path).value();
+  ASSERT_EQ(std::tie(after.inode, after.size, after.written), std::tie(before.inode, before.size, before.written));
+
+  auto rewritten = keeper.load(data.path(), shared.path());
+  ASSERT_TRUE(rewritten);
+  EXPECT_EQ((*rewritten)->issues.at(7).due_date, "2025-04-09");
 }
 
 TEST_F(Folders, KeeperDerivesAgainInAnotherZone) {

@@ -129,6 +129,10 @@ TEST(CommentText, EditedAfterSixtySecondsAndMarkdownOnlyForTheUsersOwn) {
                                      c.markdown}))
         << c.name;
   }
+  // Changed more than a count of nanoseconds reaches after it was written.
+  cache::Journal long_after = Journal(6).by(5).at("1677-09-22T00:00:00Z").notes("<p>x</p>");
+  long_after.updated_on = "2262-04-11T00:00:00Z";
+  EXPECT_TRUE(mcp::comment_text(long_after, "", 8).edited);
   // The user's own journal without text is not theirs to edit.
   const cache::Journal empty = Journal(4).by(8).notes("<p> </p>");
   EXPECT_FALSE(mcp::comment_text(empty, "", 8).mine);

@@ -101,5 +101,29 @@ TEST(Clock, InstantFromSecondsStaysInRange) {
   }
 }
 
+// From 1677 to 2262 is twice what a count of nanoseconds reaches; such a
+// distance is held at the end on its side instead of wrapping around.
+TEST(Clock, DistanceHoldsAtTheEndsOfNanoseconds) {
+  using namespace std::chrono;
+  struct Case {
+    Instant from, to;
+    nanoseconds expected;
+  };
+  const Case cases[] = {
+      {at(sys_days{2025y / March / 1}), at(sys_days{2025y / March / 1}, 90s), 90s},
+      {at(sys_days{2025y / March / 1}, 90s), at(sys_days{2025y / March / 1}), -90s},
+      {Instant::min(), Instant{} - 1ns, nanoseconds::max()},
+      {Instant::min(), Instant{}, nanoseconds::max()},
+      {Instant::min(), at(sys_days{2025y / March / 1}), nanoseconds::max()},
+      {at(sys_days{2025y / March / 1}), Instant::min(), nanoseconds::min()},
+      {Instant::min(), Instant::max(), nanoseconds::max()},
+      {Instant::max(), Instant::min(), nanoseconds::min()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(distance(c.from, c.to), c.expected)
+        << c.from.time_since_epoch().count() << " to " << c.to.time_since_epoch().count();
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -80,6 +80,35 @@ TEST(LastWriteTime, KeepsNanosecondsBothWays) {
   EXPECT_EQ(missing.error().message, "No such file or directory (os error 2)");
 }
 
+// Nanoseconds end in 2262; a file dated later reads as that end, while its
+// identity keeps the exact time. (ext4 holds no time before 1901, so the
+// other end cannot be shown here.)
+TEST(LastWriteTime, YearsPastNanosecondsReadAsTheirEnd) {
+  using namespace std::chrono;
+  struct Case {
+    sys_seconds written;
+    platform::FileTime read;
+  };
+  const Case cases[] = {
+      {sys_days{2262y / 4 / 11}, platform::FileTime{sys_days{2262y / 4 / 11}}},
+      {sys_days{2262y / 4 / 12}, platform::FileTime::max()},
+      {sys_days{2300y / 1 / 1}, platform::FileTime::max()},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("f", "x");
+    ASSERT_TRUE(testing_support::set_write_seconds(dir.path() / "f", c.written));
+    const auto when = c.written.time_since_epoch().count();
+    EXPECT_EQ(platform::last_write_time(dir.path() / "f").value(), c.read) << when;
+    const auto listed = platform::list_folder(dir.path()).value();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].written, c.read) << when;
+    EXPECT_EQ(platform::file_identity(dir.path() / "f").value().written,
+              (platform::StatTime{c.written.time_since_epoch().count(), 0}))
+        << when;
+  }
+}
+
 TEST(CanonicalPath, ResolvesLinksAndDots) {
   TempDir dir;
   dir.write("real/program", "x");

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,6 +221,11 @@ void copy_fixture_folders(const std::string& fixture, const TempDir& data, const
   const auto options = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
   std::filesystem::copy(root / "data", data.path(), options);
   std::filesystem::copy(root / "shared", shared.path(), options);
+}
+
+bool set_write_seconds(const std::filesystem::path& path, std::chrono::sys_seconds time) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(time.time_since_epoch().count()), 0}};
+  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 std::vector<std::string> names_in(const std::filesystem::path& folder) {

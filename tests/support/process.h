@@ -76,6 +76,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Sets the last-write time of `path` to whole seconds, also to a year that
+// a count of nanoseconds does not reach; false when the system refuses.
+[[nodiscard]] bool set_write_seconds(const std::filesystem::path& path, std::chrono::sys_seconds time);
+
 // Copies `data/` and `shared/` of tests/fixtures/<fixture> into the two
 // folders.
 void copy_fixture_folders(const std::string& fixture, const TempDir& data, const TempDir& shared);

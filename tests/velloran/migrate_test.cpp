@@ -260,6 +260,9 @@ TEST(CopyPreviousData, StaleTemporaryCopiesGoAfterTenMinutes) {
       {"quimbro.w5teamx.99-3.tmp", 601s, false},
       {"quimbro.w5team.99-4.tmpx", 601s, false},
       {"quimbro.w5team.file.tmp", 601s, true},
+      // Dated past the years a count of nanoseconds reaches: still ahead of now.
+      {"quimbro.w5team.99-5.tmp", std::chrono::floor<std::chrono::seconds>(now) - std::chrono::sys_days{2300y / 1 / 1},
+       false},
   };
   for (const auto& c : cases) {
     f.dir.write(fs::path(c.name) / "inside", "x");
@@ -267,8 +270,8 @@ TEST(CopyPreviousData, StaleTemporaryCopiesGoAfterTenMinutes) {
       fs::remove_all(f.dir.path() / c.name);
       f.dir.write(c.name, "a stale temporary file");
     }
-    set_time(f.dir.path() / c.name,
-             platform::FileTime(std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()) - c.age));
+    ASSERT_TRUE(testing_support::set_write_seconds(f.dir.path() / c.name,
+                                                   std::chrono::floor<std::chrono::seconds>(now) - c.age));
   }
   ASSERT_TRUE(migrate::copy_previous_data(f.earlier, f.current, false));
   for (const auto& c : cases) EXPECT_EQ(fs::exists(f.dir.path() / c.name), !c.removed) << c.name;

@@ -128,6 +128,7 @@ TEST(FetchQueue, RequestsCountOnlyInsideTheLiveWindow) {
       {"5 s after", kNow + 5s, true},
       {"5 s and 1 ns after", kNow + 5s + 1ns, false},
       {"31 s before", kNow - 31s, false},
+      {"in 1677", at("1677-09-22T00:00:00Z"), false},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -155,6 +156,7 @@ TEST(FetchQueue, ARecentRefusalStopsAskingForTheTicket) {
       {"refused 3599 s ago", R"([{"id":42,"at":"2025-03-04T09:00:01Z","answer":"refused"}])", false},
       {"refused 3600 s ago", R"([{"id":42,"at":"2025-03-04T09:00:00Z","answer":"refused"}])", true},
       {"refused in the future", R"([{"id":42,"at":"2025-03-04T10:30:00Z","answer":"refused"}])", false},
+      {"refused in 1677", R"([{"id":42,"at":"1677-09-22T00:00:00Z","answer":"refused"}])", true},
       {"refused subtasks stop the ticket",
        R"([{"id":42,"at":"2025-03-04T09:59:00Z","kind":"subtasks","answer":"refused"}])", false},
       {"refused another ticket", R"([{"id":43,"at":"2025-03-04T09:59:00Z","answer":"refused"}])", true},

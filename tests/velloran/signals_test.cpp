@@ -108,6 +108,22 @@ TEST(Signals, OutcomeCountsByDateWrittenInTheSignal) {
   EXPECT_TRUE(signals::outcome_counts_by_name(list, Feature::Draft, ymd("2025-03-01")).empty());
 }
 
+TEST(Signals, TheWrittenDateIsTheOneInTheText) {
+  struct Case {
+    const char* at;
+    std::optional<calendar::Date> date;
+  };
+  const Case cases[] = {
+      {"2025-03-01T00:10:00+02:00", ymd("2025-03-01")},
+      {"2025-02-28T23:50:00-01:00", ymd("2025-02-28")},
+      // The instant lies in the years nanoseconds reach, its wall time does not.
+      {"2262-04-12T10:00:00+23:00", ymd("2262-04-12")},
+      {"1677-09-20T20:00:00-23:00", ymd("1677-09-20")},
+      {"2300-01-01T10:00:00Z", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(signals::written_date(dt(c.at)), c.date) << c.at;
+}
+
 TEST(Signals, MedianOfLoggedOverProposedHours) {
   auto log_time = [](std::uint64_t ticket, std::optional<double> hours, std::optional<std::string_view> on) {
     Signal s{Feature::Proposal, "logTime", Outcome::Dismissed, ticket, dt("2025-03-05T10:00:00Z")};

@@ -53,7 +53,7 @@ void refresh_when_stale(CallContext& context, const cache::LoadedData& loaded, s
   const auto fetched = cache::fetched_at_of(loaded, id, kind == on_demand::Kind::Subtasks);
   if (!fetched) return;
   const auto at = fetched->instant();
-  if (!at || now - *at <= kRefreshAge) return;
+  if (!at || platform::distance(*at, now) <= kRefreshAge) return;
   if (auto queued = on_demand::request_fetch(context.state().shared, id, kind, now); !queued) {
     logging::warn(kLogTarget, texts::format(kRefreshFailed, context.words(), id, queued.error().message));
   }

@@ -44,8 +44,8 @@ inline constexpr std::chrono::seconds kRefreshAge{300};
 inline constexpr std::chrono::milliseconds kSleepSlice{250};
 
 // What tells one version of `cache.json` from the next without reading it:
-// device, inode, size and last-write time. None when the metadata cannot be
-// read (a missing file included).
+// device, inode, size, last-write and change time. None when the metadata
+// cannot be read (a missing file included).
 using FileStamp = std::optional<platform::FileIdentity>;
 [[nodiscard]] FileStamp file_stamp(const std::filesystem::path& path);
 

@@ -62,6 +62,55 @@ TEST(ProposeReminder, TheReplySaysNowAndTheTimeRead) {
      "masked": {"why": "Person-2 is away"}}]})"));
 }
 
+// Any four-digit year is compared with now and, when later, written as
+// given, far outside the years a count of nanoseconds reaches; a revision
+// takes the same check. It is 10:00:30 on 2026-03-02 on the local clock.
+TEST(ProposeReminder, EveryYearIsComparedWithNowAndKeptAsGiven) {
+  struct Case {
+    std::string at;
+    bool past;
+  };
+  const Case cases[] = {
+      {"0000-01-01T00:00", true},  {"0001-01-01T00:00", true},  {"1677-09-21T00:00", true},
+      {"1677-09-22T00:00", true},  {"2026-03-02T09:59", true},  {"2026-03-02T10:00", true},
+      {"2026-03-02T10:01", false}, {"2262-04-12T00:00", false}, {"2300-01-01T09:00", false},
+      {"9999-12-31T23:59", false},
+  };
+  const auto reminder_at = [](std::string_view at) {
+    return R"("kind":"reminder","at":")" + std::string(at) + R"(:00")";
+  };
+  for (const Case& c : cases) {
+    const std::string refusal =
+        "error: at " + c.at + " is in the past; pick a time after now. It is now 2026-03-02T10:00.";
+    {
+      ProposeFixtureWorld w;
+      const std::string reply =
+          w.call("propose_reminder", R"({"issueId": 4243, "why": "w", "at": ")" + c.at + R"("})");
+      if (c.past) {
+        EXPECT_EQ(reply, refusal);
+        EXPECT_EQ(w.proposals(), "") << c.at;
+      } else {
+        EXPECT_NE(reply.find(R"("now":"2026-03-02T10:00","at":")" + c.at + R"("})"), std::string::npos) << reply;
+        EXPECT_NE(w.proposals().find(reminder_at(c.at)), std::string::npos) << w.proposals();
+      }
+    }
+    {
+      ProposeFixtureWorld w;
+      ASSERT_EQ(w.call("propose_reminder", R"({"issueId": 4243, "why": "w", "at": "2026-03-03T09:00"})").find("error"),
+                std::string::npos);
+      const std::string before = w.proposals();
+      const std::string reply = w.call("revise_proposal", R"({"id": 1, "why": "w", "at": ")" + c.at + R"("})");
+      if (c.past) {
+        EXPECT_EQ(reply, refusal);
+        EXPECT_EQ(w.proposals(), before) << c.at;
+      } else {
+        EXPECT_NE(reply.find(R"("now":"2026-03-02T10:00","at":")" + c.at + R"("})"), std::string::npos) << reply;
+        EXPECT_NE(w.proposals().find(reminder_at(c.at)), std::string::npos) << w.proposals();
+      }
+    }
+  }
+}
+
 TEST(ProposeQuiet, AnEmptyWhyIsRefused) {
   ProposeFixtureWorld w;
   EXPECT_EQ(w.call("propose_quiet", R"({"issueId": 4243, "why": "\t"})"), "error: why must not be empty");

@@ -497,9 +497,12 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
   return build_stuck(team, loaded, inputs, now, language, base_url, notes);
 }
 
-StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, const StuckInputs& inputs,
+namespace {
+
+// The report with the usual reply days worked out already.
+StuckReport build_report(const files::TeamSettings& team, const cache::LoadedData& loaded, const StuckInputs& inputs,
                         calendar::Timestamp now, Language language, std::string_view base_url,
-                        reaction::NotesMemo& notes) {
+                        reaction::NotesMemo& notes, std::map<std::uint64_t, std::uint32_t> usual_reply) {
   const calendar::Date today = local_date(now);
   World world{.team = team, .loaded = loaded, .inputs = inputs, .now = now, .today = today, .language = language,
               .notes = notes, .usual_times = cache::UsualTimes(loaded.status_norms, now),
@@ -535,13 +538,7 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
     world.open.push_back(OpenTicket{.ticket = ticket.ticket, .notes = ticket.notes});
   }
   world.candidates = Candidates(all, std::move(left_out));
-  const auto delays = replies::reply_delays_by_person(all, now - kReplyWindow, world.logins, inputs.absences, notes);
-  for (const auto& [person, found] : delays) {
-    if (found.size() < kMinReplies) continue;
-    std::vector<std::uint32_t> sorted = found;
-    std::ranges::sort(sorted);
-    if (const auto median = norms::percentile(sorted, 50)) world.usual_reply.emplace(person, *median);
-  }
+  world.usual_reply = std::move(usual_reply);
 
   std::vector<Draft> drafts;
   for (std::size_t place = 0; place < world.open.size(); ++place) ticket_rows(world, place, drafts);
@@ -562,6 +559,47 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
   for (const std::size_t i : order) make_row(world, drafts[i], report.rows.emplace_back(), base_url);
   report.unowned = unowned_rows(world);
   return report;
+}
+
+}  // namespace
+
+std::map<std::uint64_t, std::uint32_t> usual_reply_days(const files::TeamSettings& team,
+                                                        const cache::LoadedData& loaded, const StuckInputs& inputs,
+                                                        calendar::Timestamp now, reaction::NotesMemo& notes) {
+  std::map<std::uint64_t, std::string> logins;
+  for (const files::Teammate& person : team.people) logins.emplace(person.id, person.login);
+  const auto delays = replies::reply_delays_by_person(notes.tickets(loaded.issues, loaded.ticket_order),
+                                                      now - kReplyWindow, logins, inputs.absences, notes);
+  std::map<std::uint64_t, std::uint32_t> out;
+  for (const auto& [person, found] : delays) {
+    if (found.size() < kMinReplies) continue;
+    std::vector<std::uint32_t> sorted = found;
+    std::ranges::sort(sorted);
+    if (const auto median = norms::percentile(sorted, 50)) out.emplace(person, *median);
+  }
+  return out;
+}
+
+StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded, const StuckInputs& inputs,
+                        calendar::Timestamp now, Language language, std::string_view base_url,
+                        reaction::NotesMemo& notes) {
+  return build_report(team, loaded, inputs, now, language, base_url, notes,
+                      usual_reply_days(team, loaded, inputs, now, notes));
+}
+
+std::shared_ptr<const StuckReport> kept_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded,
+                                              const StuckInputs& inputs, calendar::Timestamp now, Language language,
+                                              std::string_view base_url, reaction::NotesMemo& notes,
+                                              std::optional<KeptReport>& kept) {
+  const calendar::Date today = local_date(now);
+  auto usual_reply = usual_reply_days(team, loaded, inputs, now, notes);
+  if (!kept || kept->today != today || kept->language != language || kept->base_url != base_url ||
+      kept->usual_reply != usual_reply || kept->team != team || kept->inputs != inputs) {
+    auto report = std::make_shared<const StuckReport>(
+        build_report(team, loaded, inputs, now, language, base_url, notes, usual_reply));
+    kept = KeptReport{team, inputs, std::string(base_url), language, today, std::move(usual_reply), std::move(report)};
+  }
+  return kept->report;
 }
 
 }  // namespace stuck

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,6 +105,37 @@ struct TeammateReaction {
 [[nodiscard]] StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded,
                                       const StuckInputs& inputs, calendar::Timestamp now, Language language,
                                       std::string_view base_url, reaction::NotesMemo& notes);
+
+// Each teammate's usual working days to reply (the median of at least five
+// replies in the eight weeks before `now`), by id; the only way the report
+// depends on `now` but through its local date.
+[[nodiscard]] std::map<std::uint64_t, std::uint32_t> usual_reply_days(const files::TeamSettings& team,
+                                                                      const cache::LoadedData& loaded,
+                                                                      const StuckInputs& inputs,
+                                                                      calendar::Timestamp now,
+                                                                      reaction::NotesMemo& notes);
+
+// A report kept with one loaded cache, beside everything else it was built
+// from.
+struct KeptReport {
+  files::TeamSettings team;
+  StuckInputs inputs;
+  std::string base_url;
+  Language language = Language::En;
+  calendar::Date today;
+  std::map<std::uint64_t, std::uint32_t> usual_reply;
+  std::shared_ptr<const StuckReport> report;
+};
+
+// The report of `build_stuck`: the kept one while it was built for the same
+// team, marks, base URL, language, local date and usual reply days, else a
+// new one kept in its place. `kept`, like `notes`, goes with `loaded` and is
+// dropped with it.
+[[nodiscard]] std::shared_ptr<const StuckReport> kept_stuck(const files::TeamSettings& team,
+                                                            const cache::LoadedData& loaded, const StuckInputs& inputs,
+                                                            calendar::Timestamp now, Language language,
+                                                            std::string_view base_url, reaction::NotesMemo& notes,
+                                                            std::optional<KeptReport>& kept);
 
 // Whether the ticket waits on the teammate, asked as if they were the user.
 [[nodiscard]] std::optional<TeammateReaction> teammate_reaction(const cache::Issue& ticket,

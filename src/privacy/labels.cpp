@@ -62,7 +62,7 @@ std::string single_name(const MaskState& state, std::uint64_t id, const std::str
   });
   if (shared) return name;
   std::u32string chars = unicode::to_chars(first);
-  auto match = apply_user_refs(state.tables, chars, 0);
+  auto match = apply_user_refs(state.name_tables(), chars, 0);
   const auto* people = match ? std::get_if<PeopleMention>(&*match) : nullptr;
   if (people == nullptr || people->handle || people->length != chars.size() || people->ids.size() != 1 ||
       people->ids.front() != id) {
@@ -126,7 +126,7 @@ std::string labels_for_ids(MaskState& state, std::span<const std::uint64_t> ids)
 
 std::string person_label_by_name(MaskState& state, std::string_view name) {
   if (!state.masking()) return std::string(name);
-  if (auto it = state.tables.ids_by_name.find(std::string(name)); it != state.tables.ids_by_name.end()) {
+  if (auto it = state.name_tables().ids_by_name.find(std::string(name)); it != state.name_tables().ids_by_name.end()) {
     const std::vector<std::uint64_t>& ids = it->second;
     if (ids.size() == 1) return person_label(state, ids.front(), name);
     std::string joined = labels_for_ids(state, ids);

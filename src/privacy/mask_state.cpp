@@ -75,6 +75,22 @@ std::expected<store::Pseudonyms, std::string> number_people(bool masking, const 
   return std::move(*assigned);
 }
 
+// The names, the name tables and the outsider pairs of the state's people
+// list and signed-in user on this cache.
+PeopleMemo derive_people(const MaskState& state, const cache::LoadedData& loaded, const CachePeople& cache_people) {
+  PeopleMemo out;
+  out.people = state.people;
+  const std::vector<PersonName>& named = cache_people.named;
+  for (const PersonName& person : named) out.names.emplace(person.id, person.name);
+  out.tables = std::make_shared<const NameTables>(
+      build_name_tables(out.people, out.names, named, loaded.lookups.shared_people));
+  for (const auto& [person, project] : cache_people.seen) {
+    if (person == state.signed_in_user || in_people(out.people, person)) continue;
+    if (reaction::is_outsider(loaded.lookups, person, project)) out.outsider_pairs.emplace(person, project);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::uint64_t> ids_to_number(const std::vector<MaskPerson>& people,
@@ -128,6 +144,15 @@ std::expected<MaskState, std::string> load_mask_state(files::Level level, const 
                                                       const files::TeamSettings& team, const cache::LoadedData& loaded,
                                                       const CachePeople& cache_people,
                                                       std::optional<files::Language> saved_language) {
+  std::optional<PeopleMemo> kept;
+  return load_mask_state(level, data_dir, team, loaded, cache_people, saved_language, kept);
+}
+
+std::expected<MaskState, std::string> load_mask_state(files::Level level, const std::filesystem::path& data_dir,
+                                                      const files::TeamSettings& team, const cache::LoadedData& loaded,
+                                                      const CachePeople& cache_people,
+                                                      std::optional<files::Language> saved_language,
+                                                      std::optional<PeopleMemo>& kept) {
   MaskState state;
   state.level = level;
   for (const files::Teammate& member : team.people) state.people.push_back({member.name, member.login, member.id});
@@ -135,9 +160,10 @@ std::expected<MaskState, std::string> load_mask_state(files::Level level, const 
     state.signed_in_user = loaded.me->id;
     if (!in_people(state.people, loaded.me->id)) state.people.push_back({loaded.me->name, loaded.me->login, loaded.me->id});
   }
-
-  const std::vector<PersonName>& named = cache_people.named;
-  for (const PersonName& person : named) state.names.emplace(person.id, person.name);
+  if (!kept || kept->people != state.people) kept = derive_people(state, loaded, cache_people);
+  state.names = kept->names;
+  state.kept_tables = kept->tables;
+  state.outsider_pairs = kept->outsider_pairs;
 
   state.polish = saved_language == files::Language::Pl;
   state.someone_word = state.polish ? "ktoś" : "someone";
@@ -145,13 +171,6 @@ std::expected<MaskState, std::string> load_mask_state(files::Level level, const 
   auto table = number_people(state.masking(), data_dir, ids_to_number(state.people, state.names, state.signed_in_user));
   if (!table) return std::unexpected(std::move(table.error()));
   state.pseudonyms = std::move(*table);
-
-  state.tables = build_name_tables(state.people, state.names, named, loaded.lookups.shared_people);
-
-  for (const auto& [person, project] : cache_people.seen) {
-    if (person == state.signed_in_user || in_people(state.people, person)) continue;
-    if (reaction::is_outsider(loaded.lookups, person, project)) state.outsider_pairs.emplace(person, project);
-  }
 
   state.data_dir = data_dir;
   state.placeholders = std::make_shared<secrets::PlaceholderTable>();

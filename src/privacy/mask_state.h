@@ -10,7 +10,10 @@
 // run the broken file still shows. With level "full" nothing is written.
 //
 // The state belongs to one call on one thread; only `pseudonyms` and
-// `new_pseudonyms` change after it is built, through `pseudonym_of`.
+// `new_pseudonyms` change after it is built, through `pseudonym_of`. What
+// it derives from the people list and the cache alone (the names, the name
+// tables, the outsider pairs) a caller may keep in a `PeopleMemo` beside
+// the cache, so that a repeat call on the same people builds none of it.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +47,10 @@ struct MaskState {
   std::vector<MaskPerson> people;
   // Person id to the first display name the user table or a ticket gives.
   std::map<std::uint64_t, std::string> names;
+  // The tables built for this state, unless `kept_tables` holds the same
+  // tables built for an earlier call; read them through `name_tables()`.
   NameTables tables;
+  std::shared_ptr<const NameTables> kept_tables;
   // (person, project): a person seen on a ticket of a project they are no member of.
   std::set<std::pair<std::uint64_t, std::uint64_t>> outsider_pairs;
   std::string someone_word = "someone";
@@ -58,6 +64,7 @@ struct MaskState {
   bool polish = false;
 
   [[nodiscard]] bool masking() const { return level != files::Level::Full; }
+  [[nodiscard]] const NameTables& name_tables() const { return kept_tables ? *kept_tables : tables; }
 };
 
 // The people a cache names: each (id, name) once, in the order first met,
@@ -68,6 +75,17 @@ struct CachePeople {
   std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
 };
 [[nodiscard]] CachePeople cache_people(const cache::LoadedData& loaded);
+
+// What a state derives from its people list and one cache alone, with the
+// list it was derived for. Kept by the caller with that cache (and dropped
+// with it); built again when the people list differs, so a changed
+// `team.json` or signed-in user is seen by the next call.
+struct PeopleMemo {
+  std::vector<MaskPerson> people;
+  std::map<std::uint64_t, std::string> names;
+  std::shared_ptr<const NameTables> tables;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> outsider_pairs;
+};
 
 // Builds the state for one call; the error is the text the tool answers.
 [[nodiscard]] std::expected<MaskState, std::string> load_mask_state(files::Level level,
@@ -82,6 +100,16 @@ struct CachePeople {
                                                                     const cache::LoadedData& loaded,
                                                                     const CachePeople& cache_people,
                                                                     std::optional<files::Language> saved_language);
+// The same, reusing `kept` when it was made for this people list from this
+// cache, and otherwise replacing it with what this call derives.
+// `pseudonyms.json` is read afresh either way.
+[[nodiscard]] std::expected<MaskState, std::string> load_mask_state(files::Level level,
+                                                                    const std::filesystem::path& data_dir,
+                                                                    const files::TeamSettings& team,
+                                                                    const cache::LoadedData& loaded,
+                                                                    const CachePeople& cache_people,
+                                                                    std::optional<files::Language> saved_language,
+                                                                    std::optional<PeopleMemo>& kept);
 
 // The ids that need a number: the people list in order, then the other
 // known people by ascending id, never the signed-in user; repeats allowed.

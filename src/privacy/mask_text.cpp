@@ -173,7 +173,7 @@ template <class Write, class WriteText>
 void replace_mentions(MaskState& state, std::span<const char32_t> chars, bool case_marks, Write&& write,
                       WriteText&& write_text) {
   std::size_t position = 0;
-  for (const FoundMention& found : find_mentions(state.tables, chars)) {
+  for (const FoundMention& found : find_mentions(state.name_tables(), chars)) {
     if (found.position > position) write(position, found.position);
     Replacement replacement = replace_people(state, found.match);
     for (const Piece& piece : replacement.pieces) {

@@ -91,6 +91,9 @@ std::optional<PersonMatch> user_ids_at(std::span<const char32_t> chars, std::siz
 
 bool record_fits_text(const NameRecord& record, std::span<const char32_t> chars, std::size_t position) {
   if (position + record.chars.size() > chars.size()) return false;
+  if (record.chars.size() > 2 && (record.caseless ? lower(chars[position + 2]) : chars[position + 2]) != record.third) {
+    return false;
+  }
   for (std::size_t k = 0; k < record.chars.size(); ++k) {
     const char32_t c = record.caseless ? lower(chars[position + k]) : chars[position + k];
     if (c != record.chars[k]) return false;

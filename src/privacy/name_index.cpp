@@ -276,6 +276,7 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   for (NameRecord& record : index.records) {
     if (record.chars.size() < 2) continue;
     const std::uint64_t key = pair_key(unicode::lower_char(record.chars[0]), unicode::lower_char(record.chars[1]));
+    record.third = record.chars.size() > 2 ? record.chars[2] : 0;
     tables.name_forms[key].push_back(std::move(record));
   }
   for (const auto& [key, list] : tables.name_forms) {

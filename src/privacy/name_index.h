@@ -33,6 +33,7 @@ struct MaskPerson {
   std::string name;
   std::string login;  // may be empty
   std::uint64_t id = 0;
+  friend bool operator==(const MaskPerson&, const MaskPerson&) = default;
 };
 
 // A person as a ticket or the user table names them.
@@ -47,6 +48,10 @@ struct NameRecord {
   std::vector<std::uint64_t> ids;  // in order of registration, no id twice
   bool caseless = false;           // `chars` are lower case; the text is lower-cased to compare
   bool mention = false;            // the "@" form of a login
+  // `chars[2]`, 0 for a form of two characters: set when the tables are
+  // built, so that the finder passes over a form that cannot fit without
+  // reading its characters.
+  char32_t third = 0;
 };
 
 // The written forms registered for one call, in order of registration.

@@ -1,6 +1,8 @@
 #include "analytics/stuck.h"
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -177,6 +179,57 @@ TEST_F(StuckTest, ARepeatCallWithKeptNotesGivesTheSameReport) {
   const StuckReport again = build_stuck(team, changed, inputs, now, Language::En, "https://rm.example", notes);
   ASSERT_EQ(again.rows.size(), 1u);
   EXPECT_EQ(again.rows[0].person, kCelina);
+}
+
+// Each step changes one thing the report is built from, or nothing it
+// depends on; the kept report must always be the one a fresh build gives.
+TEST_F(StuckTest, AKeptReportIsBuiltAgainWhenAnythingItDependsOnChanges) {
+  Ticket asked = Ticket(101).status(kOpen, "In progress").subject("Login fails").assigned(kAla, "Ala");
+  asked.journal(Journal(1).by(kAla, "Ala").at("2025-03-13T10:00:00Z").notes("<p>@bartek please check</p>"));
+  add(asked);
+  // Five requests Bartek answered in three working days, asked just inside
+  // the eight weeks before noon of today.
+  for (std::uint64_t id = 201; id <= 205; ++id) {
+    Ticket done = Ticket(id).status(9, "Closed").assigned(kAla, "Ala");
+    done.journal(Journal(id * 10).by(kAla, "Ala").at("2025-01-21T13:30:00Z").notes("<p>@bartek?</p>"));
+    done.journal(Journal(id * 10 + 1).by(kBartek, "Bartek").at("2025-01-24T10:00:00Z").notes("<p>Done</p>"));
+    add(done);
+  }
+  struct Step {
+    const char* what;
+    const char* now;
+    std::function<void()> change;
+    bool kept;
+  };
+  std::string base_url = "https://rm.example";
+  const Step steps[] = {
+      {"the first call", "2025-03-18T12:00:00Z", [] {}, false},
+      {"an hour later", "2025-03-18T13:00:00Z", [] {}, true},
+      {"the requests leave the eight weeks", "2025-03-18T14:00:00Z", [] {}, false},
+      {"the next day", "2025-03-19T14:00:00Z", [] {}, false},
+      {"a standing mark", "2025-03-19T14:00:00Z",
+       [&] { inputs.standing_overrides = {{101, true}}; }, false},
+      {"the mark taken back", "2025-03-19T14:00:00Z", [&] { inputs.standing_overrides.clear(); },
+       false},
+      {"another server", "2025-03-19T14:00:00Z", [&] { base_url = "https://other.example"; }, false},
+      {"a renamed teammate", "2025-03-19T14:00:00Z", [&] { team.people[1].login = "bartosz"; },
+       false},
+      {"nothing", "2025-03-19T15:00:00Z", [] {}, true},
+  };
+  reaction::NotesMemo notes;
+  std::optional<KeptReport> kept;
+  std::shared_ptr<const StuckReport> before;
+  for (const Step& step : steps) {
+    step.change();
+    const auto now = *calendar::parse_date(step.now);
+    const auto report = kept_stuck(team, loaded, inputs, now, Language::En, base_url, notes, kept);
+    EXPECT_EQ(*report, build_stuck(team, loaded, inputs, now, Language::En, base_url)) << step.what;
+    EXPECT_EQ(report == before, step.kept) << step.what;
+    if (before && !step.kept) {
+      EXPECT_NE(*report, *before) << step.what;
+    }
+    before = report;
+  }
 }
 
 TEST_F(StuckTest, QuietWithAndWithoutAnOpenBlocker) {

@@ -166,8 +166,9 @@ bool CallContext::log_comment_on() {
 }
 
 std::expected<mask::MaskState, ToolError> CallContext::build_mask_state(const cache::LoadedData& loaded,
-                                                                        const mask::CachePeople& people) {
-  auto masking = mask::load_mask_state(level(), state_.data, team_settings(), loaded, people, saved_language());
+                                                                        const mask::CachePeople& people,
+                                                                        std::optional<mask::PeopleMemo>& kept) {
+  auto masking = mask::load_mask_state(level(), state_.data, team_settings(), loaded, people, saved_language(), kept);
   if (!masking) return std::unexpected(ToolError{std::move(masking.error())});
   if (!state_.placeholders) state_.placeholders = make_placeholder_table();
   mask::release_placeholders(masking->placeholders);
@@ -179,7 +180,7 @@ std::expected<mask::MaskState*, ToolError> CallContext::mask_state() {
   if (!mask_state_) {
     const auto& loaded = loaded_cache();
     if (!loaded) return std::unexpected(loaded.error());
-    mask_state_.emplace(build_mask_state(**loaded, cache_people()));
+    mask_state_.emplace(build_mask_state(**loaded, cache_people(), cache_memo(state_, *loaded).mask_people));
   }
   if (!*mask_state_) return std::unexpected(mask_state_->error());
   return &**mask_state_;
@@ -210,7 +211,11 @@ const mask::CachePeople& CallContext::cache_people() {
 
 std::expected<mask::MaskState*, ToolError> CallContext::stored_mask_state() {
   if (loaded_cache()) return mask_state();
-  if (!stored_mask_state_) stored_mask_state_.emplace(build_mask_state(*stored_cache(), cache_people()));
+  if (!stored_mask_state_) {
+    // A refused cache is not kept, nor what its people give.
+    std::optional<mask::PeopleMemo> kept;
+    stored_mask_state_.emplace(build_mask_state(*stored_cache(), cache_people(), kept));
+  }
   if (!*stored_mask_state_) return std::unexpected(stored_mask_state_->error());
   return &**stored_mask_state_;
 }

@@ -119,7 +119,8 @@ class CallContext {
 
  private:
   [[nodiscard]] std::expected<mask::MaskState, ToolError> build_mask_state(const cache::LoadedData& loaded,
-                                                                          const mask::CachePeople& people);
+                                                                          const mask::CachePeople& people,
+                                                                          std::optional<mask::PeopleMemo>& kept);
   cache::CacheFileView& cache_file();
   // The keeper's load for this call, done once, with nothing written to
   // standard error.

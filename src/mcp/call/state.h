@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "analytics/stuck.h"
 #include "analytics/week_plan.h"
 #include "cache/cache.h"
 #include "analytics/view.h"
@@ -40,8 +41,10 @@ struct ProgramStamp {
 // hands out that same cache and dropped with it.
 struct CacheMemo {
   std::shared_ptr<const cache::LoadedData> loaded;
-  // The people the cache names, for the mask state.
+  // The people the cache names, for the mask state, and what the mask
+  // state derives from them and the people list (the name tables).
   std::optional<mask::CachePeople> people;
+  std::optional<mask::PeopleMemo> mask_people;
   // The open tickets that wait for a viewer's move before the user's
   // accepted marks, with the viewer they were worked out for.
   struct Reactions {
@@ -52,8 +55,10 @@ struct CacheMemo {
   std::optional<Reactions> reactions;
   // The reactions the user's week plan waits for (the Plan screen).
   plan::PlanMemo plan;
-  // The notes of the cache's tickets as the Stuck rows read them.
+  // The notes of the cache's tickets as the Stuck rows read them, and the
+  // last Stuck report with what it was built for.
   reaction::NotesMemo notes;
+  std::optional<stuck::KeptReport> stuck;
   // The daily counts with the files and the day they were worked out from.
   struct DailyCounts {
     files::LoadFile loads;

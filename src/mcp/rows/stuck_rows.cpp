@@ -144,12 +144,17 @@ StuckRowsWorld stuck_rows_world(CallContext& context, ReadFrame& frame, calendar
                         .loaded = *frame.loaded,
                         .inputs = context.stuck_inputs(),
                         .now = now,
-                        .notes = memo.notes};
+                        .notes = memo.notes,
+                        .kept = &memo.stuck};
 }
 
-stuck::StuckReport stuck_report(const StuckRowsWorld& world, std::string_view base_url) {
-  return stuck::build_stuck(world.team, world.loaded, world.inputs, world.now, stuck::Language::En, base_url,
-                            world.notes);
+std::shared_ptr<const stuck::StuckReport> stuck_report(const StuckRowsWorld& world, std::string_view base_url) {
+  if (world.kept != nullptr) {
+    return stuck::kept_stuck(world.team, world.loaded, world.inputs, world.now, stuck::Language::En, base_url,
+                             world.notes, *world.kept);
+  }
+  return std::make_shared<const stuck::StuckReport>(stuck::build_stuck(
+      world.team, world.loaded, world.inputs, world.now, stuck::Language::En, base_url, world.notes));
 }
 
 std::vector<StuckRowMarks> mark_stuck_rows(const StuckRowsWorld& world, const stuck::StuckReport& report,
@@ -197,10 +202,10 @@ StuckToolRow stuck_tool_row(const StuckRowsWorld& world, mask::MaskState& mask, 
 std::vector<StuckToolRow> stuck_rows_for_tools(const StuckRowsWorld& world, mask::MaskState& mask,
                                                std::string_view base_url, const AcceptedMap& accepted,
                                                bool with_reasons) {
-  const stuck::StuckReport report = stuck_report(world, base_url);
+  const auto report = stuck_report(world, base_url);
   std::vector<StuckToolRow> out;
-  out.reserve(report.rows.size() + report.unowned.size());
-  for (const StuckRowMarks& marks : mark_stuck_rows(world, report, accepted)) {
+  out.reserve(report->rows.size() + report->unowned.size());
+  for (const StuckRowMarks& marks : mark_stuck_rows(world, *report, accepted)) {
     out.push_back(write_stuck_row(world, mask, marks, base_url, with_reasons));
   }
   return out;

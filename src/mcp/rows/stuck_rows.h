@@ -19,13 +19,16 @@
 // The computation reads the user's marks beside the cache (standing marks,
 // absences, not-delayed marks) as its own inputs, and the notes of the
 // cache's tickets from a memo kept with the cache, so a call neither copies
-// the shared cache nor reads every note again. Reason lines are English
+// the shared cache nor reads every note again; the report itself is kept
+// there too, and a repeat call on the same day, marks and team only marks
+// its rows again and writes those it lists. Reason lines are English
 // whatever Velloran's language. Nothing here fails or writes a file but the
 // pseudonyms the labels hand out, which the call saves at its end.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,15 +86,20 @@ struct StuckRowsWorld {
   const stuck::StuckInputs& inputs;
   calendar::Timestamp now;
   reaction::NotesMemo& notes;  // kept with `loaded`
+  // The report kept with `loaded`, when the caller keeps one.
+  std::optional<stuck::KeptReport>* kept = nullptr;
 };
 
-// The world of a call: its team settings, its cache with the notes kept
-// beside it in the server state, the user's marks read through the context,
-// as of `now`.
+// The world of a call: its team settings, its cache with the notes and the
+// report kept beside it in the server state, the user's marks read through
+// the context, as of `now`.
 [[nodiscard]] StuckRowsWorld stuck_rows_world(CallContext& context, ReadFrame& frame, calendar::Timestamp now);
 
-// The Stuck computation of the world, its reason lines in English.
-[[nodiscard]] stuck::StuckReport stuck_report(const StuckRowsWorld& world, std::string_view base_url);
+// The Stuck computation of the world, its reason lines in English: the
+// kept report while it holds for the world (stuck::kept_stuck), else a new
+// one, kept when the world keeps one.
+[[nodiscard]] std::shared_ptr<const stuck::StuckReport> stuck_report(const StuckRowsWorld& world,
+                                                                     std::string_view base_url);
 
 // What choosing and counting a row needs, before the row is written (which
 // masks its texts and labels its people): a caller that lists a few rows

@@ -31,6 +31,10 @@ struct FittedList {
   std::uint64_t more = 0;
 };
 
+// Lowers `budget` by the row's cost when the row fits in it; false, with
+// `budget` left as it was, when it does not.
+[[nodiscard]] bool take_row(const json::Value& row, std::size_t& budget);
+
 // Fits `rows` into what is left of `budget`, lowering it by each kept row.
 [[nodiscard]] FittedList fit_rows(json::Array rows, std::size_t& budget);
 
@@ -39,18 +43,21 @@ struct FittedList {
 // measured, so a screen need not mask their texts.
 [[nodiscard]] FittedList fit_rows(json::Array rows, std::size_t total, std::size_t& budget);
 
-// Fits the rows that `row` makes of `items`, making only the first 30: the
-// rest are counted as left out without being made, so their texts are never
-// masked.
+// Fits the rows that `row` makes of `items`, making each only when the
+// list takes the one before it: the rows after the first that does not fit
+// (or after the 30th) are counted as left out without being made, so their
+// texts are never masked and hand out no placeholder.
 template <class Items, class MakeRow>
 [[nodiscard]] FittedList fit_each(const Items& items, std::size_t& budget, MakeRow&& row) {
-  json::Array rows;
-  std::size_t made = 0;
+  FittedList out;
   for (const auto& item : items) {
-    if (made++ == kMaxRows) break;
-    rows.push_back(row(item));
+    if (out.rows.size() == kMaxRows) break;
+    json::Value made = row(item);
+    if (!take_row(made, budget)) break;
+    out.rows.push_back(std::move(made));
   }
-  return fit_rows(std::move(rows), std::size(items), budget);
+  out.more = std::size(items) - out.rows.size();
+  return out;
 }
 
 }  // namespace screen

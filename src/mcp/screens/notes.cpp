@@ -117,9 +117,7 @@ json::Object show_notes(const std::map<std::uint64_t, files::Note>& notes,
   const std::string lowered = unicode::to_lower(unicode::trim_white_space(query));
   const bool show_texts = mask.level != files::Level::Metadata;
   const auto kept = keep_notes(items, effective_who(who, items), lowered, mask, show_texts);
-  json::Array rows;
-  for (std::size_t i = 0; i < kept.size() && i < kMaxRows; ++i) rows.push_back(note_row(*kept[i], mask, show_texts));
-  FittedList fitted = fit_rows(std::move(rows), kept.size(), budget);
+  FittedList fitted = fit_each(kept, budget, [&](const auto* item) { return note_row(*item, mask, show_texts); });
   json::Object reply;
   reply.push_back("notes", std::move(fitted.rows));
   reply.push_back("notesMore", fitted.more);

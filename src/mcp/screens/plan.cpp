@@ -106,16 +106,12 @@ std::expected<json::Object, mcp::ToolError> show_plan(mcp::CallContext& context,
       plan::build_week_plan(team, *loaded, loaded->me, *day, now, /*polish=*/false, store, memo);
 
   const auto& entries = week.ranking.entries;
-  json::Array entry_rows;
-  for (std::size_t i = 0; i < entries.size() && i < kMaxRows; ++i)
-    entry_rows.push_back(plan_row(entries[i], week, *loaded, mask));
-  FittedList fitted_entries = fit_rows(std::move(entry_rows), entries.size(), budget);
+  FittedList fitted_entries =
+      fit_each(entries, budget, [&](const auto& entry) { return plan_row(entry, week, *loaded, mask); });
 
   const auto assigned = assigned_in_screen_order(week.assigned, newest_first);
-  json::Array assigned_rows;
-  for (std::size_t i = 0; i < assigned.size() && i < kMaxRows; ++i)
-    assigned_rows.push_back(plan_waiting_row(*assigned[i], mask));
-  FittedList fitted_assigned = fit_rows(std::move(assigned_rows), assigned.size(), budget);
+  FittedList fitted_assigned =
+      fit_each(assigned, budget, [&](const auto* waiting) { return plan_waiting_row(*waiting, mask); });
 
   json::Value left_off;
   if (week.leftOff) {

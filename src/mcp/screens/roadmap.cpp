@@ -20,7 +20,7 @@ namespace {
 // free text typed into the field never shows as the word for someone.
 void add_person(json::Object& row, std::string_view key, mask::MaskState& mask, const std::string& name) {
   if (name.empty()) return;
-  if (mask.level != files::Level::Full && !mask.tables.ids_by_name.contains(name)) return;
+  if (mask.level != files::Level::Full && !mask.name_tables().ids_by_name.contains(name)) return;
   row.push_back(std::string(key), mask::person_label_by_name(mask, name));
 }
 

@@ -42,15 +42,15 @@ std::expected<json::Object, mcp::ToolError> show_standup(mcp::CallContext& conte
   const calendar::Timestamp now = std::chrono::time_point_cast<std::chrono::nanoseconds>(platform::now());
   const calendar::Date today = platform::local_date(now);
   const files::TeamSettings team = mcp::team_with_sprint(mcp::load_team_settings(context), *loaded, today);
-  auto items = screen_stuck_rows(context, loaded, team, mask, base_url);
+  auto items = screen_stuck_rows(context, loaded, team, base_url);
   if (!items) return std::unexpected(std::move(items.error()));
-  const auto as_value = [](const mcp::StuckToolRow* item) { return json::Value(item->row); };
+  const auto as_value = [&](const mcp::StuckRowMarks* item) { return items->write(mask, *item); };
 
   json::Object reply;
   if (!person) {
-    std::vector<const mcp::StuckToolRow*> unowned;
-    for (const auto& item : *items)
-      if (item.person == 0 && ticket_in_projects(projects, *loaded, item.row)) unowned.push_back(&item);
+    std::vector<const mcp::StuckRowMarks*> unowned;
+    for (const auto& item : items->marks)
+      if (item.person == 0 && ticket_in_projects(projects, *loaded, item.row->ticket)) unowned.push_back(&item);
     FittedList fitted = fit_each(unowned, budget, as_value);
     reply.push_back("unowned", std::move(fitted.rows));
     reply.push_back("unownedMore", fitted.more);
@@ -68,7 +68,7 @@ std::expected<json::Object, mcp::ToolError> show_standup(mcp::CallContext& conte
   FittedList tickets = fit_each(moved_rows, budget, [&](const view::MovedRow& ticket) {
     return mcp::moved_ticket_row(mask, *loaded, ticket, window, base_url);
   });
-  FittedList stuck = fit_each(standup_stuck_filter(*items, *person, projects, *loaded), budget, as_value);
+  FittedList stuck = fit_each(standup_stuck_filter(items->marks, *person, projects, *loaded), budget, as_value);
 
   json::Object who;
   who.push_back("personId", mask::person_id_json(mask, *person));

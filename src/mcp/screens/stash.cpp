@@ -48,15 +48,11 @@ json::Object stash_saved_row(const files::StashEntry& entry, mask::MaskState& ma
 
 json::Object show_stash(std::span<const files::StashEntry> stash, std::span<const ticket_reminders::Reminder> reminders,
                         mask::MaskState& mask, std::size_t& budget, std::string_view query) {
-  json::Array reminder_rows;
-  for (std::size_t i = 0; i < reminders.size() && i < kMaxRows; ++i)
-    reminder_rows.push_back(stash_reminder_row(reminders[i], mask));
-  FittedList fitted_reminders = fit_rows(std::move(reminder_rows), reminders.size(), budget);
+  FittedList fitted_reminders = fit_each(
+      reminders, budget, [&](const ticket_reminders::Reminder& reminder) { return stash_reminder_row(reminder, mask); });
 
   const auto saved = stash_saved_entries(stash, reminders);
-  json::Array saved_rows;
-  for (std::size_t i = 0; i < saved.size() && i < kMaxRows; ++i) saved_rows.push_back(stash_saved_row(*saved[i], mask));
-  FittedList fitted_saved = fit_rows(std::move(saved_rows), saved.size(), budget);
+  FittedList fitted_saved = fit_each(saved, budget, [&](const auto* entry) { return stash_saved_row(*entry, mask); });
 
   json::Object reply;
   reply.push_back("reminders", std::move(fitted_reminders.rows));

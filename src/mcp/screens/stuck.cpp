@@ -14,85 +14,84 @@ namespace {
 // The last day of each age band but the last.
 constexpr std::array<std::uint64_t, 4> kBandEnds{5, 10, 20, 65};
 
-const json::Value* key(const json::Object& row, std::string_view name) { return row.find(name); }
-
-bool is_stuck(const json::Object& row) {
-  const json::Value* stuck = key(row, "stuck");
-  const bool* flag = stuck == nullptr ? nullptr : stuck->as_bool();
-  return flag != nullptr && *flag;
-}
-
-bool in_cell(const mcp::StuckToolRow& item, const Cell& cell, const cache::Issue* ticket) {
-  if (item.person == 0 || !is_stuck(item.row)) return false;
+bool in_cell(const mcp::StuckRowMarks& item, const Cell& cell, const cache::LoadedData& loaded) {
+  const stuck::StuckRow& row = *item.row;
+  if (item.person == 0 || !row.stuck) return false;
   if (cell.personId && *cell.personId != item.person) return false;
   if (cell.projects) {
-    const std::string name = ticket == nullptr ? std::string() : ticket->project.name;
+    const auto ticket = loaded.issues.find(row.ticket);
+    const std::string name = ticket == loaded.issues.end() ? std::string() : ticket->second.project.name;
     if (std::ranges::find(*cell.projects, name) == cell.projects->end()) return false;
   }
-  return !cell.age || *cell.age == age_band(item.row);
+  return !cell.age || *cell.age == age_band(row.days);
 }
 
 }  // namespace
 
 const stuck::StuckInputs& load_stuck_inputs(mcp::CallContext& context) { return context.stuck_inputs(); }
 
-const cache::Issue* stuck_row_ticket(const cache::LoadedData& loaded, const json::Object& row) {
-  const json::Value* ticket = key(row, "ticket");
-  const json::Object* object = ticket == nullptr ? nullptr : ticket->as_object();
-  const json::Value* id = object == nullptr ? nullptr : object->find("id");
-  const std::uint64_t* number = id == nullptr ? nullptr : id->as_uint();
-  if (number == nullptr) return nullptr;
-  auto found = loaded.issues.find(*number);
-  return found == loaded.issues.end() ? nullptr : &found->second;
+std::uint32_t age_band(std::uint64_t days) {
+  return static_cast<std::uint32_t>(std::ranges::count_if(kBandEnds, [&](std::uint64_t end) { return days > end; }));
 }
 
 std::uint32_t age_band(const json::Object& row) {
-  const json::Value* days = key(row, "days");
+  const json::Value* days = row.find("days");
   const std::uint64_t* count = days == nullptr ? nullptr : days->as_uint();
-  if (count == nullptr) return 0;
-  return static_cast<std::uint32_t>(std::ranges::count_if(kBandEnds, [&](std::uint64_t end) { return *count > end; }));
+  return count == nullptr ? 0 : age_band(*count);
 }
 
 bool ticket_in_projects(std::span<const std::uint64_t> projects, const cache::LoadedData& loaded,
-                        const json::Object& row) {
+                        std::uint64_t ticket) {
   if (projects.empty()) return true;
-  const cache::Issue* ticket = stuck_row_ticket(loaded, row);
-  return ticket != nullptr && std::ranges::find(projects, ticket->project.id) != projects.end();
+  const auto found = loaded.issues.find(ticket);
+  return found != loaded.issues.end() && std::ranges::find(projects, found->second.project.id) != projects.end();
 }
 
-StuckSplit stuck_row(std::span<const mcp::StuckToolRow> items, std::span<const std::uint64_t> projects,
+json::Value ScreenStuckRows::write(mask::MaskState& mask, const mcp::StuckRowMarks& row) const {
+  return mcp::write_stuck_row(world, mask, row, base_url, /*with_reasons=*/false).row;
+}
+
+StuckSplit stuck_row(std::span<const mcp::StuckRowMarks> items, std::span<const std::uint64_t> projects,
                      const std::optional<Cell>& cell, const cache::LoadedData& loaded) {
   StuckSplit out;
   for (const auto& item : items) {
-    if (!ticket_in_projects(projects, loaded, item.row)) continue;
-    if (cell && !in_cell(item, *cell, stuck_row_ticket(loaded, item.row))) continue;
+    if (!ticket_in_projects(projects, loaded, item.row->ticket)) continue;
+    if (cell && !in_cell(item, *cell, loaded)) continue;
     (item.noted ? out.noted : out.rows).push_back(&item);
   }
   return out;
 }
 
-std::vector<const mcp::StuckToolRow*> standup_stuck_filter(std::span<const mcp::StuckToolRow> items,
-                                                           std::uint64_t person,
-                                                           std::span<const std::uint64_t> projects,
-                                                           const cache::LoadedData& loaded) {
-  std::vector<const mcp::StuckToolRow*> out;
+std::vector<const mcp::StuckRowMarks*> standup_stuck_filter(std::span<const mcp::StuckRowMarks> items,
+                                                            std::uint64_t person,
+                                                            std::span<const std::uint64_t> projects,
+                                                            const cache::LoadedData& loaded) {
+  std::vector<const mcp::StuckRowMarks*> out;
   for (const auto& item : items)
-    if (item.person == person && item.attention && ticket_in_projects(projects, loaded, item.row))
+    if (item.person == person && item.attention && ticket_in_projects(projects, loaded, item.row->ticket))
       out.push_back(&item);
   return out;
 }
 
-std::expected<std::vector<mcp::StuckToolRow>, mcp::ToolError> screen_stuck_rows(
-    mcp::CallContext& context, const std::shared_ptr<const cache::LoadedData>& loaded,
-    const files::TeamSettings& team, mask::MaskState& mask, std::string_view base_url) {
+std::expected<ScreenStuckRows, mcp::ToolError> screen_stuck_rows(mcp::CallContext& context,
+                                                                 const std::shared_ptr<const cache::LoadedData>& loaded,
+                                                                 const files::TeamSettings& team,
+                                                                 std::string_view base_url) {
   auto accepted = mcp::read_accepted(context.state().shared);
   if (!accepted) return std::unexpected(mcp::ToolError{std::move(accepted.error())});
-  const mcp::StuckRowsWorld world{.team = team,
-                                  .loaded = *loaded,
-                                  .inputs = load_stuck_inputs(context),
-                                  .now = std::chrono::time_point_cast<std::chrono::nanoseconds>(platform::now()),
-                                  .notes = mcp::cache_memo(context.state(), loaded).notes};
-  return mcp::stuck_rows_for_tools(world, mask, base_url, *accepted, /*with_reasons=*/false);
+  mcp::CacheMemo& memo = mcp::cache_memo(context.state(), loaded);
+  ScreenStuckRows out{.world = {.team = team,
+                                .loaded = *loaded,
+                                .inputs = load_stuck_inputs(context),
+                                .now = std::chrono::time_point_cast<std::chrono::nanoseconds>(platform::now()),
+                                .notes = memo.notes,
+                                .kept = &memo.stuck},
+                      .base_url = base_url,
+                      .report = nullptr,
+                      .marks = {}};
+  out.report = mcp::stuck_report(out.world, base_url);
+  out.marks = mcp::mark_stuck_rows(out.world, *out.report, *accepted);
+  return out;
 }
 
 std::expected<json::Object, mcp::ToolError> show_stuck(mcp::CallContext& context,
@@ -100,10 +99,10 @@ std::expected<json::Object, mcp::ToolError> show_stuck(mcp::CallContext& context
                                                        mask::MaskState& mask, std::size_t& budget,
                                                        std::span<const std::uint64_t> projects,
                                                        const std::optional<Cell>& cell, std::string_view base_url) {
-  auto items = screen_stuck_rows(context, loaded, mcp::load_team_settings(context), mask, base_url);
+  auto items = screen_stuck_rows(context, loaded, mcp::load_team_settings(context), base_url);
   if (!items) return std::unexpected(std::move(items.error()));
-  const StuckSplit split = stuck_row(*items, projects, cell, *loaded);
-  FittedList fitted = fit_each(split.rows, budget, [](const auto* item) { return json::Value(item->row); });
+  const StuckSplit split = stuck_row(items->marks, projects, cell, *loaded);
+  FittedList fitted = fit_each(split.rows, budget, [&](const auto* item) { return items->write(mask, *item); });
   json::Object reply;
   reply.push_back("rows", std::move(fitted.rows));
   reply.push_back("more", fitted.more);

@@ -10,9 +10,10 @@
 //
 //   {"rows":[...],"more":0,"total":4,"noted":1}   ("noted" only when above 0)
 //
-// The screen reads three keys of a Stuck row, `ticket.id`, `stuck` and
-// `days`; a row without them counts as one on no cached ticket, not stuck,
-// in band 0. Also here: the filters the Daily screen chooses its rows with.
+// Rows are chosen by their ticket, person, days and whether they are stuck
+// before any is written: a list writes (and masks) a row only when it takes
+// the one before it. Also here: the filters the Daily screen chooses its
+// rows with.
 #pragma once
 
 #include <cstddef>
@@ -40,38 +41,49 @@ namespace screen {
 // read. They stay beside the shared cache instead of in a copy of it.
 [[nodiscard]] const stuck::StuckInputs& load_stuck_inputs(mcp::CallContext& context);
 
-// The cached ticket a Stuck row is about; none when it names none.
-[[nodiscard]] const cache::Issue* stuck_row_ticket(const cache::LoadedData& loaded, const json::Object& row);
-
-// The age band of the row's `days`.
+// The age band of a number of working days.
+[[nodiscard]] std::uint32_t age_band(std::uint64_t days);
+// The age band of a written row's `days`; band 0 without them.
 [[nodiscard]] std::uint32_t age_band(const json::Object& row);
 
-// Whether the row's ticket is cached and of one of `projects`; always true
-// when `projects` is empty.
+// Whether the ticket is cached and of one of `projects`; always true when
+// `projects` is empty.
 [[nodiscard]] bool ticket_in_projects(std::span<const std::uint64_t> projects, const cache::LoadedData& loaded,
-                                      const json::Object& row);
+                                      std::uint64_t ticket);
+
+// The Stuck rows of the whole team as the screens take them: marked, each
+// written only when a list takes it.
+struct ScreenStuckRows {
+  mcp::StuckRowsWorld world;
+  std::string_view base_url;
+  std::shared_ptr<const stuck::StuckReport> report;
+  std::vector<mcp::StuckRowMarks> marks;  // pointing into `report`
+
+  // The row as the screens list it, its texts masked now.
+  [[nodiscard]] json::Value write(mask::MaskState& mask, const mcp::StuckRowMarks& row) const;
+};
 
 // The rows that pass the view's filters, in order, split into those listed
 // and those noted.
 struct StuckSplit {
-  std::vector<const mcp::StuckToolRow*> rows;
-  std::vector<const mcp::StuckToolRow*> noted;
+  std::vector<const mcp::StuckRowMarks*> rows;
+  std::vector<const mcp::StuckRowMarks*> noted;
 };
-[[nodiscard]] StuckSplit stuck_row(std::span<const mcp::StuckToolRow> items, std::span<const std::uint64_t> projects,
+[[nodiscard]] StuckSplit stuck_row(std::span<const mcp::StuckRowMarks> items, std::span<const std::uint64_t> projects,
                                    const std::optional<Cell>& cell, const cache::LoadedData& loaded);
 
 // The Daily screen's rows about `person` that ask for attention and pass the
 // projects, noted or not.
-[[nodiscard]] std::vector<const mcp::StuckToolRow*> standup_stuck_filter(std::span<const mcp::StuckToolRow> items,
-                                                                         std::uint64_t person,
-                                                                         std::span<const std::uint64_t> projects,
-                                                                         const cache::LoadedData& loaded);
+[[nodiscard]] std::vector<const mcp::StuckRowMarks*> standup_stuck_filter(std::span<const mcp::StuckRowMarks> items,
+                                                                          std::uint64_t person,
+                                                                          std::span<const std::uint64_t> projects,
+                                                                          const cache::LoadedData& loaded);
 
-// The Stuck rows of the whole team as the screens take them, or the refusal
-// of an accepted file that does not read.
-[[nodiscard]] std::expected<std::vector<mcp::StuckToolRow>, mcp::ToolError> screen_stuck_rows(
+// The Stuck rows of the whole team for this call, or the refusal of an
+// accepted file that does not read. `team` must outlive them.
+[[nodiscard]] std::expected<ScreenStuckRows, mcp::ToolError> screen_stuck_rows(
     mcp::CallContext& context, const std::shared_ptr<const cache::LoadedData>& loaded,
-    const files::TeamSettings& team, mask::MaskState& mask, std::string_view base_url);
+    const files::TeamSettings& team, std::string_view base_url);
 
 // {"rows", "more", "total"[, "noted"]}.
 [[nodiscard]] std::expected<json::Object, mcp::ToolError> show_stuck(

@@ -38,10 +38,9 @@ std::expected<json::Object, mcp::ToolError> show_time(const offline::OfflineTime
   const files::Timesheet week =
       offline::apply_time_queue(offline, std::move(found->first), false, std::move(found->second));
   const bool show_texts = mask.level != files::Level::Metadata;
-  json::Array rows;
-  for (std::size_t i = 0; i < week.entries.size() && i < kMaxRows; ++i)
-    rows.push_back(time_entry_row(week.entries[i], week, mask, show_texts));
-  FittedList fitted = fit_rows(std::move(rows), week.entries.size(), budget);
+  FittedList fitted = fit_each(week.entries, budget, [&](const files::Entry& entry) {
+    return time_entry_row(entry, week, mask, show_texts);
+  });
 
   json::Object reply;
   reply.push_back("monday", monday.to_string());

@@ -151,8 +151,8 @@ ToolOutcome person(CallContext& context, const PersonArgs& args) {
   json::Array stuck;
   std::uint64_t noted = 0;
   const StuckRowsWorld world = stuck_rows_world(context, frame, now);
-  const stuck::StuckReport report = stuck_report(world, frame.base_url);
-  for (const StuckRowMarks& marks : mark_stuck_rows(world, report, *accepted)) {
+  const auto report = stuck_report(world, frame.base_url);
+  for (const StuckRowMarks& marks : mark_stuck_rows(world, *report, *accepted)) {
     if (marks.person != person) continue;
     if (marks.noted) {
       ++noted;

@@ -1,6 +1,8 @@
 #include "mcp/tools/search.h"
 
+#include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "mcp/tools/my_tickets.h"
 #include "privacy/mask_text.h"
@@ -41,6 +43,77 @@ char32_t fold_char(char32_t c) {
   }
 }
 
+// Calls `take` with each piece of a lower-case text between the characters
+// that are no word characters.
+template <class Take>
+void for_each_piece(std::string_view all, Take&& take) {
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < all.size();) {
+    const std::size_t at = pos;
+    if (is_word_char(unicode::next(all, pos))) continue;
+    if (at > start) take(all.substr(start, at - start));
+    start = pos;
+  }
+  if (all.size() > start) take(all.substr(start));
+}
+
+// The tokens of the pieces one call has met, each piece worked out once:
+// the subjects of a team repeat the same few thousand words.
+class SearchTokens {
+ public:
+  using Token = std::optional<std::pair<std::string, std::string>>;
+  const Token& of(std::string_view piece) {
+    auto found = tokens_.find(piece);
+    if (found == tokens_.end()) found = tokens_.emplace(std::string(piece), search_token(piece)).first;
+    return found->second;
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, Token, Hash, std::equal_to<>> tokens_;
+};
+
+// The texts of `search_terms` for a lower-cased subject, in the same
+// order, joined with single spaces.
+std::string joined_terms(std::string_view lower, SearchTokens& tokens) {
+  std::vector<std::string_view> texts;
+  for_each_piece(lower, [&](std::string_view piece) {
+    if (const auto& token = tokens.of(piece)) {
+      texts.push_back(token->first);
+      texts.push_back(token->second);
+    }
+  });
+  std::ranges::sort(texts);
+  const auto repeated = std::ranges::unique(texts);
+  texts.erase(repeated.begin(), repeated.end());
+  std::string out;
+  for (const std::string_view text : texts) {
+    if (!out.empty()) out += ' ';
+    out += text;
+  }
+  return out;
+}
+
+// `match_subject_words` with the tokens of the call; the subject's terms
+// are worked out only for a word that its folded form does not find.
+bool match_words(std::string_view masked_subject, const std::vector<QueryWord>& words, SearchTokens& tokens) {
+  const std::string lower = unicode::to_lower(masked_subject);
+  const std::string folded = fold_polish(lower);
+  std::optional<std::string> joined;
+  for (const auto& word : words) {
+    if (folded.find(word.folded) != std::string::npos) continue;
+    if (word.terms.empty()) return false;
+    if (!joined) joined = joined_terms(lower, tokens);
+    const bool found = std::ranges::any_of(
+        word.terms, [&](const std::string& term) { return joined->find(term) != std::string::npos; });
+    if (!found) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string fold_polish(std::string_view text) {
@@ -65,19 +138,10 @@ std::optional<std::pair<std::string, std::string>> search_token(std::string_view
 }
 
 std::set<std::pair<std::string, std::string>> tokenize_search_text(std::string_view text) {
-  const std::string lower = unicode::to_lower(text);
-  const std::string_view all = lower;
   std::set<std::pair<std::string, std::string>> out;
-  std::size_t start = 0;
-  for (std::size_t pos = 0; pos < all.size();) {
-    const std::size_t at = pos;
-    if (is_word_char(unicode::next(all, pos))) continue;
-    if (at > start)
-      if (auto token = search_token(all.substr(start, at - start))) out.insert(std::move(*token));
-    start = pos;
-  }
-  if (all.size() > start)
-    if (auto token = search_token(all.substr(start))) out.insert(std::move(*token));
+  for_each_piece(unicode::to_lower(text), [&](std::string_view piece) {
+    if (auto token = search_token(piece)) out.insert(std::move(*token));
+  });
   return out;
 }
 
@@ -111,23 +175,8 @@ std::vector<QueryWord> collect_query_words(std::string_view query) {
 }
 
 bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words) {
-  const std::string folded = lower_and_fold(masked_subject);
-  std::string joined;
-  for (const auto& term : search_terms(masked_subject)) {
-    if (!joined.empty()) joined += ' ';
-    joined += term;
-  }
-  for (const auto& word : words) {
-    if (folded.find(word.folded) != std::string::npos) continue;
-    bool found = false;
-    for (const auto& term : word.terms)
-      if (joined.find(term) != std::string::npos) {
-        found = true;
-        break;
-      }
-    if (!found) return false;
-  }
-  return true;
+  SearchTokens tokens;
+  return match_words(masked_subject, words, tokens);
 }
 
 bool match_ticket_words(const cache::Issue& ticket, mask::MaskState& mask, const std::vector<QueryWord>& words) {
@@ -137,10 +186,11 @@ bool match_ticket_words(const cache::Issue& ticket, mask::MaskState& mask, const
 std::vector<const cache::Issue*> filter_search_matches(const cache::LoadedData& loaded, const SearchArgs& args,
                                                        mask::MaskState& mask, const std::vector<QueryWord>& words) {
   std::vector<const cache::Issue*> out;
+  SearchTokens tokens;
   for (const auto& [id, ticket] : loaded.issues) {
     if (!loaded.openStatusIds.contains(ticket.status.id)) continue;
     if (args.project_id && *args.project_id != ticket.project.id) continue;
-    if (match_ticket_words(ticket, mask, words)) out.push_back(&ticket);
+    if (match_words(mask::mask_text_fresh(mask, ticket.subject), words, tokens)) out.push_back(&ticket);
   }
   return out;
 }

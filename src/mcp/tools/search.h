@@ -10,7 +10,7 @@
 // "port" finds "raport". The subject is matched as the assistant would see
 // it, masked, but numbered in a table of its own so that matching does not
 // change the placeholder numbers of the process. Nothing is indexed between
-// calls. Besides the read-tool frame the handler reads no file.
+// calls; within a call each distinct word of the subjects is stemmed once. Besides the read-tool frame the handler reads no file.
 #pragma once
 
 #include <optional>

@@ -55,8 +55,8 @@ ToolOutcome team_stuck(CallContext& context, const StuckArgs& args) {
   if (!accepted) return ToolError{std::move(accepted.error())};
 
   const StuckRowsWorld world = stuck_rows_world(context, frame, platform::now());
-  const stuck::StuckReport report = stuck_report(world, frame.base_url);
-  const std::vector<StuckRowMarks> marks = mark_stuck_rows(world, report, *accepted);
+  const auto report = stuck_report(world, frame.base_url);
+  const std::vector<StuckRowMarks> marks = mark_stuck_rows(world, *report, *accepted);
   const FilteredStuckRows filtered = filter_stuck_rows(
       marks, person, args.kind ? std::optional<std::string_view>(*args.kind) : std::nullopt);
 

@@ -236,6 +236,30 @@ TEST_F(Context, TheMaskStateNumbersPeopleAndSharesTheServerPlaceholders) {
   EXPECT_EQ(mask::mask_text_own_table(**second, "tel. 500600700, tel. 600700800"), "tel. [phone 2], tel. [phone 1]");
 }
 
+// What the mask state keeps with the cache between calls follows the team,
+// the pseudonyms and the cache's people of each call.
+TEST_F(Context, EachCallNamesPeopleAsTheFilesStandThen) {
+  const auto masked = [&](std::string_view text) {
+    mcp::CallContext call(state);
+    auto mask = mcp::prepare_masking(call);
+    if (!mask) return mask.error().text;
+    return mask::mask_text_own_table(**mask, text);
+  };
+  constexpr std::string_view kText = "Jan Kowalski, Piotr Nowak i Ewa Lis";
+  data.write("team.json", R"({"people":[{"id":7,"name":"Jan Kowalski","login":"jkowalski"}]})");
+  data.write("cache.json", R"({"fetchedAt":"2025-03-05T08:00:00Z"})");
+  EXPECT_EQ(masked(kText), "Person-1, Piotr Nowak i Ewa Lis");
+
+  data.write("team.json", R"({"people":[{"id":7,"name":"Piotr Nowak","login":"pnowak"}]})");
+  EXPECT_EQ(masked(kText), "Jan Kowalski, Person-1 i Ewa Lis");
+
+  data.write("pseudonyms.json", R"({"next":9,"ids":{"7":8}})");
+  EXPECT_EQ(masked(kText), "Jan Kowalski, Person-8 i Ewa Lis");
+
+  data.write("cache.json", R"({"fetchedAt":"2025-03-06T08:00:00Z","lookups":{"users":{"4":"Ewa Lis"}}})");
+  EXPECT_EQ(masked(kText), "Jan Kowalski, Person-8 i Person-9");
+}
+
 TEST_F(Context, LoadedCacheIsKeptWhileTheFileIsUnchanged) {
   data.write("cache.json", R"({"fetchedAt":"2025-03-05T08:00:00Z","baseUrl":"https://t.example.com"})");
   std::shared_ptr<const cache::LoadedData> first;

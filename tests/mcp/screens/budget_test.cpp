@@ -79,4 +79,34 @@ TEST(ReplyBudget, RowsNotMadeAreCountedAsLeftOut) {
   EXPECT_EQ(fitted.more, 470u);
 }
 
+// A row is made only when the list has taken every row before it: the first
+// that does not fit is the last one made, so rows never shown mask nothing.
+TEST(ReplyBudget, FitEachMakesRowsUntilTheFirstThatDoesNotFit) {
+  struct Case {
+    std::vector<std::size_t> sizes;
+    std::size_t budget;
+    std::size_t kept;
+    std::size_t made;
+    std::uint64_t more;
+  };
+  const Case cases[] = {
+      {{}, 100, 0, 0, 0},
+      {{100, 900, 50}, 500, 1, 2, 2},
+      {{10, 10, 10}, 100, 3, 3, 0},
+      {{10, 10}, 0, 0, 1, 2},
+      {std::vector<std::size_t>(45, 10), 14336, 30, 30, 15},
+  };
+  for (const auto& c : cases) {
+    std::size_t budget = c.budget;
+    std::size_t made = 0;
+    const auto fitted = screen::fit_each(c.sizes, budget, [&](std::size_t size) {
+      ++made;
+      return row_of(size);
+    });
+    EXPECT_EQ(fitted.rows.size(), c.kept) << c.sizes.size() << " rows, " << c.budget;
+    EXPECT_EQ(made, c.made) << c.sizes.size() << " rows, " << c.budget;
+    EXPECT_EQ(fitted.more, c.more) << c.sizes.size() << " rows, " << c.budget;
+  }
+}
+
 }  // namespace

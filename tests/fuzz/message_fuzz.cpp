@@ -3,6 +3,7 @@
 // invented id.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -12,10 +13,21 @@
 
 namespace {
 
+// The copy of the sample folders, taken away when the run ends.
+const std::filesystem::path& root() {
+  static const std::filesystem::path made =
+      std::filesystem::temp_directory_path() / ("w5-fuzz-message-" + std::to_string(::getpid()));
+  return made;
+}
+
 mcp::ServerState& state() {
   static mcp::ServerState* made = [] {
-    const auto root = std::filesystem::temp_directory_path() / ("w5-fuzz-message-" + std::to_string(::getpid()));
+    const std::filesystem::path& root = ::root();
     std::filesystem::remove_all(root);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(::root(), ignored);
+    });
     std::filesystem::create_directories(root);
     const std::filesystem::path examples = fuzz::examples_dir();
     std::filesystem::copy(examples / "data", root / "data", std::filesystem::copy_options::recursive);

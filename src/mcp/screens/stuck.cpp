@@ -34,12 +34,6 @@ std::uint32_t age_band(std::uint64_t days) {
   return static_cast<std::uint32_t>(std::ranges::count_if(kBandEnds, [&](std::uint64_t end) { return days > end; }));
 }
 
-std::uint32_t age_band(const json::Object& row) {
-  const json::Value* days = row.find("days");
-  const std::uint64_t* count = days == nullptr ? nullptr : days->as_uint();
-  return count == nullptr ? 0 : age_band(*count);
-}
-
 bool ticket_in_projects(std::span<const std::uint64_t> projects, const cache::LoadedData& loaded,
                         std::uint64_t ticket) {
   if (projects.empty()) return true;

@@ -43,8 +43,6 @@ namespace screen {
 
 // The age band of a number of working days.
 [[nodiscard]] std::uint32_t age_band(std::uint64_t days);
-// The age band of a written row's `days`; band 0 without them.
-[[nodiscard]] std::uint32_t age_band(const json::Object& row);
 
 // Whether the ticket is cached and of one of `projects`; always true when
 // `projects` is empty.

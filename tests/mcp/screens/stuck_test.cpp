@@ -87,17 +87,12 @@ TEST(StuckScreen, ProjectsAndTheCellNarrowTheRows) {
 
 TEST(StuckScreen, AgeBandsOfTheRowsDays) {
   const struct {
-    const char* row;
+    std::uint64_t days;
     std::uint32_t band;
   } cases[] = {
-      {R"({"days":0})", 0},  {R"({"days":5})", 0},  {R"({"days":6})", 1},  {R"({"days":10})", 1},
-      {R"({"days":11})", 2}, {R"({"days":20})", 2}, {R"({"days":21})", 3}, {R"({"days":65})", 3},
-      {R"({"days":66})", 4}, {R"({"days":-3})", 0}, {R"({"days":"7"})", 0}, {R"({})", 0},
+      {0, 0}, {5, 0}, {6, 1}, {10, 1}, {11, 2}, {20, 2}, {21, 3}, {65, 3}, {66, 4}, {400, 4},
   };
-  for (const auto& c : cases) {
-    auto row = json::parse(c.row);
-    EXPECT_EQ(screen::age_band(*row->as_object()), c.band) << c.row;
-  }
+  for (const auto& c : cases) EXPECT_EQ(screen::age_band(c.days), c.band) << c.days;
 }
 
 TEST(StuckScreen, AFirstRowAsLongAsTheBudgetKeepsNothing) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "cache/reaction.h"
 #include "privacy/secrets.h"
@@ -27,16 +31,22 @@ void for_each_cached_ticket(const cache::LoadedData& loaded, Visit&& visit) {
 
 std::vector<PersonName> users_and_ticket_people(const cache::LoadedData& loaded, PairSet& seen) {
   std::vector<PersonName> out;
-  // Each spelling once: a team's cache names the same few people on every journal.
-  std::set<std::pair<std::uint64_t, std::string_view>> met;
+  // Each spelling once: a team's cache names the same few people on every
+  // journal, so the spellings are looked up by id, and the pairs are
+  // gathered and sorted once rather than kept sorted one by one.
+  std::unordered_map<std::uint64_t, std::vector<std::string_view>> met;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
   auto add_name = [&](std::uint64_t id, const std::string& name) {
-    if (met.emplace(id, name).second) out.push_back({id, name});
+    std::vector<std::string_view>& spellings = met[id];
+    if (std::ranges::find(spellings, name) != spellings.end()) return;
+    spellings.push_back(name);
+    out.push_back({id, name});
   };
   for (const auto& [id, name] : loaded.lookups.users) add_name(id, name);
   for_each_cached_ticket(loaded, [&](const cache::Issue& ticket) {
     auto add = [&](const cache::Named& person) {
       add_name(person.id, person.name);
-      seen.emplace(person.id, ticket.project.id);
+      pairs.emplace_back(person.id, ticket.project.id);
     };
     add(ticket.author);
     if (ticket.assigned_to) add(*ticket.assigned_to);
@@ -47,6 +57,10 @@ std::vector<PersonName> users_and_ticket_people(const cache::LoadedData& loaded,
       }
     }
   });
+  std::ranges::sort(pairs);
+  const auto [last, end] = std::ranges::unique(pairs);
+  pairs.erase(last, end);
+  seen.insert(pairs.begin(), pairs.end());
   return out;
 }
 

@@ -44,9 +44,13 @@ std::vector<PersonName> users_and_ticket_people(const cache::LoadedData& loaded,
   };
   for (const auto& [id, name] : loaded.lookups.users) add_name(id, name);
   for_each_cached_ticket(loaded, [&](const cache::Issue& ticket) {
+    // A ticket names the same few people again and again: each pair once.
+    const std::size_t ticket_start = pairs.size();
     auto add = [&](const cache::Named& person) {
       add_name(person.id, person.name);
-      pairs.emplace_back(person.id, ticket.project.id);
+      const std::pair<std::uint64_t, std::uint64_t> pair(person.id, ticket.project.id);
+      if (std::find(pairs.begin() + static_cast<std::ptrdiff_t>(ticket_start), pairs.end(), pair) == pairs.end())
+        pairs.push_back(pair);
     };
     add(ticket.author);
     if (ticket.assigned_to) add(*ticket.assigned_to);

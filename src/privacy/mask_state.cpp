@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,13 +30,21 @@ void for_each_cached_ticket(const cache::LoadedData& loaded, Visit&& visit) {
   }
 }
 
+// A (person, project) pair hashed as one number mixing both ids.
+struct PairHash {
+  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& pair) const {
+    return std::hash<std::uint64_t>{}(pair.first * 0x9E3779B97F4A7C15ULL ^ pair.second);
+  }
+};
+
 std::vector<PersonName> users_and_ticket_people(const cache::LoadedData& loaded, PairSet& seen) {
   std::vector<PersonName> out;
   // Each spelling once: a team's cache names the same few people on every
-  // journal, so the spellings are looked up by id, and the pairs are
-  // gathered and sorted once rather than kept sorted one by one.
+  // journal, so the spellings are looked up by id, and the pairs gathered
+  // in a hashed set and sorted once at the end rather than kept sorted one
+  // by one.
   std::unordered_map<std::uint64_t, std::vector<std::string_view>> met;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
+  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, PairHash> pairs;
   auto add_name = [&](std::uint64_t id, const std::string& name) {
     std::vector<std::string_view>& spellings = met[id];
     if (std::ranges::find(spellings, name) != spellings.end()) return;
@@ -44,13 +53,9 @@ std::vector<PersonName> users_and_ticket_people(const cache::LoadedData& loaded,
   };
   for (const auto& [id, name] : loaded.lookups.users) add_name(id, name);
   for_each_cached_ticket(loaded, [&](const cache::Issue& ticket) {
-    // A ticket names the same few people again and again: each pair once.
-    const std::size_t ticket_start = pairs.size();
     auto add = [&](const cache::Named& person) {
       add_name(person.id, person.name);
-      const std::pair<std::uint64_t, std::uint64_t> pair(person.id, ticket.project.id);
-      if (std::find(pairs.begin() + static_cast<std::ptrdiff_t>(ticket_start), pairs.end(), pair) == pairs.end())
-        pairs.push_back(pair);
+      pairs.emplace(person.id, ticket.project.id);
     };
     add(ticket.author);
     if (ticket.assigned_to) add(*ticket.assigned_to);
@@ -61,10 +66,9 @@ std::vector<PersonName> users_and_ticket_people(const cache::LoadedData& loaded,
       }
     }
   });
-  std::ranges::sort(pairs);
-  const auto [last, end] = std::ranges::unique(pairs);
-  pairs.erase(last, end);
-  seen.insert(pairs.begin(), pairs.end());
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> sorted(pairs.begin(), pairs.end());
+  std::ranges::sort(sorted);
+  seen.insert(sorted.begin(), sorted.end());
   return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
+#include <vector>
 
 #include "cache/cache.h"
 #include "calendar/calendar.h"
@@ -164,20 +166,34 @@ void history_with_loads(files::LoadFile& loads, const files::HistoryFile& histor
   const std::vector<OpenItem> items = open_items(loaded);
   const std::vector<files::Closed> closed = history_rows(history, loaded, as_of);
   const std::vector<Date> dates = estimated_dates(as_of);
+  // Who held how many tickets on each day, counted once for everyone when
+  // the first person needs it.
+  std::vector<std::unordered_map<std::uint64_t, std::uint32_t>> held;
+  const auto held_on = [&](std::size_t at, std::uint64_t person) -> std::uint32_t {
+    if (held.empty()) {
+      held.resize(dates.size());
+      for (std::size_t i = 0; i < dates.size(); ++i) {
+        const Date d = dates[i];
+        for (const OpenItem& item : items) {
+          if (item.created > d) continue;
+          if (const auto holder = item.assignee_on(d)) ++held[i][*holder];
+        }
+        for (const files::Closed& row : closed) {
+          if (row.created <= d && row.closed > d) ++held[i][row.assignee];
+        }
+      }
+    }
+    const auto count = held[at].find(person);
+    return count == held[at].end() ? 0 : count->second;
+  };
   for (const std::uint64_t person : history.people) {
     const auto recorded = std::ranges::count_if(loads.days, [&](const auto& day) { return day.second.contains(person); });
     if (static_cast<std::size_t>(recorded) > kMostRecordedDays) continue;
-    for (const Date d : dates) {
+    for (std::size_t at = 0; at < dates.size(); ++at) {
+      const Date d = dates[at];
       const auto day = loads.days.find(d);
       if (day != loads.days.end() && day->second.contains(person)) continue;
-      std::uint32_t held = 0;
-      for (const OpenItem& item : items) {
-        if (item.created <= d && item.assignee_on(d) == person) ++held;
-      }
-      for (const files::Closed& row : closed) {
-        if (row.assignee == person && row.created <= d && row.closed > d) ++held;
-      }
-      loads.estimated[d][person] = held;
+      loads.estimated[d][person] = held_on(at, person);
     }
   }
 }

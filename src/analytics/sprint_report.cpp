@@ -30,26 +30,30 @@ struct Window {
 // One candidate's journals in order, each with its moment read once.
 struct Timeline {
   std::vector<const cache::Journal*> journals;
-  std::vector<std::optional<Moment>> moments;
 
-  explicit Timeline(std::vector<const cache::Journal*> in_order) : journals(std::move(in_order)) {
-    moments.reserve(journals.size());
-    for (const cache::Journal* j : journals) moments.push_back(calendar::parse_date(j->created_on));
-  }
+  explicit Timeline(std::vector<const cache::Journal*> in_order) : journals(std::move(in_order)) {}
   explicit Timeline(const cache::Issue& ticket) : Timeline(cache::journals_in_order(ticket)) {}
+
+  // When a journal was written. Read only for the few journals that change
+  // what is asked about, not for every journal of every ticket.
+  [[nodiscard]] std::optional<Moment> moment(std::size_t i) const {
+    return calendar::parse_date(journals[i]->created_on);
+  }
 
   // The earliest (or latest) moment in `window` of a sprint change whose
   // new (or old) value is `sprint`.
   template <typename Pick>
   [[nodiscard]] std::optional<Moment> sprint_change(const Window& window, std::uint64_t sprint, bool into,
                                                     Pick better) const {
+    const auto changes = [&](const cache::Detail& d) {
+      return is_change(d, kSprintAttr) && cache::trimmed_id_value(into ? d.new_value : d.old_value) == sprint;
+    };
     std::optional<Moment> found;
     for (std::size_t i = 0; i < journals.size(); ++i) {
-      if (!moments[i] || !window.holds(*moments[i])) continue;
-      for (const cache::Detail& d : journals[i]->details) {
-        if (!is_change(d, kSprintAttr) || cache::trimmed_id_value(into ? d.new_value : d.old_value) != sprint) continue;
-        if (!found || better(*moments[i], *found)) found = moments[i];
-      }
+      if (std::ranges::none_of(journals[i]->details, changes)) continue;
+      const std::optional<Moment> at = moment(i);
+      if (!at || !window.holds(*at)) continue;
+      if (!found || better(*at, *found)) found = at;
     }
     return found;
   }
@@ -60,14 +64,14 @@ std::optional<std::uint64_t> value_at(const Timeline& line, std::string_view nam
   const cache::Detail* earliest = nullptr;
   std::optional<Moment> when;
   for (std::size_t i = 0; i < line.journals.size(); ++i) {
-    if (!line.moments[i] || *line.moments[i] <= t) continue;
-    if (when && *line.moments[i] >= *when) continue;  // ties keep the first in journal order
-    for (const cache::Detail& d : line.journals[i]->details) {
-      if (!is_change(d, name)) continue;
-      earliest = &d;
-      when = line.moments[i];
-      break;
-    }
+    const auto& details = line.journals[i]->details;
+    const auto change = std::ranges::find_if(details, [&](const cache::Detail& d) { return is_change(d, name); });
+    if (change == details.end()) continue;
+    const std::optional<Moment> at = line.moment(i);
+    if (!at || *at <= t) continue;
+    if (when && *at >= *when) continue;  // ties keep the first in journal order
+    earliest = &*change;
+    when = at;
   }
   return earliest ? cache::trimmed_id_value(earliest->old_value) : current;
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <chrono>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "analytics/history_rows.h"
 #include "analytics/standing.h"
@@ -14,6 +16,7 @@
 #include "cache/status_facts.h"
 #include "calendar/calendar.h"
 #include "calendar/norms.h"
+#include "html/sanitize.h"
 #include "platform/zone.h"
 #include "velloran/sprint.h"
 
@@ -179,7 +182,8 @@ constexpr std::size_t kReasonKinds = 5;
 
 // Why an idle ticket waits, with the fact shown beside it.
 std::pair<ReasonKind, screen::Detail> idle_reason(const cache::Issue& ticket, const cache::LoadedData& loaded,
-                                                  const files::TeamSettings& team, Date since) {
+                                                  const files::TeamSettings& team, const reaction::LoginList& logins,
+                                                  Date since) {
   for (const std::uint64_t blocker : cache::blocker_ids(ticket)) {
     const auto known = loaded.blockers.find(blocker);
     if (known == loaded.blockers.end() || known->second.open) return {ReasonKind::Blocked, screen::BlockedBy{blocker}};
@@ -187,17 +191,18 @@ std::pair<ReasonKind, screen::Detail> idle_reason(const cache::Issue& ticket, co
   // Only a mention, a comment or the helpdesk flag asks for an answer. A
   // mention needs the person's "@login" in a comment; the other two happen
   // only on the person's own ticket. The notes are read once for all
-  // teammates, and only those whose markup may mention them are parsed.
+  // teammates (a note's markup is looked up in the team's logins once), and
+  // only those whose markup may mention one of them are parsed.
   reaction::TicketNotes notes(ticket);
-  const auto mentioned = [&](std::string_view login) {
-    return std::ranges::any_of(ticket.journals,
-                               [&](const cache::Journal& journal) { return notes.text_mentions(journal, login); });
-  };
+  std::vector<bool> mentioned(team.people.size());
+  for (const cache::Journal& journal : ticket.journals)
+    for (const std::uint32_t which : notes.text_mentioned(journal, logins)) mentioned[which] = true;
   std::optional<Date> asked;
-  for (const files::Teammate& mate : team.people) {
+  for (std::size_t which = 0; which < team.people.size(); ++which) {
+    const files::Teammate& mate = team.people[which];
     const bool own = ticket.author.id == mate.id || (ticket.assigned_to && ticket.assigned_to->id == mate.id);
-    if (!own && !mentioned(mate.login)) continue;
-    const auto waits = stuck::teammate_reaction(ticket, mate, loaded);
+    if (!own && !mentioned[which]) continue;
+    const auto waits = stuck::teammate_reaction(ticket, mate, loaded, notes);
     if (!waits) continue;
     using reaction::ReactionKind;
     const ReactionKind kind = waits->reaction.kind;
@@ -223,6 +228,10 @@ std::optional<IdleSummary> idle_summary(const cache::LoadedData& loaded,
   IdleSummary out;
   std::array<std::vector<IdleItem>, kReasonKinds> listed;
   const Date today = local_date_at(now);
+  std::vector<std::string> team_logins;
+  for (const files::Teammate& mate : team.people) team_logins.push_back(mate.login);
+  const sanitize::LoginIndex login_index(team_logins);
+  const reaction::LoginList logins{0, team_logins, {}, &login_index};
   for (const auto& [id, ticket] : loaded.issues) {
     if (!admitted(projects, ticket.project.id) || standing.contains(id)) continue;
     if (!loaded.openStatusIds.contains(ticket.status.id)) continue;
@@ -240,7 +249,7 @@ std::optional<IdleSummary> idle_summary(const cache::LoadedData& loaded,
       ++out.moving;
       continue;
     }
-    auto [kind, detail] = idle_reason(ticket, loaded, team, *since);
+    auto [kind, detail] = idle_reason(ticket, loaded, team, logins, *since);
     listed[static_cast<std::size_t>(kind)].push_back({ticket.subject, detail, id, ticket.project.id, waiting});
   }
   if (out.open == 0) return std::nullopt;

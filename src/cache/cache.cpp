@@ -456,7 +456,10 @@ std::vector<const Journal*> journals_in_order(const Issue& ticket) {
   std::vector<const Journal*> out;
   out.reserve(ticket.journals.size());
   for (const Journal& journal : ticket.journals) out.push_back(&journal);
-  std::stable_sort(out.begin(), out.end(), [](const Journal* a, const Journal* b) { return a->id < b->id; });
+  // Journals nearly always come in id order already: sorted only when not,
+  // which spares the buffer a stable sort takes.
+  const auto by_id = [](const Journal* a, const Journal* b) { return a->id < b->id; };
+  if (!std::ranges::is_sorted(out, by_id)) std::ranges::stable_sort(out, by_id);
   return out;
 }
 

@@ -55,6 +55,8 @@ std::optional<std::string_view> helpdesk_flag(const cache::Journal& journal) {
 // `shared_people` other than the listed ids.
 bool mentions_someone_else(const cache::Lookups& lookups, TicketNotes& notes, const cache::Journal& journal,
                            std::uint64_t me, std::optional<std::uint64_t> also_not = std::nullopt) {
+  // Notes that can mention no one need not be asked about every login.
+  if (!notes.may_mention(journal)) return false;
   for (const auto& [person, login] : lookups.shared_people) {
     if (person == me || (also_not && person == *also_not)) continue;
     if (notes.lines_mention(journal, login)) return true;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "cache/reaction.h"
 #include "privacy/secrets.h"
@@ -25,18 +30,32 @@ void for_each_cached_ticket(const cache::LoadedData& loaded, Visit&& visit) {
   }
 }
 
+// A (person, project) pair hashed as one number mixing both ids.
+struct PairHash {
+  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& pair) const {
+    return std::hash<std::uint64_t>{}(pair.first * 0x9E3779B97F4A7C15ULL ^ pair.second);
+  }
+};
+
 std::vector<PersonName> users_and_ticket_people(const cache::LoadedData& loaded, PairSet& seen) {
   std::vector<PersonName> out;
-  // Each spelling once: a team's cache names the same few people on every journal.
-  std::set<std::pair<std::uint64_t, std::string_view>> met;
+  // Each spelling once: a team's cache names the same few people on every
+  // journal, so the spellings are looked up by id, and the pairs gathered
+  // in a hashed set and sorted once at the end rather than kept sorted one
+  // by one.
+  std::unordered_map<std::uint64_t, std::vector<std::string_view>> met;
+  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, PairHash> pairs;
   auto add_name = [&](std::uint64_t id, const std::string& name) {
-    if (met.emplace(id, name).second) out.push_back({id, name});
+    std::vector<std::string_view>& spellings = met[id];
+    if (std::ranges::find(spellings, name) != spellings.end()) return;
+    spellings.push_back(name);
+    out.push_back({id, name});
   };
   for (const auto& [id, name] : loaded.lookups.users) add_name(id, name);
   for_each_cached_ticket(loaded, [&](const cache::Issue& ticket) {
     auto add = [&](const cache::Named& person) {
       add_name(person.id, person.name);
-      seen.emplace(person.id, ticket.project.id);
+      pairs.emplace(person.id, ticket.project.id);
     };
     add(ticket.author);
     if (ticket.assigned_to) add(*ticket.assigned_to);
@@ -47,6 +66,9 @@ std::vector<PersonName> users_and_ticket_people(const cache::LoadedData& loaded,
       }
     }
   });
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> sorted(pairs.begin(), pairs.end());
+  std::ranges::sort(sorted);
+  seen.insert(sorted.begin(), sorted.end());
   return out;
 }
 

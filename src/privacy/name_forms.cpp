@@ -338,9 +338,16 @@ std::vector<std::string> name_words(std::string_view name) {
   return words;
 }
 
-std::string decline_full_name(std::string_view name, NameCase name_case) {
-  const std::vector<std::string> words = name_words(name);
-  const NameContext context{is_woman_name(words), first_name_position(name), name_case};
+namespace {
+
+std::size_t first_name_word(std::span<const std::string> words) {
+  for (std::size_t i = 0; i < words.size(); ++i)
+    for (std::string_view part : split_keep_empty(words[i], '-'))
+      if (std::ranges::any_of(kFirstNames, [&](const FirstNameRow& row) { return row.full == part; })) return i;
+  return 0;
+}
+
+std::string joined_declined(std::span<const std::string> words, const NameContext& context) {
   std::string out;
   for (const std::string& word : decline_name_words(words, context)) {
     if (!out.empty()) out.push_back(' ');
@@ -349,13 +356,26 @@ std::string decline_full_name(std::string_view name, NameCase name_case) {
   return out;
 }
 
-std::size_t first_name_position(std::string_view name) {
+}  // namespace
+
+std::string decline_full_name(std::string_view name, NameCase name_case) {
   const std::vector<std::string> words = name_words(name);
-  for (std::size_t i = 0; i < words.size(); ++i)
-    for (std::string_view part : split_keep_empty(words[i], '-'))
-      if (std::ranges::any_of(kFirstNames, [&](const FirstNameRow& row) { return row.full == part; })) return i;
-  return 0;
+  return joined_declined(words, NameContext{is_woman_name(words), first_name_word(words), name_case});
 }
+
+std::vector<std::string> decline_full_name_cases(std::string_view name) {
+  const std::vector<std::string> words = name_words(name);
+  NameContext context{is_woman_name(words), first_name_word(words), NameCase::Nominative};
+  std::vector<std::string> out;
+  out.reserve(std::size(kNameCases));
+  for (NameCase c : kNameCases) {
+    context.name_case = c;
+    out.push_back(joined_declined(words, context));
+  }
+  return out;
+}
+
+std::size_t first_name_position(std::string_view name) { return first_name_word(name_words(name)); }
 
 std::string first_name_of(std::string_view name) {
   std::vector<std::string> words = name_words(name);
@@ -404,7 +424,14 @@ char32_t strip_diacritic(char32_t c) {
 std::string fold_name_chars(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) unicode::append_utf8(out, strip_diacritic(unicode::next(text, pos)));
+  for (std::size_t pos = 0; pos < text.size();) {
+    // ASCII has no diacritic: copied as it is, without decoding.
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      out.push_back(text[pos++]);
+      continue;
+    }
+    unicode::append_utf8(out, strip_diacritic(unicode::next(text, pos)));
+  }
   return out;
 }
 

@@ -91,6 +91,9 @@ struct NameContext {
 // the dative is "Janowi Kowalskiemu". The name is a woman's when its first
 // word ends in "a" or a part of any word ends in "ska", "cka" or "dzka".
 [[nodiscard]] std::string decline_full_name(std::string_view name, NameCase name_case);
+// The name in each case of `kNameCases`, in that order, as
+// `decline_full_name` writes it; the words are read once for all six.
+[[nodiscard]] std::vector<std::string> decline_full_name_cases(std::string_view name);
 
 // The words of a name, split at white space, empty words dropped.
 [[nodiscard]] std::vector<std::string> name_words(std::string_view name);

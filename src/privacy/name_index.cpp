@@ -105,7 +105,7 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
 
 void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id) {
   register_name_key(index, name, id, false, false);
-  for (NameCase c : kNameCases) register_name_key(index, decline_full_name(name, c), id, false, false);
+  for (const std::string& form : decline_full_name_cases(name)) register_name_key(index, form, id, false, false);
 }
 
 void register_team_member(NameIndex& index, const MaskPerson& person) {
@@ -205,10 +205,11 @@ void register_name_key(NameIndex& index, std::string_view text, std::uint64_t id
     if (letters == 0 || (letters == 1 && unicode::char_count(core) < 3)) return;
     key_texts.push_back(unicode::to_lower(text));
   } else {
-    if (letter_count(text) < 2) return;
+    const std::size_t letters = letter_count(text);
+    if (letters < 2) return;
     key_texts.emplace_back(text);
     const std::string upper = unicode::to_upper(text);
-    if (letter_count(text) >= 4) {
+    if (letters >= 4) {
       key_texts.push_back(fold_name_chars(text));
       key_texts.push_back(fold_name_chars(upper));
     }

@@ -1,5 +1,7 @@
 #include "text/unicode.h"
 
+#include <optional>
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -63,13 +65,47 @@ bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
 
 bool is_white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0; }
 
+namespace {
+
+// Below U+0250 the full mapping is the simple one, character by character,
+// save for these, which map to more than one character.
+bool maps_one_to_one(char32_t c) { return c < 0x250 && c != 0xDF && c != 0x130 && c != 0x149 && c != 0x1F0; }
+
+// The text mapped character by character when it is ASCII and Latin letters
+// that map one to one, as names and logins mostly are: spares the two
+// conversions through ICU. None for any other text, or bytes not UTF-8.
+std::optional<std::string> map_latin(std::string_view text, UChar32 (*map)(UChar32)) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(map(b)));
+      ++i;
+      continue;
+    }
+    if (b < 0xC2 || b > 0xC9 || i + 1 == text.size()) return std::nullopt;
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    if ((b1 & 0xC0) != 0x80) return std::nullopt;
+    const char32_t c = (static_cast<char32_t>(b & 0x1F) << 6) | (b1 & 0x3F);
+    if (!maps_one_to_one(c)) return std::nullopt;
+    append_utf8(out, static_cast<char32_t>(map(static_cast<UChar32>(c))));
+    i += 2;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string to_lower(std::string_view text) {
+  if (auto mapped = map_latin(text, u_tolower)) return std::move(*mapped);
   icu::UnicodeString s = to_icu(text);
   s.toLower(icu::Locale::getRoot());
   return from_icu(s);
 }
 
 std::string to_upper(std::string_view text) {
+  if (auto mapped = map_latin(text, u_toupper)) return std::move(*mapped);
   icu::UnicodeString s = to_icu(text);
   s.toUpper(icu::Locale::getRoot());
   return from_icu(s);

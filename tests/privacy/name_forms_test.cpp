@@ -157,7 +157,13 @@ TEST(NameForms, FullName) {
       {"Łukasz", NameCase::Locative, "Łukaszu"},
       {"", NameCase::Genitive, ""},
   };
-  for (const Case& c : kCases) EXPECT_EQ(decline_full_name(c.name, c.name_case), c.expected) << c.name;
+  for (const Case& c : kCases) {
+    EXPECT_EQ(decline_full_name(c.name, c.name_case), c.expected) << c.name;
+    // All six cases at once give the same forms as one case at a time.
+    const std::vector<std::string> all = decline_full_name_cases(c.name);
+    ASSERT_EQ(all.size(), std::size(kNameCases));
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i], decline_full_name(c.name, kNameCases[i])) << c.name;
+  }
 }
 
 TEST(NameForms, NamePart) {

@@ -41,6 +41,14 @@ TEST(Unicode, FullCaseMapping) {
       {"ŁÓDŹ żółw", "łódź żółw", "ŁÓDŹ ŻÓŁW"},
       {"ﬁ", "ﬁ", "FI"},
       {"", "", ""},
+      // Latin letters mapped one by one must agree with the full mapping,
+      // and those that map to more than one character must keep it.
+      {"Ab-9_Z@x.PL", "ab-9_z@x.pl", "AB-9_Z@X.PL"},
+      {"ŉ ǰ", "ŉ ǰ", "ʼN J̌"},
+      {"ǅ ǈ Ǆ", "ǆ ǉ ǆ", "Ǆ Ǉ Ǆ"},
+      {"µ ÿ ſ ƚ ȿ", "µ ÿ ſ ƚ ȿ", "Μ Ÿ S Ƚ Ȿ"},
+      {"ĲÀĞɏ", "ĳàğɏ", "ĲÀĞɎ"},
+      {"Zoe\u0308 ŒΣ", "zoe\u0308 œς", "ZOE\u0308 ŒΣ"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(to_lower(c.in), c.lower) << c.in;

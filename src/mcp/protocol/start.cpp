@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include "mcp/protocol/server.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "privacy/secrets.h"
 #include "text/unicode.h"
 #include "velloran/migrate.h"
 
@@ -145,6 +147,9 @@ std::uint8_t run(std::span<const std::string> args) {
 
   // A reader that went away must show as a failed write, not end the process.
   signal(SIGPIPE, SIG_IGN);
+  // Every masked reply needs the secret patterns, and compiling them takes
+  // about as long as a small call: done beside the first call's cache load.
+  std::jthread compile_patterns([] { (void)secrets::secret_patterns(); });
   const std::uint8_t code = serve(*state);
   // The kept cache goes with the process, not record by record before it.
   platform::leave_to_exit(std::move(state));

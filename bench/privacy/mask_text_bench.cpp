@@ -38,7 +38,7 @@ mask::MaskState make_state(std::size_t team_size) {
   }
   state.pseudonyms.next = team_size + 1;
   state.signed_in_user = 1000;
-  state.tables = mask::build_name_tables(state.people, state.names, {}, {});
+  state.tables = std::make_shared<const mask::NameTables>(mask::build_name_tables(state.people, state.names, {}, {}));
   state.placeholders = std::make_shared<secrets::PlaceholderTable>();
   return state;
 }

@@ -184,7 +184,7 @@ std::expected<MaskState, std::string> load_mask_state(files::Level level, const 
   }
   if (!kept || kept->people != state.people) kept = derive_people(state, loaded, cache_people);
   state.names = kept->names;
-  state.kept_tables = kept->tables;
+  state.tables = kept->tables;
   state.outsider_pairs = kept->outsider_pairs;
 
   state.polish = saved_language == files::Language::Pl;

@@ -47,10 +47,9 @@ struct MaskState {
   std::vector<MaskPerson> people;
   // Person id to the first display name the user table or a ticket gives.
   std::map<std::uint64_t, std::string> names;
-  // The tables built for this state, unless `kept_tables` holds the same
-  // tables built for an earlier call; read them through `name_tables()`.
-  NameTables tables;
-  std::shared_ptr<const NameTables> kept_tables;
+  // Shared with the `PeopleMemo` they were built for, so that a repeat call
+  // on the same people builds none of them again.
+  std::shared_ptr<const NameTables> tables = std::make_shared<const NameTables>();
   // (person, project): a person seen on a ticket of a project they are no member of.
   std::set<std::pair<std::uint64_t, std::uint64_t>> outsider_pairs;
   std::string someone_word = "someone";
@@ -64,7 +63,7 @@ struct MaskState {
   bool polish = false;
 
   [[nodiscard]] bool masking() const { return level != files::Level::Full; }
-  [[nodiscard]] const NameTables& name_tables() const { return kept_tables ? *kept_tables : tables; }
+  [[nodiscard]] const NameTables& name_tables() const { return *tables; }
 };
 
 // The people a cache names: each (id, name) once, in the order first met,

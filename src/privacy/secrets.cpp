@@ -412,6 +412,22 @@ void run_rows(std::string_view text, const SecretPatterns& patterns, const std::
   }
 }
 
+// The label of a secret's key word: a password's when it names one.
+std::string_view key_label(std::string_view key) {
+  const std::string lower = unicode::to_lower(key);
+  for (std::string_view word : {"pass", "pwd", "hasło", "haslo"})
+    if (lower.find(word) != std::string::npos) return kPassword;
+  return kSecret;
+}
+
+// What stays in clear after a key word: nothing, a link, or a number of at
+// most eight digits under a "[secret]" key.
+bool left_in_clear(std::string_view value, std::string_view label) {
+  const bool short_number = label == kSecret && value.size() <= 8 &&
+                            std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; });
+  return value.empty() || value.find("://") != std::string_view::npos || short_number;
+}
+
 void run_key_value(std::string_view text, const SecretPatterns& patterns, const Chunk& chunk, bool link_mode,
                    const std::vector<rx::Span>& markers, std::vector<SecretMatch>& out) {
   const rx::Regex& re = link_mode ? patterns.key_value_link : patterns.key_value_text;
@@ -429,18 +445,8 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
       continue;
     }
     const rx::Span value = trim_value(text, raw_value);
-    const std::string_view v = text.substr(value.start, value.size());
-    std::string_view label = kSecret;
-    if (p) {
-      label = kPassword;
-    } else {
-      const std::string lower = unicode::to_lower(text.substr(key.start, key.size()));
-      for (std::string_view word : {"pass", "pwd", "hasło", "haslo"})
-        if (lower.find(word) != std::string::npos) label = kPassword;
-    }
-    const bool short_number =
-        label == kSecret && v.size() <= 8 && std::ranges::all_of(v, [](char c) { return c >= '0' && c <= '9'; });
-    if (!v.empty() && v.find("://") == std::string_view::npos && !short_number)
+    const std::string_view label = p ? kPassword : key_label(text.substr(key.start, key.size()));
+    if (!left_in_clear(text.substr(value.start, value.size()), label))
       out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
     // The value may itself be the key of the next pair ("Hasło | hasło: x",
     // "password: token=x"): the search goes on where the value begins.
@@ -901,16 +907,11 @@ std::optional<std::string_view> header_label(std::string_view cell, const Secret
   std::string_view word = strip_emphasis(cell);
   if (word.ends_with(':')) word = strip_emphasis(word.substr(0, word.size() - 1));
   if (!patterns.header_word.is_match(word)) return std::nullopt;
-  const std::string lower = unicode::to_lower(word);
-  for (std::string_view part : {"pass", "pwd", "hasło", "haslo"})
-    if (lower.find(part) != std::string::npos) return kPassword;
-  return kSecret;
+  return key_label(word);
 }
 
 bool column_value_masked(std::string_view value, std::string_view label, const SecretPatterns& patterns) {
-  if (value.empty() || value.find("://") != std::string_view::npos) return false;
-  if (label == kSecret && value.size() <= 8 && std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
+  if (left_in_clear(value, label)) return false;
   const auto marker = patterns.marker.find(value);
   return !(marker && marker->start() == 0 && marker->end() == value.size());
 }

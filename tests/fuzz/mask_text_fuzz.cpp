@@ -84,7 +84,7 @@ mask::MaskState make_state() {
   state.polish = true;
   state.signed_in_user = 5;
   for (const Member& m : kTeam) state.people.push_back({std::string(m.name), std::string(m.login), m.id});
-  state.tables = mask::build_name_tables(state.people, state.names, {}, {});
+  state.tables = std::make_shared<const mask::NameTables>(mask::build_name_tables(state.people, state.names, {}, {}));
   state.pseudonyms = {12, {{7, 1}, {3, 2}, {11, 3}}};
   state.placeholders = std::make_shared<secrets::PlaceholderTable>();
   return state;
@@ -108,7 +108,7 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   std::vector<std::string> forms;
   auto add = [&](const std::string& form) {
     for (const std::string& f : {form, mask::fold_name_chars(form), unicode::to_upper(form)})
-      if (indexed(state.tables, f) && std::ranges::find(forms, f) == forms.end()) forms.push_back(f);
+      if (indexed(*state.tables, f) && std::ranges::find(forms, f) == forms.end()) forms.push_back(f);
   };
   for (const Member& m : kTeam) {
     for (mask::NameCase c : mask::kNameCases) add(mask::decline_full_name(m.name, c));

@@ -49,7 +49,9 @@ TEST(PersonLabels, LabelsAndTheNumbersTheyHandOut) {
   std::vector<std::uint64_t> ids = {9, 5, 3};
   EXPECT_EQ(mask::labels_for_ids(state, ids), "Person-0/Person-2/Person-4");
 
-  state.tables.ids_by_name["Ewa Lis"] = {9, 5};
+  auto tables = std::make_shared<mask::NameTables>(*state.tables);
+  tables->ids_by_name["Ewa Lis"] = {9, 5};
+  state.tables = tables;
   struct Case {
     std::string name;
     std::string label;
@@ -232,7 +234,7 @@ TEST(WayBack, TwoPeopleWithOneFirstNameAreWrittenInFull) {
   auto state = make_state();
   state.people.push_back({"Jan Nowicki", "", 8});
   state.pseudonyms.ids[8] = 3;
-  state.tables = mask::build_name_tables(state.people, state.names, {}, {});
+  state.tables = std::make_shared<const mask::NameTables>(mask::build_name_tables(state.people, state.names, {}, {}));
   EXPECT_EQ(mask::replace_pseudonyms(state, "dla Person-1 i Person-3"), "dla Jana Kowalskiego i Jana Nowickiego");
 }
 

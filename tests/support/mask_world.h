@@ -32,7 +32,7 @@ inline mask::MaskState mask_state(const MaskPeople& people) {
   state.signed_in_user = people.user;
   state.people = people.team;
   for (const mask::PersonName& outsider : people.outsiders) state.names.emplace(outsider.id, outsider.name);
-  state.tables = mask::build_name_tables(state.people, state.names, people.outsiders, {});
+  state.tables = std::make_shared<const mask::NameTables>(mask::build_name_tables(state.people, state.names, people.outsiders, {}));
   state.pseudonyms = people.pseudonyms;
   state.placeholders = std::make_shared<secrets::PlaceholderTable>();
   return state;

@@ -4,8 +4,9 @@
 // the message loop hands it by reference to `handle_message`, and from there
 // to every tool through the call's context (mcp/call/context.h). Everything
 // runs on the main thread, one message at a time. Of what is read from the
-// data and shared folders only the loaded cache is kept here, and only while
-// `cache.json` stays the same file.
+// data and shared folders only the loaded cache is kept here, with what the
+// tools derive from it (`CacheMemo`), and only while `cache.json` stays the
+// same file.
 #pragma once
 
 #include <chrono>

@@ -193,12 +193,6 @@ StuckToolRow write_stuck_row(const StuckRowsWorld& world, mask::MaskState& mask,
                       .row = team_row_json(mask, row, std::move(label), marks.kind, base_url, because)};
 }
 
-StuckToolRow stuck_tool_row(const StuckRowsWorld& world, mask::MaskState& mask, const stuck::StuckRow& row,
-                            std::string_view base_url, const AcceptedMap& accepted, bool with_reasons) {
-  const stuck::StuckReport one{.rows = {row}, .unowned = {}};
-  return write_stuck_row(world, mask, mark_stuck_rows(world, one, accepted).front(), base_url, with_reasons);
-}
-
 std::vector<StuckToolRow> stuck_rows_for_tools(const StuckRowsWorld& world, mask::MaskState& mask,
                                                std::string_view base_url, const AcceptedMap& accepted,
                                                bool with_reasons) {
@@ -209,12 +203,6 @@ std::vector<StuckToolRow> stuck_rows_for_tools(const StuckRowsWorld& world, mask
     out.push_back(write_stuck_row(world, mask, marks, base_url, with_reasons));
   }
   return out;
-}
-
-std::vector<StuckToolRow> stuck_rows_for_tools(CallContext& context, ReadFrame& frame, const AcceptedMap& accepted,
-                                               bool with_reasons, calendar::Timestamp now) {
-  return stuck_rows_for_tools(stuck_rows_world(context, frame, now), *frame.mask, frame.base_url, accepted,
-                              with_reasons);
 }
 
 }  // namespace mcp

@@ -121,19 +121,9 @@ struct StuckRowMarks {
 [[nodiscard]] StuckToolRow write_stuck_row(const StuckRowsWorld& world, mask::MaskState& mask,
                                            const StuckRowMarks& marks, std::string_view base_url, bool with_reasons);
 
-// One tool row of a row about a person.
-[[nodiscard]] StuckToolRow stuck_tool_row(const StuckRowsWorld& world, mask::MaskState& mask,
-                                          const stuck::StuckRow& row, std::string_view base_url,
-                                          const AcceptedMap& accepted, bool with_reasons);
-
 // The rows about people, in the computation's order, then the unowned ones.
 [[nodiscard]] std::vector<StuckToolRow> stuck_rows_for_tools(const StuckRowsWorld& world, mask::MaskState& mask,
                                                              std::string_view base_url, const AcceptedMap& accepted,
                                                              bool with_reasons);
-
-// The same in the world of a call (see stuck_rows_world).
-[[nodiscard]] std::vector<StuckToolRow> stuck_rows_for_tools(CallContext& context, ReadFrame& frame,
-                                                             const AcceptedMap& accepted, bool with_reasons,
-                                                             calendar::Timestamp now);
 
 }  // namespace mcp

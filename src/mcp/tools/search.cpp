@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 #include "mcp/tools/my_tickets.h"
 #include "privacy/mask_text.h"
@@ -57,25 +56,6 @@ void for_each_piece(std::string_view all, Take&& take) {
   if (all.size() > start) take(all.substr(start));
 }
 
-// The tokens of the pieces one call has met, each piece worked out once:
-// the subjects of a team repeat the same few thousand words.
-class SearchTokens {
- public:
-  using Token = std::optional<std::pair<std::string, std::string>>;
-  const Token& of(std::string_view piece) {
-    auto found = tokens_.find(piece);
-    if (found == tokens_.end()) found = tokens_.emplace(std::string(piece), search_token(piece)).first;
-    return found->second;
-  }
-
- private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-  std::unordered_map<std::string, Token, Hash, std::equal_to<>> tokens_;
-};
-
 // The texts of `search_terms` for a lower-cased subject, in the same
 // order, joined with single spaces.
 std::string joined_terms(std::string_view lower, SearchTokens& tokens) {
@@ -95,23 +75,6 @@ std::string joined_terms(std::string_view lower, SearchTokens& tokens) {
     out += text;
   }
   return out;
-}
-
-// `match_subject_words` with the tokens of the call; the subject's terms
-// are worked out only for a word that its folded form does not find.
-bool match_words(std::string_view masked_subject, const std::vector<QueryWord>& words, SearchTokens& tokens) {
-  const std::string lower = unicode::to_lower(masked_subject);
-  const std::string folded = fold_polish(lower);
-  std::optional<std::string> joined;
-  for (const auto& word : words) {
-    if (folded.find(word.folded) != std::string::npos) continue;
-    if (word.terms.empty()) return false;
-    if (!joined) joined = joined_terms(lower, tokens);
-    const bool found = std::ranges::any_of(
-        word.terms, [&](const std::string& term) { return joined->find(term) != std::string::npos; });
-    if (!found) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -174,13 +137,37 @@ std::vector<QueryWord> collect_query_words(std::string_view query) {
   return out;
 }
 
-bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words) {
-  SearchTokens tokens;
-  return match_words(masked_subject, words, tokens);
+const SearchTokens::Token& SearchTokens::of(std::string_view piece) {
+  auto found = tokens_.find(piece);
+  if (found == tokens_.end()) found = tokens_.emplace(std::string(piece), search_token(piece)).first;
+  return found->second;
 }
 
-bool match_ticket_words(const cache::Issue& ticket, mask::MaskState& mask, const std::vector<QueryWord>& words) {
-  return match_subject_words(mask::mask_text_fresh(mask, ticket.subject), words);
+bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words, SearchTokens& tokens) {
+  const std::string lower = unicode::to_lower(masked_subject);
+  const std::string folded = fold_polish(lower);
+  // The subject's terms are worked out only for a word that its folded form
+  // does not find.
+  std::optional<std::string> joined;
+  for (const auto& word : words) {
+    if (folded.find(word.folded) != std::string::npos) continue;
+    if (word.terms.empty()) return false;
+    if (!joined) joined = joined_terms(lower, tokens);
+    const bool found = std::ranges::any_of(
+        word.terms, [&](const std::string& term) { return joined->find(term) != std::string::npos; });
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words) {
+  SearchTokens tokens;
+  return match_subject_words(masked_subject, words, tokens);
+}
+
+bool match_ticket_words(const cache::Issue& ticket, mask::MaskState& mask, const std::vector<QueryWord>& words,
+                        SearchTokens& tokens) {
+  return match_subject_words(mask::mask_text_fresh(mask, ticket.subject), words, tokens);
 }
 
 std::vector<const cache::Issue*> filter_search_matches(const cache::LoadedData& loaded, const SearchArgs& args,
@@ -190,7 +177,7 @@ std::vector<const cache::Issue*> filter_search_matches(const cache::LoadedData& 
   for (const auto& [id, ticket] : loaded.issues) {
     if (!loaded.openStatusIds.contains(ticket.status.id)) continue;
     if (args.project_id && *args.project_id != ticket.project.id) continue;
-    if (match_words(mask::mask_text_fresh(mask, ticket.subject), words, tokens)) out.push_back(&ticket);
+    if (match_ticket_words(ticket, mask, words, tokens)) out.push_back(&ticket);
   }
   return out;
 }

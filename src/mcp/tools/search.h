@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,12 +56,29 @@ struct QueryWord {
 // The words of the query, split at Unicode white space, in query order.
 [[nodiscard]] std::vector<QueryWord> collect_query_words(std::string_view query);
 
+// The tokens (`search_token`) of the pieces one call has met, each piece
+// worked out once: the subjects of a team repeat the same few thousand words.
+class SearchTokens {
+ public:
+  using Token = std::optional<std::pair<std::string, std::string>>;
+  [[nodiscard]] const Token& of(std::string_view piece);
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, Token, Hash, std::equal_to<>> tokens_;
+};
+
 // Whether every word matches the subject (already masked).
+[[nodiscard]] bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words,
+                                       SearchTokens& tokens);
 [[nodiscard]] bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words);
 
 // Whether the ticket's subject, masked, matches every word.
 [[nodiscard]] bool match_ticket_words(const cache::Issue& ticket, mask::MaskState& mask,
-                                      const std::vector<QueryWord>& words);
+                                      const std::vector<QueryWord>& words, SearchTokens& tokens);
 
 // The open tickets, of the project when one is given, that match every
 // word; ascending id.

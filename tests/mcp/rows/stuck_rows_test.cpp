@@ -38,7 +38,7 @@ class StuckToolRows : public ::testing::Test {
     mask.level = files::Level::NoPeople;
     mask.signed_in_user = kUserAla;
     mask.people = {{"Ala", "ala", kUserAla}, {"Bartek", "bartek", kMateBartek}, {"Celina", "celina", kMateCelina}};
-    mask.tables = mask::build_name_tables(mask.people, mask.names, {}, {});
+    mask.tables = std::make_shared<const mask::NameTables>(mask::build_name_tables(mask.people, mask.names, {}, {}));
     mask.pseudonyms = {3, {{kMateBartek, 1}, {kMateCelina, 2}}};
     mask.placeholders = std::make_shared<secrets::PlaceholderTable>();
   }

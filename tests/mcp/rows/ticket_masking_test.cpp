@@ -23,7 +23,7 @@ mask::MaskState masking_state(files::Level level = files::Level::NoPeople) {
   state.polish = true;
   state.signed_in_user = 1;
   state.people = {{"Anna Nowak", "anna", 1}, {"Piotr Zieliński", "pzielinski", 2}, {"Ewa Kowalczyk", "ekowalczyk", 3}};
-  state.tables = mask::build_name_tables(state.people, state.names, {}, {});
+  state.tables = std::make_shared<const mask::NameTables>(mask::build_name_tables(state.people, state.names, {}, {}));
   state.pseudonyms = {3, {{2, 1}, {3, 2}}};
   state.placeholders = std::make_shared<secrets::PlaceholderTable>();
   return state;

@@ -255,25 +255,81 @@ std::vector<SecretRule> build_rule_table() {
   return t;
 }
 
+// The key words of a credential's name. "pw" and "sekret" only as whole
+// words: "pwm", "sekretariat" name none.
+constexpr std::string_view kPasswordKey =
+    R"((?:[A-Za-z0-9_.\-]*(?:password|passwd|pwd|hasło|haslo)[A-Za-z0-9_.\-]*|(?:[A-Za-z0-9_.\-]*[_.\-]|\b)(?:pass|pw)\b))";
+constexpr std::string_view kSecretKey =
+    R"((?:[A-Za-z0-9_.\-]*(?:secret|token|api[_\- ]?key|apikey|access[_\- ]?key|private[_\-]?key|encryption[_\-]?key|client[_\-]?secret|x-amz-signature|x-amz-credential|klucz[_\- ]?api)[A-Za-z0-9_.\-]*|\bsekret\b|(?:[?&]|&amp;)(?:key|sig)))";
+
 // A Markdown row puts "|" between a key's cell and its value's cell
 // ("| Hasło: | x |"), where HTML puts tags, which the decoration takes: one
 // "|" may stand before the value.
 std::string key_value_pattern(bool link_mode) {
-  const std::string password_key =
-      R"((?:[A-Za-z0-9_.\-]*(?:password|passwd|pwd|hasło|haslo)[A-Za-z0-9_.\-]*|(?:[A-Za-z0-9_.\-]*[_.\-]|\b)pass\b))";
-  const std::string secret_key =
-      R"((?:[A-Za-z0-9_.\-]*(?:secret|token|api[_\- ]?key|apikey|access[_\- ]?key|private[_\-]?key|encryption[_\-]?key|client[_\-]?secret|x-amz-signature|x-amz-credential)[A-Za-z0-9_.\-]*|(?:[?&]|&amp;)(?:key|sig)))";
+  const std::string password_key(kPasswordKey);
+  const std::string secret_key(kSecretKey);
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
   const std::string decoration = R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*)";
   const std::string cell = R"((?:</t[dh]>[ \t]*<t[dh][^<>\n]{0,40}>|\|))";
   const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;)";
-  const std::string plain = link_mode ? with_ws(R"([^{WS}<>"'`\[=:&][^{WS}<>"'`&]*)")
-                                      : with_ws(R"([^{WS}<>"'`\[=:][^{WS}<>"'`]*)");
+  // Asterisks alone are emphasis ("**Hasło:**" at the end of its line).
+  const std::string plain = link_mode ? with_ws(R"([^{WS}<>"'`\[=:&*][^{WS}<>"'`&]*)")
+                                      : with_ws(R"([^{WS}<>"'`\[=:*][^{WS}<>"'`]*)");
   return fmt::format(
       R"((?i)(?:(?P<p>{pk})(?:(?:[ \t]+{w}){{1,5}}{d}:|[ \t]*{cell})|(?P<k>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?{d}(?::=|=>|:|=)){d}(?:\|{d})?\[?(?P<v>{q}|{plain}))",
       fmt::arg("pk", password_key), fmt::arg("sk", secret_key), fmt::arg("w", word), fmt::arg("d", decoration),
       fmt::arg("cell", cell), fmt::arg("q", quoted), fmt::arg("plain", plain));
 }
+
+// The looser forms a credential is written in, beside the key-value rule,
+// each alternative with groups of its own: the value on the line after a key
+// that ends its line with a colon (`n`), the text of a link after a key and
+// its colon (`l`), the password after a login and a slash (`u`), a word or
+// two between a key and its "=" (`e`), a Polish API key of 40 hex digits
+// (`h`), and a password key before a copula or a dash, or right before its
+// value (`c`). A key starts a word: the character before it, consumed, is
+// none of a letter, a digit or "_".
+std::string loose_pair_pattern(bool link_only) {
+  const std::string decoration = R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*)";
+  const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
+  const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;)";
+  const std::string plain = with_ws(R"([^{WS}<>"'`\[=:*][^{WS}<>"'`]*)");
+  // Blank lines, tags, quote signs and list bullets between a key's line and
+  // its value.
+  const std::string gap = with_ws(R"((?:[{WS}]|<[^<>\n]{0,40}>|&gt;|>|[\-+\x{2022}][ \t]|\*+|[0-9]{1,3}[.)][ \t]|`)*)");
+  const auto head = [&](std::string_view tag) {
+    return fmt::format(R"((?:(?P<p{t}>{pk})(?:[ \t]+{w}){{1,5}}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
+                       fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey),
+                       fmt::arg("w", word), fmt::arg("d", decoration));
+  };
+  const std::string link = fmt::format(R"({head}{d}<a[ \t][^<>\n]*>{d}(?P<vl>{plain}))", fmt::arg("head", head("l")),
+                                       fmt::arg("d", decoration), fmt::arg("plain", plain));
+  if (link_only) return fmt::format(R"((?im)(?:^|[^\pL\pN_])(?P<f>{}))", link);
+  const std::string alternatives[] = {
+      fmt::format(R"({head}{d}\\?\r?\n{gap}(?P<vn>{q}|{plain}))", fmt::arg("head", head("n")),
+                  fmt::arg("d", decoration), fmt::arg("gap", gap), fmt::arg("q", quoted), fmt::arg("plain", plain)),
+      link,
+      fmt::format(
+          R"((?:login|dane[ \t]+(?:do[ \t]+)?logowania)(?:[ \t]*/[ \t]*(?:hasło|haslo|password|pass))?{d}:{d}{user}[ \t]*/[ \t]*(?P<vu>{q}|{plain}))",
+          fmt::arg("d", decoration), fmt::arg("user", with_ws(R"([^{WS}/<>"'`:\[]{1,64})")), fmt::arg("q", quoted),
+          fmt::arg("plain", plain)),
+      fmt::format(R"((?P<ke>{pk}|{sk})(?:[ \t]+{w}){{1,2}}{d}(?::=|=){d}(?P<ve>{q}|{plain}))", fmt::arg("pk", kPasswordKey),
+                  fmt::arg("sk", kSecretKey), fmt::arg("w", word), fmt::arg("d", decoration), fmt::arg("q", quoted),
+                  fmt::arg("plain", plain)),
+      R"(klucz[ \t]+api[ \t]+(?P<vh>[0-9a-f]{40})\b)",
+      fmt::format(
+          R"((?:hasło|haslo|password|passwd|pwd){d}[ \t]{d}(?:(?:to|jest|na|is|-|\x{{2013}}|\x{{2014}}){d}[ \t]{d})?(?P<vc>{q}|{plain}))",
+          fmt::arg("d", decoration), fmt::arg("q", quoted), fmt::arg("plain", plain)),
+  };
+  std::string out = R"((?im)(?:^|[^\pL\pN_])(?P<f>)";
+  for (std::size_t i = 0; i < std::size(alternatives); ++i) out += (i == 0 ? "" : "|") + alternatives[i];
+  return out + ")";
+}
+
+// Where a looser form may start; within one line, like every pattern of
+// the combined set.
+constexpr std::string_view kLooseKeys =
+    R"((?i)hasło|haslo|pass|pw|secret|sekret|token|api|access|private|encryption|x-amz-|[?&]key|[?&]sig|&amp;(?:key|sig)|login|logowania)";
 
 constexpr std::string_view kKeywords =
     R"((?i)password|passwd|pwd|secret|token|api[_\- ]?key|apikey|access[_\- ]?key|client[_\- ]?secret|hasło|haslo)";
@@ -293,11 +349,14 @@ SecretPatterns build_patterns() {
   combined.emplace_back(kUrlScheme);
   combined.emplace_back(kPrivateKeyOpen);
   combined.emplace_back(kMarker);
+  combined.emplace_back(kLooseKeys);
   return SecretPatterns{
       .rows = compile_rule_patterns(table),
       .combined = rx::Set(combined),
       .key_value_text = rx::Regex(kv_text),
       .key_value_link = rx::Regex(key_value_pattern(true)),
+      .loose_pairs = rx::Regex(loose_pair_pattern(false)),
+      .loose_link = rx::Regex(loose_pair_pattern(true)),
       .keywords = rx::Regex(kKeywords),
       .header_word = rx::Regex(fmt::format("(?i)^(?:{})$", kKeywords.substr(4))),
       .encoded_run = rx::Regex(R"([A-Za-z0-9+/_\-]{20,}={0,2})"),
@@ -321,6 +380,7 @@ constexpr std::size_t kSetKeywords = 27;
 constexpr std::size_t kSetUrlScheme = 28;
 constexpr std::size_t kSetPrivateKey = 29;
 constexpr std::size_t kSetMarker = 30;
+constexpr std::size_t kSetLoose = 31;
 
 // --- Rules ------------------------------------------------------------------
 
@@ -415,7 +475,7 @@ void run_rows(std::string_view text, const SecretPatterns& patterns, const std::
 // The label of a secret's key word: a password's when it names one.
 std::string_view key_label(std::string_view key) {
   const std::string lower = unicode::to_lower(key);
-  for (std::string_view word : {"pass", "pwd", "hasło", "haslo"})
+  for (std::string_view word : {"pass", "pw", "hasło", "haslo"})
     if (lower.find(word) != std::string::npos) return kPassword;
   return kSecret;
 }
@@ -626,6 +686,102 @@ void filter_overlaps(std::string_view text, const SecretPatterns& patterns, cons
     }
     return true;
   });
+}
+
+// A word of the text's language rather than a credential: letters only (a
+// hyphen may join two runs of them), lower case after the first letter or
+// upper case throughout; or shorter than four characters. Quotes, brackets
+// and sentence punctuation around it do not count. "kot", "Zmienione",
+// "e-mailem", "NIE", "123" are words; "Zaq12wsx!", "KotEk", "s3cret" are not.
+bool plain_word(std::string_view token) {
+  const std::u32string chars = unicode::to_chars(token);
+  const auto around = [](char32_t c) {
+    return std::u32string_view(U"()\"'\u201E\u201D\u201C\u00AB\u00BB.,;:!?\u2026").find(c) != std::u32string_view::npos;
+  };
+  std::size_t from = 0;
+  std::size_t to = chars.size();
+  while (from < to && around(chars[from])) ++from;
+  while (to > from && around(chars[to - 1])) --to;
+  if (to - from < 4) return true;
+  bool upper = false;
+  bool lower = false;
+  for (std::size_t i = from; i < to; ++i) {
+    const char32_t c = chars[i];
+    if (c == '-' && i > from && i + 1 < to && chars[i - 1] != '-') continue;
+    if (!unicode::is_alphabetic(c)) return false;
+    if (i == from) continue;
+    if (unicode::lower_char(c) != c) {
+      upper = true;
+    } else if (unicode::upper_char(c) != c) {
+      lower = true;
+    }
+  }
+  return !(upper && lower);
+}
+
+// Whether a word follows the value on its line: then a plain word after a
+// key's line is the start of a sentence, not the key's value.
+bool words_follow(std::string_view text, std::size_t end) {
+  while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
+  if (end >= text.size()) return false;
+  return unicode::is_alphanumeric(unicode::next(text, end));
+}
+
+// The secret of one match of the looser forms, or none when its value stays.
+std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& m, rx::Span value_group,
+                                        std::string_view form) {
+  const auto key_of = [&](std::string_view p, std::string_view k) -> std::string_view {
+    if (m.group(p)) return kPassword;
+    const rx::Span key = *m.group(k);
+    return key_label(text.substr(key.start, key.size()));
+  };
+  std::string_view label = kPassword;
+  if (form == "vn") label = key_of("pn", "kn");
+  if (form == "vl") label = key_of("pl", "kl");
+  if (form == "ve") label = key_label(text.substr(m.group("ke")->start, m.group("ke")->size()));
+  if (form == "vh") label = kSecret;
+  rx::Span value = trim_value(text, value_group);
+  while (value.end > value.start && text[value.end - 1] == '*') --value.end;
+  const std::string_view v = text.substr(value.start, value.size());
+  // "login: jan / hasło: x", "Hasło:\nHasło: x": the key of the next pair
+  // is no value.
+  if (v.ends_with(':')) return std::nullopt;
+  if (left_in_clear(v, label)) return std::nullopt;
+  if ((form == "vc" || form == "ve") && plain_word(v)) return std::nullopt;
+  if (form == "vn" && plain_word(v) && words_follow(text, value_group.end)) return std::nullopt;
+  return SecretMatch{value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false};
+}
+
+constexpr std::string_view kLooseValues[] = {"vn", "vl", "vu", "ve", "vh", "vc"};
+
+// The looser forms over the whole text: a value may lie on the line after
+// its key. Each search starts just before the last value found, which may
+// itself be the key of the next pair; nothing before it is read again.
+template <class Found>
+void each_loose_pair(std::string_view text, const rx::Regex& re, const std::vector<rx::Span>& markers, Found&& found) {
+  std::size_t pos = 0;
+  while (const auto m = re.find(text, pos)) {
+    std::string_view form;
+    rx::Span value;
+    for (std::string_view name : kLooseValues) {
+      if (const auto g = m->group(name)) {
+        form = name;
+        value = *g;
+        break;
+      }
+    }
+    const std::size_t key = m->group("f")->start;
+    pos = value.start;
+    (void)unicode::previous(text, pos);
+    pos = std::max(pos, key + 1);
+    if (first_overlapping(markers, key, value.start) != markers.end()) continue;
+    if (const auto secret = loose_secret(text, *m, value, form)) found(*secret);
+  }
+}
+
+void run_loose_pairs(std::string_view text, const SecretPatterns& patterns, const std::vector<rx::Span>& markers,
+                     std::vector<SecretMatch>& out) {
+  each_loose_pair(text, patterns.loose_pairs, markers, [&](const SecretMatch& m) { out.push_back(m); });
 }
 
 }  // namespace
@@ -843,6 +999,7 @@ std::vector<SecretMatch> find_secret_matches(std::string_view text, bool link_mo
   run_rows(text, patterns, chunks, matches);
   for (const Chunk& chunk : chunks)
     if (chunk.present[kSetKeyValue]) run_key_value(text, patterns, chunk, link_mode, markers, matches);
+  if (!link_mode && present[kSetLoose]) run_loose_pairs(text, patterns, markers, matches);
   if (!link_mode && (keyword_before || keyword_after || present[kSetKeywords]))
     run_random_strings(text, patterns, chunks, keyword_before, keyword_after, matches);
   if (present[kSetUrlScheme]) run_url_credentials(text, patterns, matches);
@@ -997,6 +1154,15 @@ std::optional<std::string> mask_table_columns(std::string_view text) {
   std::vector<Replacement> replacements = column_secrets(tables);
   if (replacements.empty()) return std::nullopt;
   return apply_replacements(text, replacements);
+}
+
+std::optional<std::string> mask_link_values(std::string_view html) {
+  if (html.find("<a") == std::string_view::npos) return std::nullopt;
+  std::vector<Replacement> found;
+  each_loose_pair(html, secret_patterns().loose_link, {},
+                  [&](const SecretMatch& m) { found.push_back({std::string(m.label), m.start, m.end}); });
+  if (found.empty()) return std::nullopt;
+  return apply_replacements(html, found);
 }
 
 std::optional<std::string> mask_cell_secrets(std::string_view html) {

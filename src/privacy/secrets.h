@@ -145,6 +145,10 @@ struct SecretPatterns {
   // text after a key, ...), and the link's form alone.
   rx::Regex loose_pairs;
   rx::Regex loose_link;
+  // The rest of a key-value pattern's plain value, group `w` its first
+  // character.
+  rx::Regex value_run_text;
+  rx::Regex value_run_link;
   rx::Regex keywords;
   rx::Regex header_word;  // a whole header cell that is one of the key words
   rx::Regex encoded_run;

@@ -836,8 +836,8 @@ constexpr std::string_view kLooseValues[] = {"vn", "vl", "vu", "ve", "vh", "vc"}
 // its key. Each search starts just before the last value found, which may
 // itself be the key of the next pair; nothing before it is read again.
 template <class Found>
-void each_loose_pair(std::string_view text, const rx::Regex& re, const std::vector<rx::Span>& markers, Found&& found) {
-  std::size_t pos = 0;
+void each_loose_pair(std::string_view text, const rx::Regex& re, const std::vector<rx::Span>& markers, Found&& found,
+                     std::size_t pos = 0) {
   while (const auto m = re.find(text, pos)) {
     std::string_view form;
     rx::Span value;
@@ -856,6 +856,91 @@ void each_loose_pair(std::string_view text, const rx::Regex& re, const std::vect
     if (const auto secret = loose_secret(text, *m, value, form)) found(*secret);
   }
 }
+
+// The colon before a link's tag with nothing but blanks, asterisks,
+// backticks and short tags between, the only place a key's link can stand;
+// a link after such a run of tags reads the run once: a link inside it
+// takes the answer found from there.
+class LinkColon {
+ public:
+  std::optional<std::size_t> operator()(std::string_view text, std::size_t at) {
+    const std::size_t start = at;
+    std::optional<std::size_t> answer;
+    while (at > 0) {
+      if (at == last_start_) {
+        answer = last_answer_;
+        break;
+      }
+      const char c = text[at - 1];
+      if (c == ' ' || c == '\t' || c == '*' || c == '`') {
+        --at;
+        continue;
+      }
+      if (c == '>') {
+        const std::size_t open = text.rfind('<', at - 1);
+        if (open == std::string_view::npos || at - open > 42 ||
+            text.substr(open, at - open).find('\n') != std::string_view::npos)
+          break;
+        at = open;
+        continue;
+      }
+      if (c == ':') answer = at - 1;
+      break;
+    }
+    last_start_ = start;
+    last_answer_ = answer;
+    return answer;
+  }
+
+ private:
+  std::size_t last_start_ = std::string_view::npos;
+  std::optional<std::size_t> last_answer_;
+};
+
+// Where the first word of a link's text ends, for the link whose tag opens
+// at `at` (which only grows from call to call): past the tag, a few short
+// tags, blanks, asterisks and backticks, then up to a blank, a tag's
+// bracket, a quote or a backtick. None when the tag does not close on its
+// line.
+class LinkTextEnd {
+ public:
+  std::optional<std::size_t> operator()(std::string_view text, std::size_t at) {
+    // The first ">" or line feed at or after `at`, found once for all the
+    // links that open before it.
+    if (close_ == std::string_view::npos || close_ < at) {
+      close_ = text.find_first_of(">\n", at);
+      if (close_ == std::string_view::npos) close_ = text.size();
+    }
+    if (close_ == text.size() || text[close_] != '>') return std::nullopt;
+    std::size_t pos = close_ + 1;
+    for (int tags = 0; pos < text.size();) {
+      const char c = text[pos];
+      if (c == ' ' || c == '\t' || c == '*' || c == '`') {
+        ++pos;
+      } else if (c == '<' && tags++ < 8) {
+        const std::size_t end = text.substr(pos, 42).find_first_of(">\n");
+        if (end == std::string_view::npos || text[pos + end] != '>') break;
+        pos += end + 1;
+      } else {
+        break;
+      }
+    }
+    return word_end(text, pos);
+  }
+
+ private:
+  static std::size_t word_end(std::string_view text, std::size_t pos) {
+    while (pos < text.size()) {
+      std::size_t next = pos;
+      const char32_t c = unicode::next(text, next);
+      if (unicode::is_white_space(c) || c == '<' || c == '>' || c == '"' || c == '\'' || c == '`') break;
+      pos = next;
+    }
+    return pos;
+  }
+
+  std::size_t close_ = std::string_view::npos;
+};
 
 void run_loose_pairs(std::string_view text, const SecretPatterns& patterns, const std::vector<rx::Span>& markers,
                      std::vector<SecretMatch>& out) {
@@ -1235,12 +1320,28 @@ std::optional<std::string> mask_table_columns(std::string_view text) {
 }
 
 std::optional<std::string> mask_link_values(std::string_view html) {
-  if (html.find("<a") == std::string_view::npos) return std::nullopt;
+  constexpr std::size_t npos = std::string_view::npos;
+  // The key and its colon stand at most this far before the colon.
+  constexpr std::size_t kHead = 160;
+  const rx::Regex& re = secret_patterns().loose_link;
   std::vector<Replacement> found;
-  each_loose_pair(html, secret_patterns().loose_link, {},
-                  [&](const SecretMatch& m) { found.push_back({std::string(m.label), m.start, m.end}); });
+  std::size_t searched = 0;  // the end of the last window searched
+  LinkColon colon_of;
+  LinkTextEnd text_end_of;
+  for (std::size_t at = html.find("<a"); at != npos; at = html.find("<a", at + 2)) {
+    const std::optional<std::size_t> colon = colon_of(html, at);
+    if (!colon) continue;
+    const std::optional<std::size_t> end = text_end_of(html, at);
+    if (!end || *end <= searched) continue;
+    std::size_t from = std::max(searched, *colon > kHead ? *colon - kHead : 0);
+    while (from > searched && (static_cast<unsigned char>(html[from]) & 0xC0) == 0x80) --from;
+    each_loose_pair(
+        html.substr(0, *end), re, {},
+        [&](const SecretMatch& m) { found.push_back({std::string(m.label), m.start, m.end}); }, from);
+    searched = *end;
+  }
   if (found.empty()) return std::nullopt;
-  return apply_replacements(html, found);
+  return apply_replacements(html, disjoint(std::move(found)));
 }
 
 std::optional<std::string> mask_cell_secrets(std::string_view html) {

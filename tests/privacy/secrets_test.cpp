@@ -444,6 +444,17 @@ TEST(MaskSecrets, LooseFormsOnLongHostileTexts) {
     text += h.tail;
     EXPECT_EQ(masked(text), head + std::string(h.masked_tail)) << h.piece;
   }
+  // The links of one long line, for the pass before links are cut out.
+  std::string unclosed;
+  std::string links;
+  std::string masked_links;
+  for (int i = 0; i < 20000; ++i) {
+    unclosed += "x: <a ";
+    links += "hasło: <a href=\"x\">Q1w2e3</a> <b>";
+    masked_links += "hasło: <a href=\"x\">[password]</a> <b>";
+  }
+  EXPECT_EQ(mask_link_values(unclosed), std::nullopt);
+  EXPECT_EQ(mask_link_values(links), masked_links);
 }
 
 TEST(MaskSecrets, LinkModeStopsAtAmpersand) {

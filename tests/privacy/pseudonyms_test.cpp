@@ -192,7 +192,8 @@ TEST(Pseudonyms, AWriteRemovesTheTemporaryOfAnEndedProcess) {
   const long ended = testing_support::ended_process_id();
   ASSERT_GT(ended, 0);
   const std::string stale = "pseudonyms.json." + std::to_string(ended) + "-0.tmp";
-  const std::string live = "pseudonyms.json." + std::to_string(::getpid()) + "-0.tmp";
+  // A counter this process never reaches, so that its own write takes another name.
+  const std::string live = "pseudonyms.json." + std::to_string(::getpid()) + "-18446744073709551615.tmp";
   struct WriteCase {
     const char* what;
     std::function<bool(const fs::path&)> write;

@@ -220,7 +220,8 @@ TEST(UpdateStore, AWriteRemovesTheTemporariesOfEndedProcessesOnly) {
   const Planted planted[] = {
       {fmt::format("j.json.{}-0.tmp", ended), true},
       {fmt::format("j.json.{}-18446744073709551615.tmp", ended), true},
-      {fmt::format("j.json.{}-7.tmp", self), false},
+      // This process's own, with a counter it never reaches.
+      {fmt::format("j.json.{}-18446744073709551615.tmp", self), false},
       {"j.json.1-0.tmp", false},  // the first process runs, whoever owns it
       {fmt::format("k.json.{}-0.tmp", ended), false},
       {fmt::format("j.json.{}-0.tmp.old", ended), false},

@@ -120,7 +120,8 @@ TEST(FetchQueue, AWriteRemovesTheTemporaryOfAnEndedProcess) {
   const long ended = testing_support::ended_process_id();
   ASSERT_GT(ended, 0);
   const std::string stale = "fetch-requests.json." + std::to_string(ended) + "-3.tmp";
-  const std::string live = "fetch-requests.json." + std::to_string(::getpid()) + "-3.tmp";
+  // A counter this process never reaches, so that its own write takes another name.
+  const std::string live = "fetch-requests.json." + std::to_string(::getpid()) + "-18446744073709551615.tmp";
   TempDir dir;
   dir.write(stale, "{}");
   dir.write(live, "{}");

@@ -31,7 +31,9 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DCMAKE_CXX_COMPILER=afl-g++ -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized -DW5_FUZZ_AFL=ON -DW5_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz --parallel "${W5_BUILD_JOBS:-$(nproc)}" --target "${target}_fuzz"
 
-# Milliseconds an input may take under the sanitizers.
+# Milliseconds an input may take under the sanitizers. The masking runs an
+# input in a few milliseconds once its patterns are compiled; the others
+# still pay their whole start-up at every input.
 case $target in
   mask_text) limit=300 ;;
   *) limit=2000 ;;

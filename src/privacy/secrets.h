@@ -141,6 +141,10 @@ struct SecretPatterns {
   rx::Set combined;
   rx::Regex key_value_text;
   rx::Regex key_value_link;
+  // The rest of a key-value pattern's plain value, group `w` its first
+  // character.
+  rx::Regex value_run_text;
+  rx::Regex value_run_link;
   rx::Regex keywords;
   // A key word or an AWS key id: a line that names a credential.
   rx::Regex credential_line;

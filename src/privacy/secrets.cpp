@@ -670,9 +670,11 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
   }
 }
 
-// An XML element's text without the blanks around it.
-rx::Span trim_blanks(std::string_view text, rx::Span v) {
+// An XML element's text without the blanks around it, nor the backslash
+// that Markdown writes before the closing tag ("\<password>x\</password>").
+rx::Span trim_xml_text(std::string_view text, rx::Span v) {
   const auto blank = [&](std::size_t i) { return text[i] == ' ' || text[i] == '\t'; };
+  if (v.end > v.start && text[v.end - 1] == '\\' && v.end < text.size() && text[v.end] == '<') --v.end;
   while (v.start < v.end && blank(v.start)) ++v.start;
   while (v.end > v.start && blank(v.end - 1)) --v.end;
   return v;
@@ -702,7 +704,7 @@ void run_named_values(std::string_view text, const SecretPatterns& patterns, con
     } else if (const auto c = m.group("c")) {
       value = *c;
     } else {
-      value = trim_blanks(text, *m.group("t"));
+      value = trim_xml_text(text, *m.group("t"));
     }
     const std::string_view label = key_label(text.substr(name.start, name.size()));
     if (!left_in_clear(text.substr(value.start, value.size()), label)) add(value, label);

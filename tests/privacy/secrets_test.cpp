@@ -452,6 +452,7 @@ TEST(MaskSecrets, XmlConfiguration) {
       {"entry", "<entry key=\"hasło\">Zażółć1</entry>", "<entry key=\"hasło\">[password]</entry>"},
       {"escaped element", "<pre>&lt;password&gt;Zaq12wsx!&lt;/password&gt;</pre>",
        "<pre>&lt;password&gt;[password]&lt;/password&gt;</pre>"},
+      {"markdown escapes", "\\<password>Zaq12wsx!\\</password>", "\\<password>[password]\\</password>"},
       {"escaped ampersand in the value", "&lt;password&gt;a&amp;b1&lt;/password&gt;",
        "&lt;password&gt;[password]&lt;/password&gt;"},
       {"escaped add key", "<code>&lt;add key=\"DbPassword\" value=\"Zaq12wsx!\"/&gt;</code>",

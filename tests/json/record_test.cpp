@@ -973,7 +973,9 @@ TEST(Record, LeapSecondsReadAsTheNextMinutesFirstAndWriteBackAsRead) {
     EXPECT_EQ(dt->to_string(), c.written);
     EXPECT_EQ(dt->in_utc().to_string(), c.in_utc) << c.text;
     EXPECT_EQ(json::DateTime::parse(dt->to_string()), dt) << c.text;
-    if (c.same_instant != nullptr) EXPECT_EQ(*dt, *json::DateTime::parse(c.same_instant)) << c.text;
+    if (c.same_instant != nullptr) {
+      EXPECT_EQ(*dt, *json::DateTime::parse(c.same_instant)) << c.text;
+    }
   }
   EXPECT_LT(*json::DateTime::parse("9999-12-31T23:59:59.999999999Z"), *json::DateTime::parse("9999-12-31T23:59:60Z"));
   EXPECT_EQ(json::DateTime::parse("2016-12-31T23:59:60Z")->with_offset(60).to_string(), "2017-01-01T00:59:60+01:00");

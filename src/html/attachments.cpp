@@ -85,17 +85,20 @@ std::string blank_space_entities(std::string_view text) {
       at = amp + 1;
     }
   }
+  return blank_space_characters(spaced);
+}
 
+std::string blank_space_characters(std::string_view text) {
   std::string out;
-  out.reserve(spaced.size());
+  out.reserve(text.size());
   std::size_t pos = 0;
-  while (pos < spaced.size()) {
+  while (pos < text.size()) {
     std::size_t start = pos;
-    char32_t c = unicode::next(spaced, pos);
+    char32_t c = unicode::next(text, pos);
     if (c >= 0x80 && c != unicode::kReplacement && unicode::is_white_space(c)) {
       out.push_back(' ');
     } else {
-      out.append(spaced, start, pos - start);
+      out.append(text.substr(start, pos - start));
     }
   }
   return out;

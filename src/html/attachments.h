@@ -28,6 +28,10 @@ namespace attachments {
 // character outside ASCII (the no-break space, U+2000 to U+200A, ...) becomes
 // one blank; tab and line feed stay.
 [[nodiscard]] std::string blank_space_entities(std::string_view text);
+// Only the second half of `blank_space_entities`: every white-space character
+// outside ASCII becomes one blank; entities stay as written. For plain texts,
+// where "&nbsp;" is what the user typed.
+[[nodiscard]] std::string blank_space_characters(std::string_view text);
 
 // `blank_space_entities`, then "&lt;", "&gt;", "&quot;", "&#39;" and last
 // "&amp;" decoded, each over the whole text: "&amp;lt;" gives "&lt;".

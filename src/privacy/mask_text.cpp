@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "html/attachments.h"
 #include "privacy/labels.h"
 #include "privacy/mask.h"
 #include "privacy/mentions.h"
@@ -330,6 +331,10 @@ std::string mask_text(MaskState& state, std::string_view text, secrets::Placehol
   // on its line: no rule below would find it.
   const std::optional<std::string> columns = secrets::mask_table_columns(normalised);
   if (columns) normalised = *columns;
+  // The links are cut out below, which parts a key from the text of a link
+  // that is its value.
+  const std::optional<std::string> linked = secrets::mask_link_values(normalised);
+  if (linked) normalised = *linked;
   LineFlags flags(normalised);
   std::string out;
   out.reserve(normalised.size() + normalised.size() / 8);
@@ -351,6 +356,10 @@ std::string mask_text(MaskState& state, std::string_view text, secrets::Placehol
 
 std::string mask_text_own_table(MaskState& state, std::string_view text) {
   return mask_text(state, text, *state.placeholders, false);
+}
+
+std::string mask_note_text(MaskState& state, std::string_view text) {
+  return mask_text_own_table(state, attachments::blank_space_characters(text));
 }
 
 std::string mask_text_fresh(MaskState& state, std::string_view text) {

@@ -34,6 +34,10 @@ namespace mask {
 [[nodiscard]] std::string mask_text_own_table(MaskState& state, std::string_view text);
 // With a new table of its own, leaving the call's numbering untouched.
 [[nodiscard]] std::string mask_text_fresh(MaskState& state, std::string_view text);
+// A note's text (a ticket's note, a free note) with the state's own table:
+// white space outside ASCII reads as blanks first, as in ticket texts, so
+// "Hasło<U+00A0>: x" is a key and its value there too.
+[[nodiscard]] std::string mask_note_text(MaskState& state, std::string_view text);
 
 }  // namespace mask
 

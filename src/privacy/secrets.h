@@ -137,10 +137,16 @@ struct SecretRule {
 struct SecretPatterns {
   std::vector<rx::Regex> rows;
   // Rows 1 to 26, key-value (text mode), key words, URL scheme, private-key
-  // opening, marker, PIN, XML value, Azure key: 34 patterns.
+  // opening, marker, PIN, XML value, Azure key, the key words of the looser
+  // forms: 35 patterns.
   rx::Set combined;
   rx::Regex key_value_text;
   rx::Regex key_value_link;
+  // The looser forms of a key and its value (a password key without a
+  // colon, the value on the next line, a login and its password, a link's
+  // text after a key, ...), and the link's form alone.
+  rx::Regex loose_pairs;
+  rx::Regex loose_link;
   // The rest of a key-value pattern's plain value, group `w` its first
   // character.
   rx::Regex value_run_text;
@@ -198,6 +204,12 @@ struct SecretPatterns {
 // masking of the HTML itself finds inside a cell; personal numbers stay, for
 // the masking of the text to number them. None when there is no such secret.
 [[nodiscard]] std::optional<std::string> mask_cell_secrets(std::string_view html);
+
+// The HTML with the text of each link that is a key's value ("Hasło: <a
+// href=...>x</a>") replaced by the key's label; the address stays. For a
+// caller about to cut the links out of the text, which parts the key from
+// its value. None when there is no such link.
+[[nodiscard]] std::optional<std::string> mask_link_values(std::string_view html);
 
 // Only nine-digit telephone numbers and valid NIP numbers, for proposal texts
 // that must keep everything else as written.

@@ -33,6 +33,17 @@ TEST(Attachments, BlankSpaceEntities) {
   for (const TextCase& c : cases) EXPECT_EQ(blank_space_entities(c.text), c.expected) << c.text;
 }
 
+// The characters only: an entity in a plain text is what was typed.
+TEST(Attachments, BlankSpaceCharacters) {
+  const TextCase cases[] = {
+      {"a\xC2\xA0" "b\xE2\x80\x83" "c\xE3\x80\x80" "d", "a b c d"},
+      {"a&nbsp;b&#160;c", "a&nbsp;b&#160;c"},
+      {"tab\tline\nfeed", "tab\tline\nfeed"},
+      {"\xFF broken \xC3", "\xFF broken \xC3"},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(blank_space_characters(c.text), c.expected) << c.text;
+}
+
 TEST(Attachments, DecodeAndEscape) {
   const TextCase decoded[] = {
       {"&lt;b&gt;", "<b>"},

@@ -284,3 +284,82 @@ TEST(MaskTables, TheExcerptMasksCellsBeforeTheyAreJoined) {
 }
 
 }  // namespace
+
+namespace {
+
+// Credentials written outside tables, in every form of the text that
+// reaches the assistant, as the tables above.
+TEST(MaskText, LooseCredentialsNeverShowInAnyForm) {
+  const TableForms cases[] = {
+      {"<p>hasło Zaq12wsx9</p>", "hasło Zaq12wsx9", "Zaq12wsx9", "[password]"},
+      {"<p>Hasło to Zaq12wsx9</p>", "Hasło to Zaq12wsx9", "Zaq12wsx9", "[password]"},
+      {"<p>the password is Tr0ub4dor3</p>", "the password is Tr0ub4dor3", "Tr0ub4dor3", "[password]"},
+      {"<p>Hasło:<br>Zaq12wsx9</p>", "Hasło:  \nZaq12wsx9", "Zaq12wsx9", "[password]"},
+      {"<p><strong>Hasło:</strong></p>\n<p>Zaq12wsx9</p>", "**Hasło:**\n\nZaq12wsx9", "Zaq12wsx9", "[password]"},
+      {"<ul>\n<li>hasło:</li>\n<li>Zaq12wsx9</li>\n</ul>", "- hasło:\n- Zaq12wsx9", "Zaq12wsx9", "[password]"},
+      {"<blockquote>\n<p>Password:<br>\nTr0ub4dor3</p>\n</blockquote>", "> Password:\n> Tr0ub4dor3", "Tr0ub4dor3",
+       "[password]"},
+      {"<p>login: jan / Zaq12wsx9</p>", "login: jan / Zaq12wsx9", "Zaq12wsx9", "[password]", "jan"},
+      {"<p>Dane logowania: jan / Zaq12wsx9</p>", "Dane logowania: jan / Zaq12wsx9", "Zaq12wsx9", "[password]", "jan"},
+      {"<p>hasło: <a href=\"https://vault.example.com/item/123\">Zaq12wsx9</a></p>",
+       "hasło: [Zaq12wsx9](https://vault.example.com/item/123)", "Zaq12wsx9", "[password]"},
+      {"<p>Token API = abc123xyz</p>", "Token API = abc123xyz", "abc123xyz", "[secret]"},
+      {"<p>klucz API: abc123xyz</p>", "klucz API: abc123xyz", "abc123xyz", "[secret]"},
+      {"<p>pw=abc123xyz</p>", "pw=abc123xyz", "abc123xyz", "[password]"},
+  };
+  for (const TableForms& c : cases) {
+    for (const auto& [form, masked] : forms_of(c)) {
+      EXPECT_EQ(masked.find(c.value), std::string::npos) << c.html << "\n" << form << "\n" << masked;
+      EXPECT_NE(masked.find(c.label), std::string::npos) << c.html << "\n" << masked;
+      if (!c.kept.empty()) {
+        EXPECT_NE(masked.find(c.kept), std::string::npos) << c.html << "\n" << masked;
+      }
+    }
+  }
+}
+
+// The links are cut out of the text after their key was read: the link's
+// text goes, its address stays.
+TEST(MaskText, TheTextOfALinkAfterAKey) {
+  auto state = make_mask_state();
+  const std::string html = sanitize::clean_ticket_html(
+      "<p>Hasło: <a href=\"https://vault.example.com/item/123\">Zaq12wsx9</a>, login: "
+      "<a href=\"https://x.pl/u\">jan</a></p>",
+      "https://tracker.example.com");
+  EXPECT_EQ(mask::mask_text_own_table(state, html),
+            "<p>Hasło: <a href=\"https://vault.example.com/item/123\" rel=\"noopener noreferrer\">[password]</a>, login: "
+            "<a href=\"https://x.pl/u\" rel=\"noopener noreferrer\">jan</a></p>");
+}
+
+TEST(MaskText, LooseNearMissesStayInEveryForm) {
+  const TableForms cases[] = {
+      {"<p>password reset done</p>", "password reset done"},
+      {"<p>Reset hasła wysłany, hasło zmienione.</p>", "Reset hasła wysłany, hasło zmienione."},
+      {"<p>secret santa</p>", "secret santa"},
+      {"<p>login: jan</p>", "login: jan"},
+  };
+  for (const TableForms& c : cases) {
+    for (const auto& [form, masked] : forms_of(c)) EXPECT_EQ(masked, form) << c.html;
+  }
+}
+
+// A note's text is plain: a no-break space reads as a blank, as in ticket
+// texts, and an entity is what the user typed.
+TEST(MaskText, NoteTextsReadNoBreakSpacesAsBlanks) {
+  struct Case {
+    std::string_view text;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"Hasło\u00A0: Zaq12wsx9", "Hasło : [password]"},
+      {"tel. +48\u00A0600\u00A0700\u00A0800", "tel. [phone 1]"},
+      {"hasło\u2003Zaq12wsx9", "hasło [password]"},
+      {"a&nbsp;b", "a&nbsp;b"},
+  };
+  for (const Case& c : cases) {
+    auto state = make_mask_state();
+    EXPECT_EQ(mask::mask_note_text(state, c.text), c.expected) << c.text;
+  }
+}
+
+}  // namespace

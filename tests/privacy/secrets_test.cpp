@@ -216,7 +216,8 @@ TEST(MaskSecrets, KeyValueWhenValuesRunOnPastTheNextKey) {
       {"quotes closed by the next pair's",
        "token=\"ab token=&quot;cd token='ef token=\"ab token=&quot;cd token='ef token=\"ab token=&quot;cd token='ef ",
        "token=\"[secret][secret][secret][secret][secret][secret]'ef "},
-      {"stars before an unclosed quote", "password: **\"abc", "password: *[password]\"abc"},
+      // Asterisks alone are emphasis, no value.
+      {"stars before an unclosed quote", "password: **\"abc", "password: **\"abc"},
       {"a pipe before an unclosed quote", "token: |\"abc", "token: |\"abc"},
       {"trailing brackets", "token=token=a)))", "token=[secret])))"},
       {"all trailing punctuation", "token=a,b.c);]|", "token=[secret]);]|"},
@@ -279,6 +280,182 @@ TEST(MaskCellSecrets, ValuesThatRunOnPastTheNextKey) {
   }
 }
 
+// A password key without a colon: its value is the one token after it, or
+// after a copula or a dash, when that token is no plain word of the text
+// (letters only, lower case after the first or capitals throughout, or
+// shorter than four characters).
+TEST(MaskSecrets, PasswordKeyWithoutAColon) {
+  static constexpr Case kCases[] = {
+      {"pl right after", "hasło V3ry$ecret", "hasło [password]"},
+      {"pl to", "hasło to Zaq12wsx", "hasło to [password]"},
+      {"pl jest", "Hasło jest Abc123!", "Hasło jest [password]"},
+      {"pl adjective before", "nowe hasło X9k2mQ", "nowe hasło [password]"},
+      {"pl na", "Ustawiłem hasło na Q1w2e3.", "Ustawiłem hasło na [password]."},
+      {"pl hyphen", "hasło - Q1w2e3", "hasło - [password]"},
+      {"pl en dash", "hasło \u2013 Q1w2e3", "hasło \u2013 [password]"},
+      {"pl without diacritics", "haslo 1234", "haslo [password]"},
+      {"pl emphasis", "**hasło** `Q1w2e3`", "**hasło** `[password]`"},
+      {"pl quoted", "hasło \"ala ma 2 koty\"", "hasło \"[password]\""},
+      {"pl mixed case", "hasło KotEk", "hasło [password]"},
+      {"en is", "the password is Tr0ub4dor&3", "the password is [password]"},
+      {"en right after", "Password hunter2", "Password [password]"},
+      {"en passwd", "passwd S3cret", "passwd [password]"},
+      {"pwd", "pwd Q1w2e3", "pwd [password]"},
+      // Near misses: plain words, and key words that are not the key.
+      {"pl plain word", "hasło kot", "hasło kot"},
+      {"pl changed", "hasło zmienione", "hasło zmienione"},
+      {"pl expired", "hasło wygasło wczoraj", "hasło wygasło wczoraj"},
+      {"pl capital first", "Hasło jest Tymczasowe", "Hasło jest Tymczasowe"},
+      {"pl capitals", "hasło NIE działa", "hasło NIE działa"},
+      {"pl hyphenated word", "wysłałem hasło e-mailem", "wysłałem hasło e-mailem"},
+      {"pl short number", "hasło na 90 dni", "hasło na 90 dni"},
+      {"pl in brackets", "hasło (tymczasowe)", "hasło (tymczasowe)"},
+      {"pl other case", "Reset hasła wysłany", "Reset hasła wysłany"},
+      {"pl other case colon", "Zmiana hasła: zrobione", "Zmiana hasła: zrobione"},
+      {"pl longer word", "hasłowy Q1w2e3", "hasłowy Q1w2e3"},
+      {"en plain words", "password reset done", "password reset done"},
+      {"en plain after is", "the password is secret", "the password is secret"},
+      {"en after a digit", "1Password 2024", "1Password 2024"},
+      // The colon form masks what follows as before, a plain word too.
+      {"pl colon as before", "hasło: zmienione, proszę", "hasło: [password], proszę"},
+  };
+  expect_cases(kCases);
+}
+
+// "pw" and "pwd" as password keys, a word or two between a key and its "=",
+// and the Polish names of an API key and a secret.
+TEST(MaskSecrets, ShortAndPolishKeyWords) {
+  static constexpr Case kCases[] = {
+      {"pw equals", "pw=abc", "pw=[password]"},
+      {"pw colon", "pw: abc1", "pw: [password]"},
+      {"pw in a name", "DB_PW=abc1", "DB_PW=[password]"},
+      {"pw in a link", "https://x.pl/login?user=jan&pw=abc1", "https://x.pl/login?user=jan&pw=[password]"},
+      {"pwd equals", "pwd=abc", "pwd=[password]"},
+      {"en words before equals", "Token API = abc123xyz", "Token API = [secret]"},
+      {"en secret key equals", "secret key = s3cr3tv4lue", "secret key = [secret]"},
+      {"pl words before equals", "hasło do bazy = Q1w2e3", "hasło do bazy = [password]"},
+      {"pl api key colon", "klucz API: abc123", "klucz API: [secret]"},
+      {"pl api key 40 hex", "Klucz API 0123456789abcdef0123456789abcdef01234567", "Klucz API [secret]"},
+      {"pl secret colon", "sekret: abc123", "sekret: [secret]"},
+      // Near misses.
+      {"pwm", "PWM=50", "PWM=50"},
+      {"pw as a word", "napisz na PW", "napisz na PW"},
+      {"secret santa", "secret santa", "secret santa"},
+      {"secret santa equals", "secret santa = Anna", "secret santa = Anna"},
+      {"short number after words", "token API = 30", "token API = 30"},
+      {"comparison", "token API == null", "token API == null"},
+      {"token expiry", "Token expiry: 30 dni", "Token expiry: 30 dni"},
+      {"token expired", "token expired", "token expired"},
+      {"short token number", "Token: 12345678", "Token: 12345678"},
+      {"secretariat", "Sekretariat: pokój 12", "Sekretariat: pokój 12"},
+      {"pl api key 39 hex", "klucz API 0123456789abcdef0123456789abcdef0123456",
+       "klucz API 0123456789abcdef0123456789abcdef0123456"},
+      {"hash on a token line", "token commit 0123456789abcdef0123456789abcdef01234567",
+       "token commit 0123456789abcdef0123456789abcdef01234567"},
+      {"uuid on a token line", "token 123e4567-e89b-12d3-a456-426614174000",
+       "token 123e4567-e89b-12d3-a456-426614174000"},
+  };
+  for (const Case& c : kCases) {
+    const std::string_view input = c.input;
+    EXPECT_EQ(input.starts_with("https://") ? masked_link(input) : masked(input), c.expected) << c.name;
+  }
+}
+
+// A key that ends its line with a colon: its value is the first token of the
+// next line that holds one, whatever blank lines, tags, quote signs and list
+// bullets stand between.
+TEST(MaskSecrets, ValueOnTheNextLine) {
+  static constexpr Case kCases[] = {
+      {"pl plain", "Hasło:\nQ1w2e3", "Hasło:\n[password]"},
+      {"pl break", "<p>Hasło:<br>\nQ1w2e3</p>", "<p>Hasło:<br>\n[password]</p>"},
+      {"pl paragraphs", "<p><strong>Hasło:</strong></p>\n<p>Q1w2e3</p>", "<p><strong>Hasło:</strong></p>\n<p>[password]</p>"},
+      {"pl list", "<ul>\n<li>hasło:</li>\n<li>Q1w2e3</li>\n</ul>", "<ul>\n<li>hasło:</li>\n<li>[password]</li>\n</ul>"},
+      {"pl quote", "> Hasło:\n> Q1w2e3", "> Hasło:\n> [password]"},
+      {"pl quoted html", "<blockquote>\n<p>Hasło:<br>\nQ1w2e3</p>\n</blockquote>",
+       "<blockquote>\n<p>Hasło:<br>\n[password]</p>\n</blockquote>"},
+      {"pl markdown bold and break", "**Hasło:**  \n\nQ1w2e3", "**Hasło:**  \n\n[password]"},
+      {"pl markdown list", "- hasło:\n- Q1w2e3", "- hasło:\n- [password]"},
+      {"pl words before the colon", "Hasło do serwera:\nZażółć1", "Hasło do serwera:\n[password]"},
+      {"pl a lone word", "Hasło:\nkotek", "Hasło:\n[password]"},
+      {"en crlf", "API token:\r\nabc123xyz", "API token:\r\n[secret]"},
+      {"en numbered list", "Password:\n\n1. hunter2", "Password:\n\n1. [password]"},
+      // Near misses.
+      {"pl a sentence", "Jak zmienić hasło:\nWejdź w ustawienia", "Jak zmienić hasło:\nWejdź w ustawienia"},
+      {"pl other case", "Zmiana hasła:\nzrobione", "Zmiana hasła:\nzrobione"},
+      {"en expiry", "Token expiry:\n30 dni", "Token expiry:\n30 dni"},
+      {"en short number", "Token:\n12345678", "Token:\n12345678"},
+      {"en link", "Password:\nhttps://vault.example.com/x", "Password:\nhttps://vault.example.com/x"},
+      {"en no value", "Password:\n\n", "Password:\n\n"},
+      {"en same line only", "Password: hunter2\nnext", "Password: [password]\nnext"},
+      {"en already masked", "Password:\n[password]", "Password:\n[password]"},
+  };
+  expect_cases(kCases);
+}
+
+// A login and its password after a slash; a link's text after a key.
+TEST(MaskSecrets, LoginPairsAndLinkTexts) {
+  static constexpr Case kCases[] = {
+      {"login", "login: jan / Q1w2e3", "login: jan / [password]"},
+      {"login without blanks", "Login: admin/admin", "Login: admin/[password]"},
+      {"pl credentials", "Dane logowania: jan / Q1w2e3", "Dane logowania: jan / [password]"},
+      {"pl credentials do", "Dane do logowania: jan.kowalski / Q1w2e3", "Dane do logowania: jan.kowalski / [password]"},
+      {"login and its password key", "login: jan / hasło: Q1w2e3", "login: jan / hasło: [password]"},
+      {"pl link",
+       "hasło: <a href=\"https://vault.example.com/secret/item/123\" rel=\"noopener noreferrer\">Q1w2e3</a>",
+       "hasło: <a href=\"https://vault.example.com/secret/item/123\" rel=\"noopener noreferrer\">[password]</a>"},
+      {"en link", "<p><b>Password:</b> <a href=\"https://vault.example.com/a/b/c/d\" rel=\"noopener noreferrer\"><code>hunter2</code></a></p>",
+       "<p><b>Password:</b> <a href=\"https://vault.example.com/a/b/c/d\" rel=\"noopener noreferrer\"><code>[password]</code></a></p>"},
+      // Near misses.
+      {"login alone", "login: jan", "login: jan"},
+      {"login to a link", "login: jan / https://x.pl/sso", "login: jan / https://x.pl/sso"},
+      {"link to itself", "hasło: <a href=\"https://vault.example.com/x\" rel=\"noopener noreferrer\">https://vault.example.com/x</a>",
+       "hasło: <a href=\"https://vault.example.com/x\" rel=\"noopener noreferrer\">https://vault.example.com/x</a>"},
+      {"link without a key", "zobacz <a href=\"https://vault.example.com/secret/item/123\">Q1w2e3</a>",
+       "zobacz <a href=\"https://vault.example.com/secret/item/123\">Q1w2e3</a>"},
+  };
+  expect_cases(kCases);
+  EXPECT_EQ(mask_link_values("Hasło: <a href=\"https://vault.example.com/x/y/z\" rel=\"noopener noreferrer\">Q1w2e3</a>"),
+            "Hasło: <a href=\"https://vault.example.com/x/y/z\" rel=\"noopener noreferrer\">[password]</a>");
+  EXPECT_EQ(mask_link_values("Hasło: Q1w2e3"), std::nullopt);
+  EXPECT_EQ(mask_link_values("<a href=\"/x\">Q1w2e3</a>"), std::nullopt);
+}
+
+// Hostile texts for the looser forms: keys whose values are keys, keys in
+// the tags between a key's line and its value, links that never close.
+TEST(MaskSecrets, LooseFormsOnLongHostileTexts) {
+  struct Hostile {
+    std::string_view piece;  // repeated
+    std::string_view tail;
+    std::string_view masked_tail;
+  };
+  static constexpr Hostile kHostile[] = {
+      {"hasło ", "Q1w2e3", "[password]"},
+      {"Hasło:\n", "Q1w2e3", "[password]"},
+      {"login: a / ", "Q1w2e3", "[password]"},
+      {"hasło: <a href=\"x\" ", ">Q1w2e3</a>", ">[password]</a>"},
+      {"<i title=\"hasło:\">\n", "Q1w2e3", "Q1w2e3"},
+      {"**Hasło:**\n> - ", "Q1w2e3", "[password]"},
+  };
+  for (const Hostile& h : kHostile) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += h.piece;
+    const std::string head = text;
+    text += h.tail;
+    EXPECT_EQ(masked(text), head + std::string(h.masked_tail)) << h.piece;
+  }
+  // The links of one long line, for the pass before links are cut out.
+  std::string unclosed;
+  std::string links;
+  std::string masked_links;
+  for (int i = 0; i < 1000; ++i) {
+    unclosed += "x: <a ";
+    links += "hasło: <a href=\"x\">Q1w2e3</a> <b>";
+    masked_links += "hasło: <a href=\"x\">[password]</a> <b>";
+  }
+  EXPECT_EQ(mask_link_values(unclosed), std::nullopt);
+  EXPECT_EQ(mask_link_values(links), masked_links);
+}
+
 TEST(MaskSecrets, LinkModeStopsAtAmpersand) {
   EXPECT_EQ(masked_link("https://x.pl/cb?token=abc123&state=xyz"), "https://x.pl/cb?token=[secret]&state=xyz");
   EXPECT_EQ(masked_link("https://x.pl/f?a=1&sig=abcdef&b=2"), "https://x.pl/f?a=1&sig=[secret]&b=2");
@@ -302,7 +479,7 @@ TEST(MaskSecrets, RandomStrings) {
        "token at https://x.pl/xK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa"},
       {"inside a data uri stays", "token data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAAB",
        "token data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAAB"},
-      {"padding kept in the run", "hasło aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY== x", "hasło [secret] x"},
+      {"padding kept in the run", "token aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY== x", "token [secret] x"},
   };
   expect_cases(kCases);
 }
@@ -824,7 +1001,7 @@ TEST(RuleTable, TwentySixRowsThatCompile) {
   EXPECT_EQ(rules[0].label, "[secret: Anthropic key]");
   EXPECT_EQ(rules[16].kind, MarkerKind::Iban);
   EXPECT_EQ(compile_rule_patterns(rules).size(), 26u);
-  EXPECT_EQ(secret_patterns().combined.size(), 34u);
+  EXPECT_EQ(secret_patterns().combined.size(), 35u);
 }
 
 }  // namespace

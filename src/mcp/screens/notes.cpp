@@ -105,7 +105,7 @@ json::Object note_row(const NoteItem& item, mask::MaskState& mask, bool show_tex
     assignee = mask::person_label_by_name(mask, *item.assigneeName);
   row.push_back("assignee", std::move(assignee));
   row.push_back("updatedAt", item.updatedAt);
-  if (show_texts) row.push_back("text", mask::mask_text_own_table(mask, item.text));
+  if (show_texts) row.push_back("text", mask::mask_note_text(mask, item.text));
   return row;
 }
 

@@ -17,7 +17,7 @@ constexpr std::string_view kHidden = "Hidden by the user's privacy setting.";
 
 json::Object free_note_row(const files::FreeNote& note, mask::MaskState& mask) {
   json::Object row;
-  row.push_back("text", mask::mask_text_own_table(mask, note.text));
+  row.push_back("text", mask::mask_note_text(mask, note.text));
   row.push_back("updatedAt", note.updatedAt);
   return row;
 }

@@ -113,7 +113,7 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
   reply.push_back("estimatedHours", issue.estimated_hours ? json::Value(*issue.estimated_hours) : json::Value());
   reply.push_back("myHours", cache::my_hours_of(*loaded, id));
   const auto note = metadata ? notes.end() : notes.find(id);
-  reply.push_back("note", note != notes.end() ? json::Value(mask::mask_text_own_table(mask, note->second.text))
+  reply.push_back("note", note != notes.end() ? json::Value(mask::mask_note_text(mask, note->second.text))
                                               : json::Value());
 
   auto reminders = ticket_reminders::load_reminders(context.state().shared);

@@ -97,6 +97,20 @@ TEST_F(MyNotes, CredentialsWrittenInProseStayHome) {
   }
 }
 
+// Credentials written outside tables, and no-break spaces read as blanks.
+TEST_F(MyNotes, LooseCredentialsAndNoBreakSpaces) {
+  world.data.write("free-notes.json", R"({
+    "e": {"text": "Hasło\u00A0: Zaq12wsx9\nlogin: jan / Qwe45rty6\nPassword:\n\nTr0ub4dor3\nhasło kot, tel. +48\u00A0600\u00A0700\u00A0800",
+          "createdAt": "2025-04-01T08:00:00Z", "updatedAt": "2025-05-01T10:00:00Z"}
+  })");
+  for (const char* name : {"full", "noPeople"}) {
+    level(name);
+    EXPECT_EQ(world.call("my_notes"), compact(R"({"fetchedAt":"2025-05-02T08:00:00Z","notes":[
+        {"text":"Hasło : [password]\nlogin: jan / [password]\nPassword:\n\n[password]\nhasło kot, tel. [phone 1]",
+         "updatedAt":"2025-05-01T10:00:00Z"}]})")) << name;
+  }
+}
+
 TEST_F(MyNotes, WithoutNotesOrCache) {
   std::filesystem::remove(world.data.path() / "free-notes.json");
   std::filesystem::remove(world.data.path() / "cache.json");

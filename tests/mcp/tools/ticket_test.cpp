@@ -260,6 +260,53 @@ TEST(TicketTool, CredentialsWrittenInProseLeaveAtNoLevel) {
   }
 }
 
+// Credentials written outside tables, in the description, in the user's own
+// comment with its Markdown source, and in the ticket's note, whose
+// no-break spaces read as blanks.
+TEST(TicketTool, LooseCredentialsLeaveAtNoLevel) {
+  const std::string html =
+      "<p>hasło to Zaq12wsx9</p>\n<p><strong>Hasło:</strong></p>\n<p>Tr0ub4dor3</p>\n"
+      "<ul>\n<li>login: jan / Qwe45rty6</li>\n<li>Token API = abc123xyz</li>\n</ul>\n"
+      "<p>Hasło do sejfu: <a href=\"https://vault.example.com/item/123\">K3yV4ult9</a></p>\n"
+      "<p>password reset done</p>";
+  const std::string source =
+      "hasło to Zaq12wsx9\n\n**Hasło:**\n\nTr0ub4dor3\n\n- login: jan / Qwe45rty6\n- Token API = abc123xyz\n\n"
+      "Hasło do sejfu: [K3yV4ult9](https://vault.example.com/item/123)\n\npassword reset done";
+  json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();
+  json::Object& ticket = *cache.as_object()->find("issues")->as_object()->find("4242")->as_object();
+  ticket.set("description", html);
+  json::Object& own = *(*ticket.find("journals")->as_array())[3].as_object();
+  own.set("notes", html);
+  own.set("source", source);
+  for (const char* level : {"full", "noPeople"}) {
+    TicketWorld w;
+    w.world.data.write("cache.json", json::write_compact(cache));
+    w.world.data.write("agents.json", std::string(R"({"level":")") + level + R"("})");
+    w.world.data.write("notes.json", "{\"4242\": {\"text\": \"Hasło\u00A0: N0teP4ss9, tel. +48\u00A0601\u00A0701\u00A0801\", "
+                                     "\"updatedAt\": \"2026-03-01T16:00:00Z\"}}");
+    const std::string reply = w.call(4242);
+    ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+    for (const char* value : {"Zaq12wsx9", "Tr0ub4dor3", "Qwe45rty6", "abc123xyz", "K3yV4ult9", "N0teP4ss9", "601"})
+      EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << value;
+
+    const json::Value value = json::parse(reply).value();
+    const std::string description = *value.find("descriptionHtml")->as_string();
+    for (const char* kept : {"hasło to [password]", "<p>[password]</p>", "login: jan / [password]",
+                             "Token API = [secret]", "https://vault.example.com/item/123", "password reset done"})
+      EXPECT_NE(description.find(kept), std::string::npos) << level << ": " << kept << "\n" << description;
+    const json::Value* comment = nullptr;
+    for (const json::Value& c : *value.find("comments")->as_array())
+      if (*c.find("id") == json::Value(703)) comment = &c;
+    ASSERT_NE(comment, nullptr) << level;
+    const std::string markdown = *comment->find("markdown")->as_string();
+    for (const char* kept : {"hasło to [password]", "**Hasło:**\n\n[password]", "login: jan / [password]",
+                             "https://vault.example.com/item/123", "password reset done"})
+      EXPECT_NE(markdown.find(kept), std::string::npos) << level << ": " << kept << "\n" << markdown;
+    const std::string note = *value.find("note")->as_string();
+    EXPECT_TRUE(note.starts_with("Hasło : [password], tel. [phone ")) << level << ": " << note;
+  }
+}
+
 TEST(TicketTool, ATicketFetchedOnDemandAnswersItsOwnFetchTime) {
   TicketWorld w;
   json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();

@@ -4,7 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <optional>
+#include <queue>
+#include <utility>
 
 #include "text/unicode.h"
 
@@ -100,6 +104,7 @@ std::optional<std::vector<Table>> detail::plain_tables(std::string_view html) {
   if (!unicode::is_valid_utf8(html)) return std::nullopt;
   std::vector<std::pair<std::size_t, Table>> done;  // by where each starts
   std::vector<OpenTag> stack;
+  std::size_t open_paragraphs = 0;  // "p" tags on the stack: tables nest deep
   std::vector<OpenTable> tables;
   // The texts of the cells open now, innermost last, as written.
   std::vector<std::string> texts;
@@ -180,6 +185,7 @@ std::optional<std::vector<Table>> detail::plain_tables(std::string_view html) {
       if (stack.empty() || stack.back().tag != tag) return std::nullopt;
       const std::size_t content = stack.back().content;
       stack.pop_back();
+      if (tag->name == "p") --open_paragraphs;
       if (tag->part == Part::Cell) {
         TableCell& cell = tables.back().row.back();
         std::size_t start = content;
@@ -220,8 +226,7 @@ std::optional<std::vector<Table>> detail::plain_tables(std::string_view html) {
     const bool fits = [&] {
       switch (tag->part) {
         case Part::Table:
-          return parent != Part::Table && parent != Part::Section && parent != Part::Row &&
-                 std::ranges::none_of(stack, [](const OpenTag& t) { return t.tag->name == "p"; });
+          return parent != Part::Table && parent != Part::Section && parent != Part::Row && open_paragraphs == 0;
         case Part::Section: return parent == Part::Table;
         case Part::Row: return parent == Part::Table || parent == Part::Section;
         case Part::Cell: return parent == Part::Row;
@@ -230,6 +235,7 @@ std::optional<std::vector<Table>> detail::plain_tables(std::string_view html) {
     }();
     if (!fits) return std::nullopt;
     stack.push_back({tag, at});
+    if (tag->name == "p") ++open_paragraphs;
     if (tag->part == Part::Table) tables.push_back({{}, open, {}});
     if (tag->part == Part::Cell) {
       TableCell cell;
@@ -255,18 +261,75 @@ std::size_t detail::span_value(std::string_view value, std::size_t most) {
 }
 
 void detail::place_cells(Table& table) {
-  std::vector<std::size_t> covered;  // per column, the rows a cell from above still covers
+  // What the cells from rows above still cover: disjoint column ranges, each
+  // with the first row it no longer covers, and the merged runs of them, so
+  // a cell skips a covered run in one step however many cells made it.
+  struct Cover {
+    std::size_t end = 0;
+    std::size_t until = 0;
+  };
+  std::map<std::size_t, Cover> covers;      // by first column
+  std::map<std::size_t, std::size_t> runs;  // first column to end
+  // (until, first column): when each range ends; stale entries are skipped.
+  std::priority_queue<std::pair<std::size_t, std::size_t>, std::vector<std::pair<std::size_t, std::size_t>>,
+                      std::greater<>>
+      ends;
+  // A range starts at `at` (split there if one runs across it).
+  const auto split = [&](std::size_t at) {
+    auto it = covers.upper_bound(at);
+    if (it == covers.begin()) return;
+    --it;
+    if (it->first == at || it->second.end <= at) return;
+    const Cover right{it->second.end, it->second.until};
+    it->second.end = at;
+    covers.emplace(at, right);
+    ends.emplace(right.until, at);
+  };
+  const auto uncover_run = [&](std::size_t first, std::size_t end) {
+    auto run = std::prev(runs.upper_bound(first));
+    const std::size_t run_first = run->first;
+    const std::size_t run_end = run->second;
+    runs.erase(run);
+    if (run_first < first) runs.emplace(run_first, first);
+    if (end < run_end) runs.emplace(end, run_end);
+  };
+  const auto cover_run = [&](std::size_t first, std::size_t end) {
+    auto it = runs.upper_bound(first);
+    if (it != runs.begin() && std::prev(it)->second >= first) {
+      --it;
+      first = it->first;
+    }
+    while (it != runs.end() && it->first <= end) {
+      end = std::max(end, it->second);
+      it = runs.erase(it);
+    }
+    runs.emplace(first, end);
+  };
+  std::size_t row_number = 0;
   for (std::vector<TableCell>& row : table.rows) {
+    while (!ends.empty() && ends.top().first <= row_number) {
+      const auto [until, first] = ends.top();
+      ends.pop();
+      const auto it = covers.find(first);
+      if (it == covers.end() || it->second.until != until) continue;
+      uncover_run(first, it->second.end);
+      covers.erase(it);
+    }
     std::size_t column = 0;
     for (TableCell& cell : row) {
-      while (column < covered.size() && covered[column] > 0) ++column;
+      const auto run = runs.upper_bound(column);
+      if (run != runs.begin() && std::prev(run)->second > column) column = std::prev(run)->second;
       cell.column = column;
-      if (covered.size() < column + cell.columns) covered.resize(column + cell.columns, 0);
-      for (std::size_t c = column; c < column + cell.columns; ++c) covered[c] = cell.rows;
-      column += cell.columns;
+      const std::size_t end = column + cell.columns;
+      split(column);
+      split(end);
+      for (auto it = covers.lower_bound(column); it != covers.end() && it->first < end;) it = covers.erase(it);
+      covers.emplace(column, Cover{end, row_number + cell.rows});
+      ends.emplace(row_number + cell.rows, column);
+      cover_run(column, end);
+      column = end;
     }
-    for (std::size_t& rows_left : covered)
-      if (rows_left > 0) --rows_left;
+    ++row_number;
   }
 }
 

@@ -269,12 +269,20 @@ std::string key_value_pattern(bool link_mode) {
   const std::string decoration = R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*)";
   const std::string cell = R"((?:</t[dh]>[ \t\r\n\f]*<t[dh][^<>\n]{0,40}>|\|))";
   const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;)";
-  const std::string plain = link_mode ? with_ws(R"([^{WS}<>"'`\[=:&][^{WS}<>"'`&]*)")
-                                      : with_ws(R"([^{WS}<>"'`\[=:][^{WS}<>"'`]*)");
+  // Only the first character of a plain value: the rest runs to the first
+  // stop (`value_run_pattern`), found apart from the key, so that the keys
+  // of one long value cost no more than the value.
+  const std::string plain = link_mode ? with_ws(R"([^{WS}<>"'`\[=:&])") : with_ws(R"([^{WS}<>"'`\[=:])");
   return fmt::format(
-      R"((?i)(?:(?P<p>{pk})(?:(?:[ \t]+{w}){{1,5}}{d}:|[ \t]*{cell})|(?P<k>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?{d}(?::=|=>|:|=)){d}(?:{cell}{d})?\[?(?P<v>{q}|{plain}))",
+      R"((?i)(?:(?P<p>{pk})(?:(?:[ \t]+{w}){{1,5}}{d}:|[ \t]*{cell})|(?P<k>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?{d}(?::=|=>|:|=)){d}(?:{cell}{d})?\[?(?P<v>{q}|(?P<w>{plain})))",
       fmt::arg("pk", password_key), fmt::arg("sk", secret_key), fmt::arg("w", word), fmt::arg("d", decoration),
       fmt::arg("cell", cell), fmt::arg("q", quoted), fmt::arg("plain", plain));
+}
+
+// The rest of a plain value: up to a blank, a tag's bracket, a quote or a
+// backtick (or "&" in a link).
+std::string value_run_pattern(bool link_mode) {
+  return link_mode ? with_ws(R"([^{WS}<>"'`&]*)") : with_ws(R"([^{WS}<>"'`]*)");
 }
 
 constexpr std::string_view kKeywords =
@@ -300,6 +308,8 @@ SecretPatterns build_patterns() {
       .combined = rx::Set(combined),
       .key_value_text = rx::Regex(kv_text),
       .key_value_link = rx::Regex(key_value_pattern(true)),
+      .value_run_text = rx::Regex(value_run_pattern(false)),
+      .value_run_link = rx::Regex(value_run_pattern(true)),
       .keywords = rx::Regex(kKeywords),
       .encoded_run = rx::Regex(R"([A-Za-z0-9+/_\-]{20,}={0,2})"),
       .url_with_path = rx::Regex(with_ws(R"([A-Za-z][A-Za-z0-9+.\-]*://[^{WS}"'<>]*)")),
@@ -327,12 +337,18 @@ constexpr std::size_t kSetMarker = 30;
 
 // Quotes around a value, and punctuation that ends the sentence after it, are
 // not part of the secret.
-rx::Span trim_value(std::string_view text, rx::Span v) {
+constexpr std::string_view kTrailing = ",.);]|";
+
+std::optional<rx::Span> inside_quotes(std::string_view text, rx::Span v) {
   const std::string_view s = text.substr(v.start, v.size());
-  if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front()) return {v.start + 1, v.end - 1};
-  if (s.size() >= 12 && s.starts_with("&quot;") && s.ends_with("&quot;")) return {v.start + 6, v.end - 6};
-  if (s.size() >= 10 && s.starts_with("&#39;") && s.ends_with("&#39;")) return {v.start + 5, v.end - 5};
-  constexpr std::string_view kTrailing = ",.);]|";
+  if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front()) return rx::Span{v.start + 1, v.end - 1};
+  if (s.size() >= 12 && s.starts_with("&quot;") && s.ends_with("&quot;")) return rx::Span{v.start + 6, v.end - 6};
+  if (s.size() >= 10 && s.starts_with("&#39;") && s.ends_with("&#39;")) return rx::Span{v.start + 5, v.end - 5};
+  return std::nullopt;
+}
+
+rx::Span trim_value(std::string_view text, rx::Span v) {
+  if (const auto quoted = inside_quotes(text, v)) return *quoted;
   while (v.end > v.start && kTrailing.find(text[v.end - 1]) != std::string_view::npos) --v.end;
   return v;
 }
@@ -446,15 +462,66 @@ std::string_view key_label(std::string_view key) {
 
 // What stays in clear after a key word: nothing, a link, or a number of at
 // most eight digits under a "[secret]" key.
-bool left_in_clear(std::string_view value, std::string_view label) {
+// `holds_link`: the value holds "://".
+bool left_in_clear(std::string_view value, std::string_view label, bool holds_link) {
   const bool short_number = label == kSecret && value.size() <= 8 &&
                             std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; });
-  return value.empty() || value.find("://") != std::string_view::npos || short_number;
+  return value.empty() || holds_link || short_number;
 }
+
+bool left_in_clear(std::string_view value, std::string_view label) {
+  return left_in_clear(value, label, value.find("://") != std::string_view::npos);
+}
+
+// The plain values of one search, which start further on each time. The
+// keys of a line without blanks ("token:a;token:b;...") all have values
+// that run to the same stop, so each answer below serves every value that
+// starts before the place it was found at: each byte is read once.
+class PlainValues {
+ public:
+  PlainValues(std::string_view text, const rx::Regex& run, std::size_t limit) : text_(text), run_(run), limit_(limit) {}
+
+  // The value whose first character starts at `start`, raw and trimmed, and
+  // whether the trimmed one holds "://".
+  struct Value {
+    rx::Span raw;
+    rx::Span trimmed;
+    bool holds_link = false;
+  };
+  Value at(std::size_t start) {
+    if (start >= end_) {
+      end_ = run_.find(text_, start, limit_)->end();
+      trimmed_end_ = end_;
+      while (trimmed_end_ > start && kTrailing.find(text_[trimmed_end_ - 1]) != std::string_view::npos) --trimmed_end_;
+    }
+    const rx::Span raw{start, end_};
+    if (const auto quoted = inside_quotes(text_, raw)) return {raw, *quoted, holds_link(*quoted)};
+    const rx::Span trimmed{start, std::max(start, trimmed_end_)};
+    return {raw, trimmed, holds_link(trimmed)};
+  }
+
+ private:
+  bool holds_link(rx::Span value) {
+    if (!scheme_found_ || (scheme_ != std::string_view::npos && scheme_ < value.start)) {
+      scheme_ = text_.substr(0, limit_).find("://", value.start);
+      scheme_found_ = true;
+    }
+    return scheme_ != std::string_view::npos && scheme_ + 3 <= value.end;
+  }
+
+  std::string_view text_;
+  const rx::Regex& run_;
+  std::size_t limit_;
+  std::size_t end_ = 0;
+  std::size_t trimmed_end_ = 0;
+  std::size_t scheme_ = 0;  // the first "://" at or after the last value's start
+  bool scheme_found_ = false;
+};
 
 void run_key_value(std::string_view text, const SecretPatterns& patterns, const Chunk& chunk, bool link_mode,
                    const std::vector<rx::Span>& markers, std::vector<SecretMatch>& out) {
   const rx::Regex& re = link_mode ? patterns.key_value_link : patterns.key_value_text;
+  PlainValues plain(text, link_mode ? patterns.value_run_link : patterns.value_run_text, chunk.end);
   std::size_t pos = chunk.start;
   while (auto m = re.find(text, pos, chunk.end)) {
     const auto p = m->group("p");
@@ -468,9 +535,18 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
       pos = std::prev(after)->end;
       continue;
     }
-    const rx::Span value = trim_value(text, raw_value);
+    rx::Span value;
+    bool holds_link = false;
+    if (m->group("w")) {
+      const PlainValues::Value found = plain.at(raw_value.start);
+      value = found.trimmed;
+      holds_link = found.holds_link;
+    } else {
+      value = trim_value(text, raw_value);
+      holds_link = text.substr(value.start, value.size()).find("://") != std::string_view::npos;
+    }
     const std::string_view label = p ? kPassword : key_label(text.substr(key.start, key.size()));
-    if (!left_in_clear(text.substr(value.start, value.size()), label))
+    if (!left_in_clear(text.substr(value.start, value.size()), label, holds_link))
       out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
     // The value may itself be the key of the next pair ("Hasło | hasło: x",
     // "password: token=x"): the search goes on where the value begins.

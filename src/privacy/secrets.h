@@ -140,6 +140,10 @@ struct SecretPatterns {
   rx::Set combined;
   rx::Regex key_value_text;
   rx::Regex key_value_link;
+  // The rest of a key-value pattern's plain value, group `w` its first
+  // character.
+  rx::Regex value_run_text;
+  rx::Regex value_run_link;
   rx::Regex keywords;
   rx::Regex encoded_run;
   rx::Regex url_with_path;

@@ -58,6 +58,68 @@ TEST(HtmlTables, PlaceEachCellWhereItsContentStands) {
   for (const LayoutCase& c : cases) EXPECT_EQ(layout(c.text, html_tables(c.text)), c.expected) << c.text;
 }
 
+// Each table as its rows, " / " between them; a cell as "h" (header) or
+// "d", "@" its first column, "+" the columns and "x" the rows it covers.
+std::string spans(std::string_view html) {
+  std::string out;
+  for (const Table& table : html_tables(html)) {
+    out += "T";
+    for (const auto& row : table.rows) {
+      out += " /";
+      for (const TableCell& cell : row)
+        out += ' ' + std::string(cell.header ? "h" : "d") + '@' + std::to_string(cell.column) + '+' +
+               std::to_string(cell.columns) + 'x' + std::to_string(cell.rows);
+    }
+    out += ';';
+  }
+  return out;
+}
+
+// Cells spanning rows and columns, at the limits and beyond them, over
+// each other, over empty rows and in nested tables: placed as the grid of
+// columns placed them (the expected layouts were taken from it).
+TEST(HtmlTables, PlaceSpanningCells) {
+  const LayoutCase cases[] = {
+      {"<table><tr><th colspan=\"2\">a</th><th>b</th></tr><tr><td>c</td><td>d</td><td>e</td></tr></table>",
+       "T / h@0+2x1 h@2+1x1 / d@0+1x1 d@1+1x1 d@2+1x1;"},
+      {"<table><tr><td rowspan=\"2\">a</td><td>b</td></tr><tr><td>c</td></tr><tr><td>d</td></tr></table>",
+       "T / d@0+1x2 d@1+1x1 / d@1+1x1 / d@0+1x1;"},
+      {"<table><tr><td rowspan=\"3\" colspan=\"2\">a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr><tr><td>e</td></tr><tr><td>f</td><td>g</td></tr></table>",
+       "T / d@0+2x3 d@2+1x1 / d@2+1x1 d@3+1x1 / d@2+1x1 / d@0+1x1 d@1+1x1;"},
+      {"<table><tr><td>a</td><td rowspan=\"2\">b</td><td>c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr></table>",
+       "T / d@0+1x1 d@1+1x2 d@2+1x1 / d@0+1x1 d@2+1x1 d@3+1x1;"},
+      {"<table><tr><td rowspan=\"3\">a</td><td>b</td></tr><tr><td colspan=\"3\">c</td></tr><tr><td>d</td><td>e</td></tr></table>",
+       "T / d@0+1x3 d@1+1x1 / d@1+3x1 / d@1+1x1 d@2+1x1;"},
+      {"<table><tr><td>a</td><td rowspan=\"2\">b</td></tr><tr><td colspan=\"3\">c</td><td>d</td></tr><tr><td>e</td><td>f</td><td>g</td></tr></table>",
+       "T / d@0+1x1 d@1+1x2 / d@0+3x1 d@3+1x1 / d@0+1x1 d@1+1x1 d@2+1x1;"},
+      {"<table><tr><td rowspan=\"2\">a</td><td rowspan=\"4\">b</td></tr><tr><td rowspan=\"3\">c</td></tr><tr><td>d</td><td>e</td></tr><tr><td>f</td><td>g</td></tr><tr><td>h</td><td>i</td></tr></table>",
+       "T / d@0+1x2 d@1+1x4 / d@2+1x3 / d@0+1x1 d@3+1x1 / d@0+1x1 d@3+1x1 / d@0+1x1 d@1+1x1;"},
+      {"<table><tr><td colspan=\"1000\">a</td><td colspan=\"1001\">b</td><td colspan=\"0\">c</td><td colspan=\"-3\">d</td></tr><tr><td>e</td><td colspan=\"999\">f</td><td>g</td></tr></table>",
+       "T / d@0+1000x1 d@1000+1000x1 d@2000+1x1 d@2001+1x1 / d@0+1x1 d@1+999x1 d@1000+1x1;"},
+      {"<table><tr><td rowspan=\"65534\">a</td><td rowspan=\"65535\">b</td><td rowspan=\"0\">c</td></tr><tr><td>d</td></tr><tr><td>e</td><td>f</td></tr></table>",
+       "T / d@0+1x65534 d@1+1x65534 d@2+1x1 / d@2+1x1 / d@2+1x1 d@3+1x1;"},
+      {"<table><tr><td rowspan=\"65534\" colspan=\"1000\">a</td><td>b</td></tr><tr><td>c</td></tr><tr><td rowspan=\"2\" colspan=\"2\">d</td><td>e</td></tr><tr><td>f</td></tr><tr><td>g</td></tr></table>",
+       "T / d@0+1000x65534 d@1000+1x1 / d@1000+1x1 / d@1000+2x2 d@1002+1x1 / d@1002+1x1 / d@1000+1x1;"},
+      {"<table><tr><td rowspan=\"2\">a</td><td>b</td><td rowspan=\"2\">c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr><tr><td>g</td></tr></table>",
+       "T / d@0+1x2 d@1+1x1 d@2+1x2 / d@1+1x1 d@3+1x1 d@4+1x1 / d@0+1x1;"},
+      {"<table><tr><td rowspan=\"3\">a</td></tr><tr></tr><tr><td>b</td></tr><tr><td>c</td></tr></table>",
+       "T / d@0+1x3 / / d@1+1x1 / d@0+1x1;"},
+      {"<table><tr><td rowspan=\"2\">a</td></tr><tr><td rowspan=\"2\">b</td></tr><tr><td rowspan=\"2\">c</td></tr><tr><td rowspan=\"2\">d</td></tr><tr><td>e</td><td>f</td><td>g</td></tr></table>",
+       "T / d@0+1x2 / d@1+1x2 / d@0+1x2 / d@1+1x2 / d@0+1x1 d@2+1x1 d@3+1x1;"},
+      {"<table><tr><td>a</td><td>b</td><td>c</td></tr><tr><td colspan=\"2\" rowspan=\"2\">d</td></tr><tr><td>e</td></tr><tr><td>f</td></tr></table>",
+       "T / d@0+1x1 d@1+1x1 d@2+1x1 / d@0+2x2 / d@2+1x1 / d@0+1x1;"},
+      {"<table><tr><td colspan=\"3\" rowspan=\"2\">a</td></tr><tr><td rowspan=\"5\">b</td></tr><tr><td colspan=\"2\">c</td><td>d</td></tr><tr><td>e</td></tr></table>",
+       "T / d@0+3x2 / d@3+1x5 / d@0+2x1 d@2+1x1 / d@0+1x1;"},
+      {"<table><tr><td rowspan=\"2\">a</td><td rowspan=\"1\">b</td><td rowspan=\"3\">c</td></tr><tr><td colspan=\"4\" rowspan=\"2\">d</td></tr><tr><td>e</td><td>f</td></tr><tr><td>g</td><td>h</td><td>i</td></tr></table>",
+       "T / d@0+1x2 d@1+1x1 d@2+1x3 / d@1+4x2 / d@0+1x1 d@5+1x1 / d@0+1x1 d@1+1x1 d@2+1x1;"},
+      {"<TABLE><TR><TD ROWSPAN=2>a<TD>b<TR><TD COLSPAN=3>c</TABLE>",
+       "T / d@0+1x2 d@1+1x1 / d@1+3x1;"},
+      {"<table><tr><td rowspan=\"2\"><table><tr><td rowspan=\"2\">x</td><td>y</td></tr><tr><td>z</td></tr></table></td><td>b</td></tr><tr><td>c</td></tr></table>",
+       "T / d@0+1x2 d@1+1x1 / d@1+1x1;T / d@0+1x2 d@1+1x1 / d@1+1x1;"},
+  };
+  for (const LayoutCase& c : cases) EXPECT_EQ(spans(c.text), c.expected) << c.text;
+}
+
 TEST(HtmlTables, ReadCellTextsWithEntitiesAndWithoutScripts) {
   const std::string html = "<table><tr><th> Has&#322;o </th><td>a<script>x</script>&amp;b</td></tr></table>";
   const std::vector<Table> tables = html_tables(html);

@@ -192,6 +192,93 @@ TEST(MaskSecrets, KeyValue) {
   expect_cases(kCases);
 }
 
+// Values that run on past the next key, or whose next pair's key is the
+// value itself: the search finds each key once, and the masking is the one
+// the search from every value's start gave (the expected texts were taken
+// from it).
+TEST(MaskSecrets, KeyValueWhenValuesRunOnPastTheNextKey) {
+  static constexpr Case kCases[] = {
+      {"key after key after key", "Password: hasło: token: sekret!", "Password: [password] [password] [secret]"},
+      {"keys in cells", "Hasło: | hasło: | token: X1", "Hasło: | [password] | [password] [secret]"},
+      {"key in the next html cell", "<td>Hasło</td><td>hasło: X1</td>", "<td>Hasło</td><td>[password] [password]</td>"},
+      {"three keys to the value", "hasło: hasło: hasło:", "hasło: [password] [password]"},
+      {"an empty value at the end", "Password: hasło: ", "Password: [password] "},
+      {"glued pairs", "password=secret=token=x9", "password=[password]"},
+      {"a chain of keys", "token=token=token=token=token=token=", "token=[secret]"},
+      {"a log line without blanks", "token:ab12cd34;token:ab12cd34;token:ab12cd34;", "token:[secret];"},
+      {"a query string in text",
+       "see x.pl/a?token=ab12cd34&secret=ef56gh78&page=3&token=ab12cd34&secret=ef56gh78&page=3&",
+       "see x.pl/a?token=[secret]"},
+      {"glued keys after a key", "Password: hasło:token=secret:hasło:token=secret:", "Password: [password]"},
+      {"words before the colon, again and again", "password abc def ghi: password abc def ghi: ",
+       "password abc def ghi: [password] abc def ghi: "},
+      {"unclosed quotes", "token=\"ab token=&quot;cd token='ef ", "token=\"ab token=[secret] token='ef "},
+      {"quotes closed by the next pair's",
+       "token=\"ab token=&quot;cd token='ef token=\"ab token=&quot;cd token='ef token=\"ab token=&quot;cd token='ef ",
+       "token=\"[secret][secret][secret][secret][secret][secret]'ef "},
+      {"stars before an unclosed quote", "password: **\"abc", "password: *[password]\"abc"},
+      {"a pipe before an unclosed quote", "token: |\"abc", "token: |\"abc"},
+      {"trailing brackets", "token=token=a)))", "token=[secret])))"},
+      {"all trailing punctuation", "token=a,b.c);]|", "token=[secret]);]|"},
+      {"a link after a chain of keys", "token=token=http://x.pl", "token=token=http://x.pl"},
+      {"a link ends the value before the next key", "token=http://x.pl token=y", "token=http://x.pl token=[secret]"},
+      {"eight digits after a chain of keys", "token=token=12345678", "token=[secret]"},
+      {"commas inside the value", "token=x,y,token=z", "token=[secret]"},
+      {"a long first value", "token=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;token=b", "token=[secret]"},
+      {"a marker in the value", "token=[phone 1] token=[x", "token=[phone] token=[[secret]"},
+      {"a non-breaking space ends the value", "secret=ab\u00A0token=cd", "secret=[secret]\u00A0token=[secret]"},
+      {"an ideographic space ends the value", "token=ab\u3000cd", "token=[secret]\u3000cd"},
+      {"letters beyond ASCII", "token=ąę€ token=ż", "token=[secret] token=[secret]"},
+      {"a byte that is no character ends the value", "token=ab\xff" "cd ef", "token=[secret]\xff" "cd ef"},
+      {"no value starts with such a byte", "token=\xff\xfe token=ab", "token=\xff\xfe token=[secret]"},
+      {"signatures", "x-amz-signature=abc&x-amz-credential=def", "x-amz-signature=[secret]"},
+      {"query keys in text", "?key=abc&sig=def&key=", "?key=[secret]"},
+      {"the same pair thrice", "token=ab token=ab token=ab", "token=[secret] token=[secret] token=[secret]"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, LinkModeValuesRunOnPastTheNextKey) {
+  struct LinkCase {
+    std::string_view input;
+    std::string_view expected;
+  };
+  static constexpr LinkCase kCases[] = {
+      {"https://x.pl/a?token=ab12&secret=cd34&page=3", "https://x.pl/a?token=[secret]&secret=[secret]&page=3"},
+      {"https://x.pl/?token=token=x&a=1", "https://x.pl/?token=[secret]&a=1"},
+      {"https://x.pl/?token=&secret=x", "https://x.pl/?token=&secret=[secret]"},
+      {"https://x.pl/?password=a:b&k=1", "https://x.pl/?password=[password]&k=1"},
+      {"https://x.pl/?token=token=token=token=token=", "https://x.pl/?token=[secret]"},
+      {"https://x.pl/?token=a)&b=(c)", "https://x.pl/?token=[secret])&b=(c)"},
+      {"https://x.pl/?token=http://y.pl&z=1", "https://x.pl/?token=http://y.pl&z=1"},
+  };
+  for (const LinkCase& c : kCases) EXPECT_EQ(masked_link(c.input), c.expected) << c.input;
+}
+
+// Inside a table cell, where the HTML's own masking runs before its text is
+// taken.
+TEST(MaskCellSecrets, ValuesThatRunOnPastTheNextKey) {
+  struct CellCase {
+    std::string_view cell;
+    std::string_view expected;  // empty: nothing masked
+  };
+  static constexpr CellCase kCases[] = {
+      {"Password: hasło: Zaq12wsx!", "Password: [password] [password]"},
+      {"token:ab12cd34;token:ab12cd34;", "token:[secret];"},
+      {"token=\"ab token=&quot;cd token='ef token=\"ab token=&quot;cd token='ef token=\"ab token=&quot;cd token='ef ",
+       "token=\"[secret][secret][secret][secret][secret][secret]'ef "},
+      {"token=token=http://x.pl", ""},
+      {"token==x", ""},
+      {"token=ab\xff" "cd ef", "token=[secret]\xff" "cd ef"},
+  };
+  for (const CellCase& c : kCases) {
+    const std::string html = "<table><tr><td>" + std::string(c.cell) + "</td></tr></table>";
+    const std::optional<std::string> out = mask_cell_secrets(html);
+    EXPECT_EQ(out.value_or(""), c.expected.empty() ? "" : "<table><tr><td>" + std::string(c.expected) + "</td></tr></table>")
+        << c.cell;
+  }
+}
+
 TEST(MaskSecrets, LinkModeStopsAtAmpersand) {
   EXPECT_EQ(masked_link("https://x.pl/cb?token=abc123&state=xyz"), "https://x.pl/cb?token=[secret]&state=xyz");
   EXPECT_EQ(masked_link("https://x.pl/f?a=1&sig=abcdef&b=2"), "https://x.pl/f?a=1&sig=[secret]&b=2");

@@ -432,8 +432,11 @@ std::vector<TextLine> text_lines(std::string_view text) {
       if (br == 0) continue;
       next = at + br;
       // The line feed that renderers write after a "<br />" ends no other line.
-      if (text.substr(next, 2) == "\r\n") next += 2;
-      else if (next < text.size() && text[next] == '\n') ++next;
+      if (text.substr(next, 2) == "\r\n") {
+        next += 2;
+      } else if (next < text.size() && text[next] == '\n') {
+        ++next;
+      }
     } else {
       continue;
     }
@@ -485,9 +488,11 @@ std::size_t textile_modifiers(std::string_view line, std::size_t from, std::size
       if (!number(c == '/' ? rows : columns)) return from;
     } else if (c == '(' || c == '{' || c == '[') {
       const char close = c == '(' ? ')' : c == '{' ? '}' : ']';
-      const std::size_t end = line.find(close, at);
-      if (end == std::string_view::npos || end >= to || end - at > 40) return from;
-      at = end + 1;
+      // Looked for within a short reach only: a row of cells that each open
+      // one must not cost the rest of the line each time.
+      const std::size_t end = line.substr(at, std::min<std::size_t>(to - at, 41)).find(close);
+      if (end == std::string_view::npos) return from;
+      at += end + 1;
     } else {
       break;
     }

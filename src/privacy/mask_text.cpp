@@ -344,13 +344,14 @@ std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::Pl
     owned = unicode::to_utf8(unicode::to_chars(text));
   }
   std::string_view normalised = state.masking() || !owned.empty() ? std::string_view(owned) : text;
-  // Spans of the text as given no longer stand where they did.
+  // Spans of the text as given no longer stand where they did: dropped,
+  // which masks more, never less.
   if (normalised.size() != text.size()) quiet.clear();
   // A value under a credential's column header, or beside a row's, has no
   // key word before it on its line: no rule below would find it.
   secrets::MaskedTables tables = secrets::mask_tables(normalised);
   if (tables.text) {
-    quiet.clear();  // joined rows are masked before they reach here
+    quiet.clear();  // as above
     normalised = *tables.text;
   }
   quiet.insert(quiet.end(), tables.kept.begin(), tables.kept.end());

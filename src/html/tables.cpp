@@ -365,11 +365,21 @@ bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 // paragraph's, a block's, a list item's, opening or closing, any case); 0
 // for any other.
 std::size_t line_break_tag(std::string_view text, std::size_t at) {
-  static constexpr std::array<std::string_view, 26> kBreaks{
-      "br",  "p",   "/p",  "pre", "/pre", "div", "/div", "blockquote", "/blockquote", "li", "/li", "ul", "/ul",
-      "ol",  "/ol", "h1",  "/h1", "h2",   "/h2", "h3",   "/h3",        "h4",          "/h4", "h5", "/h5", "hr"};
-  if (std::ranges::none_of(kBreaks, [&](std::string_view name) { return tag_at(text, at, name); })) return 0;
-  const std::size_t close = text.find('>', at);
+  static constexpr std::array<std::string_view, 14> kBreaks{"br", "p",  "pre", "div", "blockquote", "li", "ul",
+                                                            "ol", "h1", "h2",  "h3",  "h4",         "h5", "hr"};
+  std::size_t name = at + 1;
+  if (name < text.size() && text[name] == '/') ++name;
+  std::size_t end = name;
+  while (end < text.size() && end - name < 10 && (ascii_letter(text[end]) || (text[end] >= '1' && text[end] <= '6')))
+    ++end;
+  if (end == name || end - name > 10 || end >= text.size()) return 0;
+  const char after = text[end];
+  if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\r' && after != '\f') return 0;
+  std::array<char, 10> lower{};
+  for (std::size_t k = name; k < end; ++k) lower[k - name] = static_cast<char>(text[k] | 0x20);
+  const std::string_view found(lower.data(), end - name);
+  if (std::ranges::find(kBreaks, found) == kBreaks.end()) return 0;
+  const std::size_t close = text.find('>', end);
   if (close == std::string_view::npos || close - at > 60 || text.substr(at, close - at).find('\n') != std::string_view::npos)
     return 0;
   return close + 1 - at;
@@ -415,36 +425,47 @@ TextLine text_line(std::string_view text, std::size_t start, std::size_t end) {
     if (end == before) break;
   }
   const std::string_view line = text.substr(start, end - start);
-  return {start, line, table_markup(line)};
+  // Only a line with a cell separator can be a row: only there is markup
+  // looked for.
+  const bool candidate = holds_cell_separator(line);
+  return {start, line, candidate && table_markup(line)};
 }
 
 // The lines of a text, ended by a line feed or, in HTML, a "<br>".
 std::vector<TextLine> text_lines(std::string_view text) {
   std::vector<TextLine> lines;
-  const bool html = text.find('<') != std::string_view::npos;
+  constexpr std::size_t npos = std::string_view::npos;
   std::size_t start = 0;
-  for (std::size_t at = 0; at <= text.size(); ++at) {
+  std::size_t feed = text.find('\n');
+  std::size_t tag = text.find('<');
+  for (std::size_t at = 0;;) {
+    while (feed != npos && feed < at) feed = text.find('\n', at);
+    while (tag != npos && tag < at) tag = text.find('<', at);
+    std::size_t end = std::min(feed, tag);
     std::size_t next = 0;
-    if (at == text.size() || text[at] == '\n') {
-      next = at + 1;
-    } else if (html && text[at] == '<') {
-      const std::size_t br = line_break_tag(text, at);
-      if (br == 0) continue;
-      next = at + br;
+    if (end == npos) {
+      lines.push_back(text_line(text, start, text.size()));
+      return lines;
+    }
+    if (end == feed) {
+      next = end + 1;
+    } else {
+      const std::size_t br = line_break_tag(text, end);
+      if (br == 0) {
+        at = end + 1;
+        continue;
+      }
+      next = end + br;
       // The line feed that renderers write after a "<br />" ends no other line.
       if (text.substr(next, 2) == "\r\n") {
         next += 2;
       } else if (next < text.size() && text[next] == '\n') {
         ++next;
       }
-    } else {
-      continue;
     }
-    lines.push_back(text_line(text, start, at));
-    start = next;
-    at = next - 1;
+    lines.push_back(text_line(text, start, end));
+    start = at = next;
   }
-  return lines;
 }
 
 bool is_fence(std::string_view line) { return line.starts_with("```") || line.starts_with("~~~"); }
@@ -560,6 +581,19 @@ std::vector<TableCell> separated_cells(const TextLine& line, char separator) {
   return cells;
 }
 
+// Cells in the columns of their places; only Textile's spans need the
+// placing of HTML.
+void place_text_cells(Table& table) {
+  bool spans = false;
+  for (auto& row : table.rows) {
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      row[k].column = k;
+      spans = spans || row[k].columns > 1 || row[k].rows > 1;
+    }
+  }
+  if (spans) detail::place_cells(table);
+}
+
 constexpr std::size_t kMostHeaderField = 40;
 
 // The separator of a CSV or TSV line, or 0.
@@ -592,6 +626,10 @@ bool short_fields(std::string_view line, char separator) {
 
 }  // namespace
 
+bool holds_cell_separator(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) { return c == '|' || c == ',' || c == '\t'; });
+}
+
 std::vector<Table> text_tables(std::string_view text, HeaderFilter wanted_header) {
   std::vector<Table> tables;
   const std::vector<TextLine> lines = text_lines(text);
@@ -615,7 +653,7 @@ std::vector<Table> text_tables(std::string_view text, HeaderFilter wanted_header
       }
       if (ruled)
         for (TableCell& cell : table.rows.front()) cell.header = true;
-      detail::place_cells(table);
+      place_text_cells(table);
       tables.push_back(std::move(table));
       i = next;
       continue;
@@ -644,7 +682,7 @@ std::vector<Table> text_tables(std::string_view text, HeaderFilter wanted_header
     table.rows.push_back(std::move(header));
     std::size_t next = i + 1;
     for (; next < lines.size() && same_shape(next); ++next) table.rows.push_back(separated_cells(lines[next], separator));
-    detail::place_cells(table);
+    place_text_cells(table);
     tables.push_back(std::move(table));
     i = next;
   }

@@ -78,6 +78,9 @@ struct TableRange {
 //   headers it looks for, so no table is built for the others.
 // Linear in the text: each line is read once.
 using HeaderFilter = bool (*)(std::string_view field);
+// Whether a text holds "|", "," or a tab: a cell separator of some text
+// table. A text without one holds none.
+[[nodiscard]] bool holds_cell_separator(std::string_view text);
 [[nodiscard]] std::vector<Table> text_tables(std::string_view text, HeaderFilter wanted_header = nullptr);
 
 }  // namespace sanitize

@@ -1120,6 +1120,23 @@ const rx::Regex& header_look() {
   return look;
 }
 
+// Whether a cell may hold a header word: the first three letters of one
+// (any case) stand in it. Most cells hold none; this tells before any word
+// is cut, and costs less than a pattern on a few bytes.
+bool may_name_credential(std::string_view cell) {
+  static constexpr std::array<std::string_view, 17> kStems{"pas", "pwd", "has", "ha\xc5", "sec", "sek", "tok", "api",
+                                                           "acc", "aut", "pin", "cre", "dan", "klu", "pri", "enc",
+                                                           "bea"};
+  for (std::size_t at = 0; at + 3 <= cell.size(); ++at) {
+    const char first = static_cast<char>(cell[at] | 0x20);
+    if (first < 'a' || first > 'z') continue;
+    const char stem[3] = {first, static_cast<char>(cell[at + 1] | 0x20), static_cast<char>(cell[at + 2] | 0x20)};
+    for (std::string_view known : kStems)
+      if (known[0] == stem[0] && known[1] == stem[1] && (known[2] == stem[2] || known[2] == cell[at + 2])) return true;
+  }
+  return false;
+}
+
 // A value cell masked under or beside a credential's header: none for what
 // stays in clear. A cell that is a link stays; one holding a link and more
 // keeps only its links after the label.
@@ -1127,8 +1144,10 @@ std::optional<Replacement> value_mask(const sanitize::TableCell& cell, std::stri
                                       const SecretPatterns& patterns) {
   if (cell.start >= cell.end) return std::nullopt;
   const std::string_view text = unicode::trim_white_space(cell.text);
-  const auto marker = patterns.marker.find(text);
-  if (marker && marker->start() == 0 && marker->end() == text.size()) return std::nullopt;
+  if (text.starts_with('[') && text.ends_with(']')) {
+    const auto marker = patterns.marker.find(text);
+    if (marker && marker->start() == 0 && marker->end() == text.size()) return std::nullopt;
+  }
   const std::vector<rx::Match> links = text.find("://") == std::string_view::npos
                                            ? std::vector<rx::Match>{}
                                            : patterns.url_with_path.find_all(text);
@@ -1229,6 +1248,32 @@ std::vector<sanitize::Table> parsed_tables(std::string_view text, bool looked) {
   return tables;
 }
 
+// The text tables of `text` outside its HTML tables, whose lines are
+// markup: only the rest is read.
+std::vector<sanitize::Table> typed_tables(std::string_view text, bool html) {
+  if (!html) return sanitize::text_tables(text, names_credential);
+  std::vector<sanitize::Table> tables;
+  std::size_t from = 0;
+  const auto read = [&](std::size_t to) {
+    if (to <= from) return;
+    for (sanitize::Table& table : sanitize::text_tables(text.substr(from, to - from), names_credential)) {
+      for (auto& row : table.rows) {
+        for (sanitize::TableCell& cell : row) {
+          cell.start += from;
+          cell.end += from;
+        }
+      }
+      tables.push_back(std::move(table));
+    }
+  };
+  for (const sanitize::TableRange range : sanitize::html_table_ranges(text)) {
+    read(range.start);
+    from = range.end;
+  }
+  read(text.size());
+  return tables;
+}
+
 // Where a position of a text stands after `replacements` (ascending,
 // disjoint) were applied; a position inside a replaced span goes to its
 // replacement's start.
@@ -1288,7 +1333,10 @@ void drop_quiet(std::vector<SecretMatch>& matches, QuietSpans quiet) {
 
 }  // namespace
 
-std::optional<std::string_view> header_label(std::string_view cell) { return label_of_words(header_words(cell)); }
+std::optional<std::string_view> header_label(std::string_view cell) {
+  if (!may_name_credential(cell)) return std::nullopt;
+  return label_of_words(header_words(cell));
+}
 
 bool names_credential(std::string_view cell) { return header_label(cell).has_value(); }
 
@@ -1363,11 +1411,11 @@ TableSecrets table_secrets(std::span<const sanitize::Table> tables) {
 
 MaskedTables mask_tables(std::string_view text) {
   const bool html = has_cell_tag(text, false);
-  const bool typed = text.find_first_of("|,\t") != std::string_view::npos;
+  const bool typed = sanitize::holds_cell_separator(text);
   if ((!html && !typed) || !header_look().is_match(text)) return {};
   std::vector<sanitize::Table> tables;
   if (html) tables = parsed_tables(text, true);
-  if (typed) std::ranges::move(sanitize::text_tables(text, names_credential), std::back_inserter(tables));
+  if (typed) std::ranges::move(typed_tables(text, html), std::back_inserter(tables));
   TableSecrets found = table_secrets(tables);
   MaskedTables out;
   if (found.masked.empty()) {
@@ -1381,7 +1429,7 @@ MaskedTables mask_tables(std::string_view text) {
 
 std::optional<std::string> mask_cell_secrets(std::string_view html) {
   const bool cells = has_cell_tag(html, false);
-  const bool typed = html.find_first_of("|,\t") != std::string_view::npos;
+  const bool typed = sanitize::holds_cell_separator(html);
   if (!cells && !typed) return std::nullopt;
   // Table work only where a table may hold a credential.
   const bool look = header_look().is_match(html);
@@ -1391,7 +1439,7 @@ std::optional<std::string> mask_cell_secrets(std::string_view html) {
   std::vector<sanitize::Table> tables;
   if (cells) tables = parsed_tables(html, false);
   const std::size_t html_count = tables.size();
-  if (typed && look) std::ranges::move(sanitize::text_tables(html, names_credential), std::back_inserter(tables));
+  if (typed && look) std::ranges::move(typed_tables(html, cells), std::back_inserter(tables));
   TableSecrets table = table_secrets(tables);
   std::vector<Replacement> found = std::move(table.masked);
   drop_quiet(matches, table.kept);
@@ -1476,7 +1524,7 @@ std::optional<std::string> mask_cell_secrets(std::string_view html) {
 }
 
 std::vector<rx::Span> text_table_spans(std::string_view text) {
-  if (text.find_first_of("|,\t") == std::string_view::npos || !header_look().is_match(text)) return {};
+  if (!sanitize::holds_cell_separator(text) || !header_look().is_match(text)) return {};
   std::vector<rx::Span> blocks;
   for (const sanitize::Table& table : sanitize::text_tables(text, names_credential)) {
     rx::Span block{std::string_view::npos, 0};

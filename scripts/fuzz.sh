@@ -2,8 +2,13 @@
 # Fuzzes one target for real with AFL++, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, starting from its committed seed corpus. The
 # build uses AFL++'s GCC mode through afl-as (the GCC plugin of Debian's
-# package refuses this g++ release), so each input runs in a forked process.
+# package refuses this g++ release), so each input runs in a forked process;
+# the targets of W5_FUZZ_PERSISTENT_TARGETS (tests/fuzz/CMakeLists.txt) run
+# many inputs per process instead, through AFL++'s own runtime.
+# An input that runs longer than the target's limit below counts as a
+# finding (a hang), so a masking that grows faster than its text shows up.
 #   scripts/fuzz.sh TARGET MINUTES      e.g. scripts/fuzz.sh json 10
+# W5_BUILD_JOBS sets the build's parallel jobs (default: the core count).
 # Targets: the names of tests/fuzz/*_fuzz.cpp. Findings land in
 # build-fuzz/findings/TARGET/; copy every input that found a fault into
 # tests/fuzz/corpus/TARGET/ once it is mended.
@@ -24,10 +29,18 @@ export AFL_USE_ASAN=1 AFL_USE_UBSAN=1 AFL_QUIET=1
 # afl-g++ puts into the objects.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER= \
   -DCMAKE_CXX_COMPILER=afl-g++ -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized -DW5_FUZZ_AFL=ON -DW5_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz --parallel "$(nproc)" --target "${target}_fuzz"
+cmake --build build-fuzz --parallel "${W5_BUILD_JOBS:-$(nproc)}" --target "${target}_fuzz"
+
+# Milliseconds an input may take under the sanitizers. The masking runs an
+# input in a few milliseconds once its patterns are compiled; the others
+# still pay their whole start-up at every input.
+case $target in
+  mask_text) limit=300 ;;
+  *) limit=2000 ;;
+esac
 
 export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1
 export ASAN_OPTIONS="abort_on_error=1:symbolize=0:detect_leaks=0:${ASAN_OPTIONS:-}"
 mkdir -p build-fuzz/findings
 exec afl-fuzz -i "tests/fuzz/corpus/${target}" -o "build-fuzz/findings/${target}" \
-  -V "$((minutes * 60))" -t 2000 -m none -- "build-fuzz/tests/fuzz/${target}_fuzz" @@
+  -V "$((minutes * 60))" -t "$limit" -m none -- "build-fuzz/tests/fuzz/${target}_fuzz" @@

@@ -468,8 +468,8 @@ std::optional<Timestamp> parse_date(std::string_view s) {
   const int minute = two_digits(s, at);
   if (minute < 0 || minute > 59 || at + 2 >= s.size() || s[at + 2] != ':') return std::nullopt;
   at += 3;
-  const int second = two_digits(s, at);
-  if (second < 0 || second > 60) return std::nullopt;
+  const auto time = platform::clock_reading(hour, minute, two_digits(s, at));
+  if (!time) return std::nullopt;
   at += 2;
   std::int64_t nanos = 0;
   if (at < s.size() && s[at] == '.') {
@@ -514,10 +514,9 @@ std::optional<Timestamp> parse_date(std::string_view s) {
     if (offset <= -86400 || offset >= 86400) return std::nullopt;
   }
   if (at != s.size()) return std::nullopt;
-  // A leap second counts as the first second of the next minute. Whole
-  // seconds hold every four-digit year; a year the timestamp cannot hold
-  // reads as none.
-  const sys_seconds whole = sys_days{*date} + hours{hour} + minutes{minute} + seconds{second} - seconds{offset};
+  // Whole seconds hold every four-digit year; a year the timestamp cannot
+  // hold reads as none.
+  const sys_seconds whole = sys_days{*date} + *time - seconds{offset};
   return platform::instant_from(whole, nanoseconds{nanos});
 }
 

@@ -156,8 +156,9 @@ class ScopedCalendar {
 // The ticket server's timestamps: an RFC 3339 date-time with an offset
 // ("2025-03-01T10:00:00Z", "2025-03-01 10:00:00.5+01:00"), nothing after
 // it. The separator may be "T", "t" or a blank, the offset "Z", "z" or a
-// sign ("+", "-", U+2212) with hours and minutes, and a second of 60 is
-// taken as a leap second. Anything else gives none, and so does a moment
+// sign ("+", "-", U+2212) with hours and minutes, and a second of 60 is a
+// leap second, the first second of the next minute as
+// platform::clock_reading reads it. Anything else gives none, and so does a moment
 // that a Timestamp cannot hold (before 1677-09-21 or after 2262-04-11).
 [[nodiscard]] std::optional<Timestamp> parse_date(std::string_view text);
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/clock.h"
+
 namespace json {
 
 namespace {
@@ -41,7 +43,8 @@ class Cursor {
 };
 
 std::expected<void, std::string_view> parse_parts(std::string_view text, std::chrono::sys_seconds& seconds,
-                                                  std::int32_t& nanos_out, int& offset, bool& zulu, int& fraction_digits) {
+                                                  std::int32_t& nanos_out, int& offset, bool& zulu, int& fraction_digits,
+                                                  bool& leap) {
   Cursor c(text);
   int field[6];
   constexpr std::string_view kSeparators[6] = {"-", "-", "Tt ", ":", ":", ""};
@@ -86,9 +89,11 @@ std::expected<void, std::string_view> parse_parts(std::string_view text, std::ch
   using namespace std::chrono;
   const year_month_day date{year{field[0]}, month{static_cast<unsigned>(field[1])},
                             day{static_cast<unsigned>(field[2])}};
-  if (!date.ok() || field[3] > 23 || field[4] > 59 || field[5] > 59) return std::unexpected(kOutOfRange);
-  seconds = sys_days(date) + hours(field[3]) + minutes(field[4]) + std::chrono::seconds(field[5]) - minutes(offset);
+  const auto time = platform::clock_reading(field[3], field[4], field[5]);
+  if (!date.ok() || !time) return std::unexpected(kOutOfRange);
+  seconds = sys_days(date) + *time - minutes(offset);
   nanos_out = nanos;
+  leap = field[5] == platform::kLeapSecond;
   return {};
 }
 
@@ -158,20 +163,23 @@ std::optional<DateTime::Instant> DateTime::instant() const {
 
 std::expected<DateTime, std::string> DateTime::parse(std::string_view text) {
   DateTime dt;
-  auto ok = parse_parts(text, dt.seconds_, dt.nanos_, dt.offset_minutes_, dt.zulu_, dt.fraction_digits_);
+  auto ok = parse_parts(text, dt.seconds_, dt.nanos_, dt.offset_minutes_, dt.zulu_, dt.fraction_digits_, dt.leap_);
   if (!ok) return std::unexpected(std::string(ok.error()));
   return dt;
 }
 
 std::string DateTime::to_string() const {
   using namespace std::chrono;
-  const auto local = seconds_ + minutes(offset_minutes_);
+  // A leap second is written as it was read: the last second of the minute
+  // before it, numbered 60.
+  const auto local = seconds_ + minutes(offset_minutes_) - std::chrono::seconds(leap_ ? 1 : 0);
   const auto day_start = floor<days>(local);
   const year_month_day date{day_start};
-  const hh_mm_ss<seconds> time{local - day_start};
+  const hh_mm_ss<std::chrono::seconds> time{local - day_start};
   std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", static_cast<int>(date.year()),
                                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                                time.hours().count(), time.minutes().count(), time.seconds().count());
+                                time.hours().count(), time.minutes().count(),
+                                leap_ ? platform::kLeapSecond : time.seconds().count());
   if (fraction_digits_ > 0) {
     std::string nanos = fmt::format("{:09}", nanos_);
     out += '.';

@@ -6,6 +6,10 @@
 // "+00:00" kept apart) and the same number of fraction digits. The instant is
 // kept as seconds and nanoseconds, so every four-digit year reads and writes
 // back (a nanosecond count alone ends in 2262).
+//
+// A leap second ("2016-12-31T23:59:60Z") is the first second of the next
+// minute (platform::clock_reading): it compares equal to
+// "2017-01-01T00:00:00Z", and is written back with its 60.
 #pragma once
 
 #include <chrono>
@@ -65,6 +69,7 @@ class DateTime {
   std::int32_t nanos_ = 0;  // 0 to 999999999
   int offset_minutes_ = 0;
   bool zulu_ = true;
+  bool leap_ = false;  // read with a second of 60
   int fraction_digits_ = 0;
 };
 

@@ -34,6 +34,11 @@ std::optional<Instant> instant_from(std::chrono::sys_seconds whole, std::chrono:
   return Instant{std::chrono::nanoseconds{ns}};
 }
 
+std::optional<std::chrono::seconds> clock_reading(int hour, int minute, int second) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > kLeapSecond) return std::nullopt;
+  return std::chrono::hours{hour} + std::chrono::minutes{minute} + std::chrono::seconds{second};
+}
+
 std::chrono::nanoseconds distance(Instant from, Instant to) {
   std::int64_t ns = 0;
   if (__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &ns))

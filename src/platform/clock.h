@@ -26,6 +26,17 @@ using Instant = std::chrono::system_clock::time_point;
 // as no instant rather than wrapping around to another date.
 [[nodiscard]] std::optional<Instant> instant_from(std::chrono::sys_seconds whole, std::chrono::nanoseconds fraction);
 
+// The time since midnight of a clock reading written in a file, or none when
+// a part is out of range: hour 0 to 23, minute 0 to 59, second 0 to 60. A
+// second of 60 is a leap second (RFC 3339 allows one at the end of a minute);
+// no clock of this program counts them, so it reads as the first second of
+// the next minute: 2016-12-31T23:59:60Z is 2017-01-01T00:00:00Z and :60.5 is
+// half a second into the next minute. The result then reaches 24:00:00 at
+// most, and the caller's day arithmetic carries it into the next day. Every
+// reader of a date and time takes its leap second from here.
+[[nodiscard]] std::optional<std::chrono::seconds> clock_reading(int hour, int minute, int second);
+inline constexpr int kLeapSecond = 60;
+
 // `to - from`, held at the largest or smallest count of nanoseconds where the
 // true distance lies beyond (from 1677 to 2262 is twice what they reach), so
 // that comparing it with any duration gives the true answer.

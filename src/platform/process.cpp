@@ -1,9 +1,11 @@
 #include "platform/process.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/files.h"
 
@@ -23,6 +25,12 @@ std::expected<std::filesystem::path, std::string> executable_path() {
 }
 
 long process_id() { return static_cast<long>(getpid()); }
+
+bool process_gone(long pid) {
+  // 0 and negative ids would signal whole process groups.
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 std::optional<std::string> environment_variable(const char* name) {
   const char* value = std::getenv(name);

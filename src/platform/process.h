@@ -19,6 +19,15 @@ namespace platform {
 // This process's id.
 [[nodiscard]] long process_id();
 
+// Whether the system says that no process with the id `pid` runs now:
+// kill(pid, 0) fails with ESRCH. A process of another user (EPERM) runs,
+// and so does an ended child not yet reaped. Any other answer, and an id
+// that no process can have (0 or below, or beyond pid_t), is not taken as
+// gone, so that a caller that removes what a gone process left never
+// removes what a live one still uses. An id given again to a new process
+// reads as running until that one ends too.
+[[nodiscard]] bool process_gone(long pid);
+
 // The value of an environment variable, an empty one included; none when unset.
 [[nodiscard]] std::optional<std::string> environment_variable(const char* name);
 

@@ -9,6 +9,7 @@
 
 #include "json/record.h"
 #include "json/texts.h"
+#include "platform/clock.h"
 
 namespace proposals {
 
@@ -115,9 +116,15 @@ std::expected<LocalTime, std::string> parse_local_time(std::string_view text) {
   std::int64_t nanos = 0;
   if (in.at('.') && !in.fraction(nanos)) return std::unexpected(in.error());
   if (!in.end()) return std::unexpected(in.error());
-  if (!out.at.date.ok() || h > 23 || mi > 59 || s > 59) return std::unexpected(std::string(kOutOfRange));
-  out.at.time = std::chrono::hours{h} + std::chrono::minutes{mi} + std::chrono::seconds{s} +
-                std::chrono::nanoseconds{nanos};
+  const auto time = platform::clock_reading(h, mi, s);
+  if (!out.at.date.ok() || !time) return std::unexpected(std::string(kOutOfRange));
+  // A leap second at the end of the day carries into the next one, so the
+  // time stays below 24 hours and is written back as a valid text.
+  const auto moment = std::chrono::local_days{out.at.date} + *time;
+  const auto day = std::chrono::floor<std::chrono::days>(moment);
+  out.at.date = std::chrono::year_month_day{day};
+  out.at.time = moment - day + std::chrono::nanoseconds{nanos};
+  if (out.at.date.year() > std::chrono::year{9999}) return std::unexpected(std::string(kOutOfRange));
   return out;
 }
 

@@ -6,7 +6,10 @@
 // exclusively over the whole file for the whole sequence. Every write goes to
 // `<name>.json.<pid>-<n>.tmp`, which is synced and renamed over the data file,
 // so a reader that takes no lock sees the whole old file or the whole new one,
-// even after a crash. The file is never written in place.
+// even after a crash. The file is never written in place. A temporary that a
+// process stopped between its write and its rename left behind is removed by
+// the next write of the store, by any process, once the process it is named
+// for no longer runs.
 //
 // Reading a store: a missing file gives the record's default; another read
 // error is returned; malformed text is handled by the store's policy

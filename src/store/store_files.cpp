@@ -2,6 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
+#include "platform/process.h"
+
 namespace store {
 
 namespace {
@@ -56,8 +62,44 @@ std::expected<void, Error> write_replace(const std::filesystem::path& temp, cons
   return {};
 }
 
+std::optional<long> temporary_owner(std::string_view file_name, std::string_view name) {
+  constexpr std::string_view kData = ".json.";
+  constexpr std::string_view kTemporary = ".tmp";
+  if (!file_name.starts_with(name)) return std::nullopt;
+  file_name.remove_prefix(name.size());
+  if (!file_name.starts_with(kData) || !file_name.ends_with(kTemporary)) return std::nullopt;
+  file_name.remove_prefix(kData.size());
+  file_name.remove_suffix(kTemporary.size());
+  const auto dash = file_name.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  // Decimal as this program writes it: digits only, no leading zero.
+  const auto number = [](std::string_view digits, auto& out) {
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return false;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    return error == std::errc{} && end == digits.data() + digits.size();
+  };
+  long pid = 0;
+  std::uint64_t counter = 0;
+  if (!number(file_name.substr(0, dash), pid) || !number(file_name.substr(dash + 1), counter)) return std::nullopt;
+  return pid;
+}
+
+void remove_stale_temporaries(const std::filesystem::path& folder, std::string_view name) {
+  std::error_code code;
+  std::filesystem::directory_iterator it(folder, code);
+  for (; !code && it != std::filesystem::directory_iterator(); it.increment(code)) {
+    const auto& path = it->path();
+    const auto owner = temporary_owner(path.filename().native(), name);
+    if (!owner || !platform::process_gone(*owner)) continue;
+    std::error_code ignored;
+    if (std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::regular) continue;
+    std::filesystem::remove(path, ignored);
+  }
+}
+
 std::expected<void, Error> write_store_bytes(const std::filesystem::path& folder, std::string_view name,
                                              std::string_view bytes) {
+  remove_stale_temporaries(folder, name);
   return write_replace(temp_path(folder, name), data_path(folder, name), bytes);
 }
 

@@ -5,7 +5,8 @@
 // `<name>.lock` beside it, locked exclusively over the whole file (flock) for
 // a whole load-change-write. Writes go to `<name>.json.<pid>-<n>.tmp`, synced
 // and renamed over the data file, so a reader that takes no lock sees the
-// whole old file or the whole new one, even after a crash. This header needs
+// whole old file or the whole new one, even after a crash; a temporary that
+// a stopped process left is removed by the next write of the store. This header needs
 // no JSON; `store/store.h` adds the reading and writing of records.
 #pragma once
 
@@ -68,7 +69,20 @@ using Lock = platform::FileLock;
 [[nodiscard]] std::expected<std::optional<std::string>, Error> read_text(const std::filesystem::path& data_file);
 // Moves a malformed data file aside to its quarantine name.
 [[nodiscard]] std::expected<void, Error> quarantine(const std::filesystem::path& data_file);
-// Writes `bytes` as the store's data file through a fresh temporary name.
+// Whether `file_name` is a temporary name of the store `<name>` as
+// temp_path makes them, `<name>.json.<pid>-<n>.tmp` with both numbers in
+// decimal, and for which process: its id, or none for any other name.
+[[nodiscard]] std::optional<long> temporary_owner(std::string_view file_name, std::string_view name);
+// Removes the temporary files of the store `<name>` in `folder` that are
+// named for processes that no longer run (platform::process_gone): what a
+// write stopped between its write and its rename left behind, which may hold
+// what the store holds (real names, for the pseudonym table). Only regular
+// files with the exact temporary name are removed; failures are ignored, as
+// the next write tries again. Call it only under the store's lock, where no
+// writer that takes the lock is between its write and its rename.
+void remove_stale_temporaries(const std::filesystem::path& folder, std::string_view name);
+// Writes `bytes` as the store's data file through a fresh temporary name,
+// after removing the stale temporaries of the store; under the store's lock.
 [[nodiscard]] std::expected<void, Error> write_store_bytes(const std::filesystem::path& folder, std::string_view name,
                                                            std::string_view bytes);
 

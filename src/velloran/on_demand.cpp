@@ -127,7 +127,7 @@ std::expected<Instant, store::Error> queue_request(const std::filesystem::path& 
 
   auto bytes = store::to_pretty_json(Queue{std::move(kept)});
   if (!bytes) return std::unexpected(std::move(bytes.error()));
-  if (auto written = store::write_replace(store::temp_path(shared, store_name), path, *bytes); !written) {
+  if (auto written = store::write_store_bytes(shared, store_name, *bytes); !written) {
     return std::unexpected(std::move(written.error()));
   }
   return *found;

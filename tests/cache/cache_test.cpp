@@ -211,6 +211,50 @@ TEST(CacheReading, VariantsThatAreRefused) {
   }
 }
 
+// A leap second in any time of the cache reads as the next minute's first
+// and leaves the rest of the cache readable; one used to make the whole
+// cache unreadable, and every tool answered that Velloran never synced.
+TEST(CacheReading, LeapSecondsInEveryTimeOfTheCache) {
+  const json::DateTime leap = *json::DateTime::parse("2017-01-01T00:00:00Z");
+  struct LeapCacheCase {
+    const char* what;
+    std::string members;  // beside "fetchedAt" and ticket 7
+    std::function<std::vector<json::DateTime>(const LoadedData&)> times;
+  };
+  const LeapCacheCase cases[] = {
+      {"fetch attempts", R"("fetches":{"attempts":["2016-12-31T23:59:60Z","2017-01-01T00:59:60+01:00"]})",
+       [](const LoadedData& d) { return d.fetches.attempts; }},
+      {"refused and failed fetches, both forms",
+       R"("fetches":[[],{"5":"2016-12-31T23:59:60Z"},{"5":{"at":"2016-12-31 23:59:60z","answer":"failed"}},)"
+       R"({"6":["2016-12-31T18:59:60-05:00","key"]}])",
+       [](const LoadedData& d) {
+         return std::vector{d.fetches.refused.at(5), d.fetches.failed.at(5).at, d.fetches.failedSubtasks.at(6).at};
+       }},
+      {"tickets and subtasks fetched on demand",
+       R"("onDemand":{"12":{"issue":)" + ticket_with("", 12) +
+           R"(,"fetchedAt":"2016-12-31T23:59:60Z","lastUsed":"2016-12-31T23:59:60.000Z"}},)"
+           R"("subtasks":{"7":{"issues":[],"fetchedAt":"2016-12-31T23:59:60Z","lastUsed":"2016-12-31T23:59:60Z"}})",
+       [](const LoadedData& d) {
+         return std::vector{d.onDemand.at(12).fetchedAt, d.onDemand.at(12).lastUsed, d.subtasks.at(7).fetchedAt,
+                            d.subtasks.at(7).lastUsed};
+       }},
+  };
+  for (const LeapCacheCase& c : cases) {
+    const std::string text = R"({"fetchedAt":"2016-12-31T23:59:60Z","issues":{"7":)" +
+                             ticket_with(R"(,"created_on":"2016-12-31T23:59:60Z")") + "}," + c.members + "}";
+    TempDir data, shared;
+    data.write("cache.json", text);
+    auto loaded = cache::load_cache(data.path(), shared.path());
+    ASSERT_TRUE(loaded) << c.what << ": " << loaded.error().warning_line().value_or(loaded.error().text);
+    EXPECT_EQ(loaded->issues.size(), 1u) << c.what;
+    EXPECT_EQ(calendar::parse_date(loaded->issues.at(7).created_on), leap.instant()) << c.what;
+    for (const json::DateTime& t : c.times(*loaded)) {
+      EXPECT_EQ(t, leap) << c.what << ": " << t.to_string();
+      EXPECT_NE(t.to_string().find(":59:60"), std::string::npos) << c.what << ": " << t.to_string();
+    }
+  }
+}
+
 TEST(CacheReading, FlexibleEstimate) {
   struct Case {
     std::string json;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,26 @@ void run(const std::filesystem::path& file) {
 
 }  // namespace
 
+#ifdef W5_FUZZ_PERSISTENT
+// AFL++ persistent mode: what every run shares (compiled patterns, tables,
+// and the stream library's first reading of a file, which under the
+// sanitizers takes most of a second) is set up once, then the fork server
+// starts and one process runs input after input, each read again from the
+// file AFL++ rewrites.
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  constexpr std::string_view kWarmUp =
+      "token=x hasło: y Jan Kowalski 600 700 800 https://x.pl/?a=1 <table><tr><th>Hasło</th></tr><tr><td>z</td></tr></table>";
+  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(kWarmUp.data()), kWarmUp.size());
+  run(argv[1]);
+  __AFL_INIT();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // AFL++'s macro is a statement expression
+  while (__AFL_LOOP(10000)) run(argv[1]);
+#pragma GCC diagnostic pop
+  return 0;
+}
+#else
 int main(int argc, char** argv) {
   std::size_t count = 0;
   for (int i = 1; i < argc; ++i) {
@@ -39,3 +60,4 @@ int main(int argc, char** argv) {
   std::printf("replayed %zu inputs\n", count);
   return count == 0 ? 1 : 0;
 }
+#endif

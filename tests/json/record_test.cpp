@@ -948,6 +948,50 @@ TEST(Record, DateTimesWriteBackAsRead) {
   EXPECT_EQ(value_error<Stamp>(R"({"at":"2026-03-01"})"), "premature end of input");
 }
 
+// A leap second is the next minute's first second, in every offset, and
+// is written back with its 60, whatever offset it is then written in.
+TEST(Record, LeapSecondsReadAsTheNextMinutesFirstAndWriteBackAsRead) {
+  struct LeapCase {
+    const char* text;
+    const char* written;       // to_string
+    const char* in_utc;        // in_utc().to_string()
+    const char* same_instant;  // a text without a leap second that compares equal
+  };
+  const LeapCase cases[] = {
+      {"2016-12-31T23:59:60Z", "2016-12-31T23:59:60Z", "2016-12-31T23:59:60Z", "2017-01-01T00:00:00Z"},
+      {"2016-12-31T23:59:60.5Z", "2016-12-31T23:59:60.5Z", "2016-12-31T23:59:60.5Z", "2017-01-01T00:00:00.5Z"},
+      {"2017-01-01T00:59:60+01:00", "2017-01-01T00:59:60+01:00", "2016-12-31T23:59:60Z", "2017-01-01T00:00:00Z"},
+      {"2016-12-31T18:29:60.123456789-05:30", "2016-12-31T18:29:60.123456789-05:30",
+       "2016-12-31T23:59:60.123456789Z", "2017-01-01T00:00:00.123456789Z"},
+      {"2025-03-01 10:14:60z", "2025-03-01T10:14:60Z", "2025-03-01T10:14:60Z", "2025-03-01T10:15:00Z"},
+      {"2024-02-29T23:59:60+00:00", "2024-02-29T23:59:60+00:00", "2024-02-29T23:59:60Z", "2024-03-01T00:00:00Z"},
+      {"9999-12-31T23:59:60Z", "9999-12-31T23:59:60Z", "9999-12-31T23:59:60Z", nullptr},
+  };
+  for (const LeapCase& c : cases) {
+    const auto dt = json::DateTime::parse(c.text);
+    ASSERT_TRUE(dt.has_value()) << c.text << ": " << dt.error();
+    EXPECT_EQ(dt->to_string(), c.written);
+    EXPECT_EQ(dt->in_utc().to_string(), c.in_utc) << c.text;
+    EXPECT_EQ(json::DateTime::parse(dt->to_string()), dt) << c.text;
+    if (c.same_instant != nullptr) {
+      EXPECT_EQ(*dt, *json::DateTime::parse(c.same_instant)) << c.text;
+    }
+  }
+  EXPECT_LT(*json::DateTime::parse("9999-12-31T23:59:59.999999999Z"), *json::DateTime::parse("9999-12-31T23:59:60Z"));
+  EXPECT_EQ(json::DateTime::parse("2016-12-31T23:59:60Z")->with_offset(60).to_string(), "2017-01-01T00:59:60+01:00");
+  // Through a record, from text and from a parsed value alike.
+  const auto from_text = json::read<Stamp>(R"({"at":"2016-12-31T23:59:60Z"})");
+  const auto from_value = json::from_value<Stamp>(*json::parse(R"({"at":"2016-12-31T23:59:60Z"})"));
+  ASSERT_TRUE(from_text && from_value);
+  EXPECT_EQ(from_text->at.to_string(), "2016-12-31T23:59:60Z");
+  EXPECT_EQ(from_value->at, *json::DateTime::parse("2017-01-01T00:00:00Z"));
+  for (const char* bad : {"2016-12-31T23:59:61Z", "2016-12-31T23:60:00Z", "2016-12-31T24:00:60Z"}) {
+    const auto dt = json::DateTime::parse(bad);
+    ASSERT_FALSE(dt.has_value()) << bad;
+    EXPECT_EQ(dt.error(), "input is out of range") << bad;
+  }
+}
+
 TEST(Record, NestingLimitAppliesToRecords) {
   using Deep = std::vector<json::Value>;
   EXPECT_EQ(text_error<Deep>(std::string(127, '[') + std::string(127, ']')), "");

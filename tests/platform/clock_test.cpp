@@ -101,6 +101,30 @@ TEST(Clock, InstantFromSecondsStaysInRange) {
   }
 }
 
+// A leap second is the next minute's first second; it may end the day.
+TEST(Clock, ClockReadingTakesALeapSecondAsTheNextMinutesFirst) {
+  using namespace std::chrono;
+  struct Case {
+    int hour, minute, second;
+    std::optional<seconds> expected;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0s},
+      {10, 59, 59, 10h + 59min + 59s},
+      {10, 59, 60, 11h},
+      {23, 59, 60, 24h},
+      {0, 0, 60, 1min},
+      {23, 59, 61, std::nullopt},
+      {23, 60, 0, std::nullopt},
+      {24, 0, 0, std::nullopt},
+      {-1, 0, 0, std::nullopt},
+      {0, 0, -1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(clock_reading(c.hour, c.minute, c.second), c.expected) << c.hour << ":" << c.minute << ":" << c.second;
+  }
+}
+
 // From 1677 to 2262 is twice what a count of nanoseconds reaches; such a
 // distance is held at the end on its side instead of wrapping around.
 TEST(Clock, DistanceHoldsAtTheEndsOfNanoseconds) {

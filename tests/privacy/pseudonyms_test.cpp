@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -182,6 +183,36 @@ TEST(Pseudonyms, NumbersNeverWrapPastTheLargestValue) {
   }
   EXPECT_EQ(std::string(store::kPseudonymsSaveFailed) + std::string(store::kPseudonymsExhausted),
             "Velloran could not save its pseudonyms: no pseudonym number is left above the largest one in use");
+}
+
+// A temporary left by a process stopped in the middle of a write may hold
+// the table; the next write of either operation removes it once that
+// process no longer runs, and never touches a running process's.
+TEST(Pseudonyms, AWriteRemovesTheTemporaryOfAnEndedProcess) {
+  const long ended = testing_support::ended_process_id();
+  ASSERT_GT(ended, 0);
+  const std::string stale = "pseudonyms.json." + std::to_string(ended) + "-0.tmp";
+  // A counter this process never reaches, so that its own write takes another name.
+  const std::string live = "pseudonyms.json." + std::to_string(::getpid()) + "-18446744073709551615.tmp";
+  struct WriteCase {
+    const char* what;
+    std::function<bool(const fs::path&)> write;
+  };
+  const WriteCase cases[] = {
+      {"assign", [](const fs::path& f) { return store::assign_pseudonyms(f, "pseudonyms", 0, {42}).has_value(); }},
+      {"commit",
+       [](const fs::path& f) {
+         bool changed = false;
+         return store::commit_call_pseudonyms(f, "pseudonyms", changed, {{42, 1}}).has_value() && !changed;
+       }},
+  };
+  for (const WriteCase& c : cases) {
+    TempDir dir;
+    dir.write(stale, R"({"next":2,"ids":{"42":1}})");
+    dir.write(live, R"({"next":2,"ids":{"42":1}})");
+    ASSERT_TRUE(c.write(dir.path())) << c.what;
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"pseudonyms.json", live, "pseudonyms.lock"})) << c.what;
+  }
 }
 
 TEST(Pseudonyms, ProcessesNumberingAtOnceNeverShareANumber) {

@@ -175,6 +175,34 @@ TEST(ProposalRecords, UnreadableEntriesFailTheFileWithTheirText) {
   EXPECT_EQ(unknown.error(), "unknown variant `archive`, expected one of " + every_kind);
 }
 
+// A local time with a leap second is the next minute's first, carried into
+// the next day at midnight, and is written back as a time that reads again.
+TEST(ProposalRecords, AReminderAtALeapSecondIsTheNextMinutesFirst) {
+  struct LeapReminderCase {
+    const char* at;
+    const char* written;  // or the reading error
+  };
+  const LeapReminderCase cases[] = {
+      {"2025-03-10T08:59:60", "2025-03-10T09:00:00"},
+      {"2025-03-10T08:59:60.250", "2025-03-10T09:00:00.250"},
+      {"2016-12-31T23:59:60", "2017-01-01T00:00:00"},
+      {"2024-02-28T23:59:60.5", "2024-02-29T00:00:00.500"},
+      {"9999-12-31T23:59:60", "input is out of range"},
+      {"2025-03-10T08:59:61", "input is out of range"},
+  };
+  for (const LeapReminderCase& c : cases) {
+    const std::string text = file_of(entry(fmt::format(R"("kind": "reminder", "at": "{}")", c.at)));
+    auto wire = files::parse_proposals_json(text);
+    if (!wire) {
+      EXPECT_EQ(wire.error().message(), c.written) << c.at;
+      continue;
+    }
+    const std::string written = rewrite(text);
+    EXPECT_NE(written.find(fmt::format(R"("at": "{}")", c.written)), std::string::npos) << c.at << "\n" << written;
+    EXPECT_EQ(rewrite(written), written) << c.at;
+  }
+}
+
 TEST(ProposalRecords, AbsentAndNullOptionalFieldsReadAsNone) {
   auto wire = files::parse_proposals_json(file_of(
       entry(R"("kind": "handOff", "assigneeId": 5, "assignee": "A", "statusId": null, "status": null, "note": null)") +

@@ -206,6 +206,64 @@ TEST(UpdateStore, ARefusedChangeWritesNothing) {
   EXPECT_EQ(dir.read("j.json"), "{\"entries\":[1]}");
 }
 
+// A write removes, under the lock, what a stopped write of a process that no
+// longer runs left: only regular files named exactly as the store's
+// temporaries, and only for ended processes.
+TEST(UpdateStore, AWriteRemovesTheTemporariesOfEndedProcessesOnly) {
+  const long ended = testing_support::ended_process_id();
+  ASSERT_GT(ended, 0);
+  const long self = ::getpid();
+  struct Planted {
+    std::string name;
+    bool removed;
+  };
+  const Planted planted[] = {
+      {fmt::format("j.json.{}-0.tmp", ended), true},
+      {fmt::format("j.json.{}-18446744073709551615.tmp", ended), true},
+      // This process's own, with a counter it never reaches.
+      {fmt::format("j.json.{}-18446744073709551615.tmp", self), false},
+      {"j.json.1-0.tmp", false},  // the first process runs, whoever owns it
+      {fmt::format("k.json.{}-0.tmp", ended), false},
+      {fmt::format("j.json.{}-0.tmp.old", ended), false},
+      {fmt::format("j.json.{}.tmp", ended), false},
+      {fmt::format("j.json.{}-.tmp", ended), false},
+      {fmt::format("j.json.{}-x.tmp", ended), false},
+      {fmt::format("j.json.0{}-0.tmp", ended), false},
+      {fmt::format("j.json.{}-00.tmp", ended), false},
+      {fmt::format("j.json.+{}-0.tmp", ended), false},
+      {fmt::format("j.json.{}-18446744073709551616.tmp", ended), false},
+      {fmt::format("j.{}-0.tmp", ended), false},
+      {fmt::format("xj.json.{}-0.tmp", ended), false},
+      {"j.json.0-0.tmp", false},
+      {"j.json.bad", false},
+  };
+  TempDir dir;
+  for (const Planted& p : planted) dir.write(p.name, "{\"entries\":[13]}");
+  // A folder and a link with a temporary's name are not files this store wrote.
+  const std::string folder = fmt::format("j.json.{}-1.tmp", ended);
+  const std::string link = fmt::format("j.json.{}-2.tmp", ended);
+  fs::create_directory(dir.path() / folder);
+  fs::create_symlink("j.json.bad", dir.path() / link);
+
+  // A change that refuses writes nothing and so removes nothing.
+  auto refused = store::update<Journal>(dir.path(), "j", store::OnMalformed::Error,
+                                        [](Journal&) -> std::expected<void, store::Error> {
+                                          return std::unexpected(store::Error{store::Error::Kind::Io, "no"});
+                                        });
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(fs::exists(dir.path() / planted[0].name));
+
+  ASSERT_TRUE(store::update<Journal>(dir.path(), "j", store::OnMalformed::Error, [](Journal& j) { j.entries = {1}; }));
+  Strings expected = {"j.json", "j.lock", folder, link};
+  for (const Planted& p : planted) {
+    EXPECT_EQ(fs::exists(dir.path() / p.name), !p.removed) << p.name;
+    if (!p.removed) expected.push_back(p.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(dir.path()), expected);
+  EXPECT_EQ(dir.read("j.json"), "{\n  \"entries\": [\n    1\n  ]\n}");
+}
+
 TEST(DeleteStore, RemovesTheDataFileAndKeepsTheLock) {
   TempDir dir;
   ASSERT_TRUE(store::delete_store(dir.path(), "fetch-requests"));

@@ -66,6 +66,13 @@ std::vector<pid_t> fork_children(int count, const std::function<int(int)>& work)
   return children;
 }
 
+pid_t ended_process_id() {
+  const auto children = fork_children(1, [](int) { return 0; });
+  if (children.empty()) return -1;
+  expect_clean_exits(children, "the child that ends at once");
+  return children.front();
+}
+
 void expect_clean_exits(const std::vector<pid_t>& children, const std::string& what) {
   for (const pid_t pid : children) {
     int status = 0;

@@ -44,6 +44,10 @@ Spawned spawn_piped(std::vector<std::string> argv, std::vector<std::string> env)
 // run in `work`. A failed fork fails the test and starts no more children.
 [[nodiscard]] std::vector<pid_t> fork_children(int count, const std::function<int(int)>& work);
 
+// The id of a child that was started, ended and reaped: a process id that
+// no process holds now (until the system gives it out again).
+[[nodiscard]] pid_t ended_process_id();
+
 // Waits for each child; one that did not end with exit code 0 fails the test
 // with `what` and the code.
 void expect_clean_exits(const std::vector<pid_t>& children, const std::string& what);

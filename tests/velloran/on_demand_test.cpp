@@ -116,6 +116,20 @@ TEST(FetchQueue, LiveRequestIsNotWrittenTwice) {
                       }));
 }
 
+TEST(FetchQueue, AWriteRemovesTheTemporaryOfAnEndedProcess) {
+  const long ended = testing_support::ended_process_id();
+  ASSERT_GT(ended, 0);
+  const std::string stale = "fetch-requests.json." + std::to_string(ended) + "-3.tmp";
+  // A counter this process never reaches, so that its own write takes another name.
+  const std::string live = "fetch-requests.json." + std::to_string(::getpid()) + "-18446744073709551615.tmp";
+  TempDir dir;
+  dir.write(stale, "{}");
+  dir.write(live, "{}");
+  ASSERT_TRUE(on_demand::request_fetch(dir.path(), 42, Kind::Ticket, kNow));
+  EXPECT_EQ(testing_support::names_in(dir.path()),
+            (std::vector<std::string>{"fetch-requests.json", live, "fetch-requests.lock"}));
+}
+
 TEST(FetchQueue, RequestsCountOnlyInsideTheLiveWindow) {
   struct Case {
     const char* what;

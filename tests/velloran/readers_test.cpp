@@ -4,13 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include "calendar/calendar_file.h"
+#include "platform/files.h"
 #include "support/data_files.h"
 #include "support/process.h"
+#include "velloran/briefing.h"
+#include "velloran/habits.h"
 #include "velloran/memory.h"
 #include "velloran/my_week.h"
 #include "velloran/offline.h"
+#include "velloran/on_demand.h"
+#include "velloran/roadmap_file.h"
+#include "velloran/signals.h"
+#include "velloran/ticket_reminders.h"
+#include "velloran/time_queue.h"
 
 namespace {
 
@@ -18,6 +32,9 @@ using files::Language;
 using files::Level;
 using files::TeamSettings;
 using testing_support::TempDir;
+
+// A leap second read as the next minute's first.
+const json::DateTime kLeapInstant = *json::DateTime::parse("2017-01-01T00:00:00Z");
 
 struct Readers : ::testing::Test {
   TempDir dir;
@@ -231,6 +248,110 @@ TEST(DataFolder, AFaultInOneFileLeavesTheOthersAlone) {
     if (name == "timesheets.json") expected.saved.clear();
     if (name == "time-queue.json") expected.queue = {};
     EXPECT_TRUE(broken == expected) << name;
+  }
+}
+
+// Every file that holds a date and time reads a leap second as the first
+// second of the next minute, through the loader its callers use; one such
+// value used to make the whole file unreadable.
+TEST(LeapSecond, EveryFileThatHoldsTimesReadsIt) {
+  using Times = std::vector<json::DateTime>;
+  struct LeapFileCase {
+    const char* file;
+    std::string text;
+    std::function<std::expected<Times, std::string>(const std::filesystem::path&)> read;
+  };
+  const auto failed = [](const auto& error) { return std::unexpected(fmt::format("{}", error)); };
+  const LeapFileCase cases[] = {
+      {"reminders.json",
+       R"({"version":1,"reminders":[{"issueId":4,"at":"2016-12-31T23:59:60Z","setAt":"2017-01-01T00:59:60+01:00",)"
+       R"("setIn":"plan","subject":"s","project":"p","notifiedAt":"2016-12-31T23:59:60Z",)"
+       R"("seenAt":"2016-12-31T23:59:60.000Z"}]})",
+       [&](const std::filesystem::path& f) -> std::expected<Times, std::string> {
+         auto file = ticket_reminders::load_reminders(f);
+         if (!file) return failed(file.error().message);
+         const auto& r = file->reminders.at(0);
+         return Times{r.at, r.setAt, *r.notifiedAt, *r.seenAt};
+       }},
+      {"signals.json",
+       R"({"version":1,"entries":[{"feature":"proposal","kind":"note","outcome":"accepted","issueId":7,)"
+       R"("at":"2016-12-31T23:59:60Z"},["picker","top","dismissed",8,"2017-01-01T00:59:60+01:00"]]})",
+       [&](const std::filesystem::path& f) -> std::expected<Times, std::string> {
+         auto read = signals::load_signals(f);
+         if (!read) return failed(read.error().message);
+         Times times;
+         for (const auto& signal : *read) times.push_back(signal.at);
+         return times;
+       }},
+      {"habits.json",
+       R"({"version":1,"entries":[["picked",12,"2016-12-31T23:59:60Z"],)"
+       R"({"kind":"acted","issueId":12,"at":"2017-01-01 00:59:60+01:00"}]})",
+       [&](const std::filesystem::path& f) -> std::expected<Times, std::string> {
+         auto read = habits::load_habits(f);
+         if (!read) return failed(read.error().message);
+         Times times;
+         for (const auto& entry : *read) times.push_back(entry.at);
+         return times;
+       }},
+      {"briefing.json", R"({"version":1,"skips":[{"issueId":2,"until":"2017-01-02","at":"2016-12-31T23:59:60Z"}]})",
+       [&](const std::filesystem::path& f) -> std::expected<Times, std::string> {
+         auto read = briefing::load_skips(f, testing_support::ymd("2017-01-01"));
+         if (!read) return failed(read.error().message);
+         return Times{*read->at(0).at};
+       }},
+      {"fetch-results.json", R"({"answers":[{"id":42,"at":"2016-12-31T23:59:60Z","answer":"refused"}]})",
+       [&](const std::filesystem::path& f) -> std::expected<Times, std::string> {
+         auto read = on_demand::load_results(f);
+         if (!read) return failed(read.error().message);
+         if (read->answers.empty()) return failed("read as no answers");
+         return Times{read->answers.at(0).at};
+       }},
+      {"fetch-requests.json", R"({"requests":[{"id":42,"requestedAt":"2016-12-31T23:59:60Z","kind":"ticket"}]})",
+       [&](const std::filesystem::path& f) -> std::expected<Times, std::string> {
+         auto read = on_demand::pending_requests(f, *kLeapInstant.instant());
+         if (!read) return failed(read.error().message);
+         if (read->empty()) return failed("no live request");
+         return Times{read->at(0).requestedAt};
+       }},
+      {"calendar.json", R"({"holidaysFailedAt":"2016-12-31T23:59:60Z"})",
+       [&](const std::filesystem::path& f) -> std::expected<Times, std::string> {
+         auto read = store::load_calendar(f);
+         if (!read) return failed(read.error().message);
+         if (!read->holidaysFailedAt) return failed("read as the default record");
+         return Times{*read->holidaysFailedAt};
+       }},
+      {"roadmap.json", R"({"source":{"file":"plan.xlsx","importedAt":"2016-12-31T23:59:60Z"}})",
+       [&](const std::filesystem::path& f) -> std::expected<Times, std::string> {
+         auto read = files::load_roadmap(f / "roadmap.json");
+         if (!read) return failed(read.error());
+         return Times{read->source->importedAt};
+       }},
+      {"ask-memory.json", R"({"on":true,"next":2,"entries":[[1,"Answers in Polish.","2016-12-31T23:59:60Z"]]})",
+       [&](const std::filesystem::path& f) -> std::expected<Times, std::string> {
+         auto read = memory::read_memory_file(f);
+         if (!read) return failed(read.error());
+         return Times{read->entries.at(0).at};
+       }},
+      {"time-queue.json",
+       R"({"next":2,"changes":[{"id":1,"monday":"2016-12-26","key":"k","change":["delete",5],)"
+       R"("unsureSince":"2017-01-01T00:59:60+01:00"}]})",
+       [&](const std::filesystem::path& f) -> std::expected<Times, std::string> {
+         auto read = offline::read_queue(platform::read_file(f / "time-queue.json").value_or(""));
+         if (!read) return failed(read.error().message());
+         return Times{*read->changes.at(0).unsureSince};
+       }},
+  };
+  for (const LeapFileCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir folder;
+    folder.write(c.file, c.text);
+    const auto times = c.read(folder.path());
+    ASSERT_TRUE(times) << c.file << ": " << times.error();
+    ASSERT_FALSE(times->empty()) << c.file;
+    for (const json::DateTime& t : *times) {
+      EXPECT_EQ(t, kLeapInstant) << c.file << ": " << t.to_string();
+      EXPECT_TRUE(t.to_string().find(":59:60") != std::string::npos) << c.file << ": " << t.to_string();
+    }
   }
 }
 

@@ -23,7 +23,7 @@ using Chars = std::u32string;
 class LineFlags {
  public:
   LineFlags(std::string_view text) {
-    const rx::Regex& keywords = secrets::secret_patterns().keywords;
+    const rx::Regex& keywords = secrets::secret_patterns().credential_line;
     std::size_t from = 0;
     while (true) {
       std::size_t feed = text.find('\n', from);

@@ -193,6 +193,88 @@ bool phone_plus_ok(std::string_view text, std::size_t start, std::size_t end) {
   return true;
 }
 
+// The header's own name before a scheme word and its value
+// ("Authorization: Bearer <v>"): read back over the match only.
+bool after_authorization(std::string_view text, std::size_t start) {
+  std::size_t p = start;
+  const auto blanks = [&] {
+    while (p > 0 && (text[p - 1] == ' ' || text[p - 1] == '\t')) --p;
+  };
+  const auto quote = [&] {
+    if (p > 0 && (text[p - 1] == '"' || text[p - 1] == '\'')) --p;
+  };
+  blanks();
+  while (p > 0 && ((text[p - 1] | 0x20) >= 'a' && (text[p - 1] | 0x20) <= 'z')) --p;
+  quote();
+  blanks();
+  if (p == 0 || (text[p - 1] != ':' && text[p - 1] != '=')) return false;
+  --p;
+  blanks();
+  quote();
+  constexpr std::string_view kHeader = "authorization";
+  if (p < kHeader.size()) return false;
+  for (std::size_t i = 0; i < kHeader.size(); ++i)
+    if ((text[p - kHeader.size() + i] | 0x20) != kHeader[i]) return false;
+  return true;
+}
+
+// "Bearer" outside a header is also a plain English word ("bearer of bad
+// news"): the value must look like a token.
+bool bearer_token_ok(std::string_view text, std::size_t start, std::size_t end) {
+  if (after_authorization(text, start)) return true;
+  const std::string_view v = text.substr(start, end - start);
+  const bool digit = std::ranges::any_of(v, [](char c) { return c >= '0' && c <= '9'; });
+  const bool letter = std::ranges::any_of(v, [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+  const bool lower = std::ranges::any_of(v, [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool inner_upper = v.size() > 1 && std::ranges::any_of(v.substr(1), [](char c) { return c >= 'A' && c <= 'Z'; });
+  return (v.size() >= 16 && digit && letter) || (v.size() >= 24 && lower && inner_upper);
+}
+
+// "Basic" outside a header must be followed by what the header carries:
+// base64 of "user:password".
+bool basic_credentials_ok(std::string_view text, std::size_t start, std::size_t end) {
+  if (after_authorization(text, start)) return true;
+  const std::string_view v = text.substr(start, end - start);
+  if (v.size() < 8 || v.size() % 4 != 0) return false;
+  const auto sextet = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  std::string decoded;
+  std::uint32_t bits = 0;
+  int count = 0;
+  std::size_t used = v.size();
+  while (used > 0 && v[used - 1] == '=') --used;
+  if (v.size() - used > 2) return false;
+  for (std::size_t i = 0; i < used; ++i) {
+    const int s = sextet(v[i]);
+    if (s < 0) return false;
+    bits = (bits << 6) | static_cast<std::uint32_t>(s);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      decoded.push_back(static_cast<char>((bits >> count) & 0xFF));
+    }
+  }
+  const std::size_t colon = decoded.find(':');
+  if (colon == std::string::npos || colon + 1 == decoded.size()) return false;
+  return std::ranges::none_of(decoded, [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
+// Groups written with blanks are pieces of a longer run when more digits
+// follow or precede them; a compact or hyphenated number was already whole.
+bool nip_written_ok(std::string_view text, std::size_t start, std::size_t end) {
+  if (!nip_ok(text, start, end)) return false;
+  return text.substr(start, end - start).find(' ') == std::string_view::npos || boundary_ok(text, start, end);
+}
+
 // --- Patterns ---------------------------------------------------------------
 
 std::string with_ws(std::string_view pattern) {
@@ -207,6 +289,18 @@ std::string with_ws(std::string_view pattern) {
   }
   return out;
 }
+
+// A password flag after a command that takes one on its line, before any
+// ";", "|" or "&" that ends the command. `-p` is glued to its value for the
+// MySQL tools (a word after a blank is the database) and may stand apart
+// for the others; psql's and docker run's `-p` is a port, so neither is here,
+// nor the `-p` of the command that sshpass runs after its own options.
+constexpr std::string_view kCommandPasswordFlag =
+    R"(\b(?:mysql(?:dump|admin|import|check|sh)?|mariadb)\b[^\n;|&]*?[ \t](?-i:-p))"
+    R"(|\b(?:(?:docker|podman)[ \t]+login|mongo(?:sh|dump|restore)?)\b[^\n;|&]*?[ \t](?-i:-p)[ \t]*)"
+    R"(|\bsshpass(?:[ \t]+-[^ \t\n]*)*?[ \t]+(?-i:-p)[ \t]*)"
+    R"(|\bredis-cli\b[^\n;|&]*?[ \t](?-i:-a)[ \t]*)"
+    R"(|\b(?:sqlcmd|bcp)\b[^\n;|&]*?[ \t](?-i:-P)[ \t]*)";
 
 constexpr std::string_view kQuotedOrPlainOption = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;|[^{WS}"']+)";
 
@@ -224,34 +318,40 @@ std::vector<SecretRule> build_rule_table() {
   t.push_back({R"(\bnpm_[A-Za-z0-9]{36})", nullptr, "[secret: npm token]"});
   t.push_back({R"(\b(?:sk|rk)_live_[A-Za-z0-9]{20,})", nullptr, "[secret: Stripe key]"});
   t.push_back({R"(\beyJ[A-Za-z0-9_\-]{5,}\.eyJ[A-Za-z0-9_\-]{5,}\.[A-Za-z0-9_\-]*)", nullptr, "[secret: JWT]"});
-  t.push_back({R"((?i)\bauthorization["']?[ \t]*[:=][ \t]*["']?(?:bearer|token)[ \t]+(?P<v>[A-Za-z0-9._~+/=\-]+))",
-               nullptr, "[secret: bearer token]"});
-  t.push_back({R"((?i)\bauthorization["']?[ \t]*[:=][ \t]*["']?basic[ \t]+(?P<v>[A-Za-z0-9+/=]+))", nullptr,
-               kCredentials});
+  // The schemes also stand alone, as a token pasted from a header.
+  t.push_back({R"((?i)(?:\bauthorization["']?[ \t]*[:=][ \t]*["']?(?:bearer|token)|\bbearer)[ \t]+(?P<v>[A-Za-z0-9._~+/=\-]+))",
+               bearer_token_ok, "[secret: bearer token]"});
+  t.push_back({R"((?i)(?:\bauthorization["']?[ \t]*[:=][ \t]*["']?basic|\bbasic)[ \t]+(?P<v>[A-Za-z0-9+/=]+))",
+               basic_credentials_ok, kCredentials});
   t.push_back({with_ws(R"((?i)\bx-(?:redmine-)?api-key["']?[ \t]*:[ \t]*(?P<v>[^{WS}"'<>,;]+))"), nullptr,
                "[secret: API key]"});
   t.push_back({R"((?i)\b(?:api|access)[ \t]+key[ \t]+(?P<v>[0-9a-f]{40})\b)", nullptr, "[secret: API key]"});
   t.push_back({with_ws(fmt::format(R"((?m)(?:^|[ \t])(?:-u|--user)(?:[ \t]+|=)(?P<v>{}))", kQuotedOrPlainOption)),
                user_colon_password, kCredentials});
-  t.push_back({with_ws(fmt::format(R"((?im)(?:^|[ \t])--?(?:password|passwd|pass|pwd)[ \t]+(?P<v>{}))",
-                                   kQuotedOrPlainOption)),
+  t.push_back({with_ws(fmt::format(R"((?im)(?:(?:^|[ \t])--?(?:password|passwd|pass|pwd)[ \t]+|{})(?P<v>{}))",
+                                   kCommandPasswordFlag, kQuotedOrPlainOption)),
                nullptr, kPassword});
   t.push_back({R"(\b[0-9]{2}(?: ?[0-9]{4}){6}\b)", polish_account_ok, {}, MarkerKind::Iban});
   t.push_back({R"(\b[A-Z]{2}[0-9]{2}(?: ?[A-Z0-9]{4}){2,7}(?: ?[A-Z0-9]{1,4})?\b)", iban_ok, {}, MarkerKind::Iban});
   t.push_back({R"(\b(?:[0-9]{4}(?:[ \-][0-9]{4}){2,3}(?:[ \-][0-9]{1,3})?|[0-9]{4}[ \-][0-9]{6}[ \-][0-9]{5}|[0-9]{13,19})\b)",
                card_ok, {}, MarkerKind::Card});
   t.push_back({R"(\b[0-9]{11}\b)", pesel_ok, {}, MarkerKind::Pesel});
-  t.push_back({R"((?i)\bnip\b[ \t]*[:.]?[ \t]*(?:PL[ \t]?)?(?P<v>[0-9]{3}-?[0-9]{3}-?[0-9]{2}-?[0-9]{2}|[0-9]{3}-?[0-9]{2}-?[0-9]{2}-?[0-9]{3})\b)",
-               nip_ok, {}, MarkerKind::Nip});
+  t.push_back({R"((?i)\bnip\b[ \t]*[:.]?[ \t]*(?:PL[ \t]?)?(?P<v>[0-9]{3}[ \-]?[0-9]{3}[ \-]?[0-9]{2}[ \-]?[0-9]{2}|[0-9]{3}[ \-]?[0-9]{2}[ \-]?[0-9]{2}[ \-]?[0-9]{3})\b)",
+               nip_written_ok, {}, MarkerKind::Nip});
   t.push_back({fmt::format(R"((?:\+|\b00)48{0}?(?:[0-9]{{3}}{0}?[0-9]{{3}}{0}?[0-9]{{3}}|\(?[0-9]{{2}}\)?{0}?[0-9]{{3}}{0}?[0-9]{{2}}{0}?[0-9]{{2}})\b)",
                            dash),
                boundary_ok, {}, MarkerKind::Phone});
   t.push_back({R"(\+[1-9][0-9]{0,2}(?:[ .\-\x{2010}-\x{2013}]?(?:\([0-9]{1,4}\)|[0-9]+))+)", phone_plus_ok, {},
                MarkerKind::Phone});
   t.push_back({fmt::format(R"(\b[0-9]{{3}}{0}[0-9]{{3}}{0}[0-9]{{3}}\b)", dash), boundary_ok, {}, MarkerKind::Phone});
-  t.push_back({fmt::format(R"(\([0-9]{{2}}\) ?[0-9]{{3}}{0}?[0-9]{{2}}{0}?[0-9]{{2}}\b)", dash), boundary_ok, {},
-               MarkerKind::Phone});
-  t.push_back({R"((?i)\b(?:tel|telefon|telefonu|phone|kom|komórka|komórki|pod numerem)\.?[ \t]*[:.]?[ \t]*(?P<v>[0-9]{9})\b)",
+  // A landline: its area code in parentheses, or a first digit other than
+  // 0 and the four groups 2-3-2-2 each apart.
+  t.push_back({fmt::format(R"((?:\([0-9]{{2}}\) ?[0-9]{{3}}{0}?[0-9]{{2}}{0}?[0-9]{{2}}|\b[1-9][0-9]{0}[0-9]{{3}}{0}[0-9]{{2}}{0}[0-9]{{2}})\b)",
+                           dash),
+               boundary_ok, {}, MarkerKind::Phone});
+  // A cue word, then a filler word or two ("nr tel.", "phone number"), or
+  // up to three words that a colon ends ("Telefon do klienta:").
+  t.push_back({R"((?i)\b(?:tel|telefon|telefonu|phone|kom|komórka|komórki|komórkowy|komórkowego|kontaktowy|kontaktowego|kontakt|contact|mobile|pod numerem)\.?(?:(?:[ \t]+(?:nr|no|numer|number|to|is|jest)\.?){0,2}[ \t]*[:.]?|(?:[ \t]+\pL{1,20}\.?){1,3}[ \t]*:)[ \t]*(?P<v>[0-9]{9})\b)",
                nullptr, {}, MarkerKind::Phone});
   return t;
 }
@@ -290,8 +390,37 @@ constexpr std::string_view kKeywords =
 constexpr std::string_view kUrlScheme = R"((?i)\b[a-z][a-z0-9+.\-]*://)";
 constexpr std::string_view kPrivateKeyOpen = R"(-----BEGIN[A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----)";
 constexpr std::string_view kPrivateKeyClose = R"(-----END[A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----)";
+// A PIN of 4 to 8 digits after the word, right after it or after a few
+// words that a colon ends ("kod PIN do karty: 1234").
+constexpr std::string_view kPin =
+    R"((?i)\bpin\b(?:(?:[ \t]+\pL{1,20}\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?))"
+    R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*(?P<v>[0-9]{4,8})\b)";
+
+// An XML element or a key attribute whose name holds a credential's key
+// word, and its value: the element's text or the value attribute. Written
+// as XML in sources and notes, escaped ("&lt;password&gt;") in ticket HTML.
+// Group e, a or b is the name; q the quoted value, c a CDATA section's
+// text, t the element's text.
+std::string xml_value_pattern() {
+  const std::string words =
+      R"((?:password|passwd|pwd|hasło|haslo|secret|token|api[_\-]?key|apikey|access[_\-]?key|private[_\-]?key|encryption[_\-]?key|accountkey))";
+  const std::string element = fmt::format(R"((?:[A-Za-z0-9_.:\-]*{0}[A-Za-z0-9_.:\-]*|(?:[A-Za-z0-9_.:\-]*[_.:\-])?pass))", words);
+  const std::string attribute =
+      fmt::format(R"((?:[^"'<>\n]{{0,40}}{0}[^"'<>\n]{{0,40}}|(?:[^"'<>\n]{{0,40}}[_.:\- ])?pass))", words);
+  const std::string text = R"([^<&\n]*(?:&(?:amp|quot|apos|#39|gt|nbsp);[^<&\n]*)*)";
+  return fmt::format(
+      R"re((?i)(?:(?:<|&lt;)(?P<e>{e})|\b(?:key|name)[ \t]*=[ \t]*(?:"(?P<a>{a})"|'(?P<b>{a})'))(?:[^<>\n]{{0,200}}?\bvalue[ \t]*=[ \t]*(?P<q>"[^"\n]*"|'[^'\n]*')|(?:[ \t][^<>/\n]{{0,200}}?)?(?:>|&gt;)(?:(?:<!\[CDATA\[|&lt;!\[CDATA\[)(?P<c>[^\n]*?)(?:\]\]>|\]\]&gt;)[ \t]*|(?P<t>{t}))(?:<|&lt;)/))re",
+      fmt::arg("e", element), fmt::arg("a", attribute), fmt::arg("t", text));
+}
+
+// The account key of an Azure storage connection string.
+constexpr std::string_view kAzureKey = R"((?i)\baccountkey[ \t]*=[ \t]*(?P<v>[A-Za-z0-9+/]{16,}={0,2}))";
+
 constexpr std::string_view kMarker =
     R"(\[(?:secret(?:: [A-Za-z ]+)?|password|credentials|(?:phone|pesel|nip|iban|card)(?: [0-9]+)?)\])";
+
+// The AWS key id's row; a line that holds one names a credential.
+constexpr std::size_t kSetAwsRow = 5;
 
 SecretPatterns build_patterns() {
   const auto table = rule_table();
@@ -303,6 +432,10 @@ SecretPatterns build_patterns() {
   combined.emplace_back(kUrlScheme);
   combined.emplace_back(kPrivateKeyOpen);
   combined.emplace_back(kMarker);
+  const std::string xml_value = xml_value_pattern();
+  combined.emplace_back(kPin);
+  combined.push_back(xml_value);
+  combined.emplace_back(kAzureKey);
   return SecretPatterns{
       .rows = compile_rule_patterns(table),
       .combined = rx::Set(combined),
@@ -311,6 +444,7 @@ SecretPatterns build_patterns() {
       .value_run_text = rx::Regex(value_run_pattern(false)),
       .value_run_link = rx::Regex(value_run_pattern(true)),
       .keywords = rx::Regex(kKeywords),
+      .credential_line = rx::Regex(fmt::format("(?i:{})|{}", kKeywords.substr(4), table[kSetAwsRow].pattern)),
       .encoded_run = rx::Regex(R"([A-Za-z0-9+/_\-]{20,}={0,2})"),
       .url_with_path = rx::Regex(with_ws(R"([A-Za-z][A-Za-z0-9+.\-]*://[^{WS}"'<>]*)")),
       .url_scheme = rx::Regex(kUrlScheme),
@@ -323,6 +457,9 @@ SecretPatterns build_patterns() {
       .nine_digits = rx::Regex(R"(\b[0-9]{9}\b)"),
       .nip_form =
           rx::Regex(R"(\b(?:[0-9]{3}-?[0-9]{3}-?[0-9]{2}-?[0-9]{2}|[0-9]{3}-?[0-9]{2}-?[0-9]{2}-?[0-9]{3})\b)"),
+      .pin = rx::Regex(kPin),
+      .xml_value = rx::Regex(xml_value),
+      .azure_key = rx::Regex(kAzureKey),
   };
 }
 
@@ -332,6 +469,9 @@ constexpr std::size_t kSetKeywords = 27;
 constexpr std::size_t kSetUrlScheme = 28;
 constexpr std::size_t kSetPrivateKey = 29;
 constexpr std::size_t kSetMarker = 30;
+constexpr std::size_t kSetPin = 31;
+constexpr std::size_t kSetXml = 32;
+constexpr std::size_t kSetAzureKey = 33;
 
 // --- Rules ------------------------------------------------------------------
 
@@ -554,6 +694,47 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
   }
 }
 
+// An XML element's text without the blanks around it, nor the backslash
+// that Markdown writes before the closing tag ("\<password>x\</password>").
+rx::Span trim_xml_text(std::string_view text, rx::Span v) {
+  const auto blank = [&](std::size_t i) { return text[i] == ' ' || text[i] == '\t'; };
+  if (v.end > v.start && text[v.end - 1] == '\\' && v.end < text.size() && text[v.end] == '<') --v.end;
+  while (v.start < v.end && blank(v.start)) ++v.start;
+  while (v.end > v.start && blank(v.end - 1)) --v.end;
+  return v;
+}
+
+// The rules that follow the key-value rule and share its order: a PIN's
+// digits (a "[secret]" even at eight digits or fewer, unlike a token's), the
+// value of an XML element or key attribute named by a key word (labelled and
+// left in clear as the key-value rule does), and an Azure account key.
+void run_named_values(std::string_view text, const SecretPatterns& patterns, const Chunk& chunk,
+                      std::vector<SecretMatch>& out) {
+  const auto add = [&](rx::Span span, std::string_view label) {
+    if (span.start < span.end) out.push_back({span.start, span.end, kKeyValueOrder, label, MarkerKind::Secret, false});
+  };
+  if (chunk.present[kSetPin])
+    for (const rx::Match& m : patterns.pin.find_all(text, chunk.start, chunk.end)) add(*m.group("v"), kSecret);
+  if (chunk.present[kSetAzureKey])
+    for (const rx::Match& m : patterns.azure_key.find_all(text, chunk.start, chunk.end)) add(*m.group("v"), kSecret);
+  if (!chunk.present[kSetXml]) return;
+  for (const rx::Match& m : patterns.xml_value.find_all(text, chunk.start, chunk.end)) {
+    rx::Span name{};
+    for (std::string_view group : {"e", "a", "b"})
+      if (const auto g = m.group(group)) name = *g;
+    rx::Span value{};
+    if (const auto q = m.group("q")) {
+      value = trim_value(text, *q);
+    } else if (const auto c = m.group("c")) {
+      value = *c;
+    } else {
+      value = trim_xml_text(text, *m.group("t"));
+    }
+    const std::string_view label = key_label(text.substr(name.start, name.size()));
+    if (!left_in_clear(text.substr(value.start, value.size()), label)) add(value, label);
+  }
+}
+
 double entropy_bits(std::string_view run) {
   std::array<std::size_t, 256> counts{};
   for (char c : run) ++counts[static_cast<unsigned char>(c)];
@@ -584,7 +765,8 @@ void run_random_strings(std::string_view text, const SecretPatterns& patterns, c
   for (const Chunk& chunk : chunks) {
     const bool has_first = chunk.start == 0 && keyword_before;
     const bool has_last = chunk.end == text.size() && keyword_after;
-    if (!chunk.present[kSetKeywords] && !has_first && !has_last) continue;
+    const bool named = chunk.present[kSetKeywords] || chunk.present[kSetAwsRow];
+    if (!named && !has_first && !has_last) continue;
     for (std::size_t line_start = chunk.start; line_start < chunk.end;) {
       std::size_t line_end = text.find('\n', line_start);
       // A final line feed ends the last line; it does not start an empty one.
@@ -593,7 +775,7 @@ void run_random_strings(std::string_view text, const SecretPatterns& patterns, c
       const std::string_view line = text.substr(line_start, line_end - line_start);
       const bool first = line_start == 0;
       if ((first && keyword_before) || (last && keyword_after) ||
-          (chunk.present[kSetKeywords] && patterns.keywords.is_match(line))) {
+          (named && patterns.credential_line.is_match(line))) {
         // URLs never span lines. Runs and URLs both come in ascending order,
         // so one pass over the URLs serves all the runs of the line.
         std::optional<std::vector<rx::Match>> urls;
@@ -943,7 +1125,8 @@ std::vector<SecretMatch> find_secret_matches(std::string_view text, bool link_mo
   run_rows(text, patterns, chunks, matches);
   for (const Chunk& chunk : chunks)
     if (chunk.present[kSetKeyValue]) run_key_value(text, patterns, chunk, link_mode, markers, matches);
-  if (!link_mode && (keyword_before || keyword_after || present[kSetKeywords]))
+  for (const Chunk& chunk : chunks) run_named_values(text, patterns, chunk, matches);
+  if (!link_mode && (keyword_before || keyword_after || present[kSetKeywords] || present[kSetAwsRow]))
     run_random_strings(text, patterns, chunks, keyword_before, keyword_after, matches);
   if (present[kSetUrlScheme]) run_url_credentials(text, patterns, matches);
   if (present[kSetPrivateKey]) run_private_keys(text, patterns, matches);

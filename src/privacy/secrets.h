@@ -102,8 +102,9 @@ struct Replacement {
 };
 
 // A span found by a rule. `order` is 0 (private keys and markers already in
-// the text), the row number 1 to 26, or 27 (key and value), 28 (random
-// string), 29 (URL credentials); at one start the lower order wins.
+// the text), the row number 1 to 26, or 27 (key and value, then PIN, XML
+// value and Azure key, which lose a tie to it), 28 (random string), 29 (URL
+// credentials); at one start the lower order wins.
 struct SecretMatch {
   std::size_t start = 0;
   std::size_t end = 0;
@@ -136,7 +137,7 @@ struct SecretRule {
 struct SecretPatterns {
   std::vector<rx::Regex> rows;
   // Rows 1 to 26, key-value (text mode), key words, URL scheme, private-key
-  // opening, marker: 31 patterns.
+  // opening, marker, PIN, XML value, Azure key: 34 patterns.
   rx::Set combined;
   rx::Regex key_value_text;
   rx::Regex key_value_link;
@@ -145,6 +146,8 @@ struct SecretPatterns {
   rx::Regex value_run_text;
   rx::Regex value_run_link;
   rx::Regex keywords;
+  // A key word or an AWS key id: a line that names a credential.
+  rx::Regex credential_line;
   rx::Regex encoded_run;
   rx::Regex url_with_path;
   rx::Regex url_scheme;
@@ -156,6 +159,11 @@ struct SecretPatterns {
   rx::Regex sealed_value;     // group 1 kind name, group 2 value
   rx::Regex nine_digits;
   rx::Regex nip_form;
+  // The rules after the key-value rule, with its order: a PIN's digits, an
+  // XML element's or key attribute's value, an Azure account key.
+  rx::Regex pin;
+  rx::Regex xml_value;
+  rx::Regex azure_key;
 };
 
 [[nodiscard]] const SecretPatterns& secret_patterns();

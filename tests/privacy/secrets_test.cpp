@@ -382,6 +382,158 @@ TEST(MaskSecrets, OverlapOrder) {
   expect_cases(kCases);
 }
 
+// Credentials and personal numbers as people write them in prose, each
+// family beside the near misses that must stay.
+TEST(MaskSecrets, PinDigits) {
+  static constexpr Case kCases[] = {
+      {"pin and digits", "PIN 12345678", "PIN [secret]"},
+      {"pin colon", "PIN: 1234", "PIN: [secret]"},
+      {"words and a colon", "kod PIN do karty: 12345678", "kod PIN do karty: [secret]"},
+      {"english words and a colon", "The PIN for the card: 4321.", "The PIN for the card: [secret]."},
+      {"bold", "**PIN:** 0000", "**PIN:** [secret]"},
+      {"html cells", "<td>PIN</td><td>9876</td>", "<td>PIN</td><td>[secret]</td>"},
+      {"lower case", "pin=5555", "pin=[secret]"},
+      {"changed stays", "PIN changed", "PIN changed"},
+      {"polish changed stays", "PIN zmieniony 2026-12-14", "PIN zmieniony 2026-12-14"},
+      {"three digits stay", "PIN 123", "PIN 123"},
+      {"nine digits stay", "PIN 123456789", "PIN 123456789"},
+      {"words without a colon stay", "PIN wysłany 1234 razy", "PIN wysłany 1234 razy"},
+      {"inside a word stays", "spinner 1234", "spinner 1234"},
+      // The key-value rule still leaves a short number after a token.
+      {"token digits stay", "Token: 12345678", "Token: 12345678"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, PasswordsOnCommandLines) {
+  static constexpr Case kCases[] = {
+      {"docker login", "docker login -u jan -p Zaq12wsx registry.example.com",
+       "docker login -u jan -p [password] registry.example.com"},
+      {"podman login glued", "podman login -pZaq12wsx quay.io", "podman login -p[password] quay.io"},
+      {"mysql glued", "mysql -u root -pZaq12wsx", "mysql -u root -p[password]"},
+      {"mysql quoted", "mysql -h db -u root -p'Zaq 12wsx' sklep", "mysql -h db -u root -p'[password]' sklep"},
+      {"mysqldump double quotes", "mysqldump -uroot -p\"Zaq12wsx\" db > d.sql", "mysqldump -uroot -p\"[password]\" db > d.sql"},
+      {"mariadb", "mariadb -u app -ps3cr3t", "mariadb -u app -p[password]"},
+      {"sshpass", "sshpass -p Zaq12wsx ssh admin@10.0.0.5", "sshpass -p [password] ssh admin@10.0.0.5"},
+      {"mongosh", "mongosh --host db -u admin -p Zaq12wsx", "mongosh --host db -u admin -p [password]"},
+      {"redis-cli", "redis-cli -h cache -a Zaq12wsx ping", "redis-cli -h cache -a [password] ping"},
+      {"sqlcmd", "sqlcmd -S srv -U sa -P Zaq12wsx", "sqlcmd -S srv -U sa -P [password]"},
+      {"long flag", "docker login --password Zaq12wsx", "docker login --password [password]"},
+      {"escaped in html", "<pre>mysql -u root -pZaq12wsx &gt; out.txt</pre>", "<pre>mysql -u root -p[password] &gt; out.txt</pre>"},
+      {"mysql prompts", "mysql -u root -p", "mysql -u root -p"},
+      {"mysql database after a blank", "mysql -u root -p sklep", "mysql -u root -p sklep"},
+      {"mysql port", "mysql -h db -P 3306 -u root", "mysql -h db -P 3306 -u root"},
+      {"psql port", "psql -h db -p 5432 -U app", "psql -h db -p 5432 -U app"},
+      {"docker run port", "docker run -p 8080:80 nginx", "docker run -p 8080:80 nginx"},
+      {"next command after login", "docker login -u jan --password-stdin < pw && docker run -p 80:80 app",
+       "docker login -u jan --password-stdin < pw && docker run -p 80:80 app"},
+      {"next line after mysql", "mysql -u root\nls -p dir", "mysql -u root\nls -p dir"},
+      {"ssh port after sshpass options", "sshpass -f plik ssh -p 2222 host", "sshpass -f plik ssh -p 2222 host"},
+      {"ls", "ls -p dir", "ls -p dir"},
+      {"mkdir", "mkdir -p /var/www/app", "mkdir -p /var/www/app"},
+      {"grep", "grep -p wzorzec plik", "grep -p wzorzec plik"},
+      {"prose", "baza mysql -p wymaga hasła", "baza mysql -p wymaga hasła"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, XmlConfiguration) {
+  static constexpr Case kCases[] = {
+      {"element", "<password>Zaq12wsx!</password>", "<password>[password]</password>"},
+      {"element in a name", "<db.password> Zaq12wsx! </db.password>", "<db.password> [password] </db.password>"},
+      {"secret element", "<clientSecret>abc123XYZ</clientSecret>", "<clientSecret>[secret]</clientSecret>"},
+      {"cdata", "<password><![CDATA[Zaq<12]]></password>", "<password><![CDATA[[password]]]></password>"},
+      {"add key", "<add key=\"DbPassword\" value=\"Zaq12wsx!\"/>", "<add key=\"DbPassword\" value=\"[password]\"/>"},
+      {"add key single quotes", "<add key='ApiToken' value='abc123XYZ' />", "<add key='ApiToken' value='[secret]' />"},
+      {"property text", "<property name=\"db.password\">Zaq12wsx!</property>",
+       "<property name=\"db.password\">[password]</property>"},
+      {"property value", "<property name=\"hibernate.connection.password\" value=\"Zaq12wsx!\"/>",
+       "<property name=\"hibernate.connection.password\" value=\"[password]\"/>"},
+      {"entry", "<entry key=\"hasło\">Zażółć1</entry>", "<entry key=\"hasło\">[password]</entry>"},
+      {"escaped element", "<pre>&lt;password&gt;Zaq12wsx!&lt;/password&gt;</pre>",
+       "<pre>&lt;password&gt;[password]&lt;/password&gt;</pre>"},
+      {"markdown escapes", "\\<password>Zaq12wsx!\\</password>", "\\<password>[password]\\</password>"},
+      {"escaped ampersand in the value", "&lt;password&gt;a&amp;b1&lt;/password&gt;",
+       "&lt;password&gt;[password]&lt;/password&gt;"},
+      {"escaped add key", "<code>&lt;add key=\"DbPassword\" value=\"Zaq12wsx!\"/&gt;</code>",
+       "<code>&lt;add key=\"DbPassword\" value=\"[password]\"/&gt;</code>"},
+      {"escaped property", "&lt;property name=\"db.password\"&gt;Zaq12wsx!&lt;/property&gt;",
+       "&lt;property name=\"db.password\"&gt;[password]&lt;/property&gt;"},
+      {"short token number stays", "<token>12345678</token>", "<token>12345678</token>"},
+      {"link stays", "<add key=\"TokenUrl\" value=\"https://login.example.com/token\"/>",
+       "<add key=\"TokenUrl\" value=\"https://login.example.com/token\"/>"},
+      {"other key stays", "<add key=\"Timeout\" value=\"30\"/>", "<add key=\"Timeout\" value=\"30\"/>"},
+      {"other element stays", "<user>jan</user>", "<user>jan</user>"},
+      {"passport stays", "<passport>AB123</passport>", "<passport>AB123</passport>"},
+      {"empty element stays", "<password></password>", "<password></password>"},
+      {"no closing tag stays", "&lt;password&gt; to pole formularza", "&lt;password&gt; to pole formularza"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, TokensWithoutTheirHeader) {
+  static constexpr Case kCases[] = {
+      {"bearer after a word", "wyślij Bearer gho16C7e42F292c6912E7710c838347Ae178B4a",
+       "wyślij Bearer [secret: bearer token]"},
+      {"bearer in a curl header", "-H 'X-Auth: Bearer 8f3kd92LmQ0pZx7Yt4'", "-H 'X-Auth: Bearer [secret: bearer token]'"},
+      {"basic after a word", "use Basic amFuOlphcTEyd3N4IQ== please", "use Basic [credentials] please"},
+      {"basic of an empty user", "Basic OnNlY3JldA==", "Basic [credentials]"},
+      {"aws secret beside its id",
+       "aws_access_key_id AKIAIOSFODNN7EXAMPLE wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY",
+       "aws_access_key_id [secret: AWS key] [secret]"},
+      {"aws secret in prose", "klucze: AKIAIOSFODNN7EXAMPLE / wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY",
+       "klucze: [secret: AWS key] / [secret]"},
+      {"azure account key",
+       "DefaultEndpointsProtocol=https;AccountName=sklep;AccountKey=Eby8vdM02xNOcqFlqUwJPLlmEtlCDXJ1OUzFT50uSRZ6IFsuFq2UVErCz4I6tq/K1SZFPTOtr/KBHBeksoGMGw==;EndpointSuffix=core.windows.net",
+       "DefaultEndpointsProtocol=https;AccountName=sklep;AccountKey=[secret];EndpointSuffix=core.windows.net"},
+      {"basic setup stays", "Basic setup done", "Basic setup done"},
+      {"basic word of four stays", "Basic auth works", "Basic auth works"},
+      {"basic base64 without a colon stays", "Basic aGVsbG8gd29ybGQ=", "Basic aGVsbG8gd29ybGQ="},
+      {"bearer of bad news stays", "the bearer of bad news", "the bearer of bad news"},
+      {"bearer tokens stays", "Bearer tokens expire after an hour", "Bearer tokens expire after an hour"},
+      {"bearer placeholder stays", "Bearer YOUR_TOKEN_HERE", "Bearer YOUR_TOKEN_HERE"},
+      {"aws id alone on a line", "AKIAIOSFODNN7EXAMPLE\nxK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa",
+       "[secret: AWS key]\nxK9mP2vL8qR4tN7wZ3bH6jF1cD5gS0yUa"},
+      {"hash beside an aws id stays", "AKIAIOSFODNN7EXAMPLE 0123456789abcdef0123456789abcdef01234567",
+       "[secret: AWS key] 0123456789abcdef0123456789abcdef01234567"},
+      {"short account key stays", "AccountKey=abc", "AccountKey=abc"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, PhonesAndNipAsWritten) {
+  static constexpr Case kCases[] = {
+      {"landline", "Biuro: 22 171 05 67.", "Biuro: [phone 1]."},
+      {"landline hyphens", "call 22-171-05-67", "call [phone 1]"},
+      {"cue and words with a colon", "Telefon do klienta: 600700800", "Telefon do klienta: [phone 1]"},
+      {"english cue and words", "Phone of the client: 600700800", "Phone of the client: [phone 1]"},
+      {"cue word kontaktowy", "nr kontaktowy 600700800", "nr kontaktowy [phone 1]"},
+      {"nr tel.", "nr tel. 600700800", "nr tel. [phone 1]"},
+      {"filler words", "telefon to 600700800, phone number 601701801", "telefon to [phone 1], phone number [phone 2]"},
+      {"nip with blanks", "NIP: 514 401 24 45", "NIP: [nip 1]"},
+      {"nip with blanks other grouping", "NIP 514 40 12 445", "NIP [nip 1]"},
+      {"landline in a longer run stays", "1 22 171 05 67", "1 22 171 05 67"},
+      {"landline run continues", "22 171 05 67 89", "22 171 05 67 89"},
+      {"area code from zero stays", "02 171 05 67", "02 171 05 67"},
+      {"date stays", "14 12 2026", "14 12 2026"},
+      {"amount stays", "kwota 12 345 678,90 zł", "kwota 12 345 678,90 zł"},
+      {"order number after words stays", "Telefon w sprawie zamówienia 600700800", "Telefon w sprawie zamówienia 600700800"},
+      {"nr alone stays", "nr zamówienia 600700800", "nr zamówienia 600700800"},
+      {"words without a cue stay", "Faktura do klienta: 600700800", "Faktura do klienta: 600700800"},
+      {"nip with blanks bad check stays", "NIP: 514 401 24 46", "NIP: 514 401 24 46"},
+      {"nip with blanks in a longer run stays", "NIP: 514 401 24 45 12", "NIP: 514 401 24 45 12"},
+      {"version stays", "wersja 22.171.05.67", "wersja 22.171.05.67"},
+  };
+  expect_cases(kCases);
+}
+
+// One number in every layout it is written in keeps one placeholder.
+TEST(MaskSecrets, ANumberWrittenTwoWaysIsOnePlaceholder) {
+  EXPECT_EQ(masked("22 171 05 67, (22) 171 05 67, +48 22 171 05 67"), "[phone 1], [phone 1], [phone 1]");
+  EXPECT_EQ(masked("NIP 514-401-24-45, NIP: 514 401 24 45, NIP 5144012445"), "NIP [nip 1], NIP: [nip 1], NIP [nip 1]");
+  EXPECT_EQ(masked("tel. 600700800 lub Telefon do klienta: 600 700 800"), "tel. [phone 1] lub Telefon do klienta: [phone 1]");
+}
+
 // One near miss (or a masked form the tables above lack) per row: a wrong
 // prefix, one character short, no word boundary, a value that is not there.
 TEST(MaskSecrets, RowNearMisses) {
@@ -672,7 +824,7 @@ TEST(RuleTable, TwentySixRowsThatCompile) {
   EXPECT_EQ(rules[0].label, "[secret: Anthropic key]");
   EXPECT_EQ(rules[16].kind, MarkerKind::Iban);
   EXPECT_EQ(compile_rule_patterns(rules).size(), 26u);
-  EXPECT_EQ(secret_patterns().combined.size(), 31u);
+  EXPECT_EQ(secret_patterns().combined.size(), 34u);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "json/value.h"
+#include "json/writer.h"
+#include "support/process.h"
 #include "support/tool_world.h"
 
 namespace {
@@ -57,6 +60,40 @@ TEST_F(MyNotes, NewestChangeFirstAtEachLevel) {
   for (const Case& c : cases) {
     level(c.level);
     EXPECT_EQ(world.call("my_notes"), compact(c.reply)) << c.level;
+  }
+}
+
+// Credentials and personal numbers written in prose
+// (tests/fixtures/secrets/prose_forms.txt) in a free note.
+TEST_F(MyNotes, CredentialsWrittenInProseStayHome) {
+  json::Object note;
+  note.push_back("text", testing_support::fixture("secrets/prose_forms.txt"));
+  note.push_back("createdAt", "2025-04-01T08:00:00Z");
+  note.push_back("updatedAt", "2025-05-01T09:00:00Z");
+  json::Object notes;
+  notes.push_back("e", std::move(note));
+  world.data.write("free-notes.json", json::write_compact(json::Value(std::move(notes))));
+  const char* const planted[] = {
+      "48151623",   "27182818",    "Dk7pLogin9", "My5qlPass",     "My5ql Quoted",  "Ssh9Pass",
+      "XmlPa55word", "AddKeyPa55", "PropPa55",   "gho16C7e42F",   "amFuOlphcTEyd", "wJalrXUtnFEMI",
+      "Eby8vdM02xNO", "171 05 67", "600700800",  "514 401 24 45",
+  };
+  const char* const kept[] = {
+      "PIN: [secret], kod PIN do karty: [secret]; PIN changed yesterday.",
+      "docker login -u jan -p [password] registry.example.com",
+      "<password>[password]</password>",
+      "<add key=\\\"DbPassword\\\" value=\\\"[password]\\\"/>",
+      "Bearer [secret: bearer token]\\\" and Basic [credentials]",
+      "klucze: [secret: AWS key] [secret]",
+      "AccountKey=[secret];EndpointSuffix",
+      "Biuro: [phone 1], Telefon do klienta: [phone 2], NIP: [nip 1]",
+      "Basic setup done; the bearer of bad news; Token: 12345678",
+  };
+  for (const char* name : {"full", "noPeople"}) {
+    level(name);
+    const std::string reply = world.call("my_notes");
+    for (const char* value : planted) EXPECT_EQ(reply.find(value), std::string::npos) << name << ": " << value;
+    for (const char* text : kept) EXPECT_NE(reply.find(text), std::string::npos) << name << ": " << text << " in " << reply;
   }
 }
 

@@ -240,6 +240,92 @@ TEST(TicketTool, CredentialTablesAsTeamsWriteThemLeaveAtNoLevel) {
   }
 }
 
+// Credentials and personal numbers written in prose rather than tables
+// (tests/fixtures/secrets/prose_forms.txt): in the description, as HTML
+// with the XML in a code block; in the user's own comment, as the HTML and
+// as the Markdown source with the XML fenced; in the user's note, as typed.
+const char* const kProsePlanted[] = {
+    "48151623", "27182818",     "Dk7pLogin9", "My5qlPass",     "My5ql Quoted", "Ssh9Pass",     "XmlPa55word",
+    "AddKeyPa55", "PropPa55",   "gho16C7e42F", "amFuOlphcTEyd", "wJalrXUtnFEMI", "Eby8vdM02xNO", "171 05 67",
+    "600700800", "514 401 24 45",
+};
+const char* const kProseKept[] = {
+    "PIN changed yesterday", "mkdir -p /var/www/app", "Basic setup done", "the bearer of bad news",
+    "Token: 12345678",       "wersja 2.4.1",
+};
+
+std::string escaped_html(std::string_view line) {
+  std::string out;
+  for (char c : line) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+TEST(TicketTool, CredentialsWrittenInProseLeaveAtNoLevel) {
+  const std::vector<std::string> lines = testing_support::lines_of(testing_support::fixture("secrets/prose_forms.txt"));
+  std::string html;
+  std::string source;
+  bool in_xml = false;
+  for (const std::string& line : lines) {
+    const bool xml = line.starts_with("<");
+    if (xml != in_xml) {
+      html += xml ? "<pre><code class=\"language-xml\">" : "</code></pre>";
+      source += xml ? "```xml\n" : "```\n\n";
+      in_xml = xml;
+    }
+    html += xml ? escaped_html(line) + "\n" : "<p>" + escaped_html(line) + "</p>";
+    source += line + (xml ? "\n" : "\n\n");
+  }
+  std::string note;
+  for (const std::string& line : lines) note += line + "\n";
+  json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();
+  json::Object& ticket = *cache.as_object()->find("issues")->as_object()->find("4242")->as_object();
+  ticket.set("description", html);
+  json::Object& own = *(*ticket.find("journals")->as_array())[3].as_object();
+  own.set("notes", html);
+  own.set("source", source);
+  json::Object notes;
+  json::Object entry;
+  entry.push_back("text", note);
+  entry.push_back("updatedAt", "2026-03-01T16:00:00Z");
+  notes.push_back("4242", std::move(entry));
+
+  for (const char* level : {"full", "noPeople"}) {
+    TicketWorld w;
+    w.world.data.write("cache.json", json::write_compact(cache));
+    w.world.data.write("notes.json", json::write_compact(json::Value(json::Object(notes))));
+    w.world.data.write("agents.json", std::string(R"({"level":")") + level + R"("})");
+    const std::string reply = w.call(4242);
+    ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+    for (const char* value : kProsePlanted) EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << value;
+
+    const json::Value value = json::parse(reply).value();
+    const json::Value* comment = nullptr;
+    for (const json::Value& c : *value.find("comments")->as_array())
+      if (*c.find("id") == json::Value(703)) comment = &c;
+    ASSERT_NE(comment, nullptr) << level;
+    const std::string texts[] = {*value.find("descriptionHtml")->as_string(), *comment->find("html")->as_string(),
+                                 *comment->find("markdown")->as_string(), *value.find("note")->as_string()};
+    for (const std::string& text : texts) {
+      for (const char* kept : kProseKept) EXPECT_NE(text.find(kept), std::string::npos) << level << ": " << kept << " in " << text;
+      // The subject's number, written there as nine digits after "tel.".
+      EXPECT_NE(text.find("Telefon do klienta: [phone 1]"), std::string::npos) << level << ": " << text;
+      EXPECT_NE(text.find("NIP: [nip 1]"), std::string::npos) << level << ": " << text;
+    }
+    const std::string& description = texts[0];
+    EXPECT_NE(description.find("&lt;password&gt;[password]&lt;/password&gt;"), std::string::npos) << description;
+    EXPECT_NE(description.find(R"(&lt;add key="DbPassword" value="[password]"/&gt;)"), std::string::npos) << description;
+    EXPECT_NE(texts[2].find(R"(<property name="db.password">[password]</property>)"), std::string::npos) << texts[2];
+    EXPECT_NE(texts[3].find("kod PIN do karty: [secret]"), std::string::npos) << texts[3];
+  }
+}
+
 TEST(TicketTool, ATicketFetchedOnDemandAnswersItsOwnFetchTime) {
   TicketWorld w;
   json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();

@@ -15,31 +15,7 @@
 namespace sanitize {
 namespace {
 
-struct Line {
-  std::size_t start = 0;
-  std::string_view text;  // without its line feed and carriage return
-};
-
-std::vector<Line> lines_of(std::string_view text) {
-  std::vector<Line> lines;
-  for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back({start, line});
-    start = end + 1;
-  }
-  return lines;
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::size_t indent_of(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size() && is_blank(line[i])) ++i;
-  return i;
-}
 
 bool escaped(std::string_view line, std::size_t at) {
   std::size_t slashes = 0;
@@ -51,46 +27,6 @@ bool has_pipe(std::string_view line) {
   for (std::size_t at = line.find('|'); at != std::string_view::npos; at = line.find('|', at + 1))
     if (!escaped(line, at)) return true;
   return false;
-}
-
-// The cells of a row line; none for a line that holds no unescaped "|".
-std::optional<std::vector<TableCell>> split_row(const Line& line) {
-  if (!has_pipe(line.text)) return std::nullopt;
-  std::size_t from = indent_of(line.text);
-  std::size_t to = line.text.size();
-  while (to > from && is_blank(line.text[to - 1])) --to;
-  if (from < to && line.text[from] == '|') ++from;
-  if (to > from && line.text[to - 1] == '|' && !escaped(line.text, to - 1)) --to;
-  std::vector<TableCell> cells;
-  std::size_t cell = from;
-  for (std::size_t at = from;; ++at) {
-    if (at < to && (line.text[at] != '|' || escaped(line.text, at))) continue;
-    std::size_t start = cell;
-    std::size_t end = at;
-    while (start < end && is_blank(line.text[start])) ++start;
-    while (end > start && is_blank(line.text[end - 1])) --end;
-    TableCell c;
-    c.start = line.start + start;
-    c.end = line.start + end;
-    c.text = std::string(line.text.substr(start, end - start));
-    c.column = cells.size();
-    cells.push_back(std::move(c));
-    if (at >= to) break;
-    cell = at + 1;
-  }
-  return cells;
-}
-
-// ":---", "---:", ":-:", "-" and the like.
-bool is_delimiter_cell(std::string_view cell) {
-  if (cell.starts_with(':')) cell.remove_prefix(1);
-  if (cell.ends_with(':')) cell.remove_suffix(1);
-  return !cell.empty() && std::ranges::all_of(cell, [](char c) { return c == '-'; });
-}
-
-bool is_fence(std::string_view line) {
-  const std::string_view rest = line.substr(indent_of(line));
-  return rest.starts_with("```") || rest.starts_with("~~~");
 }
 
 // Whether a tag named `name` (lower case) opens or closes at `at`, "<" there.
@@ -413,35 +349,342 @@ std::vector<TableRange> html_table_ranges(std::string_view html) {
   return ranges;
 }
 
-std::vector<Table> markdown_tables(std::string_view markdown) {
+namespace {
+
+// A line of a text table: where its content stands in the text, without
+// blanks, quote markers and tags at either end.
+struct TextLine {
+  std::size_t start = 0;
+  std::string_view text;
+  bool markup = false;  // holds table markup: no text table line
+};
+
+bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The length of a tag at `at` that ends a line of text ("<br />", a
+// paragraph's, a block's, a list item's, opening or closing, any case); 0
+// for any other.
+std::size_t line_break_tag(std::string_view text, std::size_t at) {
+  static constexpr std::array<std::string_view, 14> kBreaks{"br", "p",  "pre", "div", "blockquote", "li", "ul",
+                                                            "ol", "h1", "h2",  "h3",  "h4",         "h5", "hr"};
+  std::size_t name = at + 1;
+  if (name < text.size() && text[name] == '/') ++name;
+  std::size_t end = name;
+  while (end < text.size() && end - name < 10 && (ascii_letter(text[end]) || (text[end] >= '1' && text[end] <= '6')))
+    ++end;
+  if (end == name || end - name > 10 || end >= text.size()) return 0;
+  const char after = text[end];
+  if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\r' && after != '\f') return 0;
+  std::array<char, 10> lower{};
+  for (std::size_t k = name; k < end; ++k) lower[k - name] = static_cast<char>(text[k] | 0x20);
+  const std::string_view found(lower.data(), end - name);
+  if (std::ranges::find(kBreaks, found) == kBreaks.end()) return 0;
+  const std::size_t close = text.find('>', end);
+  if (close == std::string_view::npos || close - at > 60 || text.substr(at, close - at).find('\n') != std::string_view::npos)
+    return 0;
+  return close + 1 - at;
+}
+
+// A short tag at `at` ("<" there): its length, or 0.
+std::size_t tag_length(std::string_view text, std::size_t at) {
+  if (at + 2 >= text.size() || !(ascii_letter(text[at + 1]) || text[at + 1] == '/')) return 0;
+  for (std::size_t k = at + 1; k < text.size() && k - at <= 60; ++k) {
+    if (text[k] == '>') return k + 1 - at;
+    if (text[k] == '<' || text[k] == '\n') return 0;
+  }
+  return 0;
+}
+
+bool table_markup(std::string_view line) {
+  for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
+    const std::size_t name = at + 1 + (at + 1 < line.size() && line[at + 1] == '/' ? 1 : 0);
+    if (name + 1 < line.size() && (line[name] | 0x20) == 't') {
+      const char second = static_cast<char>(line[name + 1] | 0x20);
+      if (second == 'd' || second == 'h' || second == 'r' || second == 'a' || second == 'b' || second == 'f') return true;
+    }
+  }
+  return false;
+}
+
+TextLine text_line(std::string_view text, std::size_t start, std::size_t end) {
+  for (;;) {
+    const std::size_t before = start;
+    while (start < end && is_blank(text[start])) ++start;
+    if (start < end && text[start] == '>') ++start;  // a quote's marker
+    if (start < end && text[start] == '<') start += tag_length(text.substr(0, end), start);
+    if (start == before) break;
+  }
+  for (;;) {
+    const std::size_t before = end;
+    while (end > start && (is_blank(text[end - 1]) || text[end - 1] == '\r')) --end;
+    if (end > start && text[end - 1] == '>') {
+      const std::size_t open = text.substr(start, end - start).rfind('<');
+      if (open != std::string_view::npos && tag_length(text.substr(0, end), start + open) == end - start - open)
+        end = start + open;
+    }
+    if (end == before) break;
+  }
+  const std::string_view line = text.substr(start, end - start);
+  // Only a line with a cell separator can be a row: only there is markup
+  // looked for.
+  const bool candidate = holds_cell_separator(line);
+  return {start, line, candidate && table_markup(line)};
+}
+
+// The lines of a text, ended by a line feed or, in HTML, a "<br>".
+std::vector<TextLine> text_lines(std::string_view text) {
+  std::vector<TextLine> lines;
+  constexpr std::size_t npos = std::string_view::npos;
+  std::size_t start = 0;
+  std::size_t feed = text.find('\n');
+  std::size_t tag = text.find('<');
+  for (std::size_t at = 0;;) {
+    while (feed != npos && feed < at) feed = text.find('\n', at);
+    while (tag != npos && tag < at) tag = text.find('<', at);
+    std::size_t end = std::min(feed, tag);
+    std::size_t next = 0;
+    if (end == npos) {
+      lines.push_back(text_line(text, start, text.size()));
+      return lines;
+    }
+    if (end == feed) {
+      next = end + 1;
+    } else {
+      const std::size_t br = line_break_tag(text, end);
+      if (br == 0) {
+        at = end + 1;
+        continue;
+      }
+      next = end + br;
+      // The line feed that renderers write after a "<br />" ends no other line.
+      if (text.substr(next, 2) == "\r\n") {
+        next += 2;
+      } else if (next < text.size() && text[next] == '\n') {
+        ++next;
+      }
+    }
+    lines.push_back(text_line(text, start, end));
+    start = at = next;
+  }
+}
+
+bool is_fence(std::string_view line) { return line.starts_with("```") || line.starts_with("~~~"); }
+
+// "|---|---|", ":--|--:", psql's "----+----", mysql's "+----+----+".
+bool is_rule_line(std::string_view line) {
+  bool dash = false;
+  for (char c : line) {
+    if (c == '-' || c == '=') {
+      dash = true;
+    } else if (c != '|' && c != '+' && c != ':' && !is_blank(c)) {
+      return false;
+    }
+  }
+  return dash;
+}
+
+// Textile's cell modifiers before ". ": "_" heads, "\N" spans columns, "/N"
+// rows; alignment and "(class)", "{style}", "[lang]" are skipped. Returns
+// where the content starts, or `from` when there is no modifier.
+std::size_t textile_modifiers(std::string_view line, std::size_t from, std::size_t to, TableCell& cell) {
+  std::size_t at = from;
+  bool header = false;
+  std::size_t columns = 1, rows = 1;
+  const auto number = [&](std::size_t& value) {
+    std::size_t n = 0;
+    const std::size_t first = at;
+    for (; at < to && line[at] >= '0' && line[at] <= '9' && at - first < 4; ++at) n = n * 10 + static_cast<std::size_t>(line[at] - '0');
+    if (at > first) value = std::max<std::size_t>(n, 1);
+    return at > first;
+  };
+  while (at < to) {
+    const char c = line[at];
+    if (c == '_') {
+      header = true;
+      ++at;
+    } else if (c == '<' || c == '>' || c == '=' || c == '^' || c == '~') {
+      ++at;
+    } else if (c == '\\' || c == '/') {
+      ++at;
+      if (!number(c == '/' ? rows : columns)) return from;
+    } else if (c == '(' || c == '{' || c == '[') {
+      const char close = c == '(' ? ')' : c == '{' ? '}' : ']';
+      // Looked for within a short reach only: a row of cells that each open
+      // one must not cost the rest of the line each time.
+      const std::size_t end = line.substr(at, std::min<std::size_t>(to - at, 41)).find(close);
+      if (end == std::string_view::npos) return from;
+      at += end + 1;
+    } else {
+      break;
+    }
+  }
+  if (at == from || at >= to || line[at] != '.' || (at + 1 < to && !is_blank(line[at + 1]))) return from;
+  cell.header = header;
+  cell.columns = std::min(columns, detail::kMostColumns);
+  cell.rows = std::min(rows, detail::kMostRows);
+  return at + 1;
+}
+
+// The cells of a pipe row, split at "|" that no backslash escapes.
+std::vector<TableCell> pipe_cells(const TextLine& line) {
+  const std::string_view text = line.text;
+  std::size_t from = 0;
+  std::size_t to = text.size();
+  if (from < to && text[from] == '|') ++from;
+  if (to > from && text[to - 1] == '|' && !escaped(text, to - 1)) --to;
+  std::vector<TableCell> cells;
+  std::size_t cell = from;
+  for (std::size_t at = from;; ++at) {
+    if (at < to && (text[at] != '|' || escaped(text, at))) continue;
+    TableCell c;
+    std::size_t start = cell;
+    while (start < at && is_blank(text[start])) ++start;
+    start = textile_modifiers(text, start, at, c);
+    std::size_t end = at;
+    while (start < end && is_blank(text[start])) ++start;
+    while (end > start && is_blank(text[end - 1])) --end;
+    c.start = line.start + start;
+    c.end = line.start + end;
+    c.text = std::string(text.substr(start, end - start));
+    cells.push_back(std::move(c));
+    if (at >= to) break;
+    cell = at + 1;
+  }
+  return cells;
+}
+
+// The fields of a CSV or TSV line: split at `separator` outside double
+// quotes; a quoted field's content without its quotes.
+std::vector<TableCell> separated_cells(const TextLine& line, char separator) {
+  const std::string_view text = line.text;
+  std::vector<TableCell> cells;
+  std::size_t field = 0;
+  bool quoted = false;
+  for (std::size_t at = 0;; ++at) {
+    if (at < text.size()) {
+      if (text[at] == '"') quoted = !quoted;
+      if (text[at] != separator || quoted) continue;
+    }
+    std::size_t start = field;
+    std::size_t end = at;
+    while (start < end && is_blank(text[start])) ++start;
+    while (end > start && is_blank(text[end - 1])) --end;
+    if (end - start >= 2 && text[start] == '"' && text[end - 1] == '"') ++start, --end;
+    TableCell c;
+    c.start = line.start + start;
+    c.end = line.start + end;
+    c.text = std::string(text.substr(start, end - start));
+    cells.push_back(std::move(c));
+    if (at >= text.size()) break;
+    field = at + 1;
+  }
+  return cells;
+}
+
+// Cells in the columns of their places; only Textile's spans need the
+// placing of HTML.
+void place_text_cells(Table& table) {
+  bool spans = false;
+  for (auto& row : table.rows) {
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      row[k].column = k;
+      spans = spans || row[k].columns > 1 || row[k].rows > 1;
+    }
+  }
+  if (spans) detail::place_cells(table);
+}
+
+constexpr std::size_t kMostHeaderField = 40;
+
+// The separator of a CSV or TSV line, or 0.
+char separator_of(std::string_view line) {
+  if (line.find('\t') != std::string_view::npos) return '\t';
+  if (line.find(',') != std::string_view::npos) return ',';
+  return 0;
+}
+
+std::size_t field_count(std::string_view line, char separator) {
+  std::size_t count = 1;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (c == separator && !quoted) ++count;
+  }
+  return count;
+}
+
+bool short_fields(std::string_view line, char separator) {
+  std::size_t field = 0;
+  for (std::size_t at = 0; at <= line.size(); ++at) {
+    if (at < line.size() && line[at] != separator) continue;
+    const std::string_view f = line.substr(field, at - field);
+    if (f.size() > kMostHeaderField || f.find_first_not_of(" \t") == std::string_view::npos) return false;
+    field = at + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool holds_cell_separator(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) { return c == '|' || c == ',' || c == '\t'; });
+}
+
+std::vector<Table> text_tables(std::string_view text, HeaderFilter wanted_header) {
   std::vector<Table> tables;
-  if (markdown.find('|') == std::string_view::npos) return tables;
-  const std::vector<Line> lines = lines_of(markdown);
-  bool in_fence = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (is_fence(lines[i].text)) {
-      in_fence = !in_fence;
+  const std::vector<TextLine> lines = text_lines(text);
+  const auto table_line = [&](std::size_t k) {
+    return !lines[k].markup && !is_fence(lines[k].text) && (has_pipe(lines[k].text) || is_rule_line(lines[k].text));
+  };
+  for (std::size_t i = 0; i < lines.size();) {
+    const TextLine& line = lines[i];
+    if (!line.markup && has_pipe(line.text) && !is_rule_line(line.text) && !is_fence(line.text)) {
+      const bool ruled = i + 1 < lines.size() && !lines[i + 1].markup && is_rule_line(lines[i + 1].text);
+      if (!line.text.starts_with('|') && !ruled) {
+        ++i;
+        continue;
+      }
+      Table table;
+      table.ruled = ruled;
+      std::size_t next = i;
+      for (; next < lines.size() && table_line(next); ++next) {
+        if (is_rule_line(lines[next].text)) continue;
+        table.rows.push_back(pipe_cells(lines[next]));
+      }
+      if (ruled)
+        for (TableCell& cell : table.rows.front()) cell.header = true;
+      place_text_cells(table);
+      tables.push_back(std::move(table));
+      i = next;
       continue;
     }
-    if (in_fence || indent_of(lines[i].text) >= 4 || i + 1 >= lines.size()) continue;
-    auto header = split_row(lines[i]);
-    if (!header) continue;
-    const auto delimiter = split_row(lines[i + 1]);
-    if (!delimiter || delimiter->size() != header->size() ||
-        !std::ranges::all_of(*delimiter, [](const TableCell& c) { return is_delimiter_cell(c.text); }))
+    const char separator = line.markup ? 0 : separator_of(line.text);
+    if (separator == 0 || i + 1 >= lines.size() || !short_fields(line.text, separator)) {
+      ++i;
       continue;
-    for (TableCell& cell : *header) cell.header = true;
+    }
+    const std::size_t fields = field_count(line.text, separator);
+    const auto same_shape = [&](std::size_t k) {
+      return !lines[k].markup && separator_of(lines[k].text) == separator && !has_pipe(lines[k].text) &&
+             field_count(lines[k].text, separator) == fields;
+    };
+    if (!same_shape(i + 1)) {
+      ++i;
+      continue;
+    }
+    std::vector<TableCell> header = separated_cells(line, separator);
+    if (wanted_header != nullptr &&
+        std::ranges::none_of(header, [&](const TableCell& c) { return wanted_header(c.text); })) {
+      ++i;
+      continue;
+    }
     Table table;
-    table.rows.push_back(std::move(*header));
-    std::size_t next = i + 2;
-    for (; next < lines.size(); ++next) {
-      if (is_fence(lines[next].text)) break;
-      auto row = split_row(lines[next]);
-      if (!row) break;
-      table.rows.push_back(std::move(*row));
-    }
+    table.rows.push_back(std::move(header));
+    std::size_t next = i + 1;
+    for (; next < lines.size() && same_shape(next); ++next) table.rows.push_back(separated_cells(lines[next], separator));
+    place_text_cells(table);
     tables.push_back(std::move(table));
-    i = next - 1;
+    i = next;
   }
   return tables;
 }

@@ -1,14 +1,14 @@
 // The tables of a text, cell by cell, for the masking of what sits under a
-// column's header: HTML tables (read as `clean_ticket_html` reads them) and
-// Markdown pipe tables (a header row, a delimiter row such as "| --- |", and
-// the rows after it up to a blank line or a line without "|").
+// column's header or beside a row's: HTML tables (read as
+// `clean_ticket_html` reads them) and the tables people type or paste as
+// text: Markdown, Textile, psql and mysql output, CSV and TSV.
 //
 // A cell tells where its content stands in the text, so a caller can replace
 // it there, and which columns it covers: HTML cells spanning columns or rows
 // are placed the way a browser places them. Nested HTML tables are tables of
 // their own. Pure and thread-safe; nothing fails.
 //
-//   markdown_tables("| Login | Hasło |\n|---|---|\n| jan | x |")
+//   text_tables("| Login | Hasło |\n|---|---|\n| jan | x |")
 //   // one table: row 0 "Login" (column 0), "Hasło" (column 1), both headers;
 //   // row 1 "jan", "x", and "x" stands at bytes [37, 38)
 #pragma once
@@ -32,7 +32,8 @@ struct TableCell {
   std::size_t column = 0;
   std::size_t columns = 1;
   std::size_t rows = 1;  // the rows it covers, from its own
-  // A "<th>" cell; in Markdown, every cell of the first row.
+  // A "<th>" cell or a Textile "|_." cell; in a ruled text table, every
+  // cell of the first row.
   bool header = false;
 
   friend bool operator==(const TableCell&, const TableCell&) = default;
@@ -40,6 +41,10 @@ struct TableCell {
 
 struct Table {
   std::vector<std::vector<TableCell>> rows;
+  // A text table whose first row a rule line follows ("|---|---|", psql's
+  // "----+----", mysql's "+----+"): only that line tells the first row is
+  // a header, and a key-value row converted to Markdown gets one too.
+  bool ruled = false;
 
   friend bool operator==(const Table&, const Table&) = default;
 };
@@ -57,10 +62,26 @@ struct TableRange {
   std::size_t end = 0;
 };
 [[nodiscard]] std::vector<TableRange> html_table_ranges(std::string_view html);
-// The pipe tables of a Markdown text, outside fenced and indented code. Cells
-// are split at "|" that no backslash escapes; outer pipes are optional. A
-// table needs as many cells in its delimiter row as in its header row.
-[[nodiscard]] std::vector<Table> markdown_tables(std::string_view markdown);
+// The tables typed as text, wherever they stand (in code, quotes, lists,
+// and in HTML paragraphs and "<pre>", whose "<br>" ends a line too; tags at
+// either end of a line are no part of it, lines holding table markup are
+// none of these):
+// - pipe rows: a block of lines with "|" that no backslash escapes, rule
+//   lines allowed among them. It is a table when its first row starts with
+//   "|" (Textile, Markdown rows without a delimiter row; a lone row too) or
+//   a rule line follows that row (Markdown with or without outer pipes,
+//   psql, mysql). Textile's cell modifiers are read: "_." heads, "\2."
+//   spans two columns, "/2." two rows.
+// - CSV and TSV: a header line of two or more short fields, one of which
+//   `wanted_header` accepts (any, when null), and the lines after it with
+//   as many fields. Prose has commas on most lines: the caller says which
+//   headers it looks for, so no table is built for the others.
+// Linear in the text: each line is read once.
+using HeaderFilter = bool (*)(std::string_view field);
+// Whether a text holds "|", "," or a tab: a cell separator of some text
+// table. A text without one holds none.
+[[nodiscard]] bool holds_cell_separator(std::string_view text);
+[[nodiscard]] std::vector<Table> text_tables(std::string_view text, HeaderFilter wanted_header = nullptr);
 
 }  // namespace sanitize
 

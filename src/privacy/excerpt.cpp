@@ -1,5 +1,7 @@
 #include "privacy/excerpt.h"
 
+#include <vector>
+
 #include "html/attachments.h"
 #include "html/sanitize.h"
 #include "privacy/mask_text.h"
@@ -14,8 +16,12 @@ bool begins(std::string_view label, std::string_view text) {
   return label.size() >= text.size() && label.substr(0, text.size()) == text;
 }
 
-std::string one_line(std::string_view text) {
+// The text on one line: each run of white space one blank, none at the
+// ends. `spans` of the text are moved to where their bytes stand in it.
+std::string one_line(std::string_view text, std::vector<rx::Span>* spans = nullptr) {
   std::string out;
+  std::vector<std::size_t> moved;  // per byte of the text, where it goes
+  if (spans != nullptr) moved.reserve(text.size() + 1);
   std::size_t pos = 0;
   bool blank = false;
   while (pos < text.size()) {
@@ -23,11 +29,17 @@ std::string one_line(std::string_view text) {
     char32_t c = unicode::next(text, pos);
     if (unicode::is_white_space(c)) {
       blank = true;
+      if (spans != nullptr) moved.resize(pos, out.size());
       continue;
     }
     if (blank && !out.empty()) out += ' ';
     blank = false;
+    if (spans != nullptr) moved.resize(pos, out.size());
     out.append(text.substr(at, pos - at));
+  }
+  if (spans != nullptr) {
+    moved.resize(text.size() + 1, out.size());
+    for (rx::Span& span : *spans) span = {moved[span.start], moved[span.end]};
   }
   return out;
 }
@@ -47,10 +59,14 @@ bool keep_marker_closure(std::string_view text) {
 }
 
 std::string mask_excerpt(mask::MaskState& state, std::string_view html) {
-  // The text runs table cells together: their secrets go first.
+  // The text runs table cells together, and its lines: their secrets go
+  // first, while cells and rows still stand apart.
   const std::optional<std::string> cells = secrets::mask_cell_secrets(html);
   std::string plain = attachments::decode_text_entities(sanitize::html_to_text(cells ? *cells : html));
-  std::string masked = mask::mask_text_own_table(state, one_line(plain));
+  std::vector<rx::Span> tables = secrets::text_table_spans(plain);
+  const std::string line = one_line(plain, tables.empty() ? nullptr : &tables);
+  std::string masked =
+      tables.empty() ? mask::mask_text_own_table(state, line) : mask::mask_joined_tables(state, line, tables);
   if (unicode::char_count(masked) <= kExcerptChars) return masked;
 
   std::string prefix = unicode::take_chars(masked, kExcerptChars);

@@ -219,8 +219,9 @@ class ByteCursor {
 };
 
 void mask_segment(MaskState& state, std::string_view segment, secrets::PlaceholderTable& placeholders,
-                  bool keyword_before, bool keyword_after, bool case_marks, std::string& out) {
-  std::string masked = secrets::mask_secrets_in(segment, placeholders, keyword_before, keyword_after);
+                  bool keyword_before, bool keyword_after, bool case_marks, secrets::QuietSpans quiet,
+                  std::string& out) {
+  std::string masked = secrets::mask_secrets_in(segment, placeholders, keyword_before, keyword_after, quiet);
   if (!state.masking()) {
     out += masked;
     return;
@@ -314,10 +315,27 @@ void mask_link(MaskState& state, std::u32string_view link, secrets::PlaceholderT
       [&](const std::string& label) { append_percent_encoded(out, label); });
 }
 
-}  // namespace
+// The quiet spans that fall in [from, to), relative to `from`; asked for
+// in text order, it walks the spans once.
+class QuietCursor {
+ public:
+  explicit QuietCursor(const std::vector<rx::Span>& spans) : spans_(spans) {}
 
-std::string mask_text(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
-                      bool case_marks) {
+  std::vector<rx::Span> in(std::size_t from, std::size_t to) {
+    while (next_ < spans_.size() && spans_[next_].end <= from) ++next_;
+    std::vector<rx::Span> out;
+    for (std::size_t k = next_; k < spans_.size() && spans_[k].start < to; ++k)
+      out.push_back({std::max(spans_[k].start, from) - from, std::min(spans_[k].end, to) - from});
+    return out;
+  }
+
+ private:
+  const std::vector<rx::Span>& spans_;
+  std::size_t next_ = 0;
+};
+
+std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
+                            bool case_marks, std::vector<rx::Span> quiet) {
   // The passes below read the text as characters; bytes that form none read
   // as U+FFFD, as NFC writes them too.
   std::string owned;
@@ -327,14 +345,26 @@ std::string mask_text(MaskState& state, std::string_view text, secrets::Placehol
     owned = unicode::to_utf8(unicode::to_chars(text));
   }
   std::string_view normalised = state.masking() || !owned.empty() ? std::string_view(owned) : text;
-  // A value under a credential's column header has no key word before it
-  // on its line: no rule below would find it.
-  const std::optional<std::string> columns = secrets::mask_table_columns(normalised);
-  if (columns) normalised = *columns;
+  // Spans of the text as given no longer stand where they did: dropped,
+  // which masks more, never less.
+  if (normalised.size() != text.size()) quiet.clear();
   // The links are cut out below, which parts a key from the text of a link
   // that is its value.
   const std::optional<std::string> linked = secrets::mask_link_values(normalised);
-  if (linked) normalised = *linked;
+  if (linked) {
+    quiet.clear();  // as above
+    normalised = *linked;
+  }
+  // A value under a credential's column header, or beside a row's, has no
+  // key word before it on its line: no rule below would find it.
+  secrets::MaskedTables tables = secrets::mask_tables(normalised);
+  if (tables.text) {
+    quiet.clear();  // as above
+    normalised = *tables.text;
+  }
+  quiet.insert(quiet.end(), tables.kept.begin(), tables.kept.end());
+  std::ranges::sort(quiet, {}, &rx::Span::start);
+  QuietCursor cursor(quiet);
   LineFlags flags(normalised);
   std::string out;
   out.reserve(normalised.size() + normalised.size() / 8);
@@ -345,13 +375,25 @@ std::string mask_text(MaskState& state, std::string_view text, secrets::Placehol
     if (!end || *end == p) continue;
     bool before = s > 0 && flags.at(s);
     bool after = s < p && normalised[p - 1] != '\n' && flags.at(p - 1);
-    mask_segment(state, normalised.substr(s, p - s), placeholders, before, after, case_marks, out);
+    mask_segment(state, normalised.substr(s, p - s), placeholders, before, after, case_marks, cursor.in(s, p), out);
     mask_link(state, unicode::to_chars(normalised.substr(p, *end - p)), placeholders, out);
     s = *end;
     p = *end - 1;
   }
-  mask_segment(state, normalised.substr(s), placeholders, s > 0 && flags.at(s), false, case_marks, out);
+  mask_segment(state, normalised.substr(s), placeholders, s > 0 && flags.at(s), false, case_marks,
+               cursor.in(s, normalised.size()), out);
   return out;
+}
+
+}  // namespace
+
+std::string mask_text(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
+                      bool case_marks) {
+  return mask_with_quiet(state, text, placeholders, case_marks, {});
+}
+
+std::string mask_joined_tables(MaskState& state, std::string_view text, std::span<const rx::Span> quiet) {
+  return mask_with_quiet(state, text, *state.placeholders, false, std::vector<rx::Span>(quiet.begin(), quiet.end()));
 }
 
 std::string mask_text_own_table(MaskState& state, std::string_view text) {

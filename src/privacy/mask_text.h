@@ -14,10 +14,12 @@
 // `labels.h`); personal numbers are numbered in the table passed in.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "privacy/mask_state.h"
+#include "text/regex.h"
 
 namespace secrets {
 class PlaceholderTable;
@@ -32,6 +34,11 @@ namespace mask {
 // With the state's own placeholder table, so a number reads the same in
 // every text of the call.
 [[nodiscard]] std::string mask_text_own_table(MaskState& state, std::string_view text);
+// The same for a text whose tables were masked already while their rows
+// were lines, and then joined: within `quiet` (byte spans of `text`) the
+// key-value rule masks nothing, for it would read across the joined rows.
+[[nodiscard]] std::string mask_joined_tables(MaskState& state, std::string_view text,
+                                             std::span<const rx::Span> quiet);
 // With a new table of its own, leaving the call's numbering untouched.
 [[nodiscard]] std::string mask_text_fresh(MaskState& state, std::string_view text);
 // A note's text (a ticket's note, a free note) with the state's own table:

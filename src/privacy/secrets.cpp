@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -365,14 +366,15 @@ constexpr std::string_view kSecretKey =
     R"((?:[A-Za-z0-9_.\-]*(?:secret|token|api[_\- ]?key|apikey|access[_\- ]?key|private[_\-]?key|encryption[_\-]?key|client[_\-]?secret|x-amz-signature|x-amz-credential|klucz[_\- ]?api)[A-Za-z0-9_.\-]*|(?:[A-Za-z0-9_.\-]*[_.\-]|\b)pw\b|\bsekret\b|(?:[?&]|&amp;)(?:key|sig)))";
 
 // A Markdown row puts "|" between a key's cell and its value's cell
-// ("| Hasło: | x |"), where HTML puts tags, which the decoration takes: one
-// "|" may stand before the value.
+// ("| Hasło: | x |"), where HTML puts tags: one more cell gap may stand
+// before the value. Rendered tables put each cell on a line of its own,
+// indented by blanks or tabs: a gap between cells may hold line breaks.
 std::string key_value_pattern(bool link_mode) {
   const std::string password_key(kPasswordKey);
   const std::string secret_key(kSecretKey);
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
   const std::string decoration = R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*)";
-  const std::string cell = R"((?:</t[dh]>[ \t]*<t[dh][^<>\n]{0,40}>|\|))";
+  const std::string cell = R"((?:</t[dh]>[ \t\r\n\f]*<t[dh][^<>\n]{0,40}>|\|))";
   const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;)";
   // Only the first character of a plain value: the rest runs to the first
   // stop (`value_run_pattern`), found apart from the key, so that the keys
@@ -380,7 +382,7 @@ std::string key_value_pattern(bool link_mode) {
   // emphasis ("**Hasło:**" at the end of its line).
   const std::string plain = link_mode ? with_ws(R"([^{WS}<>"'`\[=:&*])") : with_ws(R"([^{WS}<>"'`\[=:*])");
   return fmt::format(
-      R"((?i)(?:(?P<p>{pk})(?:(?:[ \t]+{w}){{1,5}}{d}:|[ \t]*{cell})|(?P<k>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?{d}(?::=|=>|:|=)){d}(?:\|{d})?\[?(?P<v>{q}|(?P<w>{plain})))",
+      R"((?i)(?:(?P<p>{pk})(?:(?:[ \t]+{w}){{1,5}}{d}:|[ \t]*{cell})|(?P<k>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?{d}(?::=|=>|:|=)){d}(?:{cell}{d})?\[?(?P<v>{q}|(?P<w>{plain})))",
       fmt::arg("pk", password_key), fmt::arg("sk", secret_key), fmt::arg("w", word), fmt::arg("d", decoration),
       fmt::arg("cell", cell), fmt::arg("q", quoted), fmt::arg("plain", plain));
 }
@@ -506,7 +508,6 @@ SecretPatterns build_patterns() {
       .value_run_link = rx::Regex(value_run_pattern(true)),
       .keywords = rx::Regex(kKeywords),
       .credential_line = rx::Regex(fmt::format("(?i:{})|{}", kKeywords.substr(4), table[kSetAwsRow].pattern)),
-      .header_word = rx::Regex(fmt::format("(?i)^(?:{})$", kKeywords.substr(4))),
       .encoded_run = rx::Regex(R"([A-Za-z0-9+/_\-]{20,}={0,2})"),
       .url_with_path = rx::Regex(with_ws(R"([A-Za-z][A-Za-z0-9+.\-]*://[^{WS}"'<>]*)")),
       .url_scheme = rx::Regex(kUrlScheme),
@@ -557,9 +558,10 @@ rx::Span trim_value(std::string_view text, rx::Span v) {
 }
 
 // A run of whole lines and the combined-set patterns that occur in it. Every
-// pattern of the set matches within one line, so a rule runs only over the
-// chunks where its pattern occurs and finds exactly what a run over the whole
-// text would.
+// pattern of the set matches within one line, except the key-value rule
+// across the line breaks between two table cells: a chunk never ends
+// there. So a rule runs only over the chunks where its pattern occurs and
+// finds exactly what a run over the whole text would.
 struct Chunk {
   std::size_t start = 0;
   std::size_t end = 0;
@@ -568,14 +570,36 @@ struct Chunk {
 
 constexpr std::size_t kChunkBytes = 2048;
 
+// When the line feed at `at` stands between "</td>" or "</th>" and the next
+// cell's tag, blanks around it: where that tag starts. Else none.
+std::optional<std::size_t> cell_gap_end(std::string_view text, std::size_t at) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+  std::size_t after = at + 1;
+  while (after < text.size() && blank(text[after])) ++after;
+  if (after + 3 > text.size() || text[after] != '<' || (text[after + 1] | 0x20) != 't') return std::nullopt;
+  const char kind = static_cast<char>(text[after + 2] | 0x20);
+  if (kind != 'd' && kind != 'h') return std::nullopt;
+  std::size_t before = at;
+  while (before > 0 && blank(text[before - 1])) --before;
+  if (before < 5 || text[before - 1] != '>' || text[before - 5] != '<' || text[before - 4] != '/') return std::nullopt;
+  return after;
+}
+
 std::vector<Chunk> scan_chunks(std::string_view text, const rx::Set& set) {
   std::vector<Chunk> chunks;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.size();
     if (text.size() - start > kChunkBytes) {
-      const std::size_t nl = text.find('\n', start + kChunkBytes);
-      if (nl != std::string_view::npos) end = nl + 1;
+      // The whole gap is passed at once: each byte is looked at once.
+      for (std::size_t nl = text.find('\n', start + kChunkBytes); nl != std::string_view::npos;) {
+        const auto gap = cell_gap_end(text, nl);
+        if (!gap) {
+          end = nl + 1;
+          break;
+        }
+        nl = text.find('\n', *gap);
+      }
     }
     chunks.push_back({start, end, set.matches(text.substr(start, end - start))});
     start = end;
@@ -1394,35 +1418,229 @@ std::vector<Replacement> disjoint(std::vector<Replacement> replacements) {
   return out;
 }
 
-std::string_view strip_emphasis(std::string_view text) {
-  for (;;) {
-    const std::string_view trimmed = unicode::trim_white_space(text);
-    std::size_t from = 0;
-    std::size_t to = trimmed.size();
-    while (from < to && (trimmed[from] == '*' || trimmed[from] == '_' || trimmed[from] == '`')) ++from;
-    while (to > from && (trimmed[to - 1] == '*' || trimmed[to - 1] == '_' || trimmed[to - 1] == '`')) --to;
-    if (from == 0 && to == trimmed.size()) return trimmed;
-    text = trimmed.substr(from, to - from);
+// --- Tables -----------------------------------------------------------------
+
+struct HeaderPhrase {
+  std::string_view words;  // lower case, one blank between words
+  std::string_view label;
+};
+
+// The credentials a header names. A PIN is a password of digits: under a
+// "[secret]" word a short number would stay in clear.
+constexpr std::array<HeaderPhrase, 46> kHeaderPhrases{{
+    {"password", kPassword},       {"passwords", kPassword},     {"passwd", kPassword},
+    {"pwd", kPassword},            {"passphrase", kPassword},    {"hasło", kPassword},
+    {"hasła", kPassword},          {"haseł", kPassword},         {"hasłem", kPassword},
+    {"haśle", kPassword},          {"hasłu", kPassword},         {"hasłach", kPassword},
+    {"hasłami", kPassword},        {"haslo", kPassword},         {"hasla", kPassword},
+    {"hasel", kPassword},          {"pin", kPassword},           {"secret", kSecret},
+    {"secrets", kSecret},          {"sekret", kSecret},          {"sekrety", kSecret},
+    {"token", kSecret},            {"tokens", kSecret},          {"tokeny", kSecret},
+    {"apikey", kSecret},           {"api key", kSecret},         {"api keys", kSecret},
+    {"api token", kSecret},        {"access key", kSecret},      {"access token", kSecret},
+    {"auth token", kSecret},       {"bearer token", kSecret},    {"private key", kSecret},
+    {"secret key", kSecret},       {"secret access key", kSecret}, {"client secret", kSecret},
+    {"encryption key", kSecret},   {"credentials", kSecret},     {"dane logowania", kSecret},
+    {"dane dostępowe", kSecret},   {"klucz api", kSecret},       {"klucze api", kSecret},
+    {"klucz prywatny", kSecret},   {"accesskey", kSecret},       {"clientsecret", kSecret},
+    {"secretkey", kSecret},
+}};
+
+// Words that make a header name something about a credential, not the
+// credential itself: its policy, expiry, type, reset, name, id, change.
+constexpr std::array<std::string_view, 62> kAboutWords{{
+    "policy",    "polityka",  "polityki",    "expiry",     "expires",    "expiration", "expired",
+    "ważność",   "ważności",  "wygasa",      "wygaśnięcie", "wygaśnięcia", "type",      "typ",
+    "typu",      "reset",     "resetu",      "resetowanie", "name",      "nazwa",      "nazwy",
+    "id",        "zmienione", "zmieniony",   "zmienione",  "zmiana",     "zmiany",     "changed",
+    "change",    "length",    "długość",     "rotation",   "rotacja",    "rotacji",    "hint",
+    "podpowiedź", "status",   "scope",       "scopes",     "zakres",     "owner",      "właściciel",
+    "date",      "data",      "age",         "strength",   "siła",       "last",       "ostatnia",
+    "ostatnie",  "required",  "wymagane",    "format",     "version",    "wersja",     "algorithm",
+    "algorytm",  "rules",     "zasady",      "requirements", "wymagania", "generator",
+}};
+
+constexpr std::size_t kMostHeaderWords = 4;
+
+// The words of a header cell as its reader sees them: no tags, no
+// entities for blanks, no emphasis, lower case; a "<br>" parts words.
+std::vector<std::string> header_words(std::string_view cell) {
+  std::string plain;
+  for (std::size_t at = 0; at < cell.size();) {
+    if (cell[at] == '<') {
+      const std::size_t close = cell.find('>', at);
+      if (close != std::string_view::npos && close - at <= 60) {
+        const std::string_view tag = cell.substr(at, close + 1 - at);
+        if (tag.size() > 3 && (tag[1] | 0x20) == 'b' && (tag[2] | 0x20) == 'r') plain += ' ';
+        at = close + 1;
+        continue;
+      }
+    }
+    if (cell[at] == '&') {
+      bool blank = false;
+      for (std::string_view entity : {"&nbsp;", "&#160;", "&#xa0;", "&#xA0;"}) {
+        if (cell.substr(at, entity.size()) == entity) {
+          plain += ' ';
+          at += entity.size();
+          blank = true;
+          break;
+        }
+      }
+      if (blank) continue;
+      if (cell.substr(at, 5) == "&amp;") {
+        plain += '&';
+        at += 5;
+        continue;
+      }
+    }
+    const std::size_t from = at;
+    const char32_t c = unicode::next(cell, at);
+    // Footnote marks: "Hasło¹", "Hasło†".
+    if (c == 0xB9 || c == 0xB2 || c == 0xB3 || (c >= 0x2070 && c <= 0x2079) || c == 0x2020) continue;
+    if (unicode::is_white_space(c) || c == '*' || c == '`' || c == '(' || c == ')' || c == '/' || c == ',' ||
+        c == '-' || c == '_' || c == '.' || c == '|' || c == '"') {
+      plain += ' ';
+    } else {
+      plain.append(cell.substr(from, at - from));
+    }
   }
+  const std::string lower = unicode::to_lower(plain);
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < lower.size();) {
+    const std::size_t end = std::min(lower.find(' ', at), lower.size());
+    if (end > at) words.emplace_back(lower.substr(at, end - at));
+    at = end + 1;
+  }
+  // A colon after the last word, and a footnote mark ("Hasło1", "Hasło*").
+  if (!words.empty() && words.back() == ":") words.pop_back();
+  if (!words.empty() && words.back().ends_with(':')) words.back().pop_back();
+  if (!words.empty()) {
+    std::string& last = words.back();
+    std::size_t end = last.size();
+    while (end > 0 && last[end - 1] >= '0' && last[end - 1] <= '9') --end;
+    if (end > 0 && end < last.size()) last.resize(end);
+  }
+  return words;
 }
 
-// The label of a header cell that names a credential, by the key-value
-// rule's own choice; none for any other header.
-std::optional<std::string_view> header_label(std::string_view cell, const SecretPatterns& patterns) {
-  std::string_view word = strip_emphasis(cell);
-  if (word.ends_with(':')) word = strip_emphasis(word.substr(0, word.size() - 1));
-  if (!patterns.header_word.is_match(word)) return std::nullopt;
-  return key_label(word);
+std::optional<std::string_view> label_of_words(const std::vector<std::string>& words) {
+  if (words.empty() || words.size() > kMostHeaderWords) return std::nullopt;
+  for (const std::string& word : words)
+    if (std::ranges::find(kAboutWords, word) != kAboutWords.end()) return std::nullopt;
+  for (std::size_t length = 3; length >= 1; --length) {
+    for (std::size_t at = 0; at + length <= words.size(); ++at) {
+      std::string phrase = words[at];
+      for (std::size_t k = 1; k < length; ++k) phrase += ' ' + words[at + k];
+      const auto found = std::ranges::find(kHeaderPhrases, phrase, &HeaderPhrase::words);
+      if (found != kHeaderPhrases.end()) return found->label;
+    }
+  }
+  return std::nullopt;
 }
 
-bool column_value_masked(std::string_view value, std::string_view label, const SecretPatterns& patterns) {
-  if (left_in_clear(value, label)) return false;
-  const auto marker = patterns.marker.find(value);
-  return !(marker && marker->start() == 0 && marker->end() == value.size());
+// The cheap look before any table is read: a word a credential's header
+// could hold (a superset: it also finds "opinion" and "passenger"), or a
+// tag in the middle of a word, which hides any word.
+constexpr std::string_view kHeaderLook =
+    R"((?i)pass|pwd|secret|sekret|token|api|access|has[lł]|hase[lł]|haśl|pin|credential|logowania|dostępowe|klucz|private|\pL</?(?:span|b|i|em|strong|u|sup|sub|code|mark|small)\b)";
+
+const rx::Regex& header_look() {
+  static const rx::Regex look{std::string(kHeaderLook)};
+  return look;
 }
 
-bool is_header_row(const std::vector<sanitize::TableCell>& row) {
+// Whether a cell may hold a header word: the first three letters of one
+// (any case) stand in it. Most cells hold none; this tells before any word
+// is cut, and costs less than a pattern on a few bytes.
+bool may_name_credential(std::string_view cell) {
+  static constexpr std::array<std::string_view, 17> kStems{"pas", "pwd", "has", "ha\xc5", "sec", "sek", "tok", "api",
+                                                           "acc", "aut", "pin", "cre", "dan", "klu", "pri", "enc",
+                                                           "bea"};
+  for (std::size_t at = 0; at + 3 <= cell.size(); ++at) {
+    const char first = static_cast<char>(cell[at] | 0x20);
+    if (first < 'a' || first > 'z') continue;
+    const char stem[3] = {first, static_cast<char>(cell[at + 1] | 0x20), static_cast<char>(cell[at + 2] | 0x20)};
+    for (std::string_view known : kStems)
+      if (known[0] == stem[0] && known[1] == stem[1] && (known[2] == stem[2] || known[2] == cell[at + 2])) return true;
+  }
+  return false;
+}
+
+// A value cell masked under or beside a credential's header: none for what
+// stays in clear. A cell that is a link stays; one holding a link and more
+// keeps only its links after the label.
+std::optional<Replacement> value_mask(const sanitize::TableCell& cell, std::string_view label,
+                                      const SecretPatterns& patterns) {
+  if (cell.start >= cell.end) return std::nullopt;
+  const std::string_view text = unicode::trim_white_space(cell.text);
+  if (text.starts_with('[') && text.ends_with(']')) {
+    const auto marker = patterns.marker.find(text);
+    if (marker && marker->start() == 0 && marker->end() == text.size()) return std::nullopt;
+  }
+  const std::vector<rx::Match> links = text.find("://") == std::string_view::npos
+                                           ? std::vector<rx::Match>{}
+                                           : patterns.url_with_path.find_all(text);
+  if (links.empty()) {
+    if (left_in_clear(text, label)) return std::nullopt;
+    return Replacement{std::string(label), cell.start, cell.end};
+  }
+  std::string rest;
+  std::size_t from = 0;
+  for (const rx::Match& link : links) {
+    rest.append(text.substr(from, link.start() - from));
+    from = link.end();
+  }
+  rest.append(text.substr(from));
+  if (std::ranges::none_of(rest, [](char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c)); }))
+    return std::nullopt;
+  std::string out(label);
+  for (const rx::Match& link : links) {
+    std::string_view url = text.substr(link.start(), link.end() - link.start());
+    while (!url.empty() && (url.back() == ')' || url.back() == ']' || url.back() == '.' || url.back() == ','))
+      url.remove_suffix(1);
+    out += ' ';
+    out += url;
+  }
+  return Replacement{std::move(out), cell.start, cell.end};
+}
+
+// A header cell read as a header: a few words, no digit, no ":" or "=".
+bool reads_as_header(const sanitize::TableCell& cell) {
+  const std::string_view text = unicode::trim_white_space(cell.text);
+  if (text.empty() || text.size() > 60 || text.starts_with('[')) return false;
+  bool letter = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = unicode::next(text, at);
+    if ((c >= '0' && c <= '9') || c == ':' || c == '=' || c == '@') return false;
+    if (unicode::is_alphabetic(c)) letter = true;
+  }
+  return letter;
+}
+
+bool marked_header_row(const std::vector<sanitize::TableCell>& row) {
   return !row.empty() && std::ranges::all_of(row, &sanitize::TableCell::header);
+}
+
+// A "<th>" that names a credential, then "<td>" cells: the row's own
+// header, the row no header row.
+bool row_headed(const std::vector<sanitize::TableCell>& row) {
+  return !row.empty() && row.front().header && !std::ranges::all_of(row, &sanitize::TableCell::header) &&
+         header_label(row.front().text);
+}
+
+// A row whose only text stands in one cell, above a table of several
+// columns: a title.
+bool title_row(const std::vector<sanitize::TableCell>& row, std::size_t columns) {
+  return columns > 1 && std::ranges::count_if(row, [](const sanitize::TableCell& c) { return c.start < c.end; }) == 1;
+}
+
+void mask_row_after_key(const std::vector<sanitize::TableCell>& row, const SecretPatterns& patterns,
+                        std::vector<Replacement>& out) {
+  if (row.empty() || row.front().column != 0) return;
+  const auto label = header_label(row.front().text);
+  if (!label) return;
+  for (std::size_t k = 1; k < row.size(); ++k)
+    if (auto masked = value_mask(row[k], *label, patterns)) out.push_back(std::move(*masked));
 }
 
 // "<th" or "<td" (any case) as a whole tag name.
@@ -1439,13 +1657,13 @@ bool has_cell_tag(std::string_view text, bool headers_only) {
 }
 
 // The HTML tables of `text`, only the tables parsed: most of a long text
-// lies outside them. With `headed`, only tables with a header cell and a key
-// word somewhere.
-std::vector<sanitize::Table> parsed_tables(std::string_view text, bool headed) {
+// lies outside them. With `looked`, only tables in whose markup a
+// credential's header may stand.
+std::vector<sanitize::Table> parsed_tables(std::string_view text, bool looked) {
   std::vector<sanitize::Table> tables;
   for (const sanitize::TableRange range : sanitize::html_table_ranges(text)) {
     const std::string_view part = text.substr(range.start, range.end - range.start);
-    if (headed && (!has_cell_tag(part, true) || !secret_patterns().keywords.is_match(part))) continue;
+    if (looked && (!has_cell_tag(part, false) || !header_look().is_match(part))) continue;
     for (sanitize::Table& table : sanitize::html_tables(part)) {
       for (auto& row : table.rows) {
         for (sanitize::TableCell& cell : row) {
@@ -1459,49 +1677,183 @@ std::vector<sanitize::Table> parsed_tables(std::string_view text, bool headed) {
   return tables;
 }
 
+// The text tables of `text` outside its HTML tables, whose lines are
+// markup: only the rest is read.
+std::vector<sanitize::Table> typed_tables(std::string_view text, bool html) {
+  if (!html) return sanitize::text_tables(text, names_credential);
+  std::vector<sanitize::Table> tables;
+  std::size_t from = 0;
+  const auto read = [&](std::size_t to) {
+    if (to <= from) return;
+    for (sanitize::Table& table : sanitize::text_tables(text.substr(from, to - from), names_credential)) {
+      for (auto& row : table.rows) {
+        for (sanitize::TableCell& cell : row) {
+          cell.start += from;
+          cell.end += from;
+        }
+      }
+      tables.push_back(std::move(table));
+    }
+  };
+  for (const sanitize::TableRange range : sanitize::html_table_ranges(text)) {
+    read(range.start);
+    from = range.end;
+  }
+  read(text.size());
+  return tables;
+}
+
+// Where a position of a text stands after `replacements` (ascending,
+// disjoint) were applied; a position inside a replaced span goes to its
+// replacement's start.
+class Shift {
+ public:
+  explicit Shift(const std::vector<Replacement>& replacements) : replacements_(replacements) {}
+  // Positions asked for must not go down.
+  std::size_t operator()(std::size_t position) {
+    while (next_ < replacements_.size() && replacements_[next_].end <= position) {
+      delta_ += static_cast<std::ptrdiff_t>(replacements_[next_].text.size()) -
+                static_cast<std::ptrdiff_t>(replacements_[next_].end - replacements_[next_].start);
+      ++next_;
+    }
+    if (next_ < replacements_.size() && replacements_[next_].start < position)
+      position = replacements_[next_].start;
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(position) + delta_);
+  }
+
+ private:
+  const std::vector<Replacement>& replacements_;
+  std::size_t next_ = 0;
+  std::ptrdiff_t delta_ = 0;
+};
+
+std::vector<rx::Span> shifted(std::vector<rx::Span> spans, const std::vector<Replacement>& replacements) {
+  std::ranges::sort(spans, {}, &rx::Span::start);
+  Shift shift(replacements);
+  for (rx::Span& span : spans) span.start = shift(span.start);
+  Shift shift_end(replacements);
+  std::ranges::sort(spans, {}, &rx::Span::end);
+  for (rx::Span& span : spans) span.end = shift_end(span.end);
+  std::ranges::sort(spans, {}, &rx::Span::start);
+  return spans;
+}
+
+// Whether [start, end) lies within one of `spans` (ascending, disjoint).
+bool within(const std::vector<rx::Span>& spans, std::size_t start, std::size_t end) {
+  const auto it = std::ranges::partition_point(spans, [&](const rx::Span& s) { return s.end < end; });
+  return it != spans.end() && it->start <= start;
+}
+
+void drop_quiet(std::vector<SecretMatch>& matches, QuietSpans quiet) {
+  if (quiet.empty()) return;
+  std::vector<rx::Span> spans(quiet.begin(), quiet.end());
+  std::ranges::sort(spans, {}, &rx::Span::start);
+  // Merged, so one binary search answers.
+  std::vector<rx::Span> merged;
+  for (const rx::Span& s : spans) {
+    if (!merged.empty() && s.start <= merged.back().end) {
+      merged.back().end = std::max(merged.back().end, s.end);
+    } else {
+      merged.push_back(s);
+    }
+  }
+  std::erase_if(matches, [&](const SecretMatch& m) { return m.order == kKeyValueOrder && within(merged, m.start, m.end); });
+}
+
 }  // namespace
 
-std::vector<Replacement> column_secrets(std::span<const sanitize::Table> tables) {
+std::optional<std::string_view> header_label(std::string_view cell) {
+  if (!may_name_credential(cell)) return std::nullopt;
+  return label_of_words(header_words(cell));
+}
+
+bool names_credential(std::string_view cell) { return header_label(cell).has_value(); }
+
+TableSecrets table_secrets(std::span<const sanitize::Table> tables) {
   const SecretPatterns& patterns = secret_patterns();
   struct Column {
     std::size_t first = 0;
     std::size_t end = 0;
     std::string_view label;
   };
-  std::vector<Replacement> out;
+  TableSecrets out;
   for (const sanitize::Table& table : tables) {
-    std::vector<Column> columns;  // of the last header row, ascending and disjoint
-    for (const std::vector<sanitize::TableCell>& row : table.rows) {
-      if (is_header_row(row)) {
-        columns.clear();
-        for (const sanitize::TableCell& head : row)
-          if (const auto label = header_label(head.text, patterns))
-            columns.push_back({head.column, head.column + head.columns, *label});
+    const auto& rows = table.rows;
+    std::size_t width = 0;
+    for (const auto& row : rows)
+      for (const sanitize::TableCell& cell : row) width = std::max(width, cell.column + cell.columns);
+    std::vector<Column> columns;  // of the last header rows
+    for (std::size_t r = 0; r < rows.size();) {
+      // A run of header rows: the first row of a table, the row under a
+      // title row, and rows of header cells.
+      std::size_t end = r;
+      if (r == 0 && !row_headed(rows[0])) {
+        end = 1;
+        if (rows.size() > 2 && title_row(rows[0], width)) end = 2;
+      }
+      while (end < rows.size() && marked_header_row(rows[end]) && !(table.ruled && end == 0)) ++end;
+      if (end == r) {
+        mask_row_after_key(rows[r], patterns, out.masked);
+        for (const sanitize::TableCell& cell : rows[r]) {
+          const auto column = std::ranges::partition_point(columns, [&](const Column& c) { return c.end <= cell.column; });
+          if (column == columns.end() || column->first >= cell.column + cell.columns) continue;
+          if (auto masked = value_mask(cell, column->label, patterns)) out.masked.push_back(std::move(*masked));
+        }
+        ++r;
         continue;
       }
-      if (columns.empty()) continue;
-      for (const sanitize::TableCell& cell : row) {
-        if (cell.header || cell.start >= cell.end) continue;
-        const auto column = std::ranges::partition_point(columns, [&](const Column& c) { return c.end <= cell.column; });
-        if (column == columns.end() || column->first >= cell.column + cell.columns) continue;
-        if (column_value_masked(cell.text, column->label, patterns))
-          out.push_back({std::string(column->label), cell.start, cell.end});
+      const bool values_below = end < rows.size();
+      columns.clear();
+      for (std::size_t h = r; h < end; ++h) {
+        const auto& row = rows[h];
+        // A title over the whole table names no column: "Hasła do VPN" above
+        // "Login | Hasło" does not make the logins passwords.
+        if (h == 0 && end > 1 && title_row(row, width)) continue;
+        const bool marked = marked_header_row(row) && !table.ruled;
+        const bool key_first = !row.empty() && row.front().column == 0 && header_label(row.front().text);
+        if (key_first && !marked) {
+          // A key and its values, or a header row: both read alike here.
+          mask_row_after_key(row, patterns, out.masked);
+        }
+        for (std::size_t k = 0; k < row.size(); ++k) {
+          const auto label = header_label(row[k].text);
+          if (!label) continue;
+          // Empty header cells after it: a header spanning columns, as
+          // Markdown, which has no spans, writes it.
+          std::size_t last = k;
+          while (last + 1 < row.size() && row[last + 1].start >= row[last + 1].end && row[last + 1].text.empty()) ++last;
+          columns.push_back({row[k].column, row[last].column + row[last].columns, *label});
+          const bool read_as_header = marked || !key_first;
+          if (read_as_header && values_below && k + 1 < row.size() && !header_label(row[k + 1].text) &&
+              reads_as_header(row[k + 1]) && row[k + 1].start < row[k + 1].end)
+            out.kept.push_back({row[k + 1].start, row[k + 1].end});
+        }
       }
+      std::ranges::sort(columns, {}, &Column::first);
+      r = end;
     }
   }
-  return disjoint(std::move(out));
+  out.masked = disjoint(std::move(out.masked));
+  std::ranges::sort(out.kept, {}, &rx::Span::start);
+  return out;
 }
 
-std::optional<std::string> mask_table_columns(std::string_view text) {
-  const bool html = has_cell_tag(text, true);
-  const bool markdown = text.find('|') != std::string_view::npos;
-  if ((!html && !markdown) || !secret_patterns().keywords.is_match(text)) return std::nullopt;
+MaskedTables mask_tables(std::string_view text) {
+  const bool html = has_cell_tag(text, false);
+  const bool typed = sanitize::holds_cell_separator(text);
+  if ((!html && !typed) || !header_look().is_match(text)) return {};
   std::vector<sanitize::Table> tables;
   if (html) tables = parsed_tables(text, true);
-  if (markdown) std::ranges::move(sanitize::markdown_tables(text), std::back_inserter(tables));
-  std::vector<Replacement> replacements = column_secrets(tables);
-  if (replacements.empty()) return std::nullopt;
-  return apply_replacements(text, replacements);
+  if (typed) std::ranges::move(typed_tables(text, html), std::back_inserter(tables));
+  TableSecrets found = table_secrets(tables);
+  MaskedTables out;
+  if (found.masked.empty()) {
+    out.kept = std::move(found.kept);
+    return out;
+  }
+  out.kept = shifted(std::move(found.kept), found.masked);
+  out.text = apply_replacements(text, found.masked);
+  return out;
 }
 
 std::optional<std::string> mask_link_values(std::string_view html) {
@@ -1530,33 +1882,115 @@ std::optional<std::string> mask_link_values(std::string_view html) {
 }
 
 std::optional<std::string> mask_cell_secrets(std::string_view html) {
-  if (!has_cell_tag(html, false)) return std::nullopt;
-  const std::vector<sanitize::Table> tables = parsed_tables(html, false);
-  std::vector<Replacement> found = column_secrets(tables);
-  std::vector<rx::Span> cells;
-  for (const sanitize::Table& table : tables)
-    for (const auto& row : table.rows)
-      for (const sanitize::TableCell& cell : row)
-        if (cell.start < cell.end) cells.push_back({cell.start, cell.end});
-  // Cells of nested tables lie inside the cells around them: their union.
-  std::ranges::sort(cells, {}, &rx::Span::start);
+  const bool cells = has_cell_tag(html, false);
+  const bool typed = sanitize::holds_cell_separator(html);
+  if (!cells && !typed) return std::nullopt;
+  // Table work only where a table may hold a credential.
+  const bool look = header_look().is_match(html);
+  if (!cells && !look) return std::nullopt;
+  std::vector<SecretMatch> matches = find_secret_matches(html, false, false, false);
+  if (matches.empty() && !look) return std::nullopt;
+  std::vector<sanitize::Table> tables;
+  if (cells) tables = parsed_tables(html, false);
+  const std::size_t html_count = tables.size();
+  if (typed && look) std::ranges::move(typed_tables(html, cells), std::back_inserter(tables));
+  TableSecrets table = table_secrets(tables);
+  std::vector<Replacement> found = std::move(table.masked);
+  drop_quiet(matches, table.kept);
+  // Where secrets are masked before the join: HTML cells (those of nested
+  // tables lie inside the cells around them: their union) and the lines of
+  // text tables, while each row is still a line.
   std::vector<rx::Span> inside;
-  for (const rx::Span& cell : cells) {
-    if (!inside.empty() && cell.start <= inside.back().end) {
-      inside.back().end = std::max(inside.back().end, cell.end);
+  std::vector<std::size_t> starts, ends;  // of HTML cells
+  std::vector<std::size_t> blanks;        // cell starts that get a blank
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    const bool credentials =
+        t < html_count && std::ranges::any_of(tables[t].rows, [](const auto& row) {
+          return std::ranges::any_of(row, [](const sanitize::TableCell& c) { return header_label(c.text).has_value(); });
+        });
+    rx::Span block{std::string_view::npos, 0};
+    bool first_cell = true;
+    for (const auto& row : tables[t].rows) {
+      for (const sanitize::TableCell& cell : row) {
+        if (cell.start >= cell.end) continue;
+        if (t < html_count) {
+          inside.push_back({cell.start, cell.end});
+          starts.push_back(cell.start);
+          ends.push_back(cell.end);
+          // The text runs a credential table's cells and rows together:
+          // "Token" and "https://..." would read as one key and its value.
+          if (credentials && !first_cell) blanks.push_back(cell.start);
+          first_cell = false;
+        } else {
+          block = {std::min(block.start, cell.start), std::max(block.end, cell.end)};
+        }
+      }
+    }
+    if (block.start < block.end) inside.push_back(block);
+  }
+  std::ranges::sort(inside, {}, &rx::Span::start);
+  std::ranges::sort(starts);
+  std::ranges::sort(ends);
+  std::vector<rx::Span> merged;
+  for (const rx::Span& span : inside) {
+    if (!merged.empty() && span.start <= merged.back().end) {
+      merged.back().end = std::max(merged.back().end, span.end);
     } else {
-      inside.push_back(cell);
+      merged.push_back(span);
     }
   }
-  std::vector<SecretMatch> matches = find_secret_matches(html, false, false, false);
   take_in_order(matches, [&](const SecretMatch& m) {
-    if (m.label.empty()) return;
-    const auto cell = std::ranges::partition_point(inside, [&](const rx::Span& s) { return s.end <= m.start; });
-    if (cell != inside.end() && cell->start <= m.start && m.end <= cell->end)
+    const auto cell = std::ranges::partition_point(merged, [&](const rx::Span& s) { return s.end <= m.start; });
+    if (cell == merged.end() || cell->start > m.start || m.end > cell->end) return;
+    if (!m.label.empty()) {
       found.push_back({std::string(m.label), m.start, m.end});
+      return;
+    }
+    if (m.plain_marker) return;
+    // A number at a cell's edge is joined to the next cell's text: a blank
+    // keeps it a number of its own.
+    const bool first = std::ranges::binary_search(starts, m.start);
+    const bool last = std::ranges::binary_search(ends, m.end);
+    if (!first && !last) return;
+    std::string spaced(html.substr(m.start, m.end - m.start));
+    if (first) spaced.insert(0, " ");
+    if (last) spaced += ' ';
+    found.push_back({std::move(spaced), m.start, m.end});
   });
-  if (found.empty()) return std::nullopt;
-  return apply_replacements(html, disjoint(std::move(found)));
+  std::vector<Replacement> out = disjoint(std::move(found));
+  if (!blanks.empty()) {
+    std::ranges::sort(blanks);
+    std::vector<Replacement> spaced;
+    std::size_t r = 0;
+    for (const std::size_t at : blanks) {
+      while (r < out.size() && out[r].end <= at) ++r;
+      if (r < out.size() && out[r].start == at) {
+        if (!out[r].text.starts_with(' ')) out[r].text.insert(0, " ");
+      } else if (r >= out.size() || out[r].start > at) {
+        spaced.push_back({" ", at, at});
+      }
+    }
+    std::ranges::move(spaced, std::back_inserter(out));
+    std::ranges::stable_sort(out, {}, &Replacement::start);
+  }
+  if (out.empty()) return std::nullopt;
+  return apply_replacements(html, out);
+}
+
+std::vector<rx::Span> text_table_spans(std::string_view text) {
+  if (!sanitize::holds_cell_separator(text) || !header_look().is_match(text)) return {};
+  std::vector<rx::Span> blocks;
+  for (const sanitize::Table& table : sanitize::text_tables(text, names_credential)) {
+    rx::Span block{std::string_view::npos, 0};
+    for (const auto& row : table.rows) {
+      for (const sanitize::TableCell& cell : row) {
+        if (cell.start >= cell.end) continue;
+        block = {std::min(block.start, cell.start), std::max(block.end, cell.end)};
+      }
+    }
+    if (block.start < block.end) blocks.push_back(block);
+  }
+  return blocks;
 }
 
 std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& placeholders, bool link_mode,
@@ -1580,6 +2014,30 @@ std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& p
 std::string mask_secrets_in(std::string_view text, PlaceholderTable& placeholders, bool keyword_before,
                             bool keyword_after) {
   return apply_replacements(text, mask_secrets(text, placeholders, false, keyword_before, keyword_after));
+}
+
+std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& placeholders, bool link_mode,
+                                      bool keyword_before, bool keyword_after, QuietSpans quiet) {
+  std::vector<SecretMatch> matches = find_secret_matches(text, link_mode, keyword_before, keyword_after);
+  drop_quiet(matches, quiet);
+  std::vector<Replacement> out;
+  take_in_order(matches, [&](const SecretMatch& m) {
+    std::string replacement;
+    if (!m.label.empty()) {
+      replacement = std::string(m.label);
+    } else if (m.plain_marker) {
+      replacement = std::string(plain_marker(m.kind));
+    } else {
+      replacement = placeholder_for(placeholders, m.kind, text.substr(m.start, m.end - m.start));
+    }
+    out.push_back({std::move(replacement), m.start, m.end});
+  });
+  return out;
+}
+
+std::string mask_secrets_in(std::string_view text, PlaceholderTable& placeholders, bool keyword_before,
+                            bool keyword_after, QuietSpans quiet) {
+  return apply_replacements(text, mask_secrets(text, placeholders, false, keyword_before, keyword_after, quiet));
 }
 
 std::string mask_personal_numbers(std::string_view text, PlaceholderTable& placeholders) {

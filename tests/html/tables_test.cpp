@@ -211,29 +211,64 @@ TEST(HtmlTableRanges, FromTheOuterTableTagToItsEnd) {
   }
 }
 
-TEST(MarkdownTables, FindPipeTablesWithAndWithoutOuterPipes) {
+// Text tables, each beside what stays no table.
+TEST(TextTables, PipeTablesWhereverTheyStand) {
   const LayoutCase cases[] = {
       {"| Login | Hasło |\n| --- | --- |\n| jan | s3cret |", "th:Login@0 th:Hasło@1 / jan@0 s3cret@1"},
       {"Login|Hasło\n:--|--:\njan|s3cret\n\nafter | table", "th:Login@0 th:Hasło@1 / jan@0 s3cret@1"},
       {"text\r\n|Token|\r\n|-|\r\n|abc|\r\nend", "th:Token@0 / abc@0"},
-      // A row ends at a line without "|"; missing cells are missing.
-      {"| a | b |\n|---|---|\n| 1 |\nplain line\n| 2 | 3 |", "th:a@0 th:b@1 / 1@0"},
+      // A table ends at a line without "|"; missing cells are missing; a
+      // lone row with outer pipes is a table of its own.
+      {"| a | b |\n|---|---|\n| 1 |\nplain line\n| 2 | 3 |", "th:a@0 th:b@1 / 1@0 || 2@0 3@1"},
       {"| a \\| b | c |\n|---|---|\n| x \\| y | z |", "th:a \\| b@0 th:c@1 / x \\| y@0 z@1"},
       {"| a | b |\n|---|---|\n| | x |", "th:a@0 th:b@1 / @0 x@1"},
+      // A delimiter row of another width; in code, a quote, a list.
+      {"| a | b |\n| --- |\n| x | y |", "th:a@0 th:b@1 / x@0 y@1"},
+      {"```\n| a |\n|---|\n| x |\n```", "th:a@0 / x@0"},
+      {"    | a |\n    |---|\n    | x |", "th:a@0 / x@0"},
+      {"> | Login | Hasło |\n> |---|---|\n> | jan | x |", "th:Login@0 th:Hasło@1 / jan@0 x@1"},
+      {"- konta:\n\n  | Login | Hasło |\n  |---|---|\n  | jan | x |", "th:Login@0 th:Hasło@1 / jan@0 x@1"},
+      // Textile: header cells, spans, rows without a delimiter row.
+      {"|_. Login |_. Hasło |\n| jan | x |", "th:Login@0 th:Hasło@1 / jan@0 x@1"},
+      {"|Login|Hasło|\n|jan|x|", "Login@0 Hasło@1 / jan@0 x@1"},
+      {"|_\\2. Hasło |\n| prod | test |", "th:Hasło@0+2 / prod@0 test@1"},
+      {"| Mr. Smith | x |", "Mr. Smith@0 x@1"},
+      // psql and mysql output.
+      {" login | password\n-------+----------\n jan   | x\n(1 row)", "th:login@0 th:password@1 / jan@0 x@1"},
+      {"+-------+----------+\n| login | password |\n+-------+----------+\n| jan   | x        |\n+-------+----------+",
+       "th:login@0 th:password@1 / jan@0 x@1"},
+      // In HTML: "<br>" ends a line, tags at either end are no part of it.
+      {"<p>Login | Hasło<br />\n---|---<br />\njan | x</p>", "th:Login@0 th:Hasło@1 / jan@0 x@1"},
+      {"<pre><code>| Login | Hasło |\n|---|---|\n| jan | x |</code></pre>", "th:Login@0 th:Hasło@1 / jan@0 x@1"},
   };
-  for (const LayoutCase& c : cases) EXPECT_EQ(layout(c.text, markdown_tables(c.text)), c.expected) << c.text;
+  for (const LayoutCase& c : cases) EXPECT_EQ(layout(c.text, text_tables(c.text)), c.expected) << c.text;
 }
 
-TEST(MarkdownTables, LeaveWhatIsNoTable) {
-  const std::string_view texts[] = {
-      "Token\n---\nabc",                     // a heading
-      "| a | b |\n| --- |\n| x | y |",       // fewer delimiter cells than header cells
-      "| a | b |\n| -- | x |\n| x | y |",    // a delimiter cell that is no dash run
-      "```\n| a |\n|---|\n| x |\n```",       // code
-      "    | a |\n    |---|\n    | x |",     // indented code
-      "a | b",                               // one line
+TEST(TextTables, SeparatedValuesUnderAHeaderAsked) {
+  const auto wanted = [](std::string_view field) { return field == "password" || field == "Hasło"; };
+  const LayoutCase cases[] = {
+      {"login,password\njan,x\nanna,\"y,z\"", "login@0 password@1 / jan@0 x@1 / anna@0 y,z@1"},
+      {"Login\tHasło\njan\tx", "Login@0 Hasło@1 / jan@0 x@1"},
+      {"<p>login,password<br>jan,x</p>", "login@0 password@1 / jan@0 x@1"},
+      // The header asked for is missing, fields differ in number, a field
+      // is too long for a header, a line alone.
+      {"login,user\njan,x", ""},
+      {"login,password\njan,x,y", ""},
+      {"Po wdrożeniu wersji klient zgłasza, że password\njan,x", ""},
+      {"login,password", ""},
   };
-  for (std::string_view text : texts) EXPECT_EQ(layout(text, markdown_tables(text)), "") << text;
+  for (const LayoutCase& c : cases)
+    EXPECT_EQ(layout(c.text, text_tables(c.text, +wanted)), c.expected) << c.text;
+}
+
+TEST(TextTables, LeaveWhatIsNoTable) {
+  const std::string_view texts[] = {
+      "Token\n---\nabc",                         // a heading
+      "a | b",                                   // one line without outer pipes
+      "a | b\nc | d",                            // nor a rule line
+      "<table><tr><td>a|b</td></tr>\n<tr><td>c|d</td></tr></table>",  // table markup
+  };
+  for (std::string_view text : texts) EXPECT_EQ(layout(text, text_tables(text)), "") << text;
 }
 
 }  // namespace

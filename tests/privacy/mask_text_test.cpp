@@ -1,10 +1,12 @@
 #include "privacy/mask_text.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "cache/ticket_view.h"
@@ -14,6 +16,7 @@
 #include "privacy/labels.h"
 #include "privacy/secrets.h"
 #include "support/mask_world.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -184,6 +187,21 @@ struct TableForms {
   std::string_view kept = {};  // must still show in every form
 };
 
+// As the excerpt writes a text: one blank for each run of white space.
+std::string on_one_line(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    if (unicode::is_white_space(unicode::next(text, at))) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out.append(text.substr(from, at - from));
+    }
+  }
+  if (out.ends_with(' ')) out.pop_back();
+  return out;
+}
+
 std::vector<std::pair<std::string, std::string>> forms_of(const TableForms& c) {
   const std::string html = sanitize::clean_ticket_html(c.html, "https://tracker.example.com");
   const std::string markdown = mcp::comment_markdown(c.html);
@@ -192,8 +210,37 @@ std::vector<std::pair<std::string, std::string>> forms_of(const TableForms& c) {
       {html, mask::mask_text_own_table(state, html)},
       {markdown, mask::mask_text_own_table(state, markdown)},
       {std::string(c.source), mask::mask_text_own_table(state, c.source)},
-      {attachments::decode_text_entities(sanitize::html_to_text(c.html)), mcp::mask_excerpt(state, c.html)},
+      {on_one_line(attachments::decode_text_entities(sanitize::html_to_text(c.html))), mcp::mask_excerpt(state, c.html)},
   };
+}
+
+// Tables as teams and the ticket server write them, family by family,
+// each beside the near misses that stay as written. The value never shows
+// in any form; its label and what is kept do.
+void expect_masked(std::span<const TableForms> cases) {
+  for (const TableForms& c : cases) {
+    for (const auto& [form, masked] : forms_of(c)) {
+      EXPECT_EQ(masked.find(c.value), std::string::npos) << c.html << "\n" << form << "\n" << masked;
+      EXPECT_NE(masked.find(c.label), std::string::npos) << c.html << "\n" << form << "\n" << masked;
+      if (!c.kept.empty()) {
+        EXPECT_NE(masked.find(c.kept), std::string::npos) << c.html << "\n" << masked;
+      }
+    }
+  }
+}
+
+// The excerpt parts the cells of a table that names a credential by
+// blanks: it is compared without them.
+void expect_unchanged(std::span<const TableForms> cases) {
+  const auto no_blanks = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  for (const TableForms& c : cases) {
+    const auto forms = forms_of(c);
+    for (std::size_t k = 0; k + 1 < forms.size(); ++k) EXPECT_EQ(forms[k].second, forms[k].first) << c.html;
+    EXPECT_EQ(no_blanks(forms.back().second), no_blanks(forms.back().first)) << c.html;
+  }
 }
 
 TEST(MaskTables, AValueInATableNeverShowsInAnyForm) {
@@ -238,9 +285,6 @@ TEST(MaskTables, HeadersOfOtherColumnsAndNearMissesStayAsTheyAre) {
       {"<table><tr><th>Login</th><th>Environment</th><th>Version</th></tr>"
        "<tr><td>admin</td><td>prod</td><td>2.4.1</td></tr></table>",
        "Login | Environment | Version\n--- | --- | ---\nadmin | prod | 2.4.1"},
-      // More than the key word in the header.
-      {"<table><tr><th>Hasło do bazy</th></tr><tr><td>zmienione</td></tr></table>",
-       "| Hasło do bazy |\n|---|\n| zmienione |"},
       {"<table><tr><th>Token expiry</th></tr><tr><td>30d</td></tr></table>", "| Token expiry |\n|---|\n| 30d |"},
       // What the key-value rule leaves after a key word: a short number
       // under a "[secret]" word, a link, an empty cell.
@@ -251,31 +295,267 @@ TEST(MaskTables, HeadersOfOtherColumnsAndNearMissesStayAsTheyAre) {
       // No table: a heading.
       {"<p>Token</p><p>abc</p>", "Token\n---\nabc"},
   };
-  for (const TableForms& c : cases) {
-    for (const auto& [form, masked] : forms_of(c)) EXPECT_EQ(masked, form) << c.html;
-  }
-  // A header cell beside a data cell heads a row, not a column (its
+  expect_unchanged(cases);
+  // A header cell beside a data cell heads its row, not a column (its
   // Markdown has no such difference: a first row is a header row).
   auto state = make_mask_state();
-  const std::string row_heads = "<table><tr><th>Token</th><td>x</td></tr><tr><td>abc</td><td>y</td></tr></table>";
-  EXPECT_EQ(mask::mask_text_own_table(state, row_heads), row_heads);
+  EXPECT_EQ(mask::mask_text_own_table(state,
+                                      "<table><tr><th>Token</th><td>x</td></tr><tr><td>abc</td><td>y</td></tr></table>"),
+            "<table><tr><th>Token</th><td>[secret]</td></tr><tr><td>abc</td><td>y</td></tr></table>");
 }
 
-// The plain text runs cells together; the value goes, and a text with no
-// secret in its cells reads as before.
+// The plain text runs cells together; the value goes, the cells of a table
+// that names a credential are parted by blanks, and a table that names
+// none reads as before.
 TEST(MaskTables, TheExcerptMasksCellsBeforeTheyAreJoined) {
   struct Case {
     std::string_view html;
     std::string_view expected;
   };
   const Case cases[] = {
-      {"<table><tr><td>Password</td><td>s3cret</td></tr></table>", "Password[password]"},
+      {"<table><tr><td>Password</td><td>s3cret</td></tr></table>", "Password [password]"},
       {"<table><tr><th>Login</th><th>Hasło</th></tr><tr><td>admin</td><td>s3cret</td></tr></table>",
-       "LoginHasłoadmin[password]"},
+       "Login Hasło admin [password]"},
       // Personal numbers are numbered in the order of the text, as before.
       {"<p>tel. 600700800 </p><table><tr><td>Hasło</td><td>s3cret</td></tr></table><p>tel. 500600700, tel. 600700800</p>",
-       "tel. [phone 1] Hasło[password]tel. [phone 2], tel. [phone 1]"},
+       "tel. [phone 1] Hasło [password]tel. [phone 2], tel. [phone 1]"},
       {"<table><tr><td>Login</td><td>admin</td></tr></table>", "Loginadmin"},
+  };
+  for (const Case& c : cases) {
+    auto state = make_mask_state();
+    EXPECT_EQ(mcp::mask_excerpt(state, c.html), c.expected) << c.html;
+  }
+}
+
+// The ticket server's renderers write each cell on a line of its own
+// (Markdown) or indented by tabs (Textile).
+TEST(MaskTableFamilies, CellsOnLinesOfTheirOwn) {
+  const TableForms masked[] = {
+      {"<table>\n<tr>\n<td>Hasło:</td>\n<td>Vq7-line</td>\n</tr>\n</table>", "| Hasło: | Vq7-line |", "Vq7-line",
+       "[password]"},
+      {"<table>\n\t\t<tr>\n\t\t\t<td>Hasło</td>\n\t\t\t<td>Vq7-tab</td>\n\t\t</tr>\n\t</table>", "|Hasło|Vq7-tab|",
+       "Vq7-tab", "[password]"},
+      {"<table>\n<tr>\n<td>Token:</td>\n\n<td>Vq7-token</td>\n</tr>\n</table>", "|Token:|Vq7-token|", "Vq7-token",
+       "[secret]"},
+      {"<table>\n<thead>\n<tr>\n<th>Login</th>\n<th>Hasło</th>\n<th>Środowisko</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n"
+       "<td>jan</td>\n<td>Vq7-col</td>\n<td>prod</td>\n</tr>\n</tbody>\n</table>",
+       "| Login | Hasło | Środowisko |\n|---|---|---|\n| jan | Vq7-col | prod |", "Vq7-col", "[password]", "Środowisko"},
+  };
+  expect_masked(masked);
+  const TableForms kept[] = {
+      {"<table>\n<tr>\n<td>Login:</td>\n<td>jan</td>\n</tr>\n</table>", "| Login: | jan |"},
+      {"<table>\n<tr>\n<td>Token:</td>\n<td>12345678</td>\n</tr>\n</table>", "| Token: | 12345678 |"},
+  };
+  expect_unchanged(kept);
+}
+
+TEST(MaskTableFamilies, HeaderRows) {
+  const TableForms masked[] = {
+      // A spreadsheet's first row, a bold one, "<thead>" with "<td>",
+      // "<th>" and "<td>" mixed.
+      {"<table><tr><td>Login</td><td>Hasło</td></tr><tr><td>jan</td><td>Vh1-td</td></tr></table>",
+       "|Login|Hasło|\n|jan|Vh1-td|", "Vh1-td", "[password]", "jan"},
+      {"<table><tr><td><strong>Login</strong></td><td><strong>Hasło</strong></td></tr>"
+       "<tr><td>jan</td><td>Vh1-bold</td></tr></table>",
+       "| **Login** | **Hasło** |\n|---|---|\n| jan | Vh1-bold |", "Vh1-bold", "[password]", "jan"},
+      {"<table><thead><tr><td>Login</td><td>Token</td></tr></thead><tbody><tr><td>jan</td><td>Vh1-thead</td></tr></tbody></table>",
+       "|_. Login |_. Token |\n| jan | Vh1-thead |", "Vh1-thead", "[secret]", "jan"},
+      {"<table><tr><th>Login</th><td>Hasło</td></tr><tr><td>jan</td><td>Vh1-mixed</td></tr></table>",
+       "Login | Hasło\n--- | ---\njan | Vh1-mixed", "Vh1-mixed", "[password]", "jan"},
+      // Under a title row; under an upper header spanning two columns.
+      {"<table><tr><td colspan=\"2\">Dostępy</td></tr><tr><td>Login</td><td>Hasło</td></tr>"
+       "<tr><td>jan</td><td>Vh1-title</td></tr></table>",
+       "|\\2. Dostępy |\n|Login|Hasło|\n|jan|Vh1-title|", "Vh1-title", "[password]", "Dostępy"},
+      {"<table><tr><th rowspan=\"2\">Login</th><th colspan=\"2\">Hasło</th></tr><tr><th>prod</th><th>test</th></tr>"
+       "<tr><td>jan</td><td>Vh1-prod</td><td>Vh1-test</td></tr></table>",
+       "|_/2. Login |_\\2. Hasło |\n|_. prod |_. test |\n| jan | Vh1-prod | Vh1-test |", "Vh1-", "[password]", "jan"},
+  };
+  expect_masked(masked);
+  const TableForms kept[] = {
+      {"<table><tr><td>Login</td><td>Środowisko</td></tr><tr><td>jan</td><td>prod</td></tr></table>",
+       "|Login|Środowisko|\n|jan|prod|"},
+      {"<table><tr><td colspan=\"2\">Hasła w sejfie</td></tr><tr><td>Login</td><td>Typ</td></tr>"
+       "<tr><td>jan</td><td>admin</td></tr></table>",
+       "|\\2. Hasła w sejfie |\n|Login|Typ|\n|jan|admin|"},
+  };
+  expect_unchanged(kept);
+}
+
+TEST(MaskTableFamilies, HeaderWordsAsPeopleWriteThem) {
+  struct Word {
+    std::string_view html;    // the header cell's content
+    std::string_view source;  // the same in Markdown
+    std::string_view label;
+  };
+  const Word words[] = {
+      {"Hasła", "Hasła", "[password]"},
+      {"Haseł", "Haseł", "[password]"},
+      {"Hasło (prod)", "Hasło (prod)", "[password]"},
+      {"Hasło do VPN", "Hasło do VPN", "[password]"},
+      {"Nowe hasło", "Nowe hasło", "[password]"},
+      {"DB password", "DB password", "[password]"},
+      {"Passwords", "Passwords", "[password]"},
+      {"PIN", "PIN", "[password]"},
+      {"Passphrase", "Passphrase", "[password]"},
+      {"API token", "API token", "[secret]"},
+      {"Access token", "Access token", "[secret]"},
+      {"Auth token", "Auth token", "[secret]"},
+      {"Klucz API", "Klucz API", "[secret]"},
+      {"Sekret", "Sekret", "[secret]"},
+      {"Private key", "Private key", "[secret]"},
+      {"Secret access key", "Secret access key", "[secret]"},
+      {"Credentials", "Credentials", "[secret]"},
+      {"Dane logowania", "Dane logowania", "[secret]"},
+      {"x-api-key", "x-api-key", "[secret]"},
+      // Markup, entities and decoration taken off.
+      {"<strong>Hasło</strong>", "**Hasło**", "[password]"},
+      {"Hasło<br>(prod)", "Hasło<br>(prod)", "[password]"},
+      {"Has<span>ło</span>", "_Hasło_", "[password]"},
+      {"Hasło<sup>1</sup>", "Hasło¹", "[password]"},
+      {"API&nbsp;key", "API\u00a0key", "[secret]"},
+  };
+  for (const Word& w : words) {
+    const std::string html = fmt::format(
+        "<table><tr><th>Login</th><th>{}</th></tr><tr><td>jan</td><td>Vw3-9x7Q</td></tr></table>", w.html);
+    const std::string source = fmt::format("| Login | {} |\n|---|---|\n| jan | Vw3-9x7Q |", w.source);
+    const TableForms c[] = {{html, source, "Vw3-9x7Q", w.label, "jan"}};
+    expect_masked(c);
+    // The digits of a PIN too, under any of them.
+    const std::string pin_html = fmt::format("<table><tr><th>{}</th></tr><tr><td>4821</td></tr></table>", w.html);
+    const std::string pin_source = fmt::format("| {} |\n|---|\n| 4821 |", w.source);
+    if (w.label == "[password]") {
+      const TableForms pin[] = {{pin_html, pin_source, "4821", w.label}};
+      expect_masked(pin);
+    }
+  }
+  // Headers about a credential, not the credential.
+  for (std::string_view about : {"Password policy", "Token expiry", "Token type", "Password reset", "Secret name",
+                                 "Hasło zmienione", "Token (ID)"}) {
+    const std::string html = fmt::format(
+        "<table><tr><th>Login</th><th>{}</th></tr><tr><td>jan</td><td>co 90 dni</td></tr></table>", about);
+    const std::string source = fmt::format("| Login | {} |\n|---|---|\n| jan | co 90 dni |", about);
+    const TableForms c[] = {{html, source}};
+    expect_unchanged(c);
+  }
+}
+
+// A row whose first cell names a credential masks every value after it.
+TEST(MaskTableFamilies, RowHeaders) {
+  const TableForms masked[] = {
+      {"<table><tr><th>Token</th><td>Vr4-th</td></tr></table>", "| Token | Vr4-th |", "Vr4-th", "[secret]"},
+      {"<table><tr><td>API key</td><td>Vr4-td</td></tr></table>", "| API key | Vr4-td |", "Vr4-td", "[secret]"},
+      {"<table><tr><th>Klucz API</th><td>Vr4-pl</td></tr><tr><th>Login</th><td>jan</td></tr></table>",
+       "|_. Klucz API | Vr4-pl |\n|_. Login | jan |", "Vr4-pl", "[secret]", "jan"},
+      // Values for prod and test; one already masked.
+      {"<table><tr><th>Hasło</th><td>[password]</td><td>Vr4-test</td></tr></table>", "| Hasło | [password] | Vr4-test |",
+       "Vr4-test", "[password]"},
+      {"<table><tr><th>Środowisko</th><th>prod</th><th>test</th></tr>"
+       "<tr><th>Sekret</th><td>Vr4-prod</td><td>Vr4-test</td></tr></table>",
+       "| Środowisko | prod | test |\n|---|---|---|\n| Sekret | Vr4-prod | Vr4-test |", "Vr4-", "[secret]", "test"},
+  };
+  expect_masked(masked);
+  const TableForms kept[] = {
+      {"<table><tr><th>Token</th><td>12345678</td></tr></table>", "| Token | 12345678 |"},
+      {"<table><tr><th>Token</th><td></td></tr></table>", "| Token | |"},
+      {"<table><tr><th>Token</th><td>https://vault.example.com/x</td></tr></table>",
+       "| Token | https://vault.example.com/x |"},
+      {"<table><tr><th>Token expiry</th><td>30d</td></tr></table>", "| Token expiry | 30d |"},
+  };
+  expect_unchanged(kept);
+}
+
+TEST(MaskTableFamilies, TextTablesInSourcesNotesAndCode) {
+  const TableForms masked[] = {
+      {"<table><tr><th>Login</th><th>Hasło</th></tr><tr><td>jan</td><td>Vt8-textile</td></tr></table>",
+       "|_. Login |_. Hasło |\n| jan | Vt8-textile |", "Vt8-textile", "[password]", "jan"},
+      {"<blockquote><p>Dostępy:</p></blockquote><pre>| Login | Hasło |\n|---|---|\n| jan | Vt8-quote |</pre>",
+       "> | Login | Hasło |\n> |---|---|\n> | jan | Vt8-quote |", "Vt8-quote", "[password]", "jan"},
+      {"<pre><code>| Login | Hasło |\n|---|---|\n| jan | Vt8-code |</code></pre>",
+       "```\n| Login | Hasło |\n|---|---|\n| jan | Vt8-code |\n```", "Vt8-code", "[password]", "jan"},
+      {"<ul><li>VPN</li></ul><pre>| Login | Hasło |\n| --- |\n| jan | Vt8-list |</pre>",
+       "- VPN\n\n    | Login | Hasło |\n    | --- |\n    | jan | Vt8-list |", "Vt8-list", "[password]", "jan"},
+      {"<pre> login | password\n-------+----------\n jan   | Vt8-psql\n(1 row)</pre>",
+       " login | password\n-------+----------\n jan   | Vt8-psql\n(1 row)", "Vt8-psql", "[password]", "jan"},
+      {"<pre>+-------+-----------+\n| login | password  |\n+-------+-----------+\n| jan   | Vt8-mysql |\n"
+       "+-------+-----------+</pre>",
+       "+-------+-----------+\n| login | password  |\n+-------+-----------+\n| jan   | Vt8-mysql |\n"
+       "+-------+-----------+",
+       "Vt8-mysql", "[password]", "jan"},
+      {"<p>login,password<br>\njan,Vt8-csv</p>", "login,password\njan,Vt8-csv", "Vt8-csv", "[password]", "jan"},
+      {"<pre>Login\tHasło\njan\tVt8-tsv</pre>", "Login\tHasło\njan\tVt8-tsv", "Vt8-tsv", "[password]", "jan"},
+  };
+  expect_masked(masked);
+  const TableForms kept[] = {
+      {"<p>Login, hasło i token są w sejfie.<br>Dzięki, zespół</p>", "Login, hasło i token są w sejfie.\nDzięki, zespół"},
+      {"<pre> login | version\n-------+---------\n jan   | 2.4.1</pre>", " login | version\n-------+---------\n jan   | 2.4.1"},
+      {"<p>token | expiry</p>", "token | expiry"},
+  };
+  expect_unchanged(kept);
+}
+
+// The "://" of a link keeps a value that is a link, not a cell that also
+// holds one.
+TEST(MaskTableFamilies, ACredentialBesideALink) {
+  const TableForms masked[] = {
+      {"<table><tr><th>Login</th><th>Hasło</th></tr><tr><td>jan</td><td>Vl9-wiki (zob. https://wiki.example.com/vpn)</td></tr></table>",
+       "| Login | Hasło |\n|---|---|\n| jan | Vl9-wiki (zob. https://wiki.example.com/vpn) |", "Vl9-wiki", "[password]",
+       "https://wiki.example.com/vpn"},
+      {"<table><tr><th>Login</th><th>Token</th></tr><tr><td>jan</td><td><a href=\"https://vault.example.com/x\">Vl9-vault</a></td></tr></table>",
+       "| Login | Token |\n|---|---|\n| jan | [Vl9-vault](https://vault.example.com/x) |", "Vl9-vault", "[secret]"},
+  };
+  expect_masked(masked);
+}
+
+// A reader needs the header after a password's to read the table.
+TEST(MaskTableFamilies, TheHeaderAfterAPasswordHeaderStays) {
+  struct Case {
+    std::string_view text;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"| Login | Hasło | Środowisko |\n|---|---|---|\n| jan | s3cret | prod |",
+       "| Login | Hasło | Środowisko |\n|---|---|---|\n| jan | [password] | prod |"},
+      {"<table><tr><th>Login</th><th>Hasło</th><th>Środowisko</th></tr><tr><td>jan</td><td>s3cret</td><td>prod</td></tr></table>",
+       "<table><tr><th>Login</th><th>Hasło</th><th>Środowisko</th></tr><tr><td>jan</td><td>[password]</td><td>prod</td></tr></table>"},
+      {"<table>\n<tr>\n<th>Hasło</th>\n<th>Wersja</th>\n</tr>\n<tr>\n<td>s3cret</td>\n<td>2.4.1</td>\n</tr>\n</table>",
+       "<table>\n<tr>\n<th>Hasło</th>\n<th>Wersja</th>\n</tr>\n<tr>\n<td>[password]</td>\n<td>2.4.1</td>\n</tr>\n</table>"},
+      // A first row that may be a key and its value stays a key and its
+      // value: a key-value table converted to Markdown reads so.
+      {"| Hasło | Wersja |\n|---|---|\n| s3cret | 2.4.1 |", "| Hasło | [password] |\n|---|---|\n| [password] | 2.4.1 |"},
+      {"<table><tr><td>Password</td><td>Kotek</td></tr><tr><td>Login</td><td>jan</td></tr></table>",
+       "<table><tr><td>Password</td><td>[password]</td></tr><tr><td>[password]</td><td>jan</td></tr></table>"},
+      // No values below: the header row may be the values.
+      {"<table><tr><th>Login:</th><th>jan</th><th>Hasło:</th><th>Kotek</th></tr></table>",
+       "<table><tr><th>Login:</th><th>jan</th><th>Hasło:</th><th>[password]</th></tr></table>"},
+  };
+  for (const Case& c : cases) {
+    auto state = make_mask_state();
+    EXPECT_EQ(mask::mask_text_own_table(state, c.text), c.expected) << c.text;
+  }
+}
+
+// The excerpt joins cells and lines: no join leaves a value in clear or
+// masks the wrong cell, and a number after its label is a number.
+TEST(MaskTableFamilies, ExcerptsJoinNoValueIntoTheWrongCell) {
+  struct Case {
+    std::string_view html;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"<p>Dostępy:</p><pre>| Login | Hasło |\n|---|---|\n| jan | s3cret |</pre>",
+       "Dostępy:| Login | Hasło | |---|---| | jan | [password] |"},
+      {"<p>Dostępy:<br>\n| Login | Hasło | Środowisko |<br>\n|---|---|---|<br>\n| jan | s3cret | prod |</p>",
+       "Dostępy: | Login | Hasło | Środowisko | |---|---|---| | jan | [password] | prod |"},
+      {"<pre> login | password\n-------+----------\n jan   | s3cret</pre>",
+       "login | password -------+---------- jan | [password]"},
+      {"<table>\n<tr>\n<td>Login</td>\n<td>Hasło</td>\n</tr>\n<tr>\n<td>jan</td>\n<td>s3cret</td>\n</tr>\n</table>",
+       "Login Hasło jan [password]"},
+      {"<table><tr><td>Numer</td><td>600 700 800</td></tr></table>", "Numer [phone 1]"},
+      {"<p>tel. 500600700 </p><table><tr><td>Numer</td><td>600 700 800</td></tr></table><p>tel. 500600700</p>",
+       "tel. [phone 1] Numer [phone 2] tel. [phone 1]"},
+      {"<table><tr><td>API&nbsp;key</td><td>s3cret</td></tr></table>", "API key [secret]"},
+      // Nothing to mask: the text as before.
+      {"<pre>| Login | Wersja |\n|---|---|\n| jan | 2.4.1 |</pre>", "| Login | Wersja | |---|---| | jan | 2.4.1 |"},
   };
   for (const Case& c : cases) {
     auto state = make_mask_state();

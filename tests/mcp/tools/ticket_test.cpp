@@ -174,6 +174,72 @@ TEST(TicketTool, ATableOfCredentialsLeavesAtNoLevel) {
   }
 }
 
+// Credential tables as the ticket server renders them (a cell on a line
+// of its own, Textile's tabs), as spreadsheets paste them, with row
+// headers, header words as teams write them, and as text: in the
+// description, another person's comment, and the user's own comment with
+// its source in Textile and in Markdown. Read through `ticket` and through
+// the excerpts of `person`, at both levels that show texts.
+TEST(TicketTool, CredentialTablesAsTeamsWriteThemLeaveAtNoLevel) {
+  const std::string html =
+      "<table>\n<tr>\n<td>Hasło:</td>\n<td>Qv1-line</td>\n</tr>\n</table>\n"
+      "<table>\n\t\t<tr>\n\t\t\t<th>Login</th>\n\t\t\t<th>Hasło do VPN</th>\n\t\t\t<th>Środowisko</th>\n\t\t</tr>\n"
+      "\t\t<tr>\n\t\t\t<td>admin</td>\n\t\t\t<td>Qv2-tabs</td>\n\t\t\t<td>prod</td>\n\t\t</tr>\n\t</table>\n"
+      "<table><tr><td>Login</td><td>API token</td></tr><tr><td>ci</td><td>Qv3-first</td></tr></table>\n"
+      "<table><tr><th>Klucz API</th><td>Qv4-row</td><td>Qv5-row</td></tr></table>\n"
+      "<pre> login | password\n-------+----------\n jan   | Qv6-psql\n(1 row)</pre>\n"
+      "<table><tr><td>Numer</td><td>600 700 800</td></tr></table>";
+  const char* const values[] = {"Qv1-line", "Qv2-tabs", "Qv3-first", "Qv4-row", "Qv5-row", "Qv6-psql",
+                                "Qv7-textile", "Qv8-markdown", "600 700 800"};
+  const std::string textile = "|_. Login |_. Hasło |\n| jan | Qv7-textile |\n\n|Token|Qv8-markdown|";
+  const std::string markdown = "> | Login | Hasło | Środowisko |\n> |---|---|---|\n> | jan | Qv7-textile | prod |\n\n"
+                               "```\nlogin,token\njan,Qv8-markdown\n```";
+  for (const std::string* source : {&textile, &markdown}) {
+    json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();
+    json::Object& ticket = *cache.as_object()->find("issues")->as_object()->find("4242")->as_object();
+    ticket.set("description", html);
+    json::Array& journals = *ticket.find("journals")->as_array();
+    journals[0].as_object()->set("notes", html);  // Ewa's
+    // The build bot's, no teammate: `person` quotes it in a short excerpt.
+    journals[1].as_object()->set("notes", "<table>\n<tr>\n<td>Numer</td>\n<td>600 700 800</td>\n</tr>\n</table>"
+                                          "<table><tr><th>Klucz API</th><td>Qv4-row</td></tr></table>"
+                                          "<pre> login | password\n-------+----------\n jan   | Qv6-psql</pre>");
+    json::Object& own = *journals[3].as_object();
+    own.set("notes", html);
+    own.set("source", *source);
+    for (const char* level : {"full", "noPeople"}) {
+      TicketWorld w;
+      w.world.data.write("cache.json", json::write_compact(cache));
+      w.world.data.write("agents.json", std::string(R"({"level":")") + level + R"("})");
+      const std::string reply = w.call(4242);
+      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+      for (const char* value : values) EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << value;
+      // The headers a reader needs, and what is no credential, stay.
+      for (const char* kept : {"Środowisko", "Hasło do VPN", "admin", "prod"})
+        EXPECT_NE(reply.find(kept), std::string::npos) << level << ": " << kept;
+      const json::Value parsed = json::parse(reply).value();
+      const std::string description = *parsed.find("descriptionHtml")->as_string();
+      EXPECT_NE(description.find("<th>Środowisko</th>"), std::string::npos) << level << ": " << description;
+      const json::Value* comment = nullptr;
+      for (const json::Value& c : *parsed.find("comments")->as_array())
+        if (*c.find("id") == json::Value(703)) comment = &c;
+      ASSERT_NE(comment, nullptr) << level;
+      EXPECT_NE(comment->find("markdown")->as_string()->find("[password]"), std::string::npos) << level;
+
+      std::string bot;
+      for (const json::Value& c : *parsed.find("comments")->as_array())
+        if (*c.find("id") == json::Value(702)) bot = json::write_compact(*c.find("author"));
+      const std::string card =
+          w.world.call("person", std::string(level) == "full" ? R"({"personId":9})" : R"({"personId":)" + bot + "}");
+      ASSERT_TRUE(card.starts_with("{")) << level << ": " << card;
+      for (const char* value : values) EXPECT_EQ(card.find(value), std::string::npos) << level << ": " << value;
+      EXPECT_NE(card.find("Numer [phone 1]"), std::string::npos) << level << ": " << card;
+      EXPECT_NE(card.find("jan | [password]"), std::string::npos) << level << ": " << card;
+      EXPECT_NE(card.find("Klucz API [secret]"), std::string::npos) << level << ": " << card;
+    }
+  }
+}
+
 // Credentials and personal numbers written in prose rather than tables
 // (tests/fixtures/secrets/prose_forms.txt): in the description, as HTML
 // with the XML in a code block; in the user's own comment, as the HTML and

@@ -350,8 +350,10 @@ std::vector<SecretRule> build_rule_table() {
                            dash),
                boundary_ok, {}, MarkerKind::Phone});
   // A cue word, then a filler word or two ("nr tel.", "phone number"), or
-  // up to three words that a colon ends ("Telefon do klienta:").
-  t.push_back({R"((?i)\b(?:tel|telefon|telefonu|phone|kom|komórka|komórki|komórkowy|komórkowego|kontaktowy|kontaktowego|kontakt|contact|mobile|pod numerem)\.?(?:(?:[ \t]+(?:nr|no|numer|number|to|is|jest)\.?){0,2}[ \t]*[:.]?|(?:[ \t]+\pL{1,20}\.?){1,3}[ \t]*:)[ \t]*(?P<v>[0-9]{9})\b)",
+  // up to three words that a colon ends ("Telefon do klienta:"). Words are
+  // "\pL+", not counted: a counted Unicode class multiplies the compiled
+  // program, which every process pays for at its first call.
+  t.push_back({R"((?i)\b(?:tel|telefon|telefonu|phone|kom|komórka|komórki|komórkowy|komórkowego|kontaktowy|kontaktowego|kontakt|contact|mobile|pod numerem)\.?(?:(?:[ \t]+(?:nr|no|numer|number|to|is|jest)\.?){0,2}[ \t]*[:.]?|(?:[ \t]+\pL+\.?){1,3}[ \t]*:)[ \t]*(?P<v>[0-9]{9})\b)",
                nullptr, {}, MarkerKind::Phone});
   return t;
 }
@@ -452,7 +454,7 @@ constexpr std::string_view kPrivateKeyClose = R"(-----END[A-Z0-9 ]*PRIVATE KEY(?
 // A PIN of 4 to 8 digits after the word, right after it or after a few
 // words that a colon ends ("kod PIN do karty: 1234").
 constexpr std::string_view kPin =
-    R"((?i)\bpin\b(?:(?:[ \t]+\pL{1,20}\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?))"
+    R"((?i)\bpin\b(?:(?:[ \t]+\pL+\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?))"
     R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*(?P<v>[0-9]{4,8})\b)";
 
 // An XML element or a key attribute whose name holds a credential's key

@@ -1996,29 +1996,6 @@ std::vector<rx::Span> text_table_spans(std::string_view text) {
 }
 
 std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& placeholders, bool link_mode,
-                                      bool keyword_before, bool keyword_after) {
-  std::vector<SecretMatch> matches = find_secret_matches(text, link_mode, keyword_before, keyword_after);
-  std::vector<Replacement> out;
-  take_in_order(matches, [&](const SecretMatch& m) {
-    std::string replacement;
-    if (!m.label.empty()) {
-      replacement = std::string(m.label);
-    } else if (m.plain_marker) {
-      replacement = std::string(plain_marker(m.kind));
-    } else {
-      replacement = placeholder_for(placeholders, m.kind, text.substr(m.start, m.end - m.start));
-    }
-    out.push_back({std::move(replacement), m.start, m.end});
-  });
-  return out;
-}
-
-std::string mask_secrets_in(std::string_view text, PlaceholderTable& placeholders, bool keyword_before,
-                            bool keyword_after) {
-  return apply_replacements(text, mask_secrets(text, placeholders, false, keyword_before, keyword_after));
-}
-
-std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& placeholders, bool link_mode,
                                       bool keyword_before, bool keyword_after, QuietSpans quiet) {
   std::vector<SecretMatch> matches = find_secret_matches(text, link_mode, keyword_before, keyword_after);
   drop_quiet(matches, quiet);

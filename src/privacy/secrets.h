@@ -174,28 +174,22 @@ struct SecretPatterns {
 
 [[nodiscard]] const SecretPatterns& secret_patterns();
 
-// The spans to replace, ascending and disjoint. `link_mode` is for the
-// decoded text of a link: values stop at "&" and random strings stay.
-// `keyword_before` / `keyword_after` make the first / last line count as a
-// line that names a credential.
-[[nodiscard]] std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& placeholders,
-                                                    bool link_mode, bool keyword_before, bool keyword_after);
-// `mask_secrets` in text mode with the replacements applied.
-[[nodiscard]] std::string mask_secrets_in(std::string_view text, PlaceholderTable& placeholders,
-                                          bool keyword_before, bool keyword_after);
-
 // Spans of a text where the key-value rule masks nothing: a table's
 // header cell after a credential's header, or a text table whose rows are
 // about to be joined into one line after its secrets were masked.
 using QuietSpans = std::span<const rx::Span>;
 
-// `mask_secrets` and `mask_secrets_in` with quiet spans: a key and value
-// match whose value lies within one of them is dropped.
+// The spans to replace, ascending and disjoint. `link_mode` is for the
+// decoded text of a link: values stop at "&" and random strings stay.
+// `keyword_before` / `keyword_after` make the first / last line count as a
+// line that names a credential. A key and value match whose value lies
+// within one of the `quiet` spans is dropped.
 [[nodiscard]] std::vector<Replacement> mask_secrets(std::string_view text, PlaceholderTable& placeholders,
                                                     bool link_mode, bool keyword_before, bool keyword_after,
-                                                    QuietSpans quiet);
+                                                    QuietSpans quiet = {});
+// `mask_secrets` in text mode with the replacements applied.
 [[nodiscard]] std::string mask_secrets_in(std::string_view text, PlaceholderTable& placeholders,
-                                          bool keyword_before, bool keyword_after, QuietSpans quiet);
+                                          bool keyword_before, bool keyword_after, QuietSpans quiet = {});
 
 // The credential a table header names, read as people write headers: the
 // key words of the key-value rule and the words teams use for the same

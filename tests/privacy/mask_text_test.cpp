@@ -266,15 +266,7 @@ TEST(MaskTables, AValueInATableNeverShowsInAnyForm) {
       {"<table><tr><th>API key</th></tr><tr><td><code>k-7f3a9</code></td></tr></table>",
        "| API key |\n|---|\n| `k-7f3a9` |", "k-7f3a9", "[secret]"},
   };
-  for (const TableForms& c : cases) {
-    for (const auto& [form, masked] : forms_of(c)) {
-      EXPECT_EQ(masked.find(c.value), std::string::npos) << c.html << "\n" << form << "\n" << masked;
-      EXPECT_NE(masked.find(c.label), std::string::npos) << c.html << "\n" << masked;
-      if (!c.kept.empty()) {
-        EXPECT_NE(masked.find(c.kept), std::string::npos) << c.html << "\n" << masked;
-      }
-    }
-  }
+  expect_masked(cases);
 }
 
 TEST(MaskTables, HeadersOfOtherColumnsAndNearMissesStayAsTheyAre) {
@@ -587,15 +579,7 @@ TEST(MaskText, LooseCredentialsNeverShowInAnyForm) {
       {"<p>klucz API: abc123xyz</p>", "klucz API: abc123xyz", "abc123xyz", "[secret]"},
       {"<p>pw=abc123xyz</p>", "pw=abc123xyz", "abc123xyz", "[password]"},
   };
-  for (const TableForms& c : cases) {
-    for (const auto& [form, masked] : forms_of(c)) {
-      EXPECT_EQ(masked.find(c.value), std::string::npos) << c.html << "\n" << form << "\n" << masked;
-      EXPECT_NE(masked.find(c.label), std::string::npos) << c.html << "\n" << masked;
-      if (!c.kept.empty()) {
-        EXPECT_NE(masked.find(c.kept), std::string::npos) << c.html << "\n" << masked;
-      }
-    }
-  }
+  expect_masked(cases);
 }
 
 // The links are cut out of the text after their key was read: the link's

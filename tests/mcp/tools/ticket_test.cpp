@@ -30,6 +30,11 @@ struct TicketWorld {
   platform::ScopedSleeper sleeper;
 
   std::string call(std::uint64_t id) { return world.call("ticket", R"({"id":)" + std::to_string(id) + "}"); }
+  // The cache given, masked at `level`.
+  void serve(const json::Value& cache, std::string_view level) {
+    world.data.write("cache.json", json::write_compact(cache));
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+  }
 };
 
 // The fixture's #4242 (tests/fixtures/ticket_tool): Piotr Zieliński (2)
@@ -108,8 +113,7 @@ TEST(TicketTool, NothingPlantedLeavesAtAnyLevel) {
 
   for (const char* level : {"full", "noPeople", "metadata"}) {
     TicketWorld w;
-    w.world.data.write("cache.json", json::write_compact(cache));
-    w.world.data.write("agents.json", std::string(R"({"level":")") + level + R"("})");
+    w.serve(cache, level);
     const std::string reply = w.call(4242);
     ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
     for (const char* value : kPlanted) EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << value;
@@ -147,8 +151,7 @@ TEST(TicketTool, ATableOfCredentialsLeavesAtNoLevel) {
     if (written) own.set("source", source);
     for (const char* level : {"full", "noPeople"}) {
       TicketWorld w;
-      w.world.data.write("cache.json", json::write_compact(cache));
-      w.world.data.write("agents.json", std::string(R"({"level":")") + level + R"("})");
+      w.serve(cache, level);
       const std::string reply = w.call(4242);
       ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
       for (const char* value : {"Zaq12wsx!", "Tr0ub4dor"}) EXPECT_EQ(reply.find(value), std::string::npos) << level;
@@ -209,8 +212,7 @@ TEST(TicketTool, CredentialTablesAsTeamsWriteThemLeaveAtNoLevel) {
     own.set("source", *source);
     for (const char* level : {"full", "noPeople"}) {
       TicketWorld w;
-      w.world.data.write("cache.json", json::write_compact(cache));
-      w.world.data.write("agents.json", std::string(R"({"level":")") + level + R"("})");
+      w.serve(cache, level);
       const std::string reply = w.call(4242);
       ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
       for (const char* value : values) EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << value;
@@ -298,9 +300,8 @@ TEST(TicketTool, CredentialsWrittenInProseLeaveAtNoLevel) {
 
   for (const char* level : {"full", "noPeople"}) {
     TicketWorld w;
-    w.world.data.write("cache.json", json::write_compact(cache));
+    w.serve(cache, level);
     w.world.data.write("notes.json", json::write_compact(json::Value(json::Object(notes))));
-    w.world.data.write("agents.json", std::string(R"({"level":")") + level + R"("})");
     const std::string reply = w.call(4242);
     ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
     for (const char* value : kProsePlanted) EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << value;
@@ -346,8 +347,7 @@ TEST(TicketTool, LooseCredentialsLeaveAtNoLevel) {
   own.set("source", source);
   for (const char* level : {"full", "noPeople"}) {
     TicketWorld w;
-    w.world.data.write("cache.json", json::write_compact(cache));
-    w.world.data.write("agents.json", std::string(R"({"level":")") + level + R"("})");
+    w.serve(cache, level);
     w.world.data.write("notes.json", "{\"4242\": {\"text\": \"Hasło\u00A0: N0teP4ss9, tel. +48\u00A0601\u00A0701\u00A0801\", "
                                      "\"updatedAt\": \"2026-03-01T16:00:00Z\"}}");
     const std::string reply = w.call(4242);

@@ -44,7 +44,8 @@ enum class EndingClass : std::uint8_t {
   SkaAdjective,   // "Kowalska", "Nowicka", "Zawadzka"
   AEnding,        // "Anna", "Kuba"
   EkEnding,       // "Janek", "Jasiek"
-  Consonant,      // "Piotr", "Paweł", "Nowak"
+  Consonant,      // "Piotr", "Paweł", "Nowak"; "Wróbel", "Kozieł", "Stępień" lose their "e"
+  OEnding,        // "Bondarenko", "Matejko": declined as a name in "a"
 };
 
 struct NameEnding {
@@ -139,6 +140,12 @@ struct FirstNameRow {
   std::string_view full;
 };
 [[nodiscard]] std::span<const FirstNameRow> first_name_table();
+
+// Other ways the same name is typed: with a straight or typographic
+// apostrophe or none ("O’Brien", "O'Brien", "OBrien"), and German letters
+// written plain or as two letters ("Müller": "Muller", "Mueller"; "Mueller":
+// "Müller"). Empty for most names; never the text itself.
+[[nodiscard]] std::vector<std::string> spelling_variants(std::string_view text);
 
 // The position of a lower-case ASCII letter on the keyboard: row 0
 // "qwertyuiop", 1 "asdfghjkl", 2 "zxcvbnm", and its column in the row.

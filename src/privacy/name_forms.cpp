@@ -434,12 +434,21 @@ std::vector<std::string> name_words(std::string_view name) {
 namespace {
 
 bool is_full_first_name(std::string_view part) {
-  return std::ranges::any_of(kFirstNames, [&](const FirstNameRow& row) { return row.full == part; }) ||
-         std::ranges::find(kOtherFirstNames, part) != std::end(kOtherFirstNames);
+  static const std::unordered_set<std::string_view> names = [] {
+    std::unordered_set<std::string_view> set(std::begin(kOtherFirstNames), std::end(kOtherFirstNames));
+    for (const FirstNameRow& row : kFirstNames) set.insert(row.full);
+    return set;
+  }();
+  return names.contains(part);
 }
 
 bool is_diminutive(std::string_view part) {
-  return std::ranges::any_of(kFirstNames, [&](const FirstNameRow& row) { return row.diminutive == part; });
+  static const std::unordered_set<std::string_view> diminutives = [] {
+    std::unordered_set<std::string_view> set;
+    for (const FirstNameRow& row : kFirstNames) set.insert(row.diminutive);
+    return set;
+  }();
+  return diminutives.contains(part);
 }
 
 // Endings that only surnames have: "Zawadzki Robert" is written surname first.

@@ -140,17 +140,21 @@ void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t 
 }
 
 // A diminutive shown as the first name ("Zosia Mazur") stands for the full
-// name too: its forms ("Zofia", "Zofio") and the whole name with it.
-void register_full_first_names(NameIndex& index, std::string_view name, std::uint64_t id) {
+// name too: the whole name with it and, for a teammate, its forms alone
+// ("Zofia", "Zofio").
+void register_full_first_names(NameIndex& index, std::string_view name, std::uint64_t id, bool alone) {
   std::vector<std::string> words = name_words(name);
   if (words.empty()) return;
   const std::size_t first = first_name_position(name);
   const std::string shown(without_trailing_dots(words[first]));
   for (const FirstNameRow& row : first_name_table()) {
     if (row.diminutive != shown || row.full == shown) continue;
-    for (const std::string& form : decline_name_forms(row.full)) register_name_key(index, form, id, false, false);
-    if (letter_count(row.full) >= 4 && !is_common_first_name(row.full))
-      for (const std::string& form : first_name_case_forms(row.full)) register_name_key(index, form, id, false, false);
+    if (alone) {
+      for (const std::string& form : decline_name_forms(row.full)) register_name_key(index, form, id, false, false);
+      if (letter_count(row.full) >= 4 && !is_common_first_name(row.full))
+        for (const std::string& form : first_name_case_forms(row.full))
+          register_name_key(index, form, id, false, false);
+    }
     words[first] = std::string(row.full);
     std::string whole;
     for (const std::string& word : words) whole += (whole.empty() ? "" : " ") + word;
@@ -179,7 +183,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
       });
     }
   }
-  register_full_first_names(index, person.name, person.id);
+  register_full_first_names(index, person.name, person.id, true);
   if (!person.login.empty()) {
     register_name_key(index, person.login, person.id, true, false);
     register_name_key(index, "@" + person.login, person.id, true, true);
@@ -201,7 +205,7 @@ void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_vie
       });
     }
   }
-  register_full_first_names(index, name, id);
+  register_full_first_names(index, name, id, false);
 }
 
 void register_diminutives(NameIndex& index, const MaskPerson& person) {

@@ -212,8 +212,8 @@ TEST(MaskState, ProcessesNumberingAtOnceNeverShareANumber) {
 // Stępień, 4 Oleksandr Bondarenko, 5 Zawadzki Robert, 6 Zosia Mazur, 7
 // Jürgen Müller, 8 Conor O'Brien, 9 the service account Jenkins CI, 10 Anna
 // Żołnierczyk, 11 Mark Turner, 12 Grace Kowalska, 13 Krzysztof Adamiec, 14
-// Aleksander Lis; on the tickets only, 15 "Kozieł Bartosz" and 16 "Nowicki,
-// Henryk".
+// Aleksander Lis; on the tickets only, 15 "Kozieł Bartosz", 16 "Nowicki,
+// Henryk", 17 "Xawery K." and 18 "M. Kołodziej".
 struct NamedWorld {
   files::TeamSettings team;
   cache::LoadedData loaded;
@@ -229,6 +229,7 @@ struct NamedWorld {
     loaded.me = cache::Me{5, "pnowak", "Piotr Nowak"};
     loaded.issues.emplace(10, Ticket(10).author(31, "Kozieł Bartosz").assigned(11));
     loaded.issues.emplace(11, Ticket(11).author(32, "Nowicki, Henryk"));
+    loaded.issues.emplace(12, Ticket(12).author(33, "Xawery K.").assigned(34, "M. Kołodziej"));
   }
 };
 
@@ -264,6 +265,7 @@ TEST(MaskState, NamesAreFoundInTheFormsTeamsWriteThem) {
       {"Kozieł Bartosz, Bartosz Kozieł, Kozła.", "Person-15, Person-15, Person-15."},
       {"Nowicki, Henryk; Henryk Nowicki; Nowickiemu.", "Person-16; Person-16; Person-16."},
       {"Zofia Mazur, Pani Zofio, Zosia, Zosi.", "Person-6, Pani Person-6, Person-6, Person-6."},
+      {"Xawery K. i M. Kołodziej, Kołodzieja.", "Person-17 i Person-18, Person-18."},
       // Initials beside a surname.
       {"J. Zieliński, Zieliński J., J.Zieliński.", "Person-1, Person-1, Person-1."},
       {"B. Kozieł i A. Nowacki", "Person-15 i A. Nowacki"},

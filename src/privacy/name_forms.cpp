@@ -345,22 +345,21 @@ std::vector<std::string> decline_name_forms(std::string_view word) {
       case EndingClass::SkiAdjective:
         add(word, {"ego", "emu", "m"});
         add(word.substr(0, word.size() - 2), {"cy"});
-        add(word, {"ch", "mi"});
         break;
-      case EndingClass::YAdjective: add(stem, {"ego", "emu", "ym", "ych", "ymi"}); break;
+      case EndingClass::YAdjective: add(stem, {"ego", "emu", "ym"}); break;
       case EndingClass::IEnding: add(word, {"ego", "emu", "m"}); break;
-      case EndingClass::SkaAdjective: add(stem, {"iej", "ą", "ich", "imi", "ie"}); break;
+      case EndingClass::SkaAdjective: add(stem, {"iej", "ą"}); break;
       case EndingClass::AEnding: add(stem, {"a", "y", "i", "ie", "ę", "ą", "o", "u"}); break;
-      case EndingClass::EkEnding: add(stem, {"a", "owi", "iem", "u", "owie", "ów", "om", "ami", "ach"}); break;
+      case EndingClass::EkEnding: add(stem, {"a", "owi", "iem", "u"}); break;
       case EndingClass::OEnding:
         // Declined as a name in "a" or, as teams also write it, as a man's name.
-        add(stem, {"i", "ę", "ą", "a", "owi", "iem", "u", "owie", "ów", "om", "ami", "ach"});
+        add(stem, {"i", "ę", "ą", "a", "owi", "iem", "u"});
         break;
       case EndingClass::Consonant: {
         const bool soft_drop = unicode::char_count(word) >= 3 && ends_with_any(word, {"eł", "ec"});
         const std::string stems[] = {soft_drop ? drop_second_to_last(word) : std::string(word), stem};
         for (const std::string& s : stems) {
-          add(s, {"a", "owi", "em", "iem", "u", "e", "ie", "owie", "ów", "om", "ami", "ach"});
+          add(s, {"a", "owi", "em", "iem", "u", "e", "ie"});
           if (std::optional<std::string> soft = soften_stem(s)) add_unique(forms, *std::move(soft));
         }
         const char32_t last = last_char(word);
@@ -374,6 +373,28 @@ std::vector<std::string> decline_name_forms(std::string_view word) {
   if (letter_count(word) >= 4 && (word.ends_with("io") || word.ends_with("chu") || word.ends_with("siu")))
     add(drop_last_chars(word, 1), {"a", "owi", "em", "iem"});
   for (NameCase c : kNameCases) add_unique(forms, decline_first_name(word, c));
+  return forms;
+}
+
+std::vector<std::string> family_forms(std::string_view surname) {
+  std::vector<std::string> forms;
+  auto add = [&](std::string_view stem, std::initializer_list<std::string_view> endings) {
+    for (std::string_view e : endings) add_unique(forms, plus(stem, e));
+  };
+  const std::optional<NameEnding> split = split_name_ending(surname);
+  if (!split) return forms;
+  switch (split->ending) {
+    case EndingClass::SkiAdjective: add(surname, {"ch", "mi"}); break;
+    case EndingClass::SkaAdjective: add(split->stem, {"ich", "imi", "ie"}); break;
+    case EndingClass::YAdjective: add(split->stem, {"ych", "ymi"}); break;
+    case EndingClass::Consonant:
+      // "Wróbel": with and without the "e" that may fall out.
+      add(surname, {"owie", "ów", "om", "ami", "ach"});
+      [[fallthrough]];
+    case EndingClass::EkEnding:
+    case EndingClass::OEnding: add(split->stem, {"owie", "ów", "om", "ami", "ach"}); break;
+    default: break;
+  }
   return forms;
 }
 

@@ -68,6 +68,10 @@ struct NameEnding {
 // "Kowalski"), without duplicates, in the order first produced.
 [[nodiscard]] std::vector<std::string> decline_name_forms(std::string_view word);
 
+// The forms of a surname that name the whole family: "Kowalskich",
+// "Kowalskimi", "Nowakowie", "Nowaków"; empty for a word that is not declined.
+[[nodiscard]] std::vector<std::string> family_forms(std::string_view surname);
+
 // One hyphen-separated part of a name in a case. `woman` and
 // `first_name_word` are settled once per name (see `decline_full_name`). An
 // initial ("J."), a single letter, and in a woman's name a part that ends in

@@ -118,6 +118,7 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
       each_spelling(piece, [&](std::string_view spelling) {
         for (const std::string& form : decline_name_forms(spelling)) set.insert(unicode::to_lower(form));
         for (const std::string& form : ek_forms(spelling)) set.insert(unicode::to_lower(form));
+        for (const std::string& form : family_forms(spelling)) set.insert(unicode::to_lower(form));
       });
     }
   }
@@ -128,12 +129,14 @@ void register_one_order(NameIndex& index, std::string_view name, std::uint64_t i
   for (const std::string& form : decline_full_name_cases(name)) register_name_key(index, form, id, false, false);
 }
 
-// A name of two words in the other order too: the ticket server writes
-// "Zawadzki Robert" or "Zawadzki, Robert", the team "Robert Zawadzki".
-void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id) {
+// With `both_orders`, a name of two words in the other order too: the
+// ticket server writes "Zawadzki Robert" or "Zawadzki, Robert", the team
+// "Robert Zawadzki". A teammate's words are each registered, and joined
+// in either order, so only an outsider's name needs it.
+void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id, bool both_orders) {
   each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id); });
   const std::vector<std::string> words = name_words(name);
-  if (words.size() != 2) return;
+  if (!both_orders || words.size() != 2) return;
   const std::string swapped = std::string(without_trailing_dots(words[1])) + " " +
                               std::string(words[0].ends_with(',') ? without_trailing_dots(words[0]) : words[0]);
   each_spelling(swapped, [&](std::string_view spelling) { register_one_order(index, spelling, id); });
@@ -158,12 +161,12 @@ void register_full_first_names(NameIndex& index, std::string_view name, std::uin
     words[first] = std::string(row.full);
     std::string whole;
     for (const std::string& word : words) whole += (whole.empty() ? "" : " ") + word;
-    register_whole_name(index, whole, id);
+    register_whole_name(index, whole, id, !alone);
   }
 }
 
 void register_team_member(NameIndex& index, const MaskPerson& person) {
-  register_whole_name(index, person.name, person.id);
+  register_whole_name(index, person.name, person.id, false);
   const std::vector<std::string> words = name_words(person.name);
   const std::size_t first = first_name_position(person.name);
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -179,6 +182,8 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
               register_name_key(index, form, person.id, false, false);
         } else {
           for (const std::string& form : ek_forms(spelling)) register_name_key(index, form, person.id, false, false);
+          for (const std::string& form : family_forms(spelling))
+            register_name_key(index, form, person.id, false, false);
         }
       });
     }
@@ -191,7 +196,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
 }
 
 void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_view name) {
-  register_whole_name(index, name, id);
+  register_whole_name(index, name, id, true);
   const std::vector<std::string> words = name_words(name);
   const std::size_t first = first_name_position(name);
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -202,6 +207,7 @@ void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_vie
       each_spelling(piece, [&](std::string_view spelling) {
         for (const std::string& form : decline_name_forms(spelling)) register_name_key(index, form, id, false, false);
         for (const std::string& form : ek_forms(spelling)) register_name_key(index, form, id, false, false);
+        for (const std::string& form : family_forms(spelling)) register_name_key(index, form, id, false, false);
       });
     }
   }

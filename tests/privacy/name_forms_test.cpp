@@ -124,17 +124,22 @@ TEST(NameForms, EndingClassAndStem) {
 TEST(NameForms, RecognitionForms) {
   using Forms = std::vector<std::string>;
   EXPECT_EQ(decline_name_forms("Anna"), (Forms{"Anna", "Anny", "Anni", "Annie", "Annę", "Anną", "Anno", "Annu"}));
-  EXPECT_EQ(decline_name_forms("Janek"), (Forms{"Janek", "Janka", "Jankowi", "Jankiem", "Janku", "Jankowie", "Janków",
-                                                "Jankom", "Jankami", "Jankach"}));
+  EXPECT_EQ(decline_name_forms("Janek"), (Forms{"Janek", "Janka", "Jankowi", "Jankiem", "Janku"}));
   EXPECT_EQ(decline_name_forms("Kowalski"),
-            (Forms{"Kowalski", "Kowalskiego", "Kowalskiemu", "Kowalskim", "Kowalscy", "Kowalskich", "Kowalskimi"}));
-  EXPECT_EQ(decline_name_forms("Kowalska"),
-            (Forms{"Kowalska", "Kowalskiej", "Kowalską", "Kowalskich", "Kowalskimi", "Kowalskie"}));
-  EXPECT_EQ(decline_name_forms("Biały"), (Forms{"Biały", "Białego", "Białemu", "Białym", "Białych", "Białymi"}));
-  EXPECT_EQ(decline_name_forms("Paweł"),
-            (Forms{"Paweł", "Pawła", "Pawłowi", "Pawłem", "Pawłiem", "Pawłu", "Pawłe", "Pawłie", "Pawłowie",
-                   "Pawłów", "Pawłom", "Pawłami", "Pawłach", "Pawle"}));
+            (Forms{"Kowalski", "Kowalskiego", "Kowalskiemu", "Kowalskim", "Kowalscy"}));
+  EXPECT_EQ(decline_name_forms("Kowalska"), (Forms{"Kowalska", "Kowalskiej", "Kowalską"}));
+  EXPECT_EQ(decline_name_forms("Biały"), (Forms{"Biały", "Białego", "Białemu", "Białym"}));
+  EXPECT_EQ(decline_name_forms("Paweł"), (Forms{"Paweł", "Pawła", "Pawłowi", "Pawłem", "Pawłiem", "Pawłu", "Pawłe",
+                                                "Pawłie", "Pawle"}));
   EXPECT_EQ(decline_name_forms("Hugo"), (Forms{"Hugo"}));
+  // A surname also names the family.
+  EXPECT_EQ(family_forms("Kowalski"), (Forms{"Kowalskich", "Kowalskimi"}));
+  EXPECT_EQ(family_forms("Kowalska"), (Forms{"Kowalskich", "Kowalskimi", "Kowalskie"}));
+  EXPECT_EQ(family_forms("Biały"), (Forms{"Białych", "Białymi"}));
+  EXPECT_EQ(family_forms("Wróbel"), (Forms{"Wróbelowie", "Wróbelów", "Wróbelom", "Wróbelami", "Wróbelach", "Wróblowie",
+                                           "Wróblów", "Wróblom", "Wróblami", "Wróblach"}));
+  EXPECT_EQ(family_forms("Gawronek"), (Forms{"Gawronkowie", "Gawronków", "Gawronkom", "Gawronkami", "Gawronkach"}));
+  EXPECT_EQ(family_forms("Mike"), (Forms{}));
 
   // A soft consonant at the end is written "si", "ci", "ni" before an ending.
   const Forms stas = decline_name_forms("Staś");

@@ -6,6 +6,7 @@
 #include "html/text.h"
 #include "privacy/mask_text.h"
 #include "privacy/secrets.h"
+#include "privacy/secrets/tables.h"
 #include "text/unicode.h"
 
 namespace mcp {

@@ -74,9 +74,10 @@ def shape_text(name, unit, size):
     if name == "table-b-unclosed":
         return "<table>" + "<b>x " * (size // 5)
     if name == "attributes":
-        parts, n = ["<b"], 0
-        while sum(map(len, parts)) < size:
+        parts, total, n = ["<b"], 2, 0
+        while total < size:
             parts.append(f" a{n}=v")
+            total += len(parts[-1])
             n += 1
         return "".join(parts) + ">x</b>"
     if name == "quotes-150-lines":

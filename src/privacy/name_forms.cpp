@@ -626,6 +626,13 @@ std::span<const FirstNameRow> first_name_table() { return kFirstNames; }
 
 std::vector<std::string> spelling_variants(std::string_view text) {
   std::vector<std::string> out;
+  // Most names are plain ASCII letters with no apostrophe nor digraph: nothing to do.
+  const bool plain = std::ranges::none_of(text, [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 || c == '\'' || c == '`';
+  });
+  if (plain && text.find("ae", 1) == std::string_view::npos && text.find("oe", 1) == std::string_view::npos &&
+      text.find("ue", 1) == std::string_view::npos)
+    return out;
   auto rewrite = [&](auto&& map) {
     std::string written;
     written.reserve(text.size() + 4);

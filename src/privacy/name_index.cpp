@@ -150,6 +150,12 @@ void register_full_first_names(NameIndex& index, std::string_view name, std::uin
   if (words.empty()) return;
   const std::size_t first = first_name_position(name);
   const std::string shown(without_trailing_dots(words[first]));
+  static const std::unordered_set<std::string_view> diminutives = [] {
+    std::unordered_set<std::string_view> set;
+    for (const FirstNameRow& row : first_name_table()) set.insert(row.diminutive);
+    return set;
+  }();
+  if (!diminutives.contains(shown)) return;
   for (const FirstNameRow& row : first_name_table()) {
     if (row.diminutive != shown || row.full == shown) continue;
     if (alone) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "privacy/common_words.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -89,6 +90,34 @@ std::optional<PersonMatch> user_ids_at(std::span<const char32_t> chars, std::siz
   return mention;
 }
 
+// Only blanks stand between the start of the text, a line or a sentence
+// and `position`.
+bool opens_sentence(std::span<const char32_t> chars, std::size_t position) {
+  std::size_t i = position;
+  while (i > 0 && (is_blank(chars[i - 1]) || chars[i - 1] == U'\t')) --i;
+  return i == 0 || std::u32string_view(U"\n.!?").find(chars[i - 1]) != std::u32string_view::npos;
+}
+
+// Words that follow a capitalised common word where it reads as that word,
+// not as a name: "Will you", "Bill the customer", "Sam nie wie".
+constexpr std::u32string_view kFollowersOfWords[] = {
+    U"you", U"we", U"they", U"he", U"she", U"it", U"i", U"this", U"that", U"these", U"those", U"the", U"a",
+    U"an", U"there", U"our", U"your", U"their", U"his", U"her", U"my", U"not", U"nie", U"się", U"to", U"ten",
+    U"ta", U"te", U"jest"};
+
+// The word after `end`, past blanks, is one of those followers.
+bool word_follows(std::span<const char32_t> chars, std::size_t end) {
+  std::size_t start = end;
+  while (start < chars.size() && is_blank(chars[start])) ++start;
+  if (start == end) return false;
+  std::size_t stop = start;
+  while (stop < chars.size() && is_name_letter(chars[stop])) ++stop;
+  if (stop == start || stop - start > 5) return false;
+  std::u32string word(chars.begin() + static_cast<std::ptrdiff_t>(start), chars.begin() + static_cast<std::ptrdiff_t>(stop));
+  if (!starts_lower(word.front())) return false;
+  return std::ranges::find(kFollowersOfWords, word) != std::end(kFollowersOfWords);
+}
+
 bool record_fits_text(const NameRecord& record, std::span<const char32_t> chars, std::size_t position) {
   if (position + record.chars.size() > chars.size()) return false;
   if (record.chars.size() > 2 && (record.caseless ? lower(chars[position + 2]) : chars[position + 2]) != record.third) {
@@ -130,8 +159,9 @@ std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<con
         return PeopleMention{std::move(surname->ids), record.chars.size() + 1 + surname->length, false};
     }
     const bool lower_start = starts_lower(record.chars.front());
-    if ((record.caseless || lower_start) && joined) continue;
-    if (!record.caseless && lower_start && after_joined_word) continue;
+    if (!record.joined && (record.caseless || lower_start) && joined) continue;
+    if (!record.joined && !record.caseless && lower_start && after_joined_word) continue;
+    if (record.sentence_word && opens_sentence(chars, position) && word_follows(chars, after)) continue;
     return PeopleMention{record.ids, record.chars.size(), record.mention};
   }
   return std::nullopt;
@@ -188,6 +218,8 @@ std::optional<PersonMatch> typo_at(const NameTables& tables, std::span<const cha
   if (ids.empty()) return std::nullopt;
   const std::string written = unicode::to_utf8(std::u32string_view(chars.data() + position, length));
   if (tables.first_name_forms.contains(written)) return std::nullopt;
+  // A word of the language is no typing error of a name ("Tuner", "Turner").
+  if (is_common_word(unicode::to_lower(written))) return std::nullopt;
   return PeopleMention{std::move(ids), length, false};
 }
 

@@ -139,6 +139,9 @@ struct FirstNameRow {
   std::string_view full;
 };
 [[nodiscard]] std::span<const FirstNameRow> first_name_table();
+// The English diminutives ("Mike" for "Michael", "Kate" for "Katherine"),
+// rows in the same form; a diminutive may serve several full names.
+[[nodiscard]] std::span<const FirstNameRow> english_first_name_table();
 
 // The position of a lower-case ASCII letter on the keyboard: row 0
 // "qwertyuiop", 1 "asdfghjkl", 2 "zxcvbnm", and its column in the row.

@@ -48,6 +48,13 @@ struct NameRecord {
   std::vector<std::uint64_t> ids;  // in order of registration, no id twice
   bool caseless = false;           // `chars` are lower case; the text is lower-cased to compare
   bool mention = false;            // the "@" form of a login
+  // May stand inside a login, a path or a file name: a separator and more
+  // letters or digits on either side do not refuse it ("umowa_zielinski.pdf",
+  // "jzielinski_adm").
+  bool joined = false;
+  // A capitalised common word ("Will", "Bill"): no name as the first word of
+  // a sentence where a pronoun or article follows it ("Will you check it?").
+  bool sentence_word = false;
   // `chars[2]`, 0 for a form of two characters: set when the tables are
   // built, so that the finder passes over a form that cannot fit without
   // reading its characters.

@@ -167,6 +167,38 @@ std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<con
   return std::nullopt;
 }
 
+// A first name and surname joined ("jan.zielinski", "jzielinski_adm"): the
+// longest run from `position` of letters and digits, with one separator
+// between runs, that ends at a separator or at the run's end and is a
+// joined form. At most the longest form is read, so asking at every word
+// start stays linear in the text.
+std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<const char32_t> chars,
+                                          std::size_t position) {
+  const std::size_t n = chars.size();
+  auto folded = [](char32_t c) { return lower(strip_diacritic(c)); };
+  if (position + 2 >= n || !tables.joined_pairs.contains(pair_key(folded(chars[position]), folded(chars[position + 1]))))
+    return std::nullopt;
+  const std::size_t limit = std::min(n, position + tables.longest_joined);
+  std::string key;
+  std::optional<PersonMatch> found;
+  auto try_key = [&](std::size_t end) {
+    if (const auto it = tables.joined_forms.find(key); it != tables.joined_forms.end())
+      found = PeopleMention{it->second, end - position, false};
+  };
+  std::size_t i = position;
+  while (i < limit) {
+    if (is_name_alnum(chars[i])) {
+      unicode::append_utf8(key, folded(chars[i++]));
+      continue;
+    }
+    if (!is_separator(chars[i]) || i + 1 >= n || !is_name_alnum(chars[i + 1])) break;
+    try_key(i);
+    unicode::append_utf8(key, chars[i++]);
+  }
+  if (i == n || !is_name_alnum(chars[i])) try_key(i);
+  return found;
+}
+
 bool same_tail(std::u32string_view a, std::size_t from_a, std::u32string_view b, std::size_t from_b) {
   return a.substr(from_a) == b.substr(from_b);
 }
@@ -245,7 +277,10 @@ std::optional<PersonMatch> mask_user_refs(const NameTables& tables, std::span<co
     if (std::optional<PersonMatch> email = email_at(chars, position)) return email;
   if (std::optional<PersonMatch> ids = user_ids_at(chars, position)) return ids;
   if (position + 2 > chars.size()) return std::nullopt;
-  if (std::optional<PersonMatch> exact = exact_form_at(tables, chars, position)) return exact;
+  std::optional<PersonMatch> exact = exact_form_at(tables, chars, position);
+  std::optional<PersonMatch> joined = joined_form_at(tables, chars, position);
+  if (joined && (!exact || match_length(*joined) > match_length(*exact))) return joined;
+  if (exact) return exact;
   return typo_at(tables, chars, position);
 }
 

@@ -47,7 +47,8 @@ char key_flags(FormKind kind) {
                            (kind.sentence_word ? 8 : 0));
 }
 
-void insert_key(NameIndex& index, std::string_view key_text, std::uint64_t id, FormKind kind) {
+// The place of the record that now holds the id.
+std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_t id, FormKind kind) {
   if (kind.sentence_word) {
     // A text that already names someone everywhere keeps one record, so
     // that all who bear it stay together.
@@ -55,7 +56,7 @@ void insert_key(NameIndex& index, std::string_view key_text, std::uint64_t id, F
     plain += key_text;
     if (const auto it = index.keys.find(plain); it != index.keys.end()) {
       add_id(index.records[it->second].ids, id);
-      return;
+      return it->second;
     }
   }
   std::string key(1, key_flags(kind));
@@ -63,16 +64,35 @@ void insert_key(NameIndex& index, std::string_view key_text, std::uint64_t id, F
   const auto [it, inserted] = index.keys.try_emplace(std::move(key), index.records.size());
   if (!inserted) {
     add_id(index.records[it->second].ids, id);
-    return;
+    return it->second;
   }
   NameRecord record{unicode::to_chars(key_text), {id}, kind.caseless, kind.mention};
   record.joined = kind.joined;
   record.sentence_word = kind.sentence_word;
   index.records.push_back(std::move(record));
+  return index.records.size() - 1;
 }
 
 void insert_keys(NameIndex& index, const KeyList& keys, std::uint64_t id) {
-  for (const auto& [text, kind] : keys) insert_key(index, text, id, kind);
+  for (const auto& [text, kind] : keys) (void)insert_key(index, text, id, kind);
+}
+
+// Keys that everyone who bears a name piece shares: inserted for the first
+// bearer, and the records they made then given each further one, which
+// spares a cache of hundreds of people the hashing of every key again.
+struct SharedKeys {
+  KeyList keys;
+  std::vector<std::size_t> records;
+  bool inserted = false;
+};
+
+void insert_shared(NameIndex& index, SharedKeys& shared, std::uint64_t id) {
+  if (shared.inserted) {
+    for (const std::size_t record : shared.records) add_id(index.records[record].ids, id);
+    return;
+  }
+  for (const auto& [text, kind] : shared.keys) shared.records.push_back(insert_key(index, text, id, kind));
+  shared.inserted = true;
 }
 
 // The key texts of one text: see `register_name_key`.
@@ -275,7 +295,7 @@ KeyList first_name_keys(std::string_view piece) {
 // The lower-case forms of one surname piece, and whether the piece in lower
 // case is a word of the language.
 struct LowerSurname {
-  KeyList keys;
+  SharedKeys keys;
   bool word = false;
 };
 
@@ -289,8 +309,8 @@ LowerSurname lower_surname_keys(std::string_view piece) {
     std::string lower = unicode::to_lower(form);
     if (is_word(lower)) return;
     std::string folded = fold_name_chars(lower);
-    if (folded != lower) out.keys.emplace_back(std::move(folded), FormKind{.joined = true});
-    out.keys.emplace_back(std::move(lower), FormKind{.joined = true});
+    if (folded != lower) out.keys.keys.emplace_back(std::move(folded), FormKind{.joined = true});
+    out.keys.keys.emplace_back(std::move(lower), FormKind{.joined = true});
   };
   for (const std::string& form : decline_name_forms(piece)) add(form);
   for (const std::string& form : ek_forms(piece)) add(form);
@@ -299,7 +319,7 @@ LowerSurname lower_surname_keys(std::string_view piece) {
 
 // What depends on a name piece alone, built once for all who bear it.
 struct PieceKeys {
-  std::unordered_map<std::string, KeyList> first_names;
+  std::unordered_map<std::string, SharedKeys> first_names;
   std::unordered_map<std::string, LowerSurname> surnames;
 };
 
@@ -310,8 +330,8 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
   if (words.empty()) return;
   for (std::string_view raw : pieces_of(words[first_name_position(name)])) {
     const auto [it, fresh] = memo.first_names.try_emplace(std::string(without_trailing_dots(raw)));
-    if (fresh) it->second = first_name_keys(it->first);
-    insert_keys(index, it->second, id);
+    if (fresh) it->second.keys = first_name_keys(it->first);
+    insert_shared(index, it->second, id);
   }
 }
 
@@ -319,14 +339,17 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
 // and in lower case: "jan.zielinski", "jan_zielinski", "janzielinski",
 // "zielinski.jan", and with the initial "jzielinski", "j.zielinski" where
 // the surname is no word.
-void register_joined(NameIndex& index, std::uint64_t id, std::string_view given, std::string_view surname,
+void register_joined(NameTables& tables, std::uint64_t id, std::string_view given, std::string_view surname,
                      bool surname_is_word) {
-  const FormKind kind{.caseless = true, .joined = true};
-  std::string key;
   auto add = [&](std::initializer_list<std::string_view> parts) {
-    key.clear();
+    std::string key;
     for (std::string_view part : parts) key += part;
-    insert_key(index, key, id, kind);
+    std::size_t at = 0;
+    const char32_t first = unicode::next(key, at);
+    const char32_t second = unicode::next(key, at);
+    tables.joined_pairs.insert(pair_key(first, second));
+    tables.longest_joined = std::max(tables.longest_joined, unicode::char_count(key));
+    add_id(tables.joined_forms[std::move(key)], id);
   };
   if (letter_count(given) >= 2) {
     add({given, ".", surname});
@@ -345,7 +368,8 @@ void register_joined(NameIndex& index, std::uint64_t id, std::string_view given,
 }
 
 // A person's surnames in lower case, and joined with the first name.
-void register_lower_forms(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name) {
+void register_lower_forms(NameIndex& index, NameTables& tables, PieceKeys& memo, std::uint64_t id,
+                          std::string_view name) {
   const std::vector<std::string> words = name_words(name);
   if (words.size() < 2) return;
   const std::size_t first = first_name_position(name);
@@ -358,8 +382,8 @@ void register_lower_forms(NameIndex& index, PieceKeys& memo, std::uint64_t id, s
       if (letter_count(piece) < 2) continue;
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
       if (fresh) it->second = lower_surname_keys(piece);
-      insert_keys(index, it->second.keys, id);
-      register_joined(index, id, given, unicode::to_lower(fold_name_chars(piece)), it->second.word);
+      insert_shared(index, it->second.keys, id);
+      register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), it->second.word);
     }
   }
 }
@@ -462,8 +486,8 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
 
   PieceKeys memo;
   for (const auto& [id, name] : others) register_other_first_name(index, memo, id, name);
-  for (const MaskPerson& person : people) register_lower_forms(index, memo, person.id, person.name);
-  for (const auto& [id, name] : others) register_lower_forms(index, memo, id, name);
+  for (const MaskPerson& person : people) register_lower_forms(index, tables, memo, person.id, person.name);
+  for (const auto& [id, name] : others) register_lower_forms(index, tables, memo, id, name);
 
   tables.first_name_forms = table_first_name_forms();
   for (const auto& [id, name] : names) {

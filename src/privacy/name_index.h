@@ -94,6 +94,15 @@ struct NameTables {
   std::unordered_set<std::string> first_name_forms;
   // `typo_key` of a spelling's first character and length to its spellings.
   std::unordered_map<std::uint64_t, std::vector<TypoWord>> typo_words;
+  // First name and surname joined in a login, an address or a path
+  // ("jan.zielinski", "jzielinski"), folded and lower-cased, to the people
+  // they name: looked up whole where a word starts, so that the many of a
+  // large cache lengthen no list of forms.
+  std::unordered_map<std::string, std::vector<std::uint64_t>> joined_forms;
+  // `pair_key` of the first two characters of those forms, and the
+  // characters of the longest.
+  std::unordered_set<std::uint64_t> joined_pairs;
+  std::size_t longest_joined = 0;
 };
 
 [[nodiscard]] constexpr std::uint64_t pair_key(char32_t first, char32_t second) {

@@ -6,7 +6,7 @@ namespace {
 
 // One word a line, sorted by bytes, a line break first and last.
 constexpr char kWords[] =
-#include "common_words.inc"
+#include "privacy/common_words.inc"
     ;
 
 constexpr std::string_view kList(kWords, sizeof(kWords) - 1);

@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake ninja-build pkg-config libfmt-dev libre2-dev libicu-dev libgumbo-dev
           libgtest-dev libgmock-dev libbenchmark-dev faketime tzdata
           libmimalloc-dev libsimdjson-dev rapidjson-dev  # these two for the JSON comparison benchmark only
+          hunspell-pl hunspell-en-us  # their common words tell a lower-case name from a word
           ccache)  # keeps the objects of earlier builds, also those of other clones
 [ "${W5_WITH_TESTS:-0}" = 1 ] && packages+=(nodejs npm)
 missing=()

@@ -224,13 +224,19 @@ std::optional<NameCase> parse_case_suffix(std::span<const char32_t> chars, std::
   return std::nullopt;
 }
 
+bool names_a_crowd(const PeopleMention& people) { return people.ids.size() > kMostListed; }
+
 Replacement replace_people(MaskState& state, const PersonMatch& match) {
   Replacement out;
   out.length = match_length(match);
   if (std::holds_alternative<EmailMention>(match)) {
     out.pieces.push_back({.text = "[email]"});
   } else if (const auto* people = std::get_if<PeopleMention>(&match)) {
-    out.pieces.push_back({.text = (people->handle ? "@" : "") + labels_for_ids(state, people->ids)});
+    if (names_a_crowd(*people)) {
+      out.pieces.push_back({.text = state.someone_word});
+    } else {
+      out.pieces.push_back({.text = (people->handle ? "@" : "") + labels_for_ids(state, people->ids)});
+    }
   } else {
     std::size_t position = 0;
     for (const UserIdEntry& span : std::get<UserIdsMention>(match).entries) {

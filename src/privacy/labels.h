@@ -81,9 +81,16 @@ struct Replacement {
   std::size_t length = 0;  // characters of the reference
 };
 
+// More people bear the name that a mention holds than a label lists
+// ("Piotrem" with five Piotrs known): the text does not tell who is meant,
+// so no one's label is written for it.
+inline constexpr std::size_t kMostListed = 3;
+[[nodiscard]] bool names_a_crowd(const PeopleMention& people);
+
 // The labels of a reference found by the mention finder: "[email]",
-// "Person-4/Person-9" (with "@" for a login mention), or the user ids of a
-// run replaced one by one and the text between them kept.
+// "Person-4/Person-9" (with "@" for a login mention), the state's word for
+// someone for a crowd, or the user ids of a run replaced one by one and the
+// text between them kept.
 [[nodiscard]] Replacement replace_people(MaskState& state, const PersonMatch& match);
 
 // `Person-<number>` tokens become names, declined in Polish; what cannot be

@@ -196,7 +196,7 @@ void replace_mentions(MaskState& state, std::span<const char32_t> chars, bool ca
       }
     }
     const auto* people = std::get_if<PeopleMention>(&found.match);
-    if (case_marks && people != nullptr && !people->handle) {
+    if (case_marks && people != nullptr && !people->handle && !names_a_crowd(*people)) {
       if (auto name_case = mention_case(state, chars, found.position, *people)) {
         write_text(":" + std::string(case_suffix(*name_case)));
       }

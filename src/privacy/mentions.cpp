@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "privacy/common_words.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -93,6 +94,34 @@ std::optional<PersonMatch> user_ids_at(std::span<const char32_t> chars, std::siz
 // diacritics left out ("Zołnierczyk") fits the folded form letter by letter.
 constexpr std::size_t kFoldedFormLength = 4;
 
+// Only blanks stand between the start of the text, a line or a sentence
+// and `position`.
+bool opens_sentence(std::span<const char32_t> chars, std::size_t position) {
+  std::size_t i = position;
+  while (i > 0 && (is_blank(chars[i - 1]) || chars[i - 1] == U'\t')) --i;
+  return i == 0 || std::u32string_view(U"\n.!?").find(chars[i - 1]) != std::u32string_view::npos;
+}
+
+// Words that follow a capitalised common word where it reads as that word,
+// not as a name: "Will you", "Bill the customer", "Sam nie wie".
+constexpr std::u32string_view kFollowersOfWords[] = {
+    U"you", U"we", U"they", U"he", U"she", U"it", U"i", U"this", U"that", U"these", U"those", U"the", U"a",
+    U"an", U"there", U"our", U"your", U"their", U"his", U"her", U"my", U"not", U"nie", U"się", U"to", U"ten",
+    U"ta", U"te", U"jest"};
+
+// The word after `end`, past blanks, is one of those followers.
+bool word_follows(std::span<const char32_t> chars, std::size_t end) {
+  std::size_t start = end;
+  while (start < chars.size() && is_blank(chars[start])) ++start;
+  if (start == end) return false;
+  std::size_t stop = start;
+  while (stop < chars.size() && is_name_letter(chars[stop])) ++stop;
+  if (stop == start || stop - start > 5) return false;
+  std::u32string word(chars.begin() + static_cast<std::ptrdiff_t>(start), chars.begin() + static_cast<std::ptrdiff_t>(stop));
+  if (!starts_lower(word.front())) return false;
+  return std::ranges::find(kFollowersOfWords, word) != std::end(kFollowersOfWords);
+}
+
 bool record_fits_text(const NameRecord& record, std::span<const char32_t> chars, std::size_t position) {
   if (position + record.chars.size() > chars.size()) return false;
   const bool folding = !record.caseless && record.chars.size() >= kFoldedFormLength;
@@ -137,8 +166,9 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
         return PeopleMention{std::move(surname->ids), record.chars.size() + 1 + surname->length, false};
     }
     const bool lower_start = starts_lower(record.chars.front());
-    if ((record.caseless || lower_start) && joined) continue;
-    if (!record.caseless && lower_start && after_joined_word) continue;
+    if (!record.joined && (record.caseless || lower_start) && joined) continue;
+    if (!record.joined && !record.caseless && lower_start && after_joined_word) continue;
+    if (record.sentence_word && opens_sentence(chars, position) && word_follows(chars, after)) continue;
     return PeopleMention{record.ids, record.chars.size(), record.mention};
   }
   return std::nullopt;
@@ -153,6 +183,38 @@ std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<con
   if (std::optional<PersonMatch> found = forms_at(tables, chars, position, first, second)) return found;
   if (strip_diacritic(first) == first && strip_diacritic(second) == second) return std::nullopt;
   return forms_at(tables, chars, position, strip_diacritic(first), strip_diacritic(second));
+}
+
+// A first name and surname joined ("jan.zielinski", "jzielinski_adm"): the
+// longest run from `position` of letters and digits, with one separator
+// between runs, that ends at a separator or at the run's end and is a
+// joined form. At most the longest form is read, so asking at every word
+// start stays linear in the text.
+std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<const char32_t> chars,
+                                          std::size_t position) {
+  const std::size_t n = chars.size();
+  auto folded = [](char32_t c) { return lower(strip_diacritic(c)); };
+  if (position + 2 >= n || !tables.joined_pairs.contains(pair_key(folded(chars[position]), folded(chars[position + 1]))))
+    return std::nullopt;
+  const std::size_t limit = std::min(n, position + tables.longest_joined);
+  std::string key;
+  std::optional<PersonMatch> found;
+  auto try_key = [&](std::size_t end) {
+    if (const auto it = tables.joined_forms.find(key); it != tables.joined_forms.end())
+      found = PeopleMention{it->second, end - position, false};
+  };
+  std::size_t i = position;
+  while (i < limit) {
+    if (is_name_alnum(chars[i])) {
+      unicode::append_utf8(key, folded(chars[i++]));
+      continue;
+    }
+    if (!is_separator(chars[i]) || i + 1 >= n || !is_name_alnum(chars[i + 1])) break;
+    try_key(i);
+    unicode::append_utf8(key, chars[i++]);
+  }
+  if (i == n || !is_name_alnum(chars[i])) try_key(i);
+  return found;
 }
 
 bool same_tail(std::u32string_view a, std::size_t from_a, std::u32string_view b, std::size_t from_b) {
@@ -227,6 +289,8 @@ std::optional<PersonMatch> typo_at(const NameTables& tables, std::span<const cha
   if (ids.empty()) return std::nullopt;
   const std::string written = unicode::to_utf8(std::u32string_view(chars.data() + position, length));
   if (tables.first_name_forms.contains(written)) return std::nullopt;
+  // A word of the language is no typing error of a name ("Tuner", "Turner").
+  if (is_common_word(unicode::to_lower(written))) return std::nullopt;
   return PeopleMention{std::move(ids), length, false};
 }
 
@@ -252,7 +316,10 @@ std::optional<PersonMatch> mask_user_refs(const NameTables& tables, std::span<co
     if (std::optional<PersonMatch> email = email_at(chars, position)) return email;
   if (std::optional<PersonMatch> ids = user_ids_at(chars, position)) return ids;
   if (position + 2 > chars.size()) return std::nullopt;
-  if (std::optional<PersonMatch> exact = exact_form_at(tables, chars, position)) return exact;
+  std::optional<PersonMatch> exact = exact_form_at(tables, chars, position);
+  std::optional<PersonMatch> joined = joined_form_at(tables, chars, position);
+  if (joined && (!exact || match_length(*joined) > match_length(*exact))) return joined;
+  if (exact) return exact;
   if (std::optional<PersonMatch> glued = glued_names_at(tables, chars, position)) return glued;
   return typo_at(tables, chars, position);
 }

@@ -59,6 +59,33 @@ constexpr std::string_view kOtherFirstNames[] = {
     "Oliwia",  "Kinga",    "Laura",   "Nikola",
 };
 
+// English diminutives and their full first names, for the people whose
+// first name is English; kept apart from the Polish table, whose rows also
+// decide which word of a name is the first name.
+constexpr FirstNameRow kEnglishFirstNames[] = {
+    {"Mike", "Michael"},     {"Mikey", "Michael"},     {"Mick", "Michael"},      {"Bill", "William"},
+    {"Billy", "William"},    {"Will", "William"},      {"Willy", "William"},     {"Liam", "William"},
+    {"Kate", "Katherine"},   {"Katie", "Katherine"},   {"Kathy", "Katherine"},   {"Kate", "Catherine"},
+    {"Katie", "Catherine"},  {"Cathy", "Catherine"},   {"Kate", "Kathryn"},      {"Katie", "Kathryn"},
+    {"Bob", "Robert"},       {"Bobby", "Robert"},      {"Rob", "Robert"},        {"Robbie", "Robert"},
+    {"Jim", "James"},        {"Jimmy", "James"},       {"Jamie", "James"},       {"Tom", "Thomas"},
+    {"Tommy", "Thomas"},     {"Dan", "Daniel"},        {"Danny", "Daniel"},      {"Matt", "Matthew"},
+    {"Chris", "Christopher"}, {"Chris", "Christine"},  {"Chrissy", "Christine"}, {"Jon", "Jonathan"},
+    {"Joe", "Joseph"},       {"Joey", "Joseph"},       {"Ted", "Edward"},        {"Eddie", "Edward"},
+    {"Tony", "Anthony"},     {"Steve", "Steven"},      {"Steve", "Stephen"},     {"Jen", "Jennifer"},
+    {"Jenny", "Jennifer"},   {"Maggie", "Margaret"},   {"Meg", "Margaret"},      {"Peggy", "Margaret"},
+    {"Sue", "Susan"},        {"Susie", "Susan"},       {"Pat", "Patricia"},      {"Patty", "Patricia"},
+    {"Becky", "Rebecca"},    {"Sam", "Samuel"},        {"Sam", "Samantha"},      {"Ben", "Benjamin"},
+    {"Nick", "Nicholas"},    {"Tim", "Timothy"},       {"Greg", "Gregory"},      {"Jess", "Jessica"},
+    {"Vicky", "Victoria"},   {"Alex", "Alexander"},    {"Alex", "Alexandra"},    {"Andy", "Andrew"},
+    {"Drew", "Andrew"},      {"Liz", "Elizabeth"},     {"Beth", "Elizabeth"},    {"Betty", "Elizabeth"},
+    {"Dave", "David"},       {"Rick", "Richard"},      {"Rich", "Richard"},      {"Richie", "Richard"},
+    {"Charlie", "Charles"},  {"Chuck", "Charles"},     {"Ron", "Ronald"},        {"Don", "Donald"},
+    {"Ken", "Kenneth"},      {"Larry", "Lawrence"},    {"Fred", "Frederick"},    {"Harry", "Henry"},
+    {"Jack", "John"},        {"Johnny", "John"},       {"Debbie", "Deborah"},    {"Abby", "Abigail"},
+    {"Emmy", "Emily"},        {"Ally", "Alison"},       {"Mandy", "Amanda"},
+};
+
 struct Preposition {
   std::u32string_view word;
   NameCase name_case;
@@ -674,6 +701,8 @@ std::vector<std::string> spelling_variants(std::string_view text) {
   }
   return out;
 }
+
+std::span<const FirstNameRow> english_first_name_table() { return kEnglishFirstNames; }
 
 std::optional<KeyPosition> keyboard_rows(char32_t c) {
   if (c >= 0x80) return std::nullopt;

@@ -144,6 +144,9 @@ struct FirstNameRow {
   std::string_view full;
 };
 [[nodiscard]] std::span<const FirstNameRow> first_name_table();
+// The English diminutives ("Mike" for "Michael", "Kate" for "Katherine"),
+// rows in the same form; a diminutive may serve several full names.
+[[nodiscard]] std::span<const FirstNameRow> english_first_name_table();
 
 // Other ways the same name is typed: with a straight or typographic
 // apostrophe or none ("O’Brien", "O'Brien", "OBrien"), and German letters

@@ -1,8 +1,11 @@
 #include "privacy/name_index.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
+#include "privacy/common_words.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -22,6 +25,100 @@ constexpr std::string_view kCommonFirstNames[] = {"maja",    "wiara",  "lilia", 
 bool is_common_first_name(std::string_view text) {
   const std::string lower = unicode::to_lower(text);
   return std::ranges::find(kCommonFirstNames, lower) != std::end(kCommonFirstNames);
+}
+
+// The flags of a registered form beside its text.
+struct FormKind {
+  bool caseless = false;
+  bool mention = false;
+  bool joined = false;
+  bool sentence_word = false;
+};
+
+// Written forms with their flags, as a text registers them.
+using KeyList = std::vector<std::pair<std::string, FormKind>>;
+
+void add_id(std::vector<std::uint64_t>& ids, std::uint64_t id) {
+  if (std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
+}
+
+char key_flags(FormKind kind) {
+  return static_cast<char>('0' + (kind.caseless ? 1 : 0) + (kind.mention ? 2 : 0) + (kind.joined ? 4 : 0) +
+                           (kind.sentence_word ? 8 : 0));
+}
+
+// The place of the record that now holds the id.
+std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_t id, FormKind kind) {
+  if (kind.sentence_word) {
+    // A text that already names someone everywhere keeps one record, so
+    // that all who bear it stay together.
+    std::string plain(1, key_flags({kind.caseless, kind.mention, kind.joined, false}));
+    plain += key_text;
+    if (const auto it = index.keys.find(plain); it != index.keys.end()) {
+      add_id(index.records[it->second].ids, id);
+      return it->second;
+    }
+  }
+  std::string key(1, key_flags(kind));
+  key += key_text;
+  const auto [it, inserted] = index.keys.try_emplace(std::move(key), index.records.size());
+  if (!inserted) {
+    add_id(index.records[it->second].ids, id);
+    return it->second;
+  }
+  NameRecord record{unicode::to_chars(key_text), {id}, kind.caseless, kind.mention};
+  record.joined = kind.joined;
+  record.sentence_word = kind.sentence_word;
+  index.records.push_back(std::move(record));
+  return index.records.size() - 1;
+}
+
+void insert_keys(NameIndex& index, const KeyList& keys, std::uint64_t id) {
+  for (const auto& [text, kind] : keys) (void)insert_key(index, text, id, kind);
+}
+
+// Keys that everyone who bears a name piece shares: inserted for the first
+// bearer, and the records they made then given each further one, which
+// spares a cache of hundreds of people the hashing of every key again.
+struct SharedKeys {
+  KeyList keys;
+  std::vector<std::size_t> records;
+  bool inserted = false;
+};
+
+void insert_shared(NameIndex& index, SharedKeys& shared, std::uint64_t id) {
+  if (shared.inserted) {
+    for (const std::size_t record : shared.records) add_id(index.records[record].ids, id);
+    return;
+  }
+  for (const auto& [text, kind] : shared.keys) shared.records.push_back(insert_key(index, text, id, kind));
+  shared.inserted = true;
+}
+
+// The key texts of one text: see `register_name_key`.
+void collect_keys(KeyList& out, std::string_view text, FormKind kind) {
+  if (kind.caseless) {
+    std::string_view core = text;
+    while (core.starts_with('@')) core.remove_prefix(1);
+    const std::size_t letters = letter_count(core);
+    if (letters == 0 || (letters == 1 && unicode::char_count(core) < 3)) return;
+    out.emplace_back(unicode::to_lower(text), kind);
+    return;
+  }
+  const std::size_t letters = letter_count(text);
+  if (letters < 2) return;
+  const std::size_t from = out.size();
+  out.emplace_back(std::string(text), kind);
+  std::string upper = unicode::to_upper(text);
+  if (letters >= 4) {
+    out.emplace_back(fold_name_chars(text), kind);
+    out.emplace_back(fold_name_chars(upper), kind);
+  }
+  out.emplace_back(std::move(upper), kind);
+  const auto common = std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), [](const auto& key) {
+    return std::ranges::find(kCommonWords, key.first) != std::end(kCommonWords);
+  });
+  out.erase(common, out.end());
 }
 
 std::vector<std::string_view> pieces_of(std::string_view word) {
@@ -66,9 +163,20 @@ std::vector<std::string> ek_forms(std::string_view piece) {
   return out;
 }
 
+// A lower-case form that is a word of the language, also when written
+// without its diacritics ("laska" for "Łaska").
+bool is_word(std::string_view lower) {
+  return is_common_word(lower) || is_common_word(fold_name_chars(lower));
+}
+
+// The lower-case case forms of a first name, without those that are words
+// of the language ("marek", "mark", "grace"): in lower case they are words.
 std::vector<std::string> first_name_case_forms(std::string_view text) {
   std::vector<std::string> out;
-  for (NameCase c : kNameCases) out.push_back(unicode::to_lower(decline_first_name(text, c)));
+  for (NameCase c : kNameCases) {
+    std::string form = unicode::to_lower(decline_first_name(text, c));
+    if (!is_common_word(form)) out.push_back(std::move(form));
+  }
   return out;
 }
 
@@ -97,13 +205,13 @@ const std::unordered_set<std::string>& table_first_name_forms() {
       for (const std::string& form : decline_name_forms(row.diminutive)) add_first_name_form(set, form);
       for (const std::string& form : decline_name_forms(row.full)) add_first_name_form(set, form);
     }
+    for (const FirstNameRow& row : english_first_name_table()) {
+      add_first_name_form(set, std::string(row.diminutive));
+      add_first_name_form(set, std::string(row.full));
+    }
     return set;
   }();
   return forms;
-}
-
-void add_id(std::vector<std::uint64_t>& ids, std::uint64_t id) {
-  if (std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
 }
 
 void add_surname_forms(NameTables& tables, const MaskPerson& person) {
@@ -122,6 +230,14 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
       });
     }
   }
+}
+
+// A login as written in addresses, paths and second accounts
+// ("jzielinski_adm").
+void register_login(NameIndex& index, std::string_view login, std::uint64_t id) {
+  KeyList keys;
+  collect_keys(keys, login, FormKind{.caseless = true, .joined = true});
+  insert_keys(index, keys, id);
 }
 
 void register_one_order(NameIndex& index, std::string_view name, std::uint64_t id) {
@@ -196,7 +312,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
   }
   register_full_first_names(index, person.name, person.id, true);
   if (!person.login.empty()) {
-    register_name_key(index, person.login, person.id, true, false);
+    register_login(index, person.login, person.id);
     register_name_key(index, "@" + person.login, person.id, true, true);
   }
 }
@@ -220,6 +336,133 @@ void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_vie
   register_full_first_names(index, name, id, false);
 }
 
+// A capitalised form; one that is a word in lower case ("Will", "Grace")
+// does not name anyone at the start of a sentence that goes on.
+void add_capitalised(KeyList& keys, std::string_view form) {
+  collect_keys(keys, form, FormKind{.sentence_word = is_word(unicode::to_lower(form))});
+}
+
+// English has no case endings: the diminutive as written, in capitals too.
+void add_english_diminutives(KeyList& keys, std::string_view piece) {
+  for (const FirstNameRow& row : english_first_name_table())
+    if (row.full == piece) add_capitalised(keys, row.diminutive);
+}
+
+// The keys of a first name alone and of its diminutives, as a teammate's
+// are registered: the same for everyone who bears it, so built once.
+KeyList first_name_keys(std::string_view piece) {
+  KeyList keys;
+  // An initial or a two-letter word names nobody alone.
+  if (letter_count(piece) < 3) return keys;
+  for (const std::string& form : decline_name_forms(piece)) add_capitalised(keys, form);
+  if (letter_count(piece) >= 4 && !is_common_first_name(piece))
+    for (const std::string& form : first_name_case_forms(piece)) collect_keys(keys, form, {});
+  for (const FirstNameRow& row : first_name_table()) {
+    if (row.full != piece || row.diminutive == piece) continue;
+    for (const std::string& form : decline_name_forms(row.diminutive)) add_capitalised(keys, form);
+    if (letter_count(row.diminutive) >= 4 && !is_common_first_name(row.diminutive) && !is_common_first_name(piece))
+      for (const std::string& form : first_name_case_forms(row.diminutive)) collect_keys(keys, form, {});
+  }
+  add_english_diminutives(keys, piece);
+  return keys;
+}
+
+// The lower-case forms of one surname piece, and whether the piece in lower
+// case is a word of the language.
+struct LowerSurname {
+  SharedKeys keys;
+  bool word = false;
+};
+
+// A surname in lower case counts only where it cannot be a word ("wilk",
+// "kot", "wróbel" are), and only with the words known: without them none.
+LowerSurname lower_surname_keys(std::string_view piece) {
+  LowerSurname out;
+  out.word = is_word(unicode::to_lower(piece));
+  if (!common_words_known() || out.word || letter_count(piece) < 4) return out;
+  auto add = [&](std::string_view form) {
+    std::string lower = unicode::to_lower(form);
+    if (is_word(lower)) return;
+    std::string folded = fold_name_chars(lower);
+    if (folded != lower) out.keys.keys.emplace_back(std::move(folded), FormKind{.joined = true});
+    out.keys.keys.emplace_back(std::move(lower), FormKind{.joined = true});
+  };
+  for (const std::string& form : decline_name_forms(piece)) add(form);
+  for (const std::string& form : ek_forms(piece)) add(form);
+  return out;
+}
+
+// What depends on a name piece alone, built once for all who bear it.
+struct PieceKeys {
+  std::unordered_map<std::string, SharedKeys> first_names;
+  std::unordered_map<std::string, LowerSurname> surnames;
+};
+
+// The first name of someone outside the people list: a first name alone
+// then names everyone known by it.
+void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name) {
+  const std::vector<std::string> words = name_words(name);
+  if (words.empty()) return;
+  for (std::string_view raw : pieces_of(words[first_name_position(name)])) {
+    const auto [it, fresh] = memo.first_names.try_emplace(std::string(without_trailing_dots(raw)));
+    if (fresh) it->second.keys = first_name_keys(it->first);
+    insert_shared(index, it->second, id);
+  }
+}
+
+// First name and surname joined in a login, an address or a path, folded
+// and in lower case: "jan.zielinski", "jan_zielinski", "janzielinski",
+// "zielinski.jan", and with the initial "jzielinski", "j.zielinski" where
+// the surname is no word.
+void register_joined(NameTables& tables, std::uint64_t id, std::string_view given, std::string_view surname,
+                     bool surname_is_word) {
+  auto add = [&](std::initializer_list<std::string_view> parts) {
+    std::string key;
+    for (std::string_view part : parts) key += part;
+    std::size_t at = 0;
+    const char32_t first = unicode::next(key, at);
+    const char32_t second = unicode::next(key, at);
+    tables.joined_pairs.insert(pair_key(first, second));
+    tables.longest_joined = std::max(tables.longest_joined, unicode::char_count(key));
+    add_id(tables.joined_forms[std::move(key)], id);
+  };
+  if (letter_count(given) >= 2) {
+    add({given, ".", surname});
+    add({given, "_", surname});
+    add({given, surname});
+    add({surname, ".", given});
+    add({surname, "_", given});
+  }
+  if (surname_is_word || letter_count(surname) < 3 || given.empty()) return;
+  std::size_t end = 0;
+  (void)unicode::next(given, end);
+  const std::string_view initial = given.substr(0, end);
+  add({initial, surname});
+  add({initial, ".", surname});
+  add({initial, "_", surname});
+}
+
+// A person's surnames in lower case, and joined with the first name.
+void register_lower_forms(NameIndex& index, NameTables& tables, PieceKeys& memo, std::uint64_t id,
+                          std::string_view name) {
+  const std::vector<std::string> words = name_words(name);
+  if (words.size() < 2) return;
+  const std::size_t first = first_name_position(name);
+  const std::string given =
+      unicode::to_lower(fold_name_chars(without_trailing_dots(pieces_of(words[first]).front())));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == first) continue;
+    for (std::string_view raw : pieces_of(words[i])) {
+      const std::string_view piece = without_trailing_dots(raw);
+      if (letter_count(piece) < 2) continue;
+      const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
+      if (fresh) it->second = lower_surname_keys(piece);
+      insert_shared(index, it->second.keys, id);
+      register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), it->second.word);
+    }
+  }
+}
+
 void register_diminutives(NameIndex& index, const MaskPerson& person) {
   for (const std::string& word : name_words(person.name)) {
     for (std::string_view piece : pieces_of(word)) {
@@ -232,6 +475,9 @@ void register_diminutives(NameIndex& index, const MaskPerson& person) {
           for (const std::string& form : first_name_case_forms(row.diminutive))
             register_name_key(index, form, person.id, false, false);
       }
+      KeyList english;
+      add_english_diminutives(english, piece);
+      insert_keys(index, english, person.id);
     }
   }
 }
@@ -272,37 +518,9 @@ void index_display_name(std::unordered_map<std::string, std::vector<std::uint64_
 }
 
 void register_name_key(NameIndex& index, std::string_view text, std::uint64_t id, bool caseless, bool mention) {
-  std::vector<std::string> key_texts;
-  if (caseless) {
-    std::string_view core = text;
-    while (core.starts_with('@')) core.remove_prefix(1);
-    const std::size_t letters = letter_count(core);
-    if (letters == 0 || (letters == 1 && unicode::char_count(core) < 3)) return;
-    key_texts.push_back(unicode::to_lower(text));
-  } else {
-    const std::size_t letters = letter_count(text);
-    if (letters < 2) return;
-    key_texts.emplace_back(text);
-    const std::string upper = unicode::to_upper(text);
-    if (letters >= 4) {
-      key_texts.push_back(fold_name_chars(text));
-      key_texts.push_back(fold_name_chars(upper));
-    }
-    key_texts.push_back(upper);
-    std::erase_if(key_texts, [](const std::string& key) {
-      return std::ranges::find(kCommonWords, key) != std::end(kCommonWords);
-    });
-  }
-  const char flags = static_cast<char>('0' + (caseless ? 1 : 0) + (mention ? 2 : 0));
-  for (const std::string& key_text : key_texts) {
-    std::string key(1, flags);
-    key += key_text;
-    const auto [it, inserted] = index.keys.try_emplace(std::move(key), index.records.size());
-    if (inserted)
-      index.records.push_back(NameRecord{unicode::to_chars(key_text), {id}, caseless, mention});
-    else
-      add_id(index.records[it->second].ids, id);
-  }
+  KeyList keys;
+  collect_keys(keys, text, FormKind{.caseless = caseless, .mention = mention});
+  insert_keys(index, keys, id);
 }
 
 NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<std::uint64_t, std::string>& names,
@@ -331,11 +549,20 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
 
   for (const auto& [id, login] : shared_logins) {
     if (has_id(people, id) || login.empty()) continue;
-    if (login.find_first_of("-._0123456789") != std::string::npos) register_name_key(index, login, id, true, false);
+    // A login of letters alone may be a word ("support"): it counts where
+    // the words are known and it is none of them.
+    if (login.find_first_of("-._0123456789") != std::string::npos ||
+        (common_words_known() && !is_word(unicode::to_lower(login))))
+      register_login(index, login, id);
     register_name_key(index, "@" + login, id, true, true);
   }
 
   for (const MaskPerson& person : people) register_diminutives(index, person);
+
+  PieceKeys memo;
+  for (const auto& [id, name] : others) register_other_first_name(index, memo, id, name);
+  for (const MaskPerson& person : people) register_lower_forms(index, tables, memo, person.id, person.name);
+  for (const auto& [id, name] : others) register_lower_forms(index, tables, memo, id, name);
 
   tables.first_name_forms = table_first_name_forms();
   for (const auto& [id, name] : names) {

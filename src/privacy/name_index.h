@@ -48,6 +48,13 @@ struct NameRecord {
   std::vector<std::uint64_t> ids;  // in order of registration, no id twice
   bool caseless = false;           // `chars` are lower case; the text is lower-cased to compare
   bool mention = false;            // the "@" form of a login
+  // May stand inside a login, a path or a file name: a separator and more
+  // letters or digits on either side do not refuse it ("umowa_zielinski.pdf",
+  // "jzielinski_adm").
+  bool joined = false;
+  // A capitalised common word ("Will", "Bill"): no name as the first word of
+  // a sentence where a pronoun or article follows it ("Will you check it?").
+  bool sentence_word = false;
   // `chars[2]`, 0 for a form of two characters: set when the tables are
   // built, so that the finder passes over a form that cannot fit without
   // reading its characters.
@@ -87,6 +94,15 @@ struct NameTables {
   std::unordered_set<std::string> first_name_forms;
   // `typo_key` of a spelling's first character and length to its spellings.
   std::unordered_map<std::uint64_t, std::vector<TypoWord>> typo_words;
+  // First name and surname joined in a login, an address or a path
+  // ("jan.zielinski", "jzielinski"), folded and lower-cased, to the people
+  // they name: looked up whole where a word starts, so that the many of a
+  // large cache lengthen no list of forms.
+  std::unordered_map<std::string, std::vector<std::uint64_t>> joined_forms;
+  // `pair_key` of the first two characters of those forms, and the
+  // characters of the longest.
+  std::unordered_set<std::uint64_t> joined_pairs;
+  std::size_t longest_joined = 0;
 };
 
 [[nodiscard]] constexpr std::uint64_t pair_key(char32_t first, char32_t second) {

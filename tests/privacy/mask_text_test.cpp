@@ -16,7 +16,9 @@
 #include "privacy/excerpt.h"
 #include "privacy/labels.h"
 #include "privacy/secrets.h"
+#include "support/cache_builder.h"
 #include "support/mask_world.h"
+#include "support/process.h"
 #include "text/unicode.h"
 
 namespace {
@@ -624,6 +626,153 @@ TEST(MaskText, NoteTextsReadNoBreakSpacesAsBlanks) {
   for (const Case& c : cases) {
     auto state = make_mask_state();
     EXPECT_EQ(mask::mask_note_text(state, c.text), c.expected) << c.text;
+  }
+}
+
+// The forms of people's names that teams write, by family, each beside the
+// near misses that must stay, through the mask state as a call builds it
+// from the team, the cache and its logins.
+struct NameWorld {
+  testing_support::TempDir dir;
+  files::TeamSettings team;
+  cache::LoadedData loaded;
+};
+
+// Team: Jan Zieliński (1), Piotr Kowal (2) and the user Marek Nowak (0).
+// Outside it, as the cache names them: Krzysztof Kwasik (3), Justyna Wilk
+// (4), Grzegorz Mazur (5), Maciej Sowa (6), Piotr Wróbel (7), Emily Carter
+// (8) and four Tomaszes (9 to 12); logins "kwasik" and "jwilk".
+mask::MaskState polish_team(NameWorld& world) {
+  world.dir.write("lang.json", R"({"lang":"pl"})");
+  world.team.people = {{8, "Jan Zieliński", "jzielinski", {}}, {6, "Piotr Kowal", "pkowal", {}},
+                       {7, "Marek Nowak", "mnowak", {}}};
+  world.loaded.me = cache::Me{7, "mnowak", "Marek Nowak"};
+  world.loaded.lookups.users = {{20, "Krzysztof Kwasik"}, {21, "Justyna Wilk"}, {22, "Grzegorz Mazur"}};
+  world.loaded.lookups.shared_people = {{20, "kwasik"}, {21, "jwilk"}};
+  world.loaded.issues.emplace(
+      100, testing_support::Ticket(100)
+               .author(23, "Maciej Sowa")
+               .assigned(25, "Emily Carter")
+               .journal(testing_support::Journal(1).by(24, "Piotr Wróbel"))
+               .journal(testing_support::Journal(2).by(26, "Tomasz Lis"))
+               .journal(testing_support::Journal(3).by(27, "Tomasz Bąk"))
+               .journal(testing_support::Journal(4).by(28, "Tomasz Kot"))
+               .journal(testing_support::Journal(5).by(29, "Tomasz Sowa")));
+  auto state = mask::load_mask_state(files::Level::NoPeople, world.dir.path(), world.team, world.loaded);
+  EXPECT_TRUE(state) << state.error();
+  return std::move(*state);
+}
+
+struct NameCase {
+  std::string_view text;
+  std::string_view expected;
+};
+
+void expect_masked(mask::MaskState& state, std::span<const NameCase> cases) {
+  for (const NameCase& c : cases) EXPECT_EQ(mask::mask_text_own_table(state, c.text), c.expected) << c.text;
+}
+
+TEST(MaskNameFamilies, PeopleOutsideTheTeamByFirstName) {
+  NameWorld world;
+  mask::MaskState state = polish_team(world);
+  const NameCase cases[] = {
+      {"Rozmawiałem z Krzysztofem", "Rozmawiałem z Person-3"},
+      {"Krzysztof prosi o raport", "Person-3 prosi o raport"},
+      {"Wysłałem Justynce i Justynie", "Wysłałem Person-4 i Person-4"},
+      {"Grzesiek ma scenariusze, Grześ też", "Person-5 ma scenariusze, Person-5 też"},
+      {"Ustaliłem z Person-0 i Maciejem", "Ustaliłem z Person-0 i Person-6"},
+      {"Emily asked for the export", "Person-8 asked for the export"},
+      {"Maciej Sowa i Tomasz Kot", "Person-6 i Person-11"},
+      // A first name two people bear names both; one that many bear names
+      // no one, unless the surname tells who it is.
+      {"Piotr wie, Piotrowi przekaż", "Person-2/Person-7 wie, Person-2/Person-7 przekaż"},
+      {"Piotr Wróbel i Piotr Kowal", "Person-7 i Person-2"},
+      {"Tomek ma urlop, zapytaj Tomasza Lisa", "ktoś ma urlop, zapytaj Person-9"},
+      {"Sowie", "Person-6/Person-12"},
+      // Logins of people outside the team, with a separator or without.
+      {"kwasik i jwilk dodali komentarz", "Person-3 i Person-4 dodali komentarz"},
+      {"@kwasik", "@Person-3"},
+      // Near misses.
+      {"wilk, kot i lis; Lista marek", "wilk, kot i lis; Lista marek"},
+      {"Maja i Emilia", "Maja i Emilia"},
+  };
+  expect_masked(state, cases);
+}
+
+TEST(MaskNameFamilies, LowerCaseAndJoinedForms) {
+  NameWorld world;
+  mask::MaskState state = polish_team(world);
+  const NameCase cases[] = {
+      {"jan.zielinski, jan_zielinski i janzielinski", "Person-1, Person-1 i Person-1"},
+      {"zielinski.jan, j.zielinski, jzielinski_adm", "Person-1, Person-1, Person-1_adm"},
+      {"https://firma-my.sharepoint.com/personal/jan_zielinski_firma_pl/Documents",
+       "https://firma-my.sharepoint.com/personal/Person-1_firma_pl/Documents"},
+      {"C:\\Users\\jan.zielinski\\Desktop", "C:\\Users\\Person-1\\Desktop"},
+      {"git clone https://git.firma.pl/jzielinski/portal.git", "git clone https://git.firma.pl/Person-1/portal.git"},
+      {"pisz na jan.zielinski@firma", "pisz na Person-1@firma"},
+      {"umowa_zielinski.pdf, raport-kwasik-2025.xlsx", "umowa_Person-1.pdf, raport-Person-3-2025.xlsx"},
+      {"zapytaj zielińskiego albo zielinskiego", "zapytaj Person-1 albo Person-1"},
+      {"krzysztof.kwasik, k.kwasik, emily.carter", "Person-3, Person-3, Person-8"},
+      {"piotr.kowal i pkowal", "Person-2 i Person-2"},
+      // Near misses: lower-case surnames that are words stay, and so do
+      // words that merely hold a name.
+      {"kowal, wilk, mazur, sowa, wróbel", "kowal, wilk, mazur, sowa, wróbel"},
+      {"wiosnę, w marcu, marzec, róża, kot, Los Angeles", "wiosnę, w marcu, marzec, róża, kot, Los Angeles"},
+      {"plik config.kasia, nowakowski.pl", "plik config.kasia, nowakowski.pl"},
+  };
+  expect_masked(state, cases);
+}
+
+// Team: Michael Ashworth (1), Katherine Lloyd (2), William Turner (3), the
+// user Mark Baker (0); Grace Porter (4) outside it; English.
+TEST(MaskNameFamilies, EnglishTeams) {
+  NameWorld world;
+  world.team.people = {{11, "Michael Ashworth", "mashworth", {}}, {12, "Katherine Lloyd", "klloyd", {}},
+                       {13, "William Turner", "wturner", {}}, {14, "Mark Baker", "mbaker", {}}};
+  world.loaded.me = cache::Me{14, "mbaker", "Mark Baker"};
+  world.loaded.issues.emplace(100, testing_support::Ticket(100).author(30, "Grace Porter"));
+  auto state = mask::load_mask_state(files::Level::NoPeople, world.dir.path(), world.team, world.loaded);
+  ASSERT_TRUE(state) << state.error();
+  const NameCase cases[] = {
+      {"Mike asked for the export, Mikey too", "Person-1 asked for the export, Person-1 too"},
+      {"Ask Kate or Katie about it.", "Ask Person-2 or Person-2 about it."},
+      {"Thanks, Will. Bill said so.", "Thanks, Person-3. Person-3 said so."},
+      {"Best regards,\nMike", "Best regards,\nPerson-1"},
+      {"Will\n", "Person-3\n"},
+      {"Grace joined; ask Grace Porter", "Person-4 joined; ask Person-4"},
+      {"Bill paid. Sam", "Person-3 paid. Sam"},
+      {"cc ashworth and mashworth, lloyd's notes", "cc Person-1 and Person-1, Person-2's notes"},
+      {"michael.ashworth@corp", "Person-1@corp"},
+      // Near misses.
+      {"Will you check it? Pay the bill. Will the export run?", "Will you check it? Pay the bill. Will the export run?"},
+      {"March, mark it, grace period, Tuner driver", "March, mark it, grace period, Tuner driver"},
+      {"the baker and the turner", "the baker and the turner"},
+  };
+  expect_masked(*state, cases);
+}
+
+// The way back writes a first name alone only when nobody else bears it,
+// and a proposal's text shown again is masked in every form above.
+TEST(MaskNameFamilies, TheWayBack) {
+  NameWorld world;
+  mask::MaskState state = polish_team(world);
+  struct Case {
+    std::string_view sent;
+    std::string_view written;
+    std::string_view shown_again;
+  };
+  const Case cases[] = {
+      {"Person-1 dostanie raport jutro.", "Jan dostanie raport jutro.", "Person-1 dostanie raport jutro."},
+      {"Person-2 dostanie raport jutro.", "Piotr Kowal dostanie raport jutro.", "Person-2 dostanie raport jutro."},
+      {"Przekażę to Person-3:dat.", "Przekażę to Krzysztofowi Kwasikowi.", "Przekażę to Person-3."},
+      {"Krzysztof dostanie raport, kwasik też.", "Krzysztof dostanie raport, kwasik też.",
+       "Person-3 dostanie raport, Person-3 też."},
+  };
+  for (const Case& c : cases) {
+    auto written = mask::unmask_text(state, c.sent);
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(*written, c.written) << c.sent;
+    EXPECT_EQ(mask::mask_text_own_table(state, *written), c.shown_again) << c.sent;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "privacy/common_words.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -117,13 +118,16 @@ TEST(NameIndex, TeamMemberForms) {
   EXPECT_LT(at("Kasia"), at("KASIA"));
   EXPECT_LT(at("KASIA"), at("kasia"));
   EXPECT_LT(at("kasia"), std::ssize(ka));
-  for (std::size_t i = 1; i < ka.size(); ++i)
-    EXPECT_GE(unicode::char_count(ka[i - 1]), unicode::char_count(ka[i])) << ka[i];
+  const std::vector<NameRecord>& records = tables.name_forms.at(pair_key(U'k', U'a'));
+  for (std::size_t i = 1; i < records.size(); ++i)
+    EXPECT_GE(records[i - 1].chars.size(), records[i].chars.size()) << ka[i];
 
   for (std::string_view form : {"Katarzyny Nowak", "Katarzynie Nowak", "KATARZYNĄ NOWAK", "Katarzyną", "katarzyny",
                                 "Kasi", "kasi", "Kaśki", "Kaski", "kaśką", "Nowakowi", "NOWAKIEM"})
     EXPECT_TRUE(has_form(tables, form)) << form;
-  EXPECT_FALSE(has_form(tables, "nowaka"));  // a surname has no lower-case forms
+  // A surname in lower case counts where the words of the language tell it
+  // is none of them.
+  EXPECT_EQ(has_form(tables, "nowaka"), common_words_known());
 
   EXPECT_EQ(tables.surname_forms.at(7),
             (std::unordered_set<std::string>{"nowak", "nowaka", "nowakowi", "nowakem", "nowakiem", "nowaku", "nowake",
@@ -156,7 +160,7 @@ TEST(NameIndex, FirstNameRules) {
   EXPECT_FALSE(has_form(tables, "mai"));
   EXPECT_TRUE(has_form(tables, "Ewy"));
   EXPECT_FALSE(has_form(tables, "ewy"));
-  EXPECT_FALSE(has_form(tables, "kowalczyka"));
+  EXPECT_EQ(has_form(tables, "kowalczyka"), common_words_known());  // a surname, see above
 
   // No first-name word: "A." is taken as one, both surname pieces give forms.
   EXPECT_TRUE(tables.surname_forms.at(5).contains("nowakowi"));
@@ -174,7 +178,9 @@ TEST(NameIndex, LoginsAndOtherSpellings) {
   EXPECT_EQ(forms_under(tables, U'j', U'k'), (std::vector<std::string>{"jkowalski~"}));
   EXPECT_EQ(forms_under(tables, U'@', U'j'), (std::vector<std::string>{"@jkowalski~@", "@j.nowak~@", "@jn2~@"}));
   EXPECT_EQ(forms_under(tables, U'@', U'p'), (std::vector<std::string>{"@plis~@"}));
-  EXPECT_EQ(forms_under(tables, U'p', U'l'), (std::vector<std::string>{}));
+  // A login of letters alone counts when it is no word of the language.
+  EXPECT_EQ(forms_under(tables, U'p', U'l'),
+            common_words_known() ? std::vector<std::string>{"plis~"} : std::vector<std::string>{});
   EXPECT_EQ(forms_under(tables, U'j', U'.'), (std::vector<std::string>{"j.nowak~"}));
   EXPECT_TRUE(forms_under(tables, U'@', U'i').empty());
 
@@ -182,7 +188,7 @@ TEST(NameIndex, LoginsAndOtherSpellings) {
   EXPECT_TRUE(has_form(tables, "Piotra Lisa"));
   EXPECT_TRUE(has_form(tables, "P. Lis"));
   EXPECT_TRUE(has_form(tables, "Lisowi"));  // the surname of an other spelling
-  EXPECT_FALSE(has_form(tables, "Piotrowi"));  // an outsider's first name alone is no form
+  EXPECT_TRUE(has_form(tables, "Piotrowi"));  // an outsider's first name alone names them
   EXPECT_EQ(tables.ids_by_name.at("Jan Kowalski"), std::vector<std::uint64_t>{1});
   EXPECT_EQ(tables.ids_by_name.at("P. Lis"), std::vector<std::uint64_t>{8});
   EXPECT_FALSE(tables.surname_forms.contains(8));

@@ -151,7 +151,7 @@ TEST_F(PersonCard, SomeoneOffTheTeamAtTheMetadataLevel) {
   EXPECT_EQ(key_of(reply, "involved"), compact(R"([
     {"id":31,"subject":"Task 31","url":"https://tracker.example.com/issues/31","status":"In progress",
      "authored":false,"comments":[{"at":"2026-02-27T11:00:00Z"},{"at":"2026-02-27T12:00:00Z"}]},
-    {"id":30,"subject":"Ola's question","url":"https://tracker.example.com/issues/30","status":"In progress",
+    {"id":30,"subject":"Person-2's question","url":"https://tracker.example.com/issues/30","status":"In progress",
      "authored":true,"comments":[{"at":"2026-02-26T12:00:00Z"}]}])"));
   EXPECT_EQ(key_of(reply, "involvedMore"), "0");
   EXPECT_EQ(key_of(reply, "load"), R"({"open":1,"usual":null,"free":null})");

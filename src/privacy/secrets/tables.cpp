@@ -393,9 +393,10 @@ std::vector<rx::Span> shifted(std::vector<rx::Span> spans, const std::vector<Rep
 
 std::optional<std::string_view> header_label(std::string_view cell) {
   if (cell.find('&') != std::string_view::npos || cell.find("](") != std::string_view::npos) {
+    // Read as written too: what named a credential so still does.
     const std::string read = link_texts(decode_references(cell));
-    if (!may_name_credential(read)) return std::nullopt;
-    return label_of_words(header_words(read));
+    if (may_name_credential(read))
+      if (const auto label = label_of_words(header_words(read))) return label;
   }
   if (!may_name_credential(cell)) return std::nullopt;
   return label_of_words(header_words(cell));

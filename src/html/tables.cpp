@@ -429,6 +429,25 @@ TextLine text_line(std::string_view text, std::size_t start, std::size_t end) {
     }
     if (end == before) break;
   }
+  // List markers before a row: the Markdown of a table in a list item
+  // ("- | Login | Hasło |", "1. - | Login | Token |").
+  for (std::size_t at = start;;) {
+    std::size_t after = at;
+    if (after < end && (text[after] == '-' || text[after] == '*' || text[after] == '+')) {
+      ++after;
+    } else {
+      while (after < end && after - at < 9 && text[after] >= '0' && text[after] <= '9') ++after;
+      if (after == at || after >= end || (text[after] != '.' && text[after] != ')')) break;
+      ++after;
+    }
+    if (after >= end || !is_blank(text[after])) break;
+    while (after < end && is_blank(text[after])) ++after;
+    if (after < end && text[after] == '|') {
+      start = after;
+      break;
+    }
+    at = after;
+  }
   const std::string_view line = text.substr(start, end - start);
   // Only a line with a cell separator can be a row: only there is markup
   // looked for.
@@ -443,6 +462,12 @@ std::vector<TextLine> text_lines(std::string_view text) {
   std::size_t start = 0;
   std::size_t feed = text.find('\n');
   std::size_t tag = text.find('<');
+  // Blanks between block tags ("</p>\n<p>") end no line: the rows of a
+  // table typed into a paragraph each stand on lines next to each other.
+  bool after_tag = false;
+  const auto blank = [&](std::size_t from, std::size_t to) {
+    return std::ranges::all_of(text.substr(from, to - from), [](char c) { return is_blank(c) || c == '\r'; });
+  };
   for (std::size_t at = 0;;) {
     while (feed != npos && feed < at) feed = text.find('\n', at);
     while (tag != npos && tag < at) tag = text.find('<', at);
@@ -452,7 +477,8 @@ std::vector<TextLine> text_lines(std::string_view text) {
       lines.push_back(text_line(text, start, text.size()));
       return lines;
     }
-    if (end == feed) {
+    const bool at_tag = end != feed;
+    if (!at_tag) {
       next = end + 1;
     } else {
       const std::size_t br = line_break_tag(text, end);
@@ -468,7 +494,8 @@ std::vector<TextLine> text_lines(std::string_view text) {
         ++next;
       }
     }
-    lines.push_back(text_line(text, start, end));
+    if (!((at_tag || after_tag) && blank(start, end))) lines.push_back(text_line(text, start, end));
+    after_tag = at_tag;
     start = at = next;
   }
 }

@@ -64,8 +64,10 @@ struct TableRange {
 [[nodiscard]] std::vector<TableRange> html_table_ranges(std::string_view html);
 // The tables typed as text, wherever they stand (in code, quotes, lists,
 // and in HTML paragraphs and "<pre>", whose "<br>" ends a line too; tags at
-// either end of a line are no part of it, lines holding table markup are
-// none of these):
+// either end of a line are no part of it, nor are list markers before a
+// row ("- | a |", "1. - | a |"), blanks between block tags end no line
+// ("<p>| a |</p>\n<p>| b |</p>" is two rows), lines holding table markup
+// are none of these):
 // - pipe rows: a block of lines with "|" that no backslash escapes, rule
 //   lines allowed among them. It is a table when its first row starts with
 //   "|" (Textile, Markdown rows without a delimiter row; a lone row too) or

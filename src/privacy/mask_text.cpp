@@ -5,6 +5,9 @@
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "cache/ticket_view.h"
 #include "html/attachments.h"
 #include "privacy/labels.h"
 #include "privacy/mask.h"
@@ -450,6 +453,20 @@ std::string mask_text_own_table(MaskState& state, std::string_view text) {
 
 std::string mask_note_text(MaskState& state, std::string_view text) {
   return mask_text_own_table(state, attachments::blank_space_characters(text));
+}
+
+std::string comment_markdown_tables_masked(std::string_view html) {
+  const secrets::MaskedTables tables = secrets::mask_tables(html);
+  if (!tables.text) return mcp::comment_markdown(html);
+  // The writer escapes the brackets of the labels it finds in the text.
+  std::string markdown = mcp::comment_markdown(*tables.text);
+  for (const std::string_view label : {"password", "secret"}) {
+    const std::string escaped = fmt::format("\\[{}\\]", label);
+    const std::string plain = fmt::format("[{}]", label);
+    for (std::size_t at = markdown.find(escaped); at != std::string::npos; at = markdown.find(escaped, at + plain.size()))
+      markdown.replace(at, escaped.size(), plain);
+  }
+  return markdown;
 }
 
 std::string mask_text_fresh(MaskState& state, std::string_view text) {

@@ -45,6 +45,12 @@ namespace mask {
 // white space outside ASCII reads as blanks first, as in ticket texts, so
 // "Hasło<U+00A0>: x" is a key and its value there too.
 [[nodiscard]] std::string mask_note_text(MaskState& state, std::string_view text);
+// The Markdown that `mcp::comment_markdown` writes of a comment's HTML, with
+// the secrets of the HTML's tables already replaced by their labels: read
+// where the HTML places its cells (spanned rows and columns, header cells in
+// a row of values, tables nested in a cell), which the Markdown no longer
+// shows. The rest of its masking is `mask_text`'s.
+[[nodiscard]] std::string comment_markdown_tables_masked(std::string_view html);
 
 }  // namespace mask
 

@@ -19,8 +19,9 @@
 // stating its family's contract: scan.h (the chunking and the combined scan
 // every family goes through), rule_table.h, checksums.h, command_lines.h,
 // numbers.h, key_value.h, loose_pairs.h, named_values.h, random_strings.h,
-// url_credentials.h, private_keys.h, placeholders.h, and tables.h (the table
-// and column rules, which callers include for the tables of a text).
+// url_credentials.h, private_keys.h, placeholders.h, shared.h (what the
+// families share), and tables.h (the table and column rules, which callers
+// include for the tables of a text).
 #pragma once
 
 #include <array>

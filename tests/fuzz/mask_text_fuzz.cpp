@@ -13,10 +13,12 @@
 // may rightly stay, glued to letters around it ("xKowalski").
 //
 // Passwords are planted in tables too: in the cell after their key word (as
-// HTML and as Markdown rows), and under a "Hasło" column header of a Markdown
-// table set apart by blank lines, which a code fence anywhere in the text
-// may turn into code; there it may stay.
+// HTML and as Markdown rows), and under a credential's column header of text
+// tables set apart by blank lines (Markdown, rows in paragraphs or parted by
+// "<br>", in list items), which a code fence anywhere in the text may turn
+// into code; there it may stay.
 #include <algorithm>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +58,17 @@ constexpr std::string_view kSecrets[] = {
 constexpr std::string_view kPassword = "Zaq12wsx!";
 // Planted under a column header; its own value, since a code fence may keep it.
 constexpr std::string_view kColumnPassword = "Cde34rfv!";
+
+// Text tables set apart by blank lines, each with its own value under a
+// credential's column.
+constexpr std::pair<std::string_view, std::string_view> kTextTables[] = {
+    {"<p>| Login | Hasło |</p>\n<p>|---|---|</p>\n<p>| jan | Vq1-para |</p>", "Vq1-para"},
+    {"<p>Dostępy:<br>| Login | Has&#322;o |<br>|---|---|<br>| jan | Vq2-br |</p>", "Vq2-br"},
+    {"- | Login | Hasło |\n  | --- | --- |\n  | jan | Vq3-list |", "Vq3-list"},
+    {"1. - | Login | Token |\n     | --- | --- |\n     | jan | Vq4-nested |", "Vq4-nested"},
+    {"| Login | [Hasło](https://wiki.example.com/x) |\n|---|---|\n| jan | Vq5-link |", "Vq5-link"},
+    {"| Login | Pass |\n|---|---|\n| jan | Vq6-pass |", "Vq6-pass"},
+};
 
 // IBANs with and without blanks. A short word after one whose groups are all
 // full ("... 2874 PLN") is taken by the number's optional last group, and the
@@ -140,6 +153,11 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   plants.push_back({"\n\n| Login | Hasło |\n|---|---|\n| admin | " + std::string(kColumnPassword) + " |\n\n",
                     std::string(kColumnPassword), true});
   for (const Account& a : kAccounts) plants.push_back({std::string(a.text), std::string(a.number)});
+  // Tables as editors and the Markdown writer leave them: a row to a
+  // paragraph, rows parted by "<br>", in a list item, a header that is a
+  // link or holds a character reference, and the short header word "Pass".
+  for (const auto& [table, value] : kTextTables)
+    plants.push_back({"\n\n" + std::string(table) + "\n\n", std::string(value), true});
   return plants;
 }
 

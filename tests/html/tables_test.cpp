@@ -240,6 +240,16 @@ TEST(TextTables, PipeTablesWhereverTheyStand) {
       // In HTML: "<br>" ends a line, tags at either end are no part of it.
       {"<p>Login | Hasło<br />\n---|---<br />\njan | x</p>", "th:Login@0 th:Hasło@1 / jan@0 x@1"},
       {"<pre><code>| Login | Hasło |\n|---|---|\n| jan | x |</code></pre>", "th:Login@0 th:Hasło@1 / jan@0 x@1"},
+      // A row to a paragraph, as a rich editor writes typed lines; blanks
+      // between the paragraphs end no line.
+      {"<p>| Login | Hasło |</p>\n<p>|---|---|</p>\n\n<p>| jan | x |</p>", "th:Login@0 th:Hasło@1 / jan@0 x@1"},
+      {"<p>Dostępy:<br>| Login | Hasło |<br>|---|---|<br>| jan | x |</p>", "th:Login@0 th:Hasło@1 / jan@0 x@1"},
+      // In a list item, as the Markdown writer puts a table there, at any
+      // depth; a bullet without a row after it stays text.
+      {"- | Login | Hasło |\n  | --- | --- |\n  | jan | x |", "th:Login@0 th:Hasło@1 / jan@0 x@1"},
+      {"1. - | Login | Token |\n     | --- | --- |\n     | jan | x |", "th:Login@0 th:Token@1 / jan@0 x@1"},
+      {"* | a | b |\n+ | c | d |\n2) | e | f |", "a@0 b@1 / c@0 d@1 / e@0 f@1"},
+      {"- a | b\n  |---|---|\n  | c | d |", "th:- a@0 th:b@1 / c@0 d@1"},
   };
   for (const LayoutCase& c : cases) EXPECT_EQ(layout(c.text, text_tables(c.text)), c.expected) << c.text;
 }
@@ -266,6 +276,8 @@ TEST(TextTables, LeaveWhatIsNoTable) {
       "Token\n---\nabc",                         // a heading
       "a | b",                                   // one line without outer pipes
       "a | b\nc | d",                            // nor a rule line
+      "<p>Login | Hasło</p>\n<p>jan | x</p>",      // paragraphs without a rule line
+      "-| a | b |\n10.5 | x",                    // no list markers
       "<table><tr><td>a|b</td></tr>\n<tr><td>c|d</td></tr></table>",  // table markup
   };
   for (std::string_view text : texts) EXPECT_EQ(layout(text, text_tables(text)), "") << text;

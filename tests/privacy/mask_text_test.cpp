@@ -180,8 +180,9 @@ TEST(MaskExcerpt, MarkerBeginnings) {
 
 // Credentials pasted as tables, each in every form of the text that reaches
 // the assistant: the cleaned HTML, the Markdown of the user's own comment
-// converted from its HTML and as Velloran's editor writes it, and the
-// excerpt of the plain text, which runs the cells together.
+// converted from its HTML (its table cells masked while it was HTML) and as
+// Velloran's editor writes it, and the excerpt of the plain text, which runs
+// the cells together.
 struct TableForms {
   std::string_view html;
   std::string_view source;
@@ -211,7 +212,7 @@ std::vector<std::pair<std::string, std::string>> forms_of(const TableForms& c) {
   auto state = make_mask_state();
   return {
       {html, mask::mask_text_own_table(state, html)},
-      {markdown, mask::mask_text_own_table(state, markdown)},
+      {markdown, mask::mask_text_own_table(state, mask::comment_markdown_tables_masked(c.html))},
       {std::string(c.source), mask::mask_text_own_table(state, c.source)},
       {on_one_line(attachments::decode_text_entities(sanitize::html_to_text(c.html))), mcp::mask_excerpt(state, c.html)},
   };
@@ -398,6 +399,8 @@ TEST(MaskTableFamilies, HeaderWordsAsPeopleWriteThem) {
       {"Klucz API", "Klucz API", "[secret]"},
       {"Sekret", "Sekret", "[secret]"},
       {"Private key", "Private key", "[secret]"},
+      {"Pass", "Pass", "[password]"},
+      {"Bearer", "Bearer", "[secret]"},
       {"Secret access key", "Secret access key", "[secret]"},
       {"Credentials", "Credentials", "[secret]"},
       {"Dane logowania", "Dane logowania", "[secret]"},
@@ -425,7 +428,8 @@ TEST(MaskTableFamilies, HeaderWordsAsPeopleWriteThem) {
   }
   // Headers about a credential, not the credential.
   for (std::string_view about : {"Password policy", "Token expiry", "Token type", "Password reset", "Secret name",
-                                 "Hasło zmienione", "Token (ID)"}) {
+                                 "Hasło zmienione", "Token (ID)", "Pass/Fail", "Passed", "Pass rate",
+                                 "Bearer token type"}) {
     const std::string html = fmt::format(
         "<table><tr><th>Login</th><th>{}</th></tr><tr><td>jan</td><td>co 90 dni</td></tr></table>", about);
     const std::string source = fmt::format("| Login | {} |\n|---|---|\n| jan | co 90 dni |", about);
@@ -555,6 +559,130 @@ TEST(MaskTableFamilies, ExcerptsJoinNoValueIntoTheWrongCell) {
   for (const Case& c : cases) {
     auto state = make_mask_state();
     EXPECT_EQ(mcp::mask_excerpt(state, c.html), c.expected) << c.html;
+  }
+}
+
+// Lines of a table typed into the ticket server's editor, which writes each
+// line as a paragraph, or the lines of one paragraph; no form masks the
+// rule line in place of the value.
+TEST(MaskTableFamilies, RowsTypedIntoParagraphs) {
+  const TableForms masked[] = {
+      {"<p>| Login | Hasło |</p>\n<p>|---|---|</p>\n<p>| jan | Vp1-para |</p>",
+       "| Login | Hasło |\n|---|---|\n| jan | Vp1-para |", "Vp1-para", "[password]", "|---|---|"},
+      {"<p>Dostępy:\n| Login | Hasło |\n|---|---|\n| jan | Vp2-lines |</p>",
+       "Dostępy:\n| Login | Hasło |\n|---|---|\n| jan | Vp2-lines |", "Vp2-lines", "[password]", "|---|---|"},
+      {"<p>Dostępy:<br>| Login | Token |<br>|---|---|<br>| jan | Vp3-br |</p>",
+       "Dostępy:  \n| Login | Token |  \n|---|---|  \n| jan | Vp3-br |", "Vp3-br", "[secret]", "|---|---|"},
+  };
+  expect_masked(masked);
+  const TableForms kept[] = {
+      {"<p>| Login | Wersja |</p>\n<p>|---|---|</p>\n<p>| jan | 2.4.1 |</p>", "| Login | Wersja |\n|---|---|\n| jan | 2.4.1 |"},
+      {"<p>Login | Hasło</p>\n<p>jan | w sejfie</p>", "Login | Hasło\n\njan | w sejfie"},
+  };
+  expect_unchanged(kept);
+}
+
+// The Markdown the program writes for a table in a list item, at any depth.
+TEST(MaskTableFamilies, TablesInListItems) {
+  const TableForms masked[] = {
+      {"<ul><li><table><tr><th>Login</th><th>Hasło</th></tr><tr><td>jan</td><td>Vl1-list</td></tr></table></li></ul>",
+       "- | Login | Hasło |\n  | --- | --- |\n  | jan | Vl1-list |", "Vl1-list", "[password]", "jan"},
+      {"<ol><li><ul><li><table><tr><th>Login</th><th>Token</th></tr><tr><td>jan</td><td>Vl2-deep</td></tr></table>"
+       "</li></ul></li></ol>",
+       "1. - | Login | Token |\n     | --- | --- |\n     | jan | Vl2-deep |", "Vl2-deep", "[secret]", "jan"},
+      {"<ul><li>VPN:<ul><li><table><tr><th>Login</th><th>Hasło</th></tr><tr><td>jan</td><td>Vl3-sub</td></tr>"
+       "</table></li></ul></li></ul>",
+       "* VPN:\n    + | Login | Hasło |\n      |---|---|\n      | jan | Vl3-sub |", "Vl3-sub", "[password]", "VPN"},
+  };
+  expect_masked(masked);
+  const TableForms kept[] = {
+      {"<ul><li><table><tr><th>Login</th><th>Wersja</th></tr><tr><td>jan</td><td>2.4.1</td></tr></table></li></ul>",
+       "- | Login | Wersja |\n  | --- | --- |\n  | jan | 2.4.1 |"},
+  };
+  expect_unchanged(kept);
+}
+
+// A header cell as a link, or with a character reference in its word.
+TEST(MaskTableFamilies, HeaderCellsReadAfterLinksAndReferences) {
+  const TableForms masked[] = {
+      {"<table><tr><th>Login</th><th><a href=\"https://wiki.example.com/x\">Hasło</a></th></tr>"
+       "<tr><td>jan</td><td>Vr1-link</td></tr></table>",
+       "| Login | [Hasło](https://wiki.example.com/x) |\n|---|---|\n| jan | Vr1-link |", "Vr1-link", "[password]", "jan"},
+      {"<table><tr><th>Login</th><th>Has&#322;o</th></tr><tr><td>jan</td><td>Vr2-dec</td></tr></table>",
+       "| Login | Has&#322;o |\n|---|---|\n| jan | Vr2-dec |", "Vr2-dec", "[password]", "jan"},
+      {"<table><tr><th>Login</th><th>&#72;asło</th></tr><tr><td>jan</td><td>Vr3-first</td></tr></table>",
+       "| Login | &#x48;asło |\n|---|---|\n| jan | Vr3-first |", "Vr3-first", "[password]", "jan"},
+      {"<table><tr><th>Login</th><th><a href=\"https://wiki.example.com/t\">API&#32;token</a></th></tr>"
+       "<tr><td>ci</td><td>Vr4-both</td></tr></table>",
+       "| Login | [API&#32;token](https://wiki.example.com/t) |\n|---|---|\n| ci | Vr4-both |", "Vr4-both", "[secret]",
+       "ci"},
+  };
+  expect_masked(masked);
+  const TableForms kept[] = {
+      {"<table><tr><th>Login</th><th><a href=\"https://wiki.example.com/p\">Token expiry</a></th></tr>"
+       "<tr><td>jan</td><td>co 90 dni</td></tr></table>",
+       "| Login | [Token expiry](https://wiki.example.com/p) |\n|---|---|\n| jan | co 90 dni |"},
+      {"<table><tr><th>Login</th><th>Token&#32;expiry</th></tr><tr><td>jan</td><td>30d</td></tr></table>",
+       "| Login | Token&#32;expiry |\n|---|---|\n| jan | 30d |"},
+  };
+  expect_unchanged(kept);
+}
+
+// Where a browser places the cells: rows spanned from above, a row of
+// "<th>" values, tables nested in a cell.
+TEST(MaskTableFamilies, PlacementFollowsTheHtmlTableModel) {
+  const TableForms masked[] = {
+      {"<table><tr><th>Host</th><th>Login</th><th>Hasło</th></tr>"
+       "<tr><td rowspan=\"2\">db1</td><td>jan</td><td>Vm1-one</td></tr><tr><td>ola</td><td>Vm1-two</td></tr></table>",
+       "|_. Host |_. Login |_. Hasło |\n|/2. db1 | jan | Vm1-one |\n| ola | Vm1-two |", "Vm1-", "[password]", "ola"},
+      {"<table><tr><th>Login</th><th>Hasło</th></tr><tr><th>jan</th><th>Vm2-th</th></tr></table>",
+       "| Login | Hasło |\n|---|---|\n| jan | Vm2-th |", "Vm2-th", "[password]", "jan"},
+      {"<table><tr><th>Login</th><th>Hasło</th></tr>"
+       "<tr><td>jan</td><td><table><tr><td>prod</td><td>Vm3-nested</td></tr></table></td></tr></table>",
+       "| Login | Hasło |\n|---|---|\n| jan | Vm3-nested |", "Vm3-nested", "[password]", "jan"},
+      {"<table><tr><td>VPN</td><td><table><tr><th>Login</th><th>Token</th></tr><tr><td>jan</td><td>Vm4-inner</td></tr>"
+       "</table></td></tr></table>",
+       "| VPN | Token: Vm4-inner |", "Vm4-inner", "[secret]", "VPN"},
+  };
+  expect_masked(masked);
+  const TableForms kept[] = {
+      {"<table><tr><th>Login</th><th>Wersja</th></tr>"
+       "<tr><td>jan</td><td><table><tr><td>prod</td><td>2.4.1</td></tr></table></td></tr></table>",
+       "| Login | Wersja |\n|---|---|\n| jan | prod 2.4.1 |"},
+      {"<table><tr><th>Host</th><th>Login</th><th>Wersja</th></tr>"
+       "<tr><td rowspan=\"2\">db1</td><td>jan</td><td>2.4.1</td></tr><tr><td>ola</td><td>2.4.2</td></tr></table>",
+       "|_. Host |_. Login |_. Wersja |\n|/2. db1 | jan | 2.4.1 |\n| ola | 2.4.2 |"},
+  };
+  expect_unchanged(kept);
+  // The sub-headers under a header spanning columns stay.
+  auto state = make_mask_state();
+  EXPECT_EQ(mask::mask_text_own_table(state, "<table><tr><th rowspan=\"2\">Login</th><th colspan=\"2\">Hasło</th></tr>"
+                                             "<tr><th>prod</th><th>test</th></tr><tr><td>jan</td><td>Vm5-prod</td>"
+                                             "<td>Vm5-test</td></tr></table>"),
+            "<table><tr><th rowspan=\"2\">Login</th><th colspan=\"2\">Hasło</th></tr><tr><th>prod</th><th>test</th></tr>"
+            "<tr><td>jan</td><td>[password]</td><td>[password]</td></tr></table>");
+}
+
+// Shapes the masking fuzz target found.
+TEST(MaskTableFamilies, ShapesTheFuzzerFound) {
+  struct Case {
+    std::string_view text;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      // Key and value rows whose first row has an empty cell: the key of
+      // the next row is no value of its column.
+      {"| |Hasło:|Zaq12wsx!| \n0 |Hasło:|Zaq12wsx!| ", "| |Hasło:|[password]| \n0 |Hasło:|[password]| "},
+      // A table after a tag that is never closed.
+      {"x <table\n\n| Login | Hasło |\n|---|---|\n| admin | Cde34rfv! |\n\n<table><tr><td>Password</td><td>Zaq12wsx!</td>"
+       "</tr></table>",
+       "x <table\n\n| Login | Hasło |\n|---|---|\n| admin | [password] |\n\n<table><tr><td>Password</td><td>[password]</td>"
+       "</tr></table>"},
+      {"<table \n\n| Login | Hasło |\n|---|---|\n| admin | Cde34rfv! |", "<table \n\n| Login | Hasło |\n|---|---|\n| admin | [password] |"},
+  };
+  for (const Case& c : cases) {
+    auto state = make_mask_state();
+    EXPECT_EQ(mask::mask_text_own_table(state, c.text), c.expected) << c.text;
   }
 }
 

@@ -34,7 +34,12 @@ void mask_ticket_people(mask::MaskState& mask, const cache::Issue& ticket, Comme
   comment.author = journal != ticket.journals.end() ? mask::person_label(mask, journal->user.id, comment.author)
                                                     : mask::person_label_by_name(mask, comment.author);
   comment.html = masked_text(mask, comment.html);
-  if (comment.markdown) comment.markdown = masked_text(mask, *comment.markdown);
+  if (!comment.markdown) return;
+  // Written from the HTML, it no longer shows where the HTML places its
+  // table cells: those are masked while it is HTML.
+  const bool converted = journal != ticket.journals.end() && !journal->source && journal->notes;
+  comment.markdown =
+      masked_text(mask, converted ? mask::comment_markdown_tables_masked(*journal->notes) : *comment.markdown);
 }
 
 }  // namespace mcp

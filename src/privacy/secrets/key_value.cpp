@@ -118,7 +118,8 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
       holds_link = text.substr(value.start, value.size()).find("://") != std::string_view::npos;
     }
     const std::string_view label = p ? kPassword : key_label(text.substr(key.start, key.size()));
-    if (!left_in_clear(text.substr(value.start, value.size()), label, holds_link))
+    if (!left_in_clear(text.substr(value.start, value.size()), label, holds_link) &&
+        !table_rule(text.substr(value.start, value.size())))
       out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
     // The value may itself be the key of the next pair ("Hasło | hasło: x",
     // "password: token=x"): the search goes on where the value begins.

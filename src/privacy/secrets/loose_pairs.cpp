@@ -71,7 +71,7 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   // "login: jan / hasło: x", "Hasło:\nHasło: x": the key of the next pair
   // is no value.
   if (v.ends_with(':')) return std::nullopt;
-  if (left_in_clear(v, label)) return std::nullopt;
+  if (left_in_clear(v, label) || table_rule(v)) return std::nullopt;
   if ((form == "vc" || form == "ve") && plain_word(v)) return std::nullopt;
   if (form == "vn" && plain_word(v) && words_follow(text, value_group.end)) return std::nullopt;
   return SecretMatch{value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false};

@@ -181,17 +181,8 @@ std::vector<SecretMatch> find_secret_matches(std::string_view text, bool link_mo
 
 void drop_quiet(std::vector<SecretMatch>& matches, QuietSpans quiet) {
   if (quiet.empty()) return;
-  std::vector<rx::Span> spans(quiet.begin(), quiet.end());
-  std::ranges::sort(spans, {}, &rx::Span::start);
   // Merged, so one binary search answers.
-  std::vector<rx::Span> merged;
-  for (const rx::Span& s : spans) {
-    if (!merged.empty() && s.start <= merged.back().end) {
-      merged.back().end = std::max(merged.back().end, s.end);
-    } else {
-      merged.push_back(s);
-    }
-  }
+  const std::vector<rx::Span> merged = merged_spans({quiet.begin(), quiet.end()});
   std::erase_if(matches, [&](const SecretMatch& m) { return m.order == kKeyValueOrder && within(merged, m.start, m.end); });
 }
 

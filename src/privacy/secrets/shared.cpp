@@ -55,4 +55,17 @@ std::vector<Replacement> disjoint(std::vector<Replacement> replacements) {
   return out;
 }
 
+std::vector<rx::Span> merged_spans(std::vector<rx::Span> spans) {
+  std::ranges::sort(spans, {}, &rx::Span::start);
+  std::vector<rx::Span> merged;
+  for (const rx::Span& span : spans) {
+    if (!merged.empty() && span.start <= merged.back().end) {
+      merged.back().end = std::max(merged.back().end, span.end);
+    } else {
+      merged.push_back(span);
+    }
+  }
+  return merged;
+}
+
 }  // namespace secrets

@@ -86,6 +86,15 @@ inline bool left_in_clear(std::string_view value, std::string_view label) {
   return left_in_clear(value, label, value.find("://") != std::string_view::npos);
 }
 
+// A table's rule ("---", "|---|:--:|"), which the key of a row joined to it
+// would take for its value: only dashes, colons, "=", "+", "|" and blanks,
+// with a "|" or three dashes.
+inline bool table_rule(std::string_view value) {
+  if (value.empty() || value.find_first_not_of("-:=+| \t") != std::string_view::npos) return false;
+  return value.find('-') != std::string_view::npos &&
+         (value.find('|') != std::string_view::npos || value.find("---") != std::string_view::npos);
+}
+
 // The first of `spans` (ascending, disjoint) that overlaps [start, end), by
 // binary search: texts may hold thousands of spans and of matches.
 inline std::vector<rx::Span>::const_iterator first_overlapping(const std::vector<rx::Span>& spans, std::size_t start,
@@ -93,6 +102,9 @@ inline std::vector<rx::Span>::const_iterator first_overlapping(const std::vector
   const auto it = std::ranges::partition_point(spans, [&](const rx::Span& s) { return s.end <= start; });
   return it != spans.end() && it->start < end ? it : spans.end();
 }
+
+// `spans` by start, those that overlap or touch joined into one.
+[[nodiscard]] std::vector<rx::Span> merged_spans(std::vector<rx::Span> spans);
 
 // `text` with each replacement put over its span; the spans are in order and
 // do not overlap.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <map>
 
 #include "html/tables.h"
 #include "privacy/secrets/scan.h"
@@ -20,7 +21,7 @@ struct HeaderPhrase {
 
 // The credentials a header names. A PIN is a password of digits: under a
 // "[secret]" word a short number would stay in clear.
-constexpr std::array<HeaderPhrase, 46> kHeaderPhrases{{
+constexpr std::array<HeaderPhrase, 48> kHeaderPhrases{{
     {"password", kPassword},       {"passwords", kPassword},     {"passwd", kPassword},
     {"pwd", kPassword},            {"passphrase", kPassword},    {"hasło", kPassword},
     {"hasła", kPassword},          {"haseł", kPassword},         {"hasłem", kPassword},
@@ -36,8 +37,13 @@ constexpr std::array<HeaderPhrase, 46> kHeaderPhrases{{
     {"encryption key", kSecret},   {"credentials", kSecret},     {"dane logowania", kSecret},
     {"dane dostępowe", kSecret},   {"klucz api", kSecret},       {"klucze api", kSecret},
     {"klucz prywatny", kSecret},   {"accesskey", kSecret},       {"clientsecret", kSecret},
-    {"secretkey", kSecret},
+    {"secretkey", kSecret},        {"pass", kPassword},          {"bearer", kSecret},
 }};
+
+// "Pass" and "Bearer" are words of test reports and prose too: beside
+// these they name a result, not a credential ("Pass/Fail", "Pass rate").
+constexpr std::array<std::string_view, 7> kNotACredential{{"fail", "failed", "failure", "rate", "ratio", "count",
+                                                           "percent"}};
 
 // Words that make a header name something about a credential, not the
 // credential itself: its policy, expiry, type, reset, name, id, change.
@@ -54,6 +60,74 @@ constexpr std::array<std::string_view, 62> kAboutWords{{
 }};
 
 constexpr std::size_t kMostHeaderWords = 4;
+
+// The character references of a cell read: numeric ones and those of the
+// characters HTML escapes. Others stay as written.
+std::string decode_references(std::string_view cell) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kNamed{{
+      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&nbsp;", "\u00A0"},
+  }};
+  std::string out;
+  for (std::size_t at = 0; at < cell.size();) {
+    const std::size_t amp = cell.find('&', at);
+    out.append(cell.substr(at, amp == std::string_view::npos ? std::string_view::npos : amp - at));
+    if (amp == std::string_view::npos) break;
+    at = amp;
+    if (cell.substr(at, 2) == "&#") {
+      const bool hex = at + 2 < cell.size() && (cell[at + 2] | 0x20) == 'x';
+      std::size_t end = at + (hex ? 3 : 2);
+      char32_t c = 0;
+      const std::size_t digits = end;
+      for (; end < cell.size() && end - digits < 7 && std::isxdigit(static_cast<unsigned char>(cell[end])) &&
+             (hex || std::isdigit(static_cast<unsigned char>(cell[end])));
+           ++end) {
+        const char d = static_cast<char>(cell[end] | 0x20);
+        c = c * (hex ? 16 : 10) + static_cast<char32_t>(d <= '9' ? d - '0' : d - 'a' + 10);
+      }
+      if (end > digits && end < cell.size() && cell[end] == ';' && c > 0 && c <= 0x10FFFF &&
+          !(c >= 0xD800 && c <= 0xDFFF)) {
+        unicode::append_utf8(out, c);
+        at = end + 1;
+        continue;
+      }
+    }
+    const auto named = std::ranges::find_if(kNamed, [&](const auto& n) { return cell.substr(at, n.first.size()) == n.first; });
+    if (named != kNamed.end()) {
+      out.append(named->second);
+      at += named->first.size();
+    } else {
+      out += '&';
+      ++at;
+    }
+  }
+  return out;
+}
+
+// A Markdown link's text in place of the link: "[Hasło](https://wiki/x)"
+// names what "Hasło" names. Each byte is looked at a bounded number of
+// times, however many brackets a cell holds.
+std::string link_texts(std::string_view cell) {
+  constexpr std::size_t npos = std::string_view::npos;
+  std::string out;
+  std::size_t at = 0;      // copied up to here
+  std::size_t looked = 0;  // no "[" that opens a link stands before here
+  std::size_t paren = 0;   // the first ")" after the last "](", or npos
+  for (std::size_t close = cell.find("]("); close != npos; close = cell.find("](", close + 2)) {
+    if (paren != npos && paren < close + 2) paren = cell.find(')', close + 2);
+    if (paren == npos) break;
+    const std::size_t from = std::max(at, looked);
+    const std::size_t found = cell.substr(from, close - from).rfind('[');
+    looked = close;
+    if (found == npos) continue;
+    const std::size_t open = from + found;
+    out.append(cell.substr(at, open - at));
+    out.append(cell.substr(open + 1, close - open - 1));
+    at = looked = paren + 1;
+    close = paren - 1;
+  }
+  out.append(cell.substr(at));
+  return out;
+}
 
 // The words of a header cell as its reader sees them: no tags, no
 // entities for blanks, no emphasis, lower case; a "<br>" parts words.
@@ -125,7 +199,12 @@ std::optional<std::string_view> label_of_words(const std::vector<std::string>& w
       std::string phrase = words[at];
       for (std::size_t k = 1; k < length; ++k) phrase += ' ' + words[at + k];
       const auto found = std::ranges::find(kHeaderPhrases, phrase, &HeaderPhrase::words);
-      if (found != kHeaderPhrases.end()) return found->label;
+      if (found == kHeaderPhrases.end()) continue;
+      if ((phrase == "pass" || phrase == "bearer") && std::ranges::any_of(words, [](const std::string& word) {
+            return std::ranges::find(kNotACredential, word) != kNotACredential.end();
+          }))
+        continue;
+      return found->label;
     }
   }
   return std::nullopt;
@@ -133,9 +212,10 @@ std::optional<std::string_view> label_of_words(const std::vector<std::string>& w
 
 // The cheap look before any table is read: a word a credential's header
 // could hold (a superset: it also finds "opinion" and "passenger"), or a
-// tag in the middle of a word, which hides any word.
+// tag in the middle of a word or a numeric character reference, either of
+// which hides any word.
 constexpr std::string_view kHeaderLook =
-    R"((?i)pass|pwd|secret|sekret|token|api|access|has[lł]|hase[lł]|haśl|pin|credential|logowania|dostępowe|klucz|private|\pL</?(?:span|b|i|em|strong|u|sup|sub|code|mark|small)\b)";
+    R"((?i)pass|pwd|secret|sekret|token|api|access|has[lł]|hase[lł]|haśl|pin|credential|logowania|dostępowe|klucz|private|bearer|&#|\pL</?(?:span|b|i|em|strong|u|sup|sub|code|mark|small)\b)";
 
 const rx::Regex& header_look() {
   static const rx::Regex look{std::string(kHeaderLook)};
@@ -227,13 +307,12 @@ bool title_row(const std::vector<sanitize::TableCell>& row, std::size_t columns)
   return columns > 1 && std::ranges::count_if(row, [](const sanitize::TableCell& c) { return c.start < c.end; }) == 1;
 }
 
-void mask_row_after_key(const std::vector<sanitize::TableCell>& row, const SecretPatterns& patterns,
-                        std::vector<Replacement>& out) {
-  if (row.empty() || row.front().column != 0) return;
-  const auto label = header_label(row.front().text);
-  if (!label) return;
-  for (std::size_t k = 1; k < row.size(); ++k)
-    if (auto masked = value_mask(row[k], *label, patterns)) out.push_back(std::move(*masked));
+// A cell that names a credential and ends with a colon: a key, whose
+// value stands in the next cell of its row.
+bool key_cell(const sanitize::TableCell& cell) {
+  std::string_view text = unicode::trim_white_space(cell.text);
+  while (!text.empty() && (text.back() == '*' || text.back() == '_' || text.back() == '`')) text.remove_suffix(1);
+  return text.ends_with(':') && header_label(cell.text);
 }
 
 // "<th" or "<td" (any case) as a whole tag name.
@@ -270,31 +349,10 @@ std::vector<sanitize::Table> parsed_tables(std::string_view text, bool looked) {
   return tables;
 }
 
-// The text tables of `text` outside its HTML tables, whose lines are
-// markup: only the rest is read.
-std::vector<sanitize::Table> typed_tables(std::string_view text, bool html) {
-  if (!html) return sanitize::text_tables(text, names_credential);
-  std::vector<sanitize::Table> tables;
-  std::size_t from = 0;
-  const auto read = [&](std::size_t to) {
-    if (to <= from) return;
-    for (sanitize::Table& table : sanitize::text_tables(text.substr(from, to - from), names_credential)) {
-      for (auto& row : table.rows) {
-        for (sanitize::TableCell& cell : row) {
-          cell.start += from;
-          cell.end += from;
-        }
-      }
-      tables.push_back(std::move(table));
-    }
-  };
-  for (const sanitize::TableRange range : sanitize::html_table_ranges(text)) {
-    read(range.start);
-    from = range.end;
-  }
-  read(text.size());
-  return tables;
-}
+// The text tables of `text`, its HTML tables' markup too: a tag that is
+// never closed ("x <table") would otherwise hide every line after it, and
+// the lines of an HTML table's markup are no rows of a text table.
+std::vector<sanitize::Table> typed_tables(std::string_view text) { return sanitize::text_tables(text, names_credential); }
 
 // Where a position of a text stands after `replacements` (ascending,
 // disjoint) were applied; a position inside a replaced span goes to its
@@ -334,6 +392,12 @@ std::vector<rx::Span> shifted(std::vector<rx::Span> spans, const std::vector<Rep
 }  // namespace
 
 std::optional<std::string_view> header_label(std::string_view cell) {
+  if (cell.find('&') != std::string_view::npos || cell.find("](") != std::string_view::npos) {
+    // Read as written too: what named a credential so still does.
+    const std::string read = link_texts(decode_references(cell));
+    if (may_name_credential(read))
+      if (const auto label = label_of_words(header_words(read))) return label;
+  }
   if (!may_name_credential(cell)) return std::nullopt;
   return label_of_words(header_words(cell));
 }
@@ -347,9 +411,59 @@ TableSecrets table_secrets(std::span<const sanitize::Table> tables) {
     std::size_t end = 0;
     std::string_view label;
   };
+  const auto column_of = [](const std::vector<Column>& columns, const sanitize::TableCell& cell) -> const Column* {
+    const auto column = std::ranges::partition_point(columns, [&](const Column& c) { return c.end <= cell.column; });
+    return column == columns.end() || column->first >= cell.column + cell.columns ? nullptr : &*column;
+  };
   TableSecrets out;
+  // The value cells read so far, by start, with their labels: a table
+  // nested in one of them holds its values. Disjoint: a cell inside one
+  // already there adds nothing.
+  std::map<std::size_t, std::pair<std::size_t, std::string_view>> regions;
+  const auto region_of = [&](std::size_t start, std::size_t end) -> std::optional<std::string_view> {
+    const auto after = regions.upper_bound(start);
+    if (after == regions.begin()) return std::nullopt;
+    const auto& [first, region] = *std::prev(after);
+    return end <= region.first && start >= first ? std::optional(region.second) : std::nullopt;
+  };
+  const auto value = [&](const sanitize::TableCell& cell, std::string_view label) {
+    if (cell.start >= cell.end) return;
+    if (auto masked = value_mask(cell, label, patterns)) out.masked.push_back(std::move(*masked));
+    if (!region_of(cell.start, cell.end)) regions.emplace(cell.start, std::pair{cell.end, label});
+  };
+  const auto row_after_key = [&](const std::vector<sanitize::TableCell>& row) {
+    if (row.empty() || row.front().column != 0) return;
+    const auto label = header_label(row.front().text);
+    if (!label) return;
+    for (std::size_t k = 1; k < row.size(); ++k) value(row[k], *label);
+  };
+  // A key and its value side by side in a row that is no marked header
+  // ("| |Hasło:|x|"): the key is no value of its column.
+  const auto values_after_keys = [&](const std::vector<sanitize::TableCell>& row) {
+    std::vector<bool> keys(row.size(), false);
+    for (std::size_t k = 0; k + 1 < row.size(); ++k) {
+      if (!key_cell(row[k]) || row[k + 1].start >= row[k + 1].end) continue;
+      keys[k] = true;
+      value(row[k + 1], *header_label(row[k].text));
+    }
+    return keys;
+  };
   for (const sanitize::Table& table : tables) {
     const auto& rows = table.rows;
+    // A table nested in a value's cell: each of its cells is that value.
+    const auto first_cell = [&]() -> const sanitize::TableCell* {
+      for (const auto& row : rows)
+        for (const sanitize::TableCell& cell : row)
+          if (cell.start < cell.end) return &cell;
+      return nullptr;
+    }();
+    if (first_cell != nullptr) {
+      if (const auto label = region_of(first_cell->start, first_cell->end)) {
+        for (const auto& row : rows)
+          for (const sanitize::TableCell& cell : row)
+            if (!header_label(cell.text)) value(cell, *label);
+      }
+    }
     std::size_t width = 0;
     for (const auto& row : rows)
       for (const sanitize::TableCell& cell : row) width = std::max(width, cell.column + cell.columns);
@@ -364,17 +478,20 @@ TableSecrets table_secrets(std::span<const sanitize::Table> tables) {
       }
       while (end < rows.size() && marked_header_row(rows[end]) && !(table.ruled && end == 0)) ++end;
       if (end == r) {
-        mask_row_after_key(rows[r], patterns, out.masked);
-        for (const sanitize::TableCell& cell : rows[r]) {
-          const auto column = std::ranges::partition_point(columns, [&](const Column& c) { return c.end <= cell.column; });
-          if (column == columns.end() || column->first >= cell.column + cell.columns) continue;
-          if (auto masked = value_mask(cell, column->label, patterns)) out.masked.push_back(std::move(*masked));
+        row_after_key(rows[r]);
+        const std::vector<bool> keys = values_after_keys(rows[r]);
+        for (std::size_t k = 0; k < rows[r].size(); ++k) {
+          const sanitize::TableCell& cell = rows[r][k];
+          if (keys[k]) continue;
+          if (const Column* column = column_of(columns, cell)) value(cell, column->label);
         }
         ++r;
         continue;
       }
       const bool values_below = end < rows.size();
       columns.clear();
+      // The columns of the last row of this run that named any, in order.
+      std::vector<Column> above;
       for (std::size_t h = r; h < end; ++h) {
         const auto& row = rows[h];
         // A title over the whole table names no column: "Hasła do VPN" above
@@ -384,8 +501,21 @@ TableSecrets table_secrets(std::span<const sanitize::Table> tables) {
         const bool key_first = !row.empty() && row.front().column == 0 && header_label(row.front().text);
         if (key_first && !marked) {
           // A key and its values, or a header row: both read alike here.
-          mask_row_after_key(row, patterns, out.masked);
+          row_after_key(row);
         }
+        std::vector<bool> keys(row.size(), false);
+        if (!marked && !table.ruled) keys = values_after_keys(row);
+        // Header cells under a header row of one column each are data, as
+        // a browser shows them: a row of "<th>" values. Under a header that
+        // spans columns they are its sub-headers.
+        if (h > r && marked) {
+          for (const sanitize::TableCell& cell : row) {
+            const Column* column = cell.columns == 1 ? column_of(above, cell) : nullptr;
+            if (column != nullptr && column->end - column->first == 1 && !header_label(cell.text))
+              value(cell, column->label);
+          }
+        }
+        std::vector<Column> named;
         for (std::size_t k = 0; k < row.size(); ++k) {
           const auto label = header_label(row[k].text);
           if (!label) continue;
@@ -393,11 +523,15 @@ TableSecrets table_secrets(std::span<const sanitize::Table> tables) {
           // Markdown, which has no spans, writes it.
           std::size_t last = k;
           while (last + 1 < row.size() && row[last + 1].start >= row[last + 1].end && row[last + 1].text.empty()) ++last;
-          columns.push_back({row[k].column, row[last].column + row[last].columns, *label});
+          named.push_back({row[k].column, row[last].column + row[last].columns, *label});
           const bool read_as_header = marked || !key_first;
-          if (read_as_header && values_below && k + 1 < row.size() && !header_label(row[k + 1].text) &&
+          if (read_as_header && values_below && !keys[k] && k + 1 < row.size() && !header_label(row[k + 1].text) &&
               reads_as_header(row[k + 1]) && row[k + 1].start < row[k + 1].end)
             out.kept.push_back({row[k + 1].start, row[k + 1].end});
+        }
+        if (!named.empty()) {
+          columns.insert(columns.end(), named.begin(), named.end());
+          above = std::move(named);
         }
       }
       std::ranges::sort(columns, {}, &Column::first);
@@ -415,7 +549,7 @@ MaskedTables mask_tables(std::string_view text) {
   if ((!html && !typed) || !header_look().is_match(text)) return {};
   std::vector<sanitize::Table> tables;
   if (html) tables = parsed_tables(text, true);
-  if (typed) std::ranges::move(typed_tables(text, html), std::back_inserter(tables));
+  if (typed) std::ranges::move(typed_tables(text), std::back_inserter(tables));
   TableSecrets found = table_secrets(tables);
   MaskedTables out;
   if (found.masked.empty()) {
@@ -439,7 +573,7 @@ std::optional<std::string> mask_cell_secrets(std::string_view html) {
   std::vector<sanitize::Table> tables;
   if (cells) tables = parsed_tables(html, false);
   const std::size_t html_count = tables.size();
-  if (typed && look) std::ranges::move(typed_tables(html, cells), std::back_inserter(tables));
+  if (typed && look) std::ranges::move(typed_tables(html), std::back_inserter(tables));
   TableSecrets table = table_secrets(tables);
   std::vector<Replacement> found = std::move(table.masked);
   drop_quiet(matches, table.kept);
@@ -474,17 +608,9 @@ std::optional<std::string> mask_cell_secrets(std::string_view html) {
     }
     if (block.start < block.end) inside.push_back(block);
   }
-  std::ranges::sort(inside, {}, &rx::Span::start);
   std::ranges::sort(starts);
   std::ranges::sort(ends);
-  std::vector<rx::Span> merged;
-  for (const rx::Span& span : inside) {
-    if (!merged.empty() && span.start <= merged.back().end) {
-      merged.back().end = std::max(merged.back().end, span.end);
-    } else {
-      merged.push_back(span);
-    }
-  }
+  const std::vector<rx::Span> merged = merged_spans(std::move(inside));
   take_in_order(matches, [&](const SecretMatch& m) {
     const auto cell = std::ranges::partition_point(merged, [&](const rx::Span& s) { return s.end <= m.start; });
     if (cell == merged.end() || cell->start > m.start || m.end > cell->end) return;

@@ -34,11 +34,13 @@ namespace secrets {
 // key words of the key-value rule and the words teams use for the same
 // thing ("Hasła", "Nowe hasło", "DB password", "Hasło (prod)", "Hasło do
 // VPN", "PIN", "Passphrase", "API token", "Klucz API", "Sekret", "Private
-// key", "Credentials", "Dane logowania", "x-api-key"), after tags,
-// entities, no-break spaces, emphasis, a colon and a footnote mark are
-// taken off. A header about a credential names none: "Password policy",
-// "Token expiry", "Token type", "Hasło zmienione", "Token (ID)". The label
-// is "[password]" for a password or PIN, "[secret]" for the rest.
+// key", "Credentials", "Dane logowania", "x-api-key", "Pass", "Bearer"),
+// after tags, character references, a Markdown link's markup, no-break
+// spaces, emphasis, a colon and a footnote mark are taken off. A header
+// about a credential names none: "Password policy", "Token expiry", "Token
+// type", "Hasło zmienione", "Token (ID)", "Pass/Fail", "Pass rate",
+// "Bearer token type". The label is "[password]" for a password or PIN,
+// "[secret]" for the rest.
 [[nodiscard]] std::optional<std::string_view> header_label(std::string_view cell);
 [[nodiscard]] bool names_credential(std::string_view cell);
 
@@ -48,7 +50,13 @@ namespace secrets {
 //   below, to the next header row (a header row: one of "<th>" or Textile
 //   "_." cells, and the first row of every table, or the row under a title
 //   row; an upper header cell gives its word to the columns it spans);
-// - after a row's first cell that names one, every cell of the row.
+// - after a row's first cell that names one, every cell of the row;
+// - after a cell that names one and ends with a colon, in a row that is no
+//   marked header, the next cell (the key itself is no value);
+// - in a row of "<th>" cells right under a header row, the cells under a
+//   header of one column: a browser shows them as values;
+// - in a table nested in a cell masked by these rules, every cell that
+//   names no credential, with that cell's label.
 // A first row whose first cell names a credential and which is not marked
 // as a header ("<th>", "_.") reads as a key and its values: a table
 // converted to Markdown marks every first row. Masked cells become the

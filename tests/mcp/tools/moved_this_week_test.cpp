@@ -152,4 +152,50 @@ TEST_F(MovedThisWeek, PeriodsVelloranDoesNotKeepAreRefusedAtOnce) {
             "error: Person-99 is not known to Velloran.");
 }
 
+// The excerpts of the comments quote tables as editors and the Markdown
+// writer leave them: no value under a credential's column shows, at either
+// level that shows texts; a report's "Pass/Fail" column stays.
+TEST(MovedThisWeekTables, CredentialTablesLeaveNoExcerpt) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  const std::string notes[] = {
+      "<p>| Login | Hasło |</p>\n<p>|---|---|</p>\n<p>| jan | Vw1-para |</p>",
+      "<p>Dostępy:<br>| Login | Token |<br>|---|---|<br>| jan | Vw2-br |</p>",
+      "<table><tr><th>Login</th><th><a href=\"https://wiki.example.com/x\">Has&#322;o</a></th></tr>"
+      "<tr><td>jan</td><td>Vw3-head</td></tr></table>",
+      "<table><tr><th>Host</th><th>Login</th><th>Pass</th></tr><tr><td rowspan=\"2\">db1</td><td>jan</td>"
+      "<td>Vw4-one</td></tr><tr><td>ola</td><td>Vw4-two</td></tr></table>",
+      "<table><tr><th>Login</th><th>Hasło</th></tr><tr><th>jan</th><th>Vw5-th</th></tr></table>",
+      "<table><tr><th>Login</th><th>Bearer</th></tr><tr><td>jan</td><td><table><tr><td>Vw6-nested</td></tr></table>"
+      "</td></tr></table>",
+      "<table><tr><th>Test</th><th>Pass/Fail</th></tr><tr><td>t1</td><td>PASS</td></tr></table>",
+  };
+  for (const char* level : {"full", "noPeople"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
+      {"id":8,"name":"Bob Jones","login":"bob"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
+    loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
+    std::uint64_t id = 20;
+    for (const std::string& note : notes) {
+      ++id;
+      cache::Issue ticket = team_ticket(id, kBob, "Bob Jones")
+                                .journal(Journal(id * 10).by(kBob, "Bob Jones").at("2026-03-02T08:30:00Z").notes(note));
+      loaded.issues.emplace(id, std::move(ticket));
+    }
+    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+    const std::string reply = world.call("moved_this_week");
+    ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+    for (const char* value : {"Vw1-para", "Vw2-br", "Vw3-head", "Vw4-one", "Vw4-two", "Vw5-th", "Vw6-nested"})
+      EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << value << "\n" << reply;
+    for (const char* kept : {"[password]", "[secret]", "Pass/Fail", "PASS", "|---|---|"})
+      EXPECT_NE(reply.find(kept), std::string::npos) << level << ": " << kept << "\n" << reply;
+  }
+}
+
 }  // namespace

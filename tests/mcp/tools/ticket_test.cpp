@@ -130,6 +130,22 @@ TEST(TicketTool, NothingPlantedLeavesAtAnyLevel) {
   }
 }
 
+// The fixture's cache with #4242's description and the notes of the user's
+// own comment set to `html`, and that comment's source when one is given.
+json::Value cache_with_texts(const std::string& html, const std::string* source) {
+  json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();
+  json::Object& ticket = *cache.as_object()->find("issues")->as_object()->find("4242")->as_object();
+  ticket.set("description", html);
+  json::Object& own = *(*ticket.find("journals")->as_array())[3].as_object();
+  own.set("notes", html);
+  if (source != nullptr) own.set("source", *source);
+  return cache;
+}
+
+json::Array& journals_4242(json::Value& cache) {
+  return *cache.as_object()->find("issues")->as_object()->find("4242")->as_object()->find("journals")->as_array();
+}
+
 // Credentials pasted as tables: a key and its value in two cells, and a
 // value under a "Password" column header. The user's own comment shows them
 // in its HTML and in its Markdown, converted from the HTML or as the
@@ -143,12 +159,7 @@ TEST(TicketTool, ATableOfCredentialsLeavesAtNoLevel) {
       "|Hasło:|Zaq12wsx!|\n\n| Login | Password |\n|---|---|\n| admin | Tr0ub4dor |\n\n"
       "Środowisko | Wersja\n--- | ---\nprod | 2.4.1";
   for (const bool written : {false, true}) {
-    json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();
-    json::Object& ticket = *cache.as_object()->find("issues")->as_object()->find("4242")->as_object();
-    ticket.set("description", html);
-    json::Object& own = *(*ticket.find("journals")->as_array())[3].as_object();
-    own.set("notes", html);
-    if (written) own.set("source", source);
+    const json::Value cache = cache_with_texts(html, written ? &source : nullptr);
     for (const char* level : {"full", "noPeople"}) {
       TicketWorld w;
       w.serve(cache, level);
@@ -198,18 +209,13 @@ TEST(TicketTool, CredentialTablesAsTeamsWriteThemLeaveAtNoLevel) {
   const std::string markdown = "> | Login | Hasło | Środowisko |\n> |---|---|---|\n> | jan | Qv7-textile | prod |\n\n"
                                "```\nlogin,token\njan,Qv8-markdown\n```";
   for (const std::string* source : {&textile, &markdown}) {
-    json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();
-    json::Object& ticket = *cache.as_object()->find("issues")->as_object()->find("4242")->as_object();
-    ticket.set("description", html);
-    json::Array& journals = *ticket.find("journals")->as_array();
+    json::Value cache = cache_with_texts(html, source);
+    json::Array& journals = journals_4242(cache);
     journals[0].as_object()->set("notes", html);  // Ewa's
     // The build bot's, no teammate: `person` quotes it in a short excerpt.
     journals[1].as_object()->set("notes", "<table>\n<tr>\n<td>Numer</td>\n<td>600 700 800</td>\n</tr>\n</table>"
                                           "<table><tr><th>Klucz API</th><td>Qv4-row</td></tr></table>"
                                           "<pre> login | password\n-------+----------\n jan   | Qv6-psql</pre>");
-    json::Object& own = *journals[3].as_object();
-    own.set("notes", html);
-    own.set("source", *source);
     for (const char* level : {"full", "noPeople"}) {
       TicketWorld w;
       w.serve(cache, level);
@@ -238,6 +244,59 @@ TEST(TicketTool, CredentialTablesAsTeamsWriteThemLeaveAtNoLevel) {
       EXPECT_NE(card.find("Numer [phone 1]"), std::string::npos) << level << ": " << card;
       EXPECT_NE(card.find("jan | [password]"), std::string::npos) << level << ": " << card;
       EXPECT_NE(card.find("Klucz API [secret]"), std::string::npos) << level << ": " << card;
+    }
+  }
+}
+
+// Tables as editors and the Markdown writer leave them: rows in paragraphs
+// or parted by "<br>", in a list item, a header that is a link or holds a
+// character reference, rows spanned from above, "<th>" values, a nested
+// table, the short header words; beside a report whose "Pass/Fail" column
+// stays. In the description, another person's comment and the user's own,
+// as HTML, its Markdown and the source the editor wrote.
+const char* const kTableFormsHtml =
+    "<p>| Login | Hasło |</p>\n<p>|---|---|</p>\n<p>| jan | Ve1-para |</p>\n"
+    "<p>Dostępy:<br>| Login | Token |<br>|---|---|<br>| jan | Ve2-br |</p>\n"
+    "<ul><li><table><tr><th>Login</th><th>Hasło</th></tr><tr><td>jan</td><td>Ve3-list</td></tr></table></li></ul>\n"
+    "<table><tr><th>Login</th><th><a href=\"https://wiki.example.com/x\">Has&#322;o</a></th></tr>"
+    "<tr><td>jan</td><td>Ve4-head</td></tr></table>\n"
+    "<table><tr><th>Host</th><th>Login</th><th>Hasło</th></tr><tr><td rowspan=\"2\">db1</td><td>jan</td>"
+    "<td>Ve5-one</td></tr><tr><td>ola</td><td>Ve5-two</td></tr></table>\n"
+    "<table><tr><th>Login</th><th>Pass</th></tr><tr><th>jan</th><th>Ve6-th</th></tr></table>\n"
+    "<table><tr><th>Login</th><th>Bearer</th></tr><tr><td>jan</td><td><table><tr><td>Ve7-nested</td></tr></table>"
+    "</td></tr></table>\n"
+    "<table><tr><th>Test</th><th>Pass rate</th><th>Pass/Fail</th></tr><tr><td>t1</td><td>97%</td><td>PASS</td></tr>"
+    "</table>";
+const char* const kTableFormsValues[] = {"Ve1-para", "Ve2-br",     "Ve3-list", "Ve4-head", "Ve5-one",
+                                         "Ve5-two",  "Ve6-th",     "Ve7-nested", "Ve8-source", "Ve9-source"};
+
+TEST(TicketTool, TableFormsOfEditorsAndListsLeaveAtNoLevel) {
+  const std::string source =
+      "| Login | Hasło |\n|---|---|\n| jan | Ve1-para |\n\n- | Login | Token |\n  | --- | --- |\n  | jan | Ve8-source |\n\n"
+      "1. - | Login | [Hasło](https://wiki.example.com/x) |\n     | --- | --- |\n     | jan | Ve9-source |\n\n"
+      "| Test | Pass/Fail |\n|---|---|\n| t1 | PASS |";
+  for (const bool written : {false, true}) {
+    json::Value cache = cache_with_texts(kTableFormsHtml, written ? &source : nullptr);
+    journals_4242(cache)[0].as_object()->set("notes", kTableFormsHtml);  // Ewa's
+    for (const char* level : {"full", "noPeople"}) {
+      TicketWorld w;
+      w.serve(cache, level);
+      const std::string reply = w.call(4242);
+      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+      for (const char* value : kTableFormsValues)
+        EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << value << "\n" << reply;
+      for (const char* kept : {"Pass/Fail", "PASS", "97%", "ola", "db1"})
+        EXPECT_NE(reply.find(kept), std::string::npos) << level << ": " << kept;
+      const json::Value parsed = json::parse(reply).value();
+      const json::Value* comment = nullptr;
+      for (const json::Value& c : *parsed.find("comments")->as_array())
+        if (*c.find("id") == json::Value(703)) comment = &c;
+      ASSERT_NE(comment, nullptr) << level;
+      const std::string markdown = *comment->find("markdown")->as_string();
+      // The labels as the rules write them, the rule lines as typed.
+      EXPECT_NE(markdown.find("| jan | [password] |"), std::string::npos) << level << ": " << markdown;
+      EXPECT_NE(markdown.find(written ? "| jan | [secret] |" : "|---|---|"), std::string::npos) << level << ": " << markdown;
+      EXPECT_EQ(markdown.find("\\["), std::string::npos) << level << ": " << markdown;
     }
   }
 }

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "html/sanitize.h"
+#include "html/clean.h"
+#include "html/markdown.h"
 #include "html/sanitize_plain.h"
+#include "html/text.h"
 
 namespace {
 

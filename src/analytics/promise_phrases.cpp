@@ -5,7 +5,7 @@
 
 #include "calendar/calendar.h"
 #include "calendar/promises.h"
-#include "html/sanitize.h"
+#include "html/text.h"
 #include "platform/zone.h"
 #include "text/unicode.h"
 

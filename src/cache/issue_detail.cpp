@@ -4,7 +4,7 @@
 
 #include "cache/cache.h"
 #include "html/attachments.h"
-#include "html/sanitize.h"
+#include "html/clean.h"
 
 namespace mcp {
 namespace {

@@ -8,7 +8,8 @@
 #include "cache/ticket_view.h"
 #include "calendar/calendar.h"
 #include "core/texts.h"
-#include "html/sanitize.h"
+#include "html/mentions.h"
+#include "html/text.h"
 
 namespace reaction {
 namespace {

@@ -9,7 +9,9 @@
 #include "cache/cache.h"
 #include "cache/status_facts.h"
 #include "calendar/calendar.h"
-#include "html/sanitize.h"
+#include "html/clean.h"
+#include "html/markdown.h"
+#include "html/text.h"
 #include "platform/clock.h"
 #include "text/unicode.h"
 

@@ -36,7 +36,7 @@ namespace sanitize::plain {
 }  // namespace sanitize::plain
 
 // The parser's answers, which the plain reading must equal wherever it
-// answers (defined with the parser, in sanitize.cpp).
+// answers (defined with the parser, in text.cpp).
 namespace sanitize::detail {
 
 // `html_to_text` through the parser, whatever the markup.

@@ -10,6 +10,7 @@
 #include <queue>
 #include <utility>
 
+#include "html/tree.h"
 #include "text/unicode.h"
 
 namespace sanitize {
@@ -686,6 +687,109 @@ std::vector<Table> text_tables(std::string_view text, HeaderFilter wanted_header
     tables.push_back(std::move(table));
     i = next;
   }
+  return tables;
+}
+
+// The tables of the parsed tree.
+namespace {
+
+using tree::attribute_of;
+using tree::is_html_space;
+using tree::is_tag;
+using tree::is_text;
+using tree::node_text;
+
+// Where the source of an element's content ends: at its end tag, or, when
+// the parser closed it, where the source of its last descendant ends.
+std::size_t content_end(const GumboNode* node) {
+  for (;;) {
+    if (is_text(node)) return node->v.text.start_pos.offset + node->v.text.original_text.length;
+    const GumboElement& element = node->v.element;
+    if (element.original_end_tag.length > 0) return element.end_pos.offset;
+    if (element.children.length == 0) return element.start_pos.offset + element.original_tag.length;
+    node = static_cast<const GumboNode*>(element.children.data[element.children.length - 1]);
+    if (node->type != GUMBO_NODE_ELEMENT && !is_text(node)) return element.start_pos.offset + element.original_tag.length;
+  }
+}
+
+TableCell read_cell(const GumboNode* node, std::string_view html) {
+  TableCell cell;
+  cell.header = is_tag(node, GUMBO_TAG_TH);
+  std::string text;
+  tree::walk(
+      node,
+      [&](const GumboNode* child) {
+        if (is_text(child)) text.append(node_text(child));
+        return !is_tag(child, GUMBO_TAG_SCRIPT) && !is_tag(child, GUMBO_TAG_STYLE) && !is_tag(child, GUMBO_TAG_TABLE);
+      },
+      [](const GumboNode*) {});
+  cell.text = std::string(unicode::trim_white_space(text));
+  const GumboElement& element = node->v.element;
+  if (element.original_tag.length == 0) return cell;
+  std::size_t start = element.start_pos.offset + element.original_tag.length;
+  std::size_t end = std::min(content_end(node), html.size());
+  while (start < end && is_html_space(html[start])) ++start;
+  while (end > start && is_html_space(html[end - 1])) --end;
+  if (start < end) {
+    cell.start = start;
+    cell.end = end;
+  }
+  return cell;
+}
+
+// The rows of a table element, each cell placed in the columns a browser
+// gives it: cells spanning rows from above push the cells of later rows to
+// the right.
+Table read_table(const GumboNode* table, std::string_view html) {
+  std::vector<const GumboNode*> rows;
+  const GumboVector& sections = table->v.element.children;
+  for (unsigned k = 0; k < sections.length; ++k) {
+    const auto* section = static_cast<const GumboNode*>(sections.data[k]);
+    if (is_tag(section, GUMBO_TAG_TR)) rows.push_back(section);
+    if (!is_tag(section, GUMBO_TAG_THEAD) && !is_tag(section, GUMBO_TAG_TBODY) &&
+        !is_tag(section, GUMBO_TAG_TFOOT))
+      continue;
+    const GumboVector& list = section->v.element.children;
+    for (unsigned r = 0; r < list.length; ++r) {
+      const auto* tr = static_cast<const GumboNode*>(list.data[r]);
+      if (is_tag(tr, GUMBO_TAG_TR)) rows.push_back(tr);
+    }
+  }
+  Table out;
+  for (const GumboNode* tr : rows) {
+    std::vector<TableCell> row;
+    const GumboVector& list = tr->v.element.children;
+    for (unsigned k = 0; k < list.length; ++k) {
+      const auto* node = static_cast<const GumboNode*>(list.data[k]);
+      if (!is_tag(node, GUMBO_TAG_TD) && !is_tag(node, GUMBO_TAG_TH)) continue;
+      TableCell cell = read_cell(node, html);
+      cell.columns = detail::span_value(attribute_of(node, "colspan"), detail::kMostColumns);
+      cell.rows = detail::span_value(attribute_of(node, "rowspan"), detail::kMostRows);
+      row.push_back(std::move(cell));
+    }
+    out.rows.push_back(std::move(row));
+  }
+  detail::place_cells(out);
+  return out;
+}
+
+}  // namespace
+
+std::vector<Table> html_tables(std::string_view html) {
+  if (auto plain = detail::plain_tables(html)) return *std::move(plain);
+  return detail::parsed_tables(html);
+}
+
+std::vector<Table> detail::parsed_tables(std::string_view html) {
+  std::vector<Table> tables;
+  tree::Fragment fragment(html);
+  tree::walk(
+      fragment.root(),
+      [&](const GumboNode* node) {
+        if (is_tag(node, GUMBO_TAG_TABLE)) tables.push_back(read_table(node, html));
+        return true;
+      },
+      [](const GumboNode*) {});
   return tables;
 }
 

@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "html/attachments.h"
-#include "html/sanitize.h"
+#include "html/text.h"
 #include "privacy/mask_text.h"
 #include "privacy/secrets.h"
+#include "privacy/secrets/tables.h"
 #include "text/unicode.h"
 
 namespace mcp {

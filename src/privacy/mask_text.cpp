@@ -11,6 +11,7 @@
 #include "privacy/mentions.h"
 #include "privacy/name_forms.h"
 #include "privacy/secrets.h"
+#include "privacy/secrets/tables.h"
 #include "text/unicode.h"
 
 namespace mask {

@@ -14,6 +14,13 @@
 // bodies of the dispatcher, by the whole process) and takes its own lock for
 // each placeholder and for each restoring pass; no lock is held between
 // placeholders. Offsets are byte offsets into the UTF-8 text.
+//
+// The rules live in privacy/secrets/, one file per family, each header
+// stating its family's contract: scan.h (the chunking and the combined scan
+// every family goes through), rule_table.h, checksums.h, command_lines.h,
+// numbers.h, key_value.h, loose_pairs.h, named_values.h, random_strings.h,
+// url_credentials.h, private_keys.h, placeholders.h, and tables.h (the table
+// and column rules, which callers include for the tables of a text).
 #pragma once
 
 #include <array>
@@ -29,7 +36,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "html/tables.h"
 #include "text/regex.h"
 
 namespace secrets {
@@ -190,62 +196,6 @@ using QuietSpans = std::span<const rx::Span>;
 // `mask_secrets` in text mode with the replacements applied.
 [[nodiscard]] std::string mask_secrets_in(std::string_view text, PlaceholderTable& placeholders,
                                           bool keyword_before, bool keyword_after, QuietSpans quiet = {});
-
-// The credential a table header names, read as people write headers: the
-// key words of the key-value rule and the words teams use for the same
-// thing ("Hasła", "Nowe hasło", "DB password", "Hasło (prod)", "Hasło do
-// VPN", "PIN", "Passphrase", "API token", "Klucz API", "Sekret", "Private
-// key", "Credentials", "Dane logowania", "x-api-key"), after tags,
-// entities, no-break spaces, emphasis, a colon and a footnote mark are
-// taken off. A header about a credential names none: "Password policy",
-// "Token expiry", "Token type", "Hasło zmienione", "Token (ID)". The label
-// is "[password]" for a password or PIN, "[secret]" for the rest.
-[[nodiscard]] std::optional<std::string_view> header_label(std::string_view cell);
-[[nodiscard]] bool names_credential(std::string_view cell);
-
-// What the tables of a text hold by their layout alone, with no key word
-// before the value in reading order:
-// - under a header cell that names a credential, each cell of its column
-//   below, to the next header row (a header row: one of "<th>" or Textile
-//   "_." cells, and the first row of every table, or the row under a title
-//   row; an upper header cell gives its word to the columns it spans);
-// - after a row's first cell that names one, every cell of the row.
-// A first row whose first cell names a credential and which is not marked
-// as a header ("<th>", "_.") reads as a key and its values: a table
-// converted to Markdown marks every first row. Masked cells become the
-// label; what the key-value rule leaves after a key word stays: empty
-// cells, links, numbers of at most eight digits under a "[secret]" word;
-// a cell holding a link and more keeps only its links after the label.
-// `kept` are the header cells right after a credential's header in a row
-// read as a header, which the key-value rule would take for its value.
-struct TableSecrets {
-  std::vector<Replacement> masked;  // ascending, disjoint
-  std::vector<rx::Span> kept;       // ascending
-};
-[[nodiscard]] TableSecrets table_secrets(std::span<const sanitize::Table> tables);
-
-// `text` with the table secrets of its HTML and text tables replaced (none
-// when it has none), and the kept header cells where they stand in it.
-struct MaskedTables {
-  std::optional<std::string> text;
-  std::vector<rx::Span> kept;
-};
-[[nodiscard]] MaskedTables mask_tables(std::string_view text);
-// The HTML with the secrets of its table cells replaced by their labels,
-// for a caller about to take its text: `html_to_text` runs the cells
-// together, so a key in one cell no longer shows where its value in the
-// next begins, and its lines. Replaced are the table secrets of its HTML
-// tables and of the text tables of its lines (a "<br>" or a block's tag
-// ends a line too), and every labelled secret that the masking of the HTML
-// itself finds inside an HTML cell or a text table's rows; a personal
-// number that begins or ends a cell gets a blank on that side, so it is
-// not joined to the next cell's word; its masking is left to the text, to
-// number it in order. None when there is nothing to change.
-[[nodiscard]] std::optional<std::string> mask_cell_secrets(std::string_view html);
-// Where the text tables of a text stand, first cell to last, in text
-// order: once their rows are joined into one line, the key-value rule
-// would read from one row into the next.
-[[nodiscard]] std::vector<rx::Span> text_table_spans(std::string_view text);
 
 // The HTML with the text of each link that is a key's value ("Hasło: <a
 // href=...>x</a>") replaced by the key's label; the address stays. For a

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "check.h"
-#include "html/sanitize.h"
+#include "html/clean.h"
+#include "html/mentions.h"
 #include "html/sanitize_plain.h"
 #include "html/tables.h"
+#include "html/text.h"
 #include "text/unicode.h"
 
 namespace {

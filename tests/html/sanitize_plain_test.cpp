@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "html/sanitize.h"
+#include "html/text.h"
 
 namespace sanitize {
 namespace {

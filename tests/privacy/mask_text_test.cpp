@@ -11,7 +11,8 @@
 
 #include "cache/ticket_view.h"
 #include "html/attachments.h"
-#include "html/sanitize.h"
+#include "html/clean.h"
+#include "html/text.h"
 #include "privacy/excerpt.h"
 #include "privacy/labels.h"
 #include "privacy/secrets.h"

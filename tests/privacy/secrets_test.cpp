@@ -1,4 +1,5 @@
 #include "privacy/secrets.h"
+#include "privacy/secrets/tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,11 @@
-// Ticket HTML made safe, and the words of it for the rules that read notes.
+// Mentions of a user's login ("@jan") in a text, and the cheap tests that
+// rule a mention out before the text is parsed or lower-cased.
 //
-// Descriptions and notes arrive as HTML written in the ticket server's web
-// editor. Every operation here parses its input as an HTML5 fragment (the
-// way a browser reads `body.innerHTML`), so unclosed, misnested or hostile
-// markup never fails: what cannot be placed is dropped or written as text.
-// Output text is written the way HTML writes text: "&" as "&amp;", "<" as
-// "&lt;", ">" as "&gt;" and the no-break space as "&nbsp;".
+//   mentions_login("Thanks @Jan.", "jan")             // true: any case, a sentence's end
+//   mentions_login("mail jan@x.pl, @janek", "jan")    // false: neither is the whole login
+//   html_may_mention_login("<p>@ja<b>n</b></p>", "jan")  // true: the text may go on past the tag
 //
-// The tree is walked without recursion, so nesting depth costs memory in
-// proportion, never stack. All functions are pure and thread-safe.
+// Pure and thread-safe.
 #pragma once
 
 #include <array>
@@ -19,44 +16,6 @@
 #include <vector>
 
 namespace sanitize {
-
-// The ticket's HTML made safe to show: only the tags and attributes of the
-// ticket rules stay (no script, style, event handler, form or frame),
-// images keep only alt, data-att, lang and title, pre and code keep only the
-// classes that name a code language, every link gets
-// rel="noopener noreferrer", links whose scheme is not on the allowed list
-// lose their address, and relative links are resolved against `base_url`
-// (the server's base URL; trailing slashes count as one). A base that does
-// not read as a web URL leaves relative links as written. Last, a paragraph
-// that ends in a blank and "&gt;" right before a quoted block loses that
-// quote sign. Cleaning the output again changes nothing.
-[[nodiscard]] std::string clean_ticket_html(std::string_view html, std::string_view base_url);
-
-// The fragment as Markdown (CommonMark with pipe tables), without white
-// space at either end. "#" headings, "**bold**", "*emphasis*", "~~struck~~",
-// backtick code, fenced code blocks with the language of their class,
-// "- " and "1. " lists, "> " quotes, "[text](url)" links, "![alt](src)"
-// images and "  " line breaks; Markdown signs in the text are escaped with a
-// backslash. Script and style are left out. It converts what it is given:
-// clean the HTML first when it comes from outside.
-[[nodiscard]] std::string html_to_markdown(std::string_view html);
-
-// The text content of the fragment: every tag removed with its content kept,
-// except script and style, whose content goes too; comments removed. No line
-// breaks are added for block elements: "<p>a</p><p>b</p>" gives "ab".
-[[nodiscard]] std::string html_to_text(std::string_view html);
-
-// Whether `html_to_text` of the fragment, trimmed of white space at both
-// ends, is not empty. Plain markup is decided by a scan of the bytes; the
-// rest is parsed as `html_to_text` parses it.
-[[nodiscard]] bool carries_text(std::string_view html);
-
-// The text content line by line: a line feed after each "</p>", "<br>",
-// "<br/>", "<br />", "</div>" and "</li>" as written (lower case, exactly
-// those forms); blockquote, script and style removed with their content;
-// lines that begin with "&gt;" after their leading white space (quoted lines)
-// dropped. Lines are joined with a line feed, with none at the end.
-[[nodiscard]] std::string html_to_lines(std::string_view html);
 
 // Whether `text` mentions the user `login` as "@login", as a whole word and
 // in any letter case. The character before the "@" must be neither a word

@@ -1,0 +1,291 @@
+#include "html/serialize.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+namespace sanitize::serialize {
+namespace {
+
+using tree::is_text;
+using tree::node_text;
+
+// The length of the character at `at` when a parser reading it as written
+// would replace it with U+FFFD (a control character other than tab, line
+// feed and form feed, CR, DEL, a C1 control a reference leaves as it is, a
+// non-character), with the code point; 0 otherwise. A numeric reference
+// gives such characters, so the cleaned text writes them as references.
+std::size_t unreadable_length(std::string_view text, std::size_t at, char32_t& code) {
+  const auto byte = [&](std::size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0u; };
+  const unsigned lead = byte(0);
+  if (lead < 0x20 || lead == 0x7F) {
+    code = lead;
+    return lead == '\t' || lead == '\n' || lead == '\f' ? 0 : 1;
+  }
+  if (lead == 0xC2) {
+    code = byte(1) & 0x3Fu;
+    code |= 0x80;
+    return code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D ? 2 : 0;
+  }
+  if (lead == 0xEF && (byte(1) == 0xB7 || byte(1) == 0xBF)) {
+    code = 0xF000 | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+    return (code >= 0xFDD0 && code <= 0xFDEF) || code >= 0xFFFE ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    code = ((lead & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) | (byte(3) & 0x3Fu);
+    return (code & 0xFFFE) == 0xFFFE ? 4 : 0;
+  }
+  return 0;
+}
+
+std::string numeric_reference(char32_t code) { return "&#" + std::to_string(static_cast<unsigned long>(code)) + ";"; }
+
+// Text written as HTML text: "&", "<", ">" and the no-break space escaped;
+// with `references`, characters a reading would replace written as numeric
+// references too.
+void append_escaped_text(std::string& out, std::string_view text, bool references) {
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity;
+    std::size_t length = 1;
+    std::string reference;
+    switch (text[i]) {
+      case '&': entity = "&amp;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      case '\xC2':
+        if (i + 1 < text.size() && text[i + 1] == '\xA0') {
+          entity = "&nbsp;";
+          length = 2;
+          break;
+        }
+        [[fallthrough]];
+      default:
+        if (char32_t code = 0; references && (length = unreadable_length(text, i, code)) > 0) {
+          reference = numeric_reference(code);
+          entity = reference;
+        }
+        break;
+    }
+    if (entity.empty()) continue;
+    out.append(text.substr(copied, i - copied));
+    out.append(entity);
+    i += length - 1;
+    copied = i + 1;
+  }
+  out.append(text.substr(copied));
+}
+
+// Attribute values written inside double quotes; "<" and ">" are escaped
+// too, so no tag-like text ever stands in the output outside a tag, and
+// characters a reading would replace are written as numeric references.
+void append_escaped_attribute(std::string& out, std::string_view value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    char32_t code = 0;
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default:
+        if (c == '\xC2' && i + 1 < value.size() && value[i + 1] == '\xA0') {
+          out += "&nbsp;";
+          ++i;
+        } else if (const std::size_t length = unreadable_length(value, i, code); length > 0) {
+          out += numeric_reference(code);
+          i += length - 1;
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+}
+
+
+constexpr std::array<std::string_view, 25> kUrlSchemes{
+    "bitcoin", "ftp",  "ftps", "geo", "http",   "https", "im",   "irc",     "ircs",   "magnet", "mailto", "mms", "mx",
+    "news",    "nntp", "openpgp4fpr", "sip", "sms", "smsto", "ssh", "tel", "url", "webcal", "wtai", "xmpp"};
+
+constexpr std::array<std::string_view, 20> kLanguages{"json", "javascript", "js",   "typescript", "ts",
+                                                      "php",  "ruby",       "python", "yaml",     "yml",
+                                                      "sql",  "bash",       "shell", "sh",        "xml",
+                                                      "html", "css",        "go",   "rust",       "diff"};
+
+bool is_code_class(std::string_view name) {
+  if (name.starts_with("language-")) name.remove_prefix(9);
+  return std::find(kLanguages.begin(), kLanguages.end(), name) != kLanguages.end();
+}
+
+bool is_url_attribute(std::string_view name) { return name == "href" || name == "src" || name == "cite"; }
+
+bool allowed_attribute(GumboTag tag, std::string_view name) {
+  if (name == "lang" || name == "title") return true;
+  auto any = [&](std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  switch (tag) {
+    case GUMBO_TAG_A: return any({"href", "hreflang"});
+    case GUMBO_TAG_BDO: return name == "dir";
+    case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_Q: return name == "cite";
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_COLGROUP: return any({"align", "char", "charoff", "span"});
+    case GUMBO_TAG_DEL:
+    case GUMBO_TAG_INS: return any({"cite", "datetime"});
+    case GUMBO_TAG_HR: return any({"align", "size", "width"});
+    case GUMBO_TAG_IMG: return any({"alt", "data-att"});
+    case GUMBO_TAG_OL: return name == "start";
+    case GUMBO_TAG_TABLE: return any({"align", "char", "charoff", "summary"});
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_TFOOT:
+    case GUMBO_TAG_THEAD:
+    case GUMBO_TAG_TR: return any({"align", "char", "charoff"});
+    case GUMBO_TAG_TD: return any({"align", "char", "charoff", "colspan", "headers", "rowspan"});
+    case GUMBO_TAG_TH: return any({"align", "char", "charoff", "colspan", "headers", "rowspan", "scope"});
+    default: return false;
+  }
+}
+
+// The link as it may stand in the output, or none when it must go: a URL
+// with a scheme keeps its text when the scheme is allowed; a relative one is
+// resolved against the base (and kept as written without a base).
+std::optional<std::string> clean_url(std::string_view value, const url::Url* base) {
+  auto absolute = url::parse(value);
+  if (absolute) {
+    if (std::find(kUrlSchemes.begin(), kUrlSchemes.end(), absolute->scheme) == kUrlSchemes.end()) return std::nullopt;
+    return std::string(value);
+  }
+  if (absolute.error() != url::ParseError::NoScheme) return std::nullopt;
+  if (base == nullptr) return std::string(value);
+  auto resolved = url::parse(value, base);
+  if (!resolved) return std::nullopt;
+  return url::serialize(*resolved);
+}
+
+// Whether a link's or image's address may stand in Markdown: relative, or
+// with a scheme that the cleaning allows. It is judged as the loosest reader
+// of the Markdown may read it: blanks, controls and invisible format
+// characters anywhere in it are skipped first, so neither "java\tscript:" nor
+// a line separator before the scheme slips one by, and a relative address
+
+// The code classes of a class list, in their order, joined by blanks.
+std::string code_classes(std::string_view list) {
+  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
+  std::string kept;
+  std::size_t i = 0;
+  while (i < list.size()) {
+    while (i < list.size() && is_space(list[i])) ++i;
+    std::size_t start = i;
+    while (i < list.size() && !is_space(list[i])) ++i;
+    std::string_view name = list.substr(start, i - start);
+    if (!name.empty() && is_code_class(name)) {
+      if (!kept.empty()) kept.push_back(' ');
+      kept.append(name);
+    }
+  }
+  return kept;
+}
+
+void write_start_tag(std::string& out, const GumboElement& element, const Policy& policy) {
+  GumboTag tag = element.tag;
+  out.push_back('<');
+  out.append(gumbo_normalized_tagname(tag));
+  const GumboVector& attributes = element.attributes;
+  for (unsigned k = 0; k < attributes.length; ++k) {
+    const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[k]);
+    if (attribute->attr_namespace != GUMBO_ATTR_NAMESPACE_NONE) continue;
+    std::string_view name = attribute->name;
+    std::string_view value = attribute->value;
+    std::optional<std::string> kept;
+    if (name == "class" && (tag == GUMBO_TAG_PRE || tag == GUMBO_TAG_CODE)) {
+      kept = code_classes(value);
+      if (kept->empty()) continue;
+    } else if (!allowed_attribute(tag, name)) {
+      continue;
+    } else if (is_url_attribute(name)) {
+      kept = clean_url(value, policy.base);
+      if (!kept) continue;
+    }
+    out.push_back(' ');
+    out.append(name);
+    out.append("=\"");
+    append_escaped_attribute(out, kept ? std::string_view(*kept) : value);
+    out.push_back('"');
+  }
+  if (tag == GUMBO_TAG_A) out.append(" rel=\"noopener noreferrer\"");
+  out.push_back('>');
+  // A parser drops one line feed right after "<pre>"; write one more so a
+  // leading line feed of the content survives the next reading.
+  if (tag == GUMBO_TAG_PRE && element.children.length > 0) {
+    const auto* first = static_cast<const GumboNode*>(element.children.data[0]);
+    if (is_text(first) && node_text(first).starts_with('\n')) out.push_back('\n');
+  }
+}
+
+bool is_void(GumboTag tag) {
+  return tag == GUMBO_TAG_AREA || tag == GUMBO_TAG_BR || tag == GUMBO_TAG_COL || tag == GUMBO_TAG_HR ||
+         tag == GUMBO_TAG_IMG || tag == GUMBO_TAG_WBR;
+}
+
+// Elements whose removal leaves markup that a parser arranges in another
+// way: all but plain inline ones. Dropping `<button>` from
+// "<p><button><p>x" leaves a paragraph inside a paragraph, which the next
+// reading splits in two.
+bool may_rearrange(const GumboNode* node) {
+  if (node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return true;
+  switch (node->v.element.tag) {
+    case GUMBO_TAG_UNKNOWN:
+    case GUMBO_TAG_FONT:
+    case GUMBO_TAG_BIG:
+    case GUMBO_TAG_LABEL:
+    case GUMBO_TAG_ABBR:
+    case GUMBO_TAG_OUTPUT:
+    case GUMBO_TAG_METER:
+    case GUMBO_TAG_PROGRESS:
+    case GUMBO_TAG_BLINK:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool allowed_scheme(std::string_view scheme) {
+  return std::find(kUrlSchemes.begin(), kUrlSchemes.end(), scheme) != kUrlSchemes.end();
+}
+
+std::string write(std::string_view html, const Policy& policy, bool* rearranged) {
+  tree::Fragment fragment(html);
+  std::string out;
+  out.reserve(html.size());
+  tree::walk(
+      fragment.root(),
+      [&](const GumboNode* node) {
+        if (is_text(node)) {
+          append_escaped_text(out, node_text(node), policy.references);
+          return false;
+        }
+        if (node->type == GUMBO_NODE_COMMENT) return false;
+        GumboTag tag = node->v.element.tag;
+        if (policy.removed.test(tag)) return false;
+        if (policy.allowed.test(tag)) {
+          write_start_tag(out, node->v.element, policy);
+        } else if (rearranged != nullptr && may_rearrange(node)) {
+          *rearranged = true;
+        }
+        return true;
+      },
+      [&](const GumboNode* node) {
+        GumboTag tag = node->v.element.tag;
+        if (!policy.allowed.test(tag) || is_void(tag)) return;
+        out.append("</");
+        out.append(gumbo_normalized_tagname(tag));
+        out.push_back('>');
+      });
+  return out;
+}
+
+}  // namespace sanitize::serialize

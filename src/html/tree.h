@@ -1,0 +1,92 @@
+// The parsed tree of an HTML fragment, and the walk every reading of it
+// takes: the cleaning, the Markdown, the plain text and the tables.
+//
+// A fragment is parsed the way a browser reads `body.innerHTML`, so
+// unclosed, misnested or hostile markup never fails: the parser places or
+// drops what it meets. The tree is walked without recursion, so nesting
+// depth costs memory in proportion, never stack.
+//
+//   const tree::Fragment fragment("<p>a<b>b");
+//   tree::walk(fragment.root(), enter, leave);
+//   // enter(p), enter("a"), enter(b), enter("b"), leave(b), leave(p):
+//   // the parser closed both elements at the end of the text
+//
+// Pure and thread-safe; a Fragment owns its tree.
+#pragma once
+
+#include <gumbo.h>
+
+#include <bitset>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace sanitize::tree {
+
+using TagSet = std::bitset<GUMBO_TAG_LAST + 1>;
+
+[[nodiscard]] TagSet tag_set(std::initializer_list<GumboTag> tags);
+
+// One parsed fragment, in the context of a body element.
+class Fragment {
+ public:
+  explicit Fragment(std::string_view html);
+  ~Fragment();
+  Fragment(const Fragment&) = delete;
+  Fragment& operator=(const Fragment&) = delete;
+
+  // The element whose children are the fragment's nodes.
+  [[nodiscard]] const GumboNode* root() const { return output_ == nullptr ? nullptr : output_->root; }
+
+ private:
+  GumboOptions options_ = kGumboDefaultOptions;
+  GumboOutput* output_ = nullptr;
+};
+
+inline const GumboVector& children_of(const GumboNode* node) {
+  return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+}
+
+// Visits the root's descendants in document order without recursion:
+// `enter(node)` for every node reached, returning whether to visit its
+// children, then `leave(node)` for each element entered once its children
+// are done.
+template <class Enter, class Leave>
+void walk(const GumboNode* root, Enter&& enter, Leave&& leave) {
+  if (root == nullptr) return;
+  struct Frame {
+    const GumboNode* node;
+    unsigned next;
+  };
+  std::vector<Frame> stack{{root, 0}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const GumboVector& children = children_of(top.node);
+    if (top.next == children.length) {
+      const GumboNode* done = top.node;
+      stack.pop_back();
+      if (!stack.empty()) leave(done);
+      continue;
+    }
+    const auto* child = static_cast<const GumboNode*>(children.data[top.next++]);
+    bool is_element = child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE;
+    if (enter(child) && is_element) stack.push_back({child, 0});
+  }
+}
+
+inline std::string_view node_text(const GumboNode* node) { return node->v.text.text; }
+
+inline bool is_text(const GumboNode* node) {
+  return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA;
+}
+
+inline bool is_tag(const GumboNode* node, GumboTag tag) {
+  return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
+}
+
+inline bool is_html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The value of the element's attribute, empty when it has none.
+[[nodiscard]] std::string_view attribute_of(const GumboNode* node, const char* name);
+
+}  // namespace sanitize::tree

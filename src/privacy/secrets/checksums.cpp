@@ -1,0 +1,151 @@
+#include "privacy/secrets/checksums.h"
+
+#include <algorithm>
+#include <string>
+
+#include "privacy/secrets/shared.h"
+#include "text/unicode.h"
+
+namespace secrets {
+
+namespace {
+
+std::string digits_of(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c >= '0' && c <= '9') out.push_back(c);
+  return out;
+}
+
+bool luhn_ok(std::string_view digits) {
+  unsigned sum = 0;
+  bool twice = false;
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    unsigned d = static_cast<unsigned>(*it - '0');
+    if (twice) {
+      d *= 2;
+      if (d > 9) d -= 9;
+    }
+    sum += d;
+    twice = !twice;
+  }
+  return sum % 10 == 0;
+}
+
+bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+}  // namespace
+
+bool boundary_ok(std::string_view text, std::size_t start, std::size_t end) {
+  if (start > 0) {
+    std::size_t pos = start;
+    const char32_t c1 = unicode::previous(text, pos);
+    if (is_ascii_alnum(c1)) return false;
+    if ((c1 == '-' || c1 == ' ') && pos > 0 && is_ascii_digit(unicode::previous(text, pos))) return false;
+  }
+  if (end < text.size()) {
+    std::size_t pos = end;
+    const char32_t c1 = unicode::next(text, pos);
+    if (is_ascii_alnum(c1)) return false;
+    if ((c1 == '-' || c1 == ' ') && pos < text.size() && is_ascii_digit(unicode::next(text, pos))) return false;
+  }
+  return true;
+}
+
+bool polish_account_ok(std::string_view text, std::size_t start, std::size_t end) {
+  if (!boundary_ok(text, start, end)) return false;
+  const std::string d = digits_of(text.substr(start, end - start));
+  if (d.size() != 26) return false;
+  const std::string_view dv = d;
+  return iban_remainder({dv.substr(2), "PL", dv.substr(0, 2)}, 0) == 1;
+}
+
+bool iban_ok(std::string_view text, std::size_t start, std::size_t end) {
+  std::string compact;
+  for (char c : text.substr(start, end - start))
+    if (c != ' ') compact.push_back(c);
+  if (compact.size() < 15 || compact.size() > 34) return false;
+  const std::string_view cv = compact;
+  return iban_remainder({cv.substr(4), cv.substr(0, 4)}, 0) == 1;
+}
+
+std::optional<std::size_t> iban_end_before_blank(std::string_view text, rx::Span span) {
+  for (std::size_t end = span.end; end > span.start; --end)
+    if (text[end - 1] == ' ' && end - 1 > span.start && iban_ok(text, span.start, end - 1)) return end - 1;
+  return std::nullopt;
+}
+
+bool card_ok(std::string_view text, std::size_t start, std::size_t end) {
+  const std::string d = digits_of(text.substr(start, end - start));
+  if (d.size() < 4) return false;
+  const int two = (d[0] - '0') * 10 + (d[1] - '0');
+  const int four = std::stoi(d.substr(0, 4));
+  const bool issuer = d[0] == '4' || (two >= 51 && two <= 55) || (four >= 2221 && four <= 2720) || two == 34 ||
+                      two == 37 || two == 65 || four == 6011;
+  if (!issuer) return false;
+  if (!boundary_ok(text, start, end)) return false;
+  return luhn_ok(d) && d.size() >= 13 && d.size() <= 19;
+}
+
+bool pesel_ok(std::string_view text, std::size_t start, std::size_t end) {
+  const std::string_view s = text.substr(start, end - start);
+  if (s.size() != 11 || !std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; })) return false;
+  int d[11];
+  for (int i = 0; i < 11; ++i) d[i] = s[static_cast<std::size_t>(i)] - '0';
+  static constexpr int kWeights[10] = {1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
+  int sum = 0;
+  for (int i = 0; i < 10; ++i) sum += d[i] * kWeights[i];
+  if ((10 - sum % 10) % 10 != d[10]) return false;
+  const int m = 10 * d[2] + d[3];
+  int century = 0;
+  int month = 0;
+  if (m >= 81 && m <= 92) {
+    century = 1800, month = m - 80;
+  } else if (m >= 1 && m <= 12) {
+    century = 1900, month = m;
+  } else if (m >= 21 && m <= 32) {
+    century = 2000, month = m - 20;
+  } else if (m >= 41 && m <= 52) {
+    century = 2100, month = m - 40;
+  } else if (m >= 61 && m <= 72) {
+    century = 2200, month = m - 60;
+  } else {
+    return false;
+  }
+  const int year = century + 10 * d[0] + d[1];
+  const int day = 10 * d[4] + d[5];
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int days = kDays[month - 1] + (month == 2 && is_leap(year) ? 1 : 0);
+  return day >= 1 && day <= days;
+}
+
+bool nip_ok(std::string_view text, std::size_t start, std::size_t end) {
+  const std::string d = digits_of(text.substr(start, end - start));
+  if (d.size() != 10) return false;
+  static constexpr int kWeights[9] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
+  int sum = 0;
+  for (std::size_t i = 0; i < 9; ++i) sum += (d[i] - '0') * kWeights[i];
+  return sum % 11 == d[9] - '0';
+}
+
+bool nip_written_ok(std::string_view text, std::size_t start, std::size_t end) {
+  if (!nip_ok(text, start, end)) return false;
+  return text.substr(start, end - start).find(' ') == std::string_view::npos || boundary_ok(text, start, end);
+}
+
+std::uint32_t iban_remainder(std::initializer_list<std::string_view> pieces, std::uint32_t start) {
+  std::uint32_t value = start;
+  for (std::string_view piece : pieces) {
+    for (std::size_t pos = 0; pos < piece.size();) {
+      const char32_t c = unicode::next(piece, pos);
+      if (c >= '0' && c <= '9') {
+        value = (value * 10 + static_cast<std::uint32_t>(c - '0')) % 97;
+      } else {
+        value = (value * 100 + (static_cast<std::uint32_t>(c) - 55)) % 97;
+      }
+    }
+  }
+  return value;
+}
+
+}  // namespace secrets

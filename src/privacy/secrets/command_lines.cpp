@@ -1,0 +1,54 @@
+#include "privacy/secrets/command_lines.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "privacy/secrets/shared.h"
+
+namespace secrets {
+
+namespace {
+
+// `-u user:password` on a command line; "1000:1000" (uid:gid) and "a:a" are
+// not credentials.
+bool user_colon_password(std::string_view text, std::size_t start, std::size_t end) {
+  const std::string_view v = text.substr(start, end - start);
+  const std::size_t colon = v.find(':');
+  if (colon == std::string_view::npos || colon + 1 == v.size()) return false;
+  const std::string_view before = v.substr(0, colon);
+  const std::string_view after = v.substr(colon + 1);
+  if (before == after) return false;
+  if (before.empty()) return true;
+  const auto all_digits = [](std::string_view s) { return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; }); };
+  if (!all_digits(before)) return true;
+  return !all_digits(after);
+}
+
+// A password flag after a command that takes one on its line, before any
+// ";", "|" or "&" that ends the command. `-p` is glued to its value for the
+// MySQL tools (a word after a blank is the database) and may stand apart
+// for the others; psql's and docker run's `-p` is a port, so neither is here,
+// nor the `-p` of the command that sshpass runs after its own options.
+constexpr std::string_view kCommandPasswordFlag =
+    R"(\b(?:mysql(?:dump|admin|import|check|sh)?|mariadb)\b[^\n;|&]*?[ \t](?-i:-p))"
+    R"(|\b(?:(?:docker|podman)[ \t]+login|mongo(?:sh|dump|restore)?)\b[^\n;|&]*?[ \t](?-i:-p)[ \t]*)"
+    R"(|\bsshpass(?:[ \t]+-[^ \t\n]*)*?[ \t]+(?-i:-p)[ \t]*)"
+    R"(|\bredis-cli\b[^\n;|&]*?[ \t](?-i:-a)[ \t]*)"
+    R"(|\b(?:sqlcmd|bcp)\b[^\n;|&]*?[ \t](?-i:-P)[ \t]*)";
+
+constexpr std::string_view kQuotedOrPlainOption = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;|[^{WS}"']+)";
+
+}  // namespace
+
+std::vector<SecretRule> command_line_rows() {
+  std::vector<SecretRule> t;
+  t.push_back({with_ws(fmt::format(R"((?m)(?:^|[ \t])(?:-u|--user)(?:[ \t]+|=)(?P<v>{}))", kQuotedOrPlainOption)),
+               user_colon_password, kCredentials});
+  t.push_back({with_ws(fmt::format(R"((?im)(?:(?:^|[ \t])--?(?:password|passwd|pass|pwd)[ \t]+|{})(?P<v>{}))",
+                                   kCommandPasswordFlag, kQuotedOrPlainOption)),
+               nullptr, kPassword});
+  return t;
+}
+
+}  // namespace secrets

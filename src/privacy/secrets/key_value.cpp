@@ -1,0 +1,129 @@
+#include "privacy/secrets/key_value.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "privacy/secrets/shared.h"
+
+namespace secrets {
+
+namespace {
+
+// The plain values of one search, which start further on each time. The
+// keys of a line without blanks ("token:a;token:b;...") all have values
+// that run to the same stop, so each answer below serves every value that
+// starts before the place it was found at: each byte is read once.
+class PlainValues {
+ public:
+  PlainValues(std::string_view text, const rx::Regex& run, std::size_t limit) : text_(text), run_(run), limit_(limit) {}
+
+  // The value whose first character starts at `start`, raw and trimmed, and
+  // whether the trimmed one holds "://".
+  struct Value {
+    rx::Span raw;
+    rx::Span trimmed;
+    bool holds_link = false;
+  };
+  Value at(std::size_t start) {
+    if (start >= end_) {
+      end_ = run_.find(text_, start, limit_)->end();
+      trimmed_end_ = end_;
+      while (trimmed_end_ > start && kTrailing.find(text_[trimmed_end_ - 1]) != std::string_view::npos) --trimmed_end_;
+    }
+    const rx::Span raw{start, end_};
+    if (const auto quoted = inside_quotes(text_, raw)) return {raw, *quoted, holds_link(*quoted)};
+    const rx::Span trimmed{start, std::max(start, trimmed_end_)};
+    return {raw, trimmed, holds_link(trimmed)};
+  }
+
+ private:
+  bool holds_link(rx::Span value) {
+    if (!scheme_found_ || (scheme_ != std::string_view::npos && scheme_ < value.start)) {
+      scheme_ = text_.substr(0, limit_).find("://", value.start);
+      scheme_found_ = true;
+    }
+    return scheme_ != std::string_view::npos && scheme_ + 3 <= value.end;
+  }
+
+  std::string_view text_;
+  const rx::Regex& run_;
+  std::size_t limit_;
+  std::size_t end_ = 0;
+  std::size_t trimmed_end_ = 0;
+  std::size_t scheme_ = 0;  // the first "://" at or after the last value's start
+  bool scheme_found_ = false;
+};
+
+}  // namespace
+
+// A Markdown row puts "|" between a key's cell and its value's cell
+// ("| Hasło: | x |"), where HTML puts tags: one more cell gap may stand
+// before the value. Rendered tables put each cell on a line of its own,
+// indented by blanks or tabs: a gap between cells may hold line breaks.
+std::string key_value_pattern(bool link_mode) {
+  const std::string password_key(kPasswordKey);
+  const std::string secret_key(kSecretKey);
+  const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
+  const std::string decoration = R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*)";
+  const std::string cell = R"((?:</t[dh]>[ \t\r\n\f]*<t[dh][^<>\n]{0,40}>|\|))";
+  const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;)";
+  // Only the first character of a plain value: the rest runs to the first
+  // stop (`value_run_pattern`), found apart from the key, so that the keys
+  // of one long value cost no more than the value. Asterisks alone are
+  // emphasis ("**Hasło:**" at the end of its line).
+  const std::string plain = link_mode ? with_ws(R"([^{WS}<>"'`\[=:&*])") : with_ws(R"([^{WS}<>"'`\[=:*])");
+  return fmt::format(
+      R"((?i)(?:(?P<p>{pk})(?:(?:[ \t]+{w}){{1,5}}{d}:|[ \t]*{cell})|(?P<k>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?{d}(?::=|=>|:|=)){d}(?:{cell}{d})?\[?(?P<v>{q}|(?P<w>{plain})))",
+      fmt::arg("pk", password_key), fmt::arg("sk", secret_key), fmt::arg("w", word), fmt::arg("d", decoration),
+      fmt::arg("cell", cell), fmt::arg("q", quoted), fmt::arg("plain", plain));
+}
+
+// The looser forms a credential is written in, beside the key-value rule,
+// each alternative with groups of its own: the value on the line after a key
+// that ends its line with a colon (`n`), the text of a link after a key and
+
+// The rest of a plain value: up to a blank, a tag's bracket, a quote or a
+// backtick (or "&" in a link).
+std::string value_run_pattern(bool link_mode) {
+  return link_mode ? with_ws(R"([^{WS}<>"'`&]*)") : with_ws(R"([^{WS}<>"'`]*)");
+}
+
+void run_key_value(std::string_view text, const SecretPatterns& patterns, const Chunk& chunk, bool link_mode,
+                   const std::vector<rx::Span>& markers, std::vector<SecretMatch>& out) {
+  const rx::Regex& re = link_mode ? patterns.key_value_link : patterns.key_value_text;
+  PlainValues plain(text, link_mode ? patterns.value_run_link : patterns.value_run_text, chunk.end);
+  std::size_t pos = chunk.start;
+  while (auto m = re.find(text, pos, chunk.end)) {
+    const auto p = m->group("p");
+    const auto k = m->group("k");
+    const rx::Span key = p ? *p : *k;
+    const rx::Span raw_value = *m->group("v");
+    // Markers are disjoint, so only the last one that starts at or before
+    // the key can hold the key's start.
+    const auto after = std::ranges::upper_bound(markers, key.start, {}, &rx::Span::start);
+    if (after != markers.begin() && raw_value.start < std::prev(after)->end) {
+      pos = std::prev(after)->end;
+      continue;
+    }
+    rx::Span value;
+    bool holds_link = false;
+    if (m->group("w")) {
+      const PlainValues::Value found = plain.at(raw_value.start);
+      value = found.trimmed;
+      holds_link = found.holds_link;
+    } else {
+      value = trim_value(text, raw_value);
+      holds_link = text.substr(value.start, value.size()).find("://") != std::string_view::npos;
+    }
+    const std::string_view label = p ? kPassword : key_label(text.substr(key.start, key.size()));
+    if (!left_in_clear(text.substr(value.start, value.size()), label, holds_link))
+      out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
+    // The value may itself be the key of the next pair ("Hasło | hasło: x",
+    // "password: token=x"): the search goes on where the value begins.
+    pos = raw_value.start;
+  }
+}
+
+}  // namespace secrets

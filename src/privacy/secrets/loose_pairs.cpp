@@ -1,0 +1,269 @@
+#include "privacy/secrets/loose_pairs.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "privacy/secrets/scan.h"
+#include "privacy/secrets/shared.h"
+#include "text/unicode.h"
+
+namespace secrets {
+
+namespace {
+
+// A word of the text's language rather than a credential: letters only (a
+// hyphen may join two runs of them), lower case after the first letter or
+// upper case throughout; or shorter than four characters. Quotes, brackets
+// and sentence punctuation around it do not count. "kot", "Zmienione",
+// "e-mailem", "NIE", "123" are words; "Zaq12wsx!", "KotEk", "s3cret" are not.
+bool plain_word(std::string_view token) {
+  const std::u32string chars = unicode::to_chars(token);
+  const auto around = [](char32_t c) {
+    return std::u32string_view(U"()\"'\u201E\u201D\u201C\u00AB\u00BB.,;:!?\u2026").find(c) != std::u32string_view::npos;
+  };
+  std::size_t from = 0;
+  std::size_t to = chars.size();
+  while (from < to && around(chars[from])) ++from;
+  while (to > from && around(chars[to - 1])) --to;
+  if (to - from < 4) return true;
+  bool upper = false;
+  bool lower = false;
+  for (std::size_t i = from; i < to; ++i) {
+    const char32_t c = chars[i];
+    if (c == '-' && i > from && i + 1 < to && chars[i - 1] != '-') continue;
+    if (!unicode::is_alphabetic(c)) return false;
+    if (i == from) continue;
+    if (unicode::lower_char(c) != c) {
+      upper = true;
+    } else if (unicode::upper_char(c) != c) {
+      lower = true;
+    }
+  }
+  return !(upper && lower);
+}
+
+// Whether a word follows the value on its line: then a plain word after a
+// key's line is the start of a sentence, not the key's value.
+bool words_follow(std::string_view text, std::size_t end) {
+  while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
+  if (end >= text.size()) return false;
+  return unicode::is_alphanumeric(unicode::next(text, end));
+}
+
+// The secret of one match of the looser forms, or none when its value stays.
+std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& m, rx::Span value_group,
+                                        std::string_view form) {
+  const auto key_of = [&](std::string_view p, std::string_view k) -> std::string_view {
+    if (m.group(p)) return kPassword;
+    const rx::Span key = *m.group(k);
+    return key_label(text.substr(key.start, key.size()));
+  };
+  std::string_view label = kPassword;
+  if (form == "vn") label = key_of("pn", "kn");
+  if (form == "vl") label = key_of("pl", "kl");
+  if (form == "ve") label = key_label(text.substr(m.group("ke")->start, m.group("ke")->size()));
+  if (form == "vh") label = kSecret;
+  rx::Span value = trim_value(text, value_group);
+  while (value.end > value.start && text[value.end - 1] == '*') --value.end;
+  const std::string_view v = text.substr(value.start, value.size());
+  // "login: jan / hasło: x", "Hasło:\nHasło: x": the key of the next pair
+  // is no value.
+  if (v.ends_with(':')) return std::nullopt;
+  if (left_in_clear(v, label)) return std::nullopt;
+  if ((form == "vc" || form == "ve") && plain_word(v)) return std::nullopt;
+  if (form == "vn" && plain_word(v) && words_follow(text, value_group.end)) return std::nullopt;
+  return SecretMatch{value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false};
+}
+
+constexpr std::string_view kLooseValues[] = {"vn", "vl", "vu", "ve", "vh", "vc"};
+
+// The looser forms over the whole text: a value may lie on the line after
+// its key. Each search starts just before the last value found, which may
+// itself be the key of the next pair; nothing before it is read again.
+template <class Found>
+void each_loose_pair(std::string_view text, const rx::Regex& re, const std::vector<rx::Span>& markers, Found&& found,
+                     std::size_t pos = 0) {
+  while (const auto m = re.find(text, pos)) {
+    std::string_view form;
+    rx::Span value;
+    for (std::string_view name : kLooseValues) {
+      if (const auto g = m->group(name)) {
+        form = name;
+        value = *g;
+        break;
+      }
+    }
+    const std::size_t key = m->group("f")->start;
+    pos = value.start;
+    (void)unicode::previous(text, pos);
+    pos = std::max(pos, key + 1);
+    if (first_overlapping(markers, key, value.start) != markers.end()) continue;
+    if (const auto secret = loose_secret(text, *m, value, form)) found(*secret);
+  }
+}
+
+// The colon before a link's tag with nothing but blanks, asterisks,
+// backticks and short tags between, the only place a key's link can stand;
+// a link after such a run of tags reads the run once: a link inside it
+// takes the answer found from there.
+class LinkColon {
+ public:
+  std::optional<std::size_t> operator()(std::string_view text, std::size_t at) {
+    const std::size_t start = at;
+    std::optional<std::size_t> answer;
+    while (at > 0) {
+      if (at == last_start_) {
+        answer = last_answer_;
+        break;
+      }
+      const char c = text[at - 1];
+      if (c == ' ' || c == '\t' || c == '*' || c == '`') {
+        --at;
+        continue;
+      }
+      if (c == '>') {
+        const std::size_t open = text.rfind('<', at - 1);
+        if (open == std::string_view::npos || at - open > 42 ||
+            text.substr(open, at - open).find('\n') != std::string_view::npos)
+          break;
+        at = open;
+        continue;
+      }
+      if (c == ':') answer = at - 1;
+      break;
+    }
+    last_start_ = start;
+    last_answer_ = answer;
+    return answer;
+  }
+
+ private:
+  std::size_t last_start_ = std::string_view::npos;
+  std::optional<std::size_t> last_answer_;
+};
+
+// Where the first word of a link's text ends, for the link whose tag opens
+// at `at` (which only grows from call to call): past the tag, a few short
+// tags, blanks, asterisks and backticks, then up to a blank, a tag's
+// bracket, a quote or a backtick. None when the tag does not close on its
+// line.
+class LinkTextEnd {
+ public:
+  std::optional<std::size_t> operator()(std::string_view text, std::size_t at) {
+    // The first ">" or line feed at or after `at`, found once for all the
+    // links that open before it.
+    if (close_ == std::string_view::npos || close_ < at) {
+      close_ = text.find_first_of(">\n", at);
+      if (close_ == std::string_view::npos) close_ = text.size();
+    }
+    if (close_ == text.size() || text[close_] != '>') return std::nullopt;
+    std::size_t pos = close_ + 1;
+    for (int tags = 0; pos < text.size();) {
+      const char c = text[pos];
+      if (c == ' ' || c == '\t' || c == '*' || c == '`') {
+        ++pos;
+      } else if (c == '<' && tags++ < 8) {
+        const std::size_t end = text.substr(pos, 42).find_first_of(">\n");
+        if (end == std::string_view::npos || text[pos + end] != '>') break;
+        pos += end + 1;
+      } else {
+        break;
+      }
+    }
+    return word_end(text, pos);
+  }
+
+ private:
+  static std::size_t word_end(std::string_view text, std::size_t pos) {
+    while (pos < text.size()) {
+      std::size_t next = pos;
+      const char32_t c = unicode::next(text, next);
+      if (unicode::is_white_space(c) || c == '<' || c == '>' || c == '"' || c == '\'' || c == '`') break;
+      pos = next;
+    }
+    return pos;
+  }
+
+  std::size_t close_ = std::string_view::npos;
+};
+
+}  // namespace
+
+// The looser forms a credential is written in, beside the key-value rule,
+// each alternative with groups of its own: the value on the line after a key
+// that ends its line with a colon (`n`), the text of a link after a key and
+// its colon (`l`), the password after a login and a slash (`u`), a word or
+// two between a key and its "=" (`e`), a Polish API key of 40 hex digits
+// (`h`), and a password key before a copula or a dash, or right before its
+// value (`c`). A key starts a word: the character before it, consumed, is
+// none of a letter, a digit or "_".
+std::string loose_pair_pattern(bool link_only) {
+  const std::string decoration = R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*)";
+  const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
+  const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;)";
+  const std::string plain = with_ws(R"([^{WS}<>"'`\[=:*][^{WS}<>"'`]*)");
+  // Blank lines, tags, quote signs and list bullets between a key's line and
+  // its value.
+  const std::string gap = with_ws(R"((?:[{WS}]|<[^<>\n]{0,40}>|&gt;|>|[\-+\x{2022}][ \t]|\*+|[0-9]{1,3}[.)][ \t]|`)*)");
+  const auto head = [&](std::string_view tag) {
+    return fmt::format(R"((?:(?P<p{t}>{pk})(?:[ \t]+{w}){{1,5}}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
+                       fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey),
+                       fmt::arg("w", word), fmt::arg("d", decoration));
+  };
+  const std::string link = fmt::format(R"({head}{d}<a[ \t][^<>\n]*>{d}(?P<vl>{plain}))", fmt::arg("head", head("l")),
+                                       fmt::arg("d", decoration), fmt::arg("plain", plain));
+  if (link_only) return fmt::format(R"((?im)(?:^|[^\pL\pN_])(?P<f>{}))", link);
+  const std::string alternatives[] = {
+      fmt::format(R"({head}{d}\\?\r?\n{gap}(?P<vn>{q}|{plain}))", fmt::arg("head", head("n")),
+                  fmt::arg("d", decoration), fmt::arg("gap", gap), fmt::arg("q", quoted), fmt::arg("plain", plain)),
+      link,
+      fmt::format(
+          R"((?:login|dane[ \t]+(?:do[ \t]+)?logowania)(?:[ \t]*/[ \t]*(?:hasło|haslo|password|pass))?{d}:{d}{user}[ \t]*/[ \t]*(?P<vu>{q}|{plain}))",
+          fmt::arg("d", decoration), fmt::arg("user", with_ws(R"([^{WS}/<>"'`:\[]{1,64})")), fmt::arg("q", quoted),
+          fmt::arg("plain", plain)),
+      fmt::format(R"((?P<ke>{pk}|{sk})(?:[ \t]+{w}){{1,2}}{d}(?::=|=){d}(?P<ve>{q}|{plain}))", fmt::arg("pk", kPasswordKey),
+                  fmt::arg("sk", kSecretKey), fmt::arg("w", word), fmt::arg("d", decoration), fmt::arg("q", quoted),
+                  fmt::arg("plain", plain)),
+      R"(klucz[ \t]+api[ \t]+(?P<vh>[0-9a-f]{40})\b)",
+      fmt::format(
+          R"((?:hasło|haslo|password|passwd|pwd){d}[ \t]{d}(?:(?:to|jest|na|is|-|\x{{2013}}|\x{{2014}}){d}[ \t]{d})?(?P<vc>{q}|{plain}))",
+          fmt::arg("d", decoration), fmt::arg("q", quoted), fmt::arg("plain", plain)),
+  };
+  std::string out = R"((?im)(?:^|[^\pL\pN_])(?P<f>)";
+  for (std::size_t i = 0; i < std::size(alternatives); ++i) out += (i == 0 ? "" : "|") + alternatives[i];
+  return out + ")";
+}
+
+void run_loose_pairs(std::string_view text, const SecretPatterns& patterns, const std::vector<rx::Span>& markers,
+                     std::vector<SecretMatch>& out) {
+  each_loose_pair(text, patterns.loose_pairs, markers, [&](const SecretMatch& m) { out.push_back(m); });
+}
+
+std::optional<std::string> mask_link_values(std::string_view html) {
+  constexpr std::size_t npos = std::string_view::npos;
+  // The key and its colon stand at most this far before the colon.
+  constexpr std::size_t kHead = 160;
+  const rx::Regex& re = secret_patterns().loose_link;
+  std::vector<Replacement> found;
+  std::size_t searched = 0;  // the end of the last window searched
+  LinkColon colon_of;
+  LinkTextEnd text_end_of;
+  for (std::size_t at = html.find("<a"); at != npos; at = html.find("<a", at + 2)) {
+    const std::optional<std::size_t> colon = colon_of(html, at);
+    if (!colon) continue;
+    const std::optional<std::size_t> end = text_end_of(html, at);
+    if (!end || *end <= searched) continue;
+    std::size_t from = std::max(searched, *colon > kHead ? *colon - kHead : 0);
+    while (from > searched && (static_cast<unsigned char>(html[from]) & 0xC0) == 0x80) --from;
+    each_loose_pair(
+        html.substr(0, *end), re, {},
+        [&](const SecretMatch& m) { found.push_back({std::string(m.label), m.start, m.end}); }, from);
+    searched = *end;
+  }
+  if (found.empty()) return std::nullopt;
+  return apply_replacements(html, disjoint(std::move(found)));
+}
+
+}  // namespace secrets

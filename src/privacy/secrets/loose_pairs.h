@@ -1,0 +1,43 @@
+// The looser forms a credential is written in, beside the key-value rule:
+// the value on the line after a key that ends its line with a colon, the
+// text of a link after a key and its colon, a login and a slash before the
+// password, a word or two between a key and its "=", a Polish API key of
+// 40 hex digits after "klucz API", and a password's key before a copula or
+// a dash ("hasło to x", "password is x", "hasło - x"). A plain word of the
+// text's language after a copula, or on the next line with words after it,
+// is prose, not a value. Matches have the key-value rule's order (27); the
+// looser forms run over the whole text, since a value may lie on the next
+// line. `mask_link_values` of privacy/secrets.h is defined here. Internal to
+// the secrets module; pure and thread-safe.
+//
+//   "Hasło:\n  Zaq12wsx"             // the value on the next line: "[password]"
+//   "Hasło:\nZmienione wczoraj."     // unchanged: a word with words after it
+//   "login: jan / Zaq12wsx"          // "login: jan / [password]"
+//   "hasło to Zaq12wsx"              // "hasło to [password]"
+//   "hasło to proste"                // unchanged: a plain word
+//   "Token: <a href=\"https://x\">abc123XYZ</a>"
+//   // mask_link_values: the link's text becomes "[secret]", its address stays
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "privacy/secrets.h"
+
+namespace secrets {
+
+// Where a looser form may start; within one line, like every pattern of
+// the combined set.
+inline constexpr std::string_view kLooseKeys =
+    R"((?i)hasło|haslo|pass|pw|secret|sekret|token|api|access|private|encryption|x-amz-|[?&]key|[?&]sig|&amp;(?:key|sig)|login|logowania)";
+
+// The pattern of every looser form, or of a link's text after a key alone.
+[[nodiscard]] std::string loose_pair_pattern(bool link_only);
+
+// The looser forms' matches over the whole text; a key inside a marker
+// already in the text (`markers`, ascending and disjoint) is skipped.
+void run_loose_pairs(std::string_view text, const SecretPatterns& patterns, const std::vector<rx::Span>& markers,
+                     std::vector<SecretMatch>& out);
+
+}  // namespace secrets

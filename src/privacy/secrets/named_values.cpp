@@ -1,0 +1,66 @@
+#include "privacy/secrets/named_values.h"
+
+#include <fmt/format.h>
+
+#include "privacy/secrets/shared.h"
+
+namespace secrets {
+
+namespace {
+
+// An XML element's text without the blanks around it, nor the backslash
+// that Markdown writes before the closing tag ("\<password>x\</password>").
+rx::Span trim_xml_text(std::string_view text, rx::Span v) {
+  const auto blank = [&](std::size_t i) { return text[i] == ' ' || text[i] == '\t'; };
+  if (v.end > v.start && text[v.end - 1] == '\\' && v.end < text.size() && text[v.end] == '<') --v.end;
+  while (v.start < v.end && blank(v.start)) ++v.start;
+  while (v.end > v.start && blank(v.end - 1)) --v.end;
+  return v;
+}
+
+}  // namespace
+
+std::string xml_value_pattern() {
+  const std::string words =
+      R"((?:password|passwd|pwd|hasło|haslo|secret|token|api[_\-]?key|apikey|access[_\-]?key|private[_\-]?key|encryption[_\-]?key|accountkey))";
+  const std::string element = fmt::format(R"((?:[A-Za-z0-9_.:\-]*{0}[A-Za-z0-9_.:\-]*|(?:[A-Za-z0-9_.:\-]*[_.:\-])?pass))", words);
+  const std::string attribute =
+      fmt::format(R"((?:[^"'<>\n]{{0,40}}{0}[^"'<>\n]{{0,40}}|(?:[^"'<>\n]{{0,40}}[_.:\- ])?pass))", words);
+  const std::string text = R"([^<&\n]*(?:&(?:amp|quot|apos|#39|gt|nbsp);[^<&\n]*)*)";
+  return fmt::format(
+      R"re((?i)(?:(?:<|&lt;)(?P<e>{e})|\b(?:key|name)[ \t]*=[ \t]*(?:"(?P<a>{a})"|'(?P<b>{a})'))(?:[^<>\n]{{0,200}}?\bvalue[ \t]*=[ \t]*(?P<q>"[^"\n]*"|'[^'\n]*')|(?:[ \t][^<>/\n]{{0,200}}?)?(?:>|&gt;)(?:(?:<!\[CDATA\[|&lt;!\[CDATA\[)(?P<c>[^\n]*?)(?:\]\]>|\]\]&gt;)[ \t]*|(?P<t>{t}))(?:<|&lt;)/))re",
+      fmt::arg("e", element), fmt::arg("a", attribute), fmt::arg("t", text));
+}
+
+// The rules that follow the key-value rule and share its order: a PIN's
+// digits (a "[secret]" even at eight digits or fewer, unlike a token's), the
+// value of an XML element or key attribute named by a key word (labelled and
+// left in clear as the key-value rule does), and an Azure account key.
+void run_named_values(std::string_view text, const SecretPatterns& patterns, const Chunk& chunk,
+                      std::vector<SecretMatch>& out) {
+  const auto add = [&](rx::Span span, std::string_view label) {
+    if (span.start < span.end) out.push_back({span.start, span.end, kKeyValueOrder, label, MarkerKind::Secret, false});
+  };
+  if (chunk.present[kSetPin])
+    for (const rx::Match& m : patterns.pin.find_all(text, chunk.start, chunk.end)) add(*m.group("v"), kSecret);
+  if (chunk.present[kSetAzureKey])
+    for (const rx::Match& m : patterns.azure_key.find_all(text, chunk.start, chunk.end)) add(*m.group("v"), kSecret);
+  if (!chunk.present[kSetXml]) return;
+  for (const rx::Match& m : patterns.xml_value.find_all(text, chunk.start, chunk.end)) {
+    rx::Span name{};
+    for (std::string_view group : {"e", "a", "b"})
+      if (const auto g = m.group(group)) name = *g;
+    rx::Span value{};
+    if (const auto q = m.group("q")) {
+      value = trim_value(text, *q);
+    } else if (const auto c = m.group("c")) {
+      value = *c;
+    } else {
+      value = trim_xml_text(text, *m.group("t"));
+    }
+    const std::string_view label = key_label(text.substr(name.start, name.size()));
+    if (!left_in_clear(text.substr(value.start, value.size()), label)) add(value, label);
+  }
+}
+
+}  // namespace secrets

@@ -1,0 +1,45 @@
+// Values named by a key word outside the key-value form: a PIN's 4 to 8
+// digits after the word ("[secret]" even at eight digits or fewer, unlike a
+// token's), the value of an XML element or of a key attribute whose name
+// holds a credential's key word (as XML in sources and notes, escaped in
+// ticket HTML; labelled and left in clear as the key-value rule does), and
+// the account key of an Azure storage connection string. Matches have the
+// key-value rule's order (27), so they lose a tie to it. Internal to the
+// secrets module; pure and thread-safe.
+//
+//   "PIN: 1234"                                   // "PIN: [secret]"
+//   "<password>Zaq12wsx</password>"               // "<password>[password]</password>"
+//   "<add key=\"ApiToken\" value=\"abc123\"/>"    // value="[secret]"
+//   "AccountKey=Zm9vYmFyYmF6cXV4MTIz=="           // "AccountKey=[secret]"
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "privacy/secrets.h"
+#include "privacy/secrets/scan.h"
+
+namespace secrets {
+
+// A PIN of 4 to 8 digits after the word, right after it or after a few
+// words that a colon ends ("kod PIN do karty: 1234").
+inline constexpr std::string_view kPin =
+    R"((?i)\bpin\b(?:(?:[ \t]+\pL+\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?))"
+    R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*(?P<v>[0-9]{4,8})\b)";
+
+// The account key of an Azure storage connection string.
+inline constexpr std::string_view kAzureKey = R"((?i)\baccountkey[ \t]*=[ \t]*(?P<v>[A-Za-z0-9+/]{16,}={0,2}))";
+
+// An XML element or a key attribute whose name holds a credential's key
+// word, and its value: the element's text or the value attribute. Written
+// as XML in sources and notes, escaped ("&lt;password&gt;") in ticket HTML.
+// Group e, a or b is the name; q the quoted value, c a CDATA section's
+// text, t the element's text.
+[[nodiscard]] std::string xml_value_pattern();
+
+// The PIN, XML and Azure matches of one chunk.
+void run_named_values(std::string_view text, const SecretPatterns& patterns, const Chunk& chunk,
+                      std::vector<SecretMatch>& out);
+
+}  // namespace secrets

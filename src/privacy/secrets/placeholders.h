@@ -1,0 +1,23 @@
+// The numbering of personal numbers and the markers in texts: the kinds'
+// names, `PlaceholderTable` and the passes that read numbered placeholders
+// back (`restore_markers`, `restore_markers_in_text`,
+// `strip_placeholder_numbers`, `is_marker_kind`) of privacy/secrets.h are
+// defined here. A marker already in a text ("[password]", "[phone 2]") is
+// never masked again, and no rule reads a key or a value out of one.
+// Internal to the secrets module; a `PlaceholderTable` takes its own lock.
+//
+//   placeholder_for(table, Phone, "601 234 567")   // "[phone 1]"
+//   placeholder_for(table, Phone, "+48601234567")  // "[phone 1]": the same key
+//   restore_markers(table, "call [phone 1]")       // "call \x1fphone\x1f601 234 567\x1f"
+//   restore_markers_in_text(table, "[phone 9]")    // "[phone 9] is not known to Velloran."
+#pragma once
+
+#include <string_view>
+
+namespace secrets {
+
+// A marker of the masking: a label, or a personal number's placeholder.
+inline constexpr std::string_view kMarker =
+    R"(\[(?:secret(?:: [A-Za-z ]+)?|password|credentials|(?:phone|pesel|nip|iban|card)(?: [0-9]+)?)\])";
+
+}  // namespace secrets

@@ -1,0 +1,74 @@
+#include "privacy/secrets/random_strings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "privacy/secrets/shared.h"
+
+namespace secrets {
+
+namespace {
+
+double entropy_bits(std::string_view run) {
+  std::array<std::size_t, 256> counts{};
+  for (char c : run) ++counts[static_cast<unsigned char>(c)];
+  double bits = 0;
+  const auto n = static_cast<double>(run.size());
+  for (std::size_t count : counts) {
+    if (count == 0) continue;
+    const double p = static_cast<double>(count) / n;
+    bits -= p * std::log2(p);
+  }
+  return bits;
+}
+
+bool looks_random(std::string_view run) {
+  const bool beyond_hex = std::ranges::any_of(run, [](char c) {
+    return !(c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'));
+  });
+  if (!beyond_hex) return false;
+  const bool lower = std::ranges::any_of(run, [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool upper = std::ranges::any_of(run, [](char c) { return c >= 'A' && c <= 'Z'; });
+  const bool digit = std::ranges::any_of(run, [](char c) { return c >= '0' && c <= '9'; });
+  if (int(lower) + int(upper) + int(digit) < 2) return false;
+  return entropy_bits(run) >= 4.0;
+}
+
+}  // namespace
+
+void run_random_strings(std::string_view text, const SecretPatterns& patterns, const std::vector<Chunk>& chunks,
+                        bool keyword_before, bool keyword_after, std::vector<SecretMatch>& out) {
+  for (const Chunk& chunk : chunks) {
+    const bool has_first = chunk.start == 0 && keyword_before;
+    const bool has_last = chunk.end == text.size() && keyword_after;
+    const bool named = chunk.present[kSetKeywords] || chunk.present[kSetAwsRow];
+    if (!named && !has_first && !has_last) continue;
+    for (std::size_t line_start = chunk.start; line_start < chunk.end;) {
+      std::size_t line_end = text.find('\n', line_start);
+      // A final line feed ends the last line; it does not start an empty one.
+      const bool last = line_end == std::string_view::npos || line_end + 1 == text.size();
+      if (line_end == std::string_view::npos) line_end = text.size();
+      const std::string_view line = text.substr(line_start, line_end - line_start);
+      const bool first = line_start == 0;
+      if ((first && keyword_before) || (last && keyword_after) ||
+          (named && patterns.credential_line.is_match(line))) {
+        // URLs never span lines. Runs and URLs both come in ascending order,
+        // so one pass over the URLs serves all the runs of the line.
+        std::optional<std::vector<rx::Match>> urls;
+        std::size_t next_url = 0;
+        for (const rx::Match& m : patterns.encoded_run.find_all(line)) {
+          if (!looks_random(line.substr(m.start(), m.end() - m.start()))) continue;
+          if (!urls) urls = patterns.url_with_path.find_all(line);
+          while (next_url < urls->size() && (*urls)[next_url].end() <= m.start()) ++next_url;
+          const bool in_url = next_url < urls->size() && (*urls)[next_url].start() < m.end();
+          if (in_url) continue;
+          out.push_back({line_start + m.start(), line_start + m.end(), kRandomOrder, kSecret, MarkerKind::Secret, false});
+        }
+      }
+      line_start = line_end + 1;
+    }
+  }
+}
+
+}  // namespace secrets

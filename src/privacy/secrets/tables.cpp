@@ -1,0 +1,542 @@
+#include "privacy/secrets/tables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
+#include "html/tables.h"
+#include "privacy/secrets/scan.h"
+#include "privacy/secrets/shared.h"
+#include "text/unicode.h"
+
+namespace secrets {
+
+namespace {
+
+struct HeaderPhrase {
+  std::string_view words;  // lower case, one blank between words
+  std::string_view label;
+};
+
+// The credentials a header names. A PIN is a password of digits: under a
+// "[secret]" word a short number would stay in clear.
+constexpr std::array<HeaderPhrase, 46> kHeaderPhrases{{
+    {"password", kPassword},       {"passwords", kPassword},     {"passwd", kPassword},
+    {"pwd", kPassword},            {"passphrase", kPassword},    {"hasło", kPassword},
+    {"hasła", kPassword},          {"haseł", kPassword},         {"hasłem", kPassword},
+    {"haśle", kPassword},          {"hasłu", kPassword},         {"hasłach", kPassword},
+    {"hasłami", kPassword},        {"haslo", kPassword},         {"hasla", kPassword},
+    {"hasel", kPassword},          {"pin", kPassword},           {"secret", kSecret},
+    {"secrets", kSecret},          {"sekret", kSecret},          {"sekrety", kSecret},
+    {"token", kSecret},            {"tokens", kSecret},          {"tokeny", kSecret},
+    {"apikey", kSecret},           {"api key", kSecret},         {"api keys", kSecret},
+    {"api token", kSecret},        {"access key", kSecret},      {"access token", kSecret},
+    {"auth token", kSecret},       {"bearer token", kSecret},    {"private key", kSecret},
+    {"secret key", kSecret},       {"secret access key", kSecret}, {"client secret", kSecret},
+    {"encryption key", kSecret},   {"credentials", kSecret},     {"dane logowania", kSecret},
+    {"dane dostępowe", kSecret},   {"klucz api", kSecret},       {"klucze api", kSecret},
+    {"klucz prywatny", kSecret},   {"accesskey", kSecret},       {"clientsecret", kSecret},
+    {"secretkey", kSecret},
+}};
+
+// Words that make a header name something about a credential, not the
+// credential itself: its policy, expiry, type, reset, name, id, change.
+constexpr std::array<std::string_view, 62> kAboutWords{{
+    "policy",    "polityka",  "polityki",    "expiry",     "expires",    "expiration", "expired",
+    "ważność",   "ważności",  "wygasa",      "wygaśnięcie", "wygaśnięcia", "type",      "typ",
+    "typu",      "reset",     "resetu",      "resetowanie", "name",      "nazwa",      "nazwy",
+    "id",        "zmienione", "zmieniony",   "zmienione",  "zmiana",     "zmiany",     "changed",
+    "change",    "length",    "długość",     "rotation",   "rotacja",    "rotacji",    "hint",
+    "podpowiedź", "status",   "scope",       "scopes",     "zakres",     "owner",      "właściciel",
+    "date",      "data",      "age",         "strength",   "siła",       "last",       "ostatnia",
+    "ostatnie",  "required",  "wymagane",    "format",     "version",    "wersja",     "algorithm",
+    "algorytm",  "rules",     "zasady",      "requirements", "wymagania", "generator",
+}};
+
+constexpr std::size_t kMostHeaderWords = 4;
+
+// The words of a header cell as its reader sees them: no tags, no
+// entities for blanks, no emphasis, lower case; a "<br>" parts words.
+std::vector<std::string> header_words(std::string_view cell) {
+  std::string plain;
+  for (std::size_t at = 0; at < cell.size();) {
+    if (cell[at] == '<') {
+      const std::size_t close = cell.find('>', at);
+      if (close != std::string_view::npos && close - at <= 60) {
+        const std::string_view tag = cell.substr(at, close + 1 - at);
+        if (tag.size() > 3 && (tag[1] | 0x20) == 'b' && (tag[2] | 0x20) == 'r') plain += ' ';
+        at = close + 1;
+        continue;
+      }
+    }
+    if (cell[at] == '&') {
+      bool blank = false;
+      for (std::string_view entity : {"&nbsp;", "&#160;", "&#xa0;", "&#xA0;"}) {
+        if (cell.substr(at, entity.size()) == entity) {
+          plain += ' ';
+          at += entity.size();
+          blank = true;
+          break;
+        }
+      }
+      if (blank) continue;
+      if (cell.substr(at, 5) == "&amp;") {
+        plain += '&';
+        at += 5;
+        continue;
+      }
+    }
+    const std::size_t from = at;
+    const char32_t c = unicode::next(cell, at);
+    // Footnote marks: "Hasło¹", "Hasło†".
+    if (c == 0xB9 || c == 0xB2 || c == 0xB3 || (c >= 0x2070 && c <= 0x2079) || c == 0x2020) continue;
+    if (unicode::is_white_space(c) || c == '*' || c == '`' || c == '(' || c == ')' || c == '/' || c == ',' ||
+        c == '-' || c == '_' || c == '.' || c == '|' || c == '"') {
+      plain += ' ';
+    } else {
+      plain.append(cell.substr(from, at - from));
+    }
+  }
+  const std::string lower = unicode::to_lower(plain);
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < lower.size();) {
+    const std::size_t end = std::min(lower.find(' ', at), lower.size());
+    if (end > at) words.emplace_back(lower.substr(at, end - at));
+    at = end + 1;
+  }
+  // A colon after the last word, and a footnote mark ("Hasło1", "Hasło*").
+  if (!words.empty() && words.back() == ":") words.pop_back();
+  if (!words.empty() && words.back().ends_with(':')) words.back().pop_back();
+  if (!words.empty()) {
+    std::string& last = words.back();
+    std::size_t end = last.size();
+    while (end > 0 && last[end - 1] >= '0' && last[end - 1] <= '9') --end;
+    if (end > 0 && end < last.size()) last.resize(end);
+  }
+  return words;
+}
+
+std::optional<std::string_view> label_of_words(const std::vector<std::string>& words) {
+  if (words.empty() || words.size() > kMostHeaderWords) return std::nullopt;
+  for (const std::string& word : words)
+    if (std::ranges::find(kAboutWords, word) != kAboutWords.end()) return std::nullopt;
+  for (std::size_t length = 3; length >= 1; --length) {
+    for (std::size_t at = 0; at + length <= words.size(); ++at) {
+      std::string phrase = words[at];
+      for (std::size_t k = 1; k < length; ++k) phrase += ' ' + words[at + k];
+      const auto found = std::ranges::find(kHeaderPhrases, phrase, &HeaderPhrase::words);
+      if (found != kHeaderPhrases.end()) return found->label;
+    }
+  }
+  return std::nullopt;
+}
+
+// The cheap look before any table is read: a word a credential's header
+// could hold (a superset: it also finds "opinion" and "passenger"), or a
+// tag in the middle of a word, which hides any word.
+constexpr std::string_view kHeaderLook =
+    R"((?i)pass|pwd|secret|sekret|token|api|access|has[lł]|hase[lł]|haśl|pin|credential|logowania|dostępowe|klucz|private|\pL</?(?:span|b|i|em|strong|u|sup|sub|code|mark|small)\b)";
+
+const rx::Regex& header_look() {
+  static const rx::Regex look{std::string(kHeaderLook)};
+  return look;
+}
+
+// Whether a cell may hold a header word: the first three letters of one
+// (any case) stand in it. Most cells hold none; this tells before any word
+// is cut, and costs less than a pattern on a few bytes.
+bool may_name_credential(std::string_view cell) {
+  static constexpr std::array<std::string_view, 17> kStems{"pas", "pwd", "has", "ha\xc5", "sec", "sek", "tok", "api",
+                                                           "acc", "aut", "pin", "cre", "dan", "klu", "pri", "enc",
+                                                           "bea"};
+  for (std::size_t at = 0; at + 3 <= cell.size(); ++at) {
+    const char first = static_cast<char>(cell[at] | 0x20);
+    if (first < 'a' || first > 'z') continue;
+    const char stem[3] = {first, static_cast<char>(cell[at + 1] | 0x20), static_cast<char>(cell[at + 2] | 0x20)};
+    for (std::string_view known : kStems)
+      if (known[0] == stem[0] && known[1] == stem[1] && (known[2] == stem[2] || known[2] == cell[at + 2])) return true;
+  }
+  return false;
+}
+
+// A value cell masked under or beside a credential's header: none for what
+// stays in clear. A cell that is a link stays; one holding a link and more
+// keeps only its links after the label.
+std::optional<Replacement> value_mask(const sanitize::TableCell& cell, std::string_view label,
+                                      const SecretPatterns& patterns) {
+  if (cell.start >= cell.end) return std::nullopt;
+  const std::string_view text = unicode::trim_white_space(cell.text);
+  if (text.starts_with('[') && text.ends_with(']')) {
+    const auto marker = patterns.marker.find(text);
+    if (marker && marker->start() == 0 && marker->end() == text.size()) return std::nullopt;
+  }
+  const std::vector<rx::Match> links = text.find("://") == std::string_view::npos
+                                           ? std::vector<rx::Match>{}
+                                           : patterns.url_with_path.find_all(text);
+  if (links.empty()) {
+    if (left_in_clear(text, label)) return std::nullopt;
+    return Replacement{std::string(label), cell.start, cell.end};
+  }
+  std::string rest;
+  std::size_t from = 0;
+  for (const rx::Match& link : links) {
+    rest.append(text.substr(from, link.start() - from));
+    from = link.end();
+  }
+  rest.append(text.substr(from));
+  if (std::ranges::none_of(rest, [](char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c)); }))
+    return std::nullopt;
+  std::string out(label);
+  for (const rx::Match& link : links) {
+    std::string_view url = text.substr(link.start(), link.end() - link.start());
+    while (!url.empty() && (url.back() == ')' || url.back() == ']' || url.back() == '.' || url.back() == ','))
+      url.remove_suffix(1);
+    out += ' ';
+    out += url;
+  }
+  return Replacement{std::move(out), cell.start, cell.end};
+}
+
+// A header cell read as a header: a few words, no digit, no ":" or "=".
+bool reads_as_header(const sanitize::TableCell& cell) {
+  const std::string_view text = unicode::trim_white_space(cell.text);
+  if (text.empty() || text.size() > 60 || text.starts_with('[')) return false;
+  bool letter = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = unicode::next(text, at);
+    if ((c >= '0' && c <= '9') || c == ':' || c == '=' || c == '@') return false;
+    if (unicode::is_alphabetic(c)) letter = true;
+  }
+  return letter;
+}
+
+bool marked_header_row(const std::vector<sanitize::TableCell>& row) {
+  return !row.empty() && std::ranges::all_of(row, &sanitize::TableCell::header);
+}
+
+// A "<th>" that names a credential, then "<td>" cells: the row's own
+// header, the row no header row.
+bool row_headed(const std::vector<sanitize::TableCell>& row) {
+  return !row.empty() && row.front().header && !std::ranges::all_of(row, &sanitize::TableCell::header) &&
+         header_label(row.front().text);
+}
+
+// A row whose only text stands in one cell, above a table of several
+// columns: a title.
+bool title_row(const std::vector<sanitize::TableCell>& row, std::size_t columns) {
+  return columns > 1 && std::ranges::count_if(row, [](const sanitize::TableCell& c) { return c.start < c.end; }) == 1;
+}
+
+void mask_row_after_key(const std::vector<sanitize::TableCell>& row, const SecretPatterns& patterns,
+                        std::vector<Replacement>& out) {
+  if (row.empty() || row.front().column != 0) return;
+  const auto label = header_label(row.front().text);
+  if (!label) return;
+  for (std::size_t k = 1; k < row.size(); ++k)
+    if (auto masked = value_mask(row[k], *label, patterns)) out.push_back(std::move(*masked));
+}
+
+// "<th" or "<td" (any case) as a whole tag name.
+bool has_cell_tag(std::string_view text, bool headers_only) {
+  for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    if (at + 3 >= text.size() || (text[at + 1] | 0x20) != 't') continue;
+    const char second = static_cast<char>(text[at + 2] | 0x20);
+    if (second != 'h' && (headers_only || second != 'd')) continue;
+    const char after = text[at + 3];
+    if (after == '>' || after == '/' || after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '\f')
+      return true;
+  }
+  return false;
+}
+
+// The HTML tables of `text`, only the tables parsed: most of a long text
+// lies outside them. With `looked`, only tables in whose markup a
+// credential's header may stand.
+std::vector<sanitize::Table> parsed_tables(std::string_view text, bool looked) {
+  std::vector<sanitize::Table> tables;
+  for (const sanitize::TableRange range : sanitize::html_table_ranges(text)) {
+    const std::string_view part = text.substr(range.start, range.end - range.start);
+    if (looked && (!has_cell_tag(part, false) || !header_look().is_match(part))) continue;
+    for (sanitize::Table& table : sanitize::html_tables(part)) {
+      for (auto& row : table.rows) {
+        for (sanitize::TableCell& cell : row) {
+          cell.start += range.start;
+          cell.end += range.start;
+        }
+      }
+      tables.push_back(std::move(table));
+    }
+  }
+  return tables;
+}
+
+// The text tables of `text` outside its HTML tables, whose lines are
+// markup: only the rest is read.
+std::vector<sanitize::Table> typed_tables(std::string_view text, bool html) {
+  if (!html) return sanitize::text_tables(text, names_credential);
+  std::vector<sanitize::Table> tables;
+  std::size_t from = 0;
+  const auto read = [&](std::size_t to) {
+    if (to <= from) return;
+    for (sanitize::Table& table : sanitize::text_tables(text.substr(from, to - from), names_credential)) {
+      for (auto& row : table.rows) {
+        for (sanitize::TableCell& cell : row) {
+          cell.start += from;
+          cell.end += from;
+        }
+      }
+      tables.push_back(std::move(table));
+    }
+  };
+  for (const sanitize::TableRange range : sanitize::html_table_ranges(text)) {
+    read(range.start);
+    from = range.end;
+  }
+  read(text.size());
+  return tables;
+}
+
+// Where a position of a text stands after `replacements` (ascending,
+// disjoint) were applied; a position inside a replaced span goes to its
+// replacement's start.
+class Shift {
+ public:
+  explicit Shift(const std::vector<Replacement>& replacements) : replacements_(replacements) {}
+  // Positions asked for must not go down.
+  std::size_t operator()(std::size_t position) {
+    while (next_ < replacements_.size() && replacements_[next_].end <= position) {
+      delta_ += static_cast<std::ptrdiff_t>(replacements_[next_].text.size()) -
+                static_cast<std::ptrdiff_t>(replacements_[next_].end - replacements_[next_].start);
+      ++next_;
+    }
+    if (next_ < replacements_.size() && replacements_[next_].start < position)
+      position = replacements_[next_].start;
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(position) + delta_);
+  }
+
+ private:
+  const std::vector<Replacement>& replacements_;
+  std::size_t next_ = 0;
+  std::ptrdiff_t delta_ = 0;
+};
+
+std::vector<rx::Span> shifted(std::vector<rx::Span> spans, const std::vector<Replacement>& replacements) {
+  std::ranges::sort(spans, {}, &rx::Span::start);
+  Shift shift(replacements);
+  for (rx::Span& span : spans) span.start = shift(span.start);
+  Shift shift_end(replacements);
+  std::ranges::sort(spans, {}, &rx::Span::end);
+  for (rx::Span& span : spans) span.end = shift_end(span.end);
+  std::ranges::sort(spans, {}, &rx::Span::start);
+  return spans;
+}
+
+}  // namespace
+
+std::optional<std::string_view> header_label(std::string_view cell) {
+  if (!may_name_credential(cell)) return std::nullopt;
+  return label_of_words(header_words(cell));
+}
+
+bool names_credential(std::string_view cell) { return header_label(cell).has_value(); }
+
+TableSecrets table_secrets(std::span<const sanitize::Table> tables) {
+  const SecretPatterns& patterns = secret_patterns();
+  struct Column {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::string_view label;
+  };
+  TableSecrets out;
+  for (const sanitize::Table& table : tables) {
+    const auto& rows = table.rows;
+    std::size_t width = 0;
+    for (const auto& row : rows)
+      for (const sanitize::TableCell& cell : row) width = std::max(width, cell.column + cell.columns);
+    std::vector<Column> columns;  // of the last header rows
+    for (std::size_t r = 0; r < rows.size();) {
+      // A run of header rows: the first row of a table, the row under a
+      // title row, and rows of header cells.
+      std::size_t end = r;
+      if (r == 0 && !row_headed(rows[0])) {
+        end = 1;
+        if (rows.size() > 2 && title_row(rows[0], width)) end = 2;
+      }
+      while (end < rows.size() && marked_header_row(rows[end]) && !(table.ruled && end == 0)) ++end;
+      if (end == r) {
+        mask_row_after_key(rows[r], patterns, out.masked);
+        for (const sanitize::TableCell& cell : rows[r]) {
+          const auto column = std::ranges::partition_point(columns, [&](const Column& c) { return c.end <= cell.column; });
+          if (column == columns.end() || column->first >= cell.column + cell.columns) continue;
+          if (auto masked = value_mask(cell, column->label, patterns)) out.masked.push_back(std::move(*masked));
+        }
+        ++r;
+        continue;
+      }
+      const bool values_below = end < rows.size();
+      columns.clear();
+      for (std::size_t h = r; h < end; ++h) {
+        const auto& row = rows[h];
+        // A title over the whole table names no column: "Hasła do VPN" above
+        // "Login | Hasło" does not make the logins passwords.
+        if (h == 0 && end > 1 && title_row(row, width)) continue;
+        const bool marked = marked_header_row(row) && !table.ruled;
+        const bool key_first = !row.empty() && row.front().column == 0 && header_label(row.front().text);
+        if (key_first && !marked) {
+          // A key and its values, or a header row: both read alike here.
+          mask_row_after_key(row, patterns, out.masked);
+        }
+        for (std::size_t k = 0; k < row.size(); ++k) {
+          const auto label = header_label(row[k].text);
+          if (!label) continue;
+          // Empty header cells after it: a header spanning columns, as
+          // Markdown, which has no spans, writes it.
+          std::size_t last = k;
+          while (last + 1 < row.size() && row[last + 1].start >= row[last + 1].end && row[last + 1].text.empty()) ++last;
+          columns.push_back({row[k].column, row[last].column + row[last].columns, *label});
+          const bool read_as_header = marked || !key_first;
+          if (read_as_header && values_below && k + 1 < row.size() && !header_label(row[k + 1].text) &&
+              reads_as_header(row[k + 1]) && row[k + 1].start < row[k + 1].end)
+            out.kept.push_back({row[k + 1].start, row[k + 1].end});
+        }
+      }
+      std::ranges::sort(columns, {}, &Column::first);
+      r = end;
+    }
+  }
+  out.masked = disjoint(std::move(out.masked));
+  std::ranges::sort(out.kept, {}, &rx::Span::start);
+  return out;
+}
+
+MaskedTables mask_tables(std::string_view text) {
+  const bool html = has_cell_tag(text, false);
+  const bool typed = sanitize::holds_cell_separator(text);
+  if ((!html && !typed) || !header_look().is_match(text)) return {};
+  std::vector<sanitize::Table> tables;
+  if (html) tables = parsed_tables(text, true);
+  if (typed) std::ranges::move(typed_tables(text, html), std::back_inserter(tables));
+  TableSecrets found = table_secrets(tables);
+  MaskedTables out;
+  if (found.masked.empty()) {
+    out.kept = std::move(found.kept);
+    return out;
+  }
+  out.kept = shifted(std::move(found.kept), found.masked);
+  out.text = apply_replacements(text, found.masked);
+  return out;
+}
+
+std::optional<std::string> mask_cell_secrets(std::string_view html) {
+  const bool cells = has_cell_tag(html, false);
+  const bool typed = sanitize::holds_cell_separator(html);
+  if (!cells && !typed) return std::nullopt;
+  // Table work only where a table may hold a credential.
+  const bool look = header_look().is_match(html);
+  if (!cells && !look) return std::nullopt;
+  std::vector<SecretMatch> matches = find_secret_matches(html, false, false, false);
+  if (matches.empty() && !look) return std::nullopt;
+  std::vector<sanitize::Table> tables;
+  if (cells) tables = parsed_tables(html, false);
+  const std::size_t html_count = tables.size();
+  if (typed && look) std::ranges::move(typed_tables(html, cells), std::back_inserter(tables));
+  TableSecrets table = table_secrets(tables);
+  std::vector<Replacement> found = std::move(table.masked);
+  drop_quiet(matches, table.kept);
+  // Where secrets are masked before the join: HTML cells (those of nested
+  // tables lie inside the cells around them: their union) and the lines of
+  // text tables, while each row is still a line.
+  std::vector<rx::Span> inside;
+  std::vector<std::size_t> starts, ends;  // of HTML cells
+  std::vector<std::size_t> blanks;        // cell starts that get a blank
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    const bool credentials =
+        t < html_count && std::ranges::any_of(tables[t].rows, [](const auto& row) {
+          return std::ranges::any_of(row, [](const sanitize::TableCell& c) { return header_label(c.text).has_value(); });
+        });
+    rx::Span block{std::string_view::npos, 0};
+    bool first_cell = true;
+    for (const auto& row : tables[t].rows) {
+      for (const sanitize::TableCell& cell : row) {
+        if (cell.start >= cell.end) continue;
+        if (t < html_count) {
+          inside.push_back({cell.start, cell.end});
+          starts.push_back(cell.start);
+          ends.push_back(cell.end);
+          // The text runs a credential table's cells and rows together:
+          // "Token" and "https://..." would read as one key and its value.
+          if (credentials && !first_cell) blanks.push_back(cell.start);
+          first_cell = false;
+        } else {
+          block = {std::min(block.start, cell.start), std::max(block.end, cell.end)};
+        }
+      }
+    }
+    if (block.start < block.end) inside.push_back(block);
+  }
+  std::ranges::sort(inside, {}, &rx::Span::start);
+  std::ranges::sort(starts);
+  std::ranges::sort(ends);
+  std::vector<rx::Span> merged;
+  for (const rx::Span& span : inside) {
+    if (!merged.empty() && span.start <= merged.back().end) {
+      merged.back().end = std::max(merged.back().end, span.end);
+    } else {
+      merged.push_back(span);
+    }
+  }
+  take_in_order(matches, [&](const SecretMatch& m) {
+    const auto cell = std::ranges::partition_point(merged, [&](const rx::Span& s) { return s.end <= m.start; });
+    if (cell == merged.end() || cell->start > m.start || m.end > cell->end) return;
+    if (!m.label.empty()) {
+      found.push_back({std::string(m.label), m.start, m.end});
+      return;
+    }
+    if (m.plain_marker) return;
+    // A number at a cell's edge is joined to the next cell's text: a blank
+    // keeps it a number of its own.
+    const bool first = std::ranges::binary_search(starts, m.start);
+    const bool last = std::ranges::binary_search(ends, m.end);
+    if (!first && !last) return;
+    std::string spaced(html.substr(m.start, m.end - m.start));
+    if (first) spaced.insert(0, " ");
+    if (last) spaced += ' ';
+    found.push_back({std::move(spaced), m.start, m.end});
+  });
+  std::vector<Replacement> out = disjoint(std::move(found));
+  if (!blanks.empty()) {
+    std::ranges::sort(blanks);
+    std::vector<Replacement> spaced;
+    std::size_t r = 0;
+    for (const std::size_t at : blanks) {
+      while (r < out.size() && out[r].end <= at) ++r;
+      if (r < out.size() && out[r].start == at) {
+        if (!out[r].text.starts_with(' ')) out[r].text.insert(0, " ");
+      } else if (r >= out.size() || out[r].start > at) {
+        spaced.push_back({" ", at, at});
+      }
+    }
+    std::ranges::move(spaced, std::back_inserter(out));
+    std::ranges::stable_sort(out, {}, &Replacement::start);
+  }
+  if (out.empty()) return std::nullopt;
+  return apply_replacements(html, out);
+}
+
+std::vector<rx::Span> text_table_spans(std::string_view text) {
+  if (!sanitize::holds_cell_separator(text) || !header_look().is_match(text)) return {};
+  std::vector<rx::Span> blocks;
+  for (const sanitize::Table& table : sanitize::text_tables(text, names_credential)) {
+    rx::Span block{std::string_view::npos, 0};
+    for (const auto& row : table.rows) {
+      for (const sanitize::TableCell& cell : row) {
+        if (cell.start >= cell.end) continue;
+        block = {std::min(block.start, cell.start), std::max(block.end, cell.end)};
+      }
+    }
+    if (block.start < block.end) blocks.push_back(block);
+  }
+  return blocks;
+}
+
+}  // namespace secrets

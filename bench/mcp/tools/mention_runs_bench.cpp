@@ -183,16 +183,9 @@ void BM_ThreeTools(benchmark::State& state) {
   const World& world = world_of(shape, kilobytes);
   platform::ScopedClock clock(kFetchDay);
   auto server = bench_tools::server_on(world.folders);
-  const auto all = [&] {
-    return bench_tools::answers(server, "ticket", world.ticket) && bench_tools::answers(server, "person", world.person) &&
-           bench_tools::answers(server, "moved_this_week", "{}");
-  };
-  if (!all()) {
-    state.SkipWithError("a tool did not answer a value");
-    return;
-  }
-  for (auto _ : state)
-    if (!all()) break;
+  bench_tools::repeat_calls(state, server,
+                            {{"ticket", world.ticket}, {"person", world.person}, {"moved_this_week", "{}"}});
+  if (state.error_occurred()) return;
   if (const auto peak = process_peak_mb(world)) state.counters["peak_MB"] = *peak;
 }
 

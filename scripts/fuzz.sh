@@ -32,10 +32,11 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
 cmake --build build-fuzz --parallel "${W5_BUILD_JOBS:-$(nproc)}" --target "${target}_fuzz"
 
 # Milliseconds an input may take under the sanitizers. The masking runs an
-# input in a few milliseconds once its patterns are compiled; the others
-# still pay their whole start-up at every input.
+# input in a few milliseconds once its patterns are compiled, and the HTML
+# cleaning in less: a limit that catches a pass growing faster than its
+# markup. The others still pay their whole start-up at every input.
 case $target in
-  mask_text) limit=300 ;;
+  mask_text | html) limit=300 ;;
   *) limit=2000 ;;
 esac
 

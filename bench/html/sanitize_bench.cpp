@@ -2,11 +2,17 @@
 // parse of the same bytes in the same run (the baseline: every path below
 // parses at least once). Then 1 MB of short notes read as text and as lines,
 // without the parser and through it, against copying each note (the
-// baseline: every reading writes a new string at least).
+// baseline: every reading writes a new string at least). Last, HTML of
+// awkward shapes (tags never closed, misnested, deep) of 0.1, 0.4 and
+// 1.2 MB cleaned and converted, against prose of the same sizes (the
+// baseline): the time per byte of each shape holds from the smallest size
+// to the largest.
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "html/clean.h"
@@ -148,5 +154,87 @@ void BM_NotesLineTextParsed(benchmark::State& state) {
   read_notes(state, [](const std::string& note) { return sanitize::detail::parsed_line_text(note); });
 }
 BENCHMARK(BM_NotesLineTextParsed)->Unit(benchmark::kMillisecond);
+
+// A unit repeated to `bytes`; "{n}" in it counts the repetitions.
+std::string repeated(std::string_view unit, std::size_t bytes, std::string_view head = "") {
+  std::string out(head);
+  const std::size_t mark = unit.find("{n}");
+  for (std::size_t n = 0; out.size() < bytes; ++n) {
+    if (mark == std::string_view::npos) {
+      out += unit;
+      continue;
+    }
+    out += unit.substr(0, mark);
+    out += std::to_string(n);
+    out += unit.substr(mark + 3);
+  }
+  return out;
+}
+
+std::string nested(std::string_view open, std::string_view close, std::size_t bytes) {
+  std::string out;
+  const std::size_t n = bytes / (open.size() + close.size());
+  for (std::size_t k = 0; k < n; ++k) out += open;
+  out += "x";
+  for (std::size_t k = 0; k < n; ++k) out += close;
+  return out;
+}
+
+struct Shape {
+  const char* name;
+  std::string (*make)(std::size_t bytes);
+};
+
+// Prose first, the baseline; then the shapes of HTML that never closes its
+// tags as mail clients, exports and imports from other tools write it.
+const std::vector<Shape> kShapes = {
+    {"prose",
+     [](std::size_t n) {
+       return repeated(
+           "<p>Po wdrożeniu poprawki klient nadal widzi stary rabat w koszyku, więc sprawdziłem logi z nocy i "
+           "wygląda na to, że import cen kończy się przed przeliczeniem promocji.</p>\n",
+           n);
+     }},
+    {"div unclosed", [](std::size_t n) { return repeated("<div>x ", n); }},
+    {"b with its own attribute unclosed", [](std::size_t n) { return repeated("<b id=\"k{n}\">x ", n); }},
+    {"b div misnested", [](std::size_t n) { return repeated("<b><div>x</b>", n); }},
+    {"div p unclosed", [](std::size_t n) { return repeated("<div><p>x ", n); }},
+    {"span stray end tag", [](std::size_t n) { return repeated("<span>x</foo>", n); }},
+    {"b i unclosed", [](std::size_t n) { return repeated("<b>x <i>y ", n); }},
+    {"five formatting unclosed", [](std::size_t n) { return repeated("<em><strong><u><s><code>", n); }},
+    {"div closed deep", [](std::size_t n) { return nested("<div>", "</div>", n); }},
+    {"quote p unclosed", [](std::size_t n) { return repeated("<blockquote><p>x</p> ", n); }},
+    {"font unclosed", [](std::size_t n) { return repeated("<font color=\"red\">", n); }},
+    {"a div", [](std::size_t n) { return repeated("<a><div>x</a>", n); }},
+    {"quote closed deep", [](std::size_t n) { return nested("<blockquote>", "</blockquote>", n); }},
+    {"ol li closed deep", [](std::size_t n) { return nested("<ol><li>", "</li></ol>", n); }},
+    {"p reopening b", [](std::size_t n) { return repeated("<p><b id=\"k{n}\">x</p>", n); }},
+    {"ul li unclosed", [](std::size_t n) { return repeated("<ul><li>x ", n); }},
+    {"dl unclosed", [](std::size_t n) { return repeated("<dl><dt>x<dd>y", n); }},
+    {"template row unclosed", [](std::size_t n) { return repeated("<template><tr><td>x", n); }},
+    {"table then b unclosed", [](std::size_t n) { return repeated("<b>x ", n, "<table>"); }},
+    {"one tag, many attributes", [](std::size_t n) { return repeated(" a{n}=v", n, "<b") + ">x</b>"; }},
+    {"unknown element unclosed", [](std::size_t n) { return repeated("<x>", n); }},
+    {"table cell unclosed", [](std::size_t n) { return repeated("<tr><td>x ", n, "<table>"); }},
+    {"150 quotes around lines",
+     [](std::size_t n) {
+       std::string quotes;
+       for (int k = 0; k < 150; ++k) quotes += "<blockquote>";
+       return repeated("<p>a line of a quoted mail</p>\n", n, quotes);
+     }},
+    {"references out of range", [](std::size_t n) { return repeated("a&#2147483648;b ", n); }},
+};
+
+void BM_Shape(benchmark::State& state) {
+  const Shape& shape = kShapes[static_cast<std::size_t>(state.range(0))];
+  const std::string html = shape.make(static_cast<std::size_t>(state.range(1)) * 1000);
+  for (auto _ : state) benchmark::DoNotOptimize(sanitize::html_to_markdown(sanitize::clean_ticket_html(html, kBase)));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+  state.SetLabel(shape.name);
+}
+BENCHMARK(BM_Shape)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(kShapes.size()) - 1, 1), {100, 400, 1200}})
+    ->ArgNames({"shape", "KB"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -173,6 +173,8 @@ const std::vector<Shape>& shapes() {
       {"unclosed_bold", [](std::size_t bytes) { return repeated(bytes, "", "<b id=\"{}\">x "); }},
       {"mentions", [](std::size_t bytes) { return repeated(bytes, "", "@jkowalski0 Jan Kowalski, Janem Kowalskim. "); }},
       {"name_run", [](std::size_t bytes) { return repeated(bytes, "", "Jan "); }},
+      // One link the whole text long, decoded character by character.
+      {"long_link", [](std::size_t bytes) { return repeated(bytes, "http://", ":@"); }},
   };
   return list;
 }

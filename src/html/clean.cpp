@@ -95,9 +95,13 @@ std::string clean_ticket_html(std::string_view html, std::string_view base_url) 
   if (base && url::is_web_scheme(base->scheme) && base->host) policy.base = &*base;
   bool rearranged = false;
   std::string cleaned = serialize::write(html, policy, &rearranged);
-  // One more reading settles what dropping such elements left, so cleaning
-  // the result again changes nothing.
-  if (rearranged) cleaned = serialize::write(cleaned, policy);
+  // More readings settle what dropping such elements, or the parser moving
+  // them out of a table, left, so cleaning the result again changes
+  // nothing; a reading that rearranges nothing ends them.
+  for (int reading = 0; rearranged && reading < 4; ++reading) {
+    rearranged = false;
+    cleaned = serialize::write(cleaned, policy, &rearranged);
+  }
   return without_quote_signs(cleaned);
 }
 

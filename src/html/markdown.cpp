@@ -46,8 +46,14 @@ bool safe_markdown_address(std::string_view value) {
 // the blanks and line breaks around them become one blank line at the end.
 constexpr char kBlock = '\x02';
 // Deeper than this, a subtree is written as plain text, so the stack stays
-// small however deep the markup.
-constexpr int kMaxDepth = 200;
+// small however deep the tree. The parser's tree stays well within it
+// (html/bound.h).
+constexpr int kMaxDepth = 512;
+// Quotes, lists, tables and headings inside this many others are written as
+// plain blocks, and emphasis and links inside this many others as their
+// text: a reader gains nothing past that, and each such level would write
+// its content once more.
+constexpr int kMostNested = 10;
 
 // The text of a subtree as written, without markup (for code and for what
 // lies too deep).
@@ -223,7 +229,11 @@ class MarkdownWriter {
   }
 
   // `marker` around the content, outside its leading and trailing blanks.
-  void wrap(std::string_view marker, std::string content, std::string& out) {
+  void wrap(std::string_view marker, const GumboNode* node, std::string& out, int depth) {
+    if (inline_nested_ >= kMostNested) return children(node, out, depth);
+    ++inline_nested_;
+    std::string content = inner(node, depth);
+    --inline_nested_;
     std::size_t first = content.find_first_not_of(' ');
     if (first == std::string::npos || content.find(kBlock) != std::string::npos) {
       out += content;
@@ -253,13 +263,13 @@ class MarkdownWriter {
       case GUMBO_TAG_TITLE: case GUMBO_TAG_NOSCRIPT:
         return;
       case GUMBO_TAG_B: case GUMBO_TAG_STRONG:
-        wrap("**", inner(node, depth), out);
+        wrap("**", node, out, depth);
         return;
       case GUMBO_TAG_I: case GUMBO_TAG_EM: case GUMBO_TAG_CITE: case GUMBO_TAG_DFN: case GUMBO_TAG_VAR:
-        wrap("*", inner(node, depth), out);
+        wrap("*", node, out, depth);
         return;
       case GUMBO_TAG_DEL: case GUMBO_TAG_S: case GUMBO_TAG_STRIKE:
-        wrap("~~", inner(node, depth), out);
+        wrap("~~", node, out, depth);
         return;
       case GUMBO_TAG_CODE: case GUMBO_TAG_KBD: case GUMBO_TAG_SAMP: case GUMBO_TAG_TT:
         inline_code(node, out);
@@ -295,7 +305,10 @@ class MarkdownWriter {
         list(node, out, depth);
         return;
       case GUMBO_TAG_LI:
+        if (nested_ >= kMostNested) return plain_block(node, out, depth);
+        ++nested_;
         block(out, prefix_lines(item(node, depth), "- ", "  "));
+        --nested_;
         return;
       case GUMBO_TAG_TABLE:
         table(node, out, depth);
@@ -305,13 +318,22 @@ class MarkdownWriter {
       case GUMBO_TAG_FIGCAPTION: case GUMBO_TAG_DETAILS: case GUMBO_TAG_SUMMARY: case GUMBO_TAG_CENTER:
       case GUMBO_TAG_HGROUP: case GUMBO_TAG_ADDRESS: case GUMBO_TAG_MAIN: case GUMBO_TAG_DL: case GUMBO_TAG_DT:
       case GUMBO_TAG_DD: case GUMBO_TAG_CAPTION: case GUMBO_TAG_FORM: case GUMBO_TAG_FIELDSET:
-        line_start_ = true;
-        block(out, inner(node, depth));
+        plain_block(node, out, depth);
         return;
       default:
         children(node, out, depth);
         return;
     }
+  }
+
+  // The content between block marks, written in place: a block adds no
+  // mark of its own, so it never writes its content twice.
+  void plain_block(const GumboNode* node, std::string& out, int depth) {
+    out.push_back(kBlock);
+    line_start_ = true;
+    children(node, out, depth);
+    out.push_back(kBlock);
+    line_start_ = true;
   }
 
   void inline_code(const GumboNode* node, std::string& out) {
@@ -337,7 +359,10 @@ class MarkdownWriter {
   }
 
   void link(const GumboNode* node, std::string& out, int depth) {
+    if (inline_nested_ >= kMostNested) return children(node, out, depth);
+    ++inline_nested_;
     std::string content = inner(node, depth);
+    --inline_nested_;
     std::string_view href = attribute_of(node, "href");
     if (href.empty() || content.find(kBlock) != std::string::npos || !safe_markdown_address(href)) {
       out += content;
@@ -392,8 +417,11 @@ class MarkdownWriter {
   }
 
   void heading(const GumboNode* node, std::string& out, int depth, int level) {
+    if (nested_ >= kMostNested) return plain_block(node, out, depth);
     line_start_ = false;  // after "# " nothing reads as a block marker
+    ++nested_;
     std::string content = finish_blocks(inner(node, depth));
+    --nested_;
     for (char& c : content)
       if (c == '\n') c = ' ';
     std::string_view text = unicode::trim_white_space(content);
@@ -402,8 +430,11 @@ class MarkdownWriter {
   }
 
   void quote(const GumboNode* node, std::string& out, int depth) {
+    if (nested_ >= kMostNested) return plain_block(node, out, depth);
     line_start_ = true;
+    ++nested_;
     std::string content = finish_blocks(inner(node, depth));
+    --nested_;
     if (unicode::trim_white_space(content).empty()) return;
     block(out, prefix_lines(content, "> ", "> "));
   }
@@ -414,6 +445,13 @@ class MarkdownWriter {
   }
 
   void list(const GumboNode* node, std::string& out, int depth) {
+    if (nested_ >= kMostNested) return plain_block(node, out, depth);
+    ++nested_;
+    list_items(node, out, depth);
+    --nested_;
+  }
+
+  void list_items(const GumboNode* node, std::string& out, int depth) {
     bool ordered = node->v.element.tag == GUMBO_TAG_OL;
     long number = 1;
     if (ordered) {
@@ -447,6 +485,13 @@ class MarkdownWriter {
   }
 
   void table(const GumboNode* node, std::string& out, int depth) {
+    if (nested_ >= kMostNested) return plain_block(node, out, depth);
+    ++nested_;
+    table_rows(node, out, depth);
+    --nested_;
+  }
+
+  void table_rows(const GumboNode* node, std::string& out, int depth) {
     std::vector<std::vector<std::string>> rows;
     std::string caption;
     auto add_row = [&](const GumboNode* tr) {
@@ -509,6 +554,8 @@ class MarkdownWriter {
   }
 
   int in_cell_ = 0;
+  int nested_ = 0;         // quotes, lists, tables and headings around the node
+  int inline_nested_ = 0;  // emphasis and links around the node
 };
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sanitize::serialize {
 namespace {
@@ -257,10 +260,80 @@ bool allowed_scheme(std::string_view scheme) {
   return std::find(kUrlSchemes.begin(), kUrlSchemes.end(), scheme) != kUrlSchemes.end();
 }
 
+// The elements written and not yet closed, to tell where the next reading
+// of the output would close one that the tree holds open: the parser's tree
+// may nest what its own markup cannot ("<dd>" right inside a "<dd>", a
+// paragraph inside a paragraph), after misnested or table markup.
+class OpenElements {
+ public:
+  // Whether writing `tag` here makes the next reading close an element.
+  [[nodiscard]] bool closes_one(GumboTag tag) const {
+    if (tag == GUMBO_TAG_LI) return item_open(tag_set_of({GUMBO_TAG_LI}));
+    if (tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT) return item_open(tag_set_of({GUMBO_TAG_DD, GUMBO_TAG_DT}));
+    if (is_heading(tag) && !open_.empty() && is_heading(open_.back())) return true;
+    if (tag == GUMBO_TAG_A) return open_in_scope(GUMBO_TAG_A);
+    return closes_paragraph(tag) && open_in_scope(GUMBO_TAG_P);
+  }
+  void push(GumboTag tag) {
+    open_.push_back(tag);
+    ++counts_[tag];
+  }
+  void pop() {
+    --counts_[open_.back()];
+    open_.pop_back();
+  }
+
+ private:
+  std::vector<GumboTag> open_;
+  std::array<std::uint32_t, GUMBO_TAG_LAST + 1> counts_{};
+
+  [[nodiscard]] std::uint32_t count(GumboTag tag) const { return counts_[tag]; }
+  static tree::TagSet tag_set_of(std::initializer_list<GumboTag> tags) { return tree::tag_set(tags); }
+  static bool is_heading(GumboTag tag) { return tag >= GUMBO_TAG_H1 && tag <= GUMBO_TAG_H6; }
+  static bool closes_paragraph(GumboTag tag) {
+    switch (tag) {
+      case GUMBO_TAG_ADDRESS: case GUMBO_TAG_ARTICLE: case GUMBO_TAG_ASIDE: case GUMBO_TAG_BLOCKQUOTE:
+      case GUMBO_TAG_CENTER: case GUMBO_TAG_DETAILS: case GUMBO_TAG_DIV: case GUMBO_TAG_DL: case GUMBO_TAG_FIGCAPTION:
+      case GUMBO_TAG_FIGURE: case GUMBO_TAG_FOOTER: case GUMBO_TAG_HEADER: case GUMBO_TAG_HGROUP: case GUMBO_TAG_NAV:
+      case GUMBO_TAG_OL: case GUMBO_TAG_P: case GUMBO_TAG_SUMMARY: case GUMBO_TAG_UL: case GUMBO_TAG_PRE:
+      case GUMBO_TAG_TABLE: case GUMBO_TAG_HR: case GUMBO_TAG_LI: case GUMBO_TAG_DD: case GUMBO_TAG_DT:
+        return true;
+      default: return is_heading(tag);
+    }
+  }
+  static bool scope_end(GumboTag tag) {
+    return tag == GUMBO_TAG_TABLE || tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH || tag == GUMBO_TAG_CAPTION;
+  }
+  [[nodiscard]] bool open_in_scope(GumboTag tag) const {
+    if (count(tag) == 0) return false;
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+      if (*it == tag) return true;
+      if (scope_end(*it)) return false;
+    }
+    return false;
+  }
+  // An item of the same kind open with nothing between that stops the
+  // parser's search for it (a block other than a division or paragraph).
+  [[nodiscard]] bool item_open(const tree::TagSet& kinds) const {
+    bool any = false;
+    for (std::size_t tag = 0; tag < kinds.size() && !any; ++tag) any = kinds.test(tag) && counts_[tag] > 0;
+    if (!any) return false;
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+      if (kinds.test(*it)) return true;
+      if (*it != GUMBO_TAG_DIV && *it != GUMBO_TAG_P && *it != GUMBO_TAG_ADDRESS &&
+          (closes_paragraph(*it) || scope_end(*it) || *it == GUMBO_TAG_TR || *it == GUMBO_TAG_TBODY ||
+           *it == GUMBO_TAG_THEAD || *it == GUMBO_TAG_TFOOT))
+        return false;
+    }
+    return false;
+  }
+};
+
 std::string write(std::string_view html, const Policy& policy, bool* rearranged) {
   tree::Fragment fragment(html);
   std::string out;
   out.reserve(html.size());
+  OpenElements open;
   tree::walk(
       fragment.root(),
       [&](const GumboNode* node) {
@@ -272,7 +345,9 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
         GumboTag tag = node->v.element.tag;
         if (policy.removed.test(tag)) return false;
         if (policy.allowed.test(tag)) {
+          if (rearranged != nullptr && open.closes_one(tag)) *rearranged = true;
           write_start_tag(out, node->v.element, policy);
+          open.push(tag);
         } else if (rearranged != nullptr && may_rearrange(node)) {
           *rearranged = true;
         }
@@ -280,7 +355,9 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
       },
       [&](const GumboNode* node) {
         GumboTag tag = node->v.element.tag;
-        if (!policy.allowed.test(tag) || is_void(tag)) return;
+        if (!policy.allowed.test(tag)) return;
+        open.pop();
+        if (is_void(tag)) return;
         out.append("</");
         out.append(gumbo_normalized_tagname(tag));
         out.push_back('>');

@@ -44,7 +44,9 @@ struct Policy {
 // given, is set when an element was dropped whose absence the next reading
 // of the output may arrange differently (all but plain inline ones:
 // dropping `<button>` from "<p><button><p>x" leaves a paragraph inside a
-// paragraph, which the next reading splits in two).
+// paragraph, which the next reading splits in two), or when the tree nests
+// what the next reading would close (a definition right inside another, a
+// block inside a paragraph), as misnested or table markup can leave it.
 [[nodiscard]] std::string write(std::string_view html, const Policy& policy, bool* rearranged = nullptr);
 
 // Whether a link with this scheme (lower case) keeps its address.

@@ -10,6 +10,7 @@
 #include <queue>
 #include <utility>
 
+#include "html/bound.h"
 #include "html/tree.h"
 #include "text/unicode.h"
 
@@ -151,6 +152,9 @@ std::optional<std::vector<Table>> detail::plain_tables(std::string_view html) {
     const PlainTag* tag = plain_tag(html.substr(name_start, at - name_start));
     if (tag == nullptr) return std::nullopt;
     std::optional<std::string_view> colspan, rowspan;
+    // Markup past the parser's bounds (html/bound.h) is the parser's to read.
+    if (stack.size() >= bound::kMostDepth / 2) return std::nullopt;
+    std::size_t attributes = 0;
     for (;;) {
       while (at < html.size() && html_space(html[at])) ++at;
       if (at >= html.size()) return std::nullopt;
@@ -159,7 +163,7 @@ std::optional<std::vector<Table>> detail::plain_tables(std::string_view html) {
         ++at;
         break;
       }
-      if (closing) return std::nullopt;
+      if (closing || ++attributes > bound::kMostAttributes) return std::nullopt;
       const std::size_t attribute = at;
       while (at < html.size() && ((html[at] >= 'a' && html[at] <= 'z') || html[at] == '-')) ++at;
       const std::string_view name = html.substr(attribute, at - attribute);
@@ -712,7 +716,7 @@ std::size_t content_end(const GumboNode* node) {
   }
 }
 
-TableCell read_cell(const GumboNode* node, std::string_view html) {
+TableCell read_cell(const GumboNode* node, std::string_view html, const tree::Fragment& fragment) {
   TableCell cell;
   cell.header = is_tag(node, GUMBO_TAG_TH);
   std::string text;
@@ -726,8 +730,8 @@ TableCell read_cell(const GumboNode* node, std::string_view html) {
   cell.text = std::string(unicode::trim_white_space(text));
   const GumboElement& element = node->v.element;
   if (element.original_tag.length == 0) return cell;
-  std::size_t start = element.start_pos.offset + element.original_tag.length;
-  std::size_t end = std::min(content_end(node), html.size());
+  std::size_t start = fragment.source_offset(element.start_pos.offset + element.original_tag.length, false);
+  std::size_t end = std::min(fragment.source_offset(content_end(node), true), html.size());
   while (start < end && is_html_space(html[start])) ++start;
   while (end > start && is_html_space(html[end - 1])) --end;
   if (start < end) {
@@ -740,7 +744,7 @@ TableCell read_cell(const GumboNode* node, std::string_view html) {
 // The rows of a table element, each cell placed in the columns a browser
 // gives it: cells spanning rows from above push the cells of later rows to
 // the right.
-Table read_table(const GumboNode* table, std::string_view html) {
+Table read_table(const GumboNode* table, std::string_view html, const tree::Fragment& fragment) {
   std::vector<const GumboNode*> rows;
   const GumboVector& sections = table->v.element.children;
   for (unsigned k = 0; k < sections.length; ++k) {
@@ -762,7 +766,7 @@ Table read_table(const GumboNode* table, std::string_view html) {
     for (unsigned k = 0; k < list.length; ++k) {
       const auto* node = static_cast<const GumboNode*>(list.data[k]);
       if (!is_tag(node, GUMBO_TAG_TD) && !is_tag(node, GUMBO_TAG_TH)) continue;
-      TableCell cell = read_cell(node, html);
+      TableCell cell = read_cell(node, html, fragment);
       cell.columns = detail::span_value(attribute_of(node, "colspan"), detail::kMostColumns);
       cell.rows = detail::span_value(attribute_of(node, "rowspan"), detail::kMostRows);
       row.push_back(std::move(cell));
@@ -786,7 +790,7 @@ std::vector<Table> detail::parsed_tables(std::string_view html) {
   tree::walk(
       fragment.root(),
       [&](const GumboNode* node) {
-        if (is_tag(node, GUMBO_TAG_TABLE)) tables.push_back(read_table(node, html));
+        if (is_tag(node, GUMBO_TAG_TABLE)) tables.push_back(read_table(node, html, fragment));
         return true;
       },
       [](const GumboNode*) {});

@@ -11,15 +11,26 @@
 //   // enter(p), enter("a"), enter(b), enter("b"), leave(b), leave(p):
 //   // the parser closed both elements at the end of the text
 //
+// The parser reads the markup bounded first (html/bound.h): past a few
+// hundred open elements new ones go in as siblings, so the tree's depth is
+// bounded too, and the parser's cost stays in proportion to the markup. The
+// tree lives in memory of its own, freed at once: the parser's own way of
+// freeing it recurses once per level and would exhaust the stack.
+//
 // Pure and thread-safe; a Fragment owns its tree.
 #pragma once
 
 #include <gumbo.h>
 
 #include <bitset>
+#include <cstddef>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "html/bound.h"
 
 namespace sanitize::tree {
 
@@ -31,14 +42,31 @@ using TagSet = std::bitset<GUMBO_TAG_LAST + 1>;
 class Fragment {
  public:
   explicit Fragment(std::string_view html);
-  ~Fragment();
+  ~Fragment() = default;
   Fragment(const Fragment&) = delete;
   Fragment& operator=(const Fragment&) = delete;
 
   // The element whose children are the fragment's nodes.
   [[nodiscard]] const GumboNode* root() const { return output_ == nullptr ? nullptr : output_->root; }
 
+  // The offset in the markup given of an offset the parser reports (see
+  // `bound::Bounded::source_offset`).
+  [[nodiscard]] std::size_t source_offset(std::size_t at, bool end) const {
+    return bounded_ ? bounded_->source_offset(at, end) : at;
+  }
+
  private:
+  // The parser's memory: blocks handed out in order, never freed one by one.
+  struct Arena {
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::size_t used = 0;
+    std::size_t size = 0;
+  };
+  static void* allocate(void* arena, std::size_t size);
+  static void release(void*, void*) {}
+
+  std::optional<bound::Bounded> bounded_;
+  Arena arena_;
   GumboOptions options_ = kGumboDefaultOptions;
   GumboOutput* output_ = nullptr;
 };

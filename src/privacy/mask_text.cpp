@@ -97,32 +97,42 @@ std::size_t utf8_length(std::uint8_t lead) {
   return 0;
 }
 
-// The characters of a link with percent escapes of one UTF-8 character
-// decoded; "+" stays.
-std::vector<DecodedChar> decode_link(std::u32string_view link) {
-  std::span<const char32_t> chars(link.data(), link.size());
-  std::vector<DecodedChar> out;
-  out.reserve(link.size());
+// A link's characters with the percent escapes of one UTF-8 character
+// decoded ("+" stays), and where the source of each begins: the source of
+// one ends where the next begins, so `starts` holds one more, the end. Eight
+// bytes a character, however long the link.
+struct DecodedLink {
+  Chars chars;
+  std::vector<std::uint32_t> starts;
+};
+
+DecodedLink decode_link(std::u32string_view link) {
+  std::span<const char32_t> source(link.data(), link.size());
+  DecodedLink out;
+  out.chars.reserve(link.size());
+  out.starts.reserve(link.size() + 1);
   std::size_t k = 0;
   while (k < link.size()) {
-    if (auto lead = percent_byte_at(chars, k)) {
+    out.starts.push_back(static_cast<std::uint32_t>(k));
+    if (auto lead = percent_byte_at(source, k)) {
       std::size_t count = utf8_length(*lead);
       std::string bytes;
       for (std::size_t b = 0; b < count; ++b) {
-        auto byte = percent_byte_at(chars, k + 3 * b);
+        auto byte = percent_byte_at(source, k + 3 * b);
         if (!byte) break;
         bytes += static_cast<char>(*byte);
       }
       if (count > 0 && bytes.size() == count && unicode::is_valid_utf8(bytes)) {
         std::size_t pos = 0;
-        out.push_back({k, unicode::next(bytes, pos), k + 3 * count});
+        out.chars.push_back(unicode::next(bytes, pos));
         k += 3 * count;
         continue;
       }
     }
-    out.push_back({k, link[k], k + 1});
+    out.chars.push_back(link[k]);
     ++k;
   }
+  out.starts.push_back(static_cast<std::uint32_t>(k));
   return out;
 }
 
@@ -241,77 +251,79 @@ void mask_segment(MaskState& state, std::string_view segment, secrets::Placehold
       [&](const std::string& text) { out += text; });
 }
 
-// Combining marks joined to the character before them where NFC makes one.
-void compose_marks(std::vector<DecodedChar>& decoded) {
-  std::vector<DecodedChar> out;
-  out.reserve(decoded.size());
-  for (const DecodedChar& d : decoded) {
-    if (!out.empty() && d.ch >= 0x300 && d.ch <= 0x36F) {
+// Combining marks joined to the character before them where NFC makes one,
+// in place.
+void compose_marks(DecodedLink& decoded) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < decoded.chars.size(); ++k) {
+    const char32_t c = decoded.chars[k];
+    if (kept > 0 && c >= 0x300 && c <= 0x36F) {
       std::string pair;
-      unicode::append_utf8(pair, out.back().ch);
-      unicode::append_utf8(pair, d.ch);
+      unicode::append_utf8(pair, decoded.chars[kept - 1]);
+      unicode::append_utf8(pair, c);
       Chars composed = unicode::to_chars(unicode::nfc(pair));
       if (composed.size() == 1) {
-        out.back().ch = composed.front();
-        out.back().end = d.end;
+        decoded.chars[kept - 1] = composed.front();
         continue;
       }
     }
-    out.push_back(d);
+    decoded.chars[kept] = c;
+    decoded.starts[kept] = decoded.starts[k];
+    ++kept;
   }
-  decoded = std::move(out);
+  decoded.starts[kept] = decoded.starts.back();
+  decoded.chars.resize(kept);
+  decoded.starts.resize(kept + 1);
+}
+
+// The link with the secrets of its decoded text masked, the rest as written.
+std::string link_with_secrets_masked(std::u32string_view link, secrets::PlaceholderTable& placeholders) {
+  const DecodedLink decoded = decode_link(link);
+  std::string text;
+  for (const char32_t c : decoded.chars) unicode::append_utf8(text, c);
+  const std::vector<secrets::Replacement> replacements = secrets::mask_secrets(text, placeholders, true, false, false);
+  if (replacements.empty()) return unicode::to_utf8(link);
+  std::string rebuilt;
+  std::size_t r = 0;
+  std::size_t k = 0;
+  std::size_t offset = 0;  // the byte offset of character `k` in `text`
+  // The bytes `unicode::append_utf8` writes for a character.
+  const auto skip = [&] {
+    const char32_t c = decoded.chars[k++];
+    offset += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 || c > 0x10FFFF ? 3 : 4;
+  };
+  while (k < decoded.chars.size()) {
+    if (r < replacements.size() && offset >= replacements[r].start) {
+      for (char ch : replacements[r].text) {
+        if (ch == ' ') {
+          rebuilt += "%20";
+        } else {
+          rebuilt += ch;
+        }
+      }
+      while (k < decoded.chars.size() && offset < replacements[r].end) skip();
+      ++r;
+      continue;
+    }
+    append_range(rebuilt, link, decoded.starts[k], decoded.starts[k + 1]);
+    skip();
+  }
+  return rebuilt;
 }
 
 void mask_link(MaskState& state, std::u32string_view link, secrets::PlaceholderTable& placeholders, std::string& out) {
-  std::vector<DecodedChar> decoded = decode_link(link);
-  std::string text;
-  std::vector<std::size_t> offsets;  // byte offset of each decoded character
-  offsets.reserve(decoded.size() + 1);
-  for (const DecodedChar& d : decoded) {
-    offsets.push_back(text.size());
-    unicode::append_utf8(text, d.ch);
-  }
-  offsets.push_back(text.size());
-
-  std::vector<secrets::Replacement> replacements = secrets::mask_secrets(text, placeholders, true, false, false);
-  std::string rebuilt;
-  if (replacements.empty()) {
-    rebuilt = unicode::to_utf8(link);
-  } else {
-    std::size_t r = 0;
-    std::size_t k = 0;
-    while (k < decoded.size()) {
-      if (r < replacements.size() && offsets[k] >= replacements[r].start) {
-        for (char ch : replacements[r].text) {
-          if (ch == ' ') {
-            rebuilt += "%20";
-          } else {
-            rebuilt += ch;
-          }
-        }
-        while (k < decoded.size() && offsets[k] < replacements[r].end) ++k;
-        ++r;
-        continue;
-      }
-      append_range(rebuilt, link, decoded[k].start, decoded[k].end);
-      ++k;
-    }
-  }
+  const std::string rebuilt = link_with_secrets_masked(link, placeholders);
   if (!state.masking()) {
     out += rebuilt;
     return;
   }
-
-  Chars source = unicode::to_chars(rebuilt);
-  std::vector<DecodedChar> again = decode_link(source);
+  const Chars source = unicode::to_chars(rebuilt);
+  DecodedLink again = decode_link(source);
   compose_marks(again);
-  Chars plain;
-  plain.reserve(again.size());
-  for (const DecodedChar& d : again) plain += d.ch;
   replace_mentions(
-      state, plain, false,
+      state, again.chars, false,
       [&](std::size_t from, std::size_t to) {
-        if (from < to) append_range(out, source, again[from].start, again[to - 1].end);
+        if (from < to) append_range(out, source, again.starts[from], again.starts[to]);
       },
       [&](const std::string& label) { append_percent_encoded(out, label); });
 }

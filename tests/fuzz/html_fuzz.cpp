@@ -1,6 +1,7 @@
 // Ticket HTML cleaning: the output, parsed again as a browser would, holds
 // only allowed tags, attributes and link schemes; cleaning it again changes
-// nothing; the text forms never fail.
+// nothing; the text forms and the Markdown never fail; and the parsed tree
+// stays within its bounds of depth whatever the markup.
 #include <gumbo.h>
 
 #include <algorithm>
@@ -12,11 +13,14 @@
 #include <vector>
 
 #include "check.h"
+#include "html/bound.h"
 #include "html/clean.h"
+#include "html/markdown.h"
 #include "html/mentions.h"
 #include "html/sanitize_plain.h"
 #include "html/tables.h"
 #include "html/text.h"
+#include "html/tree.h"
 #include "text/unicode.h"
 
 namespace {
@@ -125,6 +129,21 @@ void check_node(const GumboNode* node) {
     check_node(static_cast<const GumboNode*>(element.children.data[i]));
 }
 
+// The most elements open around a node of the fragment's tree.
+std::size_t depth_of(std::string_view html) {
+  const sanitize::tree::Fragment fragment(html);
+  std::size_t depth = 0;
+  std::size_t most = 0;
+  sanitize::tree::walk(
+      fragment.root(),
+      [&](const GumboNode* node) {
+        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) most = std::max(most, ++depth);
+        return true;
+      },
+      [&](const GumboNode*) { --depth; });
+  return most;
+}
+
 bool is_word_char(char32_t c) { return c == '-' || c == '_' || unicode::is_alphanumeric(c); }
 
 // A mention read the plain way: the whole text and the login lower-cased,
@@ -153,6 +172,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, cleaned.data(), cleaned.size());
   check_node(output->root);
   gumbo_destroy_output(&kGumboDefaultOptions, output);
+
+  // Past the bound of open elements a new one goes in as a sibling; the
+  // formatting elements a block reopens, a table's implied sections and
+  // rows and a column group may stand on top of that.
+  FUZZ_CHECK(depth_of(html) <= sanitize::bound::kMostDepth + sanitize::bound::kMostReopened + 4);
+  (void)sanitize::html_to_markdown(html);
+  (void)sanitize::html_to_markdown(cleaned);
 
   const std::string text = sanitize::html_to_text(html);
   FUZZ_CHECK(text.find('<') == std::string::npos);

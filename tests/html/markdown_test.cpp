@@ -14,6 +14,12 @@ struct MarkdownCase {
   const char* expected;
 };
 
+std::string repeat(std::string_view unit, std::size_t count) {
+  std::string out;
+  for (std::size_t k = 0; k < count; ++k) out += unit;
+  return out;
+}
+
 TEST(HtmlToMarkdown, Elements) {
   const MarkdownCase cases[] = {
       {"", ""},
@@ -101,6 +107,27 @@ TEST(HtmlToMarkdown, DeepAndHostileInputsStayTrimmed) {
     std::string converted = html_to_markdown(html);
     EXPECT_EQ(converted, std::string(unicode::trim_white_space(converted))) << html;
   }
+}
+
+// Quotes, lists and emphasis are written ten deep; inside that, quotes and
+// lists are plain blocks and emphasis is its text, so no line carries more
+// than ten quote signs however deep the markup.
+TEST(HtmlToMarkdown, StructureIsWrittenTenDeep) {
+  const MarkdownCase cases[] = {
+      {"<blockquote><blockquote><p>a</p><p>b</p></blockquote></blockquote>", "> > a\n> >\n> > b"},
+      {"<ul><li>a<ul><li>b</li></ul></li></ul>", "- a\n\n  - b"},
+  };
+  for (const MarkdownCase& c : cases) EXPECT_EQ(html_to_markdown(c.html), c.expected) << c.html;
+
+  const std::string quotes = repeat("<blockquote>", 12) + "<p>a</p><p>b</p>" + repeat("</blockquote>", 12);
+  EXPECT_EQ(html_to_markdown(quotes), repeat("> ", 10) + "a\n" + repeat("> ", 9) + ">\n" + repeat("> ", 10) + "b");
+  EXPECT_EQ(html_to_markdown(repeat("<ul><li>", 12) + "x"), repeat("- ", 10) + "x");
+  EXPECT_EQ(html_to_markdown(repeat("<b>", 12) + "x"), repeat("**", 10) + "x" + repeat("**", 10));
+
+  // 150 quotes around many lines: each line once, with its ten signs.
+  const std::string mail = repeat("<blockquote>", 150) + repeat("<p>line</p>", 1000);
+  const std::string markdown = html_to_markdown(mail);
+  EXPECT_EQ(markdown.size(), 1000 * (repeat("> ", 10) + "line\n").size() + 999 * (repeat("> ", 9) + ">\n").size() - 1);
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// Markup bounded before the parser reads it, so that reading it costs time
+// and memory in proportion to its length whatever its shape.
+//
+// The packaged parser keeps every element it has not closed on a stack and
+// walks that stack for most tags; every paragraph reopens each formatting
+// element left open before it ("<p><b id=1>x</p><p>y" puts a copy of the
+// <b> into the second paragraph); and a number of forms it reads wrongly.
+// HTML that never closes its tags (an unclosed <div> or <font> per line of
+// a long e-mail) thus costs time in the square of its length, and nesting
+// deep enough exhausts the stack of the passes that follow. Browsers bound
+// both; this does the same, before the parser, by following the tree the
+// parser builds and changing the markup where a bound is met:
+//
+//   - past `kMostDepth` open elements, a start tag that would open one
+//     more closes the innermost element first, so the new element goes in
+//     as its sibling (an end tag is written before it); where that cannot
+//     bring the depth down (a formatting element or foreign content
+//     innermost) the start tag is dropped, and so is the end tag that
+//     would close it;
+//   - a formatting start tag that would make more than `kMostReopened`
+//     formatting elements open at once (those a paragraph reopens) is
+//     dropped, with its end tag;
+//   - a tag keeps its first `kMostAttributes` attributes, and "<html>"
+//     start tags outside foreign content (whose attributes the parser
+//     merges one by one into the root) are dropped;
+//   - a numeric character reference beyond U+10FFFF, which the parser
+//     reads as a stray byte or stops the text at, becomes U+FFFD as HTML
+//     reads it: "a&#2147483648;b" reads "a\uFFFDb".
+//
+// Text is always kept. Markup within the bounds, which is every ordinary
+// text, is left as written.
+//
+//   bounded("<p>a</p>")                      // nothing: within every bound
+//   bounded(std::string(300, ...) "<div>")   // the 257th "<div>" written as "</div><div>"
+//
+// Pure and thread-safe.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sanitize::bound {
+
+constexpr std::size_t kMostDepth = 256;
+constexpr std::size_t kMostReopened = 8;
+constexpr std::size_t kMostAttributes = 64;
+
+// The markup as the parser is to read it, and where its bytes come from.
+struct Bounded {
+  std::string text;
+
+  // The offset in the original markup of offset `at` of `text`. Where
+  // markup was dropped at `at`, `end` picks the offset before it (for the
+  // end of a stretch of content) and otherwise the one after it; written
+  // markup maps to the place it was written at.
+  [[nodiscard]] std::size_t source_offset(std::size_t at, bool end) const;
+
+  // One change: [text_start, text_end) of `text` replaces
+  // [source_start, source_end) of the markup.
+  struct Change {
+    std::size_t text_start = 0;
+    std::size_t text_end = 0;
+    std::size_t source_start = 0;
+    std::size_t source_end = 0;
+  };
+  std::vector<Change> changes;  // ascending
+};
+
+// The markup bounded; nothing when it is within every bound as written.
+[[nodiscard]] std::optional<Bounded> bounded(std::string_view html);
+
+}  // namespace sanitize::bound

@@ -201,8 +201,14 @@ class Scan {
   [[nodiscard]] bool hidden() const { return mode_ == Mode::Lines && quotes_ > 0; }
 
   void emit(std::string_view text) {
-    if (!hidden()) out_.append(text);
+    if (hidden() || text.empty()) return;
+    // Words on either side of a block, an item or a break never touch.
+    if (part_ && !out_.empty() && !is_space(out_.back()) && !is_space(text.front())) out_.push_back('\n');
+    part_ = false;
+    out_.append(text);
   }
+
+  static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
   void flush(std::size_t end) {
     if (end > copied_) emit(html_.substr(copied_, end - copied_));
@@ -244,12 +250,14 @@ class Scan {
       if (depth_ == 0 || stack_[depth_ - 1] != index) return 0;
       --depth_;
       count(kind, -1);
+      part_ = part_ || parts(kind);
       // "</p>", "</div>" and "</li>" as written end a line.
       if (mode_ == Mode::Lines && (kind == Kind::Paragraph || kind == Kind::Division || kind == Kind::Item)) emit("\n");
       return j + 1;
     }
     const std::size_t end = attributes(j, kind == Kind::Break);
     if (end == 0) return 0;
+    part_ = part_ || parts(kind);
     if (kind == Kind::Break) {
       const std::string_view written = s.substr(at, end - at);
       if (mode_ == Mode::Lines && (written == "<br>" || written == "<br/>" || written == "<br />")) emit("\n");
@@ -320,9 +328,12 @@ class Scan {
     }
   }
 
+  static bool parts(Kind kind) { return kind != Kind::Link && kind != Kind::Inline; }
+
   std::string_view html_;
   Mode mode_;
   std::string out_;
+  bool part_ = false;  // a block, an item or a break since the last text
   std::size_t copied_ = 0;
   std::array<std::int8_t, kMaxDepth> stack_{};
   std::size_t depth_ = 0;

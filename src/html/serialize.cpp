@@ -333,16 +333,24 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
   tree::Fragment fragment(html);
   std::string out;
   out.reserve(html.size());
+  bool part = false;  // a parting element lies between the text written and the next
   OpenElements open;
   tree::walk(
       fragment.root(),
       [&](const GumboNode* node) {
         if (is_text(node)) {
-          append_escaped_text(out, node_text(node), policy.references);
+          const std::string_view text = node_text(node);
+          if (part && !text.empty()) {
+            if (!out.empty() && !tree::is_html_space(out.back()) && !tree::is_html_space(text.front()))
+              out.push_back('\n');
+            part = false;
+          }
+          append_escaped_text(out, text, policy.references);
           return false;
         }
         if (node->type == GUMBO_NODE_COMMENT) return false;
         GumboTag tag = node->v.element.tag;
+        if (policy.parted.test(tag)) part = true;
         if (policy.removed.test(tag)) return false;
         if (policy.allowed.test(tag)) {
           if (rearranged != nullptr && open.closes_one(tag)) *rearranged = true;
@@ -355,6 +363,7 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
       },
       [&](const GumboNode* node) {
         GumboTag tag = node->v.element.tag;
+        if (policy.parted.test(tag)) part = true;
         if (!policy.allowed.test(tag)) return;
         open.pop();
         if (is_void(tag)) return;

@@ -38,6 +38,9 @@ struct Policy {
   // Text characters a reading of the output would replace are written as
   // numeric references, so that reading gives the same text.
   bool references = false;
+  // Dropped elements that part the words around them: where the text on
+  // both sides of one would touch, a line feed is written between them.
+  tree::TagSet parted;
 };
 
 // The fragment parsed and written under the policy. `rearranged`, when

@@ -15,14 +15,32 @@ namespace {
 
 using tree::is_html_space;
 
+// Blocks, cells, list items and line breaks: the words on either side of
+// one are never one word ("<p>Pozdrawiam</p><p>Jan</p>").
+const tree::TagSet& parting_tags() {
+  static const tree::TagSet tags = tree::tag_set(
+      {GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE,    GUMBO_TAG_ASIDE,   GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_BR,
+       GUMBO_TAG_CAPTION, GUMBO_TAG_CENTER,     GUMBO_TAG_DD,      GUMBO_TAG_DETAILS,    GUMBO_TAG_DIV,
+       GUMBO_TAG_DL,      GUMBO_TAG_DT,         GUMBO_TAG_FIGCAPTION, GUMBO_TAG_FIGURE,  GUMBO_TAG_FOOTER,
+       GUMBO_TAG_H1,      GUMBO_TAG_H2,         GUMBO_TAG_H3,      GUMBO_TAG_H4,         GUMBO_TAG_H5,
+       GUMBO_TAG_H6,      GUMBO_TAG_HEADER,     GUMBO_TAG_HGROUP,  GUMBO_TAG_HR,         GUMBO_TAG_LI,
+       GUMBO_TAG_MAIN,    GUMBO_TAG_NAV,        GUMBO_TAG_OL,      GUMBO_TAG_P,          GUMBO_TAG_PRE,
+       GUMBO_TAG_SECTION, GUMBO_TAG_SUMMARY,    GUMBO_TAG_TABLE,   GUMBO_TAG_TBODY,      GUMBO_TAG_TD,
+       GUMBO_TAG_TFOOT,   GUMBO_TAG_TH,         GUMBO_TAG_THEAD,   GUMBO_TAG_TR,         GUMBO_TAG_UL});
+  return tags;
+}
+
 const serialize::Policy& text_policy() {
-  static const serialize::Policy policy{.allowed = {}, .removed = tree::tag_set({GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE})};
+  static const serialize::Policy policy{
+      .allowed = {}, .removed = tree::tag_set({GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE}), .parted = parting_tags()};
   return policy;
 }
 
 const serialize::Policy& lines_policy() {
-  static const serialize::Policy policy{.allowed = {},
-                                        .removed = tree::tag_set({GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE})};
+  static const serialize::Policy policy{
+      .allowed = {},
+      .removed = tree::tag_set({GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE}),
+      .parted = parting_tags()};
   return policy;
 }
 

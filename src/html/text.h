@@ -19,8 +19,10 @@
 namespace sanitize {
 
 // The text content of the fragment: every tag removed with its content kept,
-// except script and style, whose content goes too; comments removed. No line
-// breaks are added for block elements: "<p>a</p><p>b</p>" gives "ab".
+// except script and style, whose content goes too; comments removed. Where
+// a block, a cell, a list item or a line break stands between two words that
+// would touch, a line feed parts them: "<p>a</p><p>b</p>" gives "a\nb",
+// "<p>a</p>\n<p>b</p>" "a\nb" as written.
 [[nodiscard]] std::string html_to_text(std::string_view html);
 
 // Whether `html_to_text` of the fragment, trimmed of white space at both
@@ -30,7 +32,8 @@ namespace sanitize {
 
 // The text content line by line: a line feed after each "</p>", "<br>",
 // "<br/>", "<br />", "</div>" and "</li>" as written (lower case, exactly
-// those forms); blockquote, script and style removed with their content;
+// those forms), and between words that another block would join, as in
+// `html_to_text`; blockquote, script and style removed with their content;
 // lines that begin with "&gt;" after their leading white space (quoted lines)
 // dropped. Lines are joined with a line feed, with none at the end.
 [[nodiscard]] std::string html_to_lines(std::string_view html);

@@ -229,6 +229,30 @@ class ByteCursor {
   std::size_t byte_ = 0;
 };
 
+// Characters that show nothing and split no word: a soft hyphen or a
+// zero-width space inside "Zieliński" must not hide the name.
+bool is_invisible(char32_t c) {
+  return c == 0xAD || c == 0x200B || c == 0x200C || c == 0x200D || c == 0x2060 || c == 0xFEFF;
+}
+
+// The characters without the invisible ones, and where each one stood.
+struct Visible {
+  Chars chars;
+  std::vector<std::size_t> at;
+};
+
+Visible visible_chars(const Chars& chars) {
+  Visible out;
+  out.chars.reserve(chars.size());
+  out.at.reserve(chars.size());
+  for (std::size_t k = 0; k < chars.size(); ++k) {
+    if (is_invisible(chars[k])) continue;
+    out.chars.push_back(chars[k]);
+    out.at.push_back(k);
+  }
+  return out;
+}
+
 void mask_segment(MaskState& state, std::string_view segment, secrets::PlaceholderTable& placeholders,
                   bool keyword_before, bool keyword_after, bool case_marks, secrets::QuietSpans quiet,
                   std::string& out) {
@@ -246,8 +270,19 @@ void mask_segment(MaskState& state, std::string_view segment, secrets::Placehold
   }
   // Valid text reads back byte for byte, so unchanged runs are copied whole.
   ByteCursor cursor(masked);
+  if (std::ranges::none_of(chars, is_invisible)) {
+    replace_mentions(
+        state, chars, case_marks, [&](std::size_t from, std::size_t to) { out += cursor.range(from, to); },
+        [&](const std::string& text) { out += text; });
+    return;
+  }
+  // Names are found in the visible characters; what is copied keeps the
+  // invisible ones, except those inside a name that is replaced.
+  const Visible visible = visible_chars(chars);
+  auto source = [&](std::size_t k) { return k == 0 ? 0 : k == visible.at.size() ? chars.size() : visible.at[k]; };
   replace_mentions(
-      state, chars, case_marks, [&](std::size_t from, std::size_t to) { out += cursor.range(from, to); },
+      state, visible.chars, case_marks,
+      [&](std::size_t from, std::size_t to) { out += cursor.range(source(from), source(to)); },
       [&](const std::string& text) { out += text; });
 }
 

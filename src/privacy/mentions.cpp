@@ -89,31 +89,38 @@ std::optional<PersonMatch> user_ids_at(std::span<const char32_t> chars, std::siz
   return mention;
 }
 
+// Forms this long are registered folded too, so a text with some of its
+// diacritics left out ("Zołnierczyk") fits the folded form letter by letter.
+constexpr std::size_t kFoldedFormLength = 4;
+
 bool record_fits_text(const NameRecord& record, std::span<const char32_t> chars, std::size_t position) {
   if (position + record.chars.size() > chars.size()) return false;
-  if (record.chars.size() > 2 && (record.caseless ? lower(chars[position + 2]) : chars[position + 2]) != record.third) {
+  const bool folding = !record.caseless && record.chars.size() >= kFoldedFormLength;
+  auto same = [&](char32_t written, char32_t registered) {
+    return written == registered || (folding && strip_diacritic(written) == registered);
+  };
+  if (record.chars.size() > 2 && !same(record.caseless ? lower(chars[position + 2]) : chars[position + 2], record.third))
     return false;
-  }
   for (std::size_t k = 0; k < record.chars.size(); ++k) {
     const char32_t c = record.caseless ? lower(chars[position + k]) : chars[position + k];
-    if (c != record.chars[k]) return false;
+    if (!same(c, record.chars[k])) return false;
   }
   return true;
 }
 
 // The first registered form that fits the text at the position, joined with
 // a surname after ".", "-" or "_" where one follows.
-std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<const char32_t> chars,
-                                         std::size_t position) {
+std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
+                                    char32_t first, char32_t second) {
   const std::size_t n = chars.size();
-  const auto list = tables.name_forms.find(pair_key(lower(chars[position]), lower(chars[position + 1])));
+  const auto list = tables.name_forms.find(pair_key(lower(first), lower(second)));
   if (list == tables.name_forms.end()) return std::nullopt;
   static const std::vector<std::uint32_t> kNone;
   auto places = [](const auto& map, std::uint64_t key) -> const std::vector<std::uint32_t>& {
     const auto it = map.find(key);
     return it == map.end() ? kNone : it->second;
   };
-  const std::vector<std::uint32_t>& exact = places(tables.exact_heads, pair_key(chars[position], chars[position + 1]));
+  const std::vector<std::uint32_t>& exact = places(tables.exact_heads, pair_key(first, second));
   const std::vector<std::uint32_t>& caseless = places(tables.caseless_heads, list->first);
   const bool after_joined_word =
       position >= 2 && is_separator(chars[position - 1]) && is_name_alnum(chars[position - 2]);
@@ -135,6 +142,17 @@ std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<con
     return PeopleMention{record.ids, record.chars.size(), record.mention};
   }
   return std::nullopt;
+}
+
+// The forms whose first two characters are the text's, then, where these
+// have diacritics, the folded forms.
+std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<const char32_t> chars,
+                                         std::size_t position) {
+  const char32_t first = chars[position];
+  const char32_t second = chars[position + 1];
+  if (std::optional<PersonMatch> found = forms_at(tables, chars, position, first, second)) return found;
+  if (strip_diacritic(first) == first && strip_diacritic(second) == second) return std::nullopt;
+  return forms_at(tables, chars, position, strip_diacritic(first), strip_diacritic(second));
 }
 
 bool same_tail(std::u32string_view a, std::size_t from_a, std::u32string_view b, std::size_t from_b) {
@@ -165,6 +183,27 @@ bool one_error_apart(std::u32string_view word, std::u32string_view form) {
   }
   if (n + 1 == m) return j + 1 < m && same_tail(word, j, form, j + 1);
   return false;
+}
+
+// Two names of one person glued by a capital letter ("JanZieliński").
+std::optional<PersonMatch> glued_names_at(const NameTables& tables, std::span<const char32_t> chars,
+                                          std::size_t position) {
+  const std::size_t n = chars.size();
+  if (!starts_upper(chars[position])) return std::nullopt;
+  std::size_t split = position + 1;
+  while (split < n && is_name_letter(chars[split]) && !(starts_upper(chars[split]) && starts_lower(chars[split - 1])))
+    ++split;
+  if (split - position < 2 || split + 2 > n || !starts_upper(chars[split])) return std::nullopt;
+  std::optional<PersonMatch> first = exact_form_at(tables, chars.first(split), position);
+  std::optional<PersonMatch> second = first ? exact_form_at(tables, chars, split) : std::nullopt;
+  const auto* one = first ? std::get_if<PeopleMention>(&*first) : nullptr;
+  const auto* two = second ? std::get_if<PeopleMention>(&*second) : nullptr;
+  if (one == nullptr || two == nullptr || one->handle || two->handle) return std::nullopt;
+  std::vector<std::uint64_t> both;
+  for (const std::uint64_t id : one->ids)
+    if (std::ranges::find(two->ids, id) != two->ids.end()) both.push_back(id);
+  if (both.empty()) return std::nullopt;
+  return PeopleMention{std::move(both), split - position + two->length, false};
 }
 
 std::optional<PersonMatch> typo_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t position) {
@@ -214,11 +253,49 @@ std::optional<PersonMatch> mask_user_refs(const NameTables& tables, std::span<co
   if (std::optional<PersonMatch> ids = user_ids_at(chars, position)) return ids;
   if (position + 2 > chars.size()) return std::nullopt;
   if (std::optional<PersonMatch> exact = exact_form_at(tables, chars, position)) return exact;
+  if (std::optional<PersonMatch> glued = glued_names_at(tables, chars, position)) return glued;
   return typo_at(tables, chars, position);
 }
 
-std::optional<PersonMatch> apply_user_refs(const NameTables& tables, std::span<const char32_t> chars,
-                                           std::size_t position) {
+namespace {
+
+// A capital letter and a dot ("J."), the initial of a first name.
+bool initial_at(std::span<const char32_t> chars, std::size_t at) {
+  return at + 1 < chars.size() && starts_upper(chars[at]) && chars[at + 1] == U'.' &&
+         (at + 2 == chars.size() || !is_name_alnum(chars[at + 2]) || starts_upper(chars[at + 2]));
+}
+
+std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span<const char32_t> chars,
+                                             std::size_t position);
+
+// An initial written after a name ("Zieliński J.") is part of the mention.
+std::optional<PersonMatch> with_initial_after(std::span<const char32_t> chars, std::size_t position,
+                                              std::optional<PersonMatch> found) {
+  auto* people = found ? std::get_if<PeopleMention>(&*found) : nullptr;
+  if (people == nullptr || people->handle) return found;
+  const std::size_t end = position + people->length;
+  if (end + 3 <= chars.size() && is_blank(chars[end]) && initial_at(chars, end + 1) &&
+      (end + 3 == chars.size() || !is_name_alnum(chars[end + 3])))
+    people->length += 3;
+  return found;
+}
+
+// An initial written before a name ("J. Zieliński", "J.Zieliński") is part of it.
+std::optional<PersonMatch> initial_then_name(const NameTables& tables, std::span<const char32_t> chars,
+                                             std::size_t position) {
+  if (!initial_at(chars, position)) return std::nullopt;
+  std::size_t next = position + 2;
+  while (next < chars.size() && is_blank(chars[next])) ++next;
+  if (next >= chars.size()) return std::nullopt;
+  std::optional<PersonMatch> name = joined_mention_at(tables, chars, next);
+  auto* people = name ? std::get_if<PeopleMention>(&*name) : nullptr;
+  if (people == nullptr || people->handle) return std::nullopt;
+  people->length += next - position;
+  return name;
+}
+
+std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span<const char32_t> chars,
+                                             std::size_t position) {
   std::optional<PersonMatch> first = mask_user_refs(tables, chars, position);
   auto* people = first ? std::get_if<PeopleMention>(&*first) : nullptr;
   if (!people || people->handle) return first;
@@ -237,6 +314,15 @@ std::optional<PersonMatch> apply_user_refs(const NameTables& tables, std::span<c
   if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))
     return PeopleMention{std::move(surname->ids), next - position + surname->length, false};
   return first;
+}
+
+}  // namespace
+
+std::optional<PersonMatch> apply_user_refs(const NameTables& tables, std::span<const char32_t> chars,
+                                           std::size_t position) {
+  if (std::optional<PersonMatch> named = initial_then_name(tables, chars, position))
+    return with_initial_after(chars, position, std::move(named));
+  return with_initial_after(chars, position, joined_mention_at(tables, chars, position));
 }
 
 std::vector<std::uint64_t> filter_by_surname(const NameTables& tables, std::span<const std::uint64_t> ids,

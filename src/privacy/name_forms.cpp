@@ -32,6 +32,31 @@ constexpr FirstNameRow kFirstNames[] = {
     {"Dawidek", "Dawid"},      {"Filipek", "Filip"},     {"Marysia", "Maria"},       {"Hania", "Hanna"},
     {"Jola", "Jolanta"},       {"Ala", "Alicja"},        {"Arek", "Arkadiusz"},      {"Madzia", "Magdalena"},
     {"Ula", "Urszula"},        {"Iza", "Izabela"},       {"Staszek", "Stanisław"},   {"Gośka", "Małgorzata"},
+    // The forms Polish teams write besides the ones above.
+    {"Jurek", "Jerzy"},        {"Krzysiek", "Krzysztof"}, {"Krzyś", "Krzysztof"},    {"Krzychu", "Krzysztof"},
+    {"Seba", "Sebastian"},     {"Sebek", "Sebastian"},   {"Monia", "Monika"},        {"Małgośka", "Małgorzata"},
+    {"Jasio", "Jan"},          {"Zbychu", "Zbigniew"},   {"Sasza", "Aleksander"},    {"Grzesiu", "Grzegorz"},
+    {"Tomuś", "Tomasz"},       {"Piotruś", "Piotr"},     {"Wojtuś", "Wojciech"},     {"Marcinek", "Marcin"},
+    {"Michaś", "Michał"},      {"Karolek", "Karol"},    {"Rysio", "Ryszard"},       {"Wiesiek", "Wiesław"},
+    {"Czesiek", "Czesław"},    {"Zdzisiek", "Zdzisław"}, {"Bodzio", "Bogdan"},       {"Kamilek", "Kamil"},
+    {"Łukaszek", "Łukasz"},    {"Danek", "Daniel"},      {"Olka", "Aleksandra"},     {"Agusia", "Agnieszka"},
+    {"Ewelinka", "Ewelina"},   {"Kamilka", "Kamila"},    {"Beatka", "Beata"},        {"Patrysia", "Patrycja"},
+    {"Magdusia", "Magdalena"}, {"Ilonka", "Ilona"},      {"Sylwka", "Sylwia"},       {"Dominisia", "Dominika"},
+};
+
+// First names that have no diminutive in the table above; they tell which
+// word of a display name written surname first is the first name.
+constexpr std::string_view kOtherFirstNames[] = {
+    "Robert",  "Rafał",    "Damian",  "Mariusz",  "Dominik", "Patryk",  "Adrian",   "Artur",    "Konrad",
+    "Hubert",  "Norbert",  "Wiktor",  "Igor",     "Oskar",   "Mikołaj", "Leszek",   "Janusz",   "Marek",
+    "Marcel",  "Roman",    "Sylwester", "Waldemar", "Edward", "Witold",  "Lech",     "Ireneusz", "Emil",
+    "Renata",  "Marzena",  "Edyta",   "Paulina",  "Aneta",   "Martyna", "Klaudia",  "Wioletta", "Daria",
+    "Gabriela", "Bożena",  "Grażyna", "Halina",   "Teresa",  "Oksana",  "Olena",    "Iryna",    "Oleksandr",
+    "Serhii",  "Andrii",   "Dmytro",  "Volodymyr", "Mykola", "Taras",   "Bohdan",   "Jürgen",   "Michael",
+    "David",   "James",    "John",    "Mary",     "Emily",   "Sarah",   "Thomas",   "Peter",    "Paul",
+    "Bartosz", "Jacek",    "Marian",  "Stefan",   "Leon",    "Julian",  "Ignacy",   "Franciszek", "Borys",
+    "Fabian",  "Cezary",   "Remigiusz", "Irena",  "Janina",  "Lidia",   "Wanda",    "Angelika", "Adrianna",
+    "Oliwia",  "Kinga",    "Laura",   "Nikola",
 };
 
 struct Preposition {
@@ -126,6 +151,40 @@ void add_unique(std::vector<std::string>& list, std::string form) {
   if (std::ranges::find(list, form) == list.end()) list.push_back(std::move(form));
 }
 
+// The character `back` places before the end (1: the last one); 0 when the
+// text is shorter.
+char32_t char_from_end(std::string_view text, std::size_t back) {
+  std::size_t pos = text.size();
+  char32_t c = 0;
+  for (std::size_t i = 0; i < back; ++i) {
+    if (pos == 0) return 0;
+    c = unicode::previous(text, pos);
+  }
+  return c;
+}
+
+// The stem of a surname whose "ie" falls out when it is declined: "Kozieł"
+// gives "Kozł", "Adamiec" "Adamc", "Stępień" "Stępni" (the "ń" softens the
+// ending: "Stępnia"). Only after a consonant, with a vowel before it.
+std::optional<std::string> mobile_ie_stem(std::string_view word) {
+  if (unicode::char_count(word) < 5) return std::nullopt;
+  const char32_t last = char_from_end(word, 1);
+  if (char_from_end(word, 2) != U'e' || char_from_end(word, 3) != U'i' || !is_consonant(char_from_end(word, 4)))
+    return std::nullopt;
+  if (last != U'ł' && last != U'c' && last != U'ń') return std::nullopt;
+  const std::u32string before = unicode::to_chars(drop_last_chars(word, 4));
+  if (!has_vowel(before)) return std::nullopt;
+  const std::string_view base = drop_last_chars(word, 3);
+  return last == U'ń' ? plus(base, "ni") : plus(base, last == U'ł' ? "ł" : "c");
+}
+
+// "Wróbel" declines as "Wróbla": an "el" after one consonant that follows a
+// vowel loses its "e" ("Hummel" and "Kisiel" keep theirs).
+bool mobile_el(std::string_view word) {
+  return unicode::char_count(word) >= 4 && word.ends_with("el") && is_consonant(char_from_end(word, 3)) &&
+         !is_consonant(char_from_end(word, 4));
+}
+
 bool is_woman_name(std::span<const std::string> words) {
   if (words.empty()) return false;
   const std::optional<NameEnding> first = split_name_ending(words.front());
@@ -188,9 +247,13 @@ std::optional<NameEnding> split_name_ending(std::string_view word) {
     stem.push_back('k');
     return NameEnding{EndingClass::EkEnding, std::move(stem)};
   }
+  if (word.ends_with("ko") && letter_count(word) >= 4)
+    return NameEnding{EndingClass::OEnding, std::string(drop_last_chars(word, 1))};
   if (word.empty() || !is_consonant(last_char(word))) return std::nullopt;
+  if (std::optional<std::string> mobile = mobile_ie_stem(word)) return NameEnding{EndingClass::Consonant, *mobile};
   const std::size_t chars = unicode::char_count(word);
-  bool drop = (chars >= 3 && word.ends_with("eł")) || (chars >= 4 && ends_with_any(word, {"der", "per"}));
+  bool drop = (chars >= 3 && word.ends_with("eł")) || (chars >= 4 && ends_with_any(word, {"der", "per"})) ||
+              mobile_el(word);
   if (!drop && word.ends_with("ec")) {
     const std::u32string before = unicode::to_chars(word.substr(0, word.size() - 2));
     drop = has_vowel(before);
@@ -240,8 +303,24 @@ std::string decline_first_name(std::string_view word, NameCase name_case) {
         case NameCase::Instrumental: return plus(stem, "iem");
         default: return plus(stem, "u");
       }
+    case EndingClass::OEnding:
+      switch (name_case) {
+        case NameCase::Accusative: return plus(stem, "ę");
+        case NameCase::Instrumental: return plus(stem, "ą");
+        default: return a_stem_form(stem, name_case == NameCase::Genitive).value_or(std::string(word));
+      }
     case EndingClass::Consonant: {
       const char32_t last = last_char(word);
+      if (last == U'ń' && stem != word) {
+        // "Stępień": the soft stem takes the endings of a soft consonant.
+        switch (name_case) {
+          case NameCase::Genitive:
+          case NameCase::Accusative: return plus(stem, "a");
+          case NameCase::Dative: return plus(stem, "owi");
+          case NameCase::Instrumental: return plus(stem, "em");
+          default: return plus(stem, "u");
+        }
+      }
       if (last == U'ń' || last == U'ś' || last == U'ć' || last == U'ź') return std::string(word);
       switch (name_case) {
         case NameCase::Genitive:
@@ -272,6 +351,10 @@ std::vector<std::string> decline_name_forms(std::string_view word) {
       case EndingClass::SkaAdjective: add(stem, {"iej", "ą"}); break;
       case EndingClass::AEnding: add(stem, {"a", "y", "i", "ie", "ę", "ą", "o", "u"}); break;
       case EndingClass::EkEnding: add(stem, {"a", "owi", "iem", "u"}); break;
+      case EndingClass::OEnding:
+        // Declined as a name in "a" or, as teams also write it, as a man's name.
+        add(stem, {"i", "ę", "ą", "a", "owi", "iem", "u"});
+        break;
       case EndingClass::Consonant: {
         const bool soft_drop = unicode::char_count(word) >= 3 && ends_with_any(word, {"eł", "ec"});
         const std::string stems[] = {soft_drop ? drop_second_to_last(word) : std::string(word), stem};
@@ -286,7 +369,32 @@ std::vector<std::string> decline_name_forms(std::string_view word) {
       }
     }
   }
+  // "Jasio", "Krzychu": a diminutive in "o" or "u" declines on the stem before it.
+  if (letter_count(word) >= 4 && (word.ends_with("io") || word.ends_with("chu") || word.ends_with("siu")))
+    add(drop_last_chars(word, 1), {"a", "owi", "em", "iem"});
   for (NameCase c : kNameCases) add_unique(forms, decline_first_name(word, c));
+  return forms;
+}
+
+std::vector<std::string> family_forms(std::string_view surname) {
+  std::vector<std::string> forms;
+  auto add = [&](std::string_view stem, std::initializer_list<std::string_view> endings) {
+    for (std::string_view e : endings) add_unique(forms, plus(stem, e));
+  };
+  const std::optional<NameEnding> split = split_name_ending(surname);
+  if (!split) return forms;
+  switch (split->ending) {
+    case EndingClass::SkiAdjective: add(surname, {"ch", "mi"}); break;
+    case EndingClass::SkaAdjective: add(split->stem, {"ich", "imi", "ie"}); break;
+    case EndingClass::YAdjective: add(split->stem, {"ych", "ymi"}); break;
+    case EndingClass::Consonant:
+      // "Wróbel": with and without the "e" that may fall out.
+      add(surname, {"owie", "ów", "om", "ami", "ach"});
+      [[fallthrough]];
+    case EndingClass::EkEnding:
+    case EndingClass::OEnding: add(split->stem, {"owie", "ów", "om", "ami", "ach"}); break;
+    default: break;
+  }
   return forms;
 }
 
@@ -296,6 +404,8 @@ std::string decline_name_part(std::string_view part, bool woman, bool first_name
   for (std::size_t pos = 0; pos < part.size();)
     if (unicode::is_alphabetic(unicode::next(part, pos))) ++alphabetic;
   if (alphabetic < 2) return std::string(part);
+  // A first name in "o" ("Janko") and a woman's surname in "o" keep their form.
+  if (part.ends_with('o') && (woman || first_name_word)) return std::string(part);
   if (!woman && !first_name_word) return decline_first_name(part, name_case);
   if (woman && (part.ends_with("ek") || is_consonant(last_char(part)))) return std::string(part);
   if ((part.ends_with('y') || part.ends_with('i')) && letter_count(part) >= 3) {
@@ -311,11 +421,15 @@ std::vector<std::string> decline_name_words(std::span<const std::string> words, 
   for (std::size_t i = 0; i < words.size(); ++i) {
     std::string word;
     bool first_part = true;
-    for (std::string_view part : split_keep_empty(words[i], '-')) {
+    // The "," of "Surname, Firstname" stays after the declined word.
+    const bool comma = words[i].ends_with(',');
+    const std::string_view written = comma ? std::string_view(words[i]).substr(0, words[i].size() - 1) : words[i];
+    for (std::string_view part : split_keep_empty(written, '-')) {
       if (!first_part) word.push_back('-');
       first_part = false;
       word += decline_name_part(part, context.woman, i == context.first_name_word, context.name_case);
     }
+    if (comma) word.push_back(',');
     out.push_back(std::move(word));
   }
   return out;
@@ -340,10 +454,49 @@ std::vector<std::string> name_words(std::string_view name) {
 
 namespace {
 
+bool is_full_first_name(std::string_view part) {
+  static const std::unordered_set<std::string_view> names = [] {
+    std::unordered_set<std::string_view> set(std::begin(kOtherFirstNames), std::end(kOtherFirstNames));
+    for (const FirstNameRow& row : kFirstNames) set.insert(row.full);
+    return set;
+  }();
+  return names.contains(part);
+}
+
+bool is_diminutive(std::string_view part) {
+  static const std::unordered_set<std::string_view> diminutives = [] {
+    std::unordered_set<std::string_view> set;
+    for (const FirstNameRow& row : kFirstNames) set.insert(row.diminutive);
+    return set;
+  }();
+  return diminutives.contains(part);
+}
+
+// Endings that only surnames have: "Zawadzki Robert" is written surname first.
+bool looks_like_surname(std::string_view word) {
+  return ends_with_any(word, {"ski", "cki", "dzki", "ska", "cka", "dzka", "wicz", "icz", "ić", "czyk", "czak", "niak",
+                              "siak", "ziak", "ak", "uk", "yk", "enko"}) &&
+         letter_count(word) >= 4;
+}
+
+// The word without the "," of "Surname, Firstname" nor its dots.
+std::string_view bare_word(std::string_view word) {
+  while (word.ends_with(',') || word.ends_with('.')) word.remove_suffix(1);
+  return word;
+}
+
 std::size_t first_name_word(std::span<const std::string> words) {
   for (std::size_t i = 0; i < words.size(); ++i)
-    for (std::string_view part : split_keep_empty(words[i], '-'))
-      if (std::ranges::any_of(kFirstNames, [&](const FirstNameRow& row) { return row.full == part; })) return i;
+    for (std::string_view part : split_keep_empty(bare_word(words[i]), '-'))
+      if (is_full_first_name(part)) return i;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    for (std::string_view part : split_keep_empty(bare_word(words[i]), '-'))
+      if (is_diminutive(part)) return i;
+  if (words.size() < 2) return 0;
+  // "Zawadzki, Robert" and "Zawadzki Robert"; an initial ("Robert Z.", "R. Zawadzki") is never the first name.
+  const bool initial = letter_count(words[1]) < 2;
+  if (!initial && (words[0].ends_with(',') || (looks_like_surname(words[0]) && !looks_like_surname(words[1]))))
+    return 1;
   return 0;
 }
 
@@ -470,6 +623,57 @@ std::string lowercase_range(std::span<const char32_t> chars, std::size_t from, s
 }
 
 std::span<const FirstNameRow> first_name_table() { return kFirstNames; }
+
+std::vector<std::string> spelling_variants(std::string_view text) {
+  std::vector<std::string> out;
+  // Most names are plain ASCII letters with no apostrophe nor digraph: nothing to do.
+  const bool plain = std::ranges::none_of(text, [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 || c == '\'' || c == '`';
+  });
+  if (plain && text.find("ae", 1) == std::string_view::npos && text.find("oe", 1) == std::string_view::npos &&
+      text.find("ue", 1) == std::string_view::npos)
+    return out;
+  auto rewrite = [&](auto&& map) {
+    std::string written;
+    written.reserve(text.size() + 4);
+    for (std::size_t pos = 0; pos < text.size();) map(written, unicode::next(text, pos));
+    if (written != text && std::ranges::find(out, written) == out.end()) out.push_back(std::move(written));
+  };
+  auto is_apostrophe = [](char32_t c) { return c == U'\'' || c == U'\u2019' || c == U'\u02BC' || c == U'`'; };
+  if (std::ranges::any_of(unicode::to_chars(text), is_apostrophe)) {
+    for (std::string_view apostrophe : {"'", "\u2019", ""})
+      rewrite([&](std::string& w, char32_t c) {
+        if (is_apostrophe(c)) w += apostrophe;
+        else unicode::append_utf8(w, c);
+      });
+  }
+  // German letters as typed without them: "Müller" as "Muller" and "Mueller".
+  static constexpr std::pair<char32_t, std::string_view> kUmlauts[] = {
+      {U'ä', "ae"}, {U'ö', "oe"}, {U'ü', "ue"}, {U'Ä', "Ae"}, {U'Ö', "Oe"}, {U'Ü', "Ue"}, {U'ß', "ss"}};
+  auto umlaut = [&](char32_t c) { return std::ranges::find(kUmlauts, c, &std::pair<char32_t, std::string_view>::first); };
+  if (std::ranges::any_of(unicode::to_chars(text), [&](char32_t c) { return umlaut(c) != std::end(kUmlauts); })) {
+    for (const bool digraph : {false, true})
+      rewrite([&](std::string& w, char32_t c) {
+        const auto* row = umlaut(c);
+        if (row == std::end(kUmlauts)) unicode::append_utf8(w, c);
+        else if (digraph || c == U'ß') w += row->second;
+        else w += row->second.front();
+      });
+  } else {
+    // "Mueller" in the display name, "Müller" in the text; never at the start.
+    std::string written(text);
+    for (const auto& [letter, pair] : kUmlauts) {
+      if (pair == "ss" || pair.front() < 'a') continue;
+      for (std::size_t k = written.find(pair, 1); k != std::string::npos; k = written.find(pair, k + 1)) {
+        std::string one;
+        unicode::append_utf8(one, letter);
+        written.replace(k, 2, one);
+      }
+    }
+    if (written != text) out.push_back(std::move(written));
+  }
+  return out;
+}
 
 std::optional<KeyPosition> keyboard_rows(char32_t c) {
   if (c >= 0x80) return std::nullopt;

@@ -44,7 +44,8 @@ enum class EndingClass : std::uint8_t {
   SkaAdjective,   // "Kowalska", "Nowicka", "Zawadzka"
   AEnding,        // "Anna", "Kuba"
   EkEnding,       // "Janek", "Jasiek"
-  Consonant,      // "Piotr", "Paweł", "Nowak"
+  Consonant,      // "Piotr", "Paweł", "Nowak"; "Wróbel", "Kozieł", "Stępień" lose their "e"
+  OEnding,        // "Bondarenko", "Matejko": declined as a name in "a"
 };
 
 struct NameEnding {
@@ -66,6 +67,10 @@ struct NameEnding {
 // then its case forms and the endings that texts write ("Kowalscy" for
 // "Kowalski"), without duplicates, in the order first produced.
 [[nodiscard]] std::vector<std::string> decline_name_forms(std::string_view word);
+
+// The forms of a surname that name the whole family: "Kowalskich",
+// "Kowalskimi", "Nowakowie", "Nowaków"; empty for a word that is not declined.
+[[nodiscard]] std::vector<std::string> family_forms(std::string_view surname);
 
 // One hyphen-separated part of a name in a case. `woman` and
 // `first_name_word` are settled once per name (see `decline_full_name`). An
@@ -139,6 +144,12 @@ struct FirstNameRow {
   std::string_view full;
 };
 [[nodiscard]] std::span<const FirstNameRow> first_name_table();
+
+// Other ways the same name is typed: with a straight or typographic
+// apostrophe or none ("O’Brien", "O'Brien", "OBrien"), and German letters
+// written plain or as two letters ("Müller": "Muller", "Mueller"; "Mueller":
+// "Müller"). Empty for most names; never the text itself.
+[[nodiscard]] std::vector<std::string> spelling_variants(std::string_view text);
 
 // The position of a lower-case ASCII letter on the keyboard: row 0
 // "qwertyuiop", 1 "asdfghjkl", 2 "zxcvbnm", and its column in the row.

@@ -35,9 +35,26 @@ std::vector<std::string_view> pieces_of(std::string_view word) {
   }
 }
 
+// The piece without its dots ("J.") nor the "," of "Surname, Firstname".
 std::string_view without_trailing_dots(std::string_view text) {
-  while (text.ends_with('.')) text.remove_suffix(1);
+  while (text.ends_with('.') || text.ends_with(',')) text.remove_suffix(1);
   return text;
+}
+
+// A word of a display name that names no one alone: an initial or a word
+// of two letters ("Jenkins CI", "Anna QA"); as the first name, only when it
+// is in capitals in a name that has lower case too ("QA Bot", "J. Nowak").
+bool is_no_name_word(std::string_view name, std::string_view piece, bool first_name) {
+  if (letter_count(piece) > 2) return false;
+  if (!first_name) return true;
+  return unicode::to_upper(piece) == piece && unicode::to_upper(name) != name;
+}
+
+// The text as written, then its other spellings.
+template <class Register>
+void each_spelling(std::string_view text, Register&& register_one) {
+  register_one(text);
+  for (const std::string& variant : spelling_variants(text)) register_one(variant);
 }
 
 // The piece followed by the endings of an "ek" word kept whole ("Gawronek" →
@@ -97,34 +114,87 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
       std::unordered_set<std::string>& set = tables.surname_forms[person.id];
-      for (const std::string& form : decline_name_forms(piece)) set.insert(unicode::to_lower(form));
-      for (const std::string& form : ek_forms(piece)) set.insert(unicode::to_lower(form));
+      if (is_no_name_word(person.name, piece, false)) continue;
+      each_spelling(piece, [&](std::string_view spelling) {
+        for (const std::string& form : decline_name_forms(spelling)) set.insert(unicode::to_lower(form));
+        for (const std::string& form : ek_forms(spelling)) set.insert(unicode::to_lower(form));
+        for (const std::string& form : family_forms(spelling)) set.insert(unicode::to_lower(form));
+      });
     }
   }
 }
 
-void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id) {
+void register_one_order(NameIndex& index, std::string_view name, std::uint64_t id) {
   register_name_key(index, name, id, false, false);
   for (const std::string& form : decline_full_name_cases(name)) register_name_key(index, form, id, false, false);
 }
 
+// With `both_orders`, a name of two words in the other order too: the
+// ticket server writes "Zawadzki Robert" or "Zawadzki, Robert", the team
+// "Robert Zawadzki". A teammate's words are each registered, and joined
+// in either order, so only an outsider's name needs it.
+void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id, bool both_orders) {
+  each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id); });
+  const std::vector<std::string> words = name_words(name);
+  if (!both_orders || words.size() != 2) return;
+  const std::string swapped = std::string(without_trailing_dots(words[1])) + " " +
+                              std::string(words[0].ends_with(',') ? without_trailing_dots(words[0]) : words[0]);
+  each_spelling(swapped, [&](std::string_view spelling) { register_one_order(index, spelling, id); });
+}
+
+// A diminutive shown as the first name ("Zosia Mazur") stands for the full
+// name too: the whole name with it and, for a teammate, its forms alone
+// ("Zofia", "Zofio").
+void register_full_first_names(NameIndex& index, std::string_view name, std::uint64_t id, bool alone) {
+  std::vector<std::string> words = name_words(name);
+  if (words.empty()) return;
+  const std::size_t first = first_name_position(name);
+  const std::string shown(without_trailing_dots(words[first]));
+  static const std::unordered_set<std::string_view> diminutives = [] {
+    std::unordered_set<std::string_view> set;
+    for (const FirstNameRow& row : first_name_table()) set.insert(row.diminutive);
+    return set;
+  }();
+  if (!diminutives.contains(shown)) return;
+  for (const FirstNameRow& row : first_name_table()) {
+    if (row.diminutive != shown || row.full == shown) continue;
+    if (alone) {
+      for (const std::string& form : decline_name_forms(row.full)) register_name_key(index, form, id, false, false);
+      if (letter_count(row.full) >= 4 && !is_common_first_name(row.full))
+        for (const std::string& form : first_name_case_forms(row.full))
+          register_name_key(index, form, id, false, false);
+    }
+    words[first] = std::string(row.full);
+    std::string whole;
+    for (const std::string& word : words) whole += (whole.empty() ? "" : " ") + word;
+    register_whole_name(index, whole, id, !alone);
+  }
+}
+
 void register_team_member(NameIndex& index, const MaskPerson& person) {
-  register_whole_name(index, person.name, person.id);
+  register_whole_name(index, person.name, person.id, false);
   const std::vector<std::string> words = name_words(person.name);
   const std::size_t first = first_name_position(person.name);
   for (std::size_t i = 0; i < words.size(); ++i) {
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
-      for (const std::string& form : decline_name_forms(piece)) register_name_key(index, form, person.id, false, false);
-      if (i == first) {
-        if (letter_count(piece) >= 4 && !is_common_first_name(piece))
-          for (const std::string& form : first_name_case_forms(piece))
+      if (is_no_name_word(person.name, piece, i == first)) continue;
+      each_spelling(piece, [&](std::string_view spelling) {
+        for (const std::string& form : decline_name_forms(spelling))
+          register_name_key(index, form, person.id, false, false);
+        if (i == first) {
+          if (letter_count(spelling) >= 4 && !is_common_first_name(spelling))
+            for (const std::string& form : first_name_case_forms(spelling))
+              register_name_key(index, form, person.id, false, false);
+        } else {
+          for (const std::string& form : ek_forms(spelling)) register_name_key(index, form, person.id, false, false);
+          for (const std::string& form : family_forms(spelling))
             register_name_key(index, form, person.id, false, false);
-      } else {
-        for (const std::string& form : ek_forms(piece)) register_name_key(index, form, person.id, false, false);
-      }
+        }
+      });
     }
   }
+  register_full_first_names(index, person.name, person.id, true);
   if (!person.login.empty()) {
     register_name_key(index, person.login, person.id, true, false);
     register_name_key(index, "@" + person.login, person.id, true, true);
@@ -132,17 +202,22 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
 }
 
 void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_view name) {
-  register_whole_name(index, name, id);
+  register_whole_name(index, name, id, true);
   const std::vector<std::string> words = name_words(name);
   const std::size_t first = first_name_position(name);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
-      for (const std::string& form : decline_name_forms(piece)) register_name_key(index, form, id, false, false);
-      for (const std::string& form : ek_forms(piece)) register_name_key(index, form, id, false, false);
+      if (is_no_name_word(name, piece, false)) continue;
+      each_spelling(piece, [&](std::string_view spelling) {
+        for (const std::string& form : decline_name_forms(spelling)) register_name_key(index, form, id, false, false);
+        for (const std::string& form : ek_forms(spelling)) register_name_key(index, form, id, false, false);
+        for (const std::string& form : family_forms(spelling)) register_name_key(index, form, id, false, false);
+      });
     }
   }
+  register_full_first_names(index, name, id, false);
 }
 
 void register_diminutives(NameIndex& index, const MaskPerson& person) {

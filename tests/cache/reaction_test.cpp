@@ -422,7 +422,7 @@ TEST(NotesMemo, WalksTheRulesAsNeedsReaction) {
        true},
       {"quoted in the text, not in the lines",
        Ticket(10).author(1).journal(comment(1, 2, "<blockquote>@ola said</blockquote><p>done</p>")), {1, 5}, true},
-      {"in the lines, not in the text", Ticket(11).author(1).journal(comment(1, 2, "<p>@ola</p><p>see</p>")), {},
+      {"in a paragraph of its own", Ticket(11).author(1).journal(comment(1, 2, "<p>@ola</p><p>see</p>")), {5},
        false},
       {"an outsider's comment", Ticket(12).author(1).journal(comment(1, 8, "<p>hi</p>")), {}, true},
       {"a watched status entered, then left",
@@ -714,9 +714,10 @@ TEST(TicketNotes, LinesMentionedOfAList) {
           << "journal " << journal << " / " << logins[which];
     }
   }
-  // The text of the first two reads the other way.
+  // The text of the first reads the other way; in the second the paragraphs
+  // keep "@ola" apart from "see" in the text as in the lines.
   EXPECT_TRUE(notes.text_mentions(ticket.journals[0], list, 1));
-  EXPECT_FALSE(notes.text_mentions(ticket.journals[1], list, 1));
+  EXPECT_TRUE(notes.text_mentions(ticket.journals[1], list, 1));
 }
 
 // A ticket's latest day is the greatest date part among its journals,

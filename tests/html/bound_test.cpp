@@ -76,7 +76,8 @@ TEST(Bounded, PastTheDepthTagsAroundTextAreDropped) {
       {times("<span><b>x ", kMostDepth), times("x ", kMostDepth)},
       {times("<table><tr><td>", kMostDepth) + "<div>in</div><p>the cell", "inthe cell"},
       {"<svg>" + times("<g>", kMostDepth + 5) + "x</g>y", "xy"},
-      {times("<b><div>x</b>", kMostDepth), times("x", kMostDepth)},
+      // Blocks within the bound part their words; past it they are gone.
+      {times("<b><div>x</b>", kMostDepth), times("x\n", kMostDepth - 2) + "xx"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(bounded(c.html).has_value()) << c.html.substr(0, 40);
@@ -97,7 +98,7 @@ TEST(Bounded, ReopenedFormattingIsBounded) {
   EXPECT_TRUE(cleaned.ends_with("<p>" + times("<b>", kMostReopened) + "x19" + times("</b>", kMostReopened) + "</p>"))
       << cleaned.substr(cleaned.size() - 120);
   std::string text;
-  for (int k = 0; k < 20; ++k) text += "x" + std::to_string(k);
+  for (int k = 0; k < 20; ++k) text += (k == 0 ? "x" : "\nx") + std::to_string(k);
   EXPECT_EQ(html_to_text(html), text);
 }
 

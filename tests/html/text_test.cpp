@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "html/sanitize_plain.h"
 #include "text/unicode.h"
 
 namespace sanitize {
@@ -18,7 +19,7 @@ TEST(HtmlToText, TextContentWrittenAsHtmlText) {
   const HtmlTextCase cases[] = {
       {"", ""},
       {"plain", "plain"},
-      {"<p>one</p><p>two</p>", "onetwo"},
+      {"<p>one</p><p>two</p>", "one\ntwo"},
       {"<p>a &lt; b &amp;&amp; c &gt; d</p>", "a &lt; b &amp;&amp; c &gt; d"},
       {"a&nbsp;b", "a&nbsp;b"},
       {"a\xC2\xA0" "b", "a&nbsp;b"},
@@ -28,11 +29,11 @@ TEST(HtmlToText, TextContentWrittenAsHtmlText) {
       {"a<style>p{color:red}</style>b", "ab"},
       {"a<!-- hidden -->b", "ab"},
       {"<b>bold <i>and italic</i></b> end", "bold and italic end"},
-      {"<ul><li>one<li>two</ul>", "onetwo"},
-      {"line<br>break", "linebreak"},
+      {"<ul><li>one<li>two</ul>", "one\ntwo"},
+      {"line<br>break", "line\nbreak"},
       {"<a href=\"https://x.test/\" onclick=\"evil()\">link</a>", "link"},
       {"<img src=x alt=picture>", ""},
-      {"<blockquote>quoted</blockquote>kept", "quotedkept"},
+      {"<blockquote>quoted</blockquote>kept", "quoted\nkept"},
       {"<pre>\n  code</pre>", "  code"},
       {"unclosed <b>bold", "unclosed bold"},
       {"<iframe><script>x</script></iframe>", "&lt;script&gt;x&lt;/script&gt;"},
@@ -40,6 +41,31 @@ TEST(HtmlToText, TextContentWrittenAsHtmlText) {
       {"<textarea><b>raw</b></textarea>", "&lt;b&gt;raw&lt;/b&gt;"},
   };
   for (const HtmlTextCase& c : cases) EXPECT_EQ(html_to_text(c.html), c.expected) << c.html;
+}
+
+// Blocks, cells, items and breaks written without white space between them
+// never glue two words; inline markup and white space already there stay.
+TEST(HtmlToText, BlocksRunTogetherArePartedByALineFeed) {
+  const HtmlTextCase cases[] = {
+      {"<p>Pozdrawiam</p><p>Jan Zieliński</p>", "Pozdrawiam\nJan Zieliński"},
+      {"<table><tr><th>Osoba</th><th>Rola</th></tr><tr><td>Zieliński</td><td>PM</td></tr>"
+       "<tr><td>Kołodziej</td><td>QA</td></tr></table>",
+       "Osoba\nRola\nZieliński\nPM\nKołodziej\nQA"},
+      {"<ul><li>Zieliński</li><li>Kołodziej</li></ul>", "Zieliński\nKołodziej"},
+      {"<div>Cześć,</div><div><br></div><div>Pozdrawiam<br>Jan</div>", "Cześć,\nPozdrawiam\nJan"},
+      {"<div>Dzięki<div>Jan</div></div>", "Dzięki\nJan"},
+      {"<h2>Plan</h2>Wdrożenie<hr>Koniec", "Plan\nWdrożenie\nKoniec"},
+      {"<dl><dt>Kto</dt><dd>Jan</dd></dl>", "Kto\nJan"},
+      {"<p>a</p> <p>b</p>", "a b"},
+      {"<p>a </p><p>b</p>", "a b"},
+      {"<b>Jan</b><i>ek</i> <span>x</span><a href=\"/y\">y</a>", "Janek xy"},
+      {"<p></p><p>a</p><p></p>", "a"},
+  };
+  for (const HtmlTextCase& c : cases) {
+    EXPECT_EQ(html_to_text(c.html), c.expected) << c.html;
+    EXPECT_EQ(detail::parsed_text(c.html), c.expected) << c.html;
+  }
+  EXPECT_EQ(html_to_lines("<div>Cześć,</div><div>Pozdrawiam<div>Jan</div></div>"), "Cześć,\nPozdrawiam\nJan\n");
 }
 
 // Plain markup is decided without parsing; each case is one the scan could
@@ -100,7 +126,7 @@ TEST(HtmlToLines, OneLinePerBlockWithoutQuotes) {
       {"<p>&gt; quoted line</p><p>kept</p>", "kept"},
       {"<p>  &gt; indented quote</p><p>kept</p>", "kept"},
       {"<p>a &gt; b</p>", "a &gt; b"},
-      {"<p>one</P><p>two</p>", "onetwo"},
+      {"<p>one</P><p>two</p>", "one\ntwo"},
       {"<BR>x", "x"},
       {"<script>x()</script><style>p{}</style><p>text</p>", "text"},
       {"<p>a &amp; b&nbsp;c</p>", "a &amp; b&nbsp;c"},

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "privacy/labels.h"
+#include "privacy/mask_text.h"
 #include "support/cache_builder.h"
 #include "support/process.h"
 
@@ -204,6 +205,107 @@ TEST(MaskState, ProcessesNumberingAtOnceNeverShareANumber) {
   for (const auto& [id, n] : table->ids) numbers.insert(n);
   EXPECT_EQ(numbers.size(), kPeople);
   EXPECT_LT(*numbers.rbegin(), table->next);
+}
+
+// A team whose names the ticket server writes in many ways, as a call
+// builds its state: Person-1 Jan Zieliński, 2 Tomasz Wróbel, 3 Marek
+// Stępień, 4 Oleksandr Bondarenko, 5 Zawadzki Robert, 6 Zosia Mazur, 7
+// Jürgen Müller, 8 Conor O'Brien, 9 the service account Jenkins CI, 10 Anna
+// Żołnierczyk, 11 Mark Turner, 12 Grace Kowalska, 13 Krzysztof Adamiec, 14
+// Aleksander Lis; on the tickets only, 15 "Kozieł Bartosz", 16 "Nowicki,
+// Henryk", 17 "Xawery K." and 18 "M. Kołodziej".
+struct NamedWorld {
+  files::TeamSettings team;
+  cache::LoadedData loaded;
+
+  NamedWorld() {
+    team.people = {{11, "Jan Zieliński", "jzielinski", {}},     {12, "Tomasz Wróbel", "twrobel", {}},
+                   {13, "Marek Stępień", "mstepien", {}},       {14, "Oleksandr Bondarenko", "obondarenko", {}},
+                   {15, "Zawadzki Robert", "rzawadzki", {}},    {16, "Zosia Mazur", "zmazur", {}},
+                   {17, "Jürgen Müller", "jmuller", {}},        {18, "Conor O'Brien", "cobrien", {}},
+                   {19, "Jenkins CI", "jenkins", {}},           {20, "Anna Żołnierczyk", "azolnierczyk", {}},
+                   {21, "Mark Turner", "mturner", {}},          {22, "Grace Kowalska", "gkowalska", {}},
+                   {23, "Krzysztof Adamiec", "kadamiec", {}},   {24, "Aleksander Lis", "alis", {}}};
+    loaded.me = cache::Me{5, "pnowak", "Piotr Nowak"};
+    loaded.issues.emplace(10, Ticket(10).author(31, "Kozieł Bartosz").assigned(11));
+    loaded.issues.emplace(11, Ticket(11).author(32, "Nowicki, Henryk"));
+    loaded.issues.emplace(12, Ticket(12).author(33, "Xawery K.").assigned(34, "M. Kołodziej"));
+  }
+};
+
+TEST(MaskState, NamesAreFoundInTheFormsTeamsWriteThem) {
+  TempDir dir;
+  NamedWorld world;
+  auto state = mask::load_mask_state(files::Level::NoPeople, dir.path(), world.team, world.loaded);
+  ASSERT_TRUE(state) << state.error();
+  ASSERT_EQ(state->pseudonyms.ids.at(24), 14u);
+  ASSERT_EQ(state->pseudonyms.ids.at(32), 16u);
+  struct Case {
+    std::string_view text;
+    std::string_view masked;
+  };
+  static constexpr Case kCases[] = {
+      // A mobile "e" falls out of the declined surname.
+      {"Przekaż Wróblowi, rozmawiałem z Wróblem, u Wróbla.", "Przekaż Person-2, rozmawiałem z Person-2, u Person-2."},
+      {"Stępnia nie było; daj Stępniowi, ze Stępniem.", "Person-3 nie było; daj Person-3, ze Person-3."},
+      {"Adamca nie ma, Adamcowi wysłałem.", "Person-13 nie ma, Person-13 wysłałem."},
+      {"Kozła pytałem, Kozłowi wysłałem.", "Person-15 pytałem, Person-15 wysłałem."},
+      {"wróbel na dachu, Wróbelek", "wróbel na dachu, Wróbelek"},
+      // A surname in "o", declined as a name in "a" or as a man's name.
+      {"Bondarenki nie ma, daj Bondarence, z Bondarenką, Bondarenkowi.",
+       "Person-4 nie ma, daj Person-4, z Person-4, Person-4."},
+      // The family in the plural.
+      {"Byłem u Zielińskich, Kowalskich nie było, Zielińscy są.", "Byłem u Person-1, Person-12 nie było, Person-1 są."},
+      // Diminutives.
+      {"Krzysiek, Krzyśkowi i Sasza, Saszy.", "Person-13, Person-13 i Person-14, Person-14."},
+      {"Sasha", "Sasha"},
+      // Display names in every order and form.
+      {"Zawadzki potwierdził, zapytaj Zawadzkiego, Robert Zawadzki, Roberta Zawadzkiego.",
+       "Person-5 potwierdził, zapytaj Person-5, Person-5, Person-5."},
+      {"Kozieł Bartosz, Bartosz Kozieł, Kozła.", "Person-15, Person-15, Person-15."},
+      {"Nowicki, Henryk; Henryk Nowicki; Nowickiemu.", "Person-16; Person-16; Person-16."},
+      {"Zofia Mazur, Pani Zofio, Zosia, Zosi.", "Person-6, Pani Person-6, Person-6, Person-6."},
+      {"Xawery K. i M. Kołodziej, Kołodzieja.", "Person-17 i Person-18, Person-18."},
+      // Initials beside a surname.
+      {"J. Zieliński, Zieliński J., J.Zieliński.", "Person-1, Person-1, Person-1."},
+      {"B. Kozieł i A. Nowacki", "Person-15 i A. Nowacki"},
+      // Spellings.
+      {"Zołnierczyk, Zolnierczyk, Żolnierczyk, Zołnierczykowi.", "Person-10, Person-10, Person-10, Person-10."},
+      {"Zie\u00adliński i Wró\u200bbla", "Person-1 i Person-2"},
+      {"O’Brien, O'Brien, OBrien, O’Briena.", "Person-8, Person-8, Person-8, Person-8."},
+      {"Jurgen Muller, Juergen Mueller, Müllera.", "Person-7, Person-7, Person-7."},
+      {"JanZieliński, Ołeksandr.", "Person-1, Person-4."},
+      {"JanKowalski, McDonald, JavaScript", "JanKowalski, McDonald, JavaScript"},
+      // Acronyms of a display name name nobody; the near misses stay.
+      {"CI is green, QA too, Jenkins failed.", "CI is green, QA too, Person-9 failed."},
+      {"wiosnę, w marcu, marzec, róża, kot, Los Angeles, lis", "wiosnę, w marcu, marzec, róża, kot, Los Angeles, lis"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(mask::mask_text_own_table(*state, c.text), c.masked) << c.text;
+}
+
+TEST(MaskState, TheWayBackWritesTheDeclinedForms) {
+  TempDir dir;
+  NamedWorld world;
+  auto state = mask::load_mask_state(files::Level::NoPeople, dir.path(), world.team, world.loaded);
+  ASSERT_TRUE(state) << state.error();
+  state->polish = true;
+  struct Case {
+    std::string_view text;
+    std::string_view written;
+    std::string_view shown;  // the written text masked again
+  };
+  static constexpr Case kCases[] = {
+      {"Przekażę to Person-2/Person-3:dat jutro.", "Przekażę to Tomaszowi Wróblowi/Markowi Stępniowi jutro.",
+       "Przekażę to Person-2/Person-3 jutro."},
+      {"dla Person-4/Person-13", "dla Oleksandra Bondarenki/Krzysztofa Adamca", "dla Person-4/Person-13"},
+      {"z Person-5/Person-1", "z Zawadzkim Robertem/Janem Zielińskim", "z Person-5/Person-1"},
+  };
+  for (const Case& c : kCases) {
+    const std::string written = mask::replace_pseudonyms(*state, c.text);
+    EXPECT_EQ(written, c.written) << c.text;
+    EXPECT_EQ(mask::mask_text_own_table(*state, written), c.shown) << written;
+  }
+  EXPECT_EQ(mask::mask_text_own_table(*state, "Przekażę to Wróblowi jutro."), "Przekażę to Person-2 jutro.");
 }
 
 }  // namespace

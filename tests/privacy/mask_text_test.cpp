@@ -311,8 +311,8 @@ TEST(MaskTables, TheExcerptMasksCellsBeforeTheyAreJoined) {
        "Login Hasło admin [password]"},
       // Personal numbers are numbered in the order of the text, as before.
       {"<p>tel. 600700800 </p><table><tr><td>Hasło</td><td>s3cret</td></tr></table><p>tel. 500600700, tel. 600700800</p>",
-       "tel. [phone 1] Hasło [password]tel. [phone 2], tel. [phone 1]"},
-      {"<table><tr><td>Login</td><td>admin</td></tr></table>", "Loginadmin"},
+       "tel. [phone 1] Hasło [password] tel. [phone 2], tel. [phone 1]"},
+      {"<table><tr><td>Login</td><td>admin</td></tr></table>", "Login admin"},
   };
   for (const Case& c : cases) {
     auto state = make_mask_state();
@@ -536,7 +536,7 @@ TEST(MaskTableFamilies, ExcerptsJoinNoValueIntoTheWrongCell) {
   };
   const Case cases[] = {
       {"<p>Dostępy:</p><pre>| Login | Hasło |\n|---|---|\n| jan | s3cret |</pre>",
-       "Dostępy:| Login | Hasło | |---|---| | jan | [password] |"},
+       "Dostępy: | Login | Hasło | |---|---| | jan | [password] |"},
       {"<p>Dostępy:<br>\n| Login | Hasło | Środowisko |<br>\n|---|---|---|<br>\n| jan | s3cret | prod |</p>",
        "Dostępy: | Login | Hasło | Środowisko | |---|---|---| | jan | [password] | prod |"},
       {"<pre> login | password\n-------+----------\n jan   | s3cret</pre>",

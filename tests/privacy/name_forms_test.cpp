@@ -64,6 +64,16 @@ TEST(NameForms, WordInEveryCase) {
       {"Maciej", {"Macieja", "Maciejowi", "Macieja", "Maciejem", "Macieju"}},
       {"Jakub", {"Jakuba", "Jakubowi", "Jakuba", "Jakubem", "Jakubie"}},
       {"Zbigniew", {"Zbigniewa", "Zbigniewowi", "Zbigniewa", "Zbigniewem", "Zbigniewie"}},
+      {"Wróbel", {"Wróbla", "Wróblowi", "Wróbla", "Wróblem", "Wróblu"}},
+      {"Kozieł", {"Kozła", "Kozłowi", "Kozła", "Kozłem", "Kozle"}},
+      {"Adamiec", {"Adamca", "Adamcowi", "Adamca", "Adamcem", "Adamcu"}},
+      {"Stępień", {"Stępnia", "Stępniowi", "Stępnia", "Stępniem", "Stępniu"}},
+      {"Kisiel", {"Kisiela", "Kisielowi", "Kisiela", "Kisielem", "Kisielu"}},  // "iel" keeps its "e"
+      {"Hummel", {"Hummela", "Hummelowi", "Hummela", "Hummelem", "Hummelu"}},
+      {"Jeleń", {"Jeleń", "Jeleń", "Jeleń", "Jeleń", "Jeleń"}},  // no mobile "ie"
+      // Surnames in "ko" decline as names in "a".
+      {"Bondarenko", {"Bondarenki", "Bondarence", "Bondarenkę", "Bondarenką", "Bondarence"}},
+      {"Matejko", {"Matejki", "Matejce", "Matejkę", "Matejką", "Matejce"}},
       {"Kot", {"Kota", "Kotowi", "Kota", "Kotem", "Kocie"}},
       {"Lis", {"Lisa", "Lisowi", "Lisa", "Lisem", "Lisie"}},
       // Foreign names: a consonant declines, another vowel does not.
@@ -122,6 +132,14 @@ TEST(NameForms, RecognitionForms) {
   EXPECT_EQ(decline_name_forms("Paweł"), (Forms{"Paweł", "Pawła", "Pawłowi", "Pawłem", "Pawłiem", "Pawłu", "Pawłe",
                                                 "Pawłie", "Pawle"}));
   EXPECT_EQ(decline_name_forms("Hugo"), (Forms{"Hugo"}));
+  // A surname also names the family.
+  EXPECT_EQ(family_forms("Kowalski"), (Forms{"Kowalskich", "Kowalskimi"}));
+  EXPECT_EQ(family_forms("Kowalska"), (Forms{"Kowalskich", "Kowalskimi", "Kowalskie"}));
+  EXPECT_EQ(family_forms("Biały"), (Forms{"Białych", "Białymi"}));
+  EXPECT_EQ(family_forms("Wróbel"), (Forms{"Wróbelowie", "Wróbelów", "Wróbelom", "Wróbelami", "Wróbelach", "Wróblowie",
+                                           "Wróblów", "Wróblom", "Wróblami", "Wróblach"}));
+  EXPECT_EQ(family_forms("Gawronek"), (Forms{"Gawronkowie", "Gawronków", "Gawronkom", "Gawronkami", "Gawronkach"}));
+  EXPECT_EQ(family_forms("Mike"), (Forms{}));
 
   // A soft consonant at the end is written "si", "ci", "ni" before an ending.
   const Forms stas = decline_name_forms("Staś");
@@ -155,6 +173,11 @@ TEST(NameForms, FullName) {
       {"Jan Nowak-", NameCase::Genitive, "Jana Nowaka-"},
       {"Jan  Kowalski ", NameCase::Nominative, "Jan Kowalski"},
       {"Łukasz", NameCase::Locative, "Łukaszu"},
+      {"Zawadzki, Robert", NameCase::Genitive, "Zawadzkiego, Roberta"},
+      {"Oleksandr Bondarenko", NameCase::Dative, "Oleksandrowi Bondarence"},
+      {"Anna Bondarenko", NameCase::Genitive, "Anny Bondarenko"},  // her surname in "o" stays
+      {"Janko Nowak", NameCase::Genitive, "Janko Nowaka"},        // a first name in "o" stays
+      {"Tomasz Wróbel", NameCase::Instrumental, "Tomaszem Wróblem"},
       {"", NameCase::Genitive, ""},
   };
   for (const Case& c : kCases) {
@@ -198,6 +221,11 @@ TEST(NameForms, FirstNameWord) {
       {"Anna Kowalska", 0, "Anna"},        {"Kowalska Anna", 1, "Anna"},  {"dr Jan Nowak", 1, "Jan"},
       {"Nowak Jan-Paweł", 1, "Jan-Paweł"}, {"A. Nowak-Kowalska", 0, "A."}, {"anna nowak", 0, "anna"},
       {"", 0, ""},                          {"  ", 0, "  "},
+      // Written surname first by the ticket server, the first name unknown to the table or not.
+      {"Zawadzki Robert", 1, "Robert"},     {"Zawadzki, Robert", 1, "Robert"}, {"Nowak, Xawery", 1, "Xawery"},
+      {"Wiśniewska Xenia", 1, "Xenia"},     {"Mazur Zosia", 1, "Zosia"},       {"Robert Z.", 0, "Robert"},
+      {"R. Zawadzki", 0, "R."},             {"Zawadzki R.", 0, "Zawadzki"},    {"Xawery Nowak", 0, "Xawery"},
+      {"Jenkins CI", 0, "Jenkins"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(first_name_position(c.name), c.position) << c.name;
@@ -254,6 +282,24 @@ TEST(NameForms, FoldingAndComparison) {
   EXPECT_FALSE(any_part_matches_first_name("Anna Kowalska", NameCase::Dative, "anna"));
 }
 
+TEST(NameForms, OtherSpellings) {
+  using Spellings = std::vector<std::string>;
+  struct Case {
+    std::string_view text;
+    Spellings variants;
+  };
+  const Case kCases[] = {
+      {"O'Brien", {"O\u2019Brien", "OBrien"}},
+      {"O\u2019Brien", {"O'Brien", "OBrien"}},
+      {"Müller", {"Muller", "Mueller"}},
+      {"Jürgen Strauß", {"Jurgen Strauss", "Juergen Strauss"}},
+      {"Mueller", {"Müller"}},
+      {"Ueli", {}},  // not at the start
+      {"Zieliński", {}},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(spelling_variants(c.text), c.variants) << c.text;
+}
+
 TEST(NameForms, VariantsAndLowercase) {
   std::unordered_set<std::string> set;
   add_name_variant(set, "Łukasz");
@@ -269,9 +315,9 @@ TEST(NameForms, VariantsAndLowercase) {
 
 TEST(NameForms, FirstNameTable) {
   const std::span<const FirstNameRow> table = first_name_table();
-  ASSERT_EQ(table.size(), 80u);
+  ASSERT_EQ(table.size(), 116u);
   EXPECT_EQ(table.front().diminutive, "Asia");
-  EXPECT_EQ(table.back().full, "Małgorzata");
+  EXPECT_EQ(table.back().full, "Dominika");
   std::unordered_set<std::string_view> diminutives;
   std::size_t to_itself = 0;
   for (const FirstNameRow& row : table) {

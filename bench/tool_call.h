@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "generate.h"
@@ -53,6 +56,21 @@ inline void repeat_call(benchmark::State& state, mcp::ServerState& server, std::
   if (failed()) return;
   for (auto _ : state)
     if (failed()) break;
+}
+
+// Several calls as one, once before the timing and then in the loop; one
+// that answers no value ends the benchmark.
+inline void repeat_calls(benchmark::State& state, mcp::ServerState& server,
+                         std::initializer_list<std::pair<std::string_view, std::string_view>> calls) {
+  const auto all = [&] {
+    return std::ranges::all_of(calls, [&](const auto& c) { return answers(server, c.first, c.second); });
+  };
+  if (!all()) {
+    state.SkipWithError("a tool did not answer a value");
+    return;
+  }
+  for (auto _ : state)
+    if (!all()) break;
 }
 
 }  // namespace bench_tools

@@ -156,6 +156,29 @@ bool html_may_mention_login(std::string_view html, std::string_view login) {
   return false;
 }
 
+namespace {
+
+// Calls `stop` with every run of the signs, in order, until it says true;
+// whether it did.
+template <class Stop>
+bool any_run(const MentionSigns& signs, Stop&& stop) {
+  const std::string_view all = signs.stretches;
+  for (std::size_t start = 0; start < all.size();) {
+    const std::size_t end = all.find('\0', start);
+    const std::string_view stretch = all.substr(start, end - start);
+    for (std::size_t from = 0;;) {
+      if (stop(stretch.substr(from))) return true;
+      from = stretch.find('@', from);
+      if (from == std::string_view::npos) break;
+      ++from;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 MentionSigns html_mention_signs(std::string_view html) {
   MentionSigns signs;
   const std::size_t first_at = html.find('@');
@@ -165,15 +188,17 @@ MentionSigns html_mention_signs(std::string_view html) {
   // Most markup holds no "&": the entities are looked for only after one.
   signs.entity = first_amp != std::string_view::npos && (html.find("&#", first_amp) != std::string_view::npos ||
                                                          html.find("&commat", first_amp) != std::string_view::npos);
-  for (std::size_t at = first_at; at != std::string_view::npos; at = html.find('@', at + 1)) {
+  for (std::size_t at = first_at; at != std::string_view::npos;) {
     std::size_t end = at + 1;
     while (end < html.size()) {
       const auto c = static_cast<unsigned char>(html[end]);
       if (c == '<' || c == '&' || c <= ' ' || c >= 0x7F) break;
       ++end;
     }
-    std::string& run = signs.runs.emplace_back(html.substr(at + 1, end - at - 1));
-    for (char& c : run) c = ascii_lower(c);
+    for (std::size_t k = at + 1; k < end; ++k) signs.stretches += ascii_lower(html[k]);
+    signs.stretches += '\0';
+    // The "@" within the stretch start runs of their own, read from it.
+    at = html.find('@', end);
   }
   return signs;
 }
@@ -183,7 +208,7 @@ bool html_may_mention_login(const MentionSigns& signs, std::string_view login) {
   if (signs.entity || std::ranges::any_of(login, outside_ascii)) return true;
   // Past the end of a run the parser may go on with other bytes: the login
   // may follow when one of the two begins the other.
-  return std::ranges::any_of(signs.runs, [login](std::string_view run) {
+  return any_run(signs, [login](std::string_view run) {
     const std::size_t n = std::min(run.size(), login.size());
     for (std::size_t k = 0; k < n; ++k)
       if (run[k] != ascii_lower(login[k])) return false;
@@ -218,28 +243,31 @@ std::vector<std::uint32_t> LoginIndex::may_mention(const MentionSigns& signs) co
   if (!signs.any) return {};
   if (signs.entity) return named_;
   std::vector<std::uint32_t> places = wide_;
-  for (const std::string& run : signs.runs) {
+  const auto sort_unique = [&places] {
+    // Mostly a single place, in order already.
+    if (!std::ranges::is_sorted(places)) std::ranges::sort(places);
+    places.erase(std::ranges::unique(places).begin(), places.end());
+  };
+  const bool any_login = any_run(signs, [&](std::string_view run) {
     // An empty run may go on as any login; runs hold only printable ASCII.
-    std::size_t from = 0;
-    std::size_t to = ascii_.size();
-    if (!run.empty()) {
-      const auto first = static_cast<unsigned char>(run.front());
-      from = starts_[first];
-      to = starts_[first + 1];
-    }
+    if (run.empty()) return true;
+    const auto first = static_cast<unsigned char>(run.front());
     // The logins share the run's first byte: the rest is compared in line,
     // as most part at the next byte or two.
-    for (std::size_t i = from; i < to; ++i) {
+    for (std::size_t i = starts_[first]; i < starts_[first + 1]; ++i) {
       const std::string& login = ascii_[i].lower;
       const std::size_t n = std::min(run.size(), login.size());
-      std::size_t k = run.empty() ? 0 : 1;
+      std::size_t k = 1;
       while (k < n && login[k] == run[k]) ++k;
       if (k >= n) places.push_back(ascii_[i].place);
     }
-  }
-  // Mostly a single place, in order already.
-  if (!std::ranges::is_sorted(places)) std::ranges::sort(places);
-  places.erase(std::ranges::unique(places).begin(), places.end());
+    // Thousands of runs may name the same logins: the list stays within
+    // twice the logins.
+    if (places.size() > 2 * named_.size()) sort_unique();
+    return false;
+  });
+  if (any_login) return named_;
+  sort_unique();
   return places;
 }
 

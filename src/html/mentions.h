@@ -52,8 +52,12 @@ struct MentionSigns {
   bool any = false;     // an "@" or an "&" anywhere
   bool entity = false;  // an entity that may write an "@"
   // After each "@", lower-cased, the markup's own bytes up to the first
-  // tag, entity, white space or byte outside printable ASCII.
-  std::vector<std::string> runs;
+  // tag, entity, white space or byte outside printable ASCII: a run. A later
+  // "@" of the same stretch of such bytes starts a tail of the run before
+  // it, so each stretch is kept once, ended by a zero byte, and every "@"
+  // within it starts one more run: a line of "@" costs its length, not its
+  // square.
+  std::string stretches;
 };
 [[nodiscard]] MentionSigns html_mention_signs(std::string_view html);
 // `html_may_mention_login` of the markup the signs were read from.

@@ -171,6 +171,41 @@ TEST(LoginIndex, FindsTheLoginsTheMarkupMayMention) {
   EXPECT_EQ(LoginIndex({}).may_mention(html_mention_signs("<p>@jan</p>")), std::vector<std::uint32_t>{});
 }
 
+// Pasted runs without blanks hold thousands of "@", each starting a run
+// that is the tail of the one before: the signs answer as the markup read
+// for one login, and hold no more bytes than the markup.
+TEST(LoginIndex, ThousandsOfSignsInOneRun) {
+  const std::vector<std::string> logins = {"jan", "Janek", "ja", "ola", "\xC5\x82ukasz", "", "jan", "o"};
+  const LoginIndex index(logins);
+  const auto times = [](std::string_view unit, std::size_t n) {
+    std::string text;
+    for (std::size_t k = 0; k < n; ++k) text += unit;
+    return text;
+  };
+  struct Case {
+    std::string html;
+    std::vector<std::uint32_t> places;
+  };
+  const Case cases[] = {
+      {"<p>" + times("@", 3000) + "</p>", {0, 1, 2, 3, 4, 6, 7}},      // the last sign has no run
+      {"<p>" + times("@", 3000) + "OLA</p>", {3, 4, 7}},               // only the last run begins a login
+      {"<p>" + times("jan.kowalski@firma.pl,", 2000) + "</p>", {4}},  // every run begins "firma.pl,"
+      {"<p>" + times("jan@firma.pl;", 3000) + "</p>", {4}},
+      {"<p>" + times("@ja", 3000) + "</p>", {0, 1, 2, 4, 6}},          // each run names "ja" again
+      {"<p>" + times("a@", 3000) + "x</p>", {4}},
+  };
+  for (const Case& c : cases) {
+    const MentionSigns signs = html_mention_signs(c.html);
+    EXPECT_LE(signs.stretches.size(), c.html.size()) << c.html.substr(0, 40);
+    EXPECT_EQ(index.may_mention(signs), c.places) << c.html.substr(0, 40);
+    for (std::uint32_t i = 0; i < logins.size(); ++i) {
+      const bool may = std::ranges::binary_search(c.places, i);
+      EXPECT_EQ(html_may_mention_login(signs, logins[i]), may) << c.html.substr(0, 40) << " / " << logins[i];
+      EXPECT_EQ(html_may_mention_login(c.html, logins[i]), may) << c.html.substr(0, 40) << " / " << logins[i];
+    }
+  }
+}
+
 // Asked only about some logins, the text answers for those, in their order.
 TEST(MentionedLogins, OnlyThePlacesAsked) {
   const std::vector<std::string> logins = {"jan", "janek", "ola", "o", "\xC5\x82ukasz"};

@@ -136,16 +136,8 @@ void BM_ThreeTools(benchmark::State& state) {
   platform::ScopedClock clock(kFetchDay);
   auto server = bench_tools::server_on(world.folders);
   const std::string person = fmt::format(R"({{"personId":"{}"}})", world.holder);
-  const auto all = [&] {
-    return bench_tools::answers(server, "ticket", R"({"id":10000})") && bench_tools::answers(server, "person", person) &&
-           bench_tools::answers(server, "moved_this_week", "{}");
-  };
-  if (!all()) {
-    state.SkipWithError("a tool did not answer a value");
-    return;
-  }
-  for (auto _ : state)
-    if (!all()) break;
+  bench_tools::repeat_calls(state, server,
+                            {{"ticket", R"({"id":10000})"}, {"person", person}, {"moved_this_week", "{}"}});
 }
 
 // Each tool alone, where the three together miss their goal.

@@ -113,6 +113,45 @@ TEST_F(PersonCard, ATeammatesLoadStuckRowsAndAbsence) {
                         "status":"In progress","daysInStatus":1,"waiting":null,"dueDate":null})"));
 }
 
+// The user's comments on the teammate's tickets hold a pasted run without
+// blanks, one still waiting and one that the teammate answered: the card is
+// the one ordinary comments give, with or without a mention of the teammate
+// after the run.
+TEST_F(PersonCard, RunsWithoutBlanksInTheUsersComments) {
+  const auto times = [](std::string_view unit, std::size_t n) {
+    std::string text;
+    for (std::size_t k = 0; k < n; ++k) text += unit;
+    return text;
+  };
+  const auto card = [&](const std::string& notes) {
+    add(held_by(20, kCardBob, "Bob Jones")
+            .journal(Journal(201).by(kCardAnn, "Ann Smith").at("2026-02-25T10:00:00Z").notes(notes))
+            .updated("2026-02-25T10:00:00Z"));
+    add(held_by(25, kCardBob, "Bob Jones")
+            .journal(Journal(251).by(kCardAnn, "Ann Smith").at("2026-02-18T10:00:00Z").notes(notes))
+            .journal(Journal(252).by(kCardBob, "Bob Jones").at("2026-02-20T10:00:00Z").notes("<p>Done</p>"))
+            .updated("2026-02-20T10:00:00Z"));
+    return call(R"({"personId":8})");
+  };
+  const std::string asked = card("<p>@bob?</p>");
+  const std::string told = card("<p>Any news?</p>");
+  ASSERT_NE(asked, told);
+  EXPECT_EQ(key_of(asked, "stuck").find("Mentioned by Ann Smith") != std::string::npos, true) << asked;
+  struct Case {
+    std::string notes;
+    const std::string& card;
+  };
+  const Case cases[] = {
+      {"<p>" + times("@", 4000) + "bob?</p>", asked},
+      {"<p>" + times("jan.kowalski@firma.pl,", 2000) + " @bob?</p>", asked},
+      {"<p>" + times("jan@firma.pl;", 3000) + "@bob?</p>", asked},
+      {"<p>" + times("@", 4000) + "</p>", told},
+      {"<p>" + times("jan.kowalski@firma.pl,", 2000) + "</p>", told},
+      {"<p>" + times("a@", 3000) + "</p>", told},
+  };
+  for (const Case& c : cases) EXPECT_EQ(card(c.notes), c.card) << c.notes.substr(0, 40);
+}
+
 TEST_F(PersonCard, ThirtyOpenTicketsAreShownAndTheRestCounted) {
   for (const std::size_t open : {30, 31}) {
     for (std::uint64_t id = 100; id < 100 + open; ++id) {

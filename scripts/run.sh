@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the server on standard input
-# and output. Without --data/--shared it serves the sample folders in examples/.
+# Installs what is missing, builds the program (not the tests), and starts
+# the server on standard input and output. Without arguments it serves the
+# sample folders in examples/; the files it writes there are ignored by git.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh >&2

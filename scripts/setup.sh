@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those absent) and builds
-# into build/ (`scripts/setup.sh packages` stops after the packages). Used by
-# scripts/run.sh and scripts/test.sh.
+# the program alone, build/w5-mcp (`scripts/setup.sh packages` stops after the
+# packages). Used by scripts/run.sh, and by scripts/test.sh for the packages;
+# the tests build the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,4 +29,4 @@ fi
 [ "${1:-}" = packages ] && exit 0
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)"
+cmake --build build --parallel "$(nproc)" --target w5-mcp

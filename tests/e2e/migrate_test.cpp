@@ -64,6 +64,8 @@ TEST(StartFolders, WithoutAUserFolderBothOptionsAreNeeded) {
     EXPECT_EQ(lines_of(result.err), Strings{kUnknown});
     EXPECT_EQ(result.out, "");
   }
+  fs::create_directory(d);
+  fs::create_directory(s);
   auto both_options = with_env(std::nullopt, std::nullopt, {"--data", d, "--shared", s});
   both_options.input = R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n";
   auto both = run_program(both_options);
@@ -90,6 +92,8 @@ TEST(StartFolders, TheEarlierFoldersAreCopiedUnderHome) {
 
 TEST(StartFolders, OptionsTakeNoPartInTheCopy) {
   TempDir dir;
+  fs::create_directory(dir.path() / "d");
+  fs::create_directory(dir.path() / "s");
   dir.write("xdg/quimbro.qmteam/cache.json", "{}");
   dir.write("xdg/quimbro.qm-shared/a.json", "{}");
   auto result = run_program(with_env(std::nullopt, (dir.path() / "xdg").string(),
@@ -106,8 +110,11 @@ TEST(StartFolders, AFailedCopyIsReportedAndStartGoesOn) {
   dir.write("xdg/quimbro.w5team", "a file where the data folder belongs");
   auto result = run_program(with_env(std::nullopt, (dir.path() / "xdg").string()));
   EXPECT_EQ(result.exit_code, 0);
+  const auto xdg = dir.path() / "xdg";
   EXPECT_EQ(lines_of(result.err),
-            Strings{"w5-mcp: copying the data of the previous version failed: Not a directory (os error 20)"});
+            (Strings{"w5-mcp: copying the data of the previous version failed: Not a directory (os error 20)",
+                     "w5-mcp: the data folder " + (xdg / "quimbro.w5team").string() + " is not a folder",
+                     "w5-mcp: the shared folder " + (xdg / "quimbro.w5-shared").string() + " does not exist"}));
 }
 
 TEST(StartFolders, TheSharedFolderFollowsTheEarlierOneAndNamesFilesBothChanged) {
@@ -115,6 +122,7 @@ TEST(StartFolders, TheSharedFolderFollowsTheEarlierOneAndNamesFilesBothChanged) 
   auto xdg = dir.path() / "xdg";
   dir.write("xdg/quimbro.qm-shared/a.json", "earlier a");
   dir.write("xdg/quimbro.qm-shared/b.json", "earlier b");
+  fs::create_directory(xdg / "quimbro.w5team");
   auto first = run_program(with_env(std::nullopt, xdg.string()));
   ASSERT_EQ(first.exit_code, 0);
   ASSERT_EQ(first.err, "");
@@ -151,6 +159,7 @@ TEST(StartFolders, TheMarkerHoldsTheCopyTimeInUtc) {
   if (!on_path("faketime")) GTEST_SKIP() << "faketime is not on PATH";
   TempDir dir;
   dir.write("xdg/quimbro.qmteam/cache.json", "{}");
+  fs::create_directory(dir.path() / "xdg/quimbro.w5-shared");
   auto options = with_env(std::nullopt, (dir.path() / "xdg").string());
   options.env["TZ"] = "CET-1CEST,M3.5.0,M10.5.0/3";
   options.prefix = {"faketime", "2026-03-01 10:00:00"};

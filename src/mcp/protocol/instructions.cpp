@@ -56,7 +56,6 @@ constexpr std::size_t kClientNameChars = 100;
 
 constexpr std::array<std::string_view, 3> kProtocolVersions{"2025-06-18", "2025-03-26", "2024-11-05"};
 constexpr std::string_view kServerName = "w5";
-constexpr std::string_view kServerVersion = "0.140.1";
 
 }  // namespace
 

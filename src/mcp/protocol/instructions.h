@@ -9,12 +9,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "json/value.h"
 #include "mcp/call/state.h"
 #include "velloran/settings.h"
 
 namespace mcp {
+
+// The version `initialize` reports and `--version` prints.
+inline constexpr std::string_view kServerVersion = "0.140.1";
 
 // What the instructions text depends on.
 struct InstructionInputs {

@@ -8,8 +8,12 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
+#include <fmt/format.h>
+
+#include "mcp/protocol/instructions.h"
 #include "mcp/protocol/server.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -21,10 +25,37 @@
 namespace app {
 namespace {
 
+// What start-up prints, kept together. The usage line is also the first
+// line of the help.
 constexpr std::string_view kUsage = "usage: w5-mcp [--data <dir>] [--shared <dir>]\n";
+// {0} and {1}: the default data and shared folders' names.
+constexpr std::string_view kHelp =
+    "       w5-mcp --help | --version\n"
+    "\n"
+    "A Model Context Protocol server that gives an AI assistant Velloran's data.\n"
+    "The assistant's client starts it and speaks JSON-RPC on standard input and\n"
+    "output; messages for people go to standard error.\n"
+    "\n"
+    "options:\n"
+    "  --data <dir>    Velloran's data folder (default: <user data>/{0})\n"
+    "  --shared <dir>  Velloran's shared folder (default: <user data>/{1})\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "environment:\n"
+    "  XDG_DATA_HOME   <user data>, when absolute (default: $HOME/.local/share)\n"
+    "  W5_MCP_CLIENT   the client's name until its initialize gives one\n";
+constexpr std::string_view kVersion = "w5-mcp {}\n";
+// One line for each folder that cannot serve: {0} the folder's role, {1}
+// its absolute path, {2} the system's error.
+constexpr std::string_view kFolderMissing = "w5-mcp: the {} folder {} does not exist";
+constexpr std::string_view kFolderNotAFolder = "w5-mcp: the {} folder {} is not a folder";
+constexpr std::string_view kFolderUnreadable = "w5-mcp: the {} folder {} cannot be read: {}";
 constexpr std::size_t kInputBufferSize = 8192;
 
 struct Options {
+  enum class Action { Serve, Help, Version };
+  Action action = Action::Serve;
   std::optional<std::filesystem::path> data;
   std::optional<std::filesystem::path> shared;
 };
@@ -36,9 +67,19 @@ void print_error(std::string_view text) {
   std::fflush(stderr);
 }
 
+// Options come in pairs read from the left, so a value is never taken for
+// an option; --help and --version stand alone and end the reading.
 std::optional<Options> parse_options(std::span<const std::string> args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); i += 2) {
+    if (args[i] == "--help") {
+      options.action = Options::Action::Help;
+      return options;
+    }
+    if (args[i] == "--version") {
+      options.action = Options::Action::Version;
+      return options;
+    }
     if (i + 1 >= args.size()) return std::nullopt;
     if (args[i] == "--data") {
       options.data = args[i + 1];
@@ -49,6 +90,27 @@ std::optional<Options> parse_options(std::span<const std::string> args) {
     }
   }
   return options;
+}
+
+// Names a folder that cannot be read: without this line, a wrong path in a
+// client's settings looks like Velloran not being connected.
+void report_folder_problem(std::string_view role, const std::filesystem::path& folder) {
+  auto problem = platform::folder_problem(folder);
+  if (!problem) return;
+  std::error_code ignored;
+  auto absolute = std::filesystem::absolute(folder, ignored);
+  const std::string shown = (absolute.empty() ? folder : absolute).string();
+  switch (problem->kind) {
+    case platform::FolderProblem::Kind::Missing:
+      print_error(fmt::format(fmt::runtime(kFolderMissing), role, shown));
+      break;
+    case platform::FolderProblem::Kind::NotAFolder:
+      print_error(fmt::format(fmt::runtime(kFolderNotAFolder), role, shown));
+      break;
+    case platform::FolderProblem::Kind::Unreadable:
+      print_error(fmt::format(fmt::runtime(kFolderUnreadable), role, shown, problem->error));
+      break;
+  }
 }
 
 // Writes all of `bytes` to standard output; the errno of a failed write.
@@ -132,11 +194,23 @@ std::uint8_t run(std::span<const std::string> args) {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
     return kExitUsage;
   }
+  if (options->action != Options::Action::Serve) {
+    std::string text = options->action == Options::Action::Help
+                           ? std::string(kUsage) + fmt::format(fmt::runtime(kHelp), migrate::kDataId, migrate::kSharedId)
+                           : fmt::format(fmt::runtime(kVersion), mcp::kServerVersion);
+    if (auto failure = write_stdout(text)) {
+      print_error("w5-mcp: writing stdout failed: " + platform::error_text(*failure));
+      return kExitIoFailure;
+    }
+    return kExitDone;
+  }
   auto folders = resolve_folders(platform::roaming_app_data_folder(), options->data, options->shared);
   if (!folders) {
     print_error("w5-mcp: " + folders.error());
     return kExitUsage;
   }
+  report_folder_problem("data", folders->data);
+  report_folder_problem("shared", folders->shared);
 
   auto state = std::make_unique<mcp::ServerState>();
   state->data = std::move(folders->data);

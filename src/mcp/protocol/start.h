@@ -2,8 +2,9 @@
 // the program-file stamp, the server state, and the loop that reads standard
 // input line by line and writes one reply line per request.
 //
-// Everything runs on the main thread. Standard output carries replies only;
-// messages for people go to standard error, each on one line.
+// Everything runs on the main thread. Standard output carries replies only
+// (or the help or version that was asked for); messages for people go to
+// standard error, each on one line.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +19,13 @@ namespace app {
 
 // Exit codes.
 inline constexpr std::uint8_t kExitEndOfInput = 0;
+inline constexpr std::uint8_t kExitDone = 0;  // after --help and --version
 inline constexpr std::uint8_t kExitIoFailure = 1;
 inline constexpr std::uint8_t kExitUsage = 2;
 
 // Runs the server with the arguments after the program name; returns the
-// exit code.
+// exit code. A data or shared folder that cannot be read is named on
+// standard error, and the server starts all the same.
 [[nodiscard]] std::uint8_t run(std::span<const std::string> args);
 
 // The canonical path of the program file and its last-write time, or none

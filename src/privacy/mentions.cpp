@@ -167,7 +167,17 @@ constexpr std::u32string_view kFollowersOfWords[] = {
 // ("Tom 2").
 bool word_follows(std::span<const char32_t> chars, std::size_t end) {
   std::size_t start = end;
-  while (start < chars.size() && is_blank(chars[start])) ++start;
+  for (int tags = 0; tags < 4; ++tags) {
+    while (start < chars.size() && is_blank(chars[start])) ++start;
+    if (start == chars.size() || chars[start] != U'<') break;
+    // An inline tag closed or opened between the two words ("Will</b> you").
+    std::size_t close = start + 1;
+    while (close < chars.size() && close - start < 32 && chars[close] != U'>' && chars[close] != U'<') ++close;
+    if (close == chars.size() || chars[close] != U'>') break;
+    const std::optional<TagBefore> tag = tag_before(chars, close);
+    if (!tag || std::ranges::find(kInlineTags, tag->name) == std::end(kInlineTags)) break;
+    start = close + 1;
+  }
   if (start == end || start == chars.size()) return false;
   if (is_ascii_digit(chars[start])) return true;
   std::size_t stop = start;

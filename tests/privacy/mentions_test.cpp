@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/paths.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -248,9 +250,26 @@ const NameTables& cast() {
     names[14] = "Thomas Nowak";
     names[15] = "Jan Zieliński";
     names[16] = "Samuel Lis";
+    // Service accounts of a tracker.
+    names[20] = "System Importu";
+    names[21] = "Test User";
+    names[22] = "Support Team";
+    names[23] = "Build Server";
     return build_name_tables(people, names, {}, {});
   }();
   return tables;
+}
+
+// Runs of letters and digits: the words of a text.
+std::size_t letter_runs(std::u32string_view text) {
+  std::size_t words = 0;
+  bool inside = false;
+  for (const char32_t c : text) {
+    const bool alnum = is_name_alnum(c);
+    if (alnum && !inside) ++words;
+    inside = alnum;
+  }
+  return words;
 }
 
 std::vector<std::string> cast_mentions_in(std::string_view text) {
@@ -298,6 +317,43 @@ TEST(Mentions, WordsThatTheTextShows) {
       {"written by Richard Pemberton, Richard Review, Richard said", {"Richard Pemberton=1", "Richard=1", "Richard=1"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(cast_mentions_in(c.text), c.mentions) << c.text;
+}
+
+// Real text with that cast, as a subject (plain) and as a description (an
+// HTML paragraph): nobody of the cast is in it, so whatever is found is a
+// word taken for a person. Few may be left, and none in lower case.
+TEST(Mentions, RealTextKeepsItsWords) {
+  if (!common_words_known()) GTEST_SKIP() << "built without the hunspell dictionaries";
+  struct Case {
+    std::string_view file;
+    double most_per_10000;
+  };
+  const Case kCases[] = {{"pl.txt", 30}, {"en.txt", 20}};
+  for (const Case& c : kCases) {
+    std::ifstream in(std::string(testing_support::fixtures_dir()) + "/corpus/" + std::string(c.file));
+    ASSERT_TRUE(in) << c.file;
+    std::size_t words = 0;
+    std::size_t found = 0;
+    std::size_t lower = 0;
+    std::string seen;
+    for (std::string line; std::getline(in, line);) {
+      for (const std::string& text : {line, "<p>" + line + "</p>"}) {
+        const std::u32string chars = unicode::to_chars(text);
+        words += letter_runs(unicode::to_chars(line));
+        for (const FoundMention& mention : find_mentions(cast(), chars)) {
+          if (!std::holds_alternative<PeopleMention>(mention.match)) continue;
+          const std::u32string_view span = std::u32string_view(chars).substr(mention.position, match_length(mention.match));
+          found += letter_runs(span);
+          if (unicode::lower_char(span.front()) == span.front() && is_name_letter(span.front())) lower += letter_runs(span);
+          seen += " \"" + unicode::to_utf8(span) + "\"";
+        }
+      }
+    }
+    ASSERT_GT(words, 1000u) << c.file;
+    EXPECT_LE(static_cast<double>(found) * 10000.0 / static_cast<double>(words), c.most_per_10000)
+        << c.file << ":" << seen;
+    EXPECT_EQ(lower, 0u) << c.file << ":" << seen;
+  }
 }
 
 }  // namespace

@@ -94,32 +94,124 @@ std::optional<PersonMatch> user_ids_at(std::span<const char32_t> chars, std::siz
 // diacritics left out ("Zołnierczyk") fits the folded form letter by letter.
 constexpr std::size_t kFoldedFormLength = 4;
 
-// Only blanks stand between the start of the text, a line or a sentence
-// and `position`.
+// Tags inside a sentence: between them and the word the sentence goes on.
+constexpr std::u32string_view kInlineTags[] = {U"a",    U"abbr", U"b",   U"bdi",  U"bdo",    U"cite",  U"code",
+                                               U"data", U"del",  U"dfn", U"em",   U"font",   U"i",     U"ins",
+                                               U"kbd",  U"mark", U"q",   U"s",    U"samp",   U"small", U"span",
+                                               U"strike", U"strong", U"sub", U"sup", U"time", U"u",    U"var"};
+
+// The name of the tag that ends right before `close` (its ">"), and where
+// its "<" stands; none when no "<" is near.
+struct TagBefore {
+  std::size_t open = 0;
+  std::u32string name;
+};
+std::optional<TagBefore> tag_before(std::span<const char32_t> chars, std::size_t close) {
+  constexpr std::size_t kLongestTag = 256;
+  std::size_t i = close;
+  while (i > 0 && close - i < kLongestTag && chars[i - 1] != U'<' && chars[i - 1] != U'>') --i;
+  if (i == 0 || chars[i - 1] != U'<') return std::nullopt;
+  TagBefore tag{i - 1, {}};
+  if (i < close && chars[i] == U'/') ++i;
+  for (; i < close && is_name_alnum(chars[i]); ++i) tag.name.push_back(lower(chars[i]));
+  return tag;
+}
+
+// Only blanks, list or heading marks stand between the start of the line and `at`.
+bool line_opens_before(std::span<const char32_t> chars, std::size_t at) {
+  std::size_t i = at;
+  while (i > 0 && (is_blank(chars[i - 1]) || chars[i - 1] == U'\t' ||
+                   std::u32string_view(U"-+*#>").find(chars[i - 1]) != std::u32string_view::npos))
+    --i;
+  return i == 0 || chars[i - 1] == U'\n';
+}
+
+// A sentence starts at `position`: only blanks, opening quotes, brackets and
+// emphasis stand between it and the start of the text, a line, a sentence,
+// a cell ("|"), a list item or heading of Markdown, or an HTML block ("<p>",
+// "<li>", "<td>", "<br>"), past the inline tags within a sentence. Reads a
+// bounded stretch before the position, so asking at every word stays linear.
 bool opens_sentence(std::span<const char32_t> chars, std::size_t position) {
+  constexpr std::u32string_view kOpeners = U" \t\u00A0([{\"'*_`\u201E\u201C\u00AB";
   std::size_t i = position;
-  while (i > 0 && (is_blank(chars[i - 1]) || chars[i - 1] == U'\t')) --i;
-  return i == 0 || std::u32string_view(U"\n.!?").find(chars[i - 1]) != std::u32string_view::npos;
+  for (int tags = 0; tags < 8; ++tags) {
+    while (i > 0 && kOpeners.find(chars[i - 1]) != std::u32string_view::npos) --i;
+    if (i == 0) return true;
+    const char32_t c = chars[i - 1];
+    if (std::u32string_view(U"\n.!?:;|\u2026").find(c) != std::u32string_view::npos) return true;
+    if (c == U'-' || c == U'+' || c == U'#') return line_opens_before(chars, i);
+    if (c != U'>') return false;
+    const std::optional<TagBefore> tag = tag_before(chars, i - 1);
+    // A ">" that closes no tag opens a quotation of Markdown at a line's start.
+    if (!tag || tag->name.empty()) return line_opens_before(chars, i);
+    if (std::ranges::find(kInlineTags, tag->name) == std::end(kInlineTags)) return true;
+    i = tag->open;
+  }
+  return false;
 }
 
 // Words that follow a capitalised common word where it reads as that word,
-// not as a name: "Will you", "Bill the customer", "Sam nie wie".
+// not as a name: "Will you", "May not", "Bill the customer", "Sam nie wie".
 constexpr std::u32string_view kFollowersOfWords[] = {
+    // English: pronouns, articles, determiners, the negation, adverbs of a
+    // modal verb, and the verbs that manual pages start a sentence with.
     U"you", U"we", U"they", U"he", U"she", U"it", U"i", U"this", U"that", U"these", U"those", U"the", U"a",
-    U"an", U"there", U"our", U"your", U"their", U"his", U"her", U"my", U"not", U"nie", U"się", U"to", U"ten",
-    U"ta", U"te", U"jest"};
+    U"an", U"there", U"our", U"your", U"their", U"his", U"her", U"my", U"its", U"not", U"be", U"also", U"only",
+    U"never", U"always", U"still", U"then", U"exit", U"return", U"fail", U"work", U"cause", U"contain", U"use",
+    // Polish: the negation, the reflexive, demonstratives, "jest", and what
+    // "sam" (itself, alone) and "tom" (a volume) stand before.
+    U"nie", U"się", U"to", U"ten", U"ta", U"te", U"tego", U"tej", U"jest",
+    U"sobie", U"siebie", U"już", U"też", U"tylko", U"plik", U"pliku", U"program", U"proces", U"kod", U"tekst"};
 
-// The word after `end`, past blanks, is one of those followers.
+// The word after `end`, past blanks, is one of those followers, or a number
+// ("Tom 2").
 bool word_follows(std::span<const char32_t> chars, std::size_t end) {
   std::size_t start = end;
-  while (start < chars.size() && is_blank(chars[start])) ++start;
-  if (start == end) return false;
+  for (int tags = 0; tags < 4; ++tags) {
+    while (start < chars.size() && is_blank(chars[start])) ++start;
+    if (start == chars.size() || chars[start] != U'<') break;
+    // An inline tag closed or opened between the two words ("Will</b> you").
+    std::size_t close = start + 1;
+    while (close < chars.size() && close - start < 32 && chars[close] != U'>' && chars[close] != U'<') ++close;
+    if (close == chars.size() || chars[close] != U'>') break;
+    const std::optional<TagBefore> tag = tag_before(chars, close);
+    if (!tag || std::ranges::find(kInlineTags, tag->name) == std::end(kInlineTags)) break;
+    start = close + 1;
+  }
+  if (start == end || start == chars.size()) return false;
+  if (is_ascii_digit(chars[start])) return true;
   std::size_t stop = start;
   while (stop < chars.size() && is_name_letter(chars[stop])) ++stop;
-  if (stop == start || stop - start > 5) return false;
+  if (stop == start || stop - start > 7) return false;
   std::u32string word(chars.begin() + static_cast<std::ptrdiff_t>(start), chars.begin() + static_cast<std::ptrdiff_t>(stop));
   if (!starts_lower(word.front())) return false;
   return std::ranges::find(kFollowersOfWords, word) != std::end(kFollowersOfWords);
+}
+
+// "n't" and "'t" after the form: "Don't", "Won't" are no names.
+bool contraction_follows(std::span<const char32_t> chars, std::size_t end) {
+  return end + 1 < chars.size() && (chars[end] == U'\'' || chars[end] == U'\u2019') && chars[end + 1] == U't' &&
+         (end + 2 == chars.size() || !is_name_alnum(chars[end + 2]));
+}
+
+constexpr std::u32string_view kMonths[] = {
+    U"Jan",   U"Feb",     U"Mar",      U"Apr",     U"May",       U"Jun",       U"Jul",     U"Aug",
+    U"Sep",   U"Sept",    U"Oct",      U"Nov",     U"Dec",       U"January",   U"February", U"March",
+    U"April", U"June",    U"July",     U"August",  U"September", U"October",   U"November", U"December"};
+
+// The characters [position, end) are a month, in English, that a day number
+// follows: "Jan 1, 1970", "May 5".
+bool month_before_day(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  const std::u32string_view written(chars.data() + position, end - position);
+  if (std::ranges::find(kMonths, written) == std::end(kMonths)) return false;
+  std::size_t i = end;
+  while (i < chars.size() && is_blank(chars[i])) ++i;
+  if (i == end || i - end > 1) return false;
+  std::size_t digits = 0;
+  unsigned day = 0;
+  for (; i < chars.size() && is_ascii_digit(chars[i]) && digits < 3; ++i, ++digits) day = day * 10 + (chars[i] - U'0');
+  if (digits == 0 || digits > 2 || day == 0 || day > 31) return false;
+  return i == chars.size() || !is_name_alnum(chars[i]) || std::u32string_view(U"snrt").find(chars[i]) != std::u32string_view::npos;
 }
 
 bool record_fits_text(const NameRecord& record, std::span<const char32_t> chars, std::size_t position) {
@@ -135,6 +227,29 @@ bool record_fits_text(const NameRecord& record, std::span<const char32_t> chars,
     if (!same(c, record.chars[k])) return false;
   }
   return true;
+}
+
+// The text holds a word of the language where a name form fits: a run of
+// lower-case letters that is a word in any of its forms ("systemie",
+// "fields", "pole"). The one check of the text's own form against the
+// words, made only where a form fits, so it costs nothing per person.
+bool shows_word(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  if (end <= position || !starts_lower(chars[position])) return false;
+  for (std::size_t k = position; k < end; ++k)
+    if (!is_name_letter(chars[k]) || starts_upper(chars[k])) return false;
+  return is_word_form(unicode::to_utf8(std::u32string_view(chars.data() + position, end - position)));
+}
+
+// A capitalised form that is a word in lower case ("Will", "Sam", "May"):
+// the text may show the word where a sentence starts with it.
+bool reads_as_word(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  if (end - position < 2 || !starts_upper(chars[position])) return false;
+  std::string lower;
+  for (std::size_t k = position; k < end; ++k) {
+    if (!is_name_letter(chars[k]) || (k > position && starts_upper(chars[k]))) return false;
+    unicode::append_utf8(lower, unicode::lower_char(chars[k]));
+  }
+  return is_word_form(lower);
 }
 
 std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<const char32_t> chars,
@@ -187,8 +302,17 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     const bool lower_start = starts_lower(record.chars.front());
     if (!record.joined && (record.caseless || lower_start) && joined) continue;
     if (!record.joined && !record.caseless && lower_start && after_joined_word) continue;
-    if (record.sentence_word && opens_sentence(chars, position) && word_follows(chars, after)) continue;
-    if (record.with_surname && !surname_follows(tables, chars, after, record.ids)) continue;
+    if (opens_sentence(chars, position) && word_follows(chars, after) &&
+        (record.sentence_word || reads_as_word(chars, position, after)))
+      continue;
+    if (contraction_follows(chars, after) || month_before_day(chars, position, after)) continue;
+    // A short first name counts only with its bearer's surname after it,
+    // which shows the name even where the first name is also a word.
+    if (record.with_surname) {
+      if (!surname_follows(tables, chars, after, record.ids)) continue;
+    } else if (shows_word(chars, position, after)) {
+      continue;
+    }
     return PeopleMention{record.ids, record.chars.size(), record.mention};
   }
   return std::nullopt;
@@ -370,6 +494,27 @@ bool initial_at(std::span<const char32_t> chars, std::size_t at) {
 std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span<const char32_t> chars,
                                              std::size_t position);
 
+// The characters [position, end) are one capitalised word: "Richard".
+bool capitalised_word(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  if (end - position < 2 || !starts_upper(chars[position])) return false;
+  for (std::size_t k = position + 1; k < end; ++k)
+    if (!is_name_letter(chars[k]) || !starts_lower(chars[k])) return false;
+  return true;
+}
+
+// At `start` stands a capitalised word that reads as a surname of someone
+// the cache does not know: no word of the language, no first name, and no
+// form of anyone's name ("Stallman" after "Richard").
+bool other_surname_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t start) {
+  std::size_t end = start;
+  while (end < chars.size() && is_name_letter(chars[end])) ++end;
+  if (end - start < 3 || !capitalised_word(chars, start, end)) return false;
+  if (end < chars.size() && (is_name_alnum(chars[end]) || separator_then_alnum(chars, end, end + 1))) return false;
+  const std::string written = unicode::to_utf8(std::u32string_view(chars.data() + start, end - start));
+  if (tables.first_name_forms.contains(written) || is_word_form(unicode::to_lower(written))) return false;
+  return !mask_user_refs(tables, chars, start);
+}
+
 // An initial written after a name ("Zieliński J.") is part of the mention.
 std::optional<PersonMatch> with_initial_after(std::span<const char32_t> chars, std::size_t position,
                                               std::optional<PersonMatch> found) {
@@ -415,6 +560,8 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   }
   if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))
     return PeopleMention{std::move(surname->ids), next - position + surname->length, false};
+  if (next == end + 1 && capitalised_word(chars, position, end) && other_surname_at(tables, chars, next))
+    return std::nullopt;
   return first;
 }
 
@@ -462,6 +609,26 @@ bool chars_equal_text(std::span<const char32_t> chars, std::u32string_view text)
   return std::ranges::equal(chars, text);
 }
 
+namespace {
+
+bool upper_or_digit(char32_t c) { return is_ascii_digit(c) || starts_upper(c); }
+
+// A name in capitals joined by "_" to other capitals or digits
+// ("PATH_MAX", "CAP_SYS_ADMIN"), or any name after "$" ("$USER"), is part
+// of an identifier, not a person.
+bool inside_identifier(std::span<const char32_t> chars, std::size_t position, std::size_t length,
+                       const PersonMatch& match) {
+  if (!std::holds_alternative<PeopleMention>(match)) return false;
+  if (position > 0 && chars[position - 1] == U'$') return true;
+  const std::size_t end = position + length;
+  for (std::size_t k = position; k < end; ++k)
+    if (starts_lower(chars[k])) return false;
+  if (position >= 2 && chars[position - 1] == U'_' && upper_or_digit(chars[position - 2])) return true;
+  return end + 1 < chars.size() && chars[end] == U'_' && upper_or_digit(chars[end + 1]);
+}
+
+}  // namespace
+
 std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<const char32_t> chars) {
   prepare_name_forms(tables, chars);
   std::vector<FoundMention> found;
@@ -472,6 +639,7 @@ std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<cons
       continue;
     }
     std::optional<PersonMatch> match = apply_user_refs(tables, chars, position);
+    if (match && inside_identifier(chars, position, match_length(*match), *match)) match.reset();
     if (!match) {
       ++position;
       continue;

@@ -267,8 +267,11 @@ void register_login(NameIndex& index, std::string_view login, std::uint64_t id) 
   insert_keys(index, keys, id);
 }
 
-void register_one_order(NameIndex& index, std::string_view name, std::uint64_t id) {
+// With `declined` the name in every case too; without, the case forms of
+// its words, each registered alone, find it joined ("Janowi Kowalskiemu").
+void register_one_order(NameIndex& index, std::string_view name, std::uint64_t id, bool declined) {
   register_name_key(index, name, id, false, false);
+  if (!declined) return;
   for (const std::string& form : decline_full_name_cases(name)) register_name_key(index, form, id, false, false);
 }
 
@@ -276,13 +279,15 @@ void register_one_order(NameIndex& index, std::string_view name, std::uint64_t i
 // ticket server writes "Zawadzki Robert" or "Zawadzki, Robert", the team
 // "Robert Zawadzki". A teammate's words are each registered, and joined
 // in either order, so only an outsider's name needs it.
+// An outsider's words are registered each alone (both orders), so only
+// their whole name as written is; a teammate's in every case.
 void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id, bool both_orders) {
-  each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id); });
+  each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id, !both_orders); });
   const std::vector<std::string> words = name_words(name);
   if (!both_orders || words.size() != 2) return;
   const std::string swapped = std::string(without_trailing_dots(words[1])) + " " +
                               std::string(words[0].ends_with(',') ? without_trailing_dots(words[0]) : words[0]);
-  each_spelling(swapped, [&](std::string_view spelling) { register_one_order(index, spelling, id); });
+  each_spelling(swapped, [&](std::string_view spelling) { register_one_order(index, spelling, id, false); });
 }
 
 // A diminutive shown as the first name ("Zosia Mazur") stands for the full
@@ -429,9 +434,11 @@ LowerSurname lower_surname_keys(std::string_view piece) {
   LowerSurname out;
   out.word = is_word(unicode::to_lower(piece));
   if (!common_words_known() || out.word || letter_count(piece) < 4) return out;
+  // A form that is a word in the text ("mazurka" of "Mazurek") is
+  // refused where the text is searched, in whichever form it stands; no
+  // form is looked up here.
   auto add = [&](std::string_view form) {
     std::string lower = unicode::to_lower(form);
-    if (is_word(lower)) return;
     std::string folded = fold_name_chars(lower);
     if (folded != lower) out.keys.keys.emplace_back(std::move(folded), FormKind{.joined = true});
     out.keys.keys.emplace_back(std::move(lower), FormKind{.joined = true});
@@ -616,7 +623,8 @@ std::optional<std::uint64_t> piece_start(std::string_view piece) {
 struct WaitingForms {
   struct Person {
     std::uint64_t id = 0;
-    std::string name;
+    std::string name;   // empty for a login alone
+    std::string login;  // of the shared folder, for someone outside the team
     bool done = false;
   };
   std::vector<Person> people;
@@ -628,6 +636,23 @@ struct WaitingForms {
 };
 
 namespace {
+
+// An outsider's login of the shared folder waits for a word that begins as
+// it does ("anowak", "@anowak", "anowak_adm").
+void add_waiting_login(WaitingForms& waiting, std::uint64_t id, std::string_view login) {
+  const auto place = static_cast<std::uint32_t>(waiting.people.size());
+  waiting.people.push_back({id, {}, std::string(login)});
+  if (const std::optional<std::uint64_t> start = piece_start(login)) waiting.by_start[*start].push_back(place);
+}
+
+// A login of the shared folder: a login of letters alone may be a word
+// ("support"), so it counts where the words are known and it is none of them.
+void register_shared_login(NameIndex& index, std::uint64_t id, std::string_view login) {
+  if (login.find_first_of("-._0123456789") != std::string::npos ||
+      (common_words_known() && !is_word(unicode::to_lower(login))))
+    register_login(index, login, id);
+  register_name_key(index, "@" + std::string(login), id, true, true);
+}
 
 // A form of every text of the call names someone by a word of their name
 // that is no initial (the surname, or another spelling of it); a name of
@@ -760,6 +785,10 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     WaitingForms::Person& person = waiting->people[place];
     if (person.done) continue;
     person.done = true;
+    if (!person.login.empty()) {
+      register_shared_login(fresh, person.id, person.login);
+      continue;
+    }
     register_other_spelling(fresh, person.id, person.name);
     register_lower_surnames(fresh, waiting->memo, person.id, person.name);
   }
@@ -802,15 +831,8 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   auto waiting = std::make_shared<WaitingForms>();
   for (const auto& [id, name] : others) add_waiting(*waiting, id, name);
 
-  for (const auto& [id, login] : shared_logins) {
-    if (has_id(people, id) || login.empty()) continue;
-    // A login of letters alone may be a word ("support"): it counts where
-    // the words are known and it is none of them.
-    if (login.find_first_of("-._0123456789") != std::string::npos ||
-        (common_words_known() && !is_word(unicode::to_lower(login))))
-      register_login(index, login, id);
-    register_name_key(index, "@" + login, id, true, true);
-  }
+  for (const auto& [id, login] : shared_logins)
+    if (!has_id(people, id) && !login.empty()) add_waiting_login(*waiting, id, login);
 
   for (const MaskPerson& person : people) register_diminutives(index, person);
 

@@ -264,6 +264,8 @@ TEST(MaskState, NamesAreFoundInTheFormsTeamsWriteThem) {
       {"Zawadzki potwierdził, zapytaj Zawadzkiego, Robert Zawadzki, Roberta Zawadzkiego.",
        "Person-5 potwierdził, zapytaj Person-5, Person-5, Person-5."},
       {"Kozieł Bartosz, Bartosz Kozieł, Kozła.", "Person-15, Person-15, Person-15."},
+      {"Bartosza Kozła, Kozłowi Bartoszowi, Henrykowi Nowickiemu, HENRYKA NOWICKIEGO.",
+       "Person-15, Person-15, Person-16, Person-16."},
       {"Nowicki, Henryk; Henryk Nowicki; Nowickiemu.", "Person-16; Person-16; Person-16."},
       {"Zofia Mazur, Pani Zofio, Zosia, Zosi.", "Person-6, Pani Person-6, Person-6, Person-6."},
       {"Xawery K. i M. Kołodziej, Kołodzieja.", "Person-17 i Person-18, Person-18."},

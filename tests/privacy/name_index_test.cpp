@@ -181,6 +181,9 @@ TEST(NameIndex, LoginsAndOtherSpellings) {
   const std::vector<PersonName> users{{1, "Jan Kowalski"}, {1, "Jan  Kowalski"}, {8, "P. Lis"}, {8, "Piotr Lis"}};
   const std::map<std::uint64_t, std::string> logins{{1, "ignored"}, {8, "plis"}, {9, "j.nowak"}, {10, "jn2"}, {11, ""}};
   const NameTables tables = build_name_tables(people, names, users, logins);
+  // Outsiders' logins wait, as their names do, for a text that holds them.
+  EXPECT_TRUE(forms_under(tables, U'@', U'p').empty());
+  prepare_name_forms(tables, unicode::to_chars("@plis, plis, j.nowak, jn2, ignored"));
 
   EXPECT_EQ(forms_under(tables, U'j', U'k'), (std::vector<std::string>{"jkowalski~"}));
   EXPECT_EQ(forms_under(tables, U'@', U'j'), (std::vector<std::string>{"@jkowalski~@", "@j.nowak~@", "@jn2~@"}));
@@ -192,7 +195,10 @@ TEST(NameIndex, LoginsAndOtherSpellings) {
   EXPECT_TRUE(forms_under(tables, U'@', U'i').empty());
 
   EXPECT_TRUE(has_form(tables, "Jan  Kowalski"));
-  EXPECT_TRUE(has_form(tables, "Piotra Lisa"));
+  // An outsider's whole name as written; declined, its words are found
+  // each and joined.
+  EXPECT_TRUE(has_form(tables, "Piotr Lis"));
+  EXPECT_TRUE(has_form(tables, "Lisa"));
   EXPECT_TRUE(has_form(tables, "P. Lis"));
   EXPECT_TRUE(has_form(tables, "Lisowi"));  // the surname of an other spelling
   EXPECT_TRUE(has_form(tables, "Piotrowi"));  // an outsider's first name alone names them

@@ -474,38 +474,47 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
 // and in lower case: "jan.zielinski", "jan_zielinski", "jan-zielinski", "janzielinski",
 // "zielinski.jan", and with the initial "jzielinski", "j.zielinski" where
 // the surname is no word.
-void register_joined(NameTables& tables, std::uint64_t id, std::string_view given, std::string_view surname,
-                     bool surname_is_word) {
-  auto add = [&](std::initializer_list<std::string_view> parts) {
-    std::string key;
-    for (std::string_view part : parts) key += part;
-    std::size_t at = 0;
-    const char32_t first = unicode::next(key, at);
-    const char32_t second = unicode::next(key, at);
-    tables.joined_pairs.insert(pair_key(first, second));
-    tables.longest_joined = std::max(tables.longest_joined, unicode::char_count(key));
-    add_id(tables.joined_forms[std::move(key)], id);
-  };
-  if (letter_count(given) >= 2) {
-    add({given, ".", surname});
-    add({given, "_", surname});
-    add({given, "-", surname});
-    add({given, surname});
-    add({surname, ".", given});
-    add({surname, "_", given});
-  }
-  if (surname_is_word || letter_count(surname) < 3 || given.empty()) return;
+// The joined forms map and its pairs, with the key added for the id.
+void add_joined(const NameTables& tables, std::uint64_t id, std::initializer_list<std::string_view> parts) {
+  std::string key;
+  for (std::string_view part : parts) key += part;
+  std::size_t at = 0;
+  const char32_t first = unicode::next(key, at);
+  const char32_t second = unicode::next(key, at);
+  tables.joined_pairs.insert(pair_key(first, second));
+  tables.longest_joined = std::max(tables.longest_joined, unicode::char_count(key));
+  add_id(tables.joined_forms[std::move(key)], id);
+}
+
+// With the initial: "jzielinski", "j.zielinski", "j_zielinski", where the
+// surname is no word.
+void register_joined_initial(const NameTables& tables, std::uint64_t id, std::string_view given,
+                             std::string_view surname) {
+  if (letter_count(surname) < 3 || given.empty()) return;
   std::size_t end = 0;
   (void)unicode::next(given, end);
   const std::string_view initial = given.substr(0, end);
-  add({initial, surname});
-  add({initial, ".", surname});
-  add({initial, "_", surname});
+  add_joined(tables, id, {initial, surname});
+  add_joined(tables, id, {initial, ".", surname});
+  add_joined(tables, id, {initial, "_", surname});
+}
+
+void register_joined(const NameTables& tables, std::uint64_t id, std::string_view given, std::string_view surname,
+                     bool surname_is_word) {
+  if (letter_count(given) >= 2) {
+    add_joined(tables, id, {given, ".", surname});
+    add_joined(tables, id, {given, "_", surname});
+    add_joined(tables, id, {given, "-", surname});
+    add_joined(tables, id, {given, surname});
+    add_joined(tables, id, {surname, ".", given});
+    add_joined(tables, id, {surname, "_", given});
+  }
+  if (!surname_is_word) register_joined_initial(tables, id, given, surname);
 }
 
 // A person's surnames in lower case, into `index` unless it is none, and
 // joined with the first name.
-void register_lower_forms(NameIndex* index, NameTables& tables, PieceKeys& memo, std::uint64_t id,
+void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys& memo, std::uint64_t id,
                           std::string_view name) {
   const std::vector<std::string> words = name_words(name);
   // The accounts among the others are left out by the caller.
@@ -525,11 +534,29 @@ void register_lower_forms(NameIndex* index, NameTables& tables, PieceKeys& memo,
         insert_shared(*index, it->second.keys, id);
         word = it->second.word;
       } else {
-        const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
-        if (fresh) it->second = is_word(unicode::to_lower(piece));
-        word = it->second;
+        word = true;  // the forms with the initial wait: see `register_initial_forms`
       }
       register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), word);
+    }
+  }
+}
+
+// An outsider's initial joined with a surname that is no word
+// ("jzielinski"), which `register_lower_forms` leaves to the realisation.
+void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint64_t id, std::string_view name) {
+  const std::vector<std::string> words = name_words(name);
+  if (words.size() < 2 || is_account_name(name)) return;
+  const std::size_t first = first_name_position(name);
+  const std::string given =
+      unicode::to_lower(fold_name_chars(without_trailing_dots(pieces_of(words[first]).front())));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == first) continue;
+    for (std::string_view raw : pieces_of(words[i])) {
+      const std::string_view piece = without_trailing_dots(raw);
+      if (letter_count(piece) < 3) continue;
+      const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
+      if (fresh) it->second = is_word(unicode::to_lower(piece));
+      if (!it->second) register_joined_initial(tables, id, given, unicode::to_lower(fold_name_chars(piece)));
     }
   }
 }
@@ -671,6 +698,19 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name)
       if (list.empty() || list.back() != place) list.push_back(place);
     });
   };
+  // The initial joined with the surname ("jzielinski", "j.zielinski").
+  const std::u32string given = unicode::to_chars(without_trailing_dots(pieces_of(words[first]).front()));
+  auto add_initial = [&](std::string_view piece) {
+    const std::u32string surname = unicode::to_chars(piece);
+    if (given.empty() || surname.size() < 2) return;
+    const char32_t initial = start_char(given.front());
+    for (const std::uint64_t start : {start_key(initial, start_char(surname[0]), start_char(surname[1])),
+                                      start_key(initial, U'.', start_char(surname[0])),
+                                      start_key(initial, U'_', start_char(surname[0]))}) {
+      std::vector<std::uint32_t>& list = waiting.by_start[start];
+      if (list.empty() || list.back() != place) list.push_back(place);
+    }
+  };
   bool any = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
@@ -678,6 +718,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name)
       const std::string_view piece = without_trailing_dots(raw);
       if (letter_count(piece) <= 2) continue;
       add_piece(piece);
+      add_initial(piece);
       any = true;
     }
   }
@@ -791,6 +832,7 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     }
     register_other_spelling(fresh, person.id, person.name);
     register_lower_surnames(fresh, waiting->memo, person.id, person.name);
+    register_initial_forms(tables, waiting->memo, person.id, person.name);
   }
   merge_forms(tables, *waiting, fresh);
 }

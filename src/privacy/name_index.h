@@ -114,11 +114,12 @@ struct NameTables {
   // ("jan.zielinski", "jzielinski"), folded and lower-cased, to the people
   // they name: looked up whole where a word starts, so that the many of a
   // large cache lengthen no list of forms.
-  std::unordered_map<std::string, std::vector<std::uint64_t>> joined_forms;
+  // Those with an outsider's initial ("jzielinski") wait like their names.
+  mutable std::unordered_map<std::string, std::vector<std::uint64_t>> joined_forms;
   // `pair_key` of the first two characters of those forms, and the
   // characters of the longest.
-  std::unordered_set<std::uint64_t> joined_pairs;
-  std::size_t longest_joined = 0;
+  mutable std::unordered_set<std::uint64_t> joined_pairs;
+  mutable std::size_t longest_joined = 0;
 };
 
 [[nodiscard]] constexpr std::uint64_t pair_key(char32_t first, char32_t second) {

@@ -252,10 +252,28 @@ bool reads_as_word(std::span<const char32_t> chars, std::size_t position, std::s
   return is_word_form(lower);
 }
 
+std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<const char32_t> chars,
+                                         std::size_t position, bool short_names = true);
+
+// Past blanks after `end` a surname of one of the people follows, written in
+// a form of the tables (short first names aside) or as a teammate's surname.
+bool surname_follows(const NameTables& tables, std::span<const char32_t> chars, std::size_t end,
+                     std::span<const std::uint64_t> ids) {
+  std::size_t next = end;
+  while (next < chars.size() && is_blank(chars[next])) ++next;
+  if (next == end || next + 2 > chars.size()) return false;
+  if (const std::optional<PersonMatch> found = exact_form_at(tables, chars, next, false)) {
+    if (const auto* people = std::get_if<PeopleMention>(&*found); people && !people->handle)
+      for (const std::uint64_t id : people->ids)
+        if (std::ranges::find(ids, id) != ids.end()) return true;
+  }
+  return match_surname_word(tables, chars, next, ids).has_value();
+}
+
 // The first registered form that fits the text at the position, joined with
 // a surname after ".", "-" or "_" where one follows.
 std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
-                                    char32_t first, char32_t second) {
+                                    char32_t first, char32_t second, bool short_names) {
   const std::size_t n = chars.size();
   const auto list = tables.name_forms.find(pair_key(lower(first), lower(second)));
   if (list == tables.name_forms.end()) return std::nullopt;
@@ -272,6 +290,7 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
   for (std::size_t e = 0, c = 0; e < exact.size() || c < caseless.size();) {
     const bool take_exact = c == caseless.size() || (e < exact.size() && exact[e] < caseless[c]);
     const NameRecord& record = list->second[take_exact ? exact[e++] : caseless[c++]];
+    if (record.with_surname && !short_names) continue;
     if (!record_fits_text(record, chars, position)) continue;
     const std::size_t after = position + record.chars.size();
     if (after < n && is_name_alnum(chars[after])) continue;
@@ -287,7 +306,13 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
         (record.sentence_word || reads_as_word(chars, position, after)))
       continue;
     if (contraction_follows(chars, after) || month_before_day(chars, position, after)) continue;
-    if (shows_word(chars, position, after)) continue;
+    // A short first name counts only with its bearer's surname after it,
+    // which shows the name even where the first name is also a word.
+    if (record.with_surname) {
+      if (!surname_follows(tables, chars, after, record.ids)) continue;
+    } else if (shows_word(chars, position, after)) {
+      continue;
+    }
     return PeopleMention{record.ids, record.chars.size(), record.mention};
   }
   return std::nullopt;
@@ -296,12 +321,12 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
 // The forms whose first two characters are the text's, then, where these
 // have diacritics, the folded forms.
 std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<const char32_t> chars,
-                                         std::size_t position) {
+                                         std::size_t position, bool short_names) {
   const char32_t first = chars[position];
   const char32_t second = chars[position + 1];
-  if (std::optional<PersonMatch> found = forms_at(tables, chars, position, first, second)) return found;
+  if (std::optional<PersonMatch> found = forms_at(tables, chars, position, first, second, short_names)) return found;
   if (strip_diacritic(first) == first && strip_diacritic(second) == second) return std::nullopt;
-  return forms_at(tables, chars, position, strip_diacritic(first), strip_diacritic(second));
+  return forms_at(tables, chars, position, strip_diacritic(first), strip_diacritic(second), short_names);
 }
 
 // A first name and surname joined ("jan.zielinski", "jzielinski_adm"): the
@@ -315,24 +340,39 @@ std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<co
   auto folded = [](char32_t c) { return lower(strip_diacritic(c)); };
   if (position + 2 >= n || !tables.joined_pairs.contains(pair_key(folded(chars[position]), folded(chars[position + 1]))))
     return std::nullopt;
-  const std::size_t limit = std::min(n, position + tables.longest_joined);
+  // A second account numbers the form: "jzielinski2", "jan.zielinski12".
+  constexpr std::size_t kAccountDigits = 3;
+  const std::size_t limit = std::min(n, position + tables.longest_joined + kAccountDigits);
   std::string key;
+  std::size_t key_before_digits = std::string::npos;
   std::optional<PersonMatch> found;
   auto try_key = [&](std::size_t end) {
-    if (const auto it = tables.joined_forms.find(key); it != tables.joined_forms.end())
+    if (const auto it = tables.joined_forms.find(key); it != tables.joined_forms.end()) {
       found = PeopleMention{it->second, end - position, false};
+      return true;
+    }
+    return false;
   };
   std::size_t i = position;
   while (i < limit) {
     if (is_name_alnum(chars[i])) {
+      if (!is_ascii_digit(chars[i])) key_before_digits = std::string::npos;
+      else if (key_before_digits == std::string::npos) key_before_digits = key.size();
       unicode::append_utf8(key, folded(chars[i++]));
       continue;
     }
     if (!is_separator(chars[i]) || i + 1 >= n || !is_name_alnum(chars[i + 1])) break;
-    try_key(i);
+    (void)try_key(i);
+    key_before_digits = std::string::npos;
     unicode::append_utf8(key, chars[i++]);
   }
-  if (i == n || !is_name_alnum(chars[i])) try_key(i);
+  if (i == n || !is_name_alnum(chars[i])) {
+    if (!try_key(i) && key_before_digits != std::string::npos && key_before_digits > 0 &&
+        key.size() - key_before_digits <= kAccountDigits) {
+      key.resize(key_before_digits);
+      (void)try_key(i);
+    }
+  }
   return found;
 }
 
@@ -590,6 +630,7 @@ bool inside_identifier(std::span<const char32_t> chars, std::size_t position, st
 }  // namespace
 
 std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<const char32_t> chars) {
+  prepare_name_forms(tables, chars);
   std::vector<FoundMention> found;
   for (std::size_t position = 0; position < chars.size();) {
     // Inside a word nothing starts; skip the asking.

@@ -33,6 +33,7 @@ struct FormKind {
   bool mention = false;
   bool joined = false;
   bool sentence_word = false;
+  bool with_surname = false;
 };
 
 // Written forms with their flags, as a text registers them.
@@ -44,7 +45,7 @@ void add_id(std::vector<std::uint64_t>& ids, std::uint64_t id) {
 
 char key_flags(FormKind kind) {
   return static_cast<char>('0' + (kind.caseless ? 1 : 0) + (kind.mention ? 2 : 0) + (kind.joined ? 4 : 0) +
-                           (kind.sentence_word ? 8 : 0));
+                           (kind.sentence_word ? 8 : 0) + (kind.with_surname ? 16 : 0));
 }
 
 // The place of the record that now holds the id.
@@ -52,7 +53,7 @@ std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_
   if (kind.sentence_word) {
     // A text that already names someone everywhere keeps one record, so
     // that all who bear it stay together.
-    std::string plain(1, key_flags({kind.caseless, kind.mention, kind.joined, false}));
+    std::string plain(1, key_flags({kind.caseless, kind.mention, kind.joined, false, false}));
     plain += key_text;
     if (const auto it = index.keys.find(plain); it != index.keys.end()) {
       add_id(index.records[it->second].ids, id);
@@ -69,6 +70,7 @@ std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_
   NameRecord record{unicode::to_chars(key_text), {id}, kind.caseless, kind.mention};
   record.joined = kind.joined;
   record.sentence_word = kind.sentence_word;
+  record.with_surname = kind.with_surname;
   index.records.push_back(std::move(record));
   return index.records.size() - 1;
 }
@@ -180,6 +182,15 @@ std::vector<std::string> first_name_case_forms(std::string_view text) {
   return out;
 }
 
+// A first name of three letters ("Jan", "Ewa") in lower case, in its case
+// forms: a name only before a surname of its bearer, as "jan" alone may be
+// anything.
+void add_short_first_name(KeyList& keys, std::string_view piece) {
+  if (letter_count(piece) != 3) return;
+  for (NameCase c : kNameCases)
+    collect_keys(keys, unicode::to_lower(decline_first_name(piece, c)), FormKind{.with_surname = true});
+}
+
 std::u32string lower_chars(std::u32string_view chars) {
   std::u32string out(chars);
   for (char32_t& c : out) c = unicode::lower_char(c);
@@ -215,6 +226,7 @@ const std::unordered_set<std::string>& table_first_name_forms() {
 }
 
 void add_surname_forms(NameTables& tables, const MaskPerson& person) {
+  if (is_account_name(person.name)) return;
   const std::vector<std::string> words = name_words(person.name);
   const std::size_t first = first_name_position(person.name);
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -287,7 +299,24 @@ void register_full_first_names(NameIndex& index, std::string_view name, std::uin
   }
 }
 
+// An account is found by its display name as written, in capitals and
+// folded; its words alone name no one and have no case forms.
+void register_account(NameIndex& index, std::string_view name, std::uint64_t id) {
+  each_spelling(name, [&](std::string_view spelling) { register_name_key(index, spelling, id, false, false); });
+}
+
+void register_logins(NameIndex& index, const MaskPerson& person) {
+  if (person.login.empty()) return;
+  register_login(index, person.login, person.id);
+  register_name_key(index, "@" + person.login, person.id, true, true);
+}
+
 void register_team_member(NameIndex& index, const MaskPerson& person) {
+  if (is_account_name(person.name)) {
+    register_account(index, person.name, person.id);
+    register_logins(index, person);
+    return;
+  }
   register_whole_name(index, person.name, person.id, false);
   const std::vector<std::string> words = name_words(person.name);
   const std::size_t first = first_name_position(person.name);
@@ -302,6 +331,9 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
           if (letter_count(spelling) >= 4 && !is_common_first_name(spelling))
             for (const std::string& form : first_name_case_forms(spelling))
               register_name_key(index, form, person.id, false, false);
+          KeyList short_name;
+          add_short_first_name(short_name, spelling);
+          insert_keys(index, short_name, person.id);
         } else {
           for (const std::string& form : ek_forms(spelling)) register_name_key(index, form, person.id, false, false);
           for (const std::string& form : family_forms(spelling))
@@ -311,13 +343,14 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
     }
   }
   register_full_first_names(index, person.name, person.id, true);
-  if (!person.login.empty()) {
-    register_login(index, person.login, person.id);
-    register_name_key(index, "@" + person.login, person.id, true, true);
-  }
+  register_logins(index, person);
 }
 
 void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_view name) {
+  if (is_account_name(name)) {
+    register_account(index, name, id);
+    return;
+  }
   register_whole_name(index, name, id, true);
   const std::vector<std::string> words = name_words(name);
   const std::size_t first = first_name_position(name);
@@ -357,6 +390,7 @@ KeyList first_name_keys(std::string_view piece) {
   for (const std::string& form : decline_name_forms(piece)) add_capitalised(keys, form);
   if (letter_count(piece) >= 4 && !is_common_first_name(piece))
     for (const std::string& form : first_name_case_forms(piece)) collect_keys(keys, form, {});
+  add_short_first_name(keys, piece);
   for (const FirstNameRow& row : first_name_table()) {
     if (row.full != piece || row.diminutive == piece) continue;
     for (const std::string& form : decline_name_forms(row.diminutive)) add_capitalised(keys, form);
@@ -402,7 +436,7 @@ struct PieceKeys {
 // then names everyone known by it.
 void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name) {
   const std::vector<std::string> words = name_words(name);
-  if (words.empty()) return;
+  if (words.empty() || is_account_name(name)) return;
   for (std::string_view raw : pieces_of(words[first_name_position(name)])) {
     const auto [it, fresh] = memo.first_names.try_emplace(std::string(without_trailing_dots(raw)));
     if (fresh) it->second.keys = first_name_keys(it->first);
@@ -411,7 +445,7 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
 }
 
 // First name and surname joined in a login, an address or a path, folded
-// and in lower case: "jan.zielinski", "jan_zielinski", "janzielinski",
+// and in lower case: "jan.zielinski", "jan_zielinski", "jan-zielinski", "janzielinski",
 // "zielinski.jan", and with the initial "jzielinski", "j.zielinski" where
 // the surname is no word.
 void register_joined(NameTables& tables, std::uint64_t id, std::string_view given, std::string_view surname,
@@ -429,6 +463,7 @@ void register_joined(NameTables& tables, std::uint64_t id, std::string_view give
   if (letter_count(given) >= 2) {
     add({given, ".", surname});
     add({given, "_", surname});
+    add({given, "-", surname});
     add({given, surname});
     add({surname, ".", given});
     add({surname, "_", given});
@@ -442,11 +477,12 @@ void register_joined(NameTables& tables, std::uint64_t id, std::string_view give
   add({initial, "_", surname});
 }
 
-// A person's surnames in lower case, and joined with the first name.
-void register_lower_forms(NameIndex& index, NameTables& tables, PieceKeys& memo, std::uint64_t id,
+// A person's surnames in lower case, into `index` unless it is none, and
+// joined with the first name.
+void register_lower_forms(NameIndex* index, NameTables& tables, PieceKeys& memo, std::uint64_t id,
                           std::string_view name) {
   const std::vector<std::string> words = name_words(name);
-  if (words.size() < 2) return;
+  if (words.size() < 2 || is_account_name(name)) return;
   const std::size_t first = first_name_position(name);
   const std::string given =
       unicode::to_lower(fold_name_chars(without_trailing_dots(pieces_of(words[first]).front())));
@@ -457,13 +493,31 @@ void register_lower_forms(NameIndex& index, NameTables& tables, PieceKeys& memo,
       if (letter_count(piece) < 2) continue;
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
       if (fresh) it->second = lower_surname_keys(piece);
-      insert_shared(index, it->second.keys, id);
+      if (index != nullptr) insert_shared(*index, it->second.keys, id);
       register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), it->second.word);
     }
   }
 }
 
+// The lower-case surname forms alone, as `register_lower_forms` registers them.
+void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name) {
+  const std::vector<std::string> words = name_words(name);
+  if (words.size() < 2 || is_account_name(name)) return;
+  const std::size_t first = first_name_position(name);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == first) continue;
+    for (std::string_view raw : pieces_of(words[i])) {
+      const std::string_view piece = without_trailing_dots(raw);
+      if (letter_count(piece) < 2) continue;
+      const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
+      if (fresh) it->second = lower_surname_keys(piece);
+      insert_keys(index, it->second.keys.keys, id);
+    }
+  }
+}
+
 void register_diminutives(NameIndex& index, const MaskPerson& person) {
+  if (is_account_name(person.name)) return;
   for (const std::string& word : name_words(person.name)) {
     for (std::string_view piece : pieces_of(word)) {
       for (const FirstNameRow& row : first_name_table()) {
@@ -497,6 +551,7 @@ void add_typo_spelling(NameTables& tables, std::string_view spelling, std::uint6
 }
 
 void add_typo_words(NameTables& tables, const MaskPerson& person) {
+  if (is_account_name(person.name)) return;
   for (const std::string& word : name_words(person.name)) {
     for (std::string_view raw : pieces_of(word)) {
       const std::string_view piece = without_trailing_dots(raw);
@@ -510,7 +565,171 @@ void add_typo_words(NameTables& tables, const MaskPerson& person) {
   }
 }
 
+// The letter as the first letters of names are compared: folded, lower case.
+char32_t start_char(char32_t c) { return unicode::lower_char(strip_diacritic(c)); }
+
+// The first two letters of a word, or with the third (0 for two).
+constexpr std::uint64_t start_key(char32_t a, char32_t b, char32_t c) {
+  return (static_cast<std::uint64_t>(a) << 42) | (static_cast<std::uint64_t>(b) << 21) | c;
+}
+
+// Every form of a name piece begins as the piece does: with its first three
+// letters when it has five or more ("Kozieł", "Kozła"; "Gołąb", "Gołębia"),
+// with its first two otherwise ("Ewa", "Ewie").
+std::optional<std::uint64_t> piece_start(std::string_view piece) {
+  const std::u32string chars = unicode::to_chars(piece);
+  if (chars.size() < 2) return std::nullopt;
+  const bool long_piece = letter_count(piece) >= 5 && chars.size() >= 3;
+  return start_key(start_char(chars[0]), start_char(chars[1]), long_piece ? start_char(chars[2]) : 0);
+}
+
 }  // namespace
+
+struct WaitingForms {
+  struct Person {
+    std::uint64_t id = 0;
+    std::string name;
+    bool done = false;
+  };
+  std::vector<Person> people;
+  // `start_key` of the beginnings of their names to the people, by place.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_start;
+  // Flags and text of every form in the lists, as `insert_key` keys them.
+  std::unordered_set<std::string> keys;
+  PieceKeys memo;
+};
+
+namespace {
+
+// A form of every text of the call names someone by a word of their name
+// that is no initial (the surname, or another spelling of it); a name of
+// initials and a first name is found by its first name.
+void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name) {
+  const auto place = static_cast<std::uint32_t>(waiting.people.size());
+  waiting.people.push_back({id, std::string(name)});
+  const std::vector<std::string> words = name_words(name);
+  if (words.empty()) return;
+  const std::size_t first = first_name_position(name);
+  auto add_piece = [&](std::string_view piece) {
+    each_spelling(piece, [&](std::string_view spelling) {
+      const std::optional<std::uint64_t> start = piece_start(spelling);
+      if (!start) return;
+      std::vector<std::uint32_t>& list = waiting.by_start[*start];
+      if (list.empty() || list.back() != place) list.push_back(place);
+    });
+  };
+  bool any = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == first) continue;
+    for (std::string_view raw : pieces_of(words[i])) {
+      const std::string_view piece = without_trailing_dots(raw);
+      if (letter_count(piece) <= 2) continue;
+      add_piece(piece);
+      any = true;
+    }
+  }
+  if (!any)
+    for (std::string_view raw : pieces_of(words[first])) add_piece(without_trailing_dots(raw));
+}
+
+std::string record_key(const NameRecord& record, bool sentence_word) {
+  std::string key(1, key_flags({record.caseless, record.mention, record.joined, sentence_word, record.with_surname}));
+  key += unicode::to_utf8(record.chars);
+  return key;
+}
+
+// The record of the list with these characters and flags; the list holds
+// its forms longest first.
+NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like, bool sentence_word) {
+  auto it = std::ranges::partition_point(list, [&](const NameRecord& r) { return r.chars.size() > like.chars.size(); });
+  for (; it != list.end() && it->chars.size() == like.chars.size(); ++it)
+    if (it->chars == like.chars && it->caseless == like.caseless && it->mention == like.mention &&
+        it->joined == like.joined && it->sentence_word == sentence_word && it->with_surname == like.with_surname)
+      return &*it;
+  return nullptr;
+}
+
+void index_heads(const NameTables& tables, std::uint64_t key, const std::vector<NameRecord>& list) {
+  for (std::uint32_t i = 0; i < list.size(); ++i) {
+    const NameRecord& record = list[i];
+    if (record.caseless) {
+      tables.caseless_heads[key].push_back(i);
+    } else {
+      tables.exact_heads[pair_key(record.chars[0], record.chars[1])].push_back(i);
+    }
+  }
+}
+
+// The records of `fresh` put into the lists of the tables, each after the
+// forms of its length already there, or their people added to the record
+// of the same form.
+void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fresh) {
+  std::vector<std::uint64_t> touched;
+  for (NameRecord& record : fresh.records) {
+    if (record.chars.size() < 2) continue;
+    const std::uint64_t list_key =
+        pair_key(unicode::lower_char(record.chars[0]), unicode::lower_char(record.chars[1]));
+    std::vector<NameRecord>& list = tables.name_forms[list_key];
+    NameRecord* same = nullptr;
+    if (record.sentence_word && waiting.keys.contains(record_key(record, false))) same = find_record(list, record, false);
+    if (same == nullptr && !waiting.keys.insert(record_key(record, record.sentence_word)).second)
+      same = find_record(list, record, record.sentence_word);
+    if (same != nullptr) {
+      for (const std::uint64_t id : record.ids) add_id(same->ids, id);
+      continue;
+    }
+    record.third = record.chars.size() > 2 ? record.chars[2] : 0;
+    const auto at =
+        std::ranges::partition_point(list, [&](const NameRecord& r) { return r.chars.size() >= record.chars.size(); });
+    list.insert(at, std::move(record));
+    if (std::ranges::find(touched, list_key) == touched.end()) touched.push_back(list_key);
+  }
+  for (const std::uint64_t key : touched) {
+    const std::vector<NameRecord>& list = tables.name_forms.at(key);
+    tables.caseless_heads.erase(key);
+    for (const NameRecord& record : list)
+      if (!record.caseless) tables.exact_heads.erase(pair_key(record.chars[0], record.chars[1]));
+    index_heads(tables, key, list);
+  }
+}
+
+}  // namespace
+
+void prepare_name_forms(const NameTables& tables, std::span<const char32_t> chars) {
+  WaitingForms* waiting = tables.waiting.get();
+  if (waiting == nullptr || waiting->by_start.empty()) return;
+  std::vector<std::uint32_t> wanted;
+  auto look = [&](std::uint64_t key) {
+    const auto it = waiting->by_start.find(key);
+    if (it == waiting->by_start.end()) return;
+    wanted.insert(wanted.end(), it->second.begin(), it->second.end());
+    waiting->by_start.erase(it);
+  };
+  const std::size_t n = chars.size();
+  for (std::size_t position = 0; position + 1 < n; ++position) {
+    const char32_t c = chars[position];
+    if (!is_name_letter(c)) continue;
+    // A word starts after no letter or digit, or at a capital glued to a
+    // lower-case letter ("JanZieliński").
+    if (position > 0 && is_name_alnum(chars[position - 1]) &&
+        !(unicode::lower_char(c) != c && unicode::upper_char(chars[position - 1]) != chars[position - 1]))
+      continue;
+    const char32_t a = start_char(c);
+    const char32_t b = start_char(chars[position + 1]);
+    look(start_key(a, b, 0));
+    if (position + 2 < n) look(start_key(a, b, start_char(chars[position + 2])));
+  }
+  if (wanted.empty()) return;
+  NameIndex fresh;
+  for (const std::uint32_t place : wanted) {
+    WaitingForms::Person& person = waiting->people[place];
+    if (person.done) continue;
+    person.done = true;
+    register_other_spelling(fresh, person.id, person.name);
+    register_lower_surnames(fresh, waiting->memo, person.id, person.name);
+  }
+  merge_forms(tables, *waiting, fresh);
+}
 
 void index_display_name(std::unordered_map<std::string, std::vector<std::uint64_t>>& map, std::string_view name,
                         std::uint64_t id) {
@@ -545,7 +764,8 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
     const auto named = names.find(user.id);
     if (!team_spelling && (named == names.end() || named->second != user.name)) others.emplace_back(user.id, user.name);
   }
-  for (const auto& [id, name] : others) register_other_spelling(index, id, name);
+  auto waiting = std::make_shared<WaitingForms>();
+  for (const auto& [id, name] : others) add_waiting(*waiting, id, name);
 
   for (const auto& [id, login] : shared_logins) {
     if (has_id(people, id) || login.empty()) continue;
@@ -561,14 +781,15 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
 
   PieceKeys memo;
   for (const auto& [id, name] : others) register_other_first_name(index, memo, id, name);
-  for (const MaskPerson& person : people) register_lower_forms(index, tables, memo, person.id, person.name);
-  for (const auto& [id, name] : others) register_lower_forms(index, tables, memo, id, name);
+  for (const MaskPerson& person : people) register_lower_forms(&index, tables, memo, person.id, person.name);
+  for (const auto& [id, name] : others) register_lower_forms(nullptr, tables, memo, id, name);
 
   tables.first_name_forms = table_first_name_forms();
+  std::unordered_set<std::string> first_words;
   for (const auto& [id, name] : names) {
-    if (has_id(people, id)) continue;
+    if (has_id(people, id) || is_account_name(name)) continue;
     const std::vector<std::string> words = name_words(name);
-    if (words.empty()) continue;
+    if (words.empty() || !first_words.insert(words.front()).second) continue;
     for (const std::string& form : decline_name_forms(words.front())) add_first_name_form(tables.first_name_forms, form);
   }
 
@@ -582,15 +803,10 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
     record.third = record.chars.size() > 2 ? record.chars[2] : 0;
     tables.name_forms[key].push_back(std::move(record));
   }
-  for (const auto& [key, list] : tables.name_forms) {
-    for (std::uint32_t i = 0; i < list.size(); ++i) {
-      const NameRecord& record = list[i];
-      if (record.caseless) {
-        tables.caseless_heads[key].push_back(i);
-      } else {
-        tables.exact_heads[pair_key(record.chars[0], record.chars[1])].push_back(i);
-      }
-    }
+  for (const auto& [key, list] : tables.name_forms) index_heads(tables, key, list);
+  if (!waiting->people.empty()) {
+    for (auto& [key, place] : index.keys) waiting->keys.insert(key);
+    tables.waiting = std::move(waiting);
   }
   return tables;
 }

@@ -560,8 +560,12 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   }
   if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))
     return PeopleMention{std::move(surname->ids), next - position + surname->length, false};
-  if (next == end + 1 && capitalised_word(chars, position, end) && other_surname_at(tables, chars, next))
-    return std::nullopt;
+  if (next == end + 1 && capitalised_word(chars, position, end)) {
+    // "Richard Stallman", and with a middle initial "Richard M. Stallman".
+    std::size_t surname = next;
+    if (initial_at(chars, next) && next + 3 < chars.size() && is_blank(chars[next + 2])) surname = next + 3;
+    if (other_surname_at(tables, chars, surname)) return std::nullopt;
+  }
   return first;
 }
 

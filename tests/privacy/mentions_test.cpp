@@ -313,7 +313,8 @@ TEST(Mentions, WordsThatTheTextShows) {
       {"<p>Will wrote it.</p><li>Sam napisał.</li>", {"Will=2", "Sam=16"}},
       {"<b>Note</b> Will you check it? Ask Will you know.", {"Will=2", "Will=2"}},
       // A first name before a surname that none of its bearers has.
-      {"written by Richard Stallman", {}},
+      {"written by Richard Stallman and Richard M. Stallman", {}},
+      {"Richard P. Pemberton, Richard M.", {"Richard P.=1", "Pemberton=1", "Richard M.=1"}},
       {"written by Richard Pemberton, Richard Review, Richard said", {"Richard Pemberton=1", "Richard=1", "Richard=1"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(cast_mentions_in(c.text), c.mentions) << c.text;

@@ -157,7 +157,7 @@ constexpr std::u32string_view kFollowersOfWords[] = {
     // modal verb, and the verbs that manual pages start a sentence with.
     U"you", U"we", U"they", U"he", U"she", U"it", U"i", U"this", U"that", U"these", U"those", U"the", U"a",
     U"an", U"there", U"our", U"your", U"their", U"his", U"her", U"my", U"its", U"not", U"be", U"also", U"only",
-    U"never", U"always", U"still", U"then", U"exit", U"return", U"fail", U"work", U"cause", U"contain", U"use",
+    U"never", U"always", U"still", U"then", U"as", U"exit", U"return", U"fail", U"work", U"cause", U"contain", U"use",
     // Polish: the negation, the reflexive, demonstratives, "jest", and what
     // "sam" (itself, alone) and "tom" (a volume) stand before.
     U"nie", U"się", U"to", U"ten", U"ta", U"te", U"tego", U"tej", U"jest",
@@ -200,10 +200,23 @@ constexpr std::u32string_view kMonths[] = {
     U"April", U"June",    U"July",     U"August",  U"September", U"October",   U"November", U"December"};
 
 // The characters [position, end) are a month, in English, that a day number
-// follows: "Jan 1, 1970", "May 5".
+// follows or comes before: "Jan 1, 1970", "May 5", "11 May 2018".
 bool month_before_day(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
   const std::u32string_view written(chars.data() + position, end - position);
   if (std::ranges::find(kMonths, written) == std::end(kMonths)) return false;
+  // The day before the month: "11 May 2018".
+  if (position >= 2 && is_blank(chars[position - 1]) && is_ascii_digit(chars[position - 2])) {
+    std::size_t start = position - 1;
+    unsigned day = 0;
+    unsigned scale = 1;
+    while (start > 0 && is_ascii_digit(chars[start - 1]) && position - start < 4) {
+      day += scale * (chars[start - 1] - U'0');
+      scale *= 10;
+      --start;
+    }
+    if (position - start <= 3 && day >= 1 && day <= 31 && (start == 0 || !is_name_alnum(chars[start - 1])))
+      return true;
+  }
   std::size_t i = end;
   while (i < chars.size() && is_blank(chars[i])) ++i;
   if (i == end || i - end > 1) return false;

@@ -126,21 +126,27 @@ std::string ascii_login(std::string_view first, std::string_view last) {
 }
 
 // A company larger than the pairs of the tables above: surnames built from
-// syllables, each borne by about three people, so that the people of a
-// large users table mostly differ in their surnames as real ones do.
-constexpr std::array<std::string_view, 20> kSyllables{"Bor", "Kra", "Sos", "Mil", "Dęb", "Gaj", "Lis", "Pol", "Rud", "Zar",
-                                                       "Wol", "Chm", "Stę", "Jas", "Tur", "Brz", "Kal", "Mor", "Gór", "Sad"};
-constexpr std::array<std::string_view, 12> kMiddles{"", "ow", "ek", "in", "an", "ul", "ach", "ar", "ysz", "ęc", "iel", "on"};
-constexpr std::size_t kMoreSurnameCount = kSyllables.size() * kMiddles.size() * 6;
+// a consonant, a vowel and a consonant, a middle and an ending, each borne
+// by about three people and most beginning unlike the others, as the
+// surnames of a real users table do.
+constexpr std::array<std::string_view, 15> kOnsets{"B", "D", "G", "K", "L", "M", "N", "P", "R", "S", "T", "W", "Z", "Ch", "Sz"};
+constexpr std::array<std::string_view, 6> kVowels{"a", "e", "o", "u", "y", "ę"};
+constexpr std::array<std::string_view, 12> kCodas{"b", "d", "g", "k", "l", "m", "n", "r", "s", "t", "w", "ż"};
+constexpr std::array<std::string_view, 4> kMiddles{"", "ow", "in", "ul"};
+constexpr std::size_t kStarts = kOnsets.size() * kVowels.size() * kCodas.size();
+constexpr std::size_t kMoreSurnameCount = 1440;
 constexpr std::size_t kMoreSurnames = 6000;
 
 std::size_t more_first_name(std::size_t k) { return (k / kMoreSurnameCount + k) % kFirstNames.size(); }
 
 std::array<std::string, 5> more_surname(std::size_t k, bool woman) {
   const std::size_t s = k % kMoreSurnameCount;
-  const std::string base =
-      std::string(kSyllables[s % kSyllables.size()]) + std::string(kMiddles[(s / kSyllables.size()) % kMiddles.size()]);
-  switch (s / (kSyllables.size() * kMiddles.size())) {
+  const std::size_t start = s % kStarts;
+  const std::string base = std::string(kOnsets[start % kOnsets.size()]) +
+                           std::string(kVowels[(start / kOnsets.size()) % kVowels.size()]) +
+                           std::string(kCodas[start / (kOnsets.size() * kVowels.size())]) +
+                           std::string(kMiddles[(s / 5) % kMiddles.size()]);
+  switch ((s / 3) % 6) {
     case 0: {
       const std::string male = base + "ski";
       return surname_forms({male, ""}, woman);

@@ -128,8 +128,8 @@ void BM_BuildIndex(benchmark::State& state) {
 BENCHMARK(BM_BuildIndex)->ArgName("team")->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // Everyone a cache names besides a team of 50: the users table and the
-// tickets' people, most of them with a surname of their own (syllables
-// before the common surnames: "Borkowalski", "Sosnowak").
+// tickets' people, most of them with a surname of their own that begins
+// unlike most others ("Bakowalski", "Genowak").
 struct Cache {
   std::vector<mask::MaskPerson> team = make_team(50);
   std::map<std::uint64_t, std::string> names;
@@ -137,8 +137,9 @@ struct Cache {
 };
 
 Cache cache_of(std::size_t named) {
-  static constexpr std::array<std::string_view, 13> kSyllables = {"Bor", "Sos", "Mil", "Gaj", "Rud", "Zar", "Wol",
-                                                                  "Jas", "Tur", "Kal", "Mor", "Sad", "Lip"};
+  static constexpr std::array<std::string_view, 14> kOnsets = {"B", "D", "G", "K", "L", "M", "N",
+                                                               "P", "R", "S", "T", "W", "Z", "Ch"};
+  static constexpr std::array<std::string_view, 5> kVowels = {"a", "e", "o", "u", "y"};
   Cache cache;
   for (const mask::MaskPerson& p : cache.team) {
     cache.names.emplace(p.id, p.name);
@@ -147,8 +148,12 @@ Cache cache_of(std::size_t named) {
   for (std::size_t i = cache.team.size(); i < named; ++i) {
     const bool woman = i % 3 == 1;
     std::string surname(kSurnames[(i * 7 + i / kSurnames.size()) % kSurnames.size()]);
-    if (const std::size_t k = i / (kMen.size() * kSurnames.size()); k > 0)
-      surname = std::string(kSyllables[k % kSyllables.size()]) + unicode::to_lower(surname);
+    if (i >= kMen.size() * kSurnames.size()) {
+      // A start of its own before the common surname: "Bakowalski", "Gezielinski".
+      const std::size_t k = i % (kOnsets.size() * kVowels.size());
+      surname = std::string(kOnsets[k % kOnsets.size()]) + std::string(kVowels[k / kOnsets.size()]) +
+                unicode::to_lower(surname);
+    }
     if (woman && surname.ends_with("ski")) surname.back() = 'a';
     const std::string_view first = woman ? kWomen[i % kWomen.size()] : kMen[i % kMen.size()];
     const std::uint64_t id = 5000 + i;

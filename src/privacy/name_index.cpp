@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -84,16 +85,30 @@ void insert_keys(NameIndex& index, const KeyList& keys, std::uint64_t id) {
 // spares a cache of hundreds of people the hashing of every key again.
 struct SharedKeys {
   KeyList keys;
-  std::vector<std::size_t> records;
+  std::vector<std::size_t> records;  // each once
+  std::unordered_set<std::uint64_t> bearers;
   bool inserted = false;
 };
 
-void insert_shared(NameIndex& index, SharedKeys& shared, std::uint64_t id) {
+// With `elsewhere` the id may stand in the records by another way than
+// this piece (a teammate's other spelling), so they are searched for it;
+// otherwise the bearers of the piece tell, and a first name borne by
+// hundreds costs no search of hundreds.
+void insert_shared(NameIndex& index, SharedKeys& shared, std::uint64_t id, bool elsewhere = true) {
   if (shared.inserted) {
-    for (const std::size_t record : shared.records) add_id(index.records[record].ids, id);
+    if (!shared.bearers.insert(id).second) return;
+    for (const std::size_t record : shared.records) {
+      std::vector<std::uint64_t>& ids = index.records[record].ids;
+      if (elsewhere) add_id(ids, id);
+      else if (ids.back() != id) ids.push_back(id);  // the pieces of one name may share a form
+    }
     return;
   }
-  for (const auto& [text, kind] : shared.keys) shared.records.push_back(insert_key(index, text, id, kind));
+  for (const auto& [text, kind] : shared.keys) {
+    const std::size_t record = insert_key(index, text, id, kind);
+    if (std::ranges::find(shared.records, record) == shared.records.end()) shared.records.push_back(record);
+  }
+  shared.bearers.insert(id);
   shared.inserted = true;
 }
 
@@ -430,17 +445,21 @@ LowerSurname lower_surname_keys(std::string_view piece) {
 struct PieceKeys {
   std::unordered_map<std::string, SharedKeys> first_names;
   std::unordered_map<std::string, LowerSurname> surnames;
+  // Whether a surname piece in lower case is a word, for those whose lower
+  // forms wait.
+  std::unordered_map<std::string, bool> surname_words;
 };
 
 // The first name of someone outside the people list: a first name alone
 // then names everyone known by it.
-void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name) {
+void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
+                               bool teammate) {
   const std::vector<std::string> words = name_words(name);
-  if (words.empty() || is_account_name(name)) return;
+  if (words.empty()) return;
   for (std::string_view raw : pieces_of(words[first_name_position(name)])) {
     const auto [it, fresh] = memo.first_names.try_emplace(std::string(without_trailing_dots(raw)));
     if (fresh) it->second.keys = first_name_keys(it->first);
-    insert_shared(index, it->second, id);
+    insert_shared(index, it->second, id, teammate);
   }
 }
 
@@ -482,7 +501,8 @@ void register_joined(NameTables& tables, std::uint64_t id, std::string_view give
 void register_lower_forms(NameIndex* index, NameTables& tables, PieceKeys& memo, std::uint64_t id,
                           std::string_view name) {
   const std::vector<std::string> words = name_words(name);
-  if (words.size() < 2 || is_account_name(name)) return;
+  // The accounts among the others are left out by the caller.
+  if (words.size() < 2 || (index != nullptr && is_account_name(name))) return;
   const std::size_t first = first_name_position(name);
   const std::string given =
       unicode::to_lower(fold_name_chars(without_trailing_dots(pieces_of(words[first]).front())));
@@ -491,10 +511,18 @@ void register_lower_forms(NameIndex* index, NameTables& tables, PieceKeys& memo,
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
       if (letter_count(piece) < 2) continue;
-      const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
-      if (fresh) it->second = lower_surname_keys(piece);
-      if (index != nullptr) insert_shared(*index, it->second.keys, id);
-      register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), it->second.word);
+      bool word = false;
+      if (index != nullptr) {
+        const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
+        if (fresh) it->second = lower_surname_keys(piece);
+        insert_shared(*index, it->second.keys, id);
+        word = it->second.word;
+      } else {
+        const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
+        if (fresh) it->second = is_word(unicode::to_lower(piece));
+        word = it->second;
+      }
+      register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), word);
     }
   }
 }
@@ -664,6 +692,8 @@ void index_heads(const NameTables& tables, std::uint64_t key, const std::vector<
 // forms of its length already there, or their people added to the record
 // of the same form.
 void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fresh) {
+  // New records by list, in the order made; merged into each list at once.
+  std::unordered_map<std::uint64_t, std::vector<NameRecord>> added;
   std::vector<std::uint64_t> touched;
   for (NameRecord& record : fresh.records) {
     if (record.chars.size() < 2) continue;
@@ -679,13 +709,18 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
       continue;
     }
     record.third = record.chars.size() > 2 ? record.chars[2] : 0;
-    const auto at =
-        std::ranges::partition_point(list, [&](const NameRecord& r) { return r.chars.size() >= record.chars.size(); });
-    list.insert(at, std::move(record));
-    if (std::ranges::find(touched, list_key) == touched.end()) touched.push_back(list_key);
+    std::vector<NameRecord>& batch = added[list_key];
+    if (batch.empty()) touched.push_back(list_key);
+    batch.push_back(std::move(record));
   }
+  const auto longer = [](const NameRecord& a, const NameRecord& b) { return a.chars.size() > b.chars.size(); };
   for (const std::uint64_t key : touched) {
-    const std::vector<NameRecord>& list = tables.name_forms.at(key);
+    std::vector<NameRecord>& list = tables.name_forms.at(key);
+    std::vector<NameRecord>& batch = added.at(key);
+    std::ranges::stable_sort(batch, longer);
+    const auto old_size = static_cast<std::ptrdiff_t>(list.size());
+    list.insert(list.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    std::inplace_merge(list.begin(), list.begin() + old_size, list.end(), longer);
     tables.caseless_heads.erase(key);
     for (const NameRecord& record : list)
       if (!record.caseless) tables.exact_heads.erase(pair_key(record.chars[0], record.chars[1]));
@@ -780,16 +815,28 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   for (const MaskPerson& person : people) register_diminutives(index, person);
 
   PieceKeys memo;
-  for (const auto& [id, name] : others) register_other_first_name(index, memo, id, name);
+  std::unordered_set<std::string_view> accounts;
+  for (const auto& [id, name] : others)
+    if (is_account_name(name)) accounts.insert(name);
+  for (const auto& [id, name] : others) {
+    if (accounts.contains(name)) continue;
+    register_other_first_name(index, memo, id, name, has_id(people, id));
+    register_lower_forms(nullptr, tables, memo, id, name);
+  }
   for (const MaskPerson& person : people) register_lower_forms(&index, tables, memo, person.id, person.name);
-  for (const auto& [id, name] : others) register_lower_forms(nullptr, tables, memo, id, name);
 
   tables.first_name_forms = table_first_name_forms();
   std::unordered_set<std::string> first_words;
   for (const auto& [id, name] : names) {
-    if (has_id(people, id) || is_account_name(name)) continue;
+    if (has_id(people, id)) continue;
+    std::string_view rest = name;
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    const std::string_view first = rest.substr(0, rest.find(' '));
+    if (first.empty() || first_words.contains(std::string(first))) continue;
+    if (accounts.contains(name)) continue;
+    first_words.insert(std::string(first));
     const std::vector<std::string> words = name_words(name);
-    if (words.empty() || !first_words.insert(words.front()).second) continue;
+    if (words.empty()) continue;
     for (const std::string& form : decline_name_forms(words.front())) add_first_name_form(tables.first_name_forms, form);
   }
 

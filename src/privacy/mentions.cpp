@@ -154,14 +154,16 @@ bool opens_sentence(std::span<const char32_t> chars, std::size_t position) {
 // not as a name: "Will you", "May not", "Bill the customer", "Sam nie wie".
 constexpr std::u32string_view kFollowersOfWords[] = {
     // English: pronouns, articles, determiners, the negation, adverbs of a
-    // modal verb, and the verbs that manual pages start a sentence with.
+    // modal verb, verbs in the plural (no one person's), and the verbs that
+    // manual pages start a sentence with.
     U"you", U"we", U"they", U"he", U"she", U"it", U"i", U"this", U"that", U"these", U"those", U"the", U"a",
     U"an", U"there", U"our", U"your", U"their", U"his", U"her", U"my", U"its", U"not", U"be", U"also", U"only",
-    U"never", U"always", U"still", U"then", U"as", U"exit", U"return", U"fail", U"work", U"cause", U"contain", U"use",
-    // Polish: the negation, the reflexive, demonstratives, "jest", and what
+    U"never", U"always", U"still", U"then", U"as", U"are", U"were", U"have", U"exit", U"return", U"fail", U"work", U"cause", U"contain", U"use",
+    // Polish: the negation, the reflexive, demonstratives, "jest", verbs in
+    // the plural ("Pola są puste": fields), and what
     // "sam" (itself, alone) and "tom" (a volume) stand before.
     U"nie", U"się", U"to", U"ten", U"ta", U"te", U"tego", U"tej", U"jest",
-    U"sobie", U"siebie", U"już", U"też", U"tylko", U"plik", U"pliku", U"program", U"proces", U"kod", U"tekst"};
+    U"są", U"będą", U"mogą", U"muszą", U"sobie", U"siebie", U"już", U"też", U"tylko", U"plik", U"pliku", U"program", U"proces", U"kod", U"tekst"};
 
 // The word after `end`, past blanks, is one of those followers, or a number
 // ("Tom 2").

@@ -6,14 +6,15 @@
 // hunspell-en-us), built into the program when it is configured: the
 // lower-case entries with their affix flags and the affix rules. A word is
 // analysed as hunspell does, read from its end: an entry, or an entry with
-// one suffix, one prefix, or both ("nie" + "bieski" + "ego"). Nothing is
-// read from a file and nothing is expanded at start-up; the rules are read
-// into a table once, at the first analysis (a fraction of a millisecond).
+// one suffix, one prefix, or both ("nie" + "bieski" + "ego"). Entries and
+// rules are sorted lists built in: nothing is read from a file, built at
+// start-up or at the first analysis, and an analysis is a few bisections.
 // Built without the dictionaries the lists are empty and
 // `common_words_known` is false; callers then treat every lower-case word as
 // possibly common.
 //
-// Thread-safe: the one table is built under the static initialisation lock.
+// Safe from any thread: the data is constant, and each thread remembers its
+// own recent answers.
 #pragma once
 
 #include <string_view>
@@ -28,7 +29,8 @@ namespace mask {
 // The word, lower case, UTF-8, is a word of either language in any of its
 // forms ("systemie", "fields", "polę"). Written without Polish diacritics it
 // is a word where some word reads so without them ("zolwia" for "żółwia");
-// written with them, only as it stands.
+// written with them, only as it stands. A few bisections the first time,
+// a hash look-up for a word asked again.
 [[nodiscard]] bool is_word_form(std::string_view word);
 
 }  // namespace mask

@@ -154,14 +154,16 @@ bool opens_sentence(std::span<const char32_t> chars, std::size_t position) {
 // not as a name: "Will you", "May not", "Bill the customer", "Sam nie wie".
 constexpr std::u32string_view kFollowersOfWords[] = {
     // English: pronouns, articles, determiners, the negation, adverbs of a
-    // modal verb, and the verbs that manual pages start a sentence with.
+    // modal verb, verbs in the plural (no one person's), and the verbs that
+    // manual pages start a sentence with.
     U"you", U"we", U"they", U"he", U"she", U"it", U"i", U"this", U"that", U"these", U"those", U"the", U"a",
     U"an", U"there", U"our", U"your", U"their", U"his", U"her", U"my", U"its", U"not", U"be", U"also", U"only",
-    U"never", U"always", U"still", U"then", U"exit", U"return", U"fail", U"work", U"cause", U"contain", U"use",
-    // Polish: the negation, the reflexive, demonstratives, "jest", and what
+    U"never", U"always", U"still", U"then", U"as", U"are", U"were", U"have", U"exit", U"return", U"fail", U"work", U"cause", U"contain", U"use",
+    // Polish: the negation, the reflexive, demonstratives, "jest", verbs in
+    // the plural ("Pola są puste": fields), and what
     // "sam" (itself, alone) and "tom" (a volume) stand before.
     U"nie", U"się", U"to", U"ten", U"ta", U"te", U"tego", U"tej", U"jest",
-    U"sobie", U"siebie", U"już", U"też", U"tylko", U"plik", U"pliku", U"program", U"proces", U"kod", U"tekst"};
+    U"są", U"będą", U"mogą", U"muszą", U"sobie", U"siebie", U"już", U"też", U"tylko", U"plik", U"pliku", U"program", U"proces", U"kod", U"tekst"};
 
 // The word after `end`, past blanks, is one of those followers, or a number
 // ("Tom 2").
@@ -200,10 +202,23 @@ constexpr std::u32string_view kMonths[] = {
     U"April", U"June",    U"July",     U"August",  U"September", U"October",   U"November", U"December"};
 
 // The characters [position, end) are a month, in English, that a day number
-// follows: "Jan 1, 1970", "May 5".
+// follows or comes before: "Jan 1, 1970", "May 5", "11 May 2018".
 bool month_before_day(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
   const std::u32string_view written(chars.data() + position, end - position);
   if (std::ranges::find(kMonths, written) == std::end(kMonths)) return false;
+  // The day before the month: "11 May 2018".
+  if (position >= 2 && is_blank(chars[position - 1]) && is_ascii_digit(chars[position - 2])) {
+    std::size_t start = position - 1;
+    unsigned day = 0;
+    unsigned scale = 1;
+    while (start > 0 && is_ascii_digit(chars[start - 1]) && position - start < 4) {
+      day += scale * (chars[start - 1] - U'0');
+      scale *= 10;
+      --start;
+    }
+    if (position - start <= 3 && day >= 1 && day <= 31 && (start == 0 || !is_name_alnum(chars[start - 1])))
+      return true;
+  }
   std::size_t i = end;
   while (i < chars.size() && is_blank(chars[i])) ++i;
   if (i == end || i - end > 1) return false;
@@ -560,8 +575,12 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   }
   if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))
     return PeopleMention{std::move(surname->ids), next - position + surname->length, false};
-  if (next == end + 1 && capitalised_word(chars, position, end) && other_surname_at(tables, chars, next))
-    return std::nullopt;
+  if (next == end + 1 && capitalised_word(chars, position, end)) {
+    // "Richard Stallman", and with a middle initial "Richard M. Stallman".
+    std::size_t surname = next;
+    if (initial_at(chars, next) && next + 3 < chars.size() && is_blank(chars[next + 2])) surname = next + 3;
+    if (other_surname_at(tables, chars, surname)) return std::nullopt;
+  }
   return first;
 }
 

@@ -250,6 +250,7 @@ const NameTables& cast() {
     names[14] = "Thomas Nowak";
     names[15] = "Jan Zieliński";
     names[16] = "Samuel Lis";
+    names[17] = "Sam Banks";
     // Service accounts of a tracker.
     names[20] = "System Importu";
     names[21] = "Test User";
@@ -302,18 +303,20 @@ TEST(Mentions, WordsThatTheTextShows) {
       {"Don't use it. Won\u2019t", {}},
       {"Don wrote it, ask Don.", {"Don=13", "Don=13"}},
       // A month before a day number.
-      {"since Jan 1, 1970 and until May 5th", {}},
-      {"Jan said May 40 times", {"Jan=15", "May=11"}},
+      {"since Jan 1, 1970, until May 5th, on 11 May 2018", {}},
+      {"Jan said May 40 times. Same format.", {"Jan=15", "May=11", "Same=17"}},
       // A sentence start followed by what follows the word, in plain text,
       // HTML blocks, cells and list items, and Markdown.
-      {"Will exit 0 if it works. May not work on remote systems.", {}},
+      {"Will exit 0 if it works. May not work on remote systems. Same as -a.", {}},
       {"<p>Will you check it?</p><li>Sam nie wiem.</li><td>Tom 2 zawiera opis.</td>", {}},
       {"<p><strong>Will</strong> you check it?</p>", {}},
       {"- Will you check it?\n| Will you | Sam nie |\n> May not work", {}},
-      {"<p>Will wrote it.</p><li>Sam napisał.</li>", {"Will=2", "Sam=16"}},
+      {"Pola są puste. Fields are skipped.", {}},
+      {"<p>Will wrote it.</p><li>Sam napisał.</li><p>Pola napisała.</p>", {"Will=2", "Sam=16/17", "Pola=10"}},
       {"<b>Note</b> Will you check it? Ask Will you know.", {"Will=2", "Will=2"}},
       // A first name before a surname that none of its bearers has.
-      {"written by Richard Stallman", {}},
+      {"written by Richard Stallman and Richard M. Stallman", {}},
+      {"Richard P. Pemberton, Richard M.", {"Richard P.=1", "Pemberton=1", "Richard M.=1"}},
       {"written by Richard Pemberton, Richard Review, Richard said", {"Richard Pemberton=1", "Richard=1", "Richard=1"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(cast_mentions_in(c.text), c.mentions) << c.text;

@@ -125,12 +125,47 @@ std::string ascii_login(std::string_view first, std::string_view last) {
   return out;
 }
 
+// A company larger than the pairs of the tables above: surnames built from
+// a consonant, a vowel and a consonant, a middle and an ending, each borne
+// by about three people and most beginning unlike the others, as the
+// surnames of a real users table do.
+constexpr std::array<std::string_view, 15> kOnsets{"B", "D", "G", "K", "L", "M", "N", "P", "R", "S", "T", "W", "Z", "Ch", "Sz"};
+constexpr std::array<std::string_view, 6> kVowels{"a", "e", "o", "u", "y", "ę"};
+constexpr std::array<std::string_view, 12> kCodas{"b", "d", "g", "k", "l", "m", "n", "r", "s", "t", "w", "ż"};
+constexpr std::array<std::string_view, 4> kMiddles{"", "ow", "in", "ul"};
+constexpr std::size_t kStarts = kOnsets.size() * kVowels.size() * kCodas.size();
+constexpr std::size_t kMoreSurnameCount = 1440;
+constexpr std::size_t kMoreSurnames = 6000;
+
+std::size_t more_first_name(std::size_t k) { return (k / kMoreSurnameCount + k) % kFirstNames.size(); }
+
+std::array<std::string, 5> more_surname(std::size_t k, bool woman) {
+  const std::size_t s = k % kMoreSurnameCount;
+  const std::size_t start = s % kStarts;
+  const std::string base = std::string(kOnsets[start % kOnsets.size()]) +
+                           std::string(kVowels[(start / kOnsets.size()) % kVowels.size()]) +
+                           std::string(kCodas[start / (kOnsets.size() * kVowels.size())]) +
+                           std::string(kMiddles[(s / 5) % kMiddles.size()]);
+  switch ((s / 3) % 6) {
+    case 0: {
+      const std::string male = base + "ski";
+      return surname_forms({male, ""}, woman);
+    }
+    case 1: return surname_forms({base + "ak", base + "ak"}, woman);
+    case 2: return surname_forms({base + "czyk", base + "czyk"}, woman);
+    case 3: return surname_forms({base + "ewicz", base + "ewicz"}, woman);
+    case 4: return surname_forms({base + "ek", base + "k"}, woman);
+    default: return surname_forms({base + "as", base + "as"}, woman);
+  }
+}
+
 // Everyone the cache names, the team first: distinct first name and surname
 // pairs in a seeded order, logins made unique by a number.
 std::vector<Person> people_of(const Params& p, std::mt19937_64& rng) {
   const std::size_t team = std::max<std::size_t>(p.people, 2);
   const std::size_t everyone = std::max(team, p.named);
-  if (everyone > kFirstNames.size() * kSurnames.size()) throw std::invalid_argument("more people than names");
+  if (everyone > kFirstNames.size() * kSurnames.size() + kMoreSurnames)
+    throw std::invalid_argument("more people than names");
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   for (std::size_t f = 0; f < kFirstNames.size(); ++f)
     for (std::size_t s = 0; s < kSurnames.size(); ++s) pairs.emplace_back(f, s);
@@ -139,13 +174,14 @@ std::vector<Person> people_of(const Params& p, std::mt19937_64& rng) {
   std::vector<Person> out;
   std::vector<std::string> logins;
   for (std::size_t i = 0; i < everyone; ++i) {
-    const FirstName& first = kFirstNames[pairs[i].first];
+    const bool common = i < pairs.size();
+    const FirstName& first = kFirstNames[common ? pairs[i].first : more_first_name(i - pairs.size())];
     const bool woman = first.nom.ends_with('a');
     Person person;
     person.id = i < team ? 101 + i : 1001 + (i - team);
     person.first = {std::string(first.nom), std::string(first.gen), std::string(first.dat), std::string(first.acc),
                     std::string(first.ins)};
-    person.surname = surname_forms(kSurnames[pairs[i].second], woman);
+    person.surname = common ? surname_forms(kSurnames[pairs[i].second], woman) : more_surname(i - pairs.size(), woman);
     person.name = person.first[0] + " " + person.surname[0];
     std::string login = ascii_login(person.first[0], person.surname[0]);
     const auto taken = std::ranges::count(logins, login);

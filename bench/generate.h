@@ -14,7 +14,9 @@
 // 1001 for those outside the team): half of the others are users of the
 // server and members of the team's projects, the rest appear on tickets
 // only, as authors, commenters and now and then as holders. The signed-in
-// user is the first teammate. The first ten tickets (10000 to 10009) stay
+// user is the first teammate. Beyond the 768 pairs of the generator's first
+// names and surnames, people take surnames built from syllables, each borne
+// by about three people (at most 6,768 people in all). The first ten tickets (10000 to 10009) stay
 // open in project 12, each held by a teammate, so that every tool has a
 // ticket to propose on; the first one's subtasks list is fetched (10002 to
 // 10009).

@@ -2,7 +2,8 @@
 // generated team's folders, or times `cache::load_cache` of folders in this
 // process, with the program's allocator.
 //
-//   e2e_world write <root>          writes <root>/data and <root>/shared
+//   e2e_world write <root> [named]  writes <root>/data and <root>/shared, with
+//                               `named` people in the cache (default 700)
 //   e2e_world load <root> [runs]    loads <root>'s cache `runs` times (default 20)
 //                               and prints the first load and the median of
 //                               the others, in milliseconds
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: e2e_world write <root> | e2e_world load <root> [runs]\n";
+constexpr std::string_view kUsage = "usage: e2e_world write <root> [named] | e2e_world load <root> [runs]\n";
 
 int usage() {
   std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
@@ -45,8 +46,10 @@ int main(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string_view command = argv[1];
   const std::filesystem::path root = argv[2];
-  if (command == "write" && argc == 3) {
-    bench_data::write_folders({}, root);
+  if (command == "write" && argc <= 4) {
+    bench_data::Params params;
+    if (argc == 4) params.named = std::stoul(argv[3]);
+    bench_data::write_folders(params, root);
     fmt::print("{}: {:.1f} MB of cache.json\n", root.string(),
                static_cast<double>(std::filesystem::file_size(root / "data" / "cache.json")) / 1e6);
     return 0;

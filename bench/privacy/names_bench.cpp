@@ -127,4 +127,73 @@ void BM_BuildIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildIndex)->ArgName("team")->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// Everyone a cache names besides a team of 50: the users table and the
+// tickets' people, most of them with a surname of their own that begins
+// unlike most others ("Bakowalski", "Genowak").
+struct Cache {
+  std::vector<mask::MaskPerson> team = make_team(50);
+  std::map<std::uint64_t, std::string> names;
+  std::vector<mask::PersonName> users;
+};
+
+Cache cache_of(std::size_t named) {
+  static constexpr std::array<std::string_view, 14> kOnsets = {"B", "D", "G", "K", "L", "M", "N",
+                                                               "P", "R", "S", "T", "W", "Z", "Ch"};
+  static constexpr std::array<std::string_view, 5> kVowels = {"a", "e", "o", "u", "y"};
+  Cache cache;
+  for (const mask::MaskPerson& p : cache.team) {
+    cache.names.emplace(p.id, p.name);
+    cache.users.push_back({p.id, p.name});
+  }
+  for (std::size_t i = cache.team.size(); i < named; ++i) {
+    const bool woman = i % 3 == 1;
+    std::string surname(kSurnames[(i * 7 + i / kSurnames.size()) % kSurnames.size()]);
+    if (i >= kMen.size() * kSurnames.size()) {
+      // A start of its own before the common surname: "Bakowalski", "Gezielinski".
+      const std::size_t k = i % (kOnsets.size() * kVowels.size());
+      surname = std::string(kOnsets[k % kOnsets.size()]) + std::string(kVowels[k / kOnsets.size()]) +
+                unicode::to_lower(surname);
+    }
+    if (woman && surname.ends_with("ski")) surname.back() = 'a';
+    const std::string_view first = woman ? kWomen[i % kWomen.size()] : kMen[i % kMen.size()];
+    const std::uint64_t id = 5000 + i;
+    cache.names.emplace(id, std::string(first) + " " + surname);
+    cache.users.push_back({id, std::string(first) + " " + surname});
+  }
+  return cache;
+}
+
+// The tables of a first call, for a cache of 81, 700 and 5,000 people:
+// the time grows with the people, not with every form of each.
+void BM_BuildTablesForCache(benchmark::State& state) {
+  const Cache cache = cache_of(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    mask::NameTables tables = mask::build_name_tables(cache.team, cache.names, cache.users, kNoNames);
+    benchmark::DoNotOptimize(tables.name_forms.size());
+  }
+  state.counters["people"] = static_cast<double>(cache.users.size());
+}
+BENCHMARK(BM_BuildTablesForCache)->ArgName("people")->Arg(81)->Arg(700)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The same tables and the first 64 KB of ticket text searched with them,
+// which adds the forms of the outsiders the text may name.
+void BM_FirstTextForCache(benchmark::State& state) {
+  const Cache cache = cache_of(static_cast<std::size_t>(state.range(0)));
+  std::vector<mask::MaskPerson> named_people;
+  for (const mask::PersonName& user : cache.users) {
+    std::string login = unicode::to_lower(mask::fold_name_chars(user.name));
+    std::erase(login, ' ');
+    named_people.push_back({user.name, std::move(login), user.id});
+  }
+  const std::u32string chars = unicode::to_chars(ticket_text(64 << 10, named_people));
+  std::size_t found = 0;
+  for (auto _ : state) {
+    mask::NameTables tables = mask::build_name_tables(cache.team, cache.names, cache.users, kNoNames);
+    found = mask::find_mentions(tables, chars).size();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["mentions"] = static_cast<double>(found);
+}
+BENCHMARK(BM_FirstTextForCache)->ArgName("people")->Arg(81)->Arg(700)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,46 +1,352 @@
 #include "privacy/common_words.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "text/unicode.h"
+
 namespace mask {
 
 namespace {
 
-// One word a line, sorted by bytes, a line break first and last.
-constexpr char kWords[] =
 #include "privacy/common_words.inc"
-    ;
 
-constexpr std::string_view kList(kWords, sizeof(kWords) - 1);
+// One entry a line, a line break first and last.
+constexpr std::string_view kStemList(kStems, sizeof(kStems) - 1);
+constexpr std::string_view kSuffixList(kSuffixes, sizeof(kSuffixes) - 1);
+constexpr std::string_view kPrefixList(kPrefixes, sizeof(kPrefixes) - 1);
 
-// The word of the line that holds byte `at`.
-std::string_view line_at(std::size_t at) {
-  if (kList[at] == '\n') --at;
-  const std::size_t start = kList.rfind('\n', at) + 1;
-  const std::size_t end = kList.find('\n', at);
-  return kList.substr(start, end - start);
+// The separator between an entry and its flags tells the language.
+constexpr char kPolish = '/';
+constexpr char kEnglish = '|';
+
+char32_t fold(char32_t c) {
+  switch (c) {
+    case U'ą': return U'a';
+    case U'ć': return U'c';
+    case U'ę': return U'e';
+    case U'ł': return U'l';
+    case U'ń': return U'n';
+    case U'ó': return U'o';
+    case U'ś': return U's';
+    case U'ź': return U'z';
+    case U'ż': return U'z';
+    default: return c;
+  }
 }
 
-}  // namespace
+// The letters that read as `c` without their diacritics.
+std::u32string_view unfolded(char32_t c) {
+  switch (c) {
+    case U'a': return U"aą";
+    case U'c': return U"cć";
+    case U'e': return U"eę";
+    case U'l': return U"lł";
+    case U'n': return U"nń";
+    case U'o': return U"oó";
+    case U's': return U"sś";
+    case U'z': return U"zźż";
+    default: return {};
+  }
+}
 
-bool common_words_known() { return kList.size() > 1; }
+std::string folded_utf8(std::u32string_view chars) {
+  std::string out;
+  out.reserve(chars.size());
+  for (const char32_t c : chars) unicode::append_utf8(out, fold(c));
+  return out;
+}
 
-bool is_common_word(std::string_view word) {
-  if (word.empty() || word.find('\n') != std::string_view::npos || !common_words_known()) return false;
-  // Bisection over bytes: each probe reads the line it falls in; the lines
-  // before `low` are smaller than the word, those from `high` on larger.
+// The text folded, compared by bytes with `key`, without a copy: the
+// letters that fold are two bytes in UTF-8 and fold to one.
+int compare_folded(std::string_view text, std::string_view key) {
+  std::size_t k = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80) {
+      ++at;
+    } else {
+      c = fold(unicode::next(text, at));
+    }
+    char bytes[4];
+    std::size_t n = 0;
+    if (c < 0x80) {
+      bytes[n++] = static_cast<char>(c);
+    } else {
+      std::string one;
+      unicode::append_utf8(one, c);
+      for (const char b : one) bytes[n++] = b;
+    }
+    for (std::size_t i = 0; i < n; ++i, ++k) {
+      if (k == key.size()) return 1;
+      const auto a = static_cast<unsigned char>(bytes[i]);
+      const auto b = static_cast<unsigned char>(key[k]);
+      if (a != b) return a < b ? -1 : 1;
+    }
+  }
+  return k == key.size() ? 0 : -1;
+}
+
+// The line of a sorted list that holds byte `at`.
+std::string_view line_at(std::string_view list, std::size_t at) {
+  if (list[at] == '\n') --at;
+  const std::size_t start = list.rfind('\n', at) + 1;
+  const std::size_t end = list.find('\n', at);
+  return list.substr(start, end - start);
+}
+
+// Calls `each` with every line of a list sorted by its key (`key_of` the
+// line, compared folded) whose key is `key`, until it returns true.
+// Bisection finds the first; the rest follow it.
+template <class KeyOf, class Each>
+bool each_line(std::string_view list, std::string_view key, KeyOf&& key_of, Each&& each) {
+  if (list.size() < 2) return false;
   std::size_t low = 1;
-  std::size_t high = kList.size() - 1;
+  std::size_t high = list.size() - 1;
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
-    const std::string_view line = line_at(middle);
-    const std::size_t start = static_cast<std::size_t>(line.data() - kList.data());
-    if (line == word) return true;
-    if (line < word) {
+    const std::string_view line = line_at(list, middle);
+    const std::size_t start = static_cast<std::size_t>(line.data() - list.data());
+    if (compare_folded(key_of(line), key) < 0) {
       low = start + line.size() + 1;
     } else {
       high = start;
     }
   }
+  while (low < list.size()) {
+    const std::size_t end = list.find('\n', low);
+    const std::string_view line = list.substr(low, end - low);
+    if (compare_folded(key_of(line), key) != 0) return false;
+    if (each(line)) return true;
+    low = end + 1;
+  }
   return false;
+}
+
+// One line of the entries: the word, its language, its affix flags.
+struct Entry {
+  std::string_view word;
+  char language = kPolish;
+  std::string_view flags;
+};
+
+Entry entry_of(std::string_view line) {
+  const std::size_t split = line.find_first_of("/|");
+  if (split == std::string_view::npos) return {line, kPolish, {}};
+  return {line.substr(0, split), line[split], line.substr(split + 1)};
+}
+
+std::string_view entry_word(std::string_view line) { return line.substr(0, line.find_first_of("/|")); }
+
+template <class Each>
+bool any_entry(std::string_view key, Each&& each) {
+  return each_line(kStemList, key, entry_word, [&](std::string_view line) { return each(entry_of(line)); });
+}
+
+// One affix rule as its line holds it.
+struct Affix {
+  std::string_view strip;
+  char language = kPolish;
+  char flag = 0;
+  bool cross = false;  // combines with an affix of the other kind
+  std::string_view add;
+  std::string_view condition;  // "." for any, else letters and sets: "[^i]e"
+};
+
+// "<added, folded>\t<strip>\t<language> <flag> <cross> <added> <condition>"
+Affix affix_of(std::string_view line) {
+  Affix affix;
+  const std::size_t first = line.find('\t');
+  const std::size_t second = line.find('\t', first + 1);
+  affix.strip = line.substr(first + 1, second - first - 1);
+  std::string_view rest = line.substr(second + 1);
+  std::string_view fields[5];
+  for (std::string_view& field : fields) {
+    const std::size_t blank = std::min(rest.find(' '), rest.size());
+    field = rest.substr(0, blank);
+    rest.remove_prefix(std::min(blank + 1, rest.size()));
+  }
+  affix.language = fields[0] == "e" ? kEnglish : kPolish;
+  affix.flag = fields[1].empty() ? 0 : fields[1][0];
+  affix.cross = fields[2] == "Y";
+  affix.add = fields[3];
+  affix.condition = fields[4];
+  return affix;
+}
+
+std::string_view affix_key(std::string_view line) { return line.substr(0, line.find('\t')); }
+
+// The positions of a condition: each one letter, "." or a set "[...]".
+std::size_t condition_length(std::string_view condition) {
+  if (condition == ".") return 0;
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < condition.size(); ++n) {
+    if (condition[at] == '[') {
+      at = condition.find(']', at);
+      if (at == std::string_view::npos) return n;
+      ++at;
+    } else {
+      (void)unicode::next(condition, at);
+    }
+  }
+  return n;
+}
+
+// How a word is compared: as written, or folded, where a letter of the
+// text stands for itself or any letter with a diacritic that reads so.
+struct Reading {
+  bool folded = false;
+
+  // The condition holds for the characters of `root` from `from` on.
+  [[nodiscard]] bool condition_at(std::string_view condition, std::u32string_view root, std::size_t from) const {
+    if (condition == ".") return true;
+    std::size_t i = from;
+    for (std::size_t at = 0; at < condition.size(); ++i) {
+      if (i >= root.size()) return false;
+      std::string_view letters;
+      bool negated = false;
+      bool any = false;
+      if (condition[at] == '[') {
+        const std::size_t close = condition.find(']', at);
+        if (close == std::string_view::npos) return false;
+        letters = condition.substr(at + 1, close - at - 1);
+        if (letters.starts_with('^')) {
+          negated = true;
+          letters.remove_prefix(1);
+        }
+        at = close + 1;
+      } else {
+        const std::size_t start = at;
+        (void)unicode::next(condition, at);
+        letters = condition.substr(start, at - start);
+        any = letters == ".";
+      }
+      if (any) continue;
+      auto holds = [&](char32_t c) {
+        bool in = false;
+        for (std::size_t k = 0; k < letters.size() && !in;) in = unicode::next(letters, k) == c;
+        return in != negated;
+      };
+      const std::u32string_view others = folded ? unfolded(fold(root[i])) : std::u32string_view();
+      if (others.empty() ? !holds(root[i]) : std::ranges::none_of(others, holds)) return false;
+    }
+    return true;
+  }
+  [[nodiscard]] bool condition_ends(std::string_view condition, std::u32string_view root) const {
+    const std::size_t n = condition_length(condition);
+    return root.size() >= n && condition_at(condition, root, root.size() - n);
+  }
+
+  [[nodiscard]] bool starts(std::u32string_view word, std::string_view part) const {
+    std::size_t i = 0;
+    for (std::size_t at = 0; at < part.size(); ++i) {
+      const char32_t c = unicode::next(part, at);
+      if (i >= word.size() || !(word[i] == c || (folded && fold(word[i]) == fold(c)))) return false;
+    }
+    return true;
+  }
+  [[nodiscard]] bool ends(std::u32string_view word, std::string_view part) const {
+    const std::size_t n = unicode::char_count(part);
+    return n <= word.size() && starts(word.substr(word.size() - n), part);
+  }
+
+  // The entries that the root can be, as written or folded.
+  template <class Each>
+  bool entries(std::u32string_view root, Each&& each) const {
+    if (root.empty()) return false;
+    const std::string exact = folded ? std::string() : unicode::to_utf8(root);
+    return any_entry(folded_utf8(root), [&](const Entry& e) { return (folded || e.word == exact) && each(e); });
+  }
+
+  // The word less one suffix is an entry that takes it; with `prefix`, an
+  // entry that takes that prefix too.
+  [[nodiscard]] bool with_suffix(std::u32string_view word, const Affix* prefix) const {
+    std::u32string root;
+    // No rule adds more than a dozen letters.
+    constexpr std::size_t kLongestEnding = 12;
+    for (std::size_t length = 0; length < word.size() && length <= kLongestEnding; ++length) {
+      const std::string key = folded_utf8(word.substr(word.size() - length));
+      // The rules of one ending, grouped by what they strip: one root, one
+      // look-up, made only when the condition of a rule holds for the root.
+      std::string_view strip;
+      bool started = false;
+      std::vector<Affix> group;
+      auto try_group = [&] {
+        if (group.empty()) return false;
+        const bool found = entries(root, [&](const Entry& e) {
+          return std::ranges::any_of(group, [&](const Affix& affix) {
+            return e.language == affix.language && e.flags.find(affix.flag) != std::string_view::npos &&
+                   (prefix == nullptr || e.flags.find(prefix->flag) != std::string_view::npos);
+          });
+        });
+        group.clear();
+        return found;
+      };
+      const bool found = each_line(kSuffixList, key, affix_key, [&](std::string_view line) {
+        const Affix affix = affix_of(line);
+        if (prefix != nullptr && (!affix.cross || affix.language != prefix->language)) return false;
+        if (!ends(word, affix.add)) return false;
+        if (!started || affix.strip != strip) {
+          if (try_group()) return true;
+          started = true;
+          strip = affix.strip;
+          root.assign(word.substr(0, word.size() - length));
+          root += unicode::to_chars(strip);
+        }
+        if (condition_ends(affix.condition, root) && (prefix == nullptr || condition_at(prefix->condition, root, 0)))
+          group.push_back(affix);
+        return false;
+      });
+      if (found || try_group()) return true;
+    }
+    return false;
+  }
+
+  [[nodiscard]] bool analyses(std::u32string_view word) const {
+    if (entries(word, [](const Entry&) { return true; }) || with_suffix(word, nullptr)) return true;
+    for (std::size_t at = 1; at < kPrefixList.size();) {
+      const std::size_t end = kPrefixList.find('\n', at);
+      const Affix affix = affix_of(kPrefixList.substr(at, end - at));
+      at = end + 1;
+      const std::size_t added = unicode::char_count(affix.add);
+      if (added == 0 || added >= word.size() || !starts(word, affix.add)) continue;
+      std::u32string root = unicode::to_chars(affix.strip);
+      root += word.substr(added);
+      const bool found = entries(root, [&](const Entry& e) {
+        return e.language == affix.language && e.flags.find(affix.flag) != std::string_view::npos &&
+               condition_at(affix.condition, root, 0);
+      });
+      if (found || (affix.cross && with_suffix(root, &affix))) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+bool common_words_known() { return kStemList.size() > 1; }
+
+bool is_common_word(std::string_view word) {
+  if (word.empty() || word.find('\n') != std::string_view::npos || !common_words_known()) return false;
+  return any_entry(folded_utf8(unicode::to_chars(word)), [&](const Entry& e) { return e.word == word; });
+}
+
+bool is_word_form(std::string_view word) {
+  if (word.empty() || word.find('\n') != std::string_view::npos || !common_words_known()) return false;
+  // The same few words come back in the texts of a call ("systemie" in
+  // every ticket): each thread keeps its recent answers.
+  constexpr std::size_t kRemembered = 4096;
+  thread_local std::unordered_map<std::string, bool> answers;
+  if (const auto it = answers.find(std::string(word)); it != answers.end()) return it->second;
+  const std::u32string chars = unicode::to_chars(word);
+  const bool plain = std::ranges::all_of(chars, [](char32_t c) { return fold(c) == c; });
+  const bool answer = Reading{plain}.analyses(chars);
+  if (answers.size() >= kRemembered) answers.clear();
+  answers.emplace(word, answer);
+  return answer;
 }
 
 }  // namespace mask

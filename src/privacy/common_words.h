@@ -1,22 +1,36 @@
 // The common words of Polish and English: whether a lower-case word is a
-// word of the language ("kot", "wilk", "marek", "bill", "grace") and so
-// cannot, written in lower case, be taken for a person's name.
+// word of the language ("kot", "systemie", "fields", "marek") and so cannot,
+// written in lower case, be taken for a person's name.
 //
-// The list is the lower-case entries of the hunspell dictionaries
-// (hunspell-pl, hunspell-en-us), built into the program when it is
-// configured: looking a word up reads no file and costs a binary search.
-// Built without the dictionaries the list is empty and `common_words_known`
-// is false; callers then treat every lower-case word as possibly common.
-// Entries are base forms only: "marzec" is listed, "marcu" is not.
+// The words are those of the hunspell dictionaries (hunspell-pl,
+// hunspell-en-us), built into the program when it is configured: the
+// lower-case entries with their affix flags and the affix rules. A word is
+// analysed as hunspell does, read from its end: an entry, or an entry with
+// one suffix, one prefix, or both ("nie" + "bieski" + "ego"). Entries and
+// rules are sorted lists built in: nothing is read from a file, built at
+// start-up or at the first analysis, and an analysis is a few bisections.
+// Built without the dictionaries the lists are empty and
+// `common_words_known` is false; callers then treat every lower-case word as
+// possibly common.
+//
+// Safe from any thread: the data is constant, and each thread remembers its
+// own recent answers.
 #pragma once
 
 #include <string_view>
 
 namespace mask {
 
-// The list was built in: a word missing from it is no common word.
+// The words were built in: a word that analyses as none of them is no word.
 [[nodiscard]] bool common_words_known();
-// The word, compared exactly (lower case, UTF-8), is in the list.
+// The word, compared exactly (lower case, UTF-8), is an entry of a
+// dictionary: a base form ("kot", "marzec"; not "marcu").
 [[nodiscard]] bool is_common_word(std::string_view word);
+// The word, lower case, UTF-8, is a word of either language in any of its
+// forms ("systemie", "fields", "polę"). Written without Polish diacritics it
+// is a word where some word reads so without them ("zolwia" for "żółwia");
+// written with them, only as it stands. A few bisections the first time,
+// a hash look-up for a word asked again.
+[[nodiscard]] bool is_word_form(std::string_view word);
 
 }  // namespace mask

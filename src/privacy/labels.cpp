@@ -62,6 +62,7 @@ std::string single_name(const MaskState& state, std::uint64_t id, const std::str
   });
   if (shared) return name;
   std::u32string chars = unicode::to_chars(first);
+  prepare_name_forms(state.name_tables(), chars);
   auto match = apply_user_refs(state.name_tables(), chars, 0);
   const auto* people = match ? std::get_if<PeopleMention>(&*match) : nullptr;
   if (people == nullptr || people->handle || people->length != chars.size() || people->ids.size() != 1 ||

@@ -94,32 +94,139 @@ std::optional<PersonMatch> user_ids_at(std::span<const char32_t> chars, std::siz
 // diacritics left out ("Zołnierczyk") fits the folded form letter by letter.
 constexpr std::size_t kFoldedFormLength = 4;
 
-// Only blanks stand between the start of the text, a line or a sentence
-// and `position`.
+// Tags inside a sentence: between them and the word the sentence goes on.
+constexpr std::u32string_view kInlineTags[] = {U"a",    U"abbr", U"b",   U"bdi",  U"bdo",    U"cite",  U"code",
+                                               U"data", U"del",  U"dfn", U"em",   U"font",   U"i",     U"ins",
+                                               U"kbd",  U"mark", U"q",   U"s",    U"samp",   U"small", U"span",
+                                               U"strike", U"strong", U"sub", U"sup", U"time", U"u",    U"var"};
+
+// The name of the tag that ends right before `close` (its ">"), and where
+// its "<" stands; none when no "<" is near.
+struct TagBefore {
+  std::size_t open = 0;
+  std::u32string name;
+};
+std::optional<TagBefore> tag_before(std::span<const char32_t> chars, std::size_t close) {
+  constexpr std::size_t kLongestTag = 256;
+  std::size_t i = close;
+  while (i > 0 && close - i < kLongestTag && chars[i - 1] != U'<' && chars[i - 1] != U'>') --i;
+  if (i == 0 || chars[i - 1] != U'<') return std::nullopt;
+  TagBefore tag{i - 1, {}};
+  if (i < close && chars[i] == U'/') ++i;
+  for (; i < close && is_name_alnum(chars[i]); ++i) tag.name.push_back(lower(chars[i]));
+  return tag;
+}
+
+// Only blanks, list or heading marks stand between the start of the line and `at`.
+bool line_opens_before(std::span<const char32_t> chars, std::size_t at) {
+  std::size_t i = at;
+  while (i > 0 && (is_blank(chars[i - 1]) || chars[i - 1] == U'\t' ||
+                   std::u32string_view(U"-+*#>").find(chars[i - 1]) != std::u32string_view::npos))
+    --i;
+  return i == 0 || chars[i - 1] == U'\n';
+}
+
+// A sentence starts at `position`: only blanks, opening quotes, brackets and
+// emphasis stand between it and the start of the text, a line, a sentence,
+// a cell ("|"), a list item or heading of Markdown, or an HTML block ("<p>",
+// "<li>", "<td>", "<br>"), past the inline tags within a sentence. Reads a
+// bounded stretch before the position, so asking at every word stays linear.
 bool opens_sentence(std::span<const char32_t> chars, std::size_t position) {
+  constexpr std::u32string_view kOpeners = U" \t\u00A0([{\"'*_`\u201E\u201C\u00AB";
   std::size_t i = position;
-  while (i > 0 && (is_blank(chars[i - 1]) || chars[i - 1] == U'\t')) --i;
-  return i == 0 || std::u32string_view(U"\n.!?").find(chars[i - 1]) != std::u32string_view::npos;
+  for (int tags = 0; tags < 8; ++tags) {
+    while (i > 0 && kOpeners.find(chars[i - 1]) != std::u32string_view::npos) --i;
+    if (i == 0) return true;
+    const char32_t c = chars[i - 1];
+    if (std::u32string_view(U"\n.!?:;|\u2026").find(c) != std::u32string_view::npos) return true;
+    if (c == U'-' || c == U'+' || c == U'#') return line_opens_before(chars, i);
+    if (c != U'>') return false;
+    const std::optional<TagBefore> tag = tag_before(chars, i - 1);
+    // A ">" that closes no tag opens a quotation of Markdown at a line's start.
+    if (!tag || tag->name.empty()) return line_opens_before(chars, i);
+    if (std::ranges::find(kInlineTags, tag->name) == std::end(kInlineTags)) return true;
+    i = tag->open;
+  }
+  return false;
 }
 
 // Words that follow a capitalised common word where it reads as that word,
-// not as a name: "Will you", "Bill the customer", "Sam nie wie".
+// not as a name: "Will you", "May not", "Bill the customer", "Sam nie wie".
 constexpr std::u32string_view kFollowersOfWords[] = {
+    // English: pronouns, articles, determiners, the negation, adverbs of a
+    // modal verb, verbs in the plural (no one person's), and the verbs that
+    // manual pages start a sentence with.
     U"you", U"we", U"they", U"he", U"she", U"it", U"i", U"this", U"that", U"these", U"those", U"the", U"a",
-    U"an", U"there", U"our", U"your", U"their", U"his", U"her", U"my", U"not", U"nie", U"się", U"to", U"ten",
-    U"ta", U"te", U"jest"};
+    U"an", U"there", U"our", U"your", U"their", U"his", U"her", U"my", U"its", U"not", U"be", U"also", U"only",
+    U"never", U"always", U"still", U"then", U"as", U"are", U"were", U"have", U"exit", U"return", U"fail", U"work", U"cause", U"contain", U"use",
+    // Polish: the negation, the reflexive, demonstratives, "jest", verbs in
+    // the plural ("Pola są puste": fields), and what
+    // "sam" (itself, alone) and "tom" (a volume) stand before.
+    U"nie", U"się", U"to", U"ten", U"ta", U"te", U"tego", U"tej", U"jest",
+    U"są", U"będą", U"mogą", U"muszą", U"sobie", U"siebie", U"już", U"też", U"tylko", U"plik", U"pliku", U"program", U"proces", U"kod", U"tekst"};
 
-// The word after `end`, past blanks, is one of those followers.
+// The word after `end`, past blanks, is one of those followers, or a number
+// ("Tom 2").
 bool word_follows(std::span<const char32_t> chars, std::size_t end) {
   std::size_t start = end;
-  while (start < chars.size() && is_blank(chars[start])) ++start;
-  if (start == end) return false;
+  for (int tags = 0; tags < 4; ++tags) {
+    while (start < chars.size() && is_blank(chars[start])) ++start;
+    if (start == chars.size() || chars[start] != U'<') break;
+    // An inline tag closed or opened between the two words ("Will</b> you").
+    std::size_t close = start + 1;
+    while (close < chars.size() && close - start < 32 && chars[close] != U'>' && chars[close] != U'<') ++close;
+    if (close == chars.size() || chars[close] != U'>') break;
+    const std::optional<TagBefore> tag = tag_before(chars, close);
+    if (!tag || std::ranges::find(kInlineTags, tag->name) == std::end(kInlineTags)) break;
+    start = close + 1;
+  }
+  if (start == end || start == chars.size()) return false;
+  if (is_ascii_digit(chars[start])) return true;
   std::size_t stop = start;
   while (stop < chars.size() && is_name_letter(chars[stop])) ++stop;
-  if (stop == start || stop - start > 5) return false;
+  if (stop == start || stop - start > 7) return false;
   std::u32string word(chars.begin() + static_cast<std::ptrdiff_t>(start), chars.begin() + static_cast<std::ptrdiff_t>(stop));
   if (!starts_lower(word.front())) return false;
   return std::ranges::find(kFollowersOfWords, word) != std::end(kFollowersOfWords);
+}
+
+// "n't" and "'t" after the form: "Don't", "Won't" are no names.
+bool contraction_follows(std::span<const char32_t> chars, std::size_t end) {
+  return end + 1 < chars.size() && (chars[end] == U'\'' || chars[end] == U'\u2019') && chars[end + 1] == U't' &&
+         (end + 2 == chars.size() || !is_name_alnum(chars[end + 2]));
+}
+
+constexpr std::u32string_view kMonths[] = {
+    U"Jan",   U"Feb",     U"Mar",      U"Apr",     U"May",       U"Jun",       U"Jul",     U"Aug",
+    U"Sep",   U"Sept",    U"Oct",      U"Nov",     U"Dec",       U"January",   U"February", U"March",
+    U"April", U"June",    U"July",     U"August",  U"September", U"October",   U"November", U"December"};
+
+// The characters [position, end) are a month, in English, that a day number
+// follows or comes before: "Jan 1, 1970", "May 5", "11 May 2018".
+bool month_before_day(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  const std::u32string_view written(chars.data() + position, end - position);
+  if (std::ranges::find(kMonths, written) == std::end(kMonths)) return false;
+  // The day before the month: "11 May 2018".
+  if (position >= 2 && is_blank(chars[position - 1]) && is_ascii_digit(chars[position - 2])) {
+    std::size_t start = position - 1;
+    unsigned day = 0;
+    unsigned scale = 1;
+    while (start > 0 && is_ascii_digit(chars[start - 1]) && position - start < 4) {
+      day += scale * (chars[start - 1] - U'0');
+      scale *= 10;
+      --start;
+    }
+    if (position - start <= 3 && day >= 1 && day <= 31 && (start == 0 || !is_name_alnum(chars[start - 1])))
+      return true;
+  }
+  std::size_t i = end;
+  while (i < chars.size() && is_blank(chars[i])) ++i;
+  if (i == end || i - end > 1) return false;
+  std::size_t digits = 0;
+  unsigned day = 0;
+  for (; i < chars.size() && is_ascii_digit(chars[i]) && digits < 3; ++i, ++digits) day = day * 10 + (chars[i] - U'0');
+  if (digits == 0 || digits > 2 || day == 0 || day > 31) return false;
+  return i == chars.size() || !is_name_alnum(chars[i]) || std::u32string_view(U"snrt").find(chars[i]) != std::u32string_view::npos;
 }
 
 bool record_fits_text(const NameRecord& record, std::span<const char32_t> chars, std::size_t position) {
@@ -137,10 +244,51 @@ bool record_fits_text(const NameRecord& record, std::span<const char32_t> chars,
   return true;
 }
 
+// The text holds a word of the language where a name form fits: a run of
+// lower-case letters that is a word in any of its forms ("systemie",
+// "fields", "pole"). The one check of the text's own form against the
+// words, made only where a form fits, so it costs nothing per person.
+bool shows_word(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  if (end <= position || !starts_lower(chars[position])) return false;
+  for (std::size_t k = position; k < end; ++k)
+    if (!is_name_letter(chars[k]) || starts_upper(chars[k])) return false;
+  return is_word_form(unicode::to_utf8(std::u32string_view(chars.data() + position, end - position)));
+}
+
+// A capitalised form that is a word in lower case ("Will", "Sam", "May"):
+// the text may show the word where a sentence starts with it.
+bool reads_as_word(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  if (end - position < 2 || !starts_upper(chars[position])) return false;
+  std::string lower;
+  for (std::size_t k = position; k < end; ++k) {
+    if (!is_name_letter(chars[k]) || (k > position && starts_upper(chars[k]))) return false;
+    unicode::append_utf8(lower, unicode::lower_char(chars[k]));
+  }
+  return is_word_form(lower);
+}
+
+std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<const char32_t> chars,
+                                         std::size_t position, bool short_names = true);
+
+// Past blanks after `end` a surname of one of the people follows, written in
+// a form of the tables (short first names aside) or as a teammate's surname.
+bool surname_follows(const NameTables& tables, std::span<const char32_t> chars, std::size_t end,
+                     std::span<const std::uint64_t> ids) {
+  std::size_t next = end;
+  while (next < chars.size() && is_blank(chars[next])) ++next;
+  if (next == end || next + 2 > chars.size()) return false;
+  if (const std::optional<PersonMatch> found = exact_form_at(tables, chars, next, false)) {
+    if (const auto* people = std::get_if<PeopleMention>(&*found); people && !people->handle)
+      for (const std::uint64_t id : people->ids)
+        if (std::ranges::find(ids, id) != ids.end()) return true;
+  }
+  return match_surname_word(tables, chars, next, ids).has_value();
+}
+
 // The first registered form that fits the text at the position, joined with
 // a surname after ".", "-" or "_" where one follows.
 std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
-                                    char32_t first, char32_t second) {
+                                    char32_t first, char32_t second, bool short_names) {
   const std::size_t n = chars.size();
   const auto list = tables.name_forms.find(pair_key(lower(first), lower(second)));
   if (list == tables.name_forms.end()) return std::nullopt;
@@ -157,6 +305,7 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
   for (std::size_t e = 0, c = 0; e < exact.size() || c < caseless.size();) {
     const bool take_exact = c == caseless.size() || (e < exact.size() && exact[e] < caseless[c]);
     const NameRecord& record = list->second[take_exact ? exact[e++] : caseless[c++]];
+    if (record.with_surname && !short_names) continue;
     if (!record_fits_text(record, chars, position)) continue;
     const std::size_t after = position + record.chars.size();
     if (after < n && is_name_alnum(chars[after])) continue;
@@ -168,7 +317,17 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     const bool lower_start = starts_lower(record.chars.front());
     if (!record.joined && (record.caseless || lower_start) && joined) continue;
     if (!record.joined && !record.caseless && lower_start && after_joined_word) continue;
-    if (record.sentence_word && opens_sentence(chars, position) && word_follows(chars, after)) continue;
+    if (opens_sentence(chars, position) && word_follows(chars, after) &&
+        (record.sentence_word || reads_as_word(chars, position, after)))
+      continue;
+    if (contraction_follows(chars, after) || month_before_day(chars, position, after)) continue;
+    // A short first name counts only with its bearer's surname after it,
+    // which shows the name even where the first name is also a word.
+    if (record.with_surname) {
+      if (!surname_follows(tables, chars, after, record.ids)) continue;
+    } else if (shows_word(chars, position, after)) {
+      continue;
+    }
     return PeopleMention{record.ids, record.chars.size(), record.mention};
   }
   return std::nullopt;
@@ -177,12 +336,12 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
 // The forms whose first two characters are the text's, then, where these
 // have diacritics, the folded forms.
 std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<const char32_t> chars,
-                                         std::size_t position) {
+                                         std::size_t position, bool short_names) {
   const char32_t first = chars[position];
   const char32_t second = chars[position + 1];
-  if (std::optional<PersonMatch> found = forms_at(tables, chars, position, first, second)) return found;
+  if (std::optional<PersonMatch> found = forms_at(tables, chars, position, first, second, short_names)) return found;
   if (strip_diacritic(first) == first && strip_diacritic(second) == second) return std::nullopt;
-  return forms_at(tables, chars, position, strip_diacritic(first), strip_diacritic(second));
+  return forms_at(tables, chars, position, strip_diacritic(first), strip_diacritic(second), short_names);
 }
 
 // A first name and surname joined ("jan.zielinski", "jzielinski_adm"): the
@@ -196,24 +355,39 @@ std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<co
   auto folded = [](char32_t c) { return lower(strip_diacritic(c)); };
   if (position + 2 >= n || !tables.joined_pairs.contains(pair_key(folded(chars[position]), folded(chars[position + 1]))))
     return std::nullopt;
-  const std::size_t limit = std::min(n, position + tables.longest_joined);
+  // A second account numbers the form: "jzielinski2", "jan.zielinski12".
+  constexpr std::size_t kAccountDigits = 3;
+  const std::size_t limit = std::min(n, position + tables.longest_joined + kAccountDigits);
   std::string key;
+  std::size_t key_before_digits = std::string::npos;
   std::optional<PersonMatch> found;
   auto try_key = [&](std::size_t end) {
-    if (const auto it = tables.joined_forms.find(key); it != tables.joined_forms.end())
+    if (const auto it = tables.joined_forms.find(key); it != tables.joined_forms.end()) {
       found = PeopleMention{it->second, end - position, false};
+      return true;
+    }
+    return false;
   };
   std::size_t i = position;
   while (i < limit) {
     if (is_name_alnum(chars[i])) {
+      if (!is_ascii_digit(chars[i])) key_before_digits = std::string::npos;
+      else if (key_before_digits == std::string::npos) key_before_digits = key.size();
       unicode::append_utf8(key, folded(chars[i++]));
       continue;
     }
     if (!is_separator(chars[i]) || i + 1 >= n || !is_name_alnum(chars[i + 1])) break;
-    try_key(i);
+    (void)try_key(i);
+    key_before_digits = std::string::npos;
     unicode::append_utf8(key, chars[i++]);
   }
-  if (i == n || !is_name_alnum(chars[i])) try_key(i);
+  if (i == n || !is_name_alnum(chars[i])) {
+    if (!try_key(i) && key_before_digits != std::string::npos && key_before_digits > 0 &&
+        key.size() - key_before_digits <= kAccountDigits) {
+      key.resize(key_before_digits);
+      (void)try_key(i);
+    }
+  }
   return found;
 }
 
@@ -335,6 +509,27 @@ bool initial_at(std::span<const char32_t> chars, std::size_t at) {
 std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span<const char32_t> chars,
                                              std::size_t position);
 
+// The characters [position, end) are one capitalised word: "Richard".
+bool capitalised_word(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  if (end - position < 2 || !starts_upper(chars[position])) return false;
+  for (std::size_t k = position + 1; k < end; ++k)
+    if (!is_name_letter(chars[k]) || !starts_lower(chars[k])) return false;
+  return true;
+}
+
+// At `start` stands a capitalised word that reads as a surname of someone
+// the cache does not know: no word of the language, no first name, and no
+// form of anyone's name ("Stallman" after "Richard").
+bool other_surname_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t start) {
+  std::size_t end = start;
+  while (end < chars.size() && is_name_letter(chars[end])) ++end;
+  if (end - start < 3 || !capitalised_word(chars, start, end)) return false;
+  if (end < chars.size() && (is_name_alnum(chars[end]) || separator_then_alnum(chars, end, end + 1))) return false;
+  const std::string written = unicode::to_utf8(std::u32string_view(chars.data() + start, end - start));
+  if (tables.first_name_forms.contains(written) || is_word_form(unicode::to_lower(written))) return false;
+  return !mask_user_refs(tables, chars, start);
+}
+
 // An initial written after a name ("Zieliński J.") is part of the mention.
 std::optional<PersonMatch> with_initial_after(std::span<const char32_t> chars, std::size_t position,
                                               std::optional<PersonMatch> found) {
@@ -380,6 +575,12 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   }
   if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))
     return PeopleMention{std::move(surname->ids), next - position + surname->length, false};
+  if (next == end + 1 && capitalised_word(chars, position, end)) {
+    // "Richard Stallman", and with a middle initial "Richard M. Stallman".
+    std::size_t surname = next;
+    if (initial_at(chars, next) && next + 3 < chars.size() && is_blank(chars[next + 2])) surname = next + 3;
+    if (other_surname_at(tables, chars, surname)) return std::nullopt;
+  }
   return first;
 }
 
@@ -427,7 +628,28 @@ bool chars_equal_text(std::span<const char32_t> chars, std::u32string_view text)
   return std::ranges::equal(chars, text);
 }
 
+namespace {
+
+bool upper_or_digit(char32_t c) { return is_ascii_digit(c) || starts_upper(c); }
+
+// A name in capitals joined by "_" to other capitals or digits
+// ("PATH_MAX", "CAP_SYS_ADMIN"), or any name after "$" ("$USER"), is part
+// of an identifier, not a person.
+bool inside_identifier(std::span<const char32_t> chars, std::size_t position, std::size_t length,
+                       const PersonMatch& match) {
+  if (!std::holds_alternative<PeopleMention>(match)) return false;
+  if (position > 0 && chars[position - 1] == U'$') return true;
+  const std::size_t end = position + length;
+  for (std::size_t k = position; k < end; ++k)
+    if (starts_lower(chars[k])) return false;
+  if (position >= 2 && chars[position - 1] == U'_' && upper_or_digit(chars[position - 2])) return true;
+  return end + 1 < chars.size() && chars[end] == U'_' && upper_or_digit(chars[end + 1]);
+}
+
+}  // namespace
+
 std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<const char32_t> chars) {
+  prepare_name_forms(tables, chars);
   std::vector<FoundMention> found;
   for (std::size_t position = 0; position < chars.size();) {
     // Inside a word nothing starts; skip the asking.
@@ -436,6 +658,7 @@ std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<cons
       continue;
     }
     std::optional<PersonMatch> match = apply_user_refs(tables, chars, position);
+    if (match && inside_identifier(chars, position, match_length(*match), *match)) match.reset();
     if (!match) {
       ++position;
       continue;

@@ -11,7 +11,8 @@
 // costs one pass over it.
 //
 // Texts are lists of Unicode scalar values; positions and lengths count
-// characters. Nothing here changes the tables or fails.
+// characters. Nothing here fails; only `find_mentions` changes the tables,
+// adding the forms of the people its text may name (`prepare_name_forms`).
 #pragma once
 
 #include <cstddef>
@@ -89,7 +90,8 @@ struct FoundMention {
   PersonMatch match;
 };
 // The mentions of a text in order, as the masking pass meets them: asked at
-// every position, and after a mention from the position after it.
+// every position, and after a mention from the position after it. The
+// tables are prepared for the text first.
 [[nodiscard]] std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<const char32_t> chars);
 
 }  // namespace mask

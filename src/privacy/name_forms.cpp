@@ -42,6 +42,8 @@ constexpr FirstNameRow kFirstNames[] = {
     {"Łukaszek", "Łukasz"},    {"Danek", "Daniel"},      {"Olka", "Aleksandra"},     {"Agusia", "Agnieszka"},
     {"Ewelinka", "Ewelina"},   {"Kamilka", "Kamila"},    {"Beatka", "Beata"},        {"Patrysia", "Patrycja"},
     {"Magdusia", "Magdalena"}, {"Ilonka", "Ilona"},      {"Sylwka", "Sylwia"},       {"Dominisia", "Dominika"},
+    // The Ukrainian name, in the spellings teams write it.
+    {"Sasza", "Oleksandr"},    {"Sasza", "Ołeksandr"},
 };
 
 // First names that have no diminutive in the table above; they tell which
@@ -192,17 +194,21 @@ char32_t char_from_end(std::string_view text, std::size_t back) {
 
 // The stem of a surname whose "ie" falls out when it is declined: "Kozieł"
 // gives "Kozł", "Adamiec" "Adamc", "Stępień" "Stępni" (the "ń" softens the
-// ending: "Stępnia"). Only after a consonant, with a vowel before it.
+// ending: "Stępnia"), "Węgiel" "Węgl" (an "l" only after "g" or "k":
+// "Kisiel" keeps it). Only after a consonant, with a vowel before it.
 std::optional<std::string> mobile_ie_stem(std::string_view word) {
   if (unicode::char_count(word) < 5) return std::nullopt;
   const char32_t last = char_from_end(word, 1);
-  if (char_from_end(word, 2) != U'e' || char_from_end(word, 3) != U'i' || !is_consonant(char_from_end(word, 4)))
+  const char32_t before_ie = char_from_end(word, 4);
+  if (char_from_end(word, 2) != U'e' || char_from_end(word, 3) != U'i' || !is_consonant(before_ie))
     return std::nullopt;
-  if (last != U'ł' && last != U'c' && last != U'ń') return std::nullopt;
+  const bool hard_l = last == U'l' && (before_ie == U'g' || before_ie == U'k');
+  if (last != U'ł' && last != U'c' && last != U'ń' && !hard_l) return std::nullopt;
   const std::u32string before = unicode::to_chars(drop_last_chars(word, 4));
   if (!has_vowel(before)) return std::nullopt;
   const std::string_view base = drop_last_chars(word, 3);
-  return last == U'ń' ? plus(base, "ni") : plus(base, last == U'ł' ? "ł" : "c");
+  if (last == U'ń') return plus(base, "ni");
+  return plus(base, last == U'ł' ? "ł" : last == U'l' ? "l" : "c");
 }
 
 // "Wróbel" declines as "Wróbla": an "el" after one consonant that follows a
@@ -210,6 +216,13 @@ std::optional<std::string> mobile_ie_stem(std::string_view word) {
 bool mobile_el(std::string_view word) {
   return unicode::char_count(word) >= 4 && word.ends_with("el") && is_consonant(char_from_end(word, 3)) &&
          !is_consonant(char_from_end(word, 4));
+}
+
+// "Gołąb" declines on "Gołębi" ("Gołębia", "Gołębiowi"): the "ą" of a
+// final "ąb" turns to "ę" and the "b" softens. None for another word.
+std::optional<std::string> nasal_b_stem(std::string_view word) {
+  if (!word.ends_with("ąb") || unicode::char_count(word) < 4) return std::nullopt;
+  return plus(drop_last_chars(word, 2), "ębi");
 }
 
 bool is_woman_name(std::span<const std::string> words) {
@@ -349,6 +362,15 @@ std::string decline_first_name(std::string_view word, NameCase name_case) {
         }
       }
       if (last == U'ń' || last == U'ś' || last == U'ć' || last == U'ź') return std::string(word);
+      if (const std::optional<std::string> nasal = nasal_b_stem(word)) {
+        switch (name_case) {
+          case NameCase::Genitive:
+          case NameCase::Accusative: return plus(*nasal, "a");
+          case NameCase::Dative: return plus(*nasal, "owi");
+          case NameCase::Instrumental: return plus(*nasal, "em");
+          default: return plus(*nasal, "u");
+        }
+      }
       switch (name_case) {
         case NameCase::Genitive:
         case NameCase::Accusative: return plus(stem, "a");
@@ -392,6 +414,8 @@ std::vector<std::string> decline_name_forms(std::string_view word) {
         const char32_t last = last_char(word);
         std::string_view soft_ending = last == U'ś' ? "si" : last == U'ć' ? "ci" : last == U'ń' ? "ni" : "";
         if (!soft_ending.empty()) add(plus(drop_last_chars(word, 1), soft_ending), {"a", "owi", "em", "u"});
+        // Bearers of "Gołąb" write both "Gołąba" and "Gołębia".
+        if (const std::optional<std::string> nasal = nasal_b_stem(word)) add(*nasal, {"a", "owi", "em", "u"});
         break;
       }
     }
@@ -417,6 +441,8 @@ std::vector<std::string> family_forms(std::string_view surname) {
     case EndingClass::Consonant:
       // "Wróbel": with and without the "e" that may fall out.
       add(surname, {"owie", "ów", "om", "ami", "ach"});
+      if (const std::optional<std::string> nasal = nasal_b_stem(surname))
+        add(*nasal, {"owie", "ów", "om", "ami", "ach"});
       [[fallthrough]];
     case EndingClass::EkEnding:
     case EndingClass::OEnding: add(split->stem, {"owie", "ów", "om", "ami", "ach"}); break;
@@ -536,7 +562,43 @@ std::string joined_declined(std::span<const std::string> words, const NameContex
   return out;
 }
 
+// Words that name a role, a service or a machine, not a person.
+constexpr std::string_view kAccountWords[] = {
+    "bot",      "ci",        "cd",         "server",    "serwer",      "team",        "zespół",   "admin",
+    "administrator", "system", "test",     "tester",    "user",        "użytkownik",  "support",  "wsparcie",
+    "service",  "serwis",    "robot",      "daemon",    "noreply",     "helpdesk",    "anonymous",
+    "anonim",   "root",      "guest",      "gość",      "automation",  "automat",     "sync",     "api",
+    "deploy",   "monitoring", "scheduler", "cron",      "backup",      "import",      "importu",  "importer",
+    "export",   "eksport",   "integration", "integracja", "konto",     "account",     "build",    "webhook",
+    "notifier", "mailer",
+};
+
 }  // namespace
+
+bool is_known_first_name(std::string_view word) {
+  word = bare_word(word);
+  if (is_full_first_name(word) || is_diminutive(word)) return true;
+  return std::ranges::any_of(kEnglishFirstNames,
+                             [&](const FirstNameRow& row) { return row.full == word || row.diminutive == word; });
+}
+
+bool is_account_name(std::string_view name) {
+  const std::vector<std::string> words = name_words(name);
+  if (words.empty()) return false;
+  std::vector<std::string> lower;
+  for (const std::string& word : words) {
+    if (std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; })) return true;
+    lower.push_back(unicode::to_lower(bare_word(word)));
+    for (std::string_view part : split_keep_empty(lower.back(), '-'))
+      if (std::ranges::find(kAccountWords, part) != std::end(kAccountWords)) return true;
+  }
+  if (words.size() == 1) return !is_known_first_name(words.front());
+  for (std::size_t i = 1; i < lower.size(); ++i)
+    if (std::ranges::find(lower.begin(), lower.begin() + static_cast<std::ptrdiff_t>(i), lower[i]) !=
+        lower.begin() + static_cast<std::ptrdiff_t>(i))
+      return true;
+  return false;
+}
 
 std::string decline_full_name(std::string_view name, NameCase name_case) {
   const std::vector<std::string> words = name_words(name);

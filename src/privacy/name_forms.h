@@ -121,6 +121,16 @@ struct NameContext {
 // The text with every Polish letter stripped of its diacritic; case stays.
 [[nodiscard]] std::string fold_name_chars(std::string_view text);
 
+// Whether a display name is an account's rather than a person's: it holds a
+// word that names a role or a machine ("Bot", "CI", "Server", "Team",
+// "Admin", "System", "Test", "User", "Support", ...), a word with a digit,
+// one word twice ("Admin Admin"), or it is one word that is no first name
+// of the tables ("Anonymous", "Jenkins"). Compared without regard to case.
+[[nodiscard]] bool is_account_name(std::string_view name);
+// The word, without its dots and comma, is a first name or diminutive of
+// the Polish or English tables (exact comparison).
+[[nodiscard]] bool is_known_first_name(std::string_view word);
+
 // The first name's form in the case, folded and lower-cased, equals `target`.
 [[nodiscard]] bool matches_declined(std::string_view first_name, NameCase name_case, std::string_view target);
 // `matches_declined` for the word (trailing dots removed) or for one of its

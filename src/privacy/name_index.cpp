@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -33,6 +34,7 @@ struct FormKind {
   bool mention = false;
   bool joined = false;
   bool sentence_word = false;
+  bool with_surname = false;
 };
 
 // Written forms with their flags, as a text registers them.
@@ -44,7 +46,7 @@ void add_id(std::vector<std::uint64_t>& ids, std::uint64_t id) {
 
 char key_flags(FormKind kind) {
   return static_cast<char>('0' + (kind.caseless ? 1 : 0) + (kind.mention ? 2 : 0) + (kind.joined ? 4 : 0) +
-                           (kind.sentence_word ? 8 : 0));
+                           (kind.sentence_word ? 8 : 0) + (kind.with_surname ? 16 : 0));
 }
 
 // The place of the record that now holds the id.
@@ -52,7 +54,7 @@ std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_
   if (kind.sentence_word) {
     // A text that already names someone everywhere keeps one record, so
     // that all who bear it stay together.
-    std::string plain(1, key_flags({kind.caseless, kind.mention, kind.joined, false}));
+    std::string plain(1, key_flags({kind.caseless, kind.mention, kind.joined, false, false}));
     plain += key_text;
     if (const auto it = index.keys.find(plain); it != index.keys.end()) {
       add_id(index.records[it->second].ids, id);
@@ -69,6 +71,7 @@ std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_
   NameRecord record{unicode::to_chars(key_text), {id}, kind.caseless, kind.mention};
   record.joined = kind.joined;
   record.sentence_word = kind.sentence_word;
+  record.with_surname = kind.with_surname;
   index.records.push_back(std::move(record));
   return index.records.size() - 1;
 }
@@ -82,16 +85,30 @@ void insert_keys(NameIndex& index, const KeyList& keys, std::uint64_t id) {
 // spares a cache of hundreds of people the hashing of every key again.
 struct SharedKeys {
   KeyList keys;
-  std::vector<std::size_t> records;
+  std::vector<std::size_t> records;  // each once
+  std::unordered_set<std::uint64_t> bearers;
   bool inserted = false;
 };
 
-void insert_shared(NameIndex& index, SharedKeys& shared, std::uint64_t id) {
+// With `elsewhere` the id may stand in the records by another way than
+// this piece (a teammate's other spelling), so they are searched for it;
+// otherwise the bearers of the piece tell, and a first name borne by
+// hundreds costs no search of hundreds.
+void insert_shared(NameIndex& index, SharedKeys& shared, std::uint64_t id, bool elsewhere = true) {
   if (shared.inserted) {
-    for (const std::size_t record : shared.records) add_id(index.records[record].ids, id);
+    if (!shared.bearers.insert(id).second) return;
+    for (const std::size_t record : shared.records) {
+      std::vector<std::uint64_t>& ids = index.records[record].ids;
+      if (elsewhere) add_id(ids, id);
+      else if (ids.back() != id) ids.push_back(id);  // the pieces of one name may share a form
+    }
     return;
   }
-  for (const auto& [text, kind] : shared.keys) shared.records.push_back(insert_key(index, text, id, kind));
+  for (const auto& [text, kind] : shared.keys) {
+    const std::size_t record = insert_key(index, text, id, kind);
+    if (std::ranges::find(shared.records, record) == shared.records.end()) shared.records.push_back(record);
+  }
+  shared.bearers.insert(id);
   shared.inserted = true;
 }
 
@@ -180,6 +197,15 @@ std::vector<std::string> first_name_case_forms(std::string_view text) {
   return out;
 }
 
+// A first name of three letters ("Jan", "Ewa") in lower case, in its case
+// forms: a name only before a surname of its bearer, as "jan" alone may be
+// anything.
+void add_short_first_name(KeyList& keys, std::string_view piece) {
+  if (letter_count(piece) != 3) return;
+  for (NameCase c : kNameCases)
+    collect_keys(keys, unicode::to_lower(decline_first_name(piece, c)), FormKind{.with_surname = true});
+}
+
 std::u32string lower_chars(std::u32string_view chars) {
   std::u32string out(chars);
   for (char32_t& c : out) c = unicode::lower_char(c);
@@ -215,6 +241,7 @@ const std::unordered_set<std::string>& table_first_name_forms() {
 }
 
 void add_surname_forms(NameTables& tables, const MaskPerson& person) {
+  if (is_account_name(person.name)) return;
   const std::vector<std::string> words = name_words(person.name);
   const std::size_t first = first_name_position(person.name);
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -240,8 +267,11 @@ void register_login(NameIndex& index, std::string_view login, std::uint64_t id) 
   insert_keys(index, keys, id);
 }
 
-void register_one_order(NameIndex& index, std::string_view name, std::uint64_t id) {
+// With `declined` the name in every case too; without, the case forms of
+// its words, each registered alone, find it joined ("Janowi Kowalskiemu").
+void register_one_order(NameIndex& index, std::string_view name, std::uint64_t id, bool declined) {
   register_name_key(index, name, id, false, false);
+  if (!declined) return;
   for (const std::string& form : decline_full_name_cases(name)) register_name_key(index, form, id, false, false);
 }
 
@@ -249,13 +279,15 @@ void register_one_order(NameIndex& index, std::string_view name, std::uint64_t i
 // ticket server writes "Zawadzki Robert" or "Zawadzki, Robert", the team
 // "Robert Zawadzki". A teammate's words are each registered, and joined
 // in either order, so only an outsider's name needs it.
+// An outsider's words are registered each alone (both orders), so only
+// their whole name as written is; a teammate's in every case.
 void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id, bool both_orders) {
-  each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id); });
+  each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id, !both_orders); });
   const std::vector<std::string> words = name_words(name);
   if (!both_orders || words.size() != 2) return;
   const std::string swapped = std::string(without_trailing_dots(words[1])) + " " +
                               std::string(words[0].ends_with(',') ? without_trailing_dots(words[0]) : words[0]);
-  each_spelling(swapped, [&](std::string_view spelling) { register_one_order(index, spelling, id); });
+  each_spelling(swapped, [&](std::string_view spelling) { register_one_order(index, spelling, id, false); });
 }
 
 // A diminutive shown as the first name ("Zosia Mazur") stands for the full
@@ -287,7 +319,24 @@ void register_full_first_names(NameIndex& index, std::string_view name, std::uin
   }
 }
 
+// An account is found by its display name as written, in capitals and
+// folded; its words alone name no one and have no case forms.
+void register_account(NameIndex& index, std::string_view name, std::uint64_t id) {
+  each_spelling(name, [&](std::string_view spelling) { register_name_key(index, spelling, id, false, false); });
+}
+
+void register_logins(NameIndex& index, const MaskPerson& person) {
+  if (person.login.empty()) return;
+  register_login(index, person.login, person.id);
+  register_name_key(index, "@" + person.login, person.id, true, true);
+}
+
 void register_team_member(NameIndex& index, const MaskPerson& person) {
+  if (is_account_name(person.name)) {
+    register_account(index, person.name, person.id);
+    register_logins(index, person);
+    return;
+  }
   register_whole_name(index, person.name, person.id, false);
   const std::vector<std::string> words = name_words(person.name);
   const std::size_t first = first_name_position(person.name);
@@ -302,6 +351,9 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
           if (letter_count(spelling) >= 4 && !is_common_first_name(spelling))
             for (const std::string& form : first_name_case_forms(spelling))
               register_name_key(index, form, person.id, false, false);
+          KeyList short_name;
+          add_short_first_name(short_name, spelling);
+          insert_keys(index, short_name, person.id);
         } else {
           for (const std::string& form : ek_forms(spelling)) register_name_key(index, form, person.id, false, false);
           for (const std::string& form : family_forms(spelling))
@@ -311,13 +363,14 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
     }
   }
   register_full_first_names(index, person.name, person.id, true);
-  if (!person.login.empty()) {
-    register_login(index, person.login, person.id);
-    register_name_key(index, "@" + person.login, person.id, true, true);
-  }
+  register_logins(index, person);
 }
 
 void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_view name) {
+  if (is_account_name(name)) {
+    register_account(index, name, id);
+    return;
+  }
   register_whole_name(index, name, id, true);
   const std::vector<std::string> words = name_words(name);
   const std::size_t first = first_name_position(name);
@@ -357,6 +410,7 @@ KeyList first_name_keys(std::string_view piece) {
   for (const std::string& form : decline_name_forms(piece)) add_capitalised(keys, form);
   if (letter_count(piece) >= 4 && !is_common_first_name(piece))
     for (const std::string& form : first_name_case_forms(piece)) collect_keys(keys, form, {});
+  add_short_first_name(keys, piece);
   for (const FirstNameRow& row : first_name_table()) {
     if (row.full != piece || row.diminutive == piece) continue;
     for (const std::string& form : decline_name_forms(row.diminutive)) add_capitalised(keys, form);
@@ -380,9 +434,11 @@ LowerSurname lower_surname_keys(std::string_view piece) {
   LowerSurname out;
   out.word = is_word(unicode::to_lower(piece));
   if (!common_words_known() || out.word || letter_count(piece) < 4) return out;
+  // A form that is a word in the text ("mazurka" of "Mazurek") is
+  // refused where the text is searched, in whichever form it stands; no
+  // form is looked up here.
   auto add = [&](std::string_view form) {
     std::string lower = unicode::to_lower(form);
-    if (is_word(lower)) return;
     std::string folded = fold_name_chars(lower);
     if (folded != lower) out.keys.keys.emplace_back(std::move(folded), FormKind{.joined = true});
     out.keys.keys.emplace_back(std::move(lower), FormKind{.joined = true});
@@ -396,57 +452,73 @@ LowerSurname lower_surname_keys(std::string_view piece) {
 struct PieceKeys {
   std::unordered_map<std::string, SharedKeys> first_names;
   std::unordered_map<std::string, LowerSurname> surnames;
+  // Whether a surname piece in lower case is a word, for those whose lower
+  // forms wait.
+  std::unordered_map<std::string, bool> surname_words;
 };
 
 // The first name of someone outside the people list: a first name alone
 // then names everyone known by it.
-void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name) {
+void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
+                               bool teammate) {
   const std::vector<std::string> words = name_words(name);
   if (words.empty()) return;
   for (std::string_view raw : pieces_of(words[first_name_position(name)])) {
     const auto [it, fresh] = memo.first_names.try_emplace(std::string(without_trailing_dots(raw)));
     if (fresh) it->second.keys = first_name_keys(it->first);
-    insert_shared(index, it->second, id);
+    insert_shared(index, it->second, id, teammate);
   }
 }
 
 // First name and surname joined in a login, an address or a path, folded
-// and in lower case: "jan.zielinski", "jan_zielinski", "janzielinski",
+// and in lower case: "jan.zielinski", "jan_zielinski", "jan-zielinski", "janzielinski",
 // "zielinski.jan", and with the initial "jzielinski", "j.zielinski" where
 // the surname is no word.
-void register_joined(NameTables& tables, std::uint64_t id, std::string_view given, std::string_view surname,
-                     bool surname_is_word) {
-  auto add = [&](std::initializer_list<std::string_view> parts) {
-    std::string key;
-    for (std::string_view part : parts) key += part;
-    std::size_t at = 0;
-    const char32_t first = unicode::next(key, at);
-    const char32_t second = unicode::next(key, at);
-    tables.joined_pairs.insert(pair_key(first, second));
-    tables.longest_joined = std::max(tables.longest_joined, unicode::char_count(key));
-    add_id(tables.joined_forms[std::move(key)], id);
-  };
-  if (letter_count(given) >= 2) {
-    add({given, ".", surname});
-    add({given, "_", surname});
-    add({given, surname});
-    add({surname, ".", given});
-    add({surname, "_", given});
-  }
-  if (surname_is_word || letter_count(surname) < 3 || given.empty()) return;
+// The joined forms map and its pairs, with the key added for the id.
+void add_joined(const NameTables& tables, std::uint64_t id, std::initializer_list<std::string_view> parts) {
+  std::string key;
+  for (std::string_view part : parts) key += part;
+  std::size_t at = 0;
+  const char32_t first = unicode::next(key, at);
+  const char32_t second = unicode::next(key, at);
+  tables.joined_pairs.insert(pair_key(first, second));
+  tables.longest_joined = std::max(tables.longest_joined, unicode::char_count(key));
+  add_id(tables.joined_forms[std::move(key)], id);
+}
+
+// With the initial: "jzielinski", "j.zielinski", "j_zielinski", where the
+// surname is no word.
+void register_joined_initial(const NameTables& tables, std::uint64_t id, std::string_view given,
+                             std::string_view surname) {
+  if (letter_count(surname) < 3 || given.empty()) return;
   std::size_t end = 0;
   (void)unicode::next(given, end);
   const std::string_view initial = given.substr(0, end);
-  add({initial, surname});
-  add({initial, ".", surname});
-  add({initial, "_", surname});
+  add_joined(tables, id, {initial, surname});
+  add_joined(tables, id, {initial, ".", surname});
+  add_joined(tables, id, {initial, "_", surname});
 }
 
-// A person's surnames in lower case, and joined with the first name.
-void register_lower_forms(NameIndex& index, NameTables& tables, PieceKeys& memo, std::uint64_t id,
+void register_joined(const NameTables& tables, std::uint64_t id, std::string_view given, std::string_view surname,
+                     bool surname_is_word) {
+  if (letter_count(given) >= 2) {
+    add_joined(tables, id, {given, ".", surname});
+    add_joined(tables, id, {given, "_", surname});
+    add_joined(tables, id, {given, "-", surname});
+    add_joined(tables, id, {given, surname});
+    add_joined(tables, id, {surname, ".", given});
+    add_joined(tables, id, {surname, "_", given});
+  }
+  if (!surname_is_word) register_joined_initial(tables, id, given, surname);
+}
+
+// A person's surnames in lower case, into `index` unless it is none, and
+// joined with the first name.
+void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys& memo, std::uint64_t id,
                           std::string_view name) {
   const std::vector<std::string> words = name_words(name);
-  if (words.size() < 2) return;
+  // The accounts among the others are left out by the caller.
+  if (words.size() < 2 || (index != nullptr && is_account_name(name))) return;
   const std::size_t first = first_name_position(name);
   const std::string given =
       unicode::to_lower(fold_name_chars(without_trailing_dots(pieces_of(words[first]).front())));
@@ -455,15 +527,59 @@ void register_lower_forms(NameIndex& index, NameTables& tables, PieceKeys& memo,
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
       if (letter_count(piece) < 2) continue;
+      bool word = false;
+      if (index != nullptr) {
+        const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
+        if (fresh) it->second = lower_surname_keys(piece);
+        insert_shared(*index, it->second.keys, id);
+        word = it->second.word;
+      } else {
+        word = true;  // the forms with the initial wait: see `register_initial_forms`
+      }
+      register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), word);
+    }
+  }
+}
+
+// An outsider's initial joined with a surname that is no word
+// ("jzielinski"), which `register_lower_forms` leaves to the realisation.
+void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint64_t id, std::string_view name) {
+  const std::vector<std::string> words = name_words(name);
+  if (words.size() < 2 || is_account_name(name)) return;
+  const std::size_t first = first_name_position(name);
+  const std::string given =
+      unicode::to_lower(fold_name_chars(without_trailing_dots(pieces_of(words[first]).front())));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == first) continue;
+    for (std::string_view raw : pieces_of(words[i])) {
+      const std::string_view piece = without_trailing_dots(raw);
+      if (letter_count(piece) < 3) continue;
+      const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
+      if (fresh) it->second = is_word(unicode::to_lower(piece));
+      if (!it->second) register_joined_initial(tables, id, given, unicode::to_lower(fold_name_chars(piece)));
+    }
+  }
+}
+
+// The lower-case surname forms alone, as `register_lower_forms` registers them.
+void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name) {
+  const std::vector<std::string> words = name_words(name);
+  if (words.size() < 2 || is_account_name(name)) return;
+  const std::size_t first = first_name_position(name);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == first) continue;
+    for (std::string_view raw : pieces_of(words[i])) {
+      const std::string_view piece = without_trailing_dots(raw);
+      if (letter_count(piece) < 2) continue;
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
       if (fresh) it->second = lower_surname_keys(piece);
-      insert_shared(index, it->second.keys, id);
-      register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), it->second.word);
+      insert_keys(index, it->second.keys.keys, id);
     }
   }
 }
 
 void register_diminutives(NameIndex& index, const MaskPerson& person) {
+  if (is_account_name(person.name)) return;
   for (const std::string& word : name_words(person.name)) {
     for (std::string_view piece : pieces_of(word)) {
       for (const FirstNameRow& row : first_name_table()) {
@@ -497,6 +613,7 @@ void add_typo_spelling(NameTables& tables, std::string_view spelling, std::uint6
 }
 
 void add_typo_words(NameTables& tables, const MaskPerson& person) {
+  if (is_account_name(person.name)) return;
   for (const std::string& word : name_words(person.name)) {
     for (std::string_view raw : pieces_of(word)) {
       const std::string_view piece = without_trailing_dots(raw);
@@ -510,7 +627,215 @@ void add_typo_words(NameTables& tables, const MaskPerson& person) {
   }
 }
 
+// The letter as the first letters of names are compared: folded, lower case.
+char32_t start_char(char32_t c) { return unicode::lower_char(strip_diacritic(c)); }
+
+// The first two letters of a word, or with the third (0 for two).
+constexpr std::uint64_t start_key(char32_t a, char32_t b, char32_t c) {
+  return (static_cast<std::uint64_t>(a) << 42) | (static_cast<std::uint64_t>(b) << 21) | c;
+}
+
+// Every form of a name piece begins as the piece does: with its first three
+// letters when it has five or more ("Kozieł", "Kozła"; "Gołąb", "Gołębia"),
+// with its first two otherwise ("Ewa", "Ewie").
+std::optional<std::uint64_t> piece_start(std::string_view piece) {
+  const std::u32string chars = unicode::to_chars(piece);
+  if (chars.size() < 2) return std::nullopt;
+  const bool long_piece = letter_count(piece) >= 5 && chars.size() >= 3;
+  return start_key(start_char(chars[0]), start_char(chars[1]), long_piece ? start_char(chars[2]) : 0);
+}
+
 }  // namespace
+
+struct WaitingForms {
+  struct Person {
+    std::uint64_t id = 0;
+    std::string name;   // empty for a login alone
+    std::string login;  // of the shared folder, for someone outside the team
+    bool done = false;
+  };
+  std::vector<Person> people;
+  // `start_key` of the beginnings of their names to the people, by place.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_start;
+  // Flags and text of every form in the lists, as `insert_key` keys them.
+  std::unordered_set<std::string> keys;
+  PieceKeys memo;
+};
+
+namespace {
+
+// An outsider's login of the shared folder waits for a word that begins as
+// it does ("anowak", "@anowak", "anowak_adm").
+void add_waiting_login(WaitingForms& waiting, std::uint64_t id, std::string_view login) {
+  const auto place = static_cast<std::uint32_t>(waiting.people.size());
+  waiting.people.push_back({id, {}, std::string(login)});
+  if (const std::optional<std::uint64_t> start = piece_start(login)) waiting.by_start[*start].push_back(place);
+}
+
+// A login of the shared folder: a login of letters alone may be a word
+// ("support"), so it counts where the words are known and it is none of them.
+void register_shared_login(NameIndex& index, std::uint64_t id, std::string_view login) {
+  if (login.find_first_of("-._0123456789") != std::string::npos ||
+      (common_words_known() && !is_word(unicode::to_lower(login))))
+    register_login(index, login, id);
+  register_name_key(index, "@" + std::string(login), id, true, true);
+}
+
+// A form of every text of the call names someone by a word of their name
+// that is no initial (the surname, or another spelling of it); a name of
+// initials and a first name is found by its first name.
+void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name) {
+  const auto place = static_cast<std::uint32_t>(waiting.people.size());
+  waiting.people.push_back({id, std::string(name)});
+  const std::vector<std::string> words = name_words(name);
+  if (words.empty()) return;
+  const std::size_t first = first_name_position(name);
+  auto add_piece = [&](std::string_view piece) {
+    each_spelling(piece, [&](std::string_view spelling) {
+      const std::optional<std::uint64_t> start = piece_start(spelling);
+      if (!start) return;
+      std::vector<std::uint32_t>& list = waiting.by_start[*start];
+      if (list.empty() || list.back() != place) list.push_back(place);
+    });
+  };
+  // The initial joined with the surname ("jzielinski", "j.zielinski").
+  const std::u32string given = unicode::to_chars(without_trailing_dots(pieces_of(words[first]).front()));
+  auto add_initial = [&](std::string_view piece) {
+    const std::u32string surname = unicode::to_chars(piece);
+    if (given.empty() || surname.size() < 2) return;
+    const char32_t initial = start_char(given.front());
+    for (const std::uint64_t start : {start_key(initial, start_char(surname[0]), start_char(surname[1])),
+                                      start_key(initial, U'.', start_char(surname[0])),
+                                      start_key(initial, U'_', start_char(surname[0]))}) {
+      std::vector<std::uint32_t>& list = waiting.by_start[start];
+      if (list.empty() || list.back() != place) list.push_back(place);
+    }
+  };
+  bool any = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == first) continue;
+    for (std::string_view raw : pieces_of(words[i])) {
+      const std::string_view piece = without_trailing_dots(raw);
+      if (letter_count(piece) <= 2) continue;
+      add_piece(piece);
+      add_initial(piece);
+      any = true;
+    }
+  }
+  if (!any)
+    for (std::string_view raw : pieces_of(words[first])) add_piece(without_trailing_dots(raw));
+}
+
+std::string record_key(const NameRecord& record, bool sentence_word) {
+  std::string key(1, key_flags({record.caseless, record.mention, record.joined, sentence_word, record.with_surname}));
+  key += unicode::to_utf8(record.chars);
+  return key;
+}
+
+// The record of the list with these characters and flags; the list holds
+// its forms longest first.
+NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like, bool sentence_word) {
+  auto it = std::ranges::partition_point(list, [&](const NameRecord& r) { return r.chars.size() > like.chars.size(); });
+  for (; it != list.end() && it->chars.size() == like.chars.size(); ++it)
+    if (it->chars == like.chars && it->caseless == like.caseless && it->mention == like.mention &&
+        it->joined == like.joined && it->sentence_word == sentence_word && it->with_surname == like.with_surname)
+      return &*it;
+  return nullptr;
+}
+
+void index_heads(const NameTables& tables, std::uint64_t key, const std::vector<NameRecord>& list) {
+  for (std::uint32_t i = 0; i < list.size(); ++i) {
+    const NameRecord& record = list[i];
+    if (record.caseless) {
+      tables.caseless_heads[key].push_back(i);
+    } else {
+      tables.exact_heads[pair_key(record.chars[0], record.chars[1])].push_back(i);
+    }
+  }
+}
+
+// The records of `fresh` put into the lists of the tables, each after the
+// forms of its length already there, or their people added to the record
+// of the same form.
+void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fresh) {
+  // New records by list, in the order made; merged into each list at once.
+  std::unordered_map<std::uint64_t, std::vector<NameRecord>> added;
+  std::vector<std::uint64_t> touched;
+  for (NameRecord& record : fresh.records) {
+    if (record.chars.size() < 2) continue;
+    const std::uint64_t list_key =
+        pair_key(unicode::lower_char(record.chars[0]), unicode::lower_char(record.chars[1]));
+    std::vector<NameRecord>& list = tables.name_forms[list_key];
+    NameRecord* same = nullptr;
+    if (record.sentence_word && waiting.keys.contains(record_key(record, false))) same = find_record(list, record, false);
+    if (same == nullptr && !waiting.keys.insert(record_key(record, record.sentence_word)).second)
+      same = find_record(list, record, record.sentence_word);
+    if (same != nullptr) {
+      for (const std::uint64_t id : record.ids) add_id(same->ids, id);
+      continue;
+    }
+    record.third = record.chars.size() > 2 ? record.chars[2] : 0;
+    std::vector<NameRecord>& batch = added[list_key];
+    if (batch.empty()) touched.push_back(list_key);
+    batch.push_back(std::move(record));
+  }
+  const auto longer = [](const NameRecord& a, const NameRecord& b) { return a.chars.size() > b.chars.size(); };
+  for (const std::uint64_t key : touched) {
+    std::vector<NameRecord>& list = tables.name_forms.at(key);
+    std::vector<NameRecord>& batch = added.at(key);
+    std::ranges::stable_sort(batch, longer);
+    const auto old_size = static_cast<std::ptrdiff_t>(list.size());
+    list.insert(list.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    std::inplace_merge(list.begin(), list.begin() + old_size, list.end(), longer);
+    tables.caseless_heads.erase(key);
+    for (const NameRecord& record : list)
+      if (!record.caseless) tables.exact_heads.erase(pair_key(record.chars[0], record.chars[1]));
+    index_heads(tables, key, list);
+  }
+}
+
+}  // namespace
+
+void prepare_name_forms(const NameTables& tables, std::span<const char32_t> chars) {
+  WaitingForms* waiting = tables.waiting.get();
+  if (waiting == nullptr || waiting->by_start.empty()) return;
+  std::vector<std::uint32_t> wanted;
+  auto look = [&](std::uint64_t key) {
+    const auto it = waiting->by_start.find(key);
+    if (it == waiting->by_start.end()) return;
+    wanted.insert(wanted.end(), it->second.begin(), it->second.end());
+    waiting->by_start.erase(it);
+  };
+  const std::size_t n = chars.size();
+  for (std::size_t position = 0; position + 1 < n; ++position) {
+    const char32_t c = chars[position];
+    if (!is_name_letter(c)) continue;
+    // A word starts after no letter or digit, or at a capital glued to a
+    // lower-case letter ("JanZieliński").
+    if (position > 0 && is_name_alnum(chars[position - 1]) &&
+        !(unicode::lower_char(c) != c && unicode::upper_char(chars[position - 1]) != chars[position - 1]))
+      continue;
+    const char32_t a = start_char(c);
+    const char32_t b = start_char(chars[position + 1]);
+    look(start_key(a, b, 0));
+    if (position + 2 < n) look(start_key(a, b, start_char(chars[position + 2])));
+  }
+  if (wanted.empty()) return;
+  NameIndex fresh;
+  for (const std::uint32_t place : wanted) {
+    WaitingForms::Person& person = waiting->people[place];
+    if (person.done) continue;
+    person.done = true;
+    if (!person.login.empty()) {
+      register_shared_login(fresh, person.id, person.login);
+      continue;
+    }
+    register_other_spelling(fresh, person.id, person.name);
+    register_lower_surnames(fresh, waiting->memo, person.id, person.name);
+    register_initial_forms(tables, waiting->memo, person.id, person.name);
+  }
+  merge_forms(tables, *waiting, fresh);
+}
 
 void index_display_name(std::unordered_map<std::string, std::vector<std::uint64_t>>& map, std::string_view name,
                         std::uint64_t id) {
@@ -545,28 +870,35 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
     const auto named = names.find(user.id);
     if (!team_spelling && (named == names.end() || named->second != user.name)) others.emplace_back(user.id, user.name);
   }
-  for (const auto& [id, name] : others) register_other_spelling(index, id, name);
+  auto waiting = std::make_shared<WaitingForms>();
+  for (const auto& [id, name] : others) add_waiting(*waiting, id, name);
 
-  for (const auto& [id, login] : shared_logins) {
-    if (has_id(people, id) || login.empty()) continue;
-    // A login of letters alone may be a word ("support"): it counts where
-    // the words are known and it is none of them.
-    if (login.find_first_of("-._0123456789") != std::string::npos ||
-        (common_words_known() && !is_word(unicode::to_lower(login))))
-      register_login(index, login, id);
-    register_name_key(index, "@" + login, id, true, true);
-  }
+  for (const auto& [id, login] : shared_logins)
+    if (!has_id(people, id) && !login.empty()) add_waiting_login(*waiting, id, login);
 
   for (const MaskPerson& person : people) register_diminutives(index, person);
 
   PieceKeys memo;
-  for (const auto& [id, name] : others) register_other_first_name(index, memo, id, name);
-  for (const MaskPerson& person : people) register_lower_forms(index, tables, memo, person.id, person.name);
-  for (const auto& [id, name] : others) register_lower_forms(index, tables, memo, id, name);
+  std::unordered_set<std::string_view> accounts;
+  for (const auto& [id, name] : others)
+    if (is_account_name(name)) accounts.insert(name);
+  for (const auto& [id, name] : others) {
+    if (accounts.contains(name)) continue;
+    register_other_first_name(index, memo, id, name, has_id(people, id));
+    register_lower_forms(nullptr, tables, memo, id, name);
+  }
+  for (const MaskPerson& person : people) register_lower_forms(&index, tables, memo, person.id, person.name);
 
   tables.first_name_forms = table_first_name_forms();
+  std::unordered_set<std::string> first_words;
   for (const auto& [id, name] : names) {
     if (has_id(people, id)) continue;
+    std::string_view rest = name;
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    const std::string_view first = rest.substr(0, rest.find(' '));
+    if (first.empty() || first_words.contains(std::string(first))) continue;
+    if (accounts.contains(name)) continue;
+    first_words.insert(std::string(first));
     const std::vector<std::string> words = name_words(name);
     if (words.empty()) continue;
     for (const std::string& form : decline_name_forms(words.front())) add_first_name_form(tables.first_name_forms, form);
@@ -582,15 +914,10 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
     record.third = record.chars.size() > 2 ? record.chars[2] : 0;
     tables.name_forms[key].push_back(std::move(record));
   }
-  for (const auto& [key, list] : tables.name_forms) {
-    for (std::uint32_t i = 0; i < list.size(); ++i) {
-      const NameRecord& record = list[i];
-      if (record.caseless) {
-        tables.caseless_heads[key].push_back(i);
-      } else {
-        tables.exact_heads[pair_key(record.chars[0], record.chars[1])].push_back(i);
-      }
-    }
+  for (const auto& [key, list] : tables.name_forms) index_heads(tables, key, list);
+  if (!waiting->people.empty()) {
+    for (auto& [key, place] : index.keys) waiting->keys.insert(key);
+    tables.waiting = std::move(waiting);
   }
   return tables;
 }

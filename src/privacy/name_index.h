@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ struct NameRecord {
   // A capitalised common word ("Will", "Bill"): no name as the first word of
   // a sentence where a pronoun or article follows it ("Will you check it?").
   bool sentence_word = false;
+  // A short first name in lower case ("jan", "ewy"): a name only where a
+  // surname of one of its bearers follows ("jan kowalski").
+  bool with_surname = false;
   // `chars[2]`, 0 for a form of two characters: set when the tables are
   // built, so that the finder passes over a form that cannot fit without
   // reading its characters.
@@ -74,6 +78,10 @@ struct TypoWord {
   std::vector<std::uint64_t> ids;
 };
 
+// The people outside the team whose written forms wait for a text that can
+// hold them (see `prepare_name_forms`); defined where the tables are built.
+struct WaitingForms;
+
 // The tables of one call.
 struct NameTables {
   // Display name, exactly as written, to the people who bear it.
@@ -82,13 +90,21 @@ struct NameTables {
   std::unordered_map<std::uint64_t, std::unordered_set<std::string>> surname_forms;
   // `pair_key` of the first two characters, lower-cased, to the forms that
   // begin with them, most characters first.
-  std::unordered_map<std::uint64_t, std::vector<NameRecord>> name_forms;
+  //
+  // The forms of the people outside the team are added only when a text
+  // that begins a word with the first letters of one of their names is
+  // prepared, so the tables grow with the people and with what the texts
+  // name, not with every form of everyone the cache names. Hence mutable:
+  // the tables of one call are read and grown on that call's thread only.
+  mutable std::unordered_map<std::uint64_t, std::vector<NameRecord>> name_forms;
   // Places in those lists, ascending, of the forms that can fit a word: by
   // the first two characters as written for forms compared as written, by
   // the key of their list for caseless ones. A word then meets only these,
   // not the whole list of its two letters.
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> exact_heads;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> caseless_heads;
+  mutable std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> exact_heads;
+  mutable std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> caseless_heads;
+  // The people whose forms are not in the lists yet; none when all are.
+  std::shared_ptr<WaitingForms> waiting;
   // Forms of known first names and diminutives, as written and in capitals,
   // that are never taken as a typing error.
   std::unordered_set<std::string> first_name_forms;
@@ -98,11 +114,12 @@ struct NameTables {
   // ("jan.zielinski", "jzielinski"), folded and lower-cased, to the people
   // they name: looked up whole where a word starts, so that the many of a
   // large cache lengthen no list of forms.
-  std::unordered_map<std::string, std::vector<std::uint64_t>> joined_forms;
+  // Those with an outsider's initial ("jzielinski") wait like their names.
+  mutable std::unordered_map<std::string, std::vector<std::uint64_t>> joined_forms;
   // `pair_key` of the first two characters of those forms, and the
   // characters of the longest.
-  std::unordered_set<std::uint64_t> joined_pairs;
-  std::size_t longest_joined = 0;
+  mutable std::unordered_set<std::uint64_t> joined_pairs;
+  mutable std::size_t longest_joined = 0;
 };
 
 [[nodiscard]] constexpr std::uint64_t pair_key(char32_t first, char32_t second) {
@@ -120,6 +137,11 @@ struct NameTables {
                                            const std::map<std::uint64_t, std::string>& names,
                                            std::span<const PersonName> users,
                                            const std::map<std::uint64_t, std::string>& shared_logins);
+
+// Adds to the lists the forms of everyone waiting whose name may begin a
+// word of the text; searching the text then finds them. Called once per
+// text before it is searched; linear in the text.
+void prepare_name_forms(const NameTables& tables, std::span<const char32_t> chars);
 
 // Adds the id to the people who bear the display name, unless it is there.
 void index_display_name(std::unordered_map<std::string, std::vector<std::uint64_t>>& map, std::string_view name,

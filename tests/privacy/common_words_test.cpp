@@ -23,4 +23,30 @@ TEST(CommonWords, LowerCaseEntriesOfBothLanguages) {
   for (const Case& c : cases) EXPECT_EQ(mask::is_common_word(c.word), c.common) << c.word;
 }
 
+// Any inflection of an entry is a word, read by the affix rules; so is a
+// Polish form written without its diacritics, but a form with diacritics
+// only as it stands. Names and their forms stay no words.
+TEST(CommonWords, FormsOfEveryInflection) {
+  if (!mask::common_words_known()) GTEST_SKIP() << "built without the hunspell dictionaries";
+  struct Case {
+    std::string_view word;
+    bool word_form;
+  };
+  const Case cases[] = {
+      // Entries and their suffixes, Polish and English.
+      {"systemie", true}, {"systemem", true}, {"systemowi", true}, {"marcu", true}, {"teście", true},
+      {"plików", true},   {"pole", true},     {"fields", true},    {"nine", true},  {"line", true},
+      {"banks", true},    {"wells", true},    {"mills", true},     {"rivers", true}, {"węgla", true},
+      // The prefix, alone and with a suffix.
+      {"niebieski", true}, {"niedostępnego", true},
+      // Folded: written without diacritics.
+      {"plikow", true},   {"zolwia", true},   {"wegla", true},
+      // With diacritics only as written: "polę" is no form of "pole".
+      {"polę", false},    {"kamińska", false}, {"kaminska", false}, {"pietrzakowi", false},
+      {"zielińskiemu", false}, {"pietrzak", false}, {"stallman", false},
+      {"", false},        {"kot\nwilk", false}, {"Systemie", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mask::is_word_form(c.word), c.word_form) << c.word;
+}
+
 }  // namespace

@@ -257,12 +257,15 @@ TEST(MaskState, NamesAreFoundInTheFormsTeamsWriteThem) {
       // The family in the plural.
       {"Byłem u Zielińskich, Kowalskich nie było, Zielińscy są.", "Byłem u Person-1, Person-12 nie było, Person-1 są."},
       // Diminutives.
-      {"Krzysiek, Krzyśkowi i Sasza, Saszy.", "Person-13, Person-13 i Person-14, Person-14."},
+      // "Sasza" serves Aleksander and Oleksandr alike.
+      {"Krzysiek, Krzyśkowi i Sasza, Saszy.", "Person-13, Person-13 i Person-4/Person-14, Person-4/Person-14."},
       {"Sasha", "Sasha"},
       // Display names in every order and form.
       {"Zawadzki potwierdził, zapytaj Zawadzkiego, Robert Zawadzki, Roberta Zawadzkiego.",
        "Person-5 potwierdził, zapytaj Person-5, Person-5, Person-5."},
       {"Kozieł Bartosz, Bartosz Kozieł, Kozła.", "Person-15, Person-15, Person-15."},
+      {"Bartosza Kozła, Kozłowi Bartoszowi, Henrykowi Nowickiemu, HENRYKA NOWICKIEGO.",
+       "Person-15, Person-15, Person-16, Person-16."},
       {"Nowicki, Henryk; Henryk Nowicki; Nowickiemu.", "Person-16; Person-16; Person-16."},
       {"Zofia Mazur, Pani Zofio, Zosia, Zosi.", "Person-6, Pani Person-6, Person-6, Person-6."},
       {"Xawery K. i M. Kołodziej, Kołodzieja.", "Person-17 i Person-18, Person-18."},
@@ -276,7 +279,8 @@ TEST(MaskState, NamesAreFoundInTheFormsTeamsWriteThem) {
       {"Jurgen Muller, Juergen Mueller, Müllera.", "Person-7, Person-7, Person-7."},
       {"JanZieliński, Ołeksandr.", "Person-1, Person-4."},
       {"JanKowalski, McDonald, JavaScript", "JanKowalski, McDonald, JavaScript"},
-      // Acronyms of a display name name nobody; the near misses stay.
+      // Acronyms of a display name name nobody; the account's login names
+      // it; the near misses stay.
       {"CI is green, QA too, Jenkins failed.", "CI is green, QA too, Person-9 failed."},
       {"wiosnę, w marcu, marzec, róża, kot, Los Angeles, lis", "wiosnę, w marcu, marzec, róża, kot, Los Angeles, lis"},
   };
@@ -306,6 +310,91 @@ TEST(MaskState, TheWayBackWritesTheDeclinedForms) {
     EXPECT_EQ(mask::mask_text_own_table(*state, written), c.shown) << written;
   }
   EXPECT_EQ(mask::mask_text_own_table(*state, "Przekażę to Wróblowi jutro."), "Przekażę to Person-2 jutro.");
+}
+
+// Service accounts and the people whose forms slipped through, as a call
+// builds its state: Person-1 the import account System Importu, 2 Oleksandr
+// Bondarenko, 3 Jan Zieliński; on the tickets only, 4 Test User, 5 Support
+// Team, 6 Build Server, 7 GitLab Bot, 8 Admin Admin, 9 Tomasz Węgiel, 10
+// Adam Gołąb, 11 Małgorzata Kołodziej, 12 Ewa Kaczmarczyk.
+struct AccountsWorld {
+  files::TeamSettings team;
+  cache::LoadedData loaded;
+
+  AccountsWorld() {
+    team.people = {{11, "System Importu", "sysimport", {}},
+                   {12, "Oleksandr Bondarenko", "obondarenko", {}},
+                   {13, "Jan Zieliński", "jzielinski", {}}};
+    loaded.me = cache::Me{5, "pnowak", "Piotr Nowak"};
+    loaded.issues.emplace(10, Ticket(10).author(31, "Test User").assigned(32, "Support Team"));
+    loaded.issues.emplace(11, Ticket(11).author(33, "Build Server").assigned(34, "GitLab Bot"));
+    loaded.issues.emplace(12, Ticket(12).author(35, "Admin Admin").assigned(36, "Tomasz Węgiel"));
+    loaded.issues.emplace(13, Ticket(13).author(37, "Adam Gołąb").assigned(38, "Małgorzata Kołodziej"));
+    loaded.issues.emplace(14, Ticket(14).author(39, "Ewa Kaczmarczyk"));
+  }
+};
+
+TEST(MaskState, AnAccountLendsNoFirstNameAndNoCaseForms) {
+  TempDir dir;
+  AccountsWorld world;
+  auto state = mask::load_mask_state(files::Level::NoPeople, dir.path(), world.team, world.loaded);
+  ASSERT_TRUE(state) << state.error();
+  ASSERT_EQ(state->pseudonyms.ids.at(11), 1u);
+  ASSERT_EQ(state->pseudonyms.ids.at(34), 7u);
+  struct Case {
+    std::string_view text;
+    std::string_view masked;
+  };
+  static constexpr Case kCases[] = {
+      // The words of an account are words.
+      {"W systemie plików brak miejsca.", "W systemie plików brak miejsca."},
+      {"System V, systemem, systemowi, NOTIFY YOUR SYSTEM MANAGER", "System V, systemem, systemowi, NOTIFY YOUR SYSTEM MANAGER"},
+      {"W teście. Test mode: nothing was changed.", "W teście. Test mode: nothing was changed."},
+      {"Support reading a TCP header option; Build-Depends", "Support reading a TCP header option; Build-Depends"},
+      {"GitLab Runner, admin panel, Admin", "GitLab Runner, admin panel, Admin"},
+      // The account as written still names it, and so does its login.
+      {"System Importu wczytał plik, SYSTEM IMPORTU też.", "Person-1 wczytał plik, Person-1 też."},
+      {"Test User, Support Team i Build Server", "Person-4, Person-5 i Person-6"},
+      {"GitLab Bot: pipeline failed; Admin Admin", "Person-7: pipeline failed; Person-8"},
+      {"cc @sysimport", "cc @Person-1"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(mask::mask_text_own_table(*state, c.text), c.masked) << c.text;
+}
+
+TEST(MaskState, TheFormsThatSlippedThroughAreHidden) {
+  TempDir dir;
+  AccountsWorld world;
+  auto state = mask::load_mask_state(files::Level::NoPeople, dir.path(), world.team, world.loaded);
+  ASSERT_TRUE(state) << state.error();
+  ASSERT_EQ(state->pseudonyms.ids.at(39), 12u);
+  struct Case {
+    std::string_view text;
+    std::string_view masked;
+  };
+  static constexpr Case kCases[] = {
+      // The mobile "e" after "gi"; the near misses stay words.
+      {"Nie było Węgla, daj Węglowi, z Węglem.", "Nie było Person-9, daj Person-9, z Person-9."},
+      {"Tomasz Węgiel, pan Węgiel", "Person-9, pan Person-9"},
+      {"węgiel kamienny, Węgry", "węgiel kamienny, Węgry"},
+      // "ą" to "ę", and the form its bearers also write.
+      {"Gołębia, Gołębiowi, Gołębiem, Gołąba, Gołąbowi", "Person-10, Person-10, Person-10, Person-10, Person-10"},
+      {"gołąb na dachu, Gołębiewski", "gołąb na dachu, Gołębiewski"},
+      // Joined with a hyphen, a second account numbered.
+      {"malgorzata-kolodziej, malgorzata.kolodziej", "Person-11, Person-11"},
+      // The initial only before a surname that is no word ("kołodziej" and
+      // "gołąb" are).
+      {"ekaczmarczyk, e.kaczmarczyk, ekaczmarczyk3", "Person-12, Person-12, Person-12"},
+      {"mkolodziej, agolab", "mkolodziej, agolab"},
+      {"konto jzielinski2 i jan.zielinski12", "konto Person-3 i Person-3"},
+      {"jzielinski2024x, kolodziej-x", "jzielinski2024x, kolodziej-x"},
+      // A short first name in lower case beside its bearer's surname.
+      {"jan zieliński, ewa kaczmarczyk, ewy kaczmarczyk", "Person-3, Person-12, Person-12"},
+      {"jan zieliński", "Person-3"},
+      {"jan i ewa, jan kowalski, ewa zielińska", "jan i ewa, jan kowalski, ewa zielińska"},
+      // The diminutive of the Ukrainian name.
+      {"Sasza, Saszy, Saszą", "Person-2, Person-2, Person-2"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(mask::mask_text_own_table(*state, c.text), c.masked) << c.text;
 }
 
 }  // namespace

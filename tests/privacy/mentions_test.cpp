@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/paths.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -231,6 +233,130 @@ TEST(Mentions, EdgeTests) {
   EXPECT_TRUE(chars_equal_text(std::u32string(U"author_id"), key));
   EXPECT_FALSE(chars_equal_text(std::u32string(U"author_i"), key));
   EXPECT_FALSE(chars_equal_text(std::u32string(U"xauthor_id"), key));
+}
+
+// A cast whose names are words: a team of Richard Pemberton, Will Banks and
+// Max Pietrzak, and people outside it.
+const NameTables& cast() {
+  static const NameTables tables = [] {
+    const std::vector<MaskPerson> people{
+        {"Richard Pemberton", "", 1}, {"Will Banks", "", 2}, {"Max Pietrzak", "", 3}};
+    std::map<std::uint64_t, std::string> names;
+    for (const MaskPerson& p : people) names[p.id] = p.name;
+    names[10] = "Pola Kamińska";
+    names[11] = "May Fields";
+    names[12] = "Nina Mills";
+    names[13] = "Donald Wells";
+    names[14] = "Thomas Nowak";
+    names[15] = "Jan Zieliński";
+    names[16] = "Samuel Lis";
+    names[17] = "Sam Banks";
+    // Service accounts of a tracker.
+    names[20] = "System Importu";
+    names[21] = "Test User";
+    names[22] = "Support Team";
+    names[23] = "Build Server";
+    return build_name_tables(people, names, {}, {});
+  }();
+  return tables;
+}
+
+// Runs of letters and digits: the words of a text.
+std::size_t letter_runs(std::u32string_view text) {
+  std::size_t words = 0;
+  bool inside = false;
+  for (const char32_t c : text) {
+    const bool alnum = is_name_alnum(c);
+    if (alnum && !inside) ++words;
+    inside = alnum;
+  }
+  return words;
+}
+
+std::vector<std::string> cast_mentions_in(std::string_view text) {
+  const std::u32string chars = unicode::to_chars(text);
+  std::vector<std::string> out;
+  for (const FoundMention& found : find_mentions(cast(), chars)) {
+    std::string line = unicode::to_utf8(std::u32string_view(chars).substr(found.position, match_length(found.match)));
+    if (const auto* people = std::get_if<PeopleMention>(&found.match)) line += "=" + join(people->ids, "/");
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+// Each cause of a word taken for a person, beside the forms of the same
+// names that stay found.
+TEST(Mentions, WordsThatTheTextShows) {
+  const Sentence kCases[] = {
+      // A lower-case form that is a word in any inflection, also folded.
+      {"To pole jest puste.", {}},
+      {"Widziałem Polę i Kamińską.", {"Polę=10", "Kamińską=10"}},
+      {"The other fields should be 0.", {}},
+      {"Ask May Fields.", {"May Fields=11"}},
+      {"nine lines, banks and rivers", {}},
+      {"Nina napisała do pietrzaka.", {"Nina=12", "pietrzaka=3"}},
+      // Capitals joined by "_" to capitals or digits, or after "$".
+      {"PATH_MAX, MB_LEN_MAX, SHA_CRYPT_MAX_ROUNDS, MAX_2 and $MAX", {}},
+      {"Ask MAX or PIETRZAK_DIR", {"MAX=3"}},
+      {"max_pietrzak, MAX PIETRZAK and Max_Pietrzak", {"max_pietrzak=3", "MAX PIETRZAK=3", "Max_Pietrzak=3"}},
+      // Before "'t".
+      {"Don't use it. Won\u2019t", {}},
+      {"Don wrote it, ask Don.", {"Don=13", "Don=13"}},
+      // A month before a day number.
+      {"since Jan 1, 1970, until May 5th, on 11 May 2018", {}},
+      {"Jan said May 40 times. Same format.", {"Jan=15", "May=11", "Same=17"}},
+      // A sentence start followed by what follows the word, in plain text,
+      // HTML blocks, cells and list items, and Markdown.
+      {"Will exit 0 if it works. May not work on remote systems. Same as -a.", {}},
+      {"<p>Will you check it?</p><li>Sam nie wiem.</li><td>Tom 2 zawiera opis.</td>", {}},
+      {"<p><strong>Will</strong> you check it?</p>", {}},
+      {"- Will you check it?\n| Will you | Sam nie |\n> May not work", {}},
+      {"Pola są puste. Fields are skipped.", {}},
+      {"<p>Will wrote it.</p><li>Sam napisał.</li><p>Pola napisała.</p>", {"Will=2", "Sam=16/17", "Pola=10"}},
+      {"<b>Note</b> Will you check it? Ask Will you know.", {"Will=2", "Will=2"}},
+      // A first name before a surname that none of its bearers has.
+      {"written by Richard Stallman and Richard M. Stallman", {}},
+      {"Richard P. Pemberton, Richard M.", {"Richard P.=1", "Pemberton=1", "Richard M.=1"}},
+      {"written by Richard Pemberton, Richard Review, Richard said", {"Richard Pemberton=1", "Richard=1", "Richard=1"}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(cast_mentions_in(c.text), c.mentions) << c.text;
+}
+
+// Real text with that cast, as a subject (plain) and as a description (an
+// HTML paragraph): nobody of the cast is in it, so whatever is found is a
+// word taken for a person. Few may be left, and none in lower case.
+TEST(Mentions, RealTextKeepsItsWords) {
+  if (!common_words_known()) GTEST_SKIP() << "built without the hunspell dictionaries";
+  struct Case {
+    std::string_view file;
+    double most_per_10000;
+  };
+  const Case kCases[] = {{"pl.txt", 30}, {"en.txt", 20}};
+  for (const Case& c : kCases) {
+    std::ifstream in(std::string(testing_support::fixtures_dir()) + "/corpus/" + std::string(c.file));
+    ASSERT_TRUE(in) << c.file;
+    std::size_t words = 0;
+    std::size_t found = 0;
+    std::size_t lower = 0;
+    std::string seen;
+    for (std::string line; std::getline(in, line);) {
+      for (const std::string& text : {line, "<p>" + line + "</p>"}) {
+        const std::u32string chars = unicode::to_chars(text);
+        words += letter_runs(unicode::to_chars(line));
+        for (const FoundMention& mention : find_mentions(cast(), chars)) {
+          if (!std::holds_alternative<PeopleMention>(mention.match)) continue;
+          const std::u32string_view span = std::u32string_view(chars).substr(mention.position, match_length(mention.match));
+          found += letter_runs(span);
+          if (unicode::lower_char(span.front()) == span.front() && is_name_letter(span.front())) lower += letter_runs(span);
+          seen += " \"" + unicode::to_utf8(span) + "\"";
+        }
+      }
+    }
+    ASSERT_GT(words, 1000u) << c.file;
+    EXPECT_LE(static_cast<double>(found) * 10000.0 / static_cast<double>(words), c.most_per_10000)
+        << c.file << ":" << seen;
+    EXPECT_EQ(lower, 0u) << c.file << ":" << seen;
+  }
 }
 
 }  // namespace

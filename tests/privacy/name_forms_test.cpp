@@ -58,6 +58,11 @@ TEST(NameForms, WordInEveryCase) {
       {"Nowak", {"Nowaka", "Nowakowi", "Nowaka", "Nowakiem", "Nowaku"}},
       {"Henryk", {"Henryka", "Henrykowi", "Henryka", "Henrykiem", "Henryku"}},
       {"Aleksander", {"Aleksandra", "Aleksandrowi", "Aleksandra", "Aleksandrem", "Aleksandrze"}},
+      // The "ie" of "giel" and "kiel" falls out; "Kisiel" keeps it.
+      {"Węgiel", {"Węgla", "Węglowi", "Węgla", "Węglem", "Węglu"}},
+      {"Kisiel", {"Kisiela", "Kisielowi", "Kisiela", "Kisielem", "Kisielu"}},
+      // The "ą" of "ąb" turns to "ę" before a soft "b".
+      {"Gołąb", {"Gołębia", "Gołębiowi", "Gołębia", "Gołębiem", "Gołębiu"}},
       {"Kacper", {"Kacpra", "Kacprowi", "Kacpra", "Kacprem", "Kacprze"}},
       {"Malec", {"Malca", "Malcowi", "Malca", "Malcem", "Malcu"}},
       {"Stec", {"Steca", "Stecowi", "Steca", "Stecem", "Stecu"}},
@@ -149,6 +154,16 @@ TEST(NameForms, RecognitionForms) {
   const Forms kacper = decline_name_forms("Kacper");
   for (std::string_view form : {"Kacpra", "Kacprowi", "Kacprze", "Kacpera", "Kacperze"})
     EXPECT_NE(std::ranges::find(kacper, form), kacper.end()) << form;
+  // Bearers of "Gołąb" write it either way; the family too.
+  const Forms golab = decline_name_forms("Gołąb");
+  for (std::string_view form : {"Gołąba", "Gołąbowi", "Gołębia", "Gołębiowi", "Gołębiem", "Gołębiu"})
+    EXPECT_NE(std::ranges::find(golab, form), golab.end()) << form;
+  const Forms golab_family = family_forms("Gołąb");
+  for (std::string_view form : {"Gołąbowie", "Gołębiowie", "Gołębiów"})
+    EXPECT_NE(std::ranges::find(golab_family, form), golab_family.end()) << form;
+  const Forms wegiel = decline_name_forms("Węgiel");
+  for (std::string_view form : {"Węgla", "Węglowi", "Węglem"})
+    EXPECT_NE(std::ranges::find(wegiel, form), wegiel.end()) << form;
 }
 
 TEST(NameForms, FullName) {
@@ -178,6 +193,8 @@ TEST(NameForms, FullName) {
       {"Anna Bondarenko", NameCase::Genitive, "Anny Bondarenko"},  // her surname in "o" stays
       {"Janko Nowak", NameCase::Genitive, "Janko Nowaka"},        // a first name in "o" stays
       {"Tomasz Wróbel", NameCase::Instrumental, "Tomaszem Wróblem"},
+      {"Adam Gołąb", NameCase::Genitive, "Adama Gołębia"},  // the way back writes the form of the grammar
+      {"Jan Węgiel", NameCase::Dative, "Janowi Węglowi"},
       {"", NameCase::Genitive, ""},
   };
   for (const Case& c : kCases) {
@@ -315,16 +332,43 @@ TEST(NameForms, VariantsAndLowercase) {
 
 TEST(NameForms, FirstNameTable) {
   const std::span<const FirstNameRow> table = first_name_table();
-  ASSERT_EQ(table.size(), 116u);
+  ASSERT_EQ(table.size(), 118u);
   EXPECT_EQ(table.front().diminutive, "Asia");
-  EXPECT_EQ(table.back().full, "Dominika");
+  EXPECT_EQ(table.back().full, "Ołeksandr");
+  // A diminutive serves one name, in its spellings: "Sasza" serves
+  // Aleksander and the Ukrainian Oleksandr, also written "Ołeksandr".
   std::unordered_set<std::string_view> diminutives;
   std::size_t to_itself = 0;
   for (const FirstNameRow& row : table) {
-    EXPECT_TRUE(diminutives.insert(row.diminutive).second) << row.diminutive;
+    if (row.diminutive != "Sasza") {
+      EXPECT_TRUE(diminutives.insert(row.diminutive).second) << row.diminutive;
+    }
     if (row.diminutive == row.full) ++to_itself;
   }
   EXPECT_EQ(to_itself, 2u);
+  std::vector<std::string_view> sasza;
+  for (const FirstNameRow& row : table)
+    if (row.diminutive == "Sasza") sasza.push_back(row.full);
+  EXPECT_EQ(sasza, (std::vector<std::string_view>{"Aleksander", "Oleksandr", "Ołeksandr"}));
+}
+
+// An account's display name against a person's. The names of people that
+// are words ("Mark Turner", "May Fields") stay people.
+TEST(NameForms, AccountNames) {
+  struct Case {
+    std::string_view name;
+    bool account;
+  };
+  static constexpr Case kCases[] = {
+      {"System Importu", true}, {"Test User", true},   {"Support Team", true},  {"Build Server", true},
+      {"Jenkins CI", true},     {"GitLab Bot", true},  {"Anonymous", true},     {"Admin Admin", true},
+      {"Jenkins", true},        {"QA Bot", true},      {"Konto Serwisowe Sync", true}, {"Server01", true},
+      {"ANNA ANNA", true},      {"Zespół Wdrożeń", true},
+      {"Jan Kowalski", false},  {"Mark Turner", false}, {"May Fields", false},  {"Kasia", false},
+      {"Zawadzki, Robert", false}, {"Anna QA", false}, {"Conor O'Brien", false}, {"Grace Kowalska", false},
+      {"Anna Nowak-Kowalska", false}, {"Xawery K.", false}, {"", false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(is_account_name(c.name), c.account) << c.name;
 }
 
 TEST(NameForms, Keyboard) {

@@ -15,11 +15,13 @@
 namespace mask {
 namespace {
 
-// A record as "text", with "~" after a caseless one and "@" after a mention.
+// A record as "text", with "~" after a caseless one, "@" after a mention
+// and "+" after one that needs its bearer's surname.
 std::string describe(const NameRecord& record) {
   std::string out = unicode::to_utf8(record.chars);
   if (record.caseless) out += "~";
   if (record.mention) out += "@";
+  if (record.with_surname) out += "+";
   return out;
 }
 
@@ -89,8 +91,10 @@ std::vector<std::string> forms_under(const NameTables& tables, char32_t a, char3
   return out;
 }
 
+// The form is in the tables once a text that holds it is prepared.
 bool has_form(const NameTables& tables, std::string_view text) {
   const std::u32string chars = unicode::to_chars(text);
+  prepare_name_forms(tables, chars);
   const std::vector<std::string> forms =
       forms_under(tables, unicode::lower_char(chars[0]), unicode::lower_char(chars[1]));
   return std::ranges::find(forms, text) != forms.end();
@@ -160,6 +164,9 @@ TEST(NameIndex, FirstNameRules) {
   EXPECT_FALSE(has_form(tables, "mai"));
   EXPECT_TRUE(has_form(tables, "Ewy"));
   EXPECT_FALSE(has_form(tables, "ewy"));
+  // A name of three letters: only before its bearer's surname.
+  EXPECT_TRUE(has_form(tables, "ewy+"));
+  EXPECT_FALSE(has_form(tables, "mai+"));
   EXPECT_EQ(has_form(tables, "kowalczyka"), common_words_known());  // a surname, see above
 
   // No first-name word: "A." is taken as one, both surname pieces give forms.
@@ -174,6 +181,9 @@ TEST(NameIndex, LoginsAndOtherSpellings) {
   const std::vector<PersonName> users{{1, "Jan Kowalski"}, {1, "Jan  Kowalski"}, {8, "P. Lis"}, {8, "Piotr Lis"}};
   const std::map<std::uint64_t, std::string> logins{{1, "ignored"}, {8, "plis"}, {9, "j.nowak"}, {10, "jn2"}, {11, ""}};
   const NameTables tables = build_name_tables(people, names, users, logins);
+  // Outsiders' logins wait, as their names do, for a text that holds them.
+  EXPECT_TRUE(forms_under(tables, U'@', U'p').empty());
+  prepare_name_forms(tables, unicode::to_chars("@plis, plis, j.nowak, jn2, ignored"));
 
   EXPECT_EQ(forms_under(tables, U'j', U'k'), (std::vector<std::string>{"jkowalski~"}));
   EXPECT_EQ(forms_under(tables, U'@', U'j'), (std::vector<std::string>{"@jkowalski~@", "@j.nowak~@", "@jn2~@"}));
@@ -185,7 +195,10 @@ TEST(NameIndex, LoginsAndOtherSpellings) {
   EXPECT_TRUE(forms_under(tables, U'@', U'i').empty());
 
   EXPECT_TRUE(has_form(tables, "Jan  Kowalski"));
-  EXPECT_TRUE(has_form(tables, "Piotra Lisa"));
+  // An outsider's whole name as written; declined, its words are found
+  // each and joined.
+  EXPECT_TRUE(has_form(tables, "Piotr Lis"));
+  EXPECT_TRUE(has_form(tables, "Lisa"));
   EXPECT_TRUE(has_form(tables, "P. Lis"));
   EXPECT_TRUE(has_form(tables, "Lisowi"));  // the surname of an other spelling
   EXPECT_TRUE(has_form(tables, "Piotrowi"));  // an outsider's first name alone names them
@@ -199,6 +212,38 @@ TEST(NameIndex, LoginsAndOtherSpellings) {
   EXPECT_TRUE(tables.first_name_forms.contains("Kasią"));
   EXPECT_TRUE(tables.first_name_forms.contains("KASIĄ"));
   EXPECT_FALSE(tables.first_name_forms.contains("Kowalski"));
+}
+
+// Outsiders' forms wait until a text begins a word as one of their names
+// does; the texts of a call then hold only the forms they can name.
+TEST(NameIndex, OutsidersFormsWaitForATextThatCanHoldThem) {
+  const std::vector<MaskPerson> people{{"Jan Kowalski", "jkowalski", 1}};
+  const std::map<std::uint64_t, std::string> names{
+      {8, "Piotr Lis"}, {9, "Ewa Gołąb"}, {10, "Conor O'Brien"}, {11, "Xawery K."}, {12, "Anna Kołodziej"}};
+  const NameTables tables = build_name_tables(people, names, {}, kNoNames);
+  auto listed = [&](std::string_view form) {
+    const std::u32string chars = unicode::to_chars(form);
+    const std::vector<std::string> forms =
+        forms_under(tables, unicode::lower_char(chars[0]), unicode::lower_char(chars[1]));
+    return std::ranges::find(forms, form) != forms.end();
+  };
+  auto prepare = [&](std::string_view text) { prepare_name_forms(tables, unicode::to_chars(text)); };
+  EXPECT_FALSE(listed("Gołębia"));
+  EXPECT_FALSE(listed("Lisowi"));
+  prepare("Pytałem GOLEBIA i lisa.");  // capitals, no diacritics, lower case all begin a word as the name
+  EXPECT_TRUE(listed("Gołębia"));
+  EXPECT_TRUE(listed("Ewa Gołąb"));
+  EXPECT_TRUE(listed("Lisowi"));
+  EXPECT_FALSE(listed("OBriena"));
+  EXPECT_FALSE(listed("Kołodzieja"));
+  prepare("AnnaKołodziej i OBrien");  // glued to the first name; another spelling
+  EXPECT_TRUE(listed("Kołodzieja"));
+  EXPECT_TRUE(listed("OBriena"));
+  EXPECT_FALSE(listed("Xawery K."));
+  prepare("Xawery");  // a name of a first name and an initial waits for the first name
+  EXPECT_TRUE(listed("Xawery K."));
+  // The first names alone never wait: they are how outsiders are named most.
+  EXPECT_TRUE(has_form(tables, "Piotrowi"));
 }
 
 TEST(NameIndex, SharedFirstName) {

@@ -1,0 +1,35 @@
+// Telling a lower-case word of the language from a name: the first analysis
+// of a process (the pages of the lists read in), then a word asked again
+// (remembered), against one look-up of the word among the entries as they
+// stand. Each first analysis of a word costs about what the first one less
+// the page reads does: tens of microseconds for a Polish form.
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+
+#include "privacy/common_words.h"
+
+namespace {
+
+// Runs first and once: the cost the first call of a process pays.
+void BM_FirstAnalysis(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(mask::is_word_form("systemie"));
+}
+BENCHMARK(BM_FirstAnalysis)->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+constexpr std::string_view kWords[] = {"systemie", "fields", "zolwia", "pietrzakowi", "kamińską", "line"};
+
+void BM_Analysis(benchmark::State& state) {
+  const std::string_view word = kWords[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::string(word));
+  for (auto _ : state) benchmark::DoNotOptimize(mask::is_word_form(word));
+}
+BENCHMARK(BM_Analysis)->DenseRange(0, std::size(kWords) - 1)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the word looked up among the entries alone.
+void BM_EntryLookup(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(mask::is_common_word("systemie"));
+}
+BENCHMARK(BM_EntryLookup)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -267,6 +267,16 @@ bool reads_as_word(std::span<const char32_t> chars, std::size_t position, std::s
   return is_word_form(lower);
 }
 
+// A first name or diminutive that reads as a word ("Will", "Sam", "May"):
+// the text may show the word where a sentence starts with it. A surname
+// that is also a word ("Węgla nie było") stays a name there.
+bool reads_as_first_name_word(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
+                              std::size_t end) {
+  if (!reads_as_word(chars, position, end)) return false;
+  return tables.first_name_forms.contains(
+      unicode::to_utf8(std::u32string_view(chars.data() + position, end - position)));
+}
+
 std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<const char32_t> chars,
                                          std::size_t position, bool short_names = true);
 
@@ -318,7 +328,7 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     if (!record.joined && (record.caseless || lower_start) && joined) continue;
     if (!record.joined && !record.caseless && lower_start && after_joined_word) continue;
     if (opens_sentence(chars, position) && word_follows(chars, after) &&
-        (record.sentence_word || reads_as_word(chars, position, after)))
+        (record.sentence_word || reads_as_first_name_word(tables, chars, position, after)))
       continue;
     if (contraction_follows(chars, after) || month_before_day(chars, position, after)) continue;
     // A short first name counts only with its bearer's surname after it,

@@ -373,8 +373,8 @@ TEST(MaskState, TheFormsThatSlippedThroughAreHidden) {
   };
   static constexpr Case kCases[] = {
       // The mobile "e" after "gi"; the near misses stay words.
-      {"Nie było Węgla, daj Węglowi, z Węglem.", "Nie było Person-9, daj Person-9, z Person-9."},
-      {"Tomasz Węgiel, pan Węgiel", "Person-9, pan Person-9"},
+      {"Węgla nie było, daj Węglowi, z Węglem.", "Person-9 nie było, daj Person-9, z Person-9."},
+      {"Węgiel i Tomasz Węgiel", "Person-9 i Person-9"},
       {"węgiel kamienny, Węgry", "węgiel kamienny, Węgry"},
       // "ą" to "ę", and the form its bearers also write.
       {"Gołębia, Gołębiowi, Gołębiem, Gołąba, Gołąbowi", "Person-10, Person-10, Person-10, Person-10, Person-10"},

@@ -311,7 +311,9 @@ TEST(Mentions, WordsThatTheTextShows) {
       {"<p>Will you check it?</p><li>Sam nie wiem.</li><td>Tom 2 zawiera opis.</td>", {}},
       {"<p><strong>Will</strong> you check it?</p>", {}},
       {"- Will you check it?\n| Will you | Sam nie |\n> May not work", {}},
-      {"Pola są puste. Fields are skipped.", {}},
+      {"Pola są puste.", {}},
+      // Only a first name reads as the word there: a surname stays a name.
+      {"Fields are skipped.", {"Fields=11"}},
       {"<p>Will wrote it.</p><li>Sam napisał.</li><p>Pola napisała.</p>", {"Will=2", "Sam=16/17", "Pola=10"}},
       {"<b>Note</b> Will you check it? Ask Will you know.", {"Will=2", "Will=2"}},
       // A first name before a surname that none of its bearers has.

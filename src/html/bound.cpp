@@ -246,7 +246,9 @@ class Bounder {
     }
     keep(tag);
     tree_.start(tag.tag, tag.attributes, tag.self_closing);
-    if (!foreign) enter_content(tag, false);
+    // Only an element opened reads its content as text: a select takes no
+    // "<style>".
+    if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
   }
 
   // Where the tokenizer reads what follows the start tag as text.

@@ -307,6 +307,8 @@ TEST(Bounded, ShallowMarkupIsNeverChanged) {
       // Table parts inside a select that stands in no table go unread.
       "<select><option>a<td>b<tr>c" + times("<b>", 9) + "d</select>",
       "<select><option>a</td></table>" + times("<b>", 9) + "d</select>",
+      // A select takes no style: what follows is markup.
+      "<select><style>" + times("<b>", 9) + "</style></select>x",
       // A second link closes the first before it opens.
       "<b><i><u><s><em><strong><code><a>1<a>2",
       "<b><i><u><s><em><strong><code><nobr>1<nobr>2",

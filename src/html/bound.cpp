@@ -156,7 +156,7 @@ class Bounder {
         if (dropped_[GUMBO_TAG_SVG] + dropped_[GUMBO_TAG_MATH] > 0) {
           const std::size_t end = std::min(html_.find("]]>", at + 9), html_.size());
           const std::size_t after = std::min(end + 3, html_.size());
-          writer_.change(at, at + 9, "");
+          writer_.change(at, at + 9, separator(at));
           as_text(at + 9, end, false);
           if (end < html_.size()) writer_.change(end, after, "");
           return after;
@@ -193,7 +193,20 @@ class Bounder {
     return end == std::string_view::npos ? html_.size() : end + 1;
   }
 
-  void drop(const Tag& tag) { writer_.change(tag.start, tag.end, ""); }
+  void drop(const Tag& tag) { writer_.change(tag.start, tag.end, separator(tag.start)); }
+
+  // What stands for markup dropped at `at`: nothing, or an empty comment
+  // where the text on both sides would otherwise read as one token ("<"
+  // before "a", "&am" before "p;").
+  std::string_view separator(std::size_t at) const {
+    constexpr std::size_t kLongestReference = 40;
+    for (std::size_t k = at; k-- > 0 && at - k <= kLongestReference;) {
+      const char c = html_[k];
+      if (c == '&' || (c == '<' && k + 1 == at)) return "<!---->";
+      if (!is_letter(c) && !(c >= '0' && c <= '9') && c != '#') break;
+    }
+    return "";
+  }
 
   void keep(const Tag& tag) {
     if (tag.kept_end > 0) writer_.change(tag.kept_end, tag.dropped_end, "");

@@ -95,13 +95,18 @@ std::optional<Tag> read_tag(std::string_view html, std::size_t at) {
     name_start = start;
     if (tag.count == kMostAttributes + 1) tag.kept_end = start;
   };
+  // The parser keeps the first of attributes of the same name.
+  std::vector<std::uint64_t> names;
   // An attribute ends once; one without a value has an empty one.
   const auto end_attribute = [&](std::size_t value_end) {
     const bool valued = value_end > 0;
     if (tag.count <= kMostAttributes) {
-      const std::string_view name = html.substr(name_start, name_end - name_start);
-      const std::string_view value = valued ? html.substr(value_start, value_end - value_start) : std::string_view();
-      tag.attributes += digest(name, true) * 31 + digest(value, false);
+      const std::uint64_t name = digest(html.substr(name_start, name_end - name_start), true);
+      if (std::find(names.begin(), names.end(), name) == names.end()) {
+        names.push_back(name);
+        const std::string_view value = valued ? html.substr(value_start, value_end - value_start) : std::string_view();
+        tag.attributes += name * 31 + digest(value, false);
+      }
       if (valued) tag.values.emplace_back(value_start, value_end);
     } else {
       tag.dropped_end = valued ? value_end : name_end;
@@ -297,6 +302,8 @@ bool within_bounds(std::string_view html) {
       case GUMBO_TAG_SVG:
       case GUMBO_TAG_MATH: return false;
       case GUMBO_TAG_TABLE: opening += 2; break;
+      // The parser writes out a form and a label around a prompt for it.
+      case GUMBO_TAG_ISINDEX: opening += 2; break;
       default: break;
     }
     if (!never_open(tag->tag)) ++opening;

@@ -275,7 +275,7 @@ class OpenElements {
     // A ruby's annotation closes a definition, an item or a paragraph
     // left open right inside the ruby.
     if (tag == GUMBO_TAG_RB || tag == GUMBO_TAG_RTC || tag == GUMBO_TAG_RP || tag == GUMBO_TAG_RT)
-      return count(GUMBO_TAG_RUBY) > 0 && !open_.empty() && closes_at_annotation(open_.back());
+      return count(GUMBO_TAG_RUBY) > 0 && !open_.empty() && closes_at_annotation(tag, open_.back());
     return closes_paragraph(tag) && open_in_scope(GUMBO_TAG_P);
   }
   // Whether writing `tag` here puts a link inside a link, which no reading
@@ -297,8 +297,13 @@ class OpenElements {
   [[nodiscard]] std::uint32_t count(GumboTag tag) const { return counts_[tag]; }
   static tree::TagSet tag_set_of(std::initializer_list<GumboTag> tags) { return tree::tag_set(tags); }
   static bool is_heading(GumboTag tag) { return tag >= GUMBO_TAG_H1 && tag <= GUMBO_TAG_H6; }
-  static bool closes_at_annotation(GumboTag tag) {
-    return tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT || tag == GUMBO_TAG_LI || tag == GUMBO_TAG_P;
+  static bool closes_at_annotation(GumboTag annotation, GumboTag open) {
+    switch (open) {
+      case GUMBO_TAG_DD: case GUMBO_TAG_DT: case GUMBO_TAG_LI: case GUMBO_TAG_P: case GUMBO_TAG_RB:
+      case GUMBO_TAG_RP: case GUMBO_TAG_RT: return true;
+      case GUMBO_TAG_RTC: return annotation == GUMBO_TAG_RB || annotation == GUMBO_TAG_RTC;
+      default: return false;
+    }
   }
   static bool closes_paragraph(GumboTag tag) {
     switch (tag) {

@@ -217,6 +217,8 @@ TEST(Bounded, TagsAloneProveSmallDocumentsWithinTheBounds) {
       // A table may imply a section and a row.
       {times("<table>", 85) + "x", true},
       {times("<table>", 86) + "x", false},
+      {times("<div>", kMostDepth - 3) + "<isindex>", true},
+      {times("<div>", kMostDepth - 2) + "<isindex>", false},
       {times("<b>", kMostReopened) + "x", true},
       {times("<b>", kMostReopened + 1) + "x", false},
       // What raw content and comments hold is text.
@@ -250,6 +252,8 @@ TEST(Bounded, AttributesWithoutValuesKeepTheirIdentity) {
       times("<p><b x/>a</p>", 12),
       times("<p><font color=red size=2>a</p>", 12),
       times("<p><font size=2 color=red>a</p>", 12),
+      // The parser keeps the first of two attributes of one name.
+      "<s><p><b><em><em><b x><b x><b\fx><b x x><p><b>",
   };
   for (const std::string& html : cases) EXPECT_FALSE(bounded(html).has_value()) << html.substr(0, 40);
   // Different attributes are different elements, and the ninth goes.
@@ -289,6 +293,22 @@ TEST(Bounded, ContentOfDroppedElementsStaysAsText) {
     const auto result = bounded(past);
     ASSERT_TRUE(result.has_value()) << c.element;
     EXPECT_EQ(parsed_text(result->text), c.text) << c.element;
+  }
+  // Text on both sides of a dropped tag does not join into markup.
+  struct Joined {
+    std::string tail;
+    std::string text;
+  };
+  const Joined joined[] = {
+      {"<<b <>a", "<a"},
+      {"&am<b x>p;", "&amp;"},
+      {"&#6<b x>5;", "\x06" "5;"},
+      {"<svg><<![CDATA[b]]></svg>", "<b"},
+  };
+  for (const Joined& c : joined) {
+    const auto result = bounded(times("<span>", kMostDepth - 1) + "<b>" + c.tail);
+    ASSERT_TRUE(result.has_value()) << c.tail;
+    EXPECT_EQ(parsed_text(result->text), c.text) << c.tail;
   }
   // The ticket's text keeps what follows a script it does not show.
   const std::string ticket = times("<div>", 250) + "FOO<script>'<!--'</script>BAR";
@@ -338,6 +358,7 @@ TEST(Bounded, CleaningTwiceChangesNothing) {
       "<a>" + times("<li><ul>", 80) + "<i><a>x",
       "<ruby><table><dt><rt>",
       "<ruby><li><rp>x<p><rt>y",
+      "<ruby><rt><r><rt>",
       times("<div>", kMostDepth) + "</p>",
       times("<div>", kMostDepth) + "</p>x</p>",
   };

@@ -36,8 +36,13 @@
 //
 //   bounded("<p>a</p>")                      // nothing: within every bound
 //   bounded(300 x "<div>")                   // the 257th "<div>" written as "</div><div>"
-//   bounded(256 x "<b>" "<script>a<b</script>")  // "<script>" and its end
-//                                            // dropped, "a&lt;b" kept as text
+//   bounded(255 x "<span>" "<b><script>a<b</script>")
+//       // the innermost <b> cannot close for a sibling: "<script>" and its
+//       // end tag dropped, "a&lt;b" written as text
+//   bounded(255 x "<span>" "<b><<i>a")    // "<i>" dropped, an empty comment
+//                                         // keeps "<" and "a" apart
+//   bounded(255 x "<div>" "<p>1<p>2")    // nothing: the second <p> closes
+//                                         // the first, the depth stays 256
 //
 // Pure and thread-safe.
 #pragma once

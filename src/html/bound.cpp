@@ -58,7 +58,8 @@ class Bounder {
       const char c = html_[i];
       if (c != '<') {
         const std::size_t end = std::min(html_.find('<', i), html_.size());
-        references(i, end);
+        // Foreign content reads NUL as U+FFFD, ordinary markup drops it.
+        references(i, end, dropped_[GUMBO_TAG_SVG] + dropped_[GUMBO_TAG_MATH] > 0);
         tree_.text();
         i = end;
         continue;
@@ -78,9 +79,16 @@ class Bounder {
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
 
-  void references(std::size_t from, std::size_t to) {
+  // References beyond Unicode in [from, to) as U+FFFD; NUL too with `nul`.
+  void references(std::size_t from, std::size_t to, bool nul = false) {
     const std::string_view part = html_.substr(0, to);
-    for (std::size_t at = part.find('&', from); at != std::string_view::npos; at = part.find('&', at + 1)) {
+    const std::string_view signs = nul ? std::string_view("&\0", 2) : std::string_view("&");
+    for (std::size_t at = part.find_first_of(signs, from); at != std::string_view::npos;
+         at = part.find_first_of(signs, at + 1)) {
+      if (html_[at] == '\0') {
+        writer_.change(at, at + 1, "\xEF\xBF\xBD");
+        continue;
+      }
       const auto digits = out_of_range_reference(html_, at);
       if (!digits || digits->end > to) continue;
       fix_reference(*digits);

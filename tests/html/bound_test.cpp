@@ -284,6 +284,8 @@ TEST(Bounded, ContentOfDroppedElementsStaysAsText) {
       {std::string("<script>a\0b</script>", 20), "a\uFFFDb"},
       {"<svg><![CDATA[tajne <dane> & ]]></svg>", "tajne <dane> & "},
       {"<math><![CDATA[x]]>y</math>", "xy"},
+      {std::string("<svg>a\0b</svg>", 15), "a\uFFFDb"},
+      {std::string("<svg>\0&#x110000;</svg>", 22), "\uFFFD\uFFFD"},
   };
   for (const Case& c : cases) {
     const std::string within = times("<span>", kMostDepth - 2) + "<b>" + c.element;

@@ -223,7 +223,59 @@ std::optional<Digits> out_of_range_reference(std::string_view html, std::size_t 
   return Digits{start, i, hex};
 }
 
+namespace {
+
+// Whether "<script" or "</script" (`end`) stands at `at`, followed by what
+// ends a tag name.
+bool script_tag_at(std::string_view html, std::size_t at, bool end) {
+  constexpr std::string_view kName = "script";
+  std::size_t i = at + 1;
+  if (end) {
+    if (i >= html.size() || html[i] != '/') return false;
+    ++i;
+  }
+  for (const char c : kName) {
+    if (i >= html.size() || lower(html[i]) != c) return false;
+    ++i;
+  }
+  return i < html.size() && (is_space(html[i]) || html[i] == '/' || html[i] == '>');
+}
+
+// A script ends at "</script" except where "<!--" and then "<script" put
+// it into the state where that end tag only ends the inner "<script".
+std::size_t script_end(std::string_view html, std::size_t from) {
+  enum class State { Data, Escaped, DoubleEscaped };
+  State state = State::Data;
+  std::size_t dashes_from = 0;  // the first place where "-->" may end the escape
+  for (std::size_t i = from; i < html.size(); ++i) {
+    const char c = html[i];
+    if (c == '>' && state != State::Data && i >= dashes_from + 2 && html[i - 1] == '-' && html[i - 2] == '-') {
+      state = State::Data;
+      continue;
+    }
+    if (c != '<') continue;
+    if (state == State::Data && html.substr(i).starts_with("<!--")) {
+      state = State::Escaped;
+      dashes_from = i + 2;
+      i += 3;
+      continue;
+    }
+    if (script_tag_at(html, i, true)) {
+      if (state != State::DoubleEscaped) return i;
+      state = State::Escaped;
+      dashes_from = i + 1;
+    } else if (state == State::Escaped && script_tag_at(html, i, false)) {
+      state = State::DoubleEscaped;
+      dashes_from = i + 1;
+    }
+  }
+  return html.size();
+}
+
+}  // namespace
+
 std::size_t raw_content_end(std::string_view html, std::size_t from, std::string_view name) {
+  if (name == "script") return script_end(html, from);
   for (std::size_t at = from;; at += 2) {
     at = html.find("</", at);
     if (at == std::string_view::npos) return html.size();

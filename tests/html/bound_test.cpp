@@ -370,6 +370,34 @@ TEST(Bounded, CleaningTwiceChangesNothing) {
   }
 }
 
+// A script's content ends where the tokenizer ends it: "<!--" and then
+// "<script" make "</script>" end only the inner one.
+TEST(Bounded, ScriptContentEndsWhereTheTokenizerEndsIt) {
+  struct Case {
+    std::string html;
+    std::string script;  // its content as the parser reads it
+  };
+  const Case cases[] = {
+      {"<script>a<b>c</script>", "a<b>c"},
+      {"<script><!--<script></script><div>x</div></script><p>y", "<!--<script></script><div>x</div>"},
+      {"<script><!--<script>--></script><p>y", "<!--<script>-->"},
+      {"<script><!-->a</script><p>y", "<!-->a"},
+      {"<script><!--->a</script><p>y", "<!--->a"},
+      {"<script><!-- a --><script></script><p>y", "<!-- a --><script>"},
+      {"<script><!--<script></script>--></script><p>y", "<!--<script></script>-->"},
+      {"<script><!--<SCRIPT -->x</script><p>y", "<!--<SCRIPT -->x"},
+      {"<script><!--<scripta></script><p>y", "<!--<scripta>"},
+      {"<script><!--<script>", "<!--<script>"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t end = raw_content_end(c.html, 8, "script");
+    EXPECT_EQ(c.html.substr(8, end - 8), c.script) << c.html;
+  }
+  // Tags that the script holds as text prove nothing, nor hide any.
+  EXPECT_FALSE(within_bounds("<script><!--<script></script><!--</script>" + times("<div>", 300) + "-->"));
+  EXPECT_TRUE(within_bounds("<script><!--<script></script>" + times("<div>", 300) + "</script>"));
+}
+
 TEST(Bounded, SourceOffsetsMapThroughChanges) {
   Bounded result;
   result.text = "ab</x><y>cd";  // "</x>" written at 2, "<z>" dropped at 9 of "ab<y>c<z>d"

@@ -166,7 +166,7 @@ class Bounder {
           const std::size_t after = std::min(end + 3, html_.size());
           writer_.change(at, at + 9, separator(at));
           as_text(at + 9, end, false);
-          if (end < html_.size()) writer_.change(end, after, "");
+          if (end < html_.size()) writer_.change(end, after, separator(end));
           return after;
         }
       }
@@ -205,9 +205,11 @@ class Bounder {
 
   // What stands for markup dropped at `at`: nothing, or an empty comment
   // where the text on both sides would otherwise read as one token ("<"
-  // before "a", "&am" before "p;").
+  // before "a", "&am" before "p;", the bytes of two broken characters
+  // before and after it).
   std::string_view separator(std::size_t at) const {
     constexpr std::size_t kLongestReference = 40;
+    if (at > 0 && static_cast<unsigned char>(html_[at - 1]) >= 0x80) return "<!---->";
     for (std::size_t k = at; k-- > 0 && at - k <= kLongestReference;) {
       const char c = html_[k];
       if (c == '&' || (c == '<' && k + 1 == at)) return "<!---->";

@@ -305,6 +305,9 @@ TEST(Bounded, ContentOfDroppedElementsStaysAsText) {
       {"<<b <>a", "<a"},
       {"&am<b x>p;", "&amp;"},
       {"&#6<b x>5;", "\x06" "5;"},
+      // Two broken characters stay two.
+      {"\xDF<e>\xA9", "\uFFFD\uFFFD"},
+      {"<svg><![CDATA[\xDF]]>\xA9", "\uFFFD\uFFFD"},
       {"<svg><<![CDATA[b]]></svg>", "<b"},
   };
   for (const Joined& c : joined) {

@@ -36,7 +36,7 @@ cmake --build build-fuzz --parallel "${W5_BUILD_JOBS:-$(nproc)}" --target "${tar
 # cleaning in less: a limit that catches a pass growing faster than its
 # markup. The others still pay their whole start-up at every input.
 case $target in
-  mask_text | html) limit=300 ;;
+  mask_text | html | bound) limit=300 ;;
   *) limit=2000 ;;
 esac
 

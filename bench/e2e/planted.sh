@@ -58,7 +58,39 @@ SHAPES = [
     ("table-cells", "<tr><td>x "),
     ("quotes-150-lines", None),
     ("references", "a&#2147483648;b "),
+    # Attributes without a value, each beside the same markup with `=""`:
+    # a table of cells that do not wrap, as spreadsheets and mail clients
+    # write it; runs of "<i a>x</i>"; a documentation page of their texture.
+    ("td-nowrap", '<tr><td nowrap{v}>cell {n}</td><td nowrap{v} align="right">{n}</td></tr>\n'),
+    ("td-nowrap-empty-value", None),
+    ("i-a-runs", "<i a{v}>x</i> "),
+    ("i-a-runs-empty-value", None),
+    ("doc-page", None),
+    ("doc-page-empty-value", None),
 ]
+
+# A section of an API reference as documentation generators write it.
+DOC_SECTION = (
+    '<section><h3 id="api-{n}">process.cpuUsage([previousValue])<span><a class="mark" '
+    'href="#api-{n}">#</a></span></h3>\n'
+    '<div class="api_metadata"><span>Added in: v6.1.0</span></div>\n'
+    '<ul><li><code>previousValue</code> <a href="#all_object" class="type">&lt;Object&gt;</a> A previous '
+    'return value from calling <code>process.cpuUsage()</code></li>\n'
+    '<li>Returns: <a href="#all_object" class="type">&lt;Object&gt;</a></li></ul>\n'
+    '<p>The method returns the user and system CPU time usage of the current process, in an object with '
+    'properties <code>user</code> and <code>system</code>, whose values are microsecond values.</p>\n'
+    '<div class="mjs-cjs"><input class="js-flavor-toggle" type="checkbox" checked{v} '
+    'aria-label="Show modern ES modules syntax"><pre class="with-42-chars"><code class="language-js '
+    'mjs"><span class="hljs-keyword">import</span> { cpuUsage } <span class="hljs-keyword">from</span> '
+    '<span class="hljs-string">\'node:process\'</span>;\n'
+    '<span class="hljs-keyword">const</span> startUsage = <span class="hljs-title '
+    'function_">cpuUsage</span>();</code></pre></div>\n'
+    '<details open{v}><summary>History</summary><table><tr><th>Version</th><th>Changes</th></tr>'
+    '<tr><td nowrap{v}>v6.1.0</td><td>Added in: v6.1.0</td></tr></table></details>\n'
+    '<p><label><input type="radio" name="o{n}" disabled{v}> off</label> <select><option '
+    'selected{v}>all</option><option>none</option></select></p>\n'
+    '</section>\n')
+VALUELESS = {"td-nowrap": SHAPES[-6][1], "i-a-runs": SHAPES[-4][1], "doc-page": DOC_SECTION}
 
 
 def shape_text(name, unit, size):
@@ -84,7 +116,10 @@ def shape_text(name, unit, size):
         head = "<blockquote>" * 150
         line = "<p>a line of a quoted mail</p>\n"
         return head + line * ((size - len(head)) // len(line))
-    out = ["<table>"] if name == "table-cells" else []
+    base = name.removesuffix("-empty-value")
+    if base in VALUELESS:
+        unit = VALUELESS[base].replace("{v}", '=""' if name != base else "")
+    out = ["<table>"] if name in ("table-cells", "td-nowrap", "td-nowrap-empty-value") else []
     total, n = sum(map(len, out)), 0
     while total < size:
         piece = unit.replace("{n}", str(n))

@@ -6,7 +6,10 @@
 // awkward shapes (tags never closed, misnested, deep) of 0.1, 0.4 and
 // 1.2 MB cleaned and converted, against prose of the same sizes (the
 // baseline): the time per byte of each shape holds from the smallest size
-// to the largest.
+// to the largest. Last, attributes without a value (a table of
+// "<td nowrap>" cells, "<i a>x</i>" runs, a documentation page of their
+// texture) of 0.25, 1 and 4 MB, through the bound alone and cleaned and
+// converted, beside prose and beside the same markup with `=""`.
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
 
@@ -15,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "html/bound.h"
 #include "html/clean.h"
 #include "html/markdown.h"
 #include "html/sanitize_plain.h"
@@ -235,6 +239,95 @@ void BM_Shape(benchmark::State& state) {
 BENCHMARK(BM_Shape)
     ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(kShapes.size()) - 1, 1), {100, 400, 1200}})
     ->ArgNames({"shape", "KB"})
+    ->Unit(benchmark::kMillisecond);
+
+// A unit with "{v}" after each attribute that has no value: written
+// without one, or with `=""`.
+std::string with_values(std::string_view unit, bool empty_values) {
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const std::size_t mark = unit.find("{v}", at);
+    out += unit.substr(at, mark - at);
+    if (mark == std::string_view::npos) return out;
+    if (empty_values) out += "=\"\"";
+    at = mark + 3;
+  }
+}
+
+// A section of an API reference as documentation generators write it:
+// a checkbox that switches the code's flavour, an open history, cells
+// that do not wrap, a form of options.
+constexpr std::string_view kDocSection =
+    "<section><h3 id=\"api-{n}\">process.cpuUsage([previousValue])<span><a class=\"mark\" "
+    "href=\"#api-{n}\">#</a></span></h3>\n"
+    "<div class=\"api_metadata\"><span>Added in: v6.1.0</span></div>\n"
+    "<ul><li><code>previousValue</code> <a href=\"#all_object\" class=\"type\">&lt;Object&gt;</a> A previous "
+    "return value from calling <code>process.cpuUsage()</code></li>\n"
+    "<li>Returns: <a href=\"#all_object\" class=\"type\">&lt;Object&gt;</a></li></ul>\n"
+    "<p>The method returns the user and system CPU time usage of the current process, in an object with "
+    "properties <code>user</code> and <code>system</code>, whose values are microsecond values.</p>\n"
+    "<div class=\"mjs-cjs\"><input class=\"js-flavor-toggle\" type=\"checkbox\" checked{v} "
+    "aria-label=\"Show modern ES modules syntax\"><pre class=\"with-42-chars\"><code class=\"language-js "
+    "mjs\"><span class=\"hljs-keyword\">import</span> { cpuUsage } <span class=\"hljs-keyword\">from</span> "
+    "<span class=\"hljs-string\">'node:process'</span>;\n"
+    "<span class=\"hljs-keyword\">const</span> startUsage = <span class=\"hljs-title "
+    "function_\">cpuUsage</span>();</code></pre></div>\n"
+    "<details open{v}><summary>History</summary><table><tr><th>Version</th><th>Changes</th></tr>"
+    "<tr><td nowrap{v}>v6.1.0</td><td>Added in: v6.1.0</td></tr></table></details>\n"
+    "<p><label><input type=\"radio\" name=\"o{n}\" disabled{v}> off</label> <select><option "
+    "selected{v}>all</option><option>none</option></select></p>\n"
+    "</section>\n";
+
+struct Valueless {
+  const char* name;
+  std::string_view unit;
+  std::string_view head;
+};
+
+// Prose first, the baseline.
+const Valueless kValueless[] = {
+    {"prose",
+     "<p>Po wdrożeniu poprawki klient nadal widzi stary rabat w koszyku, więc sprawdziłem logi z nocy i "
+     "wygląda na to, że import cen kończy się przed przeliczeniem promocji.</p>\n",
+     ""},
+    {"td nowrap table", "<tr><td nowrap{v}>cell {n}</td><td nowrap{v} align=\"right\">{n}</td></tr>\n", "<table>"},
+    {"i a runs", "<i a{v}>x</i> ", ""},
+    {"documentation page", kDocSection, ""},
+};
+
+std::string valueless_markup(const benchmark::State& state) {
+  const Valueless& shape = kValueless[static_cast<std::size_t>(state.range(0))];
+  return repeated(with_values(shape.unit, state.range(1) == 1), static_cast<std::size_t>(state.range(2)) * 1000,
+                  shape.head);
+}
+
+void label_valueless(benchmark::State& state) {
+  state.SetLabel(std::string(kValueless[static_cast<std::size_t>(state.range(0))].name) +
+                 (state.range(1) == 1 ? ", =\"\"" : ", no value"));
+}
+
+void BM_BoundValueless(benchmark::State& state) {
+  const std::string html = valueless_markup(state);
+  for (auto _ : state) benchmark::DoNotOptimize(sanitize::bound::bounded(html));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+  label_valueless(state);
+}
+BENCHMARK(BM_BoundValueless)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kValueless)) - 1, 1), {0, 1},
+                   {250, 1000, 4000}})
+    ->ArgNames({"shape", "empty", "KB"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CleanValueless(benchmark::State& state) {
+  const std::string html = valueless_markup(state);
+  for (auto _ : state) benchmark::DoNotOptimize(sanitize::html_to_markdown(sanitize::clean_ticket_html(html, kBase)));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+  label_valueless(state);
+}
+BENCHMARK(BM_CleanValueless)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kValueless)) - 1, 1), {0, 1},
+                   {250, 1000, 4000}})
+    ->ArgNames({"shape", "empty", "KB"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

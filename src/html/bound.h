@@ -27,11 +27,22 @@
 //     reads as a stray byte or stops the text at, becomes U+FFFD as HTML
 //     reads it: "a&#2147483648;b" reads "a\uFFFDb".
 //
-// Text is always kept. Markup within the bounds, which is every ordinary
-// text, is left as written.
+// Text is always kept, the content of a script, a text area or CDATA whose
+// element goes included: it is written as text. Markup that the parser
+// keeps within the bounds, which is every ordinary text, is left as
+// written; a document whose tags alone prove it so is not read further
+// (html/bound_tokens.h), others follow the parser's tree
+// (html/bound_tree.h). Each byte is read a constant number of times.
 //
 //   bounded("<p>a</p>")                      // nothing: within every bound
-//   bounded(std::string(300, ...) "<div>")   // the 257th "<div>" written as "</div><div>"
+//   bounded(300 x "<div>")                   // the 257th "<div>" written as "</div><div>"
+//   bounded(255 x "<span>" "<b><script>a<b</script>")
+//       // the innermost <b> cannot close for a sibling: "<script>" and its
+//       // end tag dropped, "a&lt;b" written as text
+//   bounded(255 x "<span>" "<b><<i>a")    // "<i>" dropped, an empty comment
+//                                         // keeps "<" and "a" apart
+//   bounded(255 x "<div>" "<p>1<p>2")    // nothing: the second <p> closes
+//                                         // the first, the depth stays 256
 //
 // Pure and thread-safe.
 #pragma once
@@ -42,11 +53,9 @@
 #include <string_view>
 #include <vector>
 
-namespace sanitize::bound {
+#include "html/bound_tokens.h"
 
-constexpr std::size_t kMostDepth = 256;
-constexpr std::size_t kMostReopened = 8;
-constexpr std::size_t kMostAttributes = 64;
+namespace sanitize::bound {
 
 // The markup as the parser is to read it, and where its bytes come from.
 struct Bounded {

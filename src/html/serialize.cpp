@@ -272,8 +272,15 @@ class OpenElements {
     if (tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT) return item_open(tag_set_of({GUMBO_TAG_DD, GUMBO_TAG_DT}));
     if (is_heading(tag) && !open_.empty() && is_heading(open_.back())) return true;
     if (tag == GUMBO_TAG_A) return open_in_scope(GUMBO_TAG_A);
+    // A ruby's annotation closes a definition, an item or a paragraph
+    // left open right inside the ruby.
+    if (tag == GUMBO_TAG_RB || tag == GUMBO_TAG_RTC || tag == GUMBO_TAG_RP || tag == GUMBO_TAG_RT)
+      return count(GUMBO_TAG_RUBY) > 0 && !open_.empty() && closes_at_annotation(tag, open_.back());
     return closes_paragraph(tag) && open_in_scope(GUMBO_TAG_P);
   }
+  // Whether writing `tag` here puts a link inside a link, which no reading
+  // of the output can hold.
+  [[nodiscard]] bool link_in_link(GumboTag tag) const { return tag == GUMBO_TAG_A && open_in_scope(GUMBO_TAG_A); }
   void push(GumboTag tag) {
     open_.push_back(tag);
     ++counts_[tag];
@@ -290,6 +297,14 @@ class OpenElements {
   [[nodiscard]] std::uint32_t count(GumboTag tag) const { return counts_[tag]; }
   static tree::TagSet tag_set_of(std::initializer_list<GumboTag> tags) { return tree::tag_set(tags); }
   static bool is_heading(GumboTag tag) { return tag >= GUMBO_TAG_H1 && tag <= GUMBO_TAG_H6; }
+  static bool closes_at_annotation(GumboTag annotation, GumboTag open) {
+    switch (open) {
+      case GUMBO_TAG_DD: case GUMBO_TAG_DT: case GUMBO_TAG_LI: case GUMBO_TAG_P: case GUMBO_TAG_RB:
+      case GUMBO_TAG_RP: case GUMBO_TAG_RT: return true;
+      case GUMBO_TAG_RTC: return annotation == GUMBO_TAG_RB || annotation == GUMBO_TAG_RTC;
+      default: return false;
+    }
+  }
   static bool closes_paragraph(GumboTag tag) {
     switch (tag) {
       case GUMBO_TAG_ADDRESS: case GUMBO_TAG_ARTICLE: case GUMBO_TAG_ASIDE: case GUMBO_TAG_BLOCKQUOTE:
@@ -335,6 +350,7 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
   out.reserve(html.size());
   bool part = false;  // a parting element lies between the text written and the next
   OpenElements open;
+  std::vector<const GumboNode*> unwrapped;
   tree::walk(
       fragment.root(),
       [&](const GumboNode* node) {
@@ -353,6 +369,11 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
         if (policy.parted.test(tag)) part = true;
         if (policy.removed.test(tag)) return false;
         if (policy.allowed.test(tag)) {
+          // The inner of two nested links keeps its content without its tags.
+          if (open.link_in_link(tag)) {
+            unwrapped.push_back(node);
+            return true;
+          }
           if (rearranged != nullptr && open.closes_one(tag)) *rearranged = true;
           write_start_tag(out, node->v.element, policy);
           open.push(tag);
@@ -365,6 +386,10 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
         GumboTag tag = node->v.element.tag;
         if (policy.parted.test(tag)) part = true;
         if (!policy.allowed.test(tag)) return;
+        if (!unwrapped.empty() && unwrapped.back() == node) {
+          unwrapped.pop_back();
+          return;
+        }
         open.pop();
         if (is_void(tag)) return;
         out.append("</");

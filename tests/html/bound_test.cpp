@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <gumbo.h>
 
+#include "html/bound_tokens.h"
 #include "html/clean.h"
 #include "html/markdown.h"
 #include "html/tables.h"
@@ -20,6 +22,35 @@ std::string times(std::string_view unit, std::size_t count) {
   std::string out;
   for (std::size_t k = 0; k < count; ++k) out += unit;
   return out;
+}
+
+void append_text(const GumboNode* node, std::string& out) {
+  if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+    out += node->v.text.text;
+    return;
+  }
+  if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return;
+  for (unsigned i = 0; i < node->v.element.children.length; ++i)
+    append_text(static_cast<const GumboNode*>(node->v.element.children.data[i]), out);
+}
+
+// Every character of text in the parser's tree of the markup, script and
+// CDATA included, the way the parser reads it without the bound.
+std::string parsed_text(std::string_view html) {
+  GumboOptions options = kGumboDefaultOptions;
+  options.fragment_context = GUMBO_TAG_BODY;
+  options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+  std::string text;
+  append_text(output->root, text);
+  gumbo_destroy_output(&options, output);
+  return text;
+}
+
+// The markup the parser reads: bounded, or as written.
+std::string read_markup(std::string_view html) {
+  const auto result = bounded(html);
+  return result ? result->text : std::string(html);
 }
 
 // Markup as people and editors write it, some of it never closing its tags:
@@ -164,6 +195,210 @@ TEST(Bounded, CellsPastTheBoundPointIntoTheMarkup) {
   const TableCell& cell = tables[0].rows[1][1];
   EXPECT_EQ(cell.text, "V");
   EXPECT_EQ(html.substr(cell.start, cell.end - cell.start), "V");
+}
+
+// What decides alone that a document is within every bound, and what it
+// leaves to the model of the tree.
+TEST(Bounded, TagsAloneProveSmallDocumentsWithinTheBounds) {
+  struct Case {
+    std::string html;
+    bool within;
+  };
+  const Case cases[] = {
+      {"<p>a</p>", true},
+      {times("<div>", kMostDepth) + "x", true},
+      {times("<div>", kMostDepth + 1) + "x", false},
+      // With no paragraph open, "</p>" makes one more element.
+      {times("<div>", kMostDepth - 1) + "</p>", true},
+      {times("<div>", kMostDepth) + "</p>", false},
+      // Elements that hold nothing, end tags and text count for nothing.
+      {times("<br><img src=x><td nowrap>a</td>", 300), false},
+      {times("<br><img src=x><hr>", 1000) + times("</div>", 1000), true},
+      // A table may imply a section and a row.
+      {times("<table>", 85) + "x", true},
+      {times("<table>", 86) + "x", false},
+      {times("<div>", kMostDepth - 3) + "<isindex>", true},
+      {times("<div>", kMostDepth - 2) + "<isindex>", false},
+      {times("<b>", kMostReopened) + "x", true},
+      {times("<b>", kMostReopened + 1) + "x", false},
+      // What raw content and comments hold is text.
+      {"<style>" + times("<div>", 1000) + "</style>", true},
+      {"<textarea>" + times("<b>", 1000) + "</TEXTAREA >", true},
+      {"<!--" + times("<div>", 1000) + "-->", true},
+      {"<!-->" + times("<div>", 1000), false},
+      {"<xmp>" + times("<div>", 1000) + "</xmp >", true},
+      {"<plaintext>" + times("<div>", 1000), true},
+      // After these the tokenizer goes on in ways the tags do not show.
+      {"<select><style>", false},
+      {"<svg><![CDATA[x]]>", false},
+      {"<math>", false},
+      {"<html lang=pl>", false},
+      {"a&#x110000;", false},
+      {"<img " + times("a ", kMostAttributes) + ">", true},
+      {"<img " + times("a ", kMostAttributes + 1) + ">", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(within_bounds(c.html), c.within) << c.html.substr(0, 60);
+}
+
+// An attribute without a value is the same attribute wherever it stands,
+// and a blank before "=" makes no second one: three identical formatting
+// elements at most stay listed, so nothing is past the bound.
+TEST(Bounded, AttributesWithoutValuesKeepTheirIdentity) {
+  const std::string cases[] = {
+      times("<p><b x>a</p>", 12),
+      times("<p><b x=\"\">a</p>", 12),
+      times("<p><b a = \"1\" x>a</p>", 12),
+      times("<p><b a=\"1\" X>a</p>", 12),
+      times("<p><b x/>a</p>", 12),
+      times("<p><font color=red size=2>a</p>", 12),
+      times("<p><font size=2 color=red>a</p>", 12),
+      // The parser keeps the first of two attributes of one name.
+      "<s><p><b><em><em><b x><b x><b\fx><b x x><p><b>",
+  };
+  for (const std::string& html : cases) EXPECT_FALSE(bounded(html).has_value()) << html.substr(0, 40);
+  // Different attributes are different elements, and the ninth goes.
+  std::string distinct;
+  for (int k = 0; k < 12; ++k) distinct += "<p><b x" + std::to_string(k) + ">a</p>";
+  EXPECT_TRUE(bounded(distinct).has_value());
+}
+
+// Where the start tag of an element whose content the tokenizer reads as
+// text is dropped past the bound, the content stays, as text; beside each,
+// the same element within the bound.
+TEST(Bounded, ContentOfDroppedElementsStaysAsText) {
+  struct Case {
+    std::string element;
+    std::string text;  // as the parser reads it in the element
+  };
+  const Case cases[] = {
+      {"FOO<script>'<!--'</script>BAR", "FOO'<!--'BAR"},
+      {"<script>a</script>b</script>c", "abc"},
+      {"<textarea>if a <b and c> d</textarea>e", "if a <b and c> de"},
+      {"<title>a&amp;b<c</title>d", "a&b<cd"},
+      {"<style>a&amp;b<c</style>d", "a&amp;b<cd"},
+      {"<xmp>a<b>&lt;</xmp>c", "a<b>&lt;c"},
+      {"<iframe>a<b></iframe>c", "a<b>c"},
+      {"<noembed>a<b></noembed>c", "a<b>c"},
+      {"<noframes>a<b></noframes>c", "a<b>c"},
+      {"<plaintext>x<y&amp;z</plaintext>", "x<y&amp;z</plaintext>"},
+      {std::string("<script>a\0b</script>", 20), "a\uFFFDb"},
+      {"<svg><![CDATA[tajne <dane> & ]]></svg>", "tajne <dane> & "},
+      {"<math><![CDATA[x]]>y</math>", "xy"},
+      {std::string("<svg>a\0b</svg>", 15), "a\uFFFDb"},
+      {std::string("<svg>\0&#x110000;</svg>", 22), "\uFFFD\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    const std::string within = times("<span>", kMostDepth - 2) + "<b>" + c.element;
+    EXPECT_EQ(parsed_text(read_markup(within)), c.text) << c.element;
+    // The innermost element is formatting: the start tag past the bound goes.
+    const std::string past = times("<span>", kMostDepth - 1) + "<b>" + c.element;
+    const auto result = bounded(past);
+    ASSERT_TRUE(result.has_value()) << c.element;
+    EXPECT_EQ(parsed_text(result->text), c.text) << c.element;
+  }
+  // Text on both sides of a dropped tag does not join into markup.
+  struct Joined {
+    std::string tail;
+    std::string text;
+  };
+  const Joined joined[] = {
+      {"<<b <>a", "<a"},
+      {"&am<b x>p;", "&amp;"},
+      {"&#6<b x>5;", "\x06" "5;"},
+      // Two broken characters stay two.
+      {"\xDF<e>\xA9", "\uFFFD\uFFFD"},
+      {"<svg><![CDATA[\xDF]]>\xA9", "\uFFFD\uFFFD"},
+      {"<svg><<![CDATA[b]]></svg>", "<b"},
+  };
+  for (const Joined& c : joined) {
+    const auto result = bounded(times("<span>", kMostDepth - 1) + "<b>" + c.tail);
+    ASSERT_TRUE(result.has_value()) << c.tail;
+    EXPECT_EQ(parsed_text(result->text), c.text) << c.tail;
+  }
+  // The ticket's text keeps what follows a script it does not show.
+  const std::string ticket = times("<div>", 250) + "FOO<script>'<!--'</script>BAR";
+  EXPECT_TRUE(clean_ticket_html(ticket, kBoundBase).ends_with("FOOBAR" + times("</div>", 250)));
+}
+
+// Markup that the parser keeps within the bounds reaches it as written,
+// however the parser reads it.
+TEST(Bounded, ShallowMarkupIsNeverChanged) {
+  const std::string cases[] = {
+      // "</td>" leaves a th open and "</th>" a td; the cell's end clears
+      // its formatting elements.
+      "<table><tr><th>Kolumna</td><b><i><u><s><em><strong><code>x</th></tr></table>"
+      "<p><small>uwaga <tt>ważny kod</tt></small></p>",
+      "<table><tr><td>a</th><b><i><u><s><em><strong><code>x</td></tr></table><p><small><tt>y</tt></small></p>",
+      // Table parts inside a select that stands in no table go unread.
+      "<select><option>a<td>b<tr>c" + times("<b>", 9) + "d</select>",
+      "<select><option>a</td></table>" + times("<b>", 9) + "d</select>",
+      // A select takes no style: what follows is markup.
+      "<select><style>" + times("<b>", 9) + "</style></select>x",
+      // A second link closes the first before it opens.
+      "<b><i><u><s><em><strong><code><a>1<a>2",
+      "<b><i><u><s><em><strong><code><nobr>1<nobr>2",
+      // At the depth itself, elements that close one before they open.
+      times("<div>", kMostDepth - 1) + "<p>1<p>2<p>3",
+      times("<div>", kMostDepth - 1) + "<li>1<li>2",
+      times("<div>", kMostDepth - 1) + "<dt>1<dd>2<dt>3",
+      times("<div>", kMostDepth - 1) + "<h1>1<h2>2",
+      times("<div>", kMostDepth - 2) + "<select><option>1<option>2<optgroup>3",
+  };
+  for (const std::string& html : cases)
+    EXPECT_FALSE(bounded(html).has_value()) << html.substr(html.size() > 80 ? html.size() - 80 : 0);
+  const std::string ticket = cases[0];
+  EXPECT_NE(html_to_markdown(clean_ticket_html(ticket, kBoundBase)).find("`ważny kod`"), std::string::npos);
+  // One past each, the bound holds.
+  const std::string past[] = {
+      "<b><i><u><s><em><strong><code><a>1<tt>2",
+      times("<div>", kMostDepth) + "<span>1",
+  };
+  for (const std::string& html : past) EXPECT_TRUE(bounded(html).has_value()) << html.substr(0, 80);
+}
+
+// Cleaning its own output changes nothing.
+TEST(Bounded, CleaningTwiceChangesNothing) {
+  const std::string cases[] = {
+      "<a>" + times("<li><ul>", 20) + "<i><a>",
+      "<a>" + times("<li><ul>", 80) + "<i><a>x",
+      "<ruby><table><dt><rt>",
+      "<ruby><li><rp>x<p><rt>y",
+      "<ruby><rt><r><rt>",
+      times("<div>", kMostDepth) + "</p>",
+      times("<div>", kMostDepth) + "</p>x</p>",
+  };
+  for (const std::string& html : cases) {
+    const std::string once = clean_ticket_html(html, kBoundBase);
+    EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << html.substr(0, 60);
+  }
+}
+
+// A script's content ends where the tokenizer ends it: "<!--" and then
+// "<script" make "</script>" end only the inner one.
+TEST(Bounded, ScriptContentEndsWhereTheTokenizerEndsIt) {
+  struct Case {
+    std::string html;
+    std::string script;  // its content as the parser reads it
+  };
+  const Case cases[] = {
+      {"<script>a<b>c</script>", "a<b>c"},
+      {"<script><!--<script></script><div>x</div></script><p>y", "<!--<script></script><div>x</div>"},
+      {"<script><!--<script>--></script><p>y", "<!--<script>-->"},
+      {"<script><!-->a</script><p>y", "<!-->a"},
+      {"<script><!--->a</script><p>y", "<!--->a"},
+      {"<script><!-- a --><script></script><p>y", "<!-- a --><script>"},
+      {"<script><!--<script></script>--></script><p>y", "<!--<script></script>-->"},
+      {"<script><!--<SCRIPT -->x</script><p>y", "<!--<SCRIPT -->x"},
+      {"<script><!--<scripta></script><p>y", "<!--<scripta>"},
+      {"<script><!--<script>", "<!--<script>"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t end = raw_content_end(c.html, 8, "script");
+    EXPECT_EQ(c.html.substr(8, end - 8), c.script) << c.html;
+  }
+  // Tags that the script holds as text prove nothing, nor hide any.
+  EXPECT_FALSE(within_bounds("<script><!--<script></script><!--</script>" + times("<div>", 300) + "-->"));
+  EXPECT_TRUE(within_bounds("<script><!--<script></script>" + times("<div>", 300) + "</script>"));
 }
 
 TEST(Bounded, SourceOffsetsMapThroughChanges) {

@@ -1,0 +1,787 @@
+#include "html/bound_tree.h"
+
+#include <algorithm>
+
+namespace sanitize::bound {
+namespace {
+
+using tree::tag_set;
+
+// The parser's categories of elements, by tag.
+const TagSet kSpecial = tag_set(
+    {GUMBO_TAG_ADDRESS, GUMBO_TAG_APPLET,     GUMBO_TAG_AREA,     GUMBO_TAG_ARTICLE,  GUMBO_TAG_ASIDE,
+     GUMBO_TAG_BASE,    GUMBO_TAG_BASEFONT,   GUMBO_TAG_BGSOUND,  GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_BODY,
+     GUMBO_TAG_BR,      GUMBO_TAG_BUTTON,     GUMBO_TAG_CAPTION,  GUMBO_TAG_CENTER,   GUMBO_TAG_COL,
+     GUMBO_TAG_COLGROUP, GUMBO_TAG_MENUITEM,  GUMBO_TAG_DD,       GUMBO_TAG_DETAILS,  GUMBO_TAG_DIR,
+     GUMBO_TAG_DIV,     GUMBO_TAG_DL,         GUMBO_TAG_DT,       GUMBO_TAG_EMBED,    GUMBO_TAG_FIELDSET,
+     GUMBO_TAG_FIGCAPTION, GUMBO_TAG_FIGURE,  GUMBO_TAG_FOOTER,   GUMBO_TAG_FORM,     GUMBO_TAG_FRAME,
+     GUMBO_TAG_FRAMESET, GUMBO_TAG_H1,        GUMBO_TAG_H2,       GUMBO_TAG_H3,       GUMBO_TAG_H4,
+     GUMBO_TAG_H5,      GUMBO_TAG_H6,         GUMBO_TAG_HEAD,     GUMBO_TAG_HEADER,   GUMBO_TAG_HGROUP,
+     GUMBO_TAG_HR,      GUMBO_TAG_HTML,       GUMBO_TAG_IFRAME,   GUMBO_TAG_IMG,      GUMBO_TAG_INPUT,
+     GUMBO_TAG_ISINDEX, GUMBO_TAG_LI,         GUMBO_TAG_LINK,     GUMBO_TAG_LISTING,  GUMBO_TAG_MAIN,
+     GUMBO_TAG_MARQUEE, GUMBO_TAG_MENU,       GUMBO_TAG_META,     GUMBO_TAG_NAV,      GUMBO_TAG_NOEMBED,
+     GUMBO_TAG_NOFRAMES, GUMBO_TAG_NOSCRIPT,  GUMBO_TAG_OBJECT,   GUMBO_TAG_OL,       GUMBO_TAG_P,
+     GUMBO_TAG_PARAM,   GUMBO_TAG_PLAINTEXT,  GUMBO_TAG_PRE,      GUMBO_TAG_SCRIPT,   GUMBO_TAG_SECTION,
+     GUMBO_TAG_SELECT,  GUMBO_TAG_SOURCE,     GUMBO_TAG_STYLE,    GUMBO_TAG_SUMMARY,  GUMBO_TAG_TABLE,
+     GUMBO_TAG_TBODY,   GUMBO_TAG_TD,         GUMBO_TAG_TEMPLATE, GUMBO_TAG_TEXTAREA, GUMBO_TAG_TFOOT,
+     GUMBO_TAG_TH,      GUMBO_TAG_THEAD,      GUMBO_TAG_TITLE,    GUMBO_TAG_TR,       GUMBO_TAG_TRACK,
+     GUMBO_TAG_UL,      GUMBO_TAG_WBR,        GUMBO_TAG_XMP});
+const TagSet kScopeEnds = tag_set({GUMBO_TAG_APPLET, GUMBO_TAG_CAPTION, GUMBO_TAG_HTML, GUMBO_TAG_TABLE, GUMBO_TAG_TD,
+                                   GUMBO_TAG_TH, GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT, GUMBO_TAG_TEMPLATE});
+const TagSet kForeignScopeEnds =
+    tag_set({GUMBO_TAG_MI, GUMBO_TAG_MO, GUMBO_TAG_MN, GUMBO_TAG_MS, GUMBO_TAG_MTEXT, GUMBO_TAG_ANNOTATION_XML,
+             GUMBO_TAG_FOREIGNOBJECT, GUMBO_TAG_DESC, GUMBO_TAG_TITLE});
+const TagSet kVoid = tag_set({GUMBO_TAG_AREA, GUMBO_TAG_BR, GUMBO_TAG_EMBED, GUMBO_TAG_IMG, GUMBO_TAG_IMAGE,
+                              GUMBO_TAG_KEYGEN, GUMBO_TAG_WBR, GUMBO_TAG_INPUT, GUMBO_TAG_PARAM, GUMBO_TAG_SOURCE,
+                              GUMBO_TAG_TRACK, GUMBO_TAG_HR, GUMBO_TAG_BASE, GUMBO_TAG_BASEFONT, GUMBO_TAG_BGSOUND,
+                              GUMBO_TAG_LINK, GUMBO_TAG_META, GUMBO_TAG_ISINDEX});
+// Start tags that close an open paragraph before they open.
+const TagSet kClosesParagraph =
+    tag_set({GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE,   GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_CENTER,
+             GUMBO_TAG_DETAILS, GUMBO_TAG_DIR,     GUMBO_TAG_DIV,     GUMBO_TAG_DL,         GUMBO_TAG_FIELDSET,
+             GUMBO_TAG_FIGCAPTION, GUMBO_TAG_FIGURE, GUMBO_TAG_FOOTER, GUMBO_TAG_HEADER,    GUMBO_TAG_HGROUP,
+             GUMBO_TAG_MAIN,    GUMBO_TAG_MENU,    GUMBO_TAG_NAV,     GUMBO_TAG_OL,         GUMBO_TAG_P,
+             GUMBO_TAG_SECTION, GUMBO_TAG_SUMMARY, GUMBO_TAG_UL,      GUMBO_TAG_PRE,        GUMBO_TAG_LISTING,
+             GUMBO_TAG_TABLE,   GUMBO_TAG_XMP,     GUMBO_TAG_PLAINTEXT, GUMBO_TAG_HR,       GUMBO_TAG_FORM});
+// End tags of blocks: closed when in scope, with what is open inside them.
+const TagSet kBlockEnds =
+    tag_set({GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE,   GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_BUTTON,
+             GUMBO_TAG_CENTER,  GUMBO_TAG_DETAILS, GUMBO_TAG_DIR,     GUMBO_TAG_DIV,        GUMBO_TAG_DL,
+             GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION, GUMBO_TAG_FIGURE, GUMBO_TAG_FOOTER,  GUMBO_TAG_HEADER,
+             GUMBO_TAG_HGROUP,  GUMBO_TAG_LISTING, GUMBO_TAG_MAIN,    GUMBO_TAG_MENU,       GUMBO_TAG_NAV,
+             GUMBO_TAG_OL,      GUMBO_TAG_PRE,     GUMBO_TAG_SECTION, GUMBO_TAG_SUMMARY,    GUMBO_TAG_UL});
+const TagSet kFormatting = tag_set({GUMBO_TAG_A, GUMBO_TAG_B, GUMBO_TAG_BIG, GUMBO_TAG_CODE, GUMBO_TAG_EM,
+                                    GUMBO_TAG_FONT, GUMBO_TAG_I, GUMBO_TAG_NOBR, GUMBO_TAG_S, GUMBO_TAG_SMALL,
+                                    GUMBO_TAG_STRIKE, GUMBO_TAG_STRONG, GUMBO_TAG_TT, GUMBO_TAG_U});
+const TagSet kImpliedEnds = tag_set({GUMBO_TAG_DD, GUMBO_TAG_DT, GUMBO_TAG_LI, GUMBO_TAG_OPTGROUP, GUMBO_TAG_OPTION,
+                                     GUMBO_TAG_P, GUMBO_TAG_RB, GUMBO_TAG_RP, GUMBO_TAG_RT, GUMBO_TAG_RTC});
+const TagSet kHeadings =
+    tag_set({GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6});
+const TagSet kMarkerOwners = tag_set({GUMBO_TAG_APPLET, GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT});
+const TagSet kTableParts = tag_set({GUMBO_TAG_CAPTION, GUMBO_TAG_COL, GUMBO_TAG_COLGROUP, GUMBO_TAG_TBODY,
+                                    GUMBO_TAG_TD, GUMBO_TAG_TFOOT, GUMBO_TAG_TH, GUMBO_TAG_THEAD, GUMBO_TAG_TR});
+const TagSet kSections = tag_set({GUMBO_TAG_TBODY, GUMBO_TAG_THEAD, GUMBO_TAG_TFOOT});
+// Elements that decide how the parser reads what follows them.
+const TagSet kModeElements =
+    tag_set({GUMBO_TAG_SELECT, GUMBO_TAG_TD, GUMBO_TAG_TH, GUMBO_TAG_TR, GUMBO_TAG_TBODY, GUMBO_TAG_THEAD,
+             GUMBO_TAG_TFOOT, GUMBO_TAG_CAPTION, GUMBO_TAG_COLGROUP, GUMBO_TAG_TABLE, GUMBO_TAG_TEMPLATE,
+             GUMBO_TAG_HTML});
+
+}  // namespace
+
+bool is_formatting_element(GumboTag tag) { return kFormatting.test(tag); }
+bool is_table_part(GumboTag tag) { return kTableParts.test(tag); }
+
+std::size_t Tree::reopened() const {
+  std::size_t count = 0;
+  for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST; ++it) ++count;
+  return count;
+}
+
+bool Tree::replaces_identical(GumboTag tag, std::uint64_t attributes) const {
+  int same = 0;
+  for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST; ++it)
+    if (it->tag == tag && it->attributes == attributes) ++same;
+  return same >= 3;
+}
+
+bool Tree::may_open(GumboTag tag, bool self_closing) const {
+  if (in_foreign()) return !self_closing;
+  if (kVoid.test(tag) || tag == GUMBO_TAG_HTML || tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HEAD ||
+      tag == GUMBO_TAG_FRAMESET || tag == GUMBO_TAG_FRAME)
+    return false;
+  if (mode() == Mode::Select)
+    return tag == GUMBO_TAG_OPTION || tag == GUMBO_TAG_OPTGROUP || tag == GUMBO_TAG_SCRIPT ||
+           tag == GUMBO_TAG_TEMPLATE;
+  if (kTableParts.test(tag)) return mode() != Mode::Body;
+  return (tag != GUMBO_TAG_MATH && tag != GUMBO_TAG_SVG) || !self_closing;
+}
+
+bool Tree::may_close_first(GumboTag tag) const {
+  if (in_foreign()) return false;
+  const auto any_open = [&](std::initializer_list<GumboTag> tags) {
+    for (const GumboTag t : tags)
+      if (open_[t] > 0) return true;
+    return false;
+  };
+  if (tag == GUMBO_TAG_A) {
+    for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST; ++it)
+      if (it->tag == GUMBO_TAG_A) return true;
+    return false;
+  }
+  if (tag == GUMBO_TAG_NOBR) return open_[GUMBO_TAG_NOBR] > 0;
+  if (tag == GUMBO_TAG_LI) return any_open({GUMBO_TAG_LI, GUMBO_TAG_P});
+  if (tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT) return any_open({GUMBO_TAG_DD, GUMBO_TAG_DT, GUMBO_TAG_P});
+  if (kHeadings.test(tag))
+    return any_open({GUMBO_TAG_P, GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6});
+  if (kClosesParagraph.test(tag) || tag == GUMBO_TAG_FORM) return any_open({GUMBO_TAG_P, GUMBO_TAG_TABLE});
+  if (tag == GUMBO_TAG_OPTION || tag == GUMBO_TAG_OPTGROUP) return any_open({GUMBO_TAG_OPTION, GUMBO_TAG_SELECT});
+  if (tag == GUMBO_TAG_RB || tag == GUMBO_TAG_RTC || tag == GUMBO_TAG_RP || tag == GUMBO_TAG_RT)
+    return open_[GUMBO_TAG_RUBY] > 0;
+  if (tag == GUMBO_TAG_BUTTON) return open_[GUMBO_TAG_BUTTON] > 0;
+  if (tag == GUMBO_TAG_INPUT || tag == GUMBO_TAG_KEYGEN || tag == GUMBO_TAG_TEXTAREA) return open_[GUMBO_TAG_SELECT] > 0;
+  return mode() == Mode::ColumnGroup || mode() == Mode::Select;
+}
+
+void Tree::text() {
+  const Mode m = mode();
+  if (in_foreign() || m == Mode::Select || m == Mode::ColumnGroup) return;
+  reconstruct();
+}
+
+void Tree::start(GumboTag tag, std::uint64_t attributes, bool self_closing) {
+  if (in_foreign()) {
+    if (!self_closing) push(tag, current().space);
+    return;
+  }
+  switch (mode()) {
+    case Mode::Select: return start_in_select(tag, attributes, self_closing);
+    case Mode::Table:
+    case Mode::Section:
+    case Mode::Row:
+      if (start_in_table(tag, attributes, self_closing)) return;
+      break;
+    case Mode::Cell:
+    case Mode::Caption:
+      if (kTableParts.test(tag)) {
+        const GumboTag owner = mode() == Mode::Cell ? GUMBO_TAG_TD : GUMBO_TAG_CAPTION;
+        if (!close_cell_or_caption(owner)) return;
+        return start(tag, attributes, self_closing);
+      }
+      break;
+    case Mode::ColumnGroup:
+      if (tag == GUMBO_TAG_COL) return;
+      pop();
+      return start(tag, attributes, self_closing);
+    case Mode::Template:
+      // A template takes a table's parts as they come, without implied ones.
+      if (kTableParts.test(tag)) {
+        if (tag == GUMBO_TAG_COL) return;
+        push(tag, Space::Html);
+        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH || tag == GUMBO_TAG_CAPTION) marker();
+        return;
+      }
+      break;
+    case Mode::Body: break;
+  }
+  start_in_body(tag, attributes, self_closing);
+}
+
+void Tree::end(GumboTag tag) {
+  if (current().space != Space::Html) {
+    // Foreign content closes the innermost foreign element of that name.
+    for (std::size_t i = stack_.size(); i-- > 1 && stack_[i].space != Space::Html;) {
+      if (stack_[i].tag == tag) {
+        pop_to(i);
+        return;
+      }
+    }
+  }
+  switch (mode()) {
+    case Mode::Select: return end_in_select(tag);
+    case Mode::Table:
+    case Mode::Section:
+    case Mode::Row:
+    case Mode::Cell:
+    case Mode::Caption:
+    case Mode::ColumnGroup:
+      if (end_in_table(tag)) return;
+      break;
+    case Mode::Body:
+    case Mode::Template: break;
+  }
+  end_in_body(tag);
+}
+
+bool Tree::integration_point(const Open& open) {
+  if (open.space == Space::MathMl)
+    return open.tag == GUMBO_TAG_MI || open.tag == GUMBO_TAG_MO || open.tag == GUMBO_TAG_MN ||
+           open.tag == GUMBO_TAG_MS || open.tag == GUMBO_TAG_MTEXT || open.tag == GUMBO_TAG_ANNOTATION_XML;
+  return open.space == Space::Svg &&
+         (open.tag == GUMBO_TAG_FOREIGNOBJECT || open.tag == GUMBO_TAG_DESC || open.tag == GUMBO_TAG_TITLE);
+}
+
+Mode Tree::mode_of(GumboTag tag, Space space, Mode below) {
+  if (space != Space::Html || !kModeElements.test(tag)) return below;
+  switch (tag) {
+    case GUMBO_TAG_SELECT: return Mode::Select;
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH: return Mode::Cell;
+    case GUMBO_TAG_TR: return Mode::Row;
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_THEAD:
+    case GUMBO_TAG_TFOOT: return Mode::Section;
+    case GUMBO_TAG_CAPTION: return Mode::Caption;
+    case GUMBO_TAG_COLGROUP: return Mode::ColumnGroup;
+    case GUMBO_TAG_TABLE: return Mode::Table;
+    case GUMBO_TAG_TEMPLATE: return Mode::Template;
+    default: return Mode::Body;
+  }
+}
+
+bool Tree::boundary(const Open& open, Scope scope) const {
+  if (open.space != Space::Html) return scope != Scope::Table && scope != Scope::Select && kForeignScopeEnds.test(open.tag);
+  switch (scope) {
+    case Scope::Default: return kScopeEnds.test(open.tag);
+    case Scope::Button: return kScopeEnds.test(open.tag) || open.tag == GUMBO_TAG_BUTTON;
+    case Scope::ListItem: return kScopeEnds.test(open.tag) || open.tag == GUMBO_TAG_OL || open.tag == GUMBO_TAG_UL;
+    case Scope::Table: return open.tag == GUMBO_TAG_HTML || open.tag == GUMBO_TAG_TABLE || open.tag == GUMBO_TAG_TEMPLATE;
+    case Scope::Select: return open.tag != GUMBO_TAG_OPTGROUP && open.tag != GUMBO_TAG_OPTION;
+  }
+  return false;
+}
+
+std::size_t Tree::in_scope(const TagSet& tags, Scope scope) const {
+  bool any = false;
+  for (std::size_t tag = 0; tag < tags.size() && !any; ++tag) any = tags.test(tag) && open_[tag] > 0;
+  if (!any) return 0;
+  for (std::size_t i = stack_.size(); i-- > 1;) {
+    const Open& open = stack_[i];
+    if (open.space == Space::Html && tags.test(open.tag)) return i;
+    if (boundary(open, scope)) return 0;
+  }
+  return 0;
+}
+
+std::size_t Tree::in_scope(GumboTag tag, Scope scope) const {
+  if (open_[tag] == 0) return 0;
+  for (std::size_t i = stack_.size(); i-- > 1;) {
+    const Open& open = stack_[i];
+    if (open.space == Space::Html && open.tag == tag) return i;
+    if (boundary(open, scope)) return 0;
+  }
+  return 0;
+}
+
+void Tree::insert(std::size_t at, GumboTag tag, Space space) {
+  const Mode below = at > 0 ? stack_[at - 1].mode : Mode::Body;
+  stack_.insert(stack_.begin() + static_cast<std::ptrdiff_t>(at), {tag, space, next_id_++, mode_of(tag, space, below)});
+  if (space == Space::Html) ++open_[tag];
+}
+
+void Tree::erase(std::size_t at) {
+  if (stack_[at].space == Space::Html) --open_[stack_[at].tag];
+  stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void Tree::pop() {
+  const Open done = stack_.back();
+  if (done.space == Space::Html) --open_[done.tag];
+  stack_.pop_back();
+  if (!done.listed) return;
+  for (std::size_t k = formatting_.size(); k-- > 0;) {
+    if (formatting_[k].tag != GUMBO_TAG_LAST && formatting_[k].id == done.id) {
+      formatting_[k].open = false;
+      return;
+    }
+  }
+}
+
+void Tree::unlist(std::size_t k) {
+  if (formatting_[k].open)
+    if (const std::size_t at = stack_place(formatting_[k].id); at > 0) stack_[at].listed = false;
+  formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
+void Tree::pop_to(std::size_t at) {
+  while (stack_.size() > at) pop();
+}
+
+void Tree::implied_ends(GumboTag except) {
+  while (stack_.size() > 1 && current().space == Space::Html && kImpliedEnds.test(current().tag) &&
+         current().tag != except)
+    pop();
+}
+
+void Tree::close_paragraph() {
+  if (const std::size_t at = in_scope(GUMBO_TAG_P, Scope::Button); at > 0) {
+    implied_ends(GUMBO_TAG_P);
+    pop_to(std::min(at, stack_.size()));
+  }
+}
+
+void Tree::clear_to_marker() {
+  while (!formatting_.empty()) {
+    const bool was_marker = formatting_.back().tag == GUMBO_TAG_LAST;
+    unlist(formatting_.size() - 1);
+    if (was_marker) return;
+  }
+}
+
+void Tree::reconstruct() {
+  if (formatting_.empty() || formatting_.back().tag == GUMBO_TAG_LAST || formatting_.back().open) return;
+  std::size_t from = formatting_.size() - 1;
+  while (from > 0 && formatting_[from - 1].tag != GUMBO_TAG_LAST && !formatting_[from - 1].open) --from;
+  for (std::size_t k = from; k < formatting_.size(); ++k) {
+    push(formatting_[k].tag, Space::Html);
+    stack_.back().listed = true;
+    formatting_[k].id = current().id;
+    formatting_[k].open = true;
+  }
+}
+
+void Tree::add_formatting(GumboTag tag, std::uint64_t attributes) {
+  if (replaces_identical(tag, attributes)) {
+    std::size_t first = formatting_.size();
+    for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;)
+      if (formatting_[k].tag == tag && formatting_[k].attributes == attributes) first = k;
+    unlist(first);
+  }
+  push(tag, Space::Html);
+  stack_.back().listed = true;
+  formatting_.push_back({tag, attributes, current().id, true});
+}
+
+std::size_t Tree::stack_place(std::uint32_t id) const {
+  for (std::size_t i = stack_.size(); i-- > 1;)
+    if (stack_[i].id == id) return i;
+  return 0;
+}
+
+std::size_t Tree::formatting_place(const Open& open) const {
+  if (open.listed)
+    for (std::size_t k = formatting_.size(); k-- > 0;)
+      if (formatting_[k].tag != GUMBO_TAG_LAST && formatting_[k].id == open.id) return k;
+  return formatting_.size();
+}
+
+void Tree::adopt(GumboTag tag) {
+  if (is(current(), tag) && !current().listed) {
+    pop();
+    return;
+  }
+  for (int round = 0; round < 8; ++round) {
+    std::size_t entry = formatting_.size();
+    for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;) {
+      if (formatting_[k].tag == tag) {
+        entry = k;
+        break;
+      }
+    }
+    if (entry == formatting_.size()) return any_other_end(tag);
+    const std::size_t at = formatting_[entry].open ? stack_place(formatting_[entry].id) : 0;
+    if (at == 0) {
+      unlist(entry);
+      return;
+    }
+    for (std::size_t i = stack_.size(); i-- > at + 1;)
+      if (boundary(stack_[i], Scope::Default)) return;
+    std::size_t furthest = 0;
+    for (std::size_t i = at + 1; i < stack_.size(); ++i) {
+      if (stack_[i].space != Space::Html || kSpecial.test(stack_[i].tag)) {
+        furthest = i;
+        break;
+      }
+    }
+    if (furthest == 0) {
+      pop_to(at);
+      unlist(entry);
+      return;
+    }
+    // Between the element and the furthest block, elements that are not
+    // in the list leave the stack and those that are get new copies.
+    std::size_t inner = 0;
+    for (std::size_t i = furthest; i-- > at + 1;) {
+      ++inner;
+      std::size_t k = formatting_place(stack_[i]);
+      if (inner > 3 && k < formatting_.size()) {
+        unlist(k);
+        if (k < entry) --entry;
+        k = formatting_.size();
+      }
+      if (k == formatting_.size()) {
+        erase(i);
+        --furthest;
+        continue;
+      }
+      stack_[i].id = next_id_++;
+      formatting_[k].id = stack_[i].id;
+    }
+    insert(furthest + 1, tag, Space::Html);
+    stack_[furthest + 1].listed = true;
+    formatting_[entry].id = stack_[furthest + 1].id;
+    erase(at);
+  }
+}
+
+void Tree::any_other_end(GumboTag tag) {
+  for (std::size_t i = stack_.size(); i-- > 1;) {
+    const Open& open = stack_[i];
+    if (is(open, tag)) {
+      implied_ends(tag);
+      pop_to(std::min(i, stack_.size()));
+      return;
+    }
+    if (open.space != Space::Html || kSpecial.test(open.tag)) return;
+  }
+}
+
+void Tree::start_in_body(GumboTag tag, std::uint64_t attributes, bool self_closing) {
+  if (tag == GUMBO_TAG_LI || tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT) {
+    for (std::size_t i = stack_.size(); i-- > 1;) {
+      const Open& open = stack_[i];
+      const bool same = tag == GUMBO_TAG_LI ? is(open, GUMBO_TAG_LI)
+                                            : is(open, GUMBO_TAG_DD) || is(open, GUMBO_TAG_DT);
+      if (same) {
+        implied_ends(open.tag);
+        pop_to(std::min(i, stack_.size()));
+        break;
+      }
+      if ((open.space != Space::Html || kSpecial.test(open.tag)) && !is(open, GUMBO_TAG_ADDRESS) &&
+          !is(open, GUMBO_TAG_DIV) && !is(open, GUMBO_TAG_P))
+        break;
+    }
+    close_paragraph();
+    push(tag, Space::Html);
+    return;
+  }
+  if (kHeadings.test(tag)) {
+    close_paragraph();
+    if (current().space == Space::Html && kHeadings.test(current().tag)) pop();
+    push(tag, Space::Html);
+    return;
+  }
+  if (tag == GUMBO_TAG_FORM) {
+    if (form_open_) return;
+    close_paragraph();
+    push(tag, Space::Html);
+    form_open_ = true;
+    return;
+  }
+  if (tag == GUMBO_TAG_TABLE && mode() != Mode::Body && mode() != Mode::Template && mode() != Mode::Cell &&
+      mode() != Mode::Caption) {
+    if (const std::size_t at = in_scope(GUMBO_TAG_TABLE, Scope::Table); at > 0) {
+      pop_to(at);
+      return start(tag, attributes, self_closing);
+    }
+    return;
+  }
+  if (kClosesParagraph.test(tag)) {
+    close_paragraph();
+    if (tag != GUMBO_TAG_HR) push(tag, Space::Html);
+    return;
+  }
+  if (tag == GUMBO_TAG_BUTTON) {
+    if (const std::size_t at = in_scope(GUMBO_TAG_BUTTON, Scope::Default); at > 0) {
+      implied_ends();
+      pop_to(std::min(at, stack_.size()));
+    }
+    reconstruct();
+    push(tag, Space::Html);
+    return;
+  }
+  if (tag == GUMBO_TAG_A) {
+    for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;) {
+      if (formatting_[k].tag != GUMBO_TAG_A) continue;
+      const std::uint32_t id = formatting_[k].id;
+      adopt(GUMBO_TAG_A);
+      for (std::size_t left = formatting_.size(); left-- > 0;) {
+        if (formatting_[left].tag == GUMBO_TAG_A && formatting_[left].id == id) {
+          unlist(left);
+          break;
+        }
+      }
+      if (const std::size_t at = stack_place(id); at > 0) erase(at);
+      break;
+    }
+  }
+  if (tag == GUMBO_TAG_NOBR) {
+    reconstruct();
+    if (in_scope(GUMBO_TAG_NOBR, Scope::Default) > 0) adopt(GUMBO_TAG_NOBR);
+  }
+  if (kFormatting.test(tag)) {
+    reconstruct();
+    add_formatting(tag, attributes);
+    return;
+  }
+  if (kMarkerOwners.test(tag)) {
+    reconstruct();
+    push(tag, Space::Html);
+    marker();
+    return;
+  }
+  if (tag == GUMBO_TAG_TEMPLATE) {
+    push(tag, Space::Html);
+    marker();
+    return;
+  }
+  if (tag == GUMBO_TAG_OPTION || tag == GUMBO_TAG_OPTGROUP) {
+    if (is(current(), GUMBO_TAG_OPTION)) pop();
+    reconstruct();
+    push(tag, Space::Html);
+    return;
+  }
+  if (tag == GUMBO_TAG_RB || tag == GUMBO_TAG_RTC || tag == GUMBO_TAG_RP || tag == GUMBO_TAG_RT) {
+    if (in_scope(GUMBO_TAG_RUBY, Scope::Default) > 0)
+      implied_ends(tag == GUMBO_TAG_RP || tag == GUMBO_TAG_RT ? GUMBO_TAG_RTC : GUMBO_TAG_LAST);
+    push(tag, Space::Html);
+    return;
+  }
+  if (tag == GUMBO_TAG_MATH || tag == GUMBO_TAG_SVG) {
+    reconstruct();
+    if (!self_closing) push(tag, tag == GUMBO_TAG_SVG ? Space::Svg : Space::MathMl);
+    return;
+  }
+  if (kVoid.test(tag)) {
+    if (tag != GUMBO_TAG_PARAM && tag != GUMBO_TAG_SOURCE && tag != GUMBO_TAG_TRACK && tag != GUMBO_TAG_BASE &&
+        tag != GUMBO_TAG_BASEFONT && tag != GUMBO_TAG_BGSOUND && tag != GUMBO_TAG_LINK && tag != GUMBO_TAG_META)
+      reconstruct();
+    return;
+  }
+  if (tag == GUMBO_TAG_HTML || tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HEAD || tag == GUMBO_TAG_FRAMESET ||
+      tag == GUMBO_TAG_FRAME || kTableParts.test(tag))
+    return;
+  if (tag != GUMBO_TAG_SCRIPT && tag != GUMBO_TAG_STYLE && tag != GUMBO_TAG_TITLE && tag != GUMBO_TAG_TEXTAREA &&
+      tag != GUMBO_TAG_IFRAME && tag != GUMBO_TAG_NOEMBED && tag != GUMBO_TAG_NOFRAMES)
+    reconstruct();
+  push(tag, Space::Html);
+}
+
+void Tree::end_in_body(GumboTag tag) {
+  if (tag == GUMBO_TAG_P) {
+    if (const std::size_t at = in_scope(GUMBO_TAG_P, Scope::Button); at > 0) {
+      implied_ends(GUMBO_TAG_P);
+      pop_to(std::min(at, stack_.size()));
+    }
+    return;
+  }
+  if (tag == GUMBO_TAG_LI || tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT) {
+    if (const std::size_t at = in_scope(tag, tag == GUMBO_TAG_LI ? Scope::ListItem : Scope::Default); at > 0) {
+      implied_ends(tag);
+      pop_to(std::min(at, stack_.size()));
+    }
+    return;
+  }
+  if (kHeadings.test(tag)) {
+    if (const std::size_t at = in_scope(kHeadings, Scope::Default); at > 0) {
+      implied_ends();
+      pop_to(std::min(at, stack_.size()));
+    }
+    return;
+  }
+  if (tag == GUMBO_TAG_FORM) {
+    form_open_ = false;
+    if (const std::size_t at = in_scope(GUMBO_TAG_FORM, Scope::Default); at > 0) {
+      implied_ends();
+      if (const std::size_t still = in_scope(GUMBO_TAG_FORM, Scope::Default); still > 0)
+        erase(still);
+    }
+    return;
+  }
+  if (kBlockEnds.test(tag) || kMarkerOwners.test(tag)) {
+    if (const std::size_t at = in_scope(tag, Scope::Default); at > 0) {
+      implied_ends();
+      pop_to(std::min(at, stack_.size()));
+      if (kMarkerOwners.test(tag)) clear_to_marker();
+    }
+    return;
+  }
+  if (kFormatting.test(tag)) return adopt(tag);
+  if (tag == GUMBO_TAG_BR) {
+    reconstruct();
+    return;
+  }
+  if (tag == GUMBO_TAG_TEMPLATE) {
+    for (std::size_t i = stack_.size(); i-- > 1;) {
+      if (is(stack_[i], GUMBO_TAG_TEMPLATE)) {
+        implied_ends();
+        pop_to(i);
+        clear_to_marker();
+        return;
+      }
+    }
+    return;
+  }
+  if (tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HTML) return;
+  any_other_end(tag);
+}
+
+void Tree::clear_back_to(const TagSet& tags) {
+  while (stack_.size() > 1 && !(current().space == Space::Html &&
+                                (tags.test(current().tag) || current().tag == GUMBO_TAG_TEMPLATE)))
+    pop();
+}
+
+bool Tree::start_in_table(GumboTag tag, std::uint64_t attributes, bool self_closing) {
+  const TagSet table = tag_set({GUMBO_TAG_TABLE});
+  switch (tag) {
+    case GUMBO_TAG_CAPTION:
+    case GUMBO_TAG_COLGROUP:
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_THEAD:
+    case GUMBO_TAG_TFOOT:
+      if (mode() == Mode::Row && !leave(GUMBO_TAG_TR)) return true;
+      if (mode() == Mode::Section && !leave_section()) return true;
+      clear_back_to(table);
+      if (tag == GUMBO_TAG_CAPTION) {
+        push(tag, Space::Html);
+        marker();
+      } else if (tag == GUMBO_TAG_COL) {
+        push(GUMBO_TAG_COLGROUP, Space::Html);
+      } else {
+        push(tag, Space::Html);
+      }
+      return true;
+    case GUMBO_TAG_TR:
+      if (mode() == Mode::Row && !leave(GUMBO_TAG_TR)) return true;
+      if (mode() == Mode::Table) {
+        clear_back_to(table);
+        push(GUMBO_TAG_TBODY, Space::Html);
+      }
+      clear_back_to(kSections);
+      push(tag, Space::Html);
+      return true;
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH:
+      if (mode() == Mode::Table) {
+        clear_back_to(table);
+        push(GUMBO_TAG_TBODY, Space::Html);
+      }
+      if (mode() == Mode::Section) {
+        clear_back_to(kSections);
+        push(GUMBO_TAG_TR, Space::Html);
+      }
+      clear_back_to(tag_set({GUMBO_TAG_TR}));
+      push(tag, Space::Html);
+      marker();
+      return true;
+    case GUMBO_TAG_TABLE:
+      if (const std::size_t at = in_scope(GUMBO_TAG_TABLE, Scope::Table); at > 0) {
+        pop_to(at);
+        start(tag, attributes, self_closing);
+      }
+      return true;
+    default: return false;
+  }
+}
+
+bool Tree::leave(GumboTag tag) {
+  const std::size_t at = in_scope(tag, Scope::Table);
+  if (at == 0) return false;
+  pop_to(at);
+  return true;
+}
+
+bool Tree::leave_section() {
+  const std::size_t at = in_scope(kSections, Scope::Table);
+  if (at == 0) return false;
+  pop_to(at);
+  return true;
+}
+
+bool Tree::close_cell_or_caption(GumboTag owner) {
+  const TagSet owners = owner == GUMBO_TAG_CAPTION ? tag_set({GUMBO_TAG_CAPTION}) : tag_set({GUMBO_TAG_TD, GUMBO_TAG_TH});
+  const std::size_t at = in_scope(owners, Scope::Table);
+  if (at == 0) return false;
+  implied_ends();
+  pop_to(std::min(at, stack_.size()));
+  clear_to_marker();
+  return true;
+}
+
+bool Tree::end_in_table(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH:
+      // "</td>" closes a td and "</th>" a th, nothing else.
+      if (mode() == Mode::Cell) {
+        if (const std::size_t at = in_scope(tag, Scope::Table); at > 0) {
+          implied_ends();
+          pop_to(std::min(at, stack_.size()));
+          clear_to_marker();
+        }
+      }
+      return true;
+    case GUMBO_TAG_CAPTION:
+      if (mode() == Mode::Caption) close_cell_or_caption(GUMBO_TAG_CAPTION);
+      return true;
+    case GUMBO_TAG_COLGROUP:
+      if (is(current(), GUMBO_TAG_COLGROUP)) pop();
+      return true;
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_THEAD:
+    case GUMBO_TAG_TFOOT:
+    case GUMBO_TAG_TR:
+      if (mode() == Mode::Cell && in_scope(tag, Scope::Table) > 0) close_cell_or_caption(GUMBO_TAG_TD);
+      if (mode() == Mode::Caption && tag == GUMBO_TAG_TABLE) close_cell_or_caption(GUMBO_TAG_CAPTION);
+      leave(tag);
+      return true;
+    case GUMBO_TAG_BODY:
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_HTML: return mode() != Mode::Cell && mode() != Mode::Caption;
+    default: return false;
+  }
+}
+
+void Tree::start_in_select(GumboTag tag, std::uint64_t attributes, bool self_closing) {
+  switch (tag) {
+    case GUMBO_TAG_OPTION:
+      if (is(current(), GUMBO_TAG_OPTION)) pop();
+      push(tag, Space::Html);
+      return;
+    case GUMBO_TAG_OPTGROUP:
+      if (is(current(), GUMBO_TAG_OPTION)) pop();
+      if (is(current(), GUMBO_TAG_OPTGROUP)) pop();
+      push(tag, Space::Html);
+      return;
+    case GUMBO_TAG_SELECT:
+    case GUMBO_TAG_INPUT:
+    case GUMBO_TAG_KEYGEN:
+    case GUMBO_TAG_TEXTAREA:
+      if (const std::size_t at = in_scope(GUMBO_TAG_SELECT, Scope::Select); at > 0) {
+        pop_to(at);
+        if (tag != GUMBO_TAG_SELECT) start(tag, attributes, self_closing);
+      }
+      return;
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_TEMPLATE: return start_in_body(tag, attributes, self_closing);
+    default:
+      // A table's parts close a select only where it stands in a table;
+      // elsewhere they go unread.
+      if ((kTableParts.test(tag) || tag == GUMBO_TAG_TABLE) && select_in_table()) {
+        if (const std::size_t at = in_scope(GUMBO_TAG_SELECT, Scope::Select); at > 0) {
+          pop_to(at);
+          start(tag, attributes, self_closing);
+        }
+      }
+      return;
+  }
+}
+
+bool Tree::select_in_table() const {
+  std::size_t i = stack_.size();
+  while (i-- > 1 && !is(stack_[i], GUMBO_TAG_SELECT)) {
+  }
+  while (i-- > 1 && !is(stack_[i], GUMBO_TAG_TEMPLATE))
+    if (is(stack_[i], GUMBO_TAG_TABLE)) return true;
+  return false;
+}
+
+void Tree::end_in_select(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_OPTGROUP:
+      if (is(current(), GUMBO_TAG_OPTION) && stack_.size() > 2 && is(stack_[stack_.size() - 2], GUMBO_TAG_OPTGROUP))
+        pop();
+      if (is(current(), GUMBO_TAG_OPTGROUP)) pop();
+      return;
+    case GUMBO_TAG_OPTION:
+      if (is(current(), GUMBO_TAG_OPTION)) pop();
+      return;
+    case GUMBO_TAG_SELECT:
+      if (const std::size_t at = in_scope(GUMBO_TAG_SELECT, Scope::Select); at > 0) pop_to(at);
+      return;
+    case GUMBO_TAG_TEMPLATE: return end_in_body(tag);
+    default:
+      if ((kTableParts.test(tag) || tag == GUMBO_TAG_TABLE) && select_in_table()) {
+        if (in_scope(tag, Scope::Table) > 0) {
+          if (const std::size_t at = in_scope(GUMBO_TAG_SELECT, Scope::Select); at > 0) pop_to(at);
+          end(tag);
+        }
+      }
+      return;
+  }
+}
+
+}  // namespace sanitize::bound

@@ -1,0 +1,169 @@
+// The bound's model of the tree the parser builds (html/bound.h): the
+// stack of open elements and the list of formatting elements that a
+// paragraph reopens, followed tag by tag as far as their size goes. The
+// bound asks it how deep the tree stands and how many formatting elements
+// a new one would add to before it lets a start tag through.
+//
+//   Tree tree;
+//   tree.start(GUMBO_TAG_DIV, 0, false);  // depth() 1
+//   tree.start(GUMBO_TAG_P, 0, false);    // depth() 2
+//   tree.start(GUMBO_TAG_DIV, 0, false);  // depth() 2: the <p> closes first
+//   tree.start(GUMBO_TAG_B, 0, false);    // depth() 3, reopened() 1
+//   tree.end(GUMBO_TAG_DIV);              // depth() 1, reopened() 1: the <b>
+//                                         // stays listed, to be reopened
+//   tree.text();                          // depth() 2: reopened around text
+//
+// Each call walks no more than the open elements and the formatting list,
+// which the bound keeps small. Not thread-safe; one per reading.
+#pragma once
+
+#include <gumbo.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "html/tree.h"
+
+namespace sanitize::bound {
+
+using tree::TagSet;
+
+[[nodiscard]] bool is_formatting_element(GumboTag tag);
+[[nodiscard]] bool is_table_part(GumboTag tag);
+
+enum class Space : std::uint8_t { Html, Svg, MathMl };
+
+enum class Mode : std::uint8_t { Body, Table, Section, Row, Cell, Caption, ColumnGroup, Select, Template };
+
+struct Open {
+  GumboTag tag;
+  Space space;
+  std::uint32_t id;
+  Mode mode;  // how the parser reads what follows, from the innermost element that decides it
+  bool listed = false;  // in the list of formatting elements
+};
+
+struct Formatting {
+  GumboTag tag;  // GUMBO_TAG_LAST for a marker
+  std::uint64_t attributes;
+  std::uint32_t id;
+  bool open;
+};
+
+class Tree {
+ public:
+  Tree() { stack_.push_back({GUMBO_TAG_HTML, Space::Html, next_id_++, Mode::Body}); }
+
+  [[nodiscard]] std::size_t depth() const { return stack_.size() - 1; }
+  [[nodiscard]] const Open& current() const { return stack_.back(); }
+  [[nodiscard]] bool in_foreign() const { return current().space != Space::Html && !integration_point(current()); }
+
+  // Formatting elements open after the last marker.
+  [[nodiscard]] std::size_t reopened() const;
+  // Whether a formatting start tag with these attributes pushes the oldest
+  // identical entry out of the list (three at most), instead of adding one.
+  [[nodiscard]] bool replaces_identical(GumboTag tag, std::uint64_t attributes) const;
+
+  // Whether a start tag may open an element where the tree stands.
+  [[nodiscard]] bool may_open(GumboTag tag, bool self_closing) const;
+
+  // Whether a paragraph is open in the scope its end tag closes.
+  [[nodiscard]] bool paragraph_in_scope() const { return in_scope(GUMBO_TAG_P, Scope::Button) > 0; }
+  // Whether a start tag may close an open element before it opens (a
+  // "<p>" in a paragraph, a second "<a>"): the one case where the tree may
+  // stand at a bound before it and within it after.
+  [[nodiscard]] bool may_close_first(GumboTag tag) const;
+
+  void text();
+
+  void start(GumboTag tag, std::uint64_t attributes, bool self_closing);
+
+  void end(GumboTag tag);
+
+ private:
+  std::vector<Open> stack_;
+  std::vector<Formatting> formatting_;
+  std::uint32_t next_id_ = 0;
+  bool form_open_ = false;
+  std::array<std::uint32_t, GUMBO_TAG_LAST + 1> open_{};  // HTML elements open, by tag
+
+  static bool integration_point(const Open& open);
+
+  [[nodiscard]] bool is(const Open& open, GumboTag tag) const { return open.space == Space::Html && open.tag == tag; }
+
+  [[nodiscard]] Mode mode() const { return current().mode; }
+
+  static Mode mode_of(GumboTag tag, Space space, Mode below);
+
+  enum class Scope : std::uint8_t { Default, Button, ListItem, Table, Select };
+
+  [[nodiscard]] bool boundary(const Open& open, Scope scope) const;
+
+  // Where the innermost element with one of the tags stands in scope; 0
+  // (the root) when none does.
+  [[nodiscard]] std::size_t in_scope(const TagSet& tags, Scope scope) const;
+  [[nodiscard]] std::size_t in_scope(GumboTag tag, Scope scope) const;
+
+  void push(GumboTag tag, Space space) { insert(stack_.size(), tag, space); }
+  void insert(std::size_t at, GumboTag tag, Space space);
+  // Takes the element at `at` out of the stack, whatever stands above it.
+  void erase(std::size_t at);
+
+  void pop();
+  // Takes entry `k` out of the list of formatting elements.
+  void unlist(std::size_t k);
+  // Pops every element from `at` up.
+  void pop_to(std::size_t at);
+
+  void implied_ends(GumboTag except = GUMBO_TAG_LAST);
+
+  void close_paragraph();
+
+  void marker() { formatting_.push_back({GUMBO_TAG_LAST, 0, 0, false}); }
+  void clear_to_marker();
+
+  void reconstruct();
+
+  void add_formatting(GumboTag tag, std::uint64_t attributes);
+
+  [[nodiscard]] std::size_t stack_place(std::uint32_t id) const;
+  // Where an open element stands in the list of formatting elements; the
+  // list's size when it is not in it.
+  [[nodiscard]] std::size_t formatting_place(const Open& open) const;
+
+  // The end tag of a formatting element, as the parser's adoption of
+  // misnested formatting rearranges the open elements.
+  void adopt(GumboTag tag);
+
+  void any_other_end(GumboTag tag);
+
+  void start_in_body(GumboTag tag, std::uint64_t attributes, bool self_closing);
+
+  void end_in_body(GumboTag tag);
+
+  // Clears the stack back to an element of `tags` (or the root or a
+  // template).
+  void clear_back_to(const TagSet& tags);
+
+  // The table's own start tags where the tree is in a table, a section or a
+  // row; false for a tag the table leaves to the body's rules.
+  bool start_in_table(GumboTag tag, std::uint64_t attributes, bool self_closing);
+
+  // Leaves the row or section the tree is in; false when it is not in one.
+  bool leave(GumboTag tag);
+  bool leave_section();
+
+  bool close_cell_or_caption(GumboTag owner);
+
+  bool end_in_table(GumboTag tag);
+
+  void start_in_select(GumboTag tag, std::uint64_t attributes, bool self_closing);
+
+  void end_in_select(GumboTag tag);
+  // Whether the innermost select stands in a table (within its template).
+  [[nodiscard]] bool select_in_table() const;
+};
+
+}  // namespace sanitize::bound

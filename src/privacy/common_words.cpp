@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "privacy/name_forms.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -22,21 +23,6 @@ constexpr std::string_view kPrefixList(kPrefixes, sizeof(kPrefixes) - 1);
 // The separator between an entry and its flags tells the language.
 constexpr char kPolish = '/';
 constexpr char kEnglish = '|';
-
-char32_t fold(char32_t c) {
-  switch (c) {
-    case U'ą': return U'a';
-    case U'ć': return U'c';
-    case U'ę': return U'e';
-    case U'ł': return U'l';
-    case U'ń': return U'n';
-    case U'ó': return U'o';
-    case U'ś': return U's';
-    case U'ź': return U'z';
-    case U'ż': return U'z';
-    default: return c;
-  }
-}
 
 // The letters that read as `c` without their diacritics.
 std::u32string_view unfolded(char32_t c) {
@@ -56,7 +42,7 @@ std::u32string_view unfolded(char32_t c) {
 std::string folded_utf8(std::u32string_view chars) {
   std::string out;
   out.reserve(chars.size());
-  for (const char32_t c : chars) unicode::append_utf8(out, fold(c));
+  for (const char32_t c : chars) unicode::append_utf8(out, strip_diacritic(c));
   return out;
 }
 
@@ -69,7 +55,7 @@ int compare_folded(std::string_view text, std::string_view key) {
     if (c < 0x80) {
       ++at;
     } else {
-      c = fold(unicode::next(text, at));
+      c = strip_diacritic(unicode::next(text, at));
     }
     char bytes[4];
     std::size_t n = 0;
@@ -230,7 +216,7 @@ struct Reading {
         for (std::size_t k = 0; k < letters.size() && !in;) in = unicode::next(letters, k) == c;
         return in != negated;
       };
-      const std::u32string_view others = folded ? unfolded(fold(root[i])) : std::u32string_view();
+      const std::u32string_view others = folded ? unfolded(strip_diacritic(root[i])) : std::u32string_view();
       if (others.empty() ? !holds(root[i]) : std::ranges::none_of(others, holds)) return false;
     }
     return true;
@@ -244,7 +230,7 @@ struct Reading {
     std::size_t i = 0;
     for (std::size_t at = 0; at < part.size(); ++i) {
       const char32_t c = unicode::next(part, at);
-      if (i >= word.size() || !(word[i] == c || (folded && fold(word[i]) == fold(c)))) return false;
+      if (i >= word.size() || !(word[i] == c || (folded && strip_diacritic(word[i]) == strip_diacritic(c)))) return false;
     }
     return true;
   }
@@ -342,7 +328,7 @@ bool is_word_form(std::string_view word) {
   thread_local std::unordered_map<std::string, bool> answers;
   if (const auto it = answers.find(std::string(word)); it != answers.end()) return it->second;
   const std::u32string chars = unicode::to_chars(word);
-  const bool plain = std::ranges::all_of(chars, [](char32_t c) { return fold(c) == c; });
+  const bool plain = std::ranges::all_of(chars, [](char32_t c) { return strip_diacritic(c) == c; });
   const bool answer = Reading{plain}.analyses(chars);
   if (answers.size() >= kRemembered) answers.clear();
   answers.emplace(word, answer);

@@ -512,13 +512,13 @@ void register_joined(const NameTables& tables, std::uint64_t id, std::string_vie
   if (!surname_is_word) register_joined_initial(tables, id, given, surname);
 }
 
-// A person's surnames in lower case, into `index` unless it is none, and
-// joined with the first name.
-void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys& memo, std::uint64_t id,
-                          std::string_view name) {
+// Each piece of at least `min_letters` letters of the words of a name
+// other than its first name, with that first name folded and lower-cased;
+// nothing for a name of one word.
+template <class Visit>
+void each_surname_piece(std::string_view name, std::size_t min_letters, Visit&& visit) {
   const std::vector<std::string> words = name_words(name);
-  // The accounts among the others are left out by the caller.
-  if (words.size() < 2 || (index != nullptr && is_account_name(name))) return;
+  if (words.size() < 2) return;
   const std::size_t first = first_name_position(name);
   const std::string given =
       unicode::to_lower(fold_name_chars(without_trailing_dots(pieces_of(words[first]).front())));
@@ -526,39 +526,40 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
-      if (letter_count(piece) < 2) continue;
-      bool word = false;
-      if (index != nullptr) {
-        const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
-        if (fresh) it->second = lower_surname_keys(piece);
-        insert_shared(*index, it->second.keys, id);
-        word = it->second.word;
-      } else {
-        word = true;  // the forms with the initial wait: see `register_initial_forms`
-      }
-      register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), word);
+      if (letter_count(piece) >= min_letters) visit(given, piece);
     }
   }
+}
+
+// A person's surnames in lower case, into `index` unless it is none, and
+// joined with the first name.
+void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys& memo, std::uint64_t id,
+                          std::string_view name) {
+  // The accounts among the others are left out by the caller.
+  if (index != nullptr && is_account_name(name)) return;
+  each_surname_piece(name, 2, [&](const std::string& given, std::string_view piece) {
+    bool word = false;
+    if (index != nullptr) {
+      const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
+      if (fresh) it->second = lower_surname_keys(piece);
+      insert_shared(*index, it->second.keys, id);
+      word = it->second.word;
+    } else {
+      word = true;  // the forms with the initial wait: see `register_initial_forms`
+    }
+    register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), word);
+  });
 }
 
 // An outsider's initial joined with a surname that is no word
 // ("jzielinski"), which `register_lower_forms` leaves to the realisation.
 void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint64_t id, std::string_view name) {
-  const std::vector<std::string> words = name_words(name);
-  if (words.size() < 2 || is_account_name(name)) return;
-  const std::size_t first = first_name_position(name);
-  const std::string given =
-      unicode::to_lower(fold_name_chars(without_trailing_dots(pieces_of(words[first]).front())));
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i == first) continue;
-    for (std::string_view raw : pieces_of(words[i])) {
-      const std::string_view piece = without_trailing_dots(raw);
-      if (letter_count(piece) < 3) continue;
-      const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
-      if (fresh) it->second = is_word(unicode::to_lower(piece));
-      if (!it->second) register_joined_initial(tables, id, given, unicode::to_lower(fold_name_chars(piece)));
-    }
-  }
+  if (is_account_name(name)) return;
+  each_surname_piece(name, 3, [&](const std::string& given, std::string_view piece) {
+    const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
+    if (fresh) it->second = is_word(unicode::to_lower(piece));
+    if (!it->second) register_joined_initial(tables, id, given, unicode::to_lower(fold_name_chars(piece)));
+  });
 }
 
 // The lower-case surname forms alone, as `register_lower_forms` registers them.

@@ -14,6 +14,12 @@
 // letters only ("KOWALSKI" has no ending class); letters are counted as
 // characters. Everything here is a pure function: nothing fails, nothing
 // keeps state, and all of it is safe to call from any thread.
+//
+//   decline_full_name("Jan Kowalski", NameCase::Dative)   // "Janowi Kowalskiemu"
+//   decline_name_forms("Gołąb")                           // "Gołąb", "Gołąba", ..., "Gołębia", ...
+//   family_forms("Nowak")                                 // "Nowakowie", "Nowaków", ...
+//   is_account_name("Build Server")                       // true: its words lend no first name
+//   is_account_name("Mark Turner")                        // false: words of English, yet a person
 #pragma once
 
 #include <cstddef>
@@ -24,6 +30,8 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "privacy/people/letters.h"
 
 namespace mask {
 
@@ -115,12 +123,6 @@ struct NameContext {
 // without such a gap ("zKasią") or when the word is no preposition.
 [[nodiscard]] std::optional<NameCase> case_after_preposition(std::span<const char32_t> chars, std::size_t position);
 
-// A Polish letter without its diacritic ("ł" → "l", "Ż" → "Z"); any other
-// character unchanged.
-[[nodiscard]] char32_t strip_diacritic(char32_t c);
-// The text with every Polish letter stripped of its diacritic; case stays.
-[[nodiscard]] std::string fold_name_chars(std::string_view text);
-
 // Whether a display name is an account's rather than a person's: it holds a
 // word that names a role or a machine ("Bot", "CI", "Server", "Team",
 // "Admin", "System", "Test", "User", "Support", ...), a word with a digit,
@@ -163,24 +165,5 @@ struct FirstNameRow {
 // written plain or as two letters ("Müller": "Muller", "Mueller"; "Mueller":
 // "Müller"). Empty for most names; never the text itself.
 [[nodiscard]] std::vector<std::string> spelling_variants(std::string_view text);
-
-// The position of a lower-case ASCII letter on the keyboard: row 0
-// "qwertyuiop", 1 "asdfghjkl", 2 "zxcvbnm", and its column in the row.
-struct KeyPosition {
-  int row = 0;
-  int column = 0;
-  friend bool operator==(const KeyPosition&, const KeyPosition&) = default;
-};
-[[nodiscard]] std::optional<KeyPosition> keyboard_rows(char32_t c);
-// Keys side by side in a row, or one row apart where the lower key sits
-// under the upper one or under its left neighbour.
-[[nodiscard]] bool keyboard_neighbours(char32_t a, char32_t b);
-
-// An ASCII letter, or a character from U+00AA on with the Alphabetic property.
-[[nodiscard]] bool is_name_letter(char32_t c);
-// A letter, an ASCII digit, or a character from U+00B2 on with the Numeric property.
-[[nodiscard]] bool is_name_alnum(char32_t c);
-// The letters of a text.
-[[nodiscard]] std::size_t letter_count(std::string_view text);
 
 }  // namespace mask

@@ -1,4 +1,4 @@
-#include "privacy/mentions.h"
+#include "privacy/people/mentions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "privacy/people/common_words.h"
 #include "support/paths.h"
 #include "text/unicode.h"
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "privacy/common_words.h"
+#include "privacy/people/common_words.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 
 #include <fmt/format.h>
 
-#include "privacy/mentions.h"
-#include "privacy/name_index.h"
+#include "privacy/people/mentions.h"
+#include "privacy/people/name_index.h"
 #include "text/unicode.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "common.h"
-#include "privacy/mentions.h"
-#include "privacy/name_forms.h"
-#include "privacy/name_index.h"
+#include "privacy/people/mentions.h"
+#include "privacy/people/name_forms.h"
+#include "privacy/people/name_index.h"
 #include "text/unicode.h"
 
 namespace {

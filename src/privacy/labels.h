@@ -28,8 +28,8 @@
 #include "core/outcome.h"
 #include "json/value.h"
 #include "privacy/mask_state.h"
-#include "privacy/mentions.h"
-#include "privacy/name_forms.h"
+#include "privacy/people/mentions.h"
+#include "privacy/people/name_forms.h"
 
 namespace mask {
 

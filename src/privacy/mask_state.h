@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "privacy/name_index.h"
+#include "privacy/people/name_index.h"
 #include "privacy/pseudonyms.h"
 #include "velloran/cache_records.h"
 #include "velloran/settings.h"

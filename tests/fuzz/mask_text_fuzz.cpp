@@ -27,7 +27,7 @@
 #include "check.h"
 #include "privacy/mask_state.h"
 #include "privacy/mask_text.h"
-#include "privacy/name_forms.h"
+#include "privacy/people/name_forms.h"
 #include "privacy/secrets.h"
 #include "text/unicode.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "privacy/mask_state.h"
-#include "privacy/name_index.h"
+#include "privacy/people/name_index.h"
 #include "privacy/pseudonyms.h"
 #include "privacy/secrets.h"
 #include "velloran/settings.h"

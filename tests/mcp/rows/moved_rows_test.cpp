@@ -8,7 +8,7 @@
 
 #include "calendar/calendar.h"
 #include "json/writer.h"
-#include "privacy/name_index.h"
+#include "privacy/people/name_index.h"
 #include "privacy/secrets.h"
 #include "support/cache_builder.h"
 #include "support/tool_world.h"

@@ -8,7 +8,7 @@
 
 #include "json/reader.h"
 #include "json/writer.h"
-#include "privacy/name_index.h"
+#include "privacy/people/name_index.h"
 #include "privacy/secrets.h"
 #include "support/mask_world.h"
 #include "support/tool_world.h"

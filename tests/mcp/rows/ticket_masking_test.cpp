@@ -6,7 +6,7 @@
 #include <string>
 
 #include "privacy/labels.h"
-#include "privacy/name_index.h"
+#include "privacy/people/name_index.h"
 #include "privacy/secrets.h"
 #include "support/cache_builder.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "privacy/name_index.h"
+#include "privacy/people/name_index.h"
 #include "privacy/secrets.h"
 #include "support/cache_builder.h"
 #include "support/mask_world.h"

@@ -14,6 +14,15 @@
 // letters only ("KOWALSKI" has no ending class); letters are counted as
 // characters. Everything here is a pure function: nothing fails, nothing
 // keeps state, and all of it is safe to call from any thread.
+//
+//   decline_full_name("Jan Kowalski", NameCase::Dative)   // "Janowi Kowalskiemu"
+//   decline_name_forms("Gołąb")                           // "Gołąb", "Gołąba", ..., "Gołębia", ...
+//   family_forms("Nowak")                                 // "Nowakowie", "Nowaków", ...
+//   is_account_name("Build Server")                       // true: its words lend no first name
+//   is_account_name("Dział Kadr")                         // true: a department; "Działa" stays a word
+//   is_account_name("Mark Turner")                        // false: words of English, yet a person
+//   name_kind("Hanna Test")                               // Person: a first name beside a surname
+//   name_kind("Wiśniewski")                               // Surname: found as "Wiśniewskiego" too
 #pragma once
 
 #include <cstddef>
@@ -24,6 +33,8 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "privacy/people/letters.h"
 
 namespace mask {
 
@@ -115,12 +126,6 @@ struct NameContext {
 // without such a gap ("zKasią") or when the word is no preposition.
 [[nodiscard]] std::optional<NameCase> case_after_preposition(std::span<const char32_t> chars, std::size_t position);
 
-// A Polish letter without its diacritic ("ł" → "l", "Ż" → "Z"); any other
-// character unchanged.
-[[nodiscard]] char32_t strip_diacritic(char32_t c);
-// The text with every Polish letter stripped of its diacritic; case stays.
-[[nodiscard]] std::string fold_name_chars(std::string_view text);
-
 // What a display name names, compared without regard to case:
 // - a person: a first name of the tables beside another word of two letters
 //   or more, whatever else the name holds ("Karol Bielecki 2", "Ewa Ewa",
@@ -175,24 +180,5 @@ struct FirstNameRow {
 // written plain or as two letters ("Müller": "Muller", "Mueller"; "Mueller":
 // "Müller"). Empty for most names; never the text itself.
 [[nodiscard]] std::vector<std::string> spelling_variants(std::string_view text);
-
-// The position of a lower-case ASCII letter on the keyboard: row 0
-// "qwertyuiop", 1 "asdfghjkl", 2 "zxcvbnm", and its column in the row.
-struct KeyPosition {
-  int row = 0;
-  int column = 0;
-  friend bool operator==(const KeyPosition&, const KeyPosition&) = default;
-};
-[[nodiscard]] std::optional<KeyPosition> keyboard_rows(char32_t c);
-// Keys side by side in a row, or one row apart where the lower key sits
-// under the upper one or under its left neighbour.
-[[nodiscard]] bool keyboard_neighbours(char32_t a, char32_t b);
-
-// An ASCII letter, or a character from U+00AA on with the Alphabetic property.
-[[nodiscard]] bool is_name_letter(char32_t c);
-// A letter, an ASCII digit, or a character from U+00B2 on with the Numeric property.
-[[nodiscard]] bool is_name_alnum(char32_t c);
-// The letters of a text.
-[[nodiscard]] std::size_t letter_count(std::string_view text);
 
 }  // namespace mask

@@ -1,4 +1,4 @@
-#include "privacy/name_index.h"
+#include "privacy/people/name_index.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "privacy/common_words.h"
+#include "privacy/people/common_words.h"
 #include "text/unicode.h"
 
 namespace mask {

@@ -1,4 +1,4 @@
-#include "privacy/common_words.h"
+#include "privacy/people/common_words.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "privacy/name_forms.h"
+#include "privacy/people/letters.h"
 #include "text/unicode.h"
 
 namespace mask {

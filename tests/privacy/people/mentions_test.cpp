@@ -1,4 +1,4 @@
-#include "privacy/mentions.h"
+#include "privacy/people/mentions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "privacy/people/common_words.h"
 #include "support/paths.h"
 #include "text/unicode.h"
 
@@ -83,6 +84,7 @@ TEST(Mentions, PeopleAreFound) {
       {"Łukasz Mazur zrobił review, Lukasz też, ŁUKASZ też.", {"Łukasz Mazur=5", "Lukasz=5", "ŁUKASZ=5"}},
       {"Jan Nowak", {"Jan=2", "Nowak=1"}},  // a surname of someone else is not joined
       {"Marek Zając i Tomasz Krol", {"Marek Zając=6", "Tomasz Krol=20"}},
+      {"Marek Zającc i Marek Stallman", {"Marek Zającc=6"}},  // a form the lists miss; a surname far from his
       {"Zapytaj Tomasza o to.", {"Tomasza=20"}},  // someone outside the team, by first name
       {"Daj znać Iwonnie", {"Iwonnie=8"}},
       // Logins, "@" mentions, e-mail addresses, lower-case joined names.

@@ -10,6 +10,17 @@
 // refused before any table is read, so asking at every position of a text
 // costs one pass over it.
 //
+// With Katarzyna Nowak (login "knowak") and Marek Zając in the tables:
+//
+//   "Zapytaj Kasię o to."          // "Kasię": a diminutive, declined
+//   "katarzyna.nowak, @knowak"     // both name her, the second as a handle
+//   "watcher_id[]=3|5"             // the user ids 3 and 5
+//   "Ta marka samochodu"           // none: "marka" is a word where Marek's form fits
+//   "SuperKasia, nieKowalskiego"   // none: a name inside a longer word
+//   "Marek Zającc"                 // names him whole: his surname one letter off
+//   "Marek Stallman"               // none: a surname far from every Marek's names someone else
+//   "Won't", "May 5", "PATH_MAX"   // none: the text shows a word (shown_words.h)
+//
 // Texts are lists of Unicode scalar values; positions and lengths count
 // characters. Nothing here fails; only `find_mentions` changes the tables,
 // adding the forms of the people its text may name (`prepare_name_forms`).
@@ -23,7 +34,7 @@
 #include <variant>
 #include <vector>
 
-#include "privacy/name_index.h"
+#include "privacy/people/name_index.h"
 
 namespace mask {
 

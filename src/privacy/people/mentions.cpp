@@ -1,9 +1,11 @@
-#include "privacy/mentions.h"
+#include "privacy/people/mentions.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "privacy/common_words.h"
+#include "privacy/people/common_words.h"
+#include "privacy/people/letters.h"
+#include "privacy/people/shown_words.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -12,25 +14,6 @@ namespace {
 
 constexpr std::u32string_view kUserPrefixes[] = {U"users/", U"people/", U"user#", U"user #"};
 constexpr std::u32string_view kUserKeys[] = {U"assigned_to_id", U"user_id", U"author_id", U"watcher_id"};
-
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
-bool is_separator(char32_t c) { return c == U'-' || c == U'.' || c == U'_'; }
-bool is_blank(char32_t c) { return c == U' ' || c == 0xA0; }
-
-char32_t lower(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-  return unicode::lower_char(c);
-}
-
-bool starts_upper(char32_t c) {
-  if (c < 0x80) return c >= 'A' && c <= 'Z';
-  return unicode::is_alphabetic(c) && unicode::lower_char(c) != c && unicode::upper_char(c) == c;
-}
-
-bool starts_lower(char32_t c) {
-  if (c < 0x80) return c >= 'a' && c <= 'z';
-  return unicode::is_alphabetic(c) && unicode::upper_char(c) != c;
-}
 
 // The text [start, end) ends right before `end`.
 bool ends_before(std::span<const char32_t> chars, std::size_t end, std::u32string_view text) {
@@ -94,177 +77,19 @@ std::optional<PersonMatch> user_ids_at(std::span<const char32_t> chars, std::siz
 // diacritics left out ("Zołnierczyk") fits the folded form letter by letter.
 constexpr std::size_t kFoldedFormLength = 4;
 
-// Tags inside a sentence: between them and the word the sentence goes on.
-constexpr std::u32string_view kInlineTags[] = {U"a",    U"abbr", U"b",   U"bdi",  U"bdo",    U"cite",  U"code",
-                                               U"data", U"del",  U"dfn", U"em",   U"font",   U"i",     U"ins",
-                                               U"kbd",  U"mark", U"q",   U"s",    U"samp",   U"small", U"span",
-                                               U"strike", U"strong", U"sub", U"sup", U"time", U"u",    U"var"};
-
-// The name of the tag that ends right before `close` (its ">"), and where
-// its "<" stands; none when no "<" is near.
-struct TagBefore {
-  std::size_t open = 0;
-  std::u32string name;
-};
-std::optional<TagBefore> tag_before(std::span<const char32_t> chars, std::size_t close) {
-  constexpr std::size_t kLongestTag = 256;
-  std::size_t i = close;
-  while (i > 0 && close - i < kLongestTag && chars[i - 1] != U'<' && chars[i - 1] != U'>') --i;
-  if (i == 0 || chars[i - 1] != U'<') return std::nullopt;
-  TagBefore tag{i - 1, {}};
-  if (i < close && chars[i] == U'/') ++i;
-  for (; i < close && is_name_alnum(chars[i]); ++i) tag.name.push_back(lower(chars[i]));
-  return tag;
-}
-
-// Only blanks, list or heading marks stand between the start of the line and `at`.
-bool line_opens_before(std::span<const char32_t> chars, std::size_t at) {
-  std::size_t i = at;
-  while (i > 0 && (is_blank(chars[i - 1]) || chars[i - 1] == U'\t' ||
-                   std::u32string_view(U"-+*#>").find(chars[i - 1]) != std::u32string_view::npos))
-    --i;
-  return i == 0 || chars[i - 1] == U'\n';
-}
-
-// A sentence starts at `position`: only blanks, opening quotes, brackets and
-// emphasis stand between it and the start of the text, a line, a sentence,
-// a cell ("|"), a list item or heading of Markdown, or an HTML block ("<p>",
-// "<li>", "<td>", "<br>"), past the inline tags within a sentence. Reads a
-// bounded stretch before the position, so asking at every word stays linear.
-bool opens_sentence(std::span<const char32_t> chars, std::size_t position) {
-  constexpr std::u32string_view kOpeners = U" \t\u00A0([{\"'*_`\u201E\u201C\u00AB";
-  std::size_t i = position;
-  for (int tags = 0; tags < 8; ++tags) {
-    while (i > 0 && kOpeners.find(chars[i - 1]) != std::u32string_view::npos) --i;
-    if (i == 0) return true;
-    const char32_t c = chars[i - 1];
-    if (std::u32string_view(U"\n.!?:;|\u2026").find(c) != std::u32string_view::npos) return true;
-    if (c == U'-' || c == U'+' || c == U'#') return line_opens_before(chars, i);
-    if (c != U'>') return false;
-    const std::optional<TagBefore> tag = tag_before(chars, i - 1);
-    // A ">" that closes no tag opens a quotation of Markdown at a line's start.
-    if (!tag || tag->name.empty()) return line_opens_before(chars, i);
-    if (std::ranges::find(kInlineTags, tag->name) == std::end(kInlineTags)) return true;
-    i = tag->open;
-  }
-  return false;
-}
-
-// Words that follow a capitalised common word where it reads as that word,
-// not as a name: "Will you", "May not", "Bill the customer", "Sam nie wie".
-constexpr std::u32string_view kFollowersOfWords[] = {
-    // English: pronouns, articles, determiners, the negation, adverbs of a
-    // modal verb, verbs in the plural (no one person's), and the verbs that
-    // manual pages start a sentence with.
-    U"you", U"we", U"they", U"he", U"she", U"it", U"i", U"this", U"that", U"these", U"those", U"the", U"a",
-    U"an", U"there", U"our", U"your", U"their", U"his", U"her", U"my", U"its", U"not", U"be", U"also", U"only",
-    U"never", U"always", U"still", U"then", U"as", U"are", U"were", U"have", U"exit", U"return", U"fail", U"work", U"cause", U"contain", U"use",
-    // Polish: the negation, the reflexive, demonstratives, "jest", verbs in
-    // the plural ("Pola są puste": fields), and what
-    // "sam" (itself, alone) and "tom" (a volume) stand before.
-    U"nie", U"się", U"to", U"ten", U"ta", U"te", U"tego", U"tej", U"jest",
-    U"są", U"będą", U"mogą", U"muszą", U"sobie", U"siebie", U"już", U"też", U"tylko", U"plik", U"pliku", U"program", U"proces", U"kod", U"tekst"};
-
-// The word after `end`, past blanks, is one of those followers, or a number
-// ("Tom 2").
-bool word_follows(std::span<const char32_t> chars, std::size_t end) {
-  std::size_t start = end;
-  for (int tags = 0; tags < 4; ++tags) {
-    while (start < chars.size() && is_blank(chars[start])) ++start;
-    if (start == chars.size() || chars[start] != U'<') break;
-    // An inline tag closed or opened between the two words ("Will</b> you").
-    std::size_t close = start + 1;
-    while (close < chars.size() && close - start < 32 && chars[close] != U'>' && chars[close] != U'<') ++close;
-    if (close == chars.size() || chars[close] != U'>') break;
-    const std::optional<TagBefore> tag = tag_before(chars, close);
-    if (!tag || std::ranges::find(kInlineTags, tag->name) == std::end(kInlineTags)) break;
-    start = close + 1;
-  }
-  if (start == end || start == chars.size()) return false;
-  if (is_ascii_digit(chars[start])) return true;
-  std::size_t stop = start;
-  while (stop < chars.size() && is_name_letter(chars[stop])) ++stop;
-  if (stop == start || stop - start > 7) return false;
-  std::u32string word(chars.begin() + static_cast<std::ptrdiff_t>(start), chars.begin() + static_cast<std::ptrdiff_t>(stop));
-  if (!starts_lower(word.front())) return false;
-  return std::ranges::find(kFollowersOfWords, word) != std::end(kFollowersOfWords);
-}
-
-// "n't" and "'t" after the form: "Don't", "Won't" are no names.
-bool contraction_follows(std::span<const char32_t> chars, std::size_t end) {
-  return end + 1 < chars.size() && (chars[end] == U'\'' || chars[end] == U'\u2019') && chars[end + 1] == U't' &&
-         (end + 2 == chars.size() || !is_name_alnum(chars[end + 2]));
-}
-
-constexpr std::u32string_view kMonths[] = {
-    U"Jan",   U"Feb",     U"Mar",      U"Apr",     U"May",       U"Jun",       U"Jul",     U"Aug",
-    U"Sep",   U"Sept",    U"Oct",      U"Nov",     U"Dec",       U"January",   U"February", U"March",
-    U"April", U"June",    U"July",     U"August",  U"September", U"October",   U"November", U"December"};
-
-// The characters [position, end) are a month, in English, that a day number
-// follows or comes before: "Jan 1, 1970", "May 5", "11 May 2018".
-bool month_before_day(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
-  const std::u32string_view written(chars.data() + position, end - position);
-  if (std::ranges::find(kMonths, written) == std::end(kMonths)) return false;
-  // The day before the month: "11 May 2018".
-  if (position >= 2 && is_blank(chars[position - 1]) && is_ascii_digit(chars[position - 2])) {
-    std::size_t start = position - 1;
-    unsigned day = 0;
-    unsigned scale = 1;
-    while (start > 0 && is_ascii_digit(chars[start - 1]) && position - start < 4) {
-      day += scale * (chars[start - 1] - U'0');
-      scale *= 10;
-      --start;
-    }
-    if (position - start <= 3 && day >= 1 && day <= 31 && (start == 0 || !is_name_alnum(chars[start - 1])))
-      return true;
-  }
-  std::size_t i = end;
-  while (i < chars.size() && is_blank(chars[i])) ++i;
-  if (i == end || i - end > 1) return false;
-  std::size_t digits = 0;
-  unsigned day = 0;
-  for (; i < chars.size() && is_ascii_digit(chars[i]) && digits < 3; ++i, ++digits) day = day * 10 + (chars[i] - U'0');
-  if (digits == 0 || digits > 2 || day == 0 || day > 31) return false;
-  return i == chars.size() || !is_name_alnum(chars[i]) || std::u32string_view(U"snrt").find(chars[i]) != std::u32string_view::npos;
-}
-
 bool record_fits_text(const NameRecord& record, std::span<const char32_t> chars, std::size_t position) {
   if (position + record.chars.size() > chars.size()) return false;
   const bool folding = !record.caseless && record.chars.size() >= kFoldedFormLength;
   auto same = [&](char32_t written, char32_t registered) {
     return written == registered || (folding && strip_diacritic(written) == registered);
   };
-  if (record.chars.size() > 2 && !same(record.caseless ? lower(chars[position + 2]) : chars[position + 2], record.third))
+  if (record.chars.size() > 2 && !same(record.caseless ? lower_letter(chars[position + 2]) : chars[position + 2], record.third))
     return false;
   for (std::size_t k = 0; k < record.chars.size(); ++k) {
-    const char32_t c = record.caseless ? lower(chars[position + k]) : chars[position + k];
+    const char32_t c = record.caseless ? lower_letter(chars[position + k]) : chars[position + k];
     if (!same(c, record.chars[k])) return false;
   }
   return true;
-}
-
-// The text holds a word of the language where a name form fits: a run of
-// lower-case letters that is a word in any of its forms ("systemie",
-// "fields", "pole"). The one check of the text's own form against the
-// words, made only where a form fits, so it costs nothing per person.
-bool shows_word(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
-  if (end <= position || !starts_lower(chars[position])) return false;
-  for (std::size_t k = position; k < end; ++k)
-    if (!is_name_letter(chars[k]) || starts_upper(chars[k])) return false;
-  return is_word_form(unicode::to_utf8(std::u32string_view(chars.data() + position, end - position)));
-}
-
-// A capitalised form that is a word in lower case ("Will", "Sam", "May"):
-// the text may show the word where a sentence starts with it.
-bool reads_as_word(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
-  if (end - position < 2 || !starts_upper(chars[position])) return false;
-  std::string lower;
-  for (std::size_t k = position; k < end; ++k) {
-    if (!is_name_letter(chars[k]) || (k > position && starts_upper(chars[k]))) return false;
-    unicode::append_utf8(lower, unicode::lower_char(chars[k]));
-  }
-  return is_word_form(lower);
 }
 
 // A first name or diminutive that reads as a word ("Will", "Sam", "May"):
@@ -300,7 +125,7 @@ bool surname_follows(const NameTables& tables, std::span<const char32_t> chars, 
 std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
                                     char32_t first, char32_t second, bool short_names) {
   const std::size_t n = chars.size();
-  const auto list = tables.name_forms.find(pair_key(lower(first), lower(second)));
+  const auto list = tables.name_forms.find(pair_key(lower_letter(first), lower_letter(second)));
   if (list == tables.name_forms.end()) return std::nullopt;
   static const std::vector<std::uint32_t> kNone;
   auto places = [](const auto& map, std::uint64_t key) -> const std::vector<std::uint32_t>& {
@@ -310,7 +135,7 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
   const std::vector<std::uint32_t>& exact = places(tables.exact_heads, pair_key(first, second));
   const std::vector<std::uint32_t>& caseless = places(tables.caseless_heads, list->first);
   const bool after_joined_word =
-      position >= 2 && is_separator(chars[position - 1]) && is_name_alnum(chars[position - 2]);
+      position >= 2 && is_name_separator(chars[position - 1]) && is_name_alnum(chars[position - 2]);
   // Both lists of places ascend; merged they keep the order of the forms.
   for (std::size_t e = 0, c = 0; e < exact.size() || c < caseless.size();) {
     const bool take_exact = c == caseless.size() || (e < exact.size() && exact[e] < caseless[c]);
@@ -362,7 +187,7 @@ std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<con
 std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<const char32_t> chars,
                                           std::size_t position) {
   const std::size_t n = chars.size();
-  auto folded = [](char32_t c) { return lower(strip_diacritic(c)); };
+  auto folded = [](char32_t c) { return lower_letter(strip_diacritic(c)); };
   if (position + 2 >= n || !tables.joined_pairs.contains(pair_key(folded(chars[position]), folded(chars[position + 1]))))
     return std::nullopt;
   // A second account numbers the form: "jzielinski2", "jan.zielinski12".
@@ -386,7 +211,7 @@ std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<co
       unicode::append_utf8(key, folded(chars[i++]));
       continue;
     }
-    if (!is_separator(chars[i]) || i + 1 >= n || !is_name_alnum(chars[i + 1])) break;
+    if (!is_name_separator(chars[i]) || i + 1 >= n || !is_name_alnum(chars[i + 1])) break;
     (void)try_key(i);
     key_before_digits = std::string::npos;
     unicode::append_utf8(key, chars[i++]);
@@ -459,7 +284,7 @@ std::optional<PersonMatch> typo_at(const NameTables& tables, std::span<const cha
   const std::size_t length = end - position;
   if (length < 5 || !starts_upper(chars[position]) || (end < n && is_name_alnum(chars[end]))) return std::nullopt;
   std::u32string word(chars.begin() + static_cast<std::ptrdiff_t>(position), chars.begin() + static_cast<std::ptrdiff_t>(end));
-  for (char32_t& c : word) c = lower(c);
+  for (char32_t& c : word) c = lower_letter(c);
   std::vector<std::uint64_t> ids;
   for (const std::size_t form_length : {length - 1, length, length + 1}) {
     const auto list = tables.typo_words.find(typo_key(chars[position], form_length));
@@ -543,7 +368,7 @@ bool other_surname_at(const NameTables& tables, std::span<const char32_t> chars,
 // The word folded and in lower case, as surnames are compared below.
 std::u32string folded_lower(std::string_view word) {
   std::u32string out = unicode::to_chars(fold_name_chars(word));
-  for (char32_t& c : out) c = lower(c);
+  for (char32_t& c : out) c = lower_letter(c);
   return out;
 }
 
@@ -719,33 +544,13 @@ std::optional<SurnameMatch> match_surname_word(const NameTables& tables, std::sp
 
 bool separator_then_alnum(std::span<const char32_t> chars, std::optional<std::size_t> separator,
                           std::optional<std::size_t> next) {
-  return separator && *separator < chars.size() && is_separator(chars[*separator]) && next && *next < chars.size() &&
+  return separator && *separator < chars.size() && is_name_separator(chars[*separator]) && next && *next < chars.size() &&
          is_name_alnum(chars[*next]);
 }
 
 bool chars_equal_text(std::span<const char32_t> chars, std::u32string_view text) {
   return std::ranges::equal(chars, text);
 }
-
-namespace {
-
-bool upper_or_digit(char32_t c) { return is_ascii_digit(c) || starts_upper(c); }
-
-// A name in capitals joined by "_" to other capitals or digits
-// ("PATH_MAX", "CAP_SYS_ADMIN"), or any name after "$" ("$USER"), is part
-// of an identifier, not a person.
-bool inside_identifier(std::span<const char32_t> chars, std::size_t position, std::size_t length,
-                       const PersonMatch& match) {
-  if (!std::holds_alternative<PeopleMention>(match)) return false;
-  if (position > 0 && chars[position - 1] == U'$') return true;
-  const std::size_t end = position + length;
-  for (std::size_t k = position; k < end; ++k)
-    if (starts_lower(chars[k])) return false;
-  if (position >= 2 && chars[position - 1] == U'_' && upper_or_digit(chars[position - 2])) return true;
-  return end + 1 < chars.size() && chars[end] == U'_' && upper_or_digit(chars[end + 1]);
-}
-
-}  // namespace
 
 std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<const char32_t> chars) {
   prepare_name_forms(tables, chars);
@@ -757,7 +562,9 @@ std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<cons
       continue;
     }
     std::optional<PersonMatch> match = apply_user_refs(tables, chars, position);
-    if (match && inside_identifier(chars, position, match_length(*match), *match)) match.reset();
+    if (match && std::holds_alternative<PeopleMention>(*match) &&
+        inside_identifier(chars, position, match_length(*match)))
+      match.reset();
     if (!match) {
       ++position;
       continue;

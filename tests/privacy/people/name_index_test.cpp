@@ -1,4 +1,4 @@
-#include "privacy/name_index.h"
+#include "privacy/people/name_index.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "privacy/common_words.h"
+#include "privacy/people/common_words.h"
 #include "text/unicode.h"
 
 namespace mask {

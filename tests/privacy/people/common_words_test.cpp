@@ -1,4 +1,4 @@
-#include "privacy/common_words.h"
+#include "privacy/people/common_words.h"
 
 #include <gtest/gtest.h>
 

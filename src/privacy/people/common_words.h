@@ -13,6 +13,10 @@
 // `common_words_known` is false; callers then treat every lower-case word as
 // possibly common.
 //
+//   is_word_form("systemie")   // true: a form of "system"
+//   is_word_form("zolwia")     // true: "żółwia" typed without diacritics
+//   is_word_form("polę")       // false: "pole" and "pola" are; written so, it is Pola
+//
 // Safe from any thread: the data is constant, and each thread remembers its
 // own recent answers.
 #pragma once

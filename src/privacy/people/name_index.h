@@ -10,6 +10,14 @@
 // first two characters, longest first, so that a longer form ("Katarzyna
 // Nowak") is tried before a shorter one ("Katarzyna").
 //
+// For a team of Maja Nowak and Łukasz Gawronek and an outsider Piotr Lis
+// (login "plis"):
+//
+//   "Mai", "Łukasza", "Lukasza", "GAWRONKA", "gawronka"  // registered: their forms
+//   "Lisowi", "@plis", "plis"   // registered once a text of the call holds "Lis…", "pl…"
+//   "mai"                       // not registered: a lower-case first name that is a word
+//   "Kowalski"                  // not registered: no one's name
+//
 // Nothing here fails: empty lists and empty names give empty tables, and a
 // text too short to name anyone is silently not registered.
 #pragma once
@@ -25,7 +33,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "privacy/name_forms.h"
+#include "privacy/people/name_forms.h"
 
 namespace mask {
 

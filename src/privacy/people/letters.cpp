@@ -1,0 +1,104 @@
+#include "privacy/people/letters.h"
+
+#include <array>
+
+#include "text/unicode.h"
+
+namespace mask {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kKeyboardRows = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+
+}  // namespace
+
+bool is_name_letter(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return c >= 0xAA && unicode::is_alphabetic(c);
+}
+
+bool is_name_alnum(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  return (c >= 0xAA && unicode::is_alphabetic(c)) || (c >= 0xB2 && unicode::is_numeric(c));
+}
+
+std::size_t letter_count(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size();)
+    if (is_name_letter(unicode::next(text, pos))) ++count;
+  return count;
+}
+
+char32_t lower_letter(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  return unicode::lower_char(c);
+}
+
+bool starts_upper(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z';
+  return unicode::is_alphabetic(c) && unicode::lower_char(c) != c && unicode::upper_char(c) == c;
+}
+
+bool starts_lower(char32_t c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z';
+  return unicode::is_alphabetic(c) && unicode::upper_char(c) != c;
+}
+
+char32_t strip_diacritic(char32_t c) {
+  switch (c) {
+    case U'ą': return U'a';
+    case U'ć': return U'c';
+    case U'ę': return U'e';
+    case U'ł': return U'l';
+    case U'ń': return U'n';
+    case U'ó': return U'o';
+    case U'ś': return U's';
+    case U'ź': return U'z';
+    case U'ż': return U'z';
+    case U'Ą': return U'A';
+    case U'Ć': return U'C';
+    case U'Ę': return U'E';
+    case U'Ł': return U'L';
+    case U'Ń': return U'N';
+    case U'Ó': return U'O';
+    case U'Ś': return U'S';
+    case U'Ź': return U'Z';
+    case U'Ż': return U'Z';
+    default: return c;
+  }
+}
+
+std::string fold_name_chars(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    // ASCII has no diacritic: copied as it is, without decoding.
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      out.push_back(text[pos++]);
+      continue;
+    }
+    unicode::append_utf8(out, strip_diacritic(unicode::next(text, pos)));
+  }
+  return out;
+}
+
+std::optional<KeyPosition> keyboard_rows(char32_t c) {
+  if (c >= 0x80) return std::nullopt;
+  for (std::size_t row = 0; row < kKeyboardRows.size(); ++row) {
+    const std::size_t column = kKeyboardRows[row].find(static_cast<char>(c));
+    if (column != std::string_view::npos) return KeyPosition{static_cast<int>(row), static_cast<int>(column)};
+  }
+  return std::nullopt;
+}
+
+bool keyboard_neighbours(char32_t a, char32_t b) {
+  const std::optional<KeyPosition> ka = keyboard_rows(a);
+  const std::optional<KeyPosition> kb = keyboard_rows(b);
+  if (!ka || !kb) return false;
+  if (ka->row == kb->row) return ka->column - kb->column == 1 || kb->column - ka->column == 1;
+  const KeyPosition& upper = ka->row < kb->row ? *ka : *kb;
+  const KeyPosition& lower = ka->row < kb->row ? *kb : *ka;
+  return lower.row - upper.row == 1 && (lower.column == upper.column || lower.column == upper.column - 1);
+}
+
+}  // namespace mask

@@ -1,0 +1,61 @@
+// The letter classes the people's rules read text by: what counts as a
+// letter of a name, where a word starts in capitals, and a Polish letter
+// without its diacritic.
+//
+//   is_name_letter(U'ż')          // true; U'_', U'2' are no letters
+//   is_name_alnum(U'7')           // true: a digit of a login ("jkowalski7")
+//   starts_upper(U'Ł')            // true: "Łukasz" may be a name
+//   starts_lower(U'ł')            // true: "łukasz" is a lower-case word
+//   strip_diacritic(U'Ż')         // U'Z'; U'ü' stays: only Polish letters fold
+//   fold_name_chars("Łukasz")     // "Lukasz": a name typed without diacritics
+//   keyboard_neighbours('s', 'd') // true: "Kowalsdki" is one slip of a key
+//
+// Pure functions of one character or text, safe from any thread.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mask {
+
+// An ASCII letter, or a character from U+00AA on with the Alphabetic property.
+[[nodiscard]] bool is_name_letter(char32_t c);
+// A letter, an ASCII digit, or a character from U+00B2 on with the Numeric property.
+[[nodiscard]] bool is_name_alnum(char32_t c);
+// The letters of a text.
+[[nodiscard]] std::size_t letter_count(std::string_view text);
+
+[[nodiscard]] inline bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+// "-", "." or "_": the marks that join the parts of a login ("jan.kowalski").
+[[nodiscard]] inline bool is_name_separator(char32_t c) { return c == U'-' || c == U'.' || c == U'_'; }
+// A space or a no-break space: what stands between the words of a name.
+[[nodiscard]] inline bool is_blank(char32_t c) { return c == U' ' || c == 0xA0; }
+
+// The letter in lower case; any other character unchanged.
+[[nodiscard]] char32_t lower_letter(char32_t c);
+// A capital letter: one that has a lower-case form and is its own capital.
+[[nodiscard]] bool starts_upper(char32_t c);
+// A lower-case letter: one that has a capital.
+[[nodiscard]] bool starts_lower(char32_t c);
+
+// A Polish letter without its diacritic ("ł" → "l", "Ż" → "Z"); any other
+// character unchanged.
+[[nodiscard]] char32_t strip_diacritic(char32_t c);
+// The text with every Polish letter stripped of its diacritic; case stays.
+[[nodiscard]] std::string fold_name_chars(std::string_view text);
+
+// The position of a lower-case ASCII letter on the keyboard: row 0
+// "qwertyuiop", 1 "asdfghjkl", 2 "zxcvbnm", and its column in the row.
+struct KeyPosition {
+  int row = 0;
+  int column = 0;
+  friend bool operator==(const KeyPosition&, const KeyPosition&) = default;
+};
+[[nodiscard]] std::optional<KeyPosition> keyboard_rows(char32_t c);
+// Keys side by side in a row, or one row apart where the lower key sits
+// under the upper one or under its left neighbour.
+[[nodiscard]] bool keyboard_neighbours(char32_t a, char32_t b);
+
+}  // namespace mask

@@ -1,0 +1,59 @@
+// Where the text shows a word, not a person: the rules the finder asks once
+// a name form fits the text, each reading the text around the form. Each
+// rule gives back a word only in a shape that a mention of a person cannot
+// take; the same letters in any other shape stay a name.
+//
+//   shows_word("w systemie", 2, 10)        // true: "systemie" in lower case is a word
+//   shows_word("napisz do Pola", 10, 14)   // false: capitalised, it may be a name
+//   contraction_follows("Won't", 3)        // true: "Won" before "'t"
+//   month_before_day("May 5", 0, 3)        // true: a date, not May Fields
+//   month_before_day("May said", 0, 3)     // false: May stays a name
+//   inside_identifier("PATH_MAX", 5, 3)    // true: "MAX" is part of an identifier
+//   inside_identifier("Max_Fields", 0, 3)  // false: a name in mixed case
+//   opens_sentence("Done. Will", 6)        // true: a sentence starts at "Will"
+//   word_follows("Will you", 4)            // true: "you" follows "Will"
+//
+// Texts are lists of Unicode scalar values; positions count characters.
+// Each rule reads a bounded stretch around its position, so asking at every
+// word keeps the finder linear. Pure and safe from any thread.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace mask {
+
+// A sentence starts at `position`: only blanks, opening quotes, brackets and
+// emphasis stand between it and the start of the text, a line, a sentence,
+// a cell ("|"), a list item or heading of Markdown, or an HTML block ("<p>",
+// "<li>", "<td>", "<br>"), past the inline tags within a sentence.
+[[nodiscard]] bool opens_sentence(std::span<const char32_t> chars, std::size_t position);
+
+// The word after `end`, past blanks and inline tags, is one that follows a
+// capitalised common word where it reads as that word ("Will you", "May
+// not", "Sam nie wie"), or a number ("Tom 2").
+[[nodiscard]] bool word_follows(std::span<const char32_t> chars, std::size_t end);
+
+// "'t" or "’t" stands at `end`: "Don't", "Won't" are no names.
+[[nodiscard]] bool contraction_follows(std::span<const char32_t> chars, std::size_t end);
+
+// The characters [position, end) are a month, in English, that a day number
+// from 1 to 31 follows or comes before: "Jan 1, 1970", "May 5th", "11 May 2018".
+[[nodiscard]] bool month_before_day(std::span<const char32_t> chars, std::size_t position, std::size_t end);
+
+// The characters [position, end) are a run of lower-case letters that is a
+// word in any of its forms ("systemie", "fields", "pole"). The one check of
+// the text's own form against the words, made only where a form fits, so it
+// costs nothing per person.
+[[nodiscard]] bool shows_word(std::span<const char32_t> chars, std::size_t position, std::size_t end);
+
+// The characters [position, end) are a capitalised word that is a word in
+// lower case ("Will", "Sam", "May"); "McLean" and "PATH" are not.
+[[nodiscard]] bool reads_as_word(std::span<const char32_t> chars, std::size_t position, std::size_t end);
+
+// The `length` characters at `position` are part of an identifier: all in
+// capitals and joined by "_" to a capital or a digit ("PATH_MAX",
+// "CAP_SYS_ADMIN"), or after "$" ("$USER").
+[[nodiscard]] bool inside_identifier(std::span<const char32_t> chars, std::size_t position, std::size_t length);
+
+}  // namespace mask

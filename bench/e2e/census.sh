@@ -162,6 +162,17 @@ CASES = [
     case(5, "Beata Zajączkowa potwierdziła.", "Beata"), case(5, "Róża Kowalowa i Róża Kowalówna.", "Róża"),
     case(5, "Wiktorii Orłowej też", "Wiktorii"), case(5, "Hope Littles approved it.", "Hope"),
 ]
+# Every word the sentence-start rule accepted (before this was measured)
+# after each first name that is a word and each diminutive: the name must
+# stay hidden whatever follows ("Marek nie", "Will also", "Pola 2").
+FOLLOWERS = ("you we they he she it i this that these those the a an there our your their his her my its not be also "
+             "only never always still then as are were have exit return fail work cause contain use nie się to ten ta "
+             "te tego tej jest są będą mogą muszą sobie siebie już też tylko plik pliku program proces kod tekst 2").split()
+SWEEP_NAMES = "Marek Pola Maja Will Bill Rose Frank Jack May Tomek Arek".split()
+for name in SWEEP_NAMES:
+    for follower in FOLLOWERS:
+        CASES.append(case("1 sweep", f"{name} {follower} (zob. wątek wyżej).", name))
+
 PLACES = ["subject", "desc <p>", "desc <li>", "desc <td>", "teammate's comment", "own comment HTML",
           "own Markdown list item", "own Markdown heading", "own Markdown quote", "note"]
 COMMENT_PLACES = PLACES[4:9]
@@ -267,7 +278,7 @@ case_tickets = {}  # id -> (case number, place)
 for c, (cause, text, hide, keep) in enumerate(CASES):
     body = html.escape(text, quote=False)
     for p, place in enumerate(PLACES):
-        id_ = 50000 + c * 20 + p
+        id_ = 50000 + c * 10 + p
         case_tickets[id_] = (c, place)
         subject = text if place == "subject" else f"Zgłoszenie testowe {id_}"
         description = {"desc <p>": f"<p>{body}</p>", "desc <li>": f"<ul><li>{body}</li><li>Drugi punkt.</li></ul>",
@@ -464,27 +475,29 @@ for program in programs:
                                                         for w, n in top.most_common(15)))
         results = cases(tickets, my, moved)
         by_cause = collections.defaultdict(lambda: [0, 0])
-        by_place = collections.defaultdict(lambda: [0, 0])
+        by_place = collections.defaultdict(lambda: [0, 0, 0, 0])
         eaten = []
         for c, place, tool, hit, lost in results:
             cause = CASES[c][0]
             if CASES[c][2]:
+                column = 2 if cause == "1 sweep" else 0
                 by_cause[cause][0] += 1
-                by_place[(tool, place)][0] += 1
+                by_place[(tool, place)][column] += 1
                 if hit:
                     by_cause[cause][1] += 1
-                    by_place[(tool, place)][1] += 1
+                    by_place[(tool, place)][column + 1] += 1
             if lost:
                 eaten.append((c, place, tool, lost))
         print(f"\ncases showing a person (case x place x tool read back; {len(CASES)} cases, "
-              f"{sum(1 for c in CASES if c[2])} with someone to hide)")
-        for cause in sorted(by_cause):
+              f"{sum(1 for c in CASES if c[2])} with someone to hide, {sum(1 for c in CASES if c[0] == '1 sweep')} "
+              f"of them the sweep)")
+        for cause in sorted(by_cause, key=str):
             print(f"  cause {cause}: {by_cause[cause][1]} of {by_cause[cause][0]}")
         total = [sum(v[0] for v in by_cause.values()), sum(v[1] for v in by_cause.values())]
         print(f"  all: {total[1]} of {total[0]}")
-        print("  by place:")
-        for (tool, place), (n, hits) in sorted(by_place.items()):
-            print(f"    {tool:16} {place:24} {hits:4} of {n}")
+        print("  by place: the issue's cases (causes 1-5), then the sweep")
+        for (tool, place), (n, hits, n_sweep, hits_sweep) in sorted(by_place.items()):
+            print(f"    {tool:16} {place:24} {hits:4} of {n:4}   {hits_sweep:4} of {n_sweep:4}")
         per_case = collections.defaultdict(list)
         for c, place, tool, hit, lost in results:
             if hit:
@@ -492,8 +505,19 @@ for program in programs:
         print("  cases that show someone (places where they do):")
         for c in sorted(per_case):
             cause, text, hide, _ = CASES[c]
+            if cause == "1 sweep":
+                continue
             print(f"    [{cause}] {text!r} hide {' '.join(hide)}: {len(per_case[c])} places")
-        hidden = [c for c in range(len(CASES)) if CASES[c][2] and c not in per_case]
+        sweep = collections.defaultdict(list)
+        for c in per_case:
+            if CASES[c][0] == "1 sweep":
+                name, follower = CASES[c][1].split()[:2]
+                sweep[follower].append(name)
+        print(f"  sweep: followers after which a name shows somewhere ({len(sweep)} of {len(FOLLOWERS)}): " +
+              ", ".join(f"{f} ({len(sweep[f])} names)" for f in FOLLOWERS if f in sweep))
+        print("  sweep: followers after which every name stays hidden: " +
+              " ".join(f for f in FOLLOWERS if f not in sweep))
+        hidden = [c for c in range(len(CASES)) if CASES[c][2] and c not in per_case and CASES[c][0] != "1 sweep"]
         print("  cases hidden everywhere: " + "; ".join(repr(CASES[c][1]) for c in hidden))
         lost_cases = collections.defaultdict(list)
         for c, place, tool, lost in eaten:

@@ -122,12 +122,17 @@ CENSUS = [
     (3003, EN, "William - - - Turner - wturner"),
 ]
 
-# The cases: cause, text, the forms that must not show, the words that
-# must stay (a mailbox taken for a person eats them).
+# The cases: cause (0 for controls that nothing gives back), text, the
+# forms that must not show, the words that must stay (a mailbox taken for a
+# person eats them).
 def case(cause, text, hide="", keep=""):
     return (cause, text, hide.split(), keep.split())
 
 CASES = [
+    # Controls: no rule gives these back, so they show the tool sees a name hidden.
+    case(0, "Marek potwierdził wczoraj.", "Marek"), case(0, "Rozmawiałem z Markiem o tym.", "Markiem"),
+    case(0, "Pola dzwoniła rano.", "Pola"), case(0, "Will approved it.", "Will"), case(0, "Tomek dzwonił.", "Tomek"),
+    case(0, "Pliki wysłała Anna Sowa.", "Anna Sowa"),
     case(1, "Marek nie odpisał na maila.", "Marek"), case(1, "Marek jest na urlopie.", "Marek"),
     case(1, "Marek to sprawdzi.", "Marek"), case(1, "Marek się tym zajmie.", "Marek"),
     case(1, "Marek też to widzi.", "Marek"), case(1, "Marek tylko pytał o termin.", "Marek"),
@@ -482,6 +487,8 @@ for program in programs:
             if CASES[c][2]:
                 column = 2 if cause == "1 sweep" else 0
                 by_cause[cause][0] += 1
+                if cause == 0:
+                    continue
                 by_place[(tool, place)][column] += 1
                 if hit:
                     by_cause[cause][1] += 1
@@ -492,9 +499,10 @@ for program in programs:
               f"{sum(1 for c in CASES if c[2])} with someone to hide, {sum(1 for c in CASES if c[0] == '1 sweep')} "
               f"of them the sweep)")
         for cause in sorted(by_cause, key=str):
-            print(f"  cause {cause}: {by_cause[cause][1]} of {by_cause[cause][0]}")
-        total = [sum(v[0] for v in by_cause.values()), sum(v[1] for v in by_cause.values())]
-        print(f"  all: {total[1]} of {total[0]}")
+            label = "controls (cause 0)" if cause == 0 else f"cause {cause}"
+            print(f"  {label}: {by_cause[cause][1]} of {by_cause[cause][0]}")
+        total = [sum(v[0] for k, v in by_cause.items() if k != 0), sum(v[1] for k, v in by_cause.items() if k != 0)]
+        print(f"  all but the controls: {total[1]} of {total[0]}")
         print("  by place: the issue's cases (causes 1-5), then the sweep")
         for (tool, place), (n, hits, n_sweep, hits_sweep) in sorted(by_place.items()):
             print(f"    {tool:16} {place:24} {hits:4} of {n:4}   {hits_sweep:4} of {n_sweep:4}")

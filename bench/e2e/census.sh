@@ -258,9 +258,6 @@ def status_change(id_, by, at):
                                            "new_value": "2"}]}
 
 
-for teammate in teammates:
-    names.setdefault(teammate, next((p["name"] for p in team["people"] if p["id"] == teammate), ""))
-
 # Census tickets: one per person, every sentence a comment of a teammate.
 census_ids = []
 for k, (pid, templates, table) in enumerate(CENSUS):

@@ -215,6 +215,10 @@ for pid, name, login, _, own in CAST:
     for form in own.split():
         forms[form].add(name)
 names = {p["id"]: p["name"] for p in generated} | {c[0]: c[1] for c in CAST}
+for pid, _, table in CENSUS:  # the forms the census sentences plant, the login in capitals too
+    for form in table.split() + [table.split()[-1].upper()]:
+        if form != "-":
+            forms[form].add(names[pid])
 
 with open(os.path.join(data, "cache.json"), encoding="utf-8") as f:
     cache = json.load(f)
@@ -475,6 +479,14 @@ for program in programs:
             if top:
                 print("  forms seen most: " + ", ".join(f"{w} {n} ({'/'.join(sorted(forms[w]))[:60]})"
                                                         for w, n in top.most_common(15)))
+        shapes = collections.defaultdict(lambda: [0, 0])  # census sentence -> people it shows, people
+        for k, (pid, templates, _) in enumerate(CENSUS):
+            for template, comment in zip(templates, tickets[40000 + k].get("comments", [])):
+                shapes[template][1] += 1
+                shapes[template][0] += bool(shown(strings(comment)))
+        if shapes:
+            print("  census sentences, in how many of the people they name they show someone: " +
+                  "; ".join(f"{t!r} {n}/{m}" for t, (n, m) in shapes.items()))
         results = cases(tickets, my, moved)
         by_cause = collections.defaultdict(lambda: [0, 0])
         by_place = collections.defaultdict(lambda: [0, 0, 0, 0])

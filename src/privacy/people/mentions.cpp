@@ -388,14 +388,14 @@ bool within_one_edit(std::u32string_view a, std::u32string_view b) {
 // ("Kowalowa", "Orłowej", "Kowalówna"), folded.
 constexpr std::u32string_view kDerivedEndings[] = {U"ownej", U"ownie", U"owna", U"owny", U"owej", U"owa", U"owo"};
 
-// The written word is a form of the surname that the lists miss: one
-// letter off ("Sowaa", "Wilkk"), a plural ("Littles", "Foxes"), or the
-// wife's or daughter's form of it ("Kowalowa", "Kowalówna"), also where the
-// stem drops its "e" ("Orłowej" for Orzeł) or is a diminutive's
-// ("Zajączkowa" for Zając). Both folded and in lower case.
+// The written word is a form of the surname that the lists miss, with its
+// first letter: one letter off ("Sowaa", "Wilkk"), a plural ("Littles",
+// "Foxes"), or the wife's or daughter's form of it ("Kowalowa",
+// "Kowalówna"), also where the stem drops its "e" ("Orłowej" for Orzeł) or
+// is a diminutive's ("Zajączkowa" for Zając). Both folded and in lower case.
 bool near_surname(std::u32string_view written, std::string_view surname) {
   const std::u32string base = folded_lower(surname);
-  if (base.size() < 3) return false;
+  if (base.size() < 3 || written.empty() || written.front() != base.front()) return false;
   if (within_one_edit(written, base)) return true;
   if (written.size() == base.size() + 2 && written.starts_with(base) && written.ends_with(U"es")) return true;
   std::u32string without_e = base;
@@ -406,6 +406,19 @@ bool near_surname(std::u32string_view written, std::string_view surname) {
     const std::u32string_view made = written.substr(0, written.size() - ending.size());
     if (made.starts_with(base) && made.size() <= base.size() + 2) return true;
     if (within_one_edit(made, base) || within_one_edit(made, without_e)) return true;
+  }
+  return false;
+}
+
+// A word or hyphen-separated part of the name begins with the letter,
+// folded and in lower case: every form that `near_surname` accepts begins
+// as the surname does, so the other names are passed over unread.
+bool part_begins_with(std::string_view name, char32_t letter) {
+  bool at_start = true;
+  for (std::size_t at = 0; at < name.size();) {
+    const char32_t c = unicode::next(name, at);
+    if (at_start && lower_letter(strip_diacritic(c)) == letter) return true;
+    at_start = c == U' ' || c == U'-';
   }
   return false;
 }
@@ -425,6 +438,7 @@ std::optional<SurnameMatch> near_surname_at(const NameTables& tables, std::span<
   for (const std::uint64_t id : ids) {
     const auto [from, to] = std::ranges::equal_range(tables.display_names, id, {}, &PersonName::id);
     for (auto it = from; it != to && (near.empty() || near.back() != id); ++it) {
+      if (!part_begins_with(it->name, written.front())) continue;
       const NameKind kind = name_kind(it->name);
       if (kind == NameKind::Account) continue;
       const std::vector<std::string> words = name_words(it->name);

@@ -523,7 +523,8 @@ void register_joined(const NameTables& tables, std::uint64_t id, std::string_vie
 
 // Each piece of at least `min_letters` letters of the words of a name
 // other than its first name, with that first name folded and lower-cased;
-// nothing for a name of one word.
+// for a surname alone its pieces with no first name; nothing for an
+// account or a first name alone.
 template <class Visit>
 void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_letters, Visit&& visit) {
   const std::vector<std::string> words = name_words(name);

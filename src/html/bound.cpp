@@ -234,7 +234,7 @@ class Bounder {
         !tree_.paragraph_in_scope())
       return drop(tag);
     keep(tag);
-    tree_.end(tag.tag);
+    tree_.end(tag);
   }
 
   // Whether the start tag, with the closes it implies, keeps the tree
@@ -242,12 +242,12 @@ class Bounder {
   bool fits(const Tag& tag, bool formatting) const {
     if (!tree_.may_close_first(tag.tag)) return false;
     Tree after = tree_;
-    after.start(tag.tag, tag.attributes, tag.self_closing);
+    after.start(tag);
     return after.depth() <= kMostDepth && (!formatting || after.reopened() <= kMostReopened);
   }
 
   void start_tag(const Tag& tag) {
-    const bool foreign = tree_.in_foreign();
+    const bool foreign = tree_.foreign_start(tag.tag);
     if (!foreign && tag.tag == GUMBO_TAG_HTML) return drop(tag);
     if (tree_.may_open(tag.tag, tag.self_closing)) {
       const bool formatting = !foreign && is_formatting_element(tag.tag);
@@ -263,12 +263,15 @@ class Bounder {
         // The innermost element closed first: the new one becomes its sibling.
         const char* name = innermost.tag == GUMBO_TAG_UNKNOWN ? "x-bound" : gumbo_normalized_tagname(innermost.tag);
         writer_.change(tag.start, tag.start, std::string("</") + name + ">");
-        tree_.end(innermost.tag);
+        Tag closing;
+        closing.is_end = true;
+        closing.tag = innermost.tag;
+        tree_.end(closing);
         if (tree_.depth() >= kMostDepth) return drop_with_end(tag, foreign);
       }
     }
     keep(tag);
-    tree_.start(tag.tag, tag.attributes, tag.self_closing);
+    tree_.start(tag);
     // Only an element opened reads its content as text: a select takes no
     // "<style>".
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);

@@ -78,6 +78,10 @@ class Bounder {
   std::string raw_name_;
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
+  // The innermost element where an HTML integration point in svg or math
+  // went past the bound (0 for none), and the name of that point.
+  std::uint32_t dropped_html_at_ = 0;
+  std::uint64_t dropped_html_name_ = 0;
 
   // References beyond Unicode in [from, to) as U+FFFD; NUL too with `nul`.
   void references(std::size_t from, std::size_t to, bool nul = false) {
@@ -126,19 +130,25 @@ class Bounder {
     if (from < to) tree_.text();
   }
 
-  // Text up to the end tag that closes raw content, then that end tag.
+  // Text up to the end tag that closes raw content, then that end tag,
+  // which goes with a start tag dropped.
   std::size_t raw_content(std::size_t from) {
     const bool rcdata = content_ == Content::Rcdata;
     const std::size_t at =
         content_ == Content::Plaintext ? html_.size() : raw_content_end(html_, from, raw_name_);
-    if (content_as_text_) {
+    const bool dropped = content_as_text_;
+    if (dropped) {
       as_text(from, at, rcdata);
     } else if (rcdata) {
       references(from, at);
     }
     content_ = Content::Markup;
     content_as_text_ = false;
-    return at;
+    if (!dropped || at == html_.size()) return at;
+    const auto end = read_tag(html_, at);
+    if (!end) return html_.size();
+    drop(*end);
+    return end->end;
   }
 
   std::size_t markup(std::size_t at) {
@@ -155,7 +165,9 @@ class Bounder {
         return html_.size();
       }
       if (html_.substr(at).starts_with("<![CDATA[")) {
-        if (tree_.in_foreign()) {
+        // CDATA is read wherever the innermost element is foreign, where
+        // it holds HTML too.
+        if (tree_.current().space != Space::Html) {
           const std::size_t end = html_.find("]]>", at + 9);
           return end == std::string_view::npos ? html_.size() : end + 3;
         }
@@ -223,7 +235,14 @@ class Bounder {
   }
 
   void end_tag(const Tag& tag) {
-    if (!tree_.in_foreign() && dropped_[tag.tag] > 0) {
+    if (in_dropped_html()) {
+      // The end tag of the element itself ends it.
+      if (tag.name_digest == dropped_html_name_) {
+        dropped_html_at_ = 0;
+        return drop(tag);
+      }
+    }
+    if ((!tree_.in_foreign() || in_dropped_html()) && dropped_[tag.tag] > 0) {
       --dropped_[tag.tag];
       drop(tag);
       return;
@@ -246,7 +265,13 @@ class Bounder {
     return after.depth() <= kMostDepth && (!formatting || after.reopened() <= kMostReopened);
   }
 
+  // Whether an element that reads its start tags as HTML went past the
+  // bound in foreign content, and the tree still stands where it went.
+  bool in_dropped_html() const { return dropped_html_at_ != 0 && tree_.current().id == dropped_html_at_; }
+
   void start_tag(const Tag& tag) {
+    // Within an integration point past the bound, every element is past it.
+    if (in_dropped_html() && tree_.foreign_start(tag.tag)) return drop_with_end(tag, false);
     const bool foreign = tree_.foreign_start(tag.tag);
     if (!foreign && tag.tag == GUMBO_TAG_HTML) return drop(tag);
     if (tree_.may_open(tag.tag, tag.self_closing)) {
@@ -255,7 +280,9 @@ class Bounder {
                             !tree_.replaces_identical(tag.tag, tag.attributes);
       // A table's parts nest no deeper than their table: they take no part
       // in the bound, so a table past it keeps its cells.
-      const bool too_deep = tree_.depth() >= kMostDepth && (foreign || !is_table_part(tag.tag));
+      // So do a script and a style in a table, which hold nothing but text:
+      // as text, the table would move it before itself.
+      const bool too_deep = tree_.depth() >= kMostDepth && (foreign || (!is_table_part(tag.tag) && !text_in_table(tag)));
       if ((too_many || too_deep) && !fits(tag, formatting)) {
         if (too_many) return drop_with_end(tag, foreign);
         const Open& innermost = tree_.current();
@@ -275,6 +302,12 @@ class Bounder {
     // Only an element opened reads its content as text: a select takes no
     // "<style>".
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
+  }
+
+  bool text_in_table(const Tag& tag) const {
+    const Mode mode = tree_.current().mode;
+    return (tag.tag == GUMBO_TAG_SCRIPT || tag.tag == GUMBO_TAG_STYLE) &&
+           (mode == Mode::Table || mode == Mode::Section || mode == Mode::Row);
   }
 
   // Where the tokenizer reads what follows the start tag as text.
@@ -302,12 +335,17 @@ class Bounder {
   void drop_with_end(const Tag& tag, bool foreign) {
     drop(tag);
     if (foreign) {
-      if (!tag.self_closing) ++dropped_[tag.tag];
+      if (tag.self_closing) return;
+      ++dropped_[tag.tag];
+      // What it holds reads as HTML, raw text included.
+      if (dropped_html_at_ == 0 && Tree::reads_html(tag.tag, tree_.current().space, tag.html_encoding)) {
+        dropped_html_at_ = tree_.current().id;
+        dropped_html_name_ = tag.name_digest;
+      }
       return;
     }
     if (content_of(tag.tag) != Content::Markup) {
       enter_content(tag, true);
-      if (content_ != Content::Plaintext) ++dropped_[tag.tag];
       return;
     }
     // A start tag of HTML opens its element however it ends, but "<svg/>"

@@ -113,6 +113,14 @@ bool Tree::holds_html(GumboTag tag, Space space, bool html_encoding) {
   return space == Space::MathMl && tag == GUMBO_TAG_ANNOTATION_XML && html_encoding;
 }
 
+bool Tree::reads_html(GumboTag tag, Space space, bool html_encoding) {
+  if (space == Space::Svg)
+    return tag == GUMBO_TAG_FOREIGNOBJECT || tag == GUMBO_TAG_DESC || tag == GUMBO_TAG_TITLE;
+  return space == Space::MathMl && (tag == GUMBO_TAG_MI || tag == GUMBO_TAG_MO || tag == GUMBO_TAG_MN ||
+                                    tag == GUMBO_TAG_MS || tag == GUMBO_TAG_MTEXT ||
+                                    holds_html(tag, space, html_encoding));
+}
+
 bool Tree::may_open(GumboTag tag, bool self_closing) const {
   if (foreign_start(tag)) return !self_closing;
   if (kVoid.test(tag) || tag == GUMBO_TAG_HTML || tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HEAD ||

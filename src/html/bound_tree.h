@@ -73,6 +73,9 @@ class Tree {
   [[nodiscard]] bool foreign_start(GumboTag tag) const;
   // Whether the element a foreign start tag opens reads what it holds as HTML.
   [[nodiscard]] static bool holds_html(GumboTag tag, Space space, bool html_encoding);
+  // Whether a foreign element of the tag reads the start tags it holds as
+  // HTML: an integration point in svg or math.
+  [[nodiscard]] static bool reads_html(GumboTag tag, Space space, bool html_encoding);
 
   // Formatting elements open after the last marker.
   [[nodiscard]] std::size_t reopened() const;

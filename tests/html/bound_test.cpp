@@ -47,6 +47,40 @@ std::string parsed_text(std::string_view html) {
   return text;
 }
 
+// The parser's tree of the markup written out whole: namespaces, names,
+// attributes and text.
+void append_tree(const GumboNode* node, std::string& out) {
+  if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+    out += '"' + std::string(node->v.text.text) + '"';
+    return;
+  }
+  if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return;
+  const GumboElement& element = node->v.element;
+  GumboStringPiece name = element.original_tag;
+  gumbo_tag_from_original_text(&name);
+  out += "<" + std::to_string(element.tag_namespace) + ":" +
+         (element.tag == GUMBO_TAG_UNKNOWN ? std::string(name.data, name.length) : gumbo_normalized_tagname(element.tag));
+  for (unsigned i = 0; i < element.attributes.length; ++i) {
+    const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+    out += std::string(" ") + attribute->name + "=" + attribute->value;
+  }
+  out += ">";
+  for (unsigned i = 0; i < element.children.length; ++i)
+    append_tree(static_cast<const GumboNode*>(element.children.data[i]), out);
+  out += "</>";
+}
+
+std::string parsed_tree(std::string_view html) {
+  GumboOptions options = kGumboDefaultOptions;
+  options.fragment_context = GUMBO_TAG_BODY;
+  options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+  std::string tree;
+  append_tree(output->root, tree);
+  gumbo_destroy_output(&options, output);
+  return tree;
+}
+
 // The markup the parser reads: bounded, or as written.
 std::string read_markup(std::string_view html) {
   const auto result = bounded(html);
@@ -354,6 +388,89 @@ TEST(Bounded, ShallowMarkupIsNeverChanged) {
       times("<div>", kMostDepth) + "<span>1",
   };
   for (const std::string& html : past) EXPECT_TRUE(bounded(html).has_value()) << html.substr(0, 80);
+}
+
+// Markup whose parser tree stays within the bounds, however it gets there,
+// reaches the parser as its tree has it; beside each, the same markup
+// without the foreign content or the shape that keeps it within.
+TEST(Bounded, TreesWithinTheBoundsAsTheParserBuildsThem) {
+  const std::string six = "<b><i><u><s><em><strong>";
+  struct Case {
+    std::string html;
+    std::string text;
+  };
+  const Case cases[] = {
+      // An end tag in svg closes an unknown element outside it: the tree
+      // stays 152 deep.
+      {"<x>" + times("<span>", 150) + "<svg></y>" + times("<span>", 104) +
+           "<b><svg><![CDATA[tajne dane]]></svg>koniec",
+       "tajne danekoniec"},
+      {"<x>" + times("<span>", 150) + "<svg></y>" + times("<span>", 104) + "<b><svg>" + times("<span>", 4) + "x",
+       "x"},
+      {"<x>" + times("<span>", 150) + "<svg></svg>" + times("<span>", 50) + "<b><svg><![CDATA[tajne dane]]></svg>koniec",
+       "tajne danekoniec"},
+      // "</b>" in svg closes the svg with the <b>: nothing special stands
+      // between them.
+      {six + "<code><svg></b><tt>x", "x"},
+      {six + "<code></b><tt>x", "x"},
+      // The formatting elements the parser keeps listed, no more.
+      {"<b><i><a><s>" + times("<div>", 8) + "<a>" + times("<div>", 7) + "<ul><i><a><s><em>x", "x"},
+      {"<b><i><a><s>" + times("<div>", 2) + "<a>" + times("<div>", 2) + "<ul><i><a><s><em>x", "x"},
+      {"<template><tt><u><caption></template><i><tt><s><small><b><strong><em>x", "x"},
+      {"<template><caption><tt><u></template><i><tt><s><small><b><strong><em>x", "x"},
+      {"<u><table><a><font><nobr><select><colgroup><strike><tt><td></tbody><em><strong><b>x", "x"},
+      {"<u><table><a><font><nobr><select><strike><tt><td></tbody><em><strong><b>x", "x"},
+      // At the depth itself: <menuitem> holds nothing.
+      {times("<div>", kMostDepth - 1) + "<menuitem><span>x", "x"},
+      {times("<div>", kMostDepth - 1) + "<img><span>x", "x"},
+  };
+  for (const Case& c : cases) {
+    const std::string tail = c.html.substr(c.html.size() > 70 ? c.html.size() - 70 : 0);
+    EXPECT_EQ(parsed_tree(read_markup(c.html)), parsed_tree(c.html)) << tail;
+    EXPECT_EQ(parsed_text(read_markup(c.html)), c.text) << tail;
+    const std::string once = clean_ticket_html(c.html, kBoundBase);
+    EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << tail;
+  }
+  // Past the depth, the same tags go.
+  EXPECT_NE(parsed_tree(read_markup("<x>" + times("<span>", 150) + "<svg></svg>" + times("<span>", 104) + "<b><svg>x")),
+            parsed_tree("<x>" + times("<span>", 150) + "<svg></svg>" + times("<span>", 104) + "<b><svg>x"));
+}
+
+// Past the bound inside an integration point of svg or math, an element
+// whose content the tokenizer reads as text keeps it, read as the element
+// reads it; beside each, the same within the bound.
+TEST(Bounded, ContentPastTheBoundUnderIntegrationPointsStaysAsText) {
+  const std::string points[] = {"<svg><desc>", "<svg><title>", "<svg><foreignObject>", "<math><mi>", "<math><mtext>",
+                                "<math><annotation-xml encoding=\"text/html\">"};
+  struct Case {
+    std::string element;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"<textarea>if a <b and c> d</textarea>KONIEC", "if a <b and c> dKONIEC"},
+      {"<title>a&amp;b<c</title>d", "a&b<cd"},
+      {"<xmp>a<b>&lt;</xmp>c", "a<b>&lt;c"},
+      {"<noframes>x<b>y</b>&amp;z</noframes>K", "x<b>y</b>&amp;zK"},
+      {"<iframe>a<b></iframe>c", "a<b>c"},
+      {"<noembed>a<b></noembed>c", "a<b>c"},
+      {"<plaintext>kod&lt;</plaintext>koniec", "kod&lt;</plaintext>koniec"},
+      {"<style>a<b</style>c", "a<bc"},
+  };
+  for (const std::string& point : points) {
+    for (const Case& c : cases) {
+      for (const std::size_t depth : {kMostDepth - 6, kMostDepth - 1}) {
+        const std::string html = times("<div>", depth) + point + c.element;
+        EXPECT_EQ(parsed_text(read_markup(html)), c.text) << depth << point << c.element;
+        const std::string once = clean_ticket_html(html, kBoundBase);
+        EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << point << c.element;
+      }
+    }
+  }
+  // Text in a table row past the bound stays where the row has it.
+  for (const std::size_t depth : {kMostDepth - 6, kMostDepth - 3}) {
+    const std::string html = times("<div>", depth) + "<table><tr><style>a<b</style>c";
+    EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth;
+  }
 }
 
 // Cleaning its own output changes nothing.

@@ -12,6 +12,8 @@
 namespace sanitize::bound {
 namespace {
 
+constexpr std::size_t kMostStack = 2 * kMostDepth;
+
 // The markup written anew where a bound is met.
 class Writer {
  public:
@@ -60,7 +62,7 @@ class Bounder {
         const std::size_t end = std::min(html_.find('<', i), html_.size());
         // Foreign content reads NUL as U+FFFD, ordinary markup drops it.
         references(i, end, dropped_[GUMBO_TAG_SVG] + dropped_[GUMBO_TAG_MATH] > 0);
-        tree_.text();
+        tree_.text(blank(i, end));
         i = end;
         continue;
       }
@@ -82,6 +84,11 @@ class Bounder {
   // went past the bound (0 for none), and the name of that point.
   std::uint32_t dropped_html_at_ = 0;
   std::uint64_t dropped_html_name_ = 0;
+
+  bool blank(std::size_t from, std::size_t to) const {
+    return std::all_of(html_.begin() + static_cast<std::ptrdiff_t>(from), html_.begin() + static_cast<std::ptrdiff_t>(to),
+                       is_space);
+  }
 
   // References beyond Unicode in [from, to) as U+FFFD; NUL too with `nul`.
   void references(std::size_t from, std::size_t to, bool nul = false) {
@@ -127,7 +134,7 @@ class Bounder {
         }
       }
     }
-    if (from < to) tree_.text();
+    if (from < to) tree_.text(blank(from, to));
   }
 
   // Text up to the end tag that closes raw content, then that end tag,
@@ -249,20 +256,22 @@ class Bounder {
     }
     // "</p>" with no paragraph open makes an empty one: past the bound
     // there is no room for it.
-    if (tag.tag == GUMBO_TAG_P && tree_.depth() >= kMostDepth && !tree_.in_foreign() &&
+    if (tag.tag == GUMBO_TAG_P && tree_.opens_at(GUMBO_TAG_P) > kMostDepth && !tree_.in_foreign() &&
         !tree_.paragraph_in_scope())
       return drop(tag);
     keep(tag);
     tree_.end(tag);
   }
 
-  // Whether the start tag, with the closes it implies, keeps the tree
-  // within the bounds; asked only where the tree stands at one of them.
+  // Whether the start tag, with the closes and the reopening it implies,
+  // keeps the tree within the bounds; asked only where the tree stands at
+  // one of them.
   bool fits(const Tag& tag, bool formatting) const {
-    if (!tree_.may_close_first(tag.tag)) return false;
+    if (!tree_.may_close_first(tag.tag) && tree_.to_reopen() == 0) return false;
     Tree after = tree_;
     after.start(tag);
-    return after.depth() <= kMostDepth && (!formatting || after.reopened() <= kMostReopened);
+    return after.level() <= kMostDepth && after.depth() <= kMostStack &&
+           (!formatting || after.reopened() <= kMostReopened);
   }
 
   // Whether an element that reads its start tags as HTML went past the
@@ -282,7 +291,7 @@ class Bounder {
       // in the bound, so a table past it keeps its cells.
       // So do a script and a style in a table, which hold nothing but text:
       // as text, the table would move it before itself.
-      const bool too_deep = tree_.depth() >= kMostDepth && (foreign || (!is_table_part(tag.tag) && !text_in_table(tag)));
+      const bool too_deep = deep(tag) && (foreign || (!is_table_part(tag.tag) && !text_in_table(tag)));
       if ((too_many || too_deep) && !fits(tag, formatting)) {
         if (too_many) return drop_with_end(tag, foreign);
         const Open& innermost = tree_.current();
@@ -294,7 +303,7 @@ class Bounder {
         closing.is_end = true;
         closing.tag = innermost.tag;
         tree_.end(closing);
-        if (tree_.depth() >= kMostDepth) return drop_with_end(tag, foreign);
+        if (deep(tag)) return drop_with_end(tag, foreign);
       }
     }
     keep(tag);
@@ -302,6 +311,13 @@ class Bounder {
     // Only an element opened reads its content as text: a select takes no
     // "<style>".
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
+  }
+
+  // Whether an element of the tag would stand past the depth in the tree,
+  // or make the parser's stack, which may hold elements the tree has
+  // elsewhere, twice as deep.
+  bool deep(const Tag& tag) const {
+    return tree_.opens_at(tag.tag) + tree_.to_reopen() > kMostDepth || tree_.depth() >= kMostStack;
   }
 
   bool text_in_table(const Tag& tag) const {

@@ -58,6 +58,15 @@ const TagSet kImpliedEnds = tag_set({GUMBO_TAG_DD, GUMBO_TAG_DT, GUMBO_TAG_LI, G
 const TagSet kHeadings =
     tag_set({GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6});
 const TagSet kMarkerOwners = tag_set({GUMBO_TAG_APPLET, GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT});
+// Where the innermost open element is one of these, what the table cannot
+// hold goes before the table.
+const TagSet kFosterTargets =
+    tag_set({GUMBO_TAG_TABLE, GUMBO_TAG_TBODY, GUMBO_TAG_THEAD, GUMBO_TAG_TFOOT, GUMBO_TAG_TR});
+// What a table holds where it stands.
+const TagSet kTableHolds = tag_set({GUMBO_TAG_CAPTION, GUMBO_TAG_COL, GUMBO_TAG_COLGROUP, GUMBO_TAG_TBODY, GUMBO_TAG_TD,
+                                    GUMBO_TAG_TFOOT, GUMBO_TAG_TH, GUMBO_TAG_THEAD, GUMBO_TAG_TR, GUMBO_TAG_TABLE,
+                                    GUMBO_TAG_STYLE, GUMBO_TAG_SCRIPT, GUMBO_TAG_TEMPLATE, GUMBO_TAG_INPUT,
+                                    GUMBO_TAG_FORM});
 // Start and end tags that close a select standing in a table.
 const TagSet kClosesSelectInTable = tag_set({GUMBO_TAG_CAPTION, GUMBO_TAG_TABLE, GUMBO_TAG_TBODY, GUMBO_TAG_TFOOT,
                                              GUMBO_TAG_THEAD, GUMBO_TAG_TR, GUMBO_TAG_TD, GUMBO_TAG_TH});
@@ -82,6 +91,12 @@ bool is_table_part(GumboTag tag) { return kTableParts.test(tag); }
 std::size_t Tree::reopened() const {
   std::size_t count = 0;
   for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST; ++it) ++count;
+  return count;
+}
+
+std::size_t Tree::to_reopen() const {
+  std::size_t count = 0;
+  for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST && !it->open; ++it) ++count;
   return count;
 }
 
@@ -159,9 +174,11 @@ bool Tree::may_close_first(GumboTag tag) const {
   return mode() == Mode::ColumnGroup || mode() == Mode::Select;
 }
 
-void Tree::text() {
+void Tree::text(bool blank) {
   const Mode m = mode();
   if (in_foreign() || m == Mode::Select || m == Mode::ColumnGroup) return;
+  // A table takes blanks as they are; other text goes before it.
+  if (blank && (m == Mode::Table || m == Mode::Section || m == Mode::Row)) return;
   reconstruct();
 }
 
@@ -315,9 +332,20 @@ std::size_t Tree::in_scope(GumboTag tag, Scope scope) const {
   return 0;
 }
 
+std::size_t Tree::opens_at(GumboTag tag) const {
+  const Open& open = current();
+  if (open.space != Space::Html || !kFosterTargets.test(open.tag) || kTableHolds.test(tag) || foreign_start(tag))
+    return open.level + 1;
+  // Content a table cannot hold goes before the table.
+  std::size_t i = stack_.size() - 1;
+  while (i > 1 && !is(stack_[i], GUMBO_TAG_TABLE)) --i;
+  return stack_[i].level;
+}
+
 void Tree::insert(std::size_t at, GumboTag tag, Space space, const Tag* token) {
   const Mode below = at > 0 ? stack_[at - 1].mode : Mode::Body;
   Open open{tag, space, next_id_++, mode_of(tag, space, below)};
+  open.level = at == stack_.size() ? static_cast<std::uint32_t>(opens_at(tag)) : stack_[at - 1].level + 1;
   if (token != nullptr && space != Space::Html) {
     open.name = token->name_digest;
     open.holds_html = holds_html(tag, space, token->html_encoding);
@@ -466,10 +494,23 @@ void Tree::adopt(GumboTag tag) {
         continue;
       }
       stack_[i].id = next_id_++;
+      stack_[i].copied = true;
       formatting_[k].id = stack_[i].id;
       if (first_copy) bookmark = k + 1;
       first_copy = false;
     }
+    // The copies nest in the element below the formatting one, the furthest
+    // block in them, and the new formatting element takes what the block held.
+    std::uint32_t level = stack_[at - 1].level;
+    for (std::size_t i = at + 1; i < furthest; ++i) {
+      if (!stack_[i].copied) continue;
+      stack_[i].copied = false;
+      stack_[i].level = ++level;
+    }
+    const std::uint32_t was = stack_[furthest].level;
+    stack_[furthest].level = ++level;
+    for (std::size_t i = furthest + 1; i < stack_.size(); ++i)
+      if (stack_[i].level > was) stack_[i].level = stack_[i].level - was + level + 1;
     insert(furthest + 1, tag, Space::Html);
     stack_[furthest + 1].listed = true;
     Formatting moved = formatting_[entry];

@@ -12,6 +12,9 @@
 //   tree.end(*read_tag("</div>", 0));    // depth() 1, reopened() 1: the <b>
 //                                        // stays listed, to be reopened
 //   tree.text();                         // depth() 2: reopened around text
+//   tree.start(*read_tag("<table>", 0)); // depth() 3, level() 3
+//   tree.start(*read_tag("<i>", 0));     // depth() 4, level() 3: the <i>
+//                                        // goes before the table
 //
 // It follows the packaged parser where that parts from the standard, as it
 // reads a fragment of a body: in svg or math, "<b>" opens a foreign element;
@@ -51,6 +54,8 @@ struct Open {
   Mode mode;  // how the parser reads what follows, from the innermost element that decides it
   bool listed = false;  // in the list of formatting elements
   bool holds_html = false;  // an annotation-xml whose encoding is HTML
+  bool copied = false;      // copied by the adoption under way
+  std::uint32_t level = 0;  // elements around it in the tree, itself included
   std::uint64_t name = 0;  // of a foreign element, which its end tag matches by name
 };
 
@@ -65,7 +70,13 @@ class Tree {
  public:
   Tree() { stack_.push_back({GUMBO_TAG_HTML, Space::Html, next_id_++, Mode::Body}); }
 
+  // Open elements, on the parser's stack.
   [[nodiscard]] std::size_t depth() const { return stack_.size() - 1; }
+  // How deep the innermost open element stands in the tree: less than its
+  // place on the stack where a table moves content before itself.
+  [[nodiscard]] std::size_t level() const { return current().level; }
+  // How deep an element of the tag would stand, opened where the tree is.
+  [[nodiscard]] std::size_t opens_at(GumboTag tag) const;
   [[nodiscard]] const Open& current() const { return stack_.back(); }
   // Whether text is read as foreign content.
   [[nodiscard]] bool in_foreign() const;
@@ -79,6 +90,9 @@ class Tree {
 
   // Formatting elements open after the last marker.
   [[nodiscard]] std::size_t reopened() const;
+  // Formatting elements that text or an inline start tag would open again
+  // first.
+  [[nodiscard]] std::size_t to_reopen() const;
   // Whether a formatting start tag with these attributes pushes the oldest
   // identical entry out of the list (three at most), instead of adding one.
   [[nodiscard]] bool replaces_identical(GumboTag tag, std::uint64_t attributes) const;
@@ -93,7 +107,8 @@ class Tree {
   // stand at a bound before it and within it after.
   [[nodiscard]] bool may_close_first(GumboTag tag) const;
 
-  void text();
+  // Text, `blank` when it is all spaces.
+  void text(bool blank = false);
 
   void start(const Tag& token);
 

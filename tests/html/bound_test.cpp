@@ -420,9 +420,16 @@ TEST(Bounded, TreesWithinTheBoundsAsTheParserBuildsThem) {
       {"<template><caption><tt><u></template><i><tt><s><small><b><strong><em>x", "x"},
       {"<u><table><a><font><nobr><select><colgroup><strike><tt><td></tbody><em><strong><b>x", "x"},
       {"<u><table><a><font><nobr><select><strike><tt><td></tbody><em><strong><b>x", "x"},
-      // At the depth itself: <menuitem> holds nothing.
+      // At the depth itself: <menuitem> holds nothing, and what a table
+      // cannot hold goes before it, as deep as the table.
       {times("<div>", kMostDepth - 1) + "<menuitem><span>x", "x"},
       {times("<div>", kMostDepth - 1) + "<img><span>x", "x"},
+      {times("<div>", kMostDepth - 2) + "<table><a>1<p>2</a>3</p>", "123"},
+      {times("<div>", kMostDepth - 12) + "<table><a>1<p>2</a>3</p>", "123"},
+      {times("<div>", kMostDepth - 1) + "<table><select></table><title>X</title>", "X"},
+      {times("<div>", kMostDepth - 3) + "<table><tr><div>x</table>", "x"},
+      {times("<div>", kMostDepth - 1) + "<p><table></p>", ""},
+      {times("<div>", kMostDepth - 11) + "<p><table></p>", ""},
   };
   for (const Case& c : cases) {
     const std::string tail = c.html.substr(c.html.size() > 70 ? c.html.size() - 70 : 0);

@@ -61,7 +61,7 @@ class Bounder {
       if (c != '<') {
         const std::size_t end = std::min(html_.find('<', i), html_.size());
         // Foreign content reads NUL as U+FFFD, ordinary markup drops it.
-        references(i, end, dropped_[GUMBO_TAG_SVG] + dropped_[GUMBO_TAG_MATH] > 0);
+        references(i, end, in_dropped_foreign());
         tree_.text(blank(i, end));
         i = end;
         continue;
@@ -84,6 +84,14 @@ class Bounder {
   // went past the bound (0 for none), and the name of that point.
   std::uint32_t dropped_html_at_ = 0;
   std::uint64_t dropped_html_name_ = 0;
+  std::size_t html_in_dropped_ = 0;  // HTML elements open in it, all dropped
+  // Where the tree stood when svg or math went past the bound in HTML: what
+  // follows is foreign content while the tree still holds that element.
+  std::size_t foreign_place_ = 0;
+
+  bool in_dropped_foreign() const {
+    return dropped_[GUMBO_TAG_SVG] + dropped_[GUMBO_TAG_MATH] > 0 && !tree_.closed_below(foreign_place_);
+  }
 
   bool blank(std::size_t from, std::size_t to) const {
     return std::all_of(html_.begin() + static_cast<std::ptrdiff_t>(from), html_.begin() + static_cast<std::ptrdiff_t>(to),
@@ -175,12 +183,20 @@ class Bounder {
         // CDATA is read wherever the innermost element is foreign, where
         // it holds HTML too.
         if (tree_.current().space != Space::Html) {
+          // Where an HTML element went past the bound in an integration
+          // point, the parser reads a comment that the foreign element
+          // around would read as CDATA: it goes.
+          if (in_dropped_html() && html_in_dropped_ > 0) {
+            const std::size_t end = bogus(at);
+            writer_.change(at, end, separator(at));
+            return end;
+          }
           const std::size_t end = html_.find("]]>", at + 9);
           return end == std::string_view::npos ? html_.size() : end + 3;
         }
         // Foreign content whose start tag went past the bound keeps its
         // CDATA as text.
-        if (dropped_[GUMBO_TAG_SVG] + dropped_[GUMBO_TAG_MATH] > 0) {
+        if (in_dropped_foreign()) {
           const std::size_t end = std::min(html_.find("]]>", at + 9), html_.size());
           const std::size_t after = std::min(end + 3, html_.size());
           writer_.change(at, at + 9, separator(at));
@@ -248,12 +264,15 @@ class Bounder {
         dropped_html_at_ = 0;
         return drop(tag);
       }
+      if (dropped_[tag.tag] > 0 && html_in_dropped_ > 0) --html_in_dropped_;
     }
     if ((!tree_.in_foreign() || in_dropped_html()) && dropped_[tag.tag] > 0) {
       --dropped_[tag.tag];
       drop(tag);
       return;
     }
+    // A table past the bound takes its parts' end tags with it.
+    if (!tree_.in_foreign() && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop(tag);
     // "</p>" with no paragraph open makes an empty one: past the bound
     // there is no room for it.
     if (tag.tag == GUMBO_TAG_P && tree_.opens_at(GUMBO_TAG_P) > kMostDepth && !tree_.in_foreign() &&
@@ -280,8 +299,18 @@ class Bounder {
 
   void start_tag(const Tag& tag) {
     // Within an integration point past the bound, every element is past it.
-    if (in_dropped_html() && tree_.foreign_start(tag.tag)) return drop_with_end(tag, false);
+    if (in_dropped_html() && tree_.foreign_start(tag.tag)) {
+      if (!tag.self_closing && content_of(tag.tag) == Content::Markup && tree_.may_open(tag.tag, false) &&
+          tag.tag != GUMBO_TAG_SVG && tag.tag != GUMBO_TAG_MATH)
+        ++html_in_dropped_;
+      return drop_with_end(tag, false);
+    }
     const bool foreign = tree_.foreign_start(tag.tag);
+    // So does everything in svg or math past the bound.
+    if (in_dropped_foreign()) return drop_with_end(tag, false);
+    // So does a table past the bound with its parts, which would otherwise
+    // go to the table around it.
+    if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag, false);
     if (!foreign && tag.tag == GUMBO_TAG_HTML) return drop(tag);
     if (tree_.may_open(tag.tag, tag.self_closing)) {
       const bool formatting = !foreign && is_formatting_element(tag.tag);
@@ -295,7 +324,10 @@ class Bounder {
       if ((too_many || too_deep) && !fits(tag, formatting)) {
         if (too_many) return drop_with_end(tag, foreign);
         const Open& innermost = tree_.current();
-        if (formatting || !may_close_for_sibling(innermost)) return drop_with_end(tag, foreign);
+        // Svg and math go whole: as siblings, end tags inside them would
+        // close what stands around them.
+        if (formatting || tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || !may_close_for_sibling(innermost))
+          return drop_with_end(tag, foreign);
         // The innermost element closed first: the new one becomes its sibling.
         const char* name = innermost.tag == GUMBO_TAG_UNKNOWN ? "x-bound" : gumbo_normalized_tagname(innermost.tag);
         writer_.change(tag.start, tag.start, std::string("</") + name + ">");
@@ -357,6 +389,7 @@ class Bounder {
       if (dropped_html_at_ == 0 && Tree::reads_html(tag.tag, tree_.current().space, tag.html_encoding)) {
         dropped_html_at_ = tree_.current().id;
         dropped_html_name_ = tag.name_digest;
+        html_in_dropped_ = 0;
       }
       return;
     }
@@ -366,7 +399,13 @@ class Bounder {
     }
     // A start tag of HTML opens its element however it ends, but "<svg/>"
     // and "<math/>" open none.
-    if (!tag.self_closing || (tag.tag != GUMBO_TAG_SVG && tag.tag != GUMBO_TAG_MATH)) ++dropped_[tag.tag];
+    const bool foreign_root = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH;
+    if (foreign_root && !tag.self_closing && !in_dropped_foreign()) {
+      dropped_[GUMBO_TAG_SVG] = dropped_[GUMBO_TAG_MATH] = 0;
+      foreign_place_ = tree_.depth() + 1;
+      tree_.mark();
+    }
+    if (!tag.self_closing || !foreign_root) ++dropped_[tag.tag];
   }
 };
 

@@ -363,6 +363,7 @@ void Tree::pop() {
   const Open done = stack_.back();
   if (done.space == Space::Html) --open_[done.tag];
   stack_.pop_back();
+  lowest_ = std::min(lowest_, stack_.size());
   if (!done.listed) return;
   for (std::size_t k = formatting_.size(); k-- > 0;) {
     if (formatting_[k].tag != GUMBO_TAG_LAST && formatting_[k].id == done.id) {

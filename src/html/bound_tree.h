@@ -78,6 +78,11 @@ class Tree {
   // How deep an element of the tag would stand, opened where the tree is.
   [[nodiscard]] std::size_t opens_at(GumboTag tag) const;
   [[nodiscard]] const Open& current() const { return stack_.back(); }
+  // Marks the stack as it stands; `closed_below(size)` then tells whether
+  // any element of the first `size` was closed since (not one taken out
+  // from among them: "</form>" leaves the elements above the form open).
+  void mark() { lowest_ = stack_.size(); }
+  [[nodiscard]] bool closed_below(std::size_t size) const { return lowest_ < size; }
   // Whether text is read as foreign content.
   [[nodiscard]] bool in_foreign() const;
   // Whether a start tag is read as foreign content.
@@ -118,6 +123,7 @@ class Tree {
   std::vector<Open> stack_;
   std::vector<Formatting> formatting_;
   std::uint32_t next_id_ = 0;
+  std::size_t lowest_ = 0;  // the fewest open elements since the mark
   bool form_open_ = false;
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> open_{};  // HTML elements open, by tag
 

@@ -480,6 +480,29 @@ TEST(Bounded, ContentPastTheBoundUnderIntegrationPointsStaysAsText) {
   }
 }
 
+// Past the bound the text the parser reads stays, in its order; beside
+// each, the same markup within the bound.
+TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
+  const std::string tails[] = {
+      // A table past the bound takes its parts along: the column would
+      // otherwise end the cell around it and send the text before its table.
+      "<s><span><table><td>a<y<img><table><col><,p",
+      // Svg past the bound is foreign content until what closes it.
+      "<ul><svg></span><![CDATA[c>d]]>e",
+      "<b><svg></span><![CDATA[c>d]]>e",
+      "<form><math id=1></form><![CDATA[c>d]]>e",
+      "<template><svg><col><![CDATA[c>d]]>e",
+  };
+  for (const std::string& tail : tails) {
+    for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 6, kMostDepth - 2, kMostDepth + 3}) {
+      const std::string html = times("<span>", depth) + tail;
+      EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth << tail;
+      const std::string once = clean_ticket_html(html, kBoundBase);
+      EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << tail;
+    }
+  }
+}
+
 // Cleaning its own output changes nothing.
 TEST(Bounded, CleaningTwiceChangesNothing) {
   const std::string cases[] = {

@@ -61,7 +61,8 @@ class Bounder {
       if (c != '<') {
         const std::size_t end = std::min(html_.find('<', i), html_.size());
         // Foreign content reads NUL as U+FFFD, ordinary markup drops it.
-        references(i, end, in_dropped_foreign());
+        // Foreign content reads NUL as U+FFFD, ordinary markup drops it.
+        references(i, end, in_past() && Tree::reads_foreign_text(past_.back()) && !tree_.in_foreign());
         tree_.text(blank(i, end));
         i = end;
         continue;
@@ -80,17 +81,63 @@ class Bounder {
   std::string raw_name_;
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
-  // The innermost element where an HTML integration point in svg or math
-  // went past the bound (0 for none), and the name of that point.
-  std::uint32_t dropped_html_at_ = 0;
-  std::uint64_t dropped_html_name_ = 0;
-  std::size_t html_in_dropped_ = 0;  // HTML elements open in it, all dropped
-  // Where the tree stood when svg or math went past the bound in HTML: what
-  // follows is foreign content while the tree still holds that element.
-  std::size_t foreign_place_ = 0;
+  // Elements past the depth that the parser would have opened in svg or
+  // math, or svg or math itself: they decide how the parser reads what
+  // follows (foreign content, CDATA, raw text), while the tree still holds
+  // the element they went in. At most `kMostPast` are followed.
+  static constexpr std::size_t kMostPast = 64;
+  std::vector<Open> past_;
+  std::size_t past_place_ = 0;
 
-  bool in_dropped_foreign() const {
-    return dropped_[GUMBO_TAG_SVG] + dropped_[GUMBO_TAG_MATH] > 0 && !tree_.closed_below(foreign_place_);
+  bool in_past() {
+    if (!past_.empty() && tree_.closed_below(past_place_)) past_.clear();
+    return !past_.empty();
+  }
+  // The innermost element as the parser has it.
+  const Open& innermost() { return in_past() ? past_.back() : tree_.current(); }
+
+  void push_past(const Tag& tag, Space space) {
+    if (past_.empty()) {
+      past_place_ = tree_.depth() + 1;
+      tree_.mark();
+    }
+    if (past_.size() >= kMostPast) return;
+    Open open{tag.tag, space, 0, Mode::Body};
+    open.name = tag.name_digest;
+    open.holds_html = Tree::holds_html(tag.tag, space, tag.html_encoding);
+    past_.push_back(open);
+  }
+
+  // A start tag where elements past the depth stand: it goes, and so do
+  // what it holds.
+  void start_past(const Tag& tag) {
+    drop(tag);
+    const Open& at = innermost();
+    if (Tree::reads_foreign_start(at, tag.tag)) {
+      if (!tag.self_closing) push_past(tag, at.space);
+      return;
+    }
+    if (tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH) {
+      if (!tag.self_closing) push_past(tag, tag.tag == GUMBO_TAG_SVG ? Space::Svg : Space::MathMl);
+      return;
+    }
+    if (content_of(tag.tag) != Content::Markup) return enter_content(tag, true);
+    if (tree_.may_open(tag.tag, false)) push_past(tag, Space::Html);
+  }
+
+  // An end tag where elements past the depth stand: closes the innermost of
+  // them it names, or goes on to the tree.
+  bool end_past(const Tag& tag) {
+    for (std::size_t i = past_.size(); i-- > 0;) {
+      const Open& open = past_[i];
+      const bool names = open.space == Space::Html ? open.tag == tag.tag : open.name == tag.name_digest;
+      if (names) {
+        past_.resize(i);
+        drop(tag);
+        return true;
+      }
+    }
+    return false;
   }
 
   bool blank(std::size_t from, std::size_t to) const {
@@ -181,28 +228,27 @@ class Bounder {
       }
       if (html_.substr(at).starts_with("<![CDATA[")) {
         // CDATA is read wherever the innermost element is foreign, where
-        // it holds HTML too.
-        if (tree_.current().space != Space::Html) {
-          // Where an HTML element went past the bound in an integration
-          // point, the parser reads a comment that the foreign element
-          // around would read as CDATA: it goes.
-          if (in_dropped_html() && html_in_dropped_ > 0) {
-            const std::size_t end = bogus(at);
-            writer_.change(at, end, separator(at));
-            return end;
-          }
+        // it holds HTML too; past the depth, where it would have been.
+        const bool read = innermost().space != Space::Html;
+        const bool read_here = tree_.current().space != Space::Html;
+        if (read && read_here) {
           const std::size_t end = html_.find("]]>", at + 9);
           return end == std::string_view::npos ? html_.size() : end + 3;
         }
-        // Foreign content whose start tag went past the bound keeps its
-        // CDATA as text.
-        if (in_dropped_foreign()) {
+        if (read) {
           const std::size_t end = std::min(html_.find("]]>", at + 9), html_.size());
           const std::size_t after = std::min(end + 3, html_.size());
           writer_.change(at, at + 9, separator(at));
           as_text(at + 9, end, false);
           if (end < html_.size()) writer_.change(end, after, separator(end));
           return after;
+        }
+        if (read_here) {
+          // A comment to the parser, which the foreign element here would
+          // read as CDATA: it goes.
+          const std::size_t end = bogus(at);
+          writer_.change(at, end, separator(at));
+          return end;
         }
       }
       return bogus(at);
@@ -258,15 +304,8 @@ class Bounder {
   }
 
   void end_tag(const Tag& tag) {
-    if (in_dropped_html()) {
-      // The end tag of the element itself ends it.
-      if (tag.name_digest == dropped_html_name_) {
-        dropped_html_at_ = 0;
-        return drop(tag);
-      }
-      if (dropped_[tag.tag] > 0 && html_in_dropped_ > 0) --html_in_dropped_;
-    }
-    if ((!tree_.in_foreign() || in_dropped_html()) && dropped_[tag.tag] > 0) {
+    if (in_past() && end_past(tag)) return;
+    if (!tree_.in_foreign() && dropped_[tag.tag] > 0) {
       --dropped_[tag.tag];
       drop(tag);
       return;
@@ -293,22 +332,11 @@ class Bounder {
            (!formatting || after.reopened() <= kMostReopened);
   }
 
-  // Whether an element that reads its start tags as HTML went past the
-  // bound in foreign content, and the tree still stands where it went.
-  bool in_dropped_html() const { return dropped_html_at_ != 0 && tree_.current().id == dropped_html_at_; }
-
   void start_tag(const Tag& tag) {
-    // Within an integration point past the bound, every element is past it.
-    if (in_dropped_html() && tree_.foreign_start(tag.tag)) {
-      if (!tag.self_closing && content_of(tag.tag) == Content::Markup && tree_.may_open(tag.tag, false) &&
-          tag.tag != GUMBO_TAG_SVG && tag.tag != GUMBO_TAG_MATH)
-        ++html_in_dropped_;
-      return drop_with_end(tag, false);
-    }
+    // Where an element went past the depth, everything in it does.
+    if (in_past()) return start_past(tag);
     const bool foreign = tree_.foreign_start(tag.tag);
-    // So does everything in svg or math past the bound.
-    if (in_dropped_foreign()) return drop_with_end(tag, false);
-    // So does a table past the bound with its parts, which would otherwise
+    // A table past the depth takes its parts along, which would otherwise
     // go to the table around it.
     if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag, false);
     if (!foreign && tag.tag == GUMBO_TAG_HTML) return drop(tag);
@@ -327,7 +355,7 @@ class Bounder {
         // Svg and math go whole: as siblings, end tags inside them would
         // close what stands around them.
         if (formatting || tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || !may_close_for_sibling(innermost))
-          return drop_with_end(tag, foreign);
+          return drop_deep(tag, foreign);
         // The innermost element closed first: the new one becomes its sibling.
         const char* name = innermost.tag == GUMBO_TAG_UNKNOWN ? "x-bound" : gumbo_normalized_tagname(innermost.tag);
         writer_.change(tag.start, tag.start, std::string("</") + name + ">");
@@ -335,7 +363,7 @@ class Bounder {
         closing.is_end = true;
         closing.tag = innermost.tag;
         tree_.end(closing);
-        if (deep(tag)) return drop_with_end(tag, foreign);
+        if (deep(tag)) return drop_deep(tag, foreign);
       }
     }
     keep(tag);
@@ -378,19 +406,21 @@ class Bounder {
            content_of(tag) == Content::Markup;
   }
 
+  // A start tag past the depth goes. In svg or math, in an integration
+  // point of theirs, or itself svg or math, it is followed as one past the
+  // depth; elsewhere it goes as any other.
+  void drop_deep(const Tag& tag, bool foreign) {
+    const bool foreign_root = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH;
+    if (foreign || foreign_root || tree_.current().space != Space::Html) return start_past(tag);
+    drop_with_end(tag, foreign);
+  }
+
   // The tag goes, with its end tag; what the element would have held as
   // raw text stays as text.
   void drop_with_end(const Tag& tag, bool foreign) {
     drop(tag);
     if (foreign) {
-      if (tag.self_closing) return;
-      ++dropped_[tag.tag];
-      // What it holds reads as HTML, raw text included.
-      if (dropped_html_at_ == 0 && Tree::reads_html(tag.tag, tree_.current().space, tag.html_encoding)) {
-        dropped_html_at_ = tree_.current().id;
-        dropped_html_name_ = tag.name_digest;
-        html_in_dropped_ = 0;
-      }
+      if (!tag.self_closing) ++dropped_[tag.tag];
       return;
     }
     if (content_of(tag.tag) != Content::Markup) {
@@ -399,13 +429,7 @@ class Bounder {
     }
     // A start tag of HTML opens its element however it ends, but "<svg/>"
     // and "<math/>" open none.
-    const bool foreign_root = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH;
-    if (foreign_root && !tag.self_closing && !in_dropped_foreign()) {
-      dropped_[GUMBO_TAG_SVG] = dropped_[GUMBO_TAG_MATH] = 0;
-      foreign_place_ = tree_.depth() + 1;
-      tree_.mark();
-    }
-    if (!tag.self_closing || !foreign_root) ++dropped_[tag.tag];
+    if (!tag.self_closing || (tag.tag != GUMBO_TAG_SVG && tag.tag != GUMBO_TAG_MATH)) ++dropped_[tag.tag];
   }
 };
 

@@ -107,8 +107,7 @@ bool Tree::replaces_identical(GumboTag tag, std::uint64_t attributes) const {
   return same >= 3;
 }
 
-bool Tree::in_foreign() const {
-  const Open& open = current();
+bool Tree::reads_foreign_text(const Open& open) {
   if (open.space == Space::Html || open.holds_html) return false;
   if (open.space == Space::Svg)
     return open.tag != GUMBO_TAG_FOREIGNOBJECT && open.tag != GUMBO_TAG_DESC && open.tag != GUMBO_TAG_TITLE;
@@ -116,12 +115,11 @@ bool Tree::in_foreign() const {
          open.tag != GUMBO_TAG_MTEXT;
 }
 
-bool Tree::foreign_start(GumboTag tag) const {
-  const Open& open = current();
-  if (open.space != Space::MathMl || open.holds_html) return in_foreign();
+bool Tree::reads_foreign_start(const Open& open, GumboTag tag) {
+  if (open.space != Space::MathMl || open.holds_html) return reads_foreign_text(open);
   if (open.tag == GUMBO_TAG_ANNOTATION_XML) return tag != GUMBO_TAG_SVG;
   // MathML text takes HTML start tags, but for two of its own.
-  return in_foreign() || tag == GUMBO_TAG_MGLYPH || tag == GUMBO_TAG_MALIGNMARK;
+  return reads_foreign_text(open) || tag == GUMBO_TAG_MGLYPH || tag == GUMBO_TAG_MALIGNMARK;
 }
 
 bool Tree::holds_html(GumboTag tag, Space space, bool html_encoding) {

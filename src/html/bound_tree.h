@@ -84,9 +84,12 @@ class Tree {
   void mark() { lowest_ = stack_.size(); }
   [[nodiscard]] bool closed_below(std::size_t size) const { return lowest_ < size; }
   // Whether text is read as foreign content.
-  [[nodiscard]] bool in_foreign() const;
+  [[nodiscard]] bool in_foreign() const { return reads_foreign_text(current()); }
   // Whether a start tag is read as foreign content.
-  [[nodiscard]] bool foreign_start(GumboTag tag) const;
+  [[nodiscard]] bool foreign_start(GumboTag tag) const { return reads_foreign_start(current(), tag); }
+  // The same, where `open` is the innermost element.
+  [[nodiscard]] static bool reads_foreign_text(const Open& open);
+  [[nodiscard]] static bool reads_foreign_start(const Open& open, GumboTag tag);
   // Whether the element a foreign start tag opens reads what it holds as HTML.
   [[nodiscard]] static bool holds_html(GumboTag tag, Space space, bool html_encoding);
   // Whether a foreign element of the tag reads the start tags it holds as

@@ -492,6 +492,11 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
       "<b><svg></span><![CDATA[c>d]]>e",
       "<form><math id=1></form><![CDATA[c>d]]>e",
       "<template><svg><col><![CDATA[c>d]]>e",
+      // An HTML element in an integration point reads CDATA as a comment,
+      // the integration point itself as CDATA.
+      "<svg><title><dt id=1><![CDATA[c>d]]>e",
+      "<svg><title><dt id=1></dt><![CDATA[c>d]]>e",
+      "<math><mtext><pre><![CDATA[c>d]]>e",
   };
   for (const std::string& tail : tails) {
     for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 6, kMostDepth - 2, kMostDepth + 3}) {

@@ -122,17 +122,30 @@ class Bounder {
       return;
     }
     if (content_of(tag.tag) != Content::Markup) return enter_content(tag, true);
-    if (tree_.may_open(tag.tag, false)) push_past(tag, Space::Html);
+    if (tag.tag == GUMBO_TAG_TEMPLATE || tree_.may_open(tag.tag, false)) push_past(tag, Space::Html);
   }
 
   // An end tag where elements past the depth stand: closes the innermost of
   // them it names, or goes on to the tree.
   bool end_past(const Tag& tag) {
-    for (std::size_t i = past_.size(); i-- > 0;) {
-      const Open& open = past_[i];
-      const bool names = open.space == Space::Html ? open.tag == tag.tag : open.name == tag.name_digest;
-      if (names) {
-        past_.resize(i);
+    std::size_t i = past_.size();
+    // Foreign elements close by name; then HTML's rules go on from the
+    // innermost HTML element, stopped by a special one.
+    for (; i > 0 && past_[i - 1].space != Space::Html; --i) {
+      if (past_[i - 1].name == tag.name_digest) {
+        past_.resize(i - 1);
+        drop(tag);
+        return true;
+      }
+    }
+    for (; i > 0; --i) {
+      const Open& open = past_[i - 1];
+      if (open.space == Space::Html && open.tag == tag.tag) {
+        past_.resize(i - 1);
+        drop(tag);
+        return true;
+      }
+      if (Tree::special(open)) {
         drop(tag);
         return true;
       }
@@ -410,7 +423,8 @@ class Bounder {
   // point of theirs, or itself svg or math, it is followed as one past the
   // depth; elsewhere it goes as any other.
   void drop_deep(const Tag& tag, bool foreign) {
-    const bool foreign_root = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH;
+    // So is a template, whose content is read in modes of its own.
+    const bool foreign_root = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || tag.tag == GUMBO_TAG_TEMPLATE;
     if (foreign || foreign_root || tree_.current().space != Space::Html) return start_past(tag);
     drop_with_end(tag, foreign);
   }

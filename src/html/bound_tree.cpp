@@ -28,9 +28,9 @@ const TagSet kSpecial = tag_set(
      GUMBO_TAG_UL,      GUMBO_TAG_WBR,        GUMBO_TAG_XMP});
 const TagSet kScopeEnds = tag_set({GUMBO_TAG_APPLET, GUMBO_TAG_CAPTION, GUMBO_TAG_HTML, GUMBO_TAG_TABLE, GUMBO_TAG_TD,
                                    GUMBO_TAG_TH, GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT, GUMBO_TAG_TEMPLATE});
-const TagSet kForeignScopeEnds =
-    tag_set({GUMBO_TAG_MI, GUMBO_TAG_MO, GUMBO_TAG_MN, GUMBO_TAG_MS, GUMBO_TAG_MTEXT, GUMBO_TAG_ANNOTATION_XML,
-             GUMBO_TAG_FOREIGNOBJECT, GUMBO_TAG_DESC, GUMBO_TAG_TITLE});
+const TagSet kMathScopeEnds = tag_set({GUMBO_TAG_MI, GUMBO_TAG_MO, GUMBO_TAG_MN, GUMBO_TAG_MS, GUMBO_TAG_MTEXT,
+                                       GUMBO_TAG_ANNOTATION_XML});
+const TagSet kSvgScopeEnds = tag_set({GUMBO_TAG_FOREIGNOBJECT, GUMBO_TAG_DESC, GUMBO_TAG_TITLE});
 const TagSet kVoid = tag_set({GUMBO_TAG_AREA, GUMBO_TAG_BR, GUMBO_TAG_EMBED, GUMBO_TAG_IMG, GUMBO_TAG_IMAGE,
                               GUMBO_TAG_KEYGEN, GUMBO_TAG_WBR, GUMBO_TAG_INPUT, GUMBO_TAG_PARAM, GUMBO_TAG_SOURCE,
                               GUMBO_TAG_TRACK, GUMBO_TAG_HR, GUMBO_TAG_BASE, GUMBO_TAG_BASEFONT, GUMBO_TAG_BGSOUND,
@@ -297,7 +297,11 @@ Mode Tree::mode_of(GumboTag tag, Space space, Mode below) {
 }
 
 bool Tree::boundary(const Open& open, Scope scope) const {
-  if (open.space != Space::Html) return scope != Scope::Table && scope != Scope::Select && kForeignScopeEnds.test(open.tag);
+  if (open.space != Space::Html) {
+    if (scope == Scope::Select) return true;
+    if (scope == Scope::Table) return false;
+    return open.space == Space::Svg ? kSvgScopeEnds.test(open.tag) : kMathScopeEnds.test(open.tag);
+  }
   switch (scope) {
     case Scope::Default: return kScopeEnds.test(open.tag);
     case Scope::Button: return kScopeEnds.test(open.tag) || open.tag == GUMBO_TAG_BUTTON;

@@ -87,6 +87,8 @@ class Tree {
   [[nodiscard]] bool in_foreign() const { return reads_foreign_text(current()); }
   // Whether a start tag is read as foreign content.
   [[nodiscard]] bool foreign_start(GumboTag tag) const { return reads_foreign_start(current(), tag); }
+  // Whether an end tag that names no element above stops at this one.
+  [[nodiscard]] static bool special(const Open& open);
   // The same, where `open` is the innermost element.
   [[nodiscard]] static bool reads_foreign_text(const Open& open);
   [[nodiscard]] static bool reads_foreign_start(const Open& open, GumboTag tag);
@@ -130,7 +132,6 @@ class Tree {
   bool form_open_ = false;
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> open_{};  // HTML elements open, by tag
 
-  static bool special(const Open& open);
 
   [[nodiscard]] bool is(const Open& open, GumboTag tag) const { return open.space == Space::Html && open.tag == tag; }
 

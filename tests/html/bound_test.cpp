@@ -497,6 +497,9 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
       "<svg><title><dt id=1><![CDATA[c>d]]>e",
       "<svg><title><dt id=1></dt><![CDATA[c>d]]>e",
       "<math><mtext><pre><![CDATA[c>d]]>e",
+      // A template reads its content in modes of its own, in a select too.
+      "<select><template><noembed></marquee>x",
+      "<select><template><svg id=1><![CDATA[c>d]]>e",
   };
   for (const std::string& tail : tails) {
     for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 6, kMostDepth - 2, kMostDepth + 3}) {

@@ -60,10 +60,10 @@ class Bounder {
       const char c = html_[i];
       if (c != '<') {
         const std::size_t end = std::min(html_.find('<', i), html_.size());
-        // Foreign content reads NUL as U+FFFD, ordinary markup drops it.
+        const bool spaces = blank(i, end);
+        text(i, spaces);
         // Foreign content reads NUL as U+FFFD, ordinary markup drops it.
         references(i, end, in_past() && Tree::reads_foreign_text(past_.back()) && !tree_.in_foreign());
-        tree_.text(blank(i, end));
         i = end;
         continue;
       }
@@ -187,6 +187,7 @@ class Bounder {
   // read as the same characters in ordinary markup: "<" always, "&" where
   // the content read no references, NUL as the U+FFFD it read as.
   void as_text(std::size_t from, std::size_t to, bool references) {
+    if (from < to) text(from, blank(from, to));
     for (std::size_t at = from; at < to; ++at) {
       const char c = html_[at];
       if (c == '<') {
@@ -202,7 +203,20 @@ class Bounder {
         }
       }
     }
-    if (from < to) tree_.text(blank(from, to));
+  }
+
+  // Text at `at`. Where the formatting elements it would reopen go past the
+  // depth, the last of them are ended first, as their start tags would have
+  // been dropped there.
+  void text(std::size_t at, bool spaces) {
+    while (tree_.text_reopens(spaces) && tree_.opens_at(GUMBO_TAG_B) + tree_.to_reopen() - 1 > kMostDepth) {
+      Tag closing;
+      closing.is_end = true;
+      closing.tag = tree_.last_to_reopen();
+      writer_.change(at, at, std::string("</") + gumbo_normalized_tagname(closing.tag) + ">");
+      tree_.end(closing);
+    }
+    tree_.text(spaces);
   }
 
   // Text up to the end tag that closes raw content, then that end tag,
@@ -270,13 +284,13 @@ class Bounder {
     if (next(1) == '/' && !is_letter(next(2))) {
       if (next(2) == '>') return at + 3;
       if (at + 2 >= html_.size()) {
-        tree_.text();
+        text(at, false);
         return html_.size();
       }
       return bogus(at);
     }
     if (!is_letter(next(1)) && !(next(1) == '/' && is_letter(next(2)))) {
-      tree_.text();
+      text(at, false);
       return at + 1;
     }
     auto tag = read_tag(html_, at);

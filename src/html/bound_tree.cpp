@@ -172,12 +172,16 @@ bool Tree::may_close_first(GumboTag tag) const {
   return mode() == Mode::ColumnGroup || mode() == Mode::Select;
 }
 
-void Tree::text(bool blank) {
+bool Tree::text_reopens(bool blank) const {
   const Mode m = mode();
-  if (in_foreign() || m == Mode::Select || m == Mode::ColumnGroup) return;
+  if (in_foreign() || m == Mode::Select || m == Mode::ColumnGroup) return false;
   // A table takes blanks as they are; other text goes before it.
-  if (blank && (m == Mode::Table || m == Mode::Section || m == Mode::Row)) return;
-  reconstruct();
+  if (blank && (m == Mode::Table || m == Mode::Section || m == Mode::Row)) return false;
+  return to_reopen() > 0;
+}
+
+void Tree::text(bool blank) {
+  if (text_reopens(blank)) reconstruct();
 }
 
 void Tree::start(const Tag& token) {

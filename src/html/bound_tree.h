@@ -119,6 +119,9 @@ class Tree {
 
   // Text, `blank` when it is all spaces.
   void text(bool blank = false);
+  // Whether such text reopens formatting elements, and the last it would.
+  [[nodiscard]] bool text_reopens(bool blank) const;
+  [[nodiscard]] GumboTag last_to_reopen() const { return formatting_.back().tag; }
 
   void start(const Tag& token);
 

@@ -1,5 +1,6 @@
 #include "html/bound.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -79,6 +80,25 @@ std::string parsed_tree(std::string_view html) {
   append_tree(output->root, tree);
   gumbo_destroy_output(&options, output);
   return tree;
+}
+
+// How deep the parser's tree of the markup nests its elements.
+std::size_t element_depth(const GumboNode* node) {
+  if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return 0;
+  std::size_t deepest = 0;
+  for (unsigned i = 0; i < node->v.element.children.length; ++i)
+    deepest = std::max(deepest, element_depth(static_cast<const GumboNode*>(node->v.element.children.data[i])));
+  return deepest + 1;
+}
+
+std::size_t parsed_depth(std::string_view html) {
+  GumboOptions options = kGumboDefaultOptions;
+  options.fragment_context = GUMBO_TAG_BODY;
+  options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+  const std::size_t depth = element_depth(output->root) - 1;  // the root aside
+  gumbo_destroy_output(&options, output);
+  return depth;
 }
 
 // The markup the parser reads: bounded, or as written.
@@ -507,6 +527,30 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
       EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth << tail;
       const std::string once = clean_ticket_html(html, kBoundBase);
       EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << tail;
+    }
+  }
+}
+
+// Text reopens the formatting elements a block closed; where they would
+// stand past the depth, the last of them end before it. Beside, the same
+// within the depth, and text in a table row, which reopens them before the
+// table.
+TEST(Bounded, TextReopensFormattingWithinTheDepth) {
+  const std::string closed = "<p><b><i><u><s><em><strong></p>";
+  for (const std::string tail : {"x", "<table><tr>x</table>"}) {
+    for (const std::size_t spans : {0, 6, 7, 12}) {
+      const std::string html = times("<div>", 244) + times("<span>", spans) + closed + tail;
+      const std::string read = read_markup(html);
+      // A table's parts may stand past the depth, by their table.
+      if (tail == "x") {
+        EXPECT_LE(parsed_depth(read), kMostDepth) << spans;
+      }
+      if (parsed_depth(html) <= kMostDepth) {
+        EXPECT_EQ(parsed_tree(read), parsed_tree(html)) << spans << tail;
+      }
+      EXPECT_EQ(parsed_text(read), parsed_text(html)) << spans << tail;
+      const std::string once = clean_ticket_html(html, kBoundBase);
+      EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << spans << tail;
     }
   }
 }

@@ -365,7 +365,7 @@ class Bounder {
     const bool foreign = tree_.foreign_start(tag.tag);
     // A table past the depth takes its parts along, which would otherwise
     // go to the table around it.
-    if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag, false);
+    if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag);
     if (!foreign && tag.tag == GUMBO_TAG_HTML) return drop(tag);
     if (tree_.may_open(tag.tag, tag.self_closing)) {
       const bool formatting = !foreign && is_formatting_element(tag.tag);
@@ -377,7 +377,7 @@ class Bounder {
       // as text, the table would move it before itself.
       const bool too_deep = deep(tag) && (foreign || (!is_table_part(tag.tag) && !text_in_table(tag)));
       if ((too_many || too_deep) && !fits(tag, formatting)) {
-        if (too_many) return drop_with_end(tag, foreign);
+        if (too_many) return drop_with_end(tag);
         const Open& innermost = tree_.current();
         // Svg and math go whole: as siblings, end tags inside them would
         // close what stands around them.
@@ -433,24 +433,20 @@ class Bounder {
            content_of(tag) == Content::Markup;
   }
 
-  // A start tag past the depth goes. In svg or math, in an integration
-  // point of theirs, or itself svg or math, it is followed as one past the
-  // depth; elsewhere it goes as any other.
+  // A start tag past the depth goes. In svg or math or an integration
+  // point of theirs, and for svg, math or a template itself (whose content
+  // is read in ways of its own), the element is followed as one past the
+  // depth, with all it holds; elsewhere it goes as any other.
   void drop_deep(const Tag& tag, bool foreign) {
-    // So is a template, whose content is read in modes of its own.
-    const bool foreign_root = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || tag.tag == GUMBO_TAG_TEMPLATE;
-    if (foreign || foreign_root || tree_.current().space != Space::Html) return start_past(tag);
-    drop_with_end(tag, foreign);
+    const bool whole = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || tag.tag == GUMBO_TAG_TEMPLATE;
+    if (foreign || whole || tree_.current().space != Space::Html) return start_past(tag);
+    drop_with_end(tag);
   }
 
   // The tag goes, with its end tag; what the element would have held as
   // raw text stays as text.
-  void drop_with_end(const Tag& tag, bool foreign) {
+  void drop_with_end(const Tag& tag) {
     drop(tag);
-    if (foreign) {
-      if (!tag.self_closing) ++dropped_[tag.tag];
-      return;
-    }
     if (content_of(tag.tag) != Content::Markup) {
       enter_content(tag, true);
       return;

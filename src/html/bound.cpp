@@ -153,6 +153,13 @@ class Bounder {
     return false;
   }
 
+  // Whether the tokenizer reads text at `at`.
+  bool text_follows(std::size_t at) const {
+    if (html_[at] != '<' || at + 1 == html_.size()) return true;
+    const char c = html_[at + 1];
+    return !is_letter(c) && c != '/' && c != '!' && c != '?';
+  }
+
   bool blank(std::size_t from, std::size_t to) const {
     return std::all_of(html_.begin() + static_cast<std::ptrdiff_t>(from), html_.begin() + static_cast<std::ptrdiff_t>(to),
                        is_space);
@@ -260,7 +267,14 @@ class Bounder {
         const bool read_here = tree_.current().space != Space::Html;
         if (read && read_here) {
           const std::size_t end = html_.find("]]>", at + 9);
-          return end == std::string_view::npos ? html_.size() : end + 3;
+          if (end == std::string_view::npos) return html_.size();
+          // The parser stops on text right after CDATA in an integration
+          // point that stands in a table: an empty comment comes between.
+          const Mode mode = tree_.current().mode;
+          const bool in_table = mode == Mode::Table || mode == Mode::Section || mode == Mode::Row;
+          if (in_table && !tree_.in_foreign() && end > at + 9 && end + 3 < html_.size() && text_follows(end + 3))
+            writer_.change(end + 3, end + 3, "<!---->");
+          return end + 3;
         }
         if (read) {
           const std::size_t end = std::min(html_.find("]]>", at + 9), html_.size());

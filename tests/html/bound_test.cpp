@@ -555,6 +555,30 @@ TEST(Bounded, TextReopensFormattingWithinTheDepth) {
   }
 }
 
+// Text right after CDATA in an integration point that stands in a table
+// stops the parser unless something comes between; beside each, the same
+// markup that never stopped it.
+TEST(Bounded, CdataInAnIntegrationPointInATableIsReadWhole) {
+  struct Case {
+    std::string html;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"<table><svg><desc><![CDATA[c>d]]>&amp;", "c>d&"},
+      {"<table><tr><svg><foreignObject><![CDATA[x]]> ", "x "},
+      {"<table><math><mi><![CDATA[x]]><,p", "x<,p"},
+      {"<table><svg><desc><![CDATA[x]]><b>y", "xy"},
+      {"<table><td><svg><desc><![CDATA[x]]>y", "xy"},
+      {"<table><svg><![CDATA[x]]>y", "xy"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parsed_text(read_markup(c.html)), c.text) << c.html;
+    EXPECT_NE(html_to_text(c.html), "") << c.html;
+    const std::string once = clean_ticket_html(c.html, kBoundBase);
+    EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << c.html;
+  }
+}
+
 // Cleaning its own output changes nothing.
 TEST(Bounded, CleaningTwiceChangesNothing) {
   const std::string cases[] = {

@@ -216,6 +216,13 @@ class Bounder {
   // depth, the last of them are ended first, as their start tags would have
   // been dropped there.
   void text(std::size_t at, bool spaces) {
+    end_reopened(at, spaces);
+    tree_.text(spaces);
+  }
+
+  // Ends at `at` the formatting elements past the depth that text, or a
+  // start tag that opens nothing (an image), would reopen.
+  void end_reopened(std::size_t at, bool spaces) {
     while (tree_.text_reopens(spaces) && tree_.opens_at(GUMBO_TAG_B) + tree_.to_reopen() - 1 > kMostDepth) {
       Tag closing;
       closing.is_end = true;
@@ -223,7 +230,6 @@ class Bounder {
       writer_.change(at, at, std::string("</") + gumbo_normalized_tagname(closing.tag) + ">");
       tree_.end(closing);
     }
-    tree_.text(spaces);
   }
 
   // Text up to the end tag that closes raw content, then that end tag,
@@ -268,11 +274,13 @@ class Bounder {
         if (read && read_here) {
           const std::size_t end = html_.find("]]>", at + 9);
           if (end == std::string_view::npos) return html_.size();
-          // The parser stops on text right after CDATA in an integration
-          // point that stands in a table: an empty comment comes between.
+          // The parser stops on text right after CDATA that follows a tag
+          // in an integration point standing in a table: an empty comment
+          // comes between.
           const Mode mode = tree_.current().mode;
           const bool in_table = mode == Mode::Table || mode == Mode::Section || mode == Mode::Row;
-          if (in_table && !tree_.in_foreign() && end > at + 9 && end + 3 < html_.size() && text_follows(end + 3))
+          if (in_table && !tree_.in_foreign() && at > 0 && html_[at - 1] == '>' && end > at + 9 &&
+              end + 3 < html_.size() && text_follows(end + 3))
             writer_.change(end + 3, end + 3, "<!---->");
           return end + 3;
         }
@@ -381,7 +389,9 @@ class Bounder {
     // go to the table around it.
     if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag);
     if (!foreign && tag.tag == GUMBO_TAG_HTML) return drop(tag);
-    if (tree_.may_open(tag.tag, tag.self_closing)) {
+    if (!tree_.may_open(tag.tag, tag.self_closing)) {
+      if (!foreign) end_reopened(tag.start, false);
+    } else {
       const bool formatting = !foreign && is_formatting_element(tag.tag);
       const bool too_many = formatting && tree_.reopened() >= kMostReopened &&
                             !tree_.replaces_identical(tag.tag, tag.attributes);

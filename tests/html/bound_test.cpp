@@ -570,10 +570,14 @@ TEST(Bounded, CdataInAnIntegrationPointInATableIsReadWhole) {
       {"<table><svg><desc><![CDATA[x]]><b>y", "xy"},
       {"<table><td><svg><desc><![CDATA[x]]>y", "xy"},
       {"<table><svg><![CDATA[x]]>y", "xy"},
+      {"<table><svg><desc>w<![CDATA[x]]>y", "wxy"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parsed_text(read_markup(c.html)), c.text) << c.html;
     EXPECT_NE(html_to_text(c.html), "") << c.html;
+    if (c.html.find("><![CDATA[") == std::string::npos) {
+      EXPECT_EQ(parsed_tree(read_markup(c.html)), parsed_tree(c.html)) << c.html;
+    }
     const std::string once = clean_ticket_html(c.html, kBoundBase);
     EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << c.html;
   }

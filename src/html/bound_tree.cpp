@@ -877,13 +877,21 @@ void Tree::start_in_select(const Tag& token) {
       // A table's parts close a select only where it stands in a table;
       // elsewhere they go unread, and so do columns everywhere.
       if (kClosesSelectInTable.test(tag) && select_in_table()) {
-        if (const std::size_t at = in_scope(GUMBO_TAG_SELECT, Scope::Select); at > 0) {
-          pop_to(at);
-          start(token);
-        }
+        pop_to(innermost_select());
+        start(token);
       }
       return;
   }
+}
+
+// A table's part closes the select whatever stands open above it, a script
+// or a foreign element included: the parser pops up to the select, not to
+// the select in scope.
+std::size_t Tree::innermost_select() const {
+  std::size_t i = stack_.size();
+  while (i-- > 1 && !is(stack_[i], GUMBO_TAG_SELECT)) {
+  }
+  return i;
 }
 
 bool Tree::select_in_table() const {
@@ -910,12 +918,14 @@ void Tree::end_in_select(const Tag& token) {
       if (const std::size_t at = in_scope(GUMBO_TAG_SELECT, Scope::Select); at > 0) pop_to(at);
       return;
     case GUMBO_TAG_TEMPLATE: return end_in_body(tag);
+    case GUMBO_TAG_SCRIPT:
+      // The parser reads a script's content as text and pops it at its end tag.
+      if (is(current(), GUMBO_TAG_SCRIPT)) pop();
+      return;
     default:
-      if (kClosesSelectInTable.test(tag) && select_in_table()) {
-        if (in_scope(tag, Scope::Table) > 0) {
-          if (const std::size_t at = in_scope(GUMBO_TAG_SELECT, Scope::Select); at > 0) pop_to(at);
-          end(token);
-        }
+      if (kClosesSelectInTable.test(tag) && select_in_table() && in_scope(tag, Scope::Table) > 0) {
+        pop_to(innermost_select());
+        end(token);
       }
       return;
   }

@@ -210,6 +210,7 @@ class Tree {
   // A template's first start tag decides how it reads its content.
   void choose_template_mode(GumboTag tag);
   // Whether the innermost select stands in a table (within its template).
+  [[nodiscard]] std::size_t innermost_select() const;
   [[nodiscard]] bool select_in_table() const;
 };
 

@@ -450,6 +450,11 @@ TEST(Bounded, TreesWithinTheBoundsAsTheParserBuildsThem) {
       {times("<div>", kMostDepth - 3) + "<table><tr><div>x</table>", "x"},
       {times("<div>", kMostDepth - 1) + "<p><table></p>", ""},
       {times("<div>", kMostDepth - 11) + "<p><table></p>", ""},
+      // A script in a select closes at its end tag; the table's end then
+      // closes the select, and the bound comes to an end.
+      {"<table><select><script></script></table>x", "x"},
+      {"<table><select><script>s</script><td>c</table>x", "scx"},
+      {"<table><select><script></table>x", "</table>x"},
   };
   for (const Case& c : cases) {
     const std::string tail = c.html.substr(c.html.size() > 70 ? c.html.size() - 70 : 0);

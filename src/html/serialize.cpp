@@ -299,23 +299,31 @@ class OpenElements {
   // Whether one more element here would stand deeper than the bound lets
   // the next reading open one.
   [[nodiscard]] bool too_deep() const { return open_.size() >= bound::kMostDepth; }
-  // Whether the formatting element written as `start` (its start tag, the
-  // bytes [at, at + length) of `out`) would make the next reading hold more
-  // formatting elements open than the bound lets it.
-  [[nodiscard]] bool too_much_formatting(GumboTag tag, const std::string& out, std::size_t at, std::size_t length) const {
-    if (!is_formatting(tag)) return false;
-    return formatting_after_marker() - (equal_after_marker(out, at, length) >= 3 ? 1 : 0) + 1 > bound::kMostReopened;
-  }
-  // The element written, its start tag the bytes [at, at + length) of `out`.
-  void push(GumboTag tag, const std::string& out, std::size_t at, std::size_t length) {
+  // Opens the element written, its start tag the bytes [at, at + length)
+  // of `out`; false, opening nothing, when it is a formatting element that
+  // would make the next reading hold more of them open than the bound lets it.
+  [[nodiscard]] bool push(GumboTag tag, const std::string& out, std::size_t at, std::size_t length) {
     if (is_formatting(tag)) {
-      if (equal_after_marker(out, at, length) >= 3) erase_first_equal(out, at, length);
-      formatting_.push_back({tag, at, length, open_.size()});
+      // Of equal ones a reading holds the last three.
+      std::size_t first_equal = formatting_.size();
+      std::size_t equal_ones = 0;
+      for (std::size_t k = formatting_.size(); k > after_marker(); --k) {
+        const Entry& entry = formatting_[k - 1];
+        if (entry.length == length && out.compare(entry.at, length, out, at, length) == 0) {
+          first_equal = k - 1;
+          ++equal_ones;
+        }
+      }
+      if (equal_ones < 3 && formatting_.size() - after_marker() >= bound::kMostReopened) return false;
+      if (equal_ones >= 3) formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(first_equal));
+      formatting_.push_back({at, length, open_.size()});
     } else if (is_marker(tag)) {
-      formatting_.push_back({tag, 0, 0, open_.size()});
+      markers_.push_back(formatting_.size());
+      formatting_.push_back({0, 0, open_.size()});
     }
     open_.push_back(tag);
     ++counts_[tag];
+    return true;
   }
   void pop() {
     --counts_[open_.back()];
@@ -323,12 +331,12 @@ class OpenElements {
     // A marker goes with every formatting element after it; a formatting
     // element with its own entry.
     while (!formatting_.empty() && formatting_.back().depth >= open_.size()) formatting_.pop_back();
+    if (!markers_.empty() && markers_.back() >= formatting_.size()) markers_.pop_back();
   }
 
  private:
   // A formatting element or a marker, and where it stands among the open ones.
   struct Entry {
-    GumboTag tag;
     std::size_t at;  // its start tag in the output
     std::size_t length;
     std::size_t depth;
@@ -336,30 +344,10 @@ class OpenElements {
   std::vector<GumboTag> open_;
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> counts_{};
   std::vector<Entry> formatting_;
+  std::vector<std::size_t> markers_;  // where each marker stands in `formatting_`
 
-  [[nodiscard]] std::size_t last_marker() const {
-    std::size_t k = formatting_.size();
-    while (k > 0 && !is_marker(formatting_[k - 1].tag)) --k;
-    return k;
-  }
-  [[nodiscard]] std::size_t formatting_after_marker() const { return formatting_.size() - last_marker(); }
-  [[nodiscard]] bool equal(const Entry& entry, const std::string& out, std::size_t at, std::size_t length) const {
-    return entry.length == length && out.compare(entry.at, length, out, at, length) == 0;
-  }
-  [[nodiscard]] std::size_t equal_after_marker(const std::string& out, std::size_t at, std::size_t length) const {
-    std::size_t equal_ones = 0;
-    for (std::size_t k = last_marker(); k < formatting_.size(); ++k)
-      if (equal(formatting_[k], out, at, length)) ++equal_ones;
-    return equal_ones;
-  }
-  void erase_first_equal(const std::string& out, std::size_t at, std::size_t length) {
-    for (std::size_t k = last_marker(); k < formatting_.size(); ++k) {
-      if (equal(formatting_[k], out, at, length)) {
-        formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(k));
-        return;
-      }
-    }
-  }
+  // Where the entries after the last marker begin.
+  [[nodiscard]] std::size_t after_marker() const { return markers_.empty() ? 0 : markers_.back() + 1; }
 
   [[nodiscard]] std::uint32_t count(GumboTag tag) const { return counts_[tag]; }
   static tree::TagSet tag_set_of(std::initializer_list<GumboTag> tags) { return tree::tag_set(tags); }
@@ -462,13 +450,12 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
           const std::size_t start = out.size();
           write_start_tag(out, node->v.element, policy);
           const std::size_t length = out.find('>', start) + 1 - start;
-          if (open.too_much_formatting(tag, out, start, length)) {
+          if (!open.push(tag, out, start, length)) {
             out.resize(start);
             unwrapped.push_back(node);
             return true;
           }
           if (rearranged != nullptr && closes) *rearranged = true;
-          open.push(tag, out, start, length);
           if (tag == GUMBO_TAG_PRE) after_pre = out.size();
         } else if (rearranged != nullptr && may_rearrange(node)) {
           *rearranged = true;

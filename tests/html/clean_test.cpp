@@ -217,7 +217,7 @@ TEST(CleanTicketHtml, HostileInputsComeOutSafeAndStable) {
   }
 }
 
-std::string times(std::string_view unit, std::size_t count) {
+std::string repeated(std::string_view unit, std::size_t count) {
   std::string out;
   for (std::size_t k = 0; k < count; ++k) out += unit;
   return out;
@@ -253,8 +253,8 @@ TEST(CleanTicketHtml, CleaningTwiceChangesNothing) {
       {"<s><b><em><em><b><u><a><rt><u><p></em></a>x", "<b><em><b><u><a><rt><u><p></em></a>x"},
       {"<u><i><em><a><big><em><rp><ul></u><tt></big><tt><code><b>x", "<i><em><a><big><em><rp><ul></u><tt></big><code>x"},
       // Formatting elements the parser reopens past the depth.
-      {times("<div>", 254) + "<dd><strike><dd><s>x", times("<div>", 253) + "<dd><strike><dd><s>x"},
-      {times("<div>", 253) + "<p><code><u><dl><b>x", times("<div>", 252) + "<p><code><u><dl><b>x"},
+      {repeated("<div>", 254) + "<dd><strike><dd><s>x", repeated("<div>", 253) + "<dd><strike><dd><s>x"},
+      {repeated("<div>", 253) + "<p><code><u><dl><b>x", repeated("<div>", 252) + "<p><code><u><dl><b>x"},
       // A line feed first in a pre, behind an element or comment that goes.
       {"<pre><font>\nx</font></pre>", "<pre>\n\nx</pre>"},
       {"<pre><!---->\nx</pre>", "<pre><b>\nx</b></pre>"},

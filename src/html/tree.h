@@ -15,7 +15,9 @@
 // hundred open elements new ones go in as siblings, so the tree's depth is
 // bounded too, and the parser's cost stays in proportion to the markup. The
 // tree lives in memory of its own, freed at once: the parser's own way of
-// freeing it recurses once per level and would exhaust the stack.
+// freeing it recurses once per level and would exhaust the stack. The few
+// markups on which the parser fails one of its own checks are read as
+// text, tags and all, instead of ending the process.
 //
 // Pure and thread-safe; a Fragment owns its tree.
 #pragma once
@@ -63,6 +65,9 @@ class Fragment {
     std::size_t size = 0;
   };
   static void* allocate(void* arena, std::size_t size);
+  // The parser's output, or null when the parser failed one of its own
+  // checks on the markup.
+  [[nodiscard]] GumboOutput* guarded_parse(std::string_view html);
   static void release(void*, void*) {}
 
   std::optional<bound::Bounded> bounded_;

@@ -271,6 +271,29 @@ TEST(CleanTicketHtml, CleaningTwiceChangesNothing) {
   EXPECT_EQ(clean_ticket_html("<pre><font>\nx</font></pre>", kBase), "<pre>\n\nx</pre>");
 }
 
+// Markups on which the parser fails one of its own checks: the process goes
+// on, and the markup comes out as text, tags and all.
+TEST(CleanTicketHtml, MarkupThatTheParserFailsOnComesOutAsText) {
+  struct Case {
+    const char* html;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"<table><svg><select><desc><select><td>x", "&lt;table&gt;&lt;svg&gt;&lt;select&gt;&lt;desc&gt;&lt;select&gt;&lt;td&gt;x"},
+      {"<table><math><select><mi><select><tr>y", "&lt;table&gt;&lt;math&gt;&lt;select&gt;&lt;mi&gt;&lt;select&gt;&lt;tr&gt;y"},
+      {"<math><head><mi><select></select></body>z",
+       "&lt;math&gt;&lt;head&gt;&lt;mi&gt;&lt;select&gt;&lt;/select&gt;&lt;/body&gt;z"},
+  };
+  for (const Case& c : cases) {
+    const std::string once = clean_ticket_html(c.html, kBase);
+    EXPECT_EQ(once, c.expected) << c.html;
+    EXPECT_EQ(clean_ticket_html(once, kBase), once) << c.html;
+  }
+  // The same markups without the shape the parser fails on stay markup.
+  EXPECT_EQ(clean_ticket_html("<table><td>x", kBase), "<table><tbody><tr><td>x</td></tr></tbody></table>");
+  EXPECT_EQ(clean_ticket_html("<math><mi><select></select></body>z", kBase), "z");
+}
+
 TEST(CleanTicketHtml, DeepAndLargeInputs) {
   std::string deep;
   for (int i = 0; i < 10000; ++i) deep += "<div><span>";

@@ -33,7 +33,7 @@ struct FormKind {
   bool caseless = false;
   bool mention = false;
   bool joined = false;
-  bool sentence_word = false;
+  bool login_place_only = false;
   bool with_surname = false;
 };
 
@@ -46,21 +46,11 @@ void add_id(std::vector<std::uint64_t>& ids, std::uint64_t id) {
 
 char key_flags(FormKind kind) {
   return static_cast<char>('0' + (kind.caseless ? 1 : 0) + (kind.mention ? 2 : 0) + (kind.joined ? 4 : 0) +
-                           (kind.sentence_word ? 8 : 0) + (kind.with_surname ? 16 : 0));
+                           (kind.login_place_only ? 8 : 0) + (kind.with_surname ? 16 : 0));
 }
 
 // The place of the record that now holds the id.
 std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_t id, FormKind kind) {
-  if (kind.sentence_word) {
-    // A text that already names someone everywhere keeps one record, so
-    // that all who bear it stay together.
-    std::string plain(1, key_flags({kind.caseless, kind.mention, kind.joined, false, false}));
-    plain += key_text;
-    if (const auto it = index.keys.find(plain); it != index.keys.end()) {
-      add_id(index.records[it->second].ids, id);
-      return it->second;
-    }
-  }
   std::string key(1, key_flags(kind));
   key += key_text;
   const auto [it, inserted] = index.keys.try_emplace(std::move(key), index.records.size());
@@ -70,7 +60,7 @@ std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_
   }
   NameRecord record{unicode::to_chars(key_text), {id}, kind.caseless, kind.mention};
   record.joined = kind.joined;
-  record.sentence_word = kind.sentence_word;
+  record.login_place_only = kind.login_place_only;
   record.with_surname = kind.with_surname;
   index.records.push_back(std::move(record));
   return index.records.size() - 1;
@@ -260,10 +250,14 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
 }
 
 // A login as written in addresses, paths and second accounts
-// ("jzielinski_adm").
-void register_login(NameIndex& index, std::string_view login, std::uint64_t id) {
+// ("jzielinski_adm"). A person's login names them wherever it stands, also
+// where it reads as a word ("marek", "pola"); an account's login that is a
+// word ("admin", "build") names it only in a login's place.
+void register_login(NameIndex& index, std::string_view login, std::uint64_t id, bool account) {
   KeyList keys;
-  collect_keys(keys, login, FormKind{.caseless = true, .joined = true});
+  const bool place_only = account && login.find_first_of("-._0123456789") == std::string_view::npos &&
+                          common_words_known() && is_word_form(unicode::to_lower(login));
+  collect_keys(keys, login, FormKind{.caseless = true, .joined = true, .login_place_only = place_only});
   insert_keys(index, keys, id);
 }
 
@@ -325,16 +319,16 @@ void register_account(NameIndex& index, std::string_view name, std::uint64_t id)
   each_spelling(name, [&](std::string_view spelling) { register_name_key(index, spelling, id, false, false); });
 }
 
-void register_logins(NameIndex& index, const MaskPerson& person) {
+void register_logins(NameIndex& index, const MaskPerson& person, bool account) {
   if (person.login.empty()) return;
-  register_login(index, person.login, person.id);
+  register_login(index, person.login, person.id, account);
   register_name_key(index, "@" + person.login, person.id, true, true);
 }
 
 void register_team_member(NameIndex& index, const MaskPerson& person) {
   if (is_account_name(person.name)) {
     register_account(index, person.name, person.id);
-    register_logins(index, person);
+    register_logins(index, person, true);
     return;
   }
   register_whole_name(index, person.name, person.id, false);
@@ -363,7 +357,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
     }
   }
   register_full_first_names(index, person.name, person.id, true);
-  register_logins(index, person);
+  register_logins(index, person, false);
 }
 
 void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_view name) {
@@ -389,11 +383,8 @@ void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_vie
   register_full_first_names(index, name, id, false);
 }
 
-// A capitalised form; one that is a word in lower case ("Will", "Grace")
-// does not name anyone at the start of a sentence that goes on.
-void add_capitalised(KeyList& keys, std::string_view form) {
-  collect_keys(keys, form, FormKind{.sentence_word = is_word(unicode::to_lower(form))});
-}
+// A capitalised form, also where it is a word in lower case ("Will", "Grace").
+void add_capitalised(KeyList& keys, std::string_view form) { collect_keys(keys, form, FormKind{}); }
 
 // English has no case endings: the diminutive as written, in capitals too.
 void add_english_diminutives(KeyList& keys, std::string_view piece) {
@@ -653,6 +644,7 @@ struct WaitingForms {
     std::uint64_t id = 0;
     std::string name;   // empty for a login alone
     std::string login;  // of the shared folder, for someone outside the team
+    bool account = false;  // the login's bearer is an account
     bool done = false;
   };
   std::vector<Person> people;
@@ -661,24 +653,24 @@ struct WaitingForms {
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
   PieceKeys memo;
+  // Person to their places in `people`, made the first time a surname of
+  // someone outside the team is asked for.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> places_by_id;
 };
 
 namespace {
 
 // An outsider's login of the shared folder waits for a word that begins as
 // it does ("anowak", "@anowak", "anowak_adm").
-void add_waiting_login(WaitingForms& waiting, std::uint64_t id, std::string_view login) {
+void add_waiting_login(WaitingForms& waiting, std::uint64_t id, std::string_view login, bool account) {
   const auto place = static_cast<std::uint32_t>(waiting.people.size());
-  waiting.people.push_back({id, {}, std::string(login)});
+  waiting.people.push_back({id, {}, std::string(login), account});
   if (const std::optional<std::uint64_t> start = piece_start(login)) waiting.by_start[*start].push_back(place);
 }
 
-// A login of the shared folder: a login of letters alone may be a word
-// ("support"), so it counts where the words are known and it is none of them.
-void register_shared_login(NameIndex& index, std::uint64_t id, std::string_view login) {
-  if (login.find_first_of("-._0123456789") != std::string::npos ||
-      (common_words_known() && !is_word(unicode::to_lower(login))))
-    register_login(index, login, id);
+// A login of the shared folder, as a teammate's is registered.
+void register_shared_login(NameIndex& index, std::uint64_t id, std::string_view login, bool account) {
+  register_login(index, login, id, account);
   register_name_key(index, "@" + std::string(login), id, true, true);
 }
 
@@ -727,19 +719,21 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name)
     for (std::string_view raw : pieces_of(words[first])) add_piece(without_trailing_dots(raw));
 }
 
-std::string record_key(const NameRecord& record, bool sentence_word) {
-  std::string key(1, key_flags({record.caseless, record.mention, record.joined, sentence_word, record.with_surname}));
+std::string record_key(const NameRecord& record) {
+  std::string key(1, key_flags({record.caseless, record.mention, record.joined, record.login_place_only,
+                                record.with_surname}));
   key += unicode::to_utf8(record.chars);
   return key;
 }
 
 // The record of the list with these characters and flags; the list holds
 // its forms longest first.
-NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like, bool sentence_word) {
+NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like) {
   auto it = std::ranges::partition_point(list, [&](const NameRecord& r) { return r.chars.size() > like.chars.size(); });
   for (; it != list.end() && it->chars.size() == like.chars.size(); ++it)
     if (it->chars == like.chars && it->caseless == like.caseless && it->mention == like.mention &&
-        it->joined == like.joined && it->sentence_word == sentence_word && it->with_surname == like.with_surname)
+        it->joined == like.joined && it->login_place_only == like.login_place_only &&
+        it->with_surname == like.with_surname)
       return &*it;
   return nullptr;
 }
@@ -768,9 +762,7 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
         pair_key(unicode::lower_char(record.chars[0]), unicode::lower_char(record.chars[1]));
     std::vector<NameRecord>& list = tables.name_forms[list_key];
     NameRecord* same = nullptr;
-    if (record.sentence_word && waiting.keys.contains(record_key(record, false))) same = find_record(list, record, false);
-    if (same == nullptr && !waiting.keys.insert(record_key(record, record.sentence_word)).second)
-      same = find_record(list, record, record.sentence_word);
+    if (!waiting.keys.insert(record_key(record)).second) same = find_record(list, record);
     if (same != nullptr) {
       for (const std::uint64_t id : record.ids) add_id(same->ids, id);
       continue;
@@ -828,7 +820,7 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     if (person.done) continue;
     person.done = true;
     if (!person.login.empty()) {
-      register_shared_login(fresh, person.id, person.login);
+      register_shared_login(fresh, person.id, person.login, person.account);
       continue;
     }
     register_other_spelling(fresh, person.id, person.name);
@@ -836,6 +828,35 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     register_initial_forms(tables, waiting->memo, person.id, person.name);
   }
   merge_forms(tables, *waiting, fresh);
+}
+
+bool is_surname_form(const NameTables& tables, std::uint64_t id, std::string_view lower) {
+  if (const auto forms = tables.surname_forms.find(id); forms != tables.surname_forms.end())
+    return forms->second.contains(std::string(lower));
+  WaitingForms* waiting = tables.waiting.get();
+  if (waiting == nullptr) return false;
+  if (waiting->places_by_id.empty())
+    for (std::uint32_t place = 0; place < waiting->people.size(); ++place)
+      waiting->places_by_id[waiting->people[place].id].push_back(place);
+  const auto places = waiting->places_by_id.find(id);
+  if (places == waiting->places_by_id.end()) return false;
+  const std::string folded = fold_name_chars(lower);
+  for (const std::uint32_t place : places->second) {
+    const std::string& name = waiting->people[place].name;
+    const std::vector<std::string> words = name_words(name);
+    const std::size_t first = first_name_position(name);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i == first) continue;
+      for (std::string_view raw : pieces_of(words[i])) {
+        const std::string_view piece = without_trailing_dots(raw);
+        for (const std::string& form : decline_name_forms(piece))
+          if (fold_and_compare(form, folded)) return true;
+        for (const std::string& form : family_forms(piece))
+          if (fold_and_compare(form, folded)) return true;
+      }
+    }
+  }
+  return false;
 }
 
 void index_display_name(std::unordered_map<std::string, std::vector<std::uint64_t>>& map, std::string_view name,
@@ -874,8 +895,12 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   auto waiting = std::make_shared<WaitingForms>();
   for (const auto& [id, name] : others) add_waiting(*waiting, id, name);
 
-  for (const auto& [id, login] : shared_logins)
-    if (!has_id(people, id) && !login.empty()) add_waiting_login(*waiting, id, login);
+  for (const auto& [id, login] : shared_logins) {
+    if (has_id(people, id) || login.empty()) continue;
+    // A login whose bearer the cache does not name is read as a display name.
+    const auto named = names.find(id);
+    add_waiting_login(*waiting, id, login, is_account_name(named == names.end() ? login : named->second));
+  }
 
   for (const MaskPerson& person : people) register_diminutives(index, person);
 

@@ -249,14 +249,17 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
   }
 }
 
+// A login of letters alone, which may be a word ("admin", "marek").
+bool plain_login(std::string_view login) { return login.find_first_of("-._0123456789") == std::string_view::npos; }
+
 // A login as written in addresses, paths and second accounts
 // ("jzielinski_adm"). A person's login names them wherever it stands, also
 // where it reads as a word ("marek", "pola"); an account's login that is a
 // word ("admin", "build") names it only in a login's place.
 void register_login(NameIndex& index, std::string_view login, std::uint64_t id, bool account) {
   KeyList keys;
-  const bool place_only = account && login.find_first_of("-._0123456789") == std::string_view::npos &&
-                          common_words_known() && is_word_form(unicode::to_lower(login));
+  const bool place_only = account && plain_login(login) && common_words_known() &&
+                          is_word_form(unicode::to_lower(login));
   collect_keys(keys, login, FormKind{.caseless = true, .joined = true, .login_place_only = place_only});
   insert_keys(index, keys, id);
 }
@@ -644,7 +647,6 @@ struct WaitingForms {
     std::uint64_t id = 0;
     std::string name;   // empty for a login alone
     std::string login;  // of the shared folder, for someone outside the team
-    bool account = false;  // the login's bearer is an account
     bool done = false;
   };
   std::vector<Person> people;
@@ -653,8 +655,8 @@ struct WaitingForms {
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
   PieceKeys memo;
-  // Person to their places in `people`, made the first time a surname of
-  // someone outside the team is asked for.
+  // Person to their places in `people`, made the first time it is asked
+  // for (see `places_of`).
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> places_by_id;
 };
 
@@ -662,14 +664,34 @@ namespace {
 
 // An outsider's login of the shared folder waits for a word that begins as
 // it does ("anowak", "@anowak", "anowak_adm").
-void add_waiting_login(WaitingForms& waiting, std::uint64_t id, std::string_view login, bool account) {
+void add_waiting_login(WaitingForms& waiting, std::uint64_t id, std::string_view login) {
   const auto place = static_cast<std::uint32_t>(waiting.people.size());
-  waiting.people.push_back({id, {}, std::string(login), account});
+  waiting.people.push_back({id, {}, std::string(login)});
   if (const std::optional<std::uint64_t> start = piece_start(login)) waiting.by_start[*start].push_back(place);
 }
 
-// A login of the shared folder, as a teammate's is registered.
-void register_shared_login(NameIndex& index, std::uint64_t id, std::string_view login, bool account) {
+// The places of the person in the waiting list; the map is made at the
+// first question, so a call that asks none pays nothing for it.
+const std::vector<std::uint32_t>* places_of(WaitingForms& waiting, std::uint64_t id) {
+  if (waiting.places_by_id.empty())
+    for (std::uint32_t place = 0; place < waiting.people.size(); ++place)
+      waiting.places_by_id[waiting.people[place].id].push_back(place);
+  const auto places = waiting.places_by_id.find(id);
+  return places == waiting.places_by_id.end() ? nullptr : &places->second;
+}
+
+// A login of the shared folder, as a teammate's is registered. Its bearer
+// is an account by their display name, or by the login where the cache
+// names them nowhere.
+void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_t id, std::string_view login) {
+  bool account = false;
+  if (plain_login(login)) {
+    std::string_view name = login;
+    if (const std::vector<std::uint32_t>* places = places_of(waiting, id))
+      for (const std::uint32_t place : *places)
+        if (!waiting.people[place].name.empty()) name = waiting.people[place].name;
+    account = is_account_name(name);
+  }
   register_login(index, login, id, account);
   register_name_key(index, "@" + std::string(login), id, true, true);
 }
@@ -820,7 +842,7 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     if (person.done) continue;
     person.done = true;
     if (!person.login.empty()) {
-      register_shared_login(fresh, person.id, person.login, person.account);
+      register_shared_login(fresh, *waiting, person.id, person.login);
       continue;
     }
     register_other_spelling(fresh, person.id, person.name);
@@ -835,13 +857,10 @@ bool is_surname_form(const NameTables& tables, std::uint64_t id, std::string_vie
     return forms->second.contains(std::string(lower));
   WaitingForms* waiting = tables.waiting.get();
   if (waiting == nullptr) return false;
-  if (waiting->places_by_id.empty())
-    for (std::uint32_t place = 0; place < waiting->people.size(); ++place)
-      waiting->places_by_id[waiting->people[place].id].push_back(place);
-  const auto places = waiting->places_by_id.find(id);
-  if (places == waiting->places_by_id.end()) return false;
+  const std::vector<std::uint32_t>* places = places_of(*waiting, id);
+  if (places == nullptr) return false;
   const std::string folded = fold_name_chars(lower);
-  for (const std::uint32_t place : places->second) {
+  for (const std::uint32_t place : *places) {
     const std::string& name = waiting->people[place].name;
     const std::vector<std::string> words = name_words(name);
     const std::size_t first = first_name_position(name);
@@ -895,12 +914,8 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   auto waiting = std::make_shared<WaitingForms>();
   for (const auto& [id, name] : others) add_waiting(*waiting, id, name);
 
-  for (const auto& [id, login] : shared_logins) {
-    if (has_id(people, id) || login.empty()) continue;
-    // A login whose bearer the cache does not name is read as a display name.
-    const auto named = names.find(id);
-    add_waiting_login(*waiting, id, login, is_account_name(named == names.end() ? login : named->second));
-  }
+  for (const auto& [id, login] : shared_logins)
+    if (!has_id(people, id) && !login.empty()) add_waiting_login(*waiting, id, login);
 
   for (const MaskPerson& person : people) register_diminutives(index, person);
 

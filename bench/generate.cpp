@@ -530,6 +530,21 @@ void write(const std::filesystem::path& path, std::string_view text) {
 
 std::string cache_json(const Params& params) { return json::write_pretty(Generator(params).cache()); }
 
+std::vector<NamedPerson> named_people(const Params& params) {
+  const Generator generator(params);
+  std::vector<NamedPerson> out;
+  const std::size_t team = generator.team().size();
+  for (const Person& person : generator.people())
+    out.push_back({.id = person.id,
+                   .name = person.name,
+                   .login = person.login,
+                   .first = person.first,
+                   .surname = person.surname,
+                   .teammate = out.size() < team,
+                   .user = person.user});
+  return out;
+}
+
 Folders::Folders(std::filesystem::path root) : root_(std::move(root)) {}
 Folders::~Folders() {
   if (!root_.empty()) {

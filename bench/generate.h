@@ -29,10 +29,12 @@
 //   ... folders.data(), folders.shared() ...   // removed when `folders` goes
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bench_data {
 
@@ -64,6 +66,22 @@ class Folders {
  private:
   std::filesystem::path root_;
 };
+
+// Everyone the cache names, with the forms of their names that the
+// generated texts write: {"Marek", "Marka", "Markowi", "Marka", "Markiem"}
+// and the surname's five cases in the same order, and the login. Lets a
+// tool tell, without the program's own tables, whether a reply still shows
+// someone.
+struct NamedPerson {
+  std::uint64_t id = 0;
+  std::string name;
+  std::string login;
+  std::array<std::string, 5> first;    // nominative, genitive, dative, accusative, instrumental
+  std::array<std::string, 5> surname;  // the same cases
+  bool teammate = false;
+  bool user = false;
+};
+[[nodiscard]] std::vector<NamedPerson> named_people(const Params& params);
 
 // Writes both folders under a fresh temporary folder.
 [[nodiscard]] Folders generate(const Params& params);

@@ -15,13 +15,16 @@
 # cache's fetch day; masking is on (level noPeople) and the pseudonyms are
 # numbered by a warm-up process. Run by hand, not in CI:
 #   cmake --build build --target benchmarks w5-mcp && bench/e2e/e2e.sh [build dir] [RUNS] [REPEATS]
+# PROGRAM=<path> times another program than the build's (the helper still
+# comes from the build); ONLY="my_tickets search_tickets" times those tools
+# alone.
 set -euo pipefail
 build=${1:-"$(dirname "$0")/../../build"}
 exec python3 - "$build" "${2:-5}" "${3:-10}" <<'PY'
 import atexit, json, os, shutil, statistics, subprocess, sys, tempfile, time
 
 build, runs, repeats = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-program = os.path.join(build, "w5-mcp")
+program = os.environ.get("PROGRAM") or os.path.join(build, "w5-mcp")
 world = os.path.join(build, "bench", "e2e_world")
 for path in (program, world):
     if not os.access(path, os.X_OK):
@@ -179,6 +182,8 @@ cases = [
     ("propose_roadmap", {"rowId": "r3", "change": {"kind": "move", "from": "c0", "to": "c2"}, "why": "Przegląd"}),
     ("revise_proposal", None), ("withdraw_proposal", None),
 ]
+if os.environ.get("ONLY"):
+    cases = [case for case in cases if case[0] in os.environ["ONLY"].split()]
 
 
 def measure(case):

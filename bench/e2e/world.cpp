@@ -4,12 +4,17 @@
 //
 //   e2e_world write <root> [named]  writes <root>/data and <root>/shared, with
 //                               `named` people in the cache (default 700)
+//   e2e_world people [named]       prints everyone the cache of `named` people
+//                               names, one JSON object a line: id, name,
+//                               login, the first name's and the surname's
+//                               five cases, teammate, user
 //   e2e_world load <root> [runs]    loads <root>'s cache `runs` times (default 20)
 //                               and prints the first load and the median of
 //                               the others, in milliseconds
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,11 +23,14 @@
 #include <vector>
 
 #include "cache/cache.h"
+#include "json/value.h"
+#include "json/writer.h"
 #include "generate.h"
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: e2e_world write <root> [named] | e2e_world load <root> [runs]\n";
+constexpr std::string_view kUsage =
+    "usage: e2e_world write <root> [named] | e2e_world people [named] | e2e_world load <root> [runs]\n";
 
 int usage() {
   std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
@@ -40,9 +48,31 @@ double load_ms(const std::filesystem::path& root) {
   return std::chrono::duration<double, std::milli>(took).count();
 }
 
+json::Value forms_of(const std::array<std::string, 5>& forms) {
+  json::Array out;
+  for (const std::string& form : forms) out.push_back(form);
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && argc <= 3 && std::string_view(argv[1]) == "people") {
+    bench_data::Params params;
+    if (argc == 3) params.named = std::stoul(argv[2]);
+    for (const bench_data::NamedPerson& p : bench_data::named_people(params)) {
+      json::Object person;
+      person.push_back("id", p.id);
+      person.push_back("name", p.name);
+      person.push_back("login", p.login);
+      person.push_back("first", forms_of(p.first));
+      person.push_back("surname", forms_of(p.surname));
+      person.push_back("teammate", p.teammate);
+      person.push_back("user", p.user);
+      fmt::print("{}\n", json::write_compact(person));
+    }
+    return 0;
+  }
   if (argc < 3) return usage();
   const std::string_view command = argv[1];
   const std::filesystem::path root = argv[2];

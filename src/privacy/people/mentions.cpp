@@ -355,6 +355,105 @@ bool other_surname_at(const NameTables& tables, std::span<const char32_t> chars,
   return !mask_user_refs(tables, chars, start);
 }
 
+// The word folded and in lower case, as surnames are compared below.
+std::u32string folded_lower(std::string_view word) {
+  std::u32string out = unicode::to_chars(fold_name_chars(word));
+  for (char32_t& c : out) c = lower_letter(c);
+  return out;
+}
+
+// At most one letter added, dropped, changed, or two side by side swapped.
+bool within_one_edit(std::u32string_view a, std::u32string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1) return false;
+  std::size_t j = 0;
+  while (j < a.size() && a[j] == b[j]) ++j;
+  if (a.size() < b.size()) return a.substr(j) == b.substr(j + 1);
+  if (j == a.size()) return true;
+  if (a.substr(j + 1) == b.substr(j + 1)) return true;
+  return j + 1 < a.size() && a[j] == b[j + 1] && a[j + 1] == b[j] && a.substr(j + 2) == b.substr(j + 2);
+}
+
+// Endings of the wife's and the daughter's surname made from a man's
+// ("Kowalowa", "Orłowej", "Kowalówna"), folded.
+constexpr std::u32string_view kDerivedEndings[] = {U"ownej", U"ownie", U"owna", U"owny", U"owej", U"owa", U"owo"};
+
+// The written word is a form of the surname that the lists miss, with its
+// first letter: one letter off ("Sowaa", "Wilkk"), a plural ("Littles",
+// "Foxes"), or the wife's or daughter's form of it ("Kowalowa",
+// "Kowalówna"), also where the stem drops its "e" ("Orłowej" for Orzeł) or
+// is a diminutive's ("Zajączkowa" for Zając). Both folded and in lower case.
+bool near_surname(std::u32string_view written, std::string_view surname) {
+  const std::u32string base = folded_lower(surname);
+  if (base.size() < 3 || written.empty() || written.front() != base.front()) return false;
+  if (within_one_edit(written, base)) return true;
+  if (written.size() == base.size() + 2 && written.starts_with(base) && written.ends_with(U"es")) return true;
+  std::u32string without_e = base;
+  if (const std::size_t e = without_e.rfind(U'e'); e != std::u32string::npos && e + 3 >= without_e.size())
+    without_e.erase(e, 1);
+  for (std::u32string_view ending : kDerivedEndings) {
+    if (!written.ends_with(ending) || written.size() < ending.size() + 2) continue;
+    const std::u32string_view made = written.substr(0, written.size() - ending.size());
+    if (made.starts_with(base) && made.size() <= base.size() + 2) return true;
+    if (within_one_edit(made, base) || within_one_edit(made, without_e)) return true;
+  }
+  return false;
+}
+
+// A word or hyphen-separated part of the name begins with the letter,
+// folded and in lower case: every form that `near_surname` accepts begins
+// as the surname does, so the other names are passed over unread.
+bool part_begins_with(std::string_view name, char32_t letter) {
+  bool at_start = true;
+  for (std::size_t at = 0; at < name.size();) {
+    const char32_t c = unicode::next(name, at);
+    if (at_start && lower_letter(strip_diacritic(c)) == letter) return true;
+    at_start = c == U' ' || c == U'-';
+  }
+  return false;
+}
+
+// The capitalised word at `start` is, of the people `ids`, a form of the
+// surname of those given: the bearers of a first name before it, whose
+// surnames the lists hold in other forms ("Anna Sowaa", "Beata
+// Zajączkowa", "Hope Littles").
+std::optional<SurnameMatch> near_surname_at(const NameTables& tables, std::span<const char32_t> chars,
+                                            std::size_t start, std::span<const std::uint64_t> ids) {
+  std::size_t end = start;
+  while (end < chars.size() && is_name_letter(chars[end])) ++end;
+  if (end - start < 3 || !capitalised_word(chars, start, end)) return std::nullopt;
+  if (end < chars.size() && (is_name_alnum(chars[end]) || separator_then_alnum(chars, end, end + 1))) return std::nullopt;
+  const std::u32string written = folded_lower(unicode::to_utf8(std::u32string_view(chars.data() + start, end - start)));
+  std::vector<std::uint64_t> near;
+  for (const std::uint64_t id : ids) {
+    const auto [from, to] = std::ranges::equal_range(tables.display_names, id, {}, &PersonName::id);
+    for (auto it = from; it != to && (near.empty() || near.back() != id); ++it) {
+      if (!part_begins_with(it->name, written.front())) continue;
+      const NameKind kind = name_kind(it->name);
+      if (kind == NameKind::Account) continue;
+      const std::vector<std::string> words = name_words(it->name);
+      const std::size_t given = kind == NameKind::Surname ? words.size() : first_name_position(it->name);
+      for (std::size_t w = 0; w < words.size(); ++w) {
+        if (w == given) continue;
+        std::string_view word = words[w];
+        while (word.ends_with('.') || word.ends_with(',')) word.remove_suffix(1);
+        bool found = false;
+        for (std::size_t part = 0; !found && part <= word.size();) {
+          const std::size_t dash = std::min(word.find('-', part), word.size());
+          found = near_surname(written, word.substr(part, dash - part));
+          part = dash + 1;
+        }
+        if (found) {
+          near.push_back(id);
+          break;
+        }
+      }
+    }
+  }
+  if (near.empty()) return std::nullopt;
+  return SurnameMatch{std::move(near), end - start};
+}
+
 // An initial written after a name ("Zieliński J.") is part of the mention.
 std::optional<PersonMatch> with_initial_after(std::span<const char32_t> chars, std::size_t position,
                                               std::optional<PersonMatch> found) {
@@ -404,6 +503,10 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
     // "Richard Stallman", and with a middle initial "Richard M. Stallman".
     std::size_t surname = next;
     if (initial_at(chars, next) && next + 3 < chars.size() && is_blank(chars[next + 2])) surname = next + 3;
+    // A form of a bearer's surname that the lists miss names that bearer;
+    // a surname far from every bearer's names someone else.
+    if (std::optional<SurnameMatch> near = near_surname_at(tables, chars, surname, people->ids))
+      return PeopleMention{std::move(near->ids), surname - position + near->length, false};
     if (other_surname_at(tables, chars, surname)) return std::nullopt;
   }
   return first;

@@ -17,6 +17,8 @@
 //   "watcher_id[]=3|5"             // the user ids 3 and 5
 //   "Ta marka samochodu"           // none: "marka" is a word where Marek's form fits
 //   "SuperKasia, nieKowalskiego"   // none: a name inside a longer word
+//   "Marek Zającc"                 // names him whole: his surname one letter off
+//   "Marek Stallman"               // none: a surname far from every Marek's names someone else
 //   "Won't", "May 5", "PATH_MAX"   // none: the text shows a word (shown_words.h)
 //
 // Texts are lists of Unicode scalar values; positions and lengths count

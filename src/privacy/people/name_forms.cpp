@@ -552,7 +552,41 @@ constexpr std::string_view kAccountWords[] = {
     "deploy",   "monitoring", "scheduler", "cron",      "backup",      "import",      "importu",  "importer",
     "export",   "eksport",   "integration", "integracja", "konto",     "account",     "build",    "webhook",
     "notifier", "mailer",
+    // Departments and shared mailboxes.
+    "dział",    "kadr",      "kadry",      "sekretariat", "księgowość", "biuro",      "recepcja", "poczta",
+    "skrzynka", "kancelaria", "zarząd",    "administracja", "obsługa",  "sprzedaż",   "zakupy",   "rekrutacja",
+    "kontakt",  "department", "office",    "mail",      "mailbox",     "postmaster",  "gateway",  "reception",
+    "secretariat", "accounting", "billing", "payroll",  "sales",       "hr",          "it",       "info",
+    "contact",  "newsletter",
 };
+
+// The word, or in capitals its capitalised spelling ("ANNA"), is a first
+// name of the tables.
+bool known_first_name_any_case(std::string_view word) {
+  if (is_known_first_name(word)) return true;
+  const std::string lower = unicode::to_lower(word);
+  if (lower.empty()) return false;
+  std::size_t at = 0;
+  const char32_t first = unicode::next(lower, at);
+  std::string spelled;
+  unicode::append_utf8(spelled, unicode::upper_char(first));
+  spelled += lower.substr(at);
+  return spelled != word && is_known_first_name(spelled);
+}
+
+// A first name of the tables and another word of two letters or more
+// without a digit: a person, whatever else the name holds ("Karol Bielecki
+// 2", "Ewa Ewa", "Hanna Test").
+bool first_name_beside_surname(std::span<const std::string> words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!known_first_name_any_case(words[i])) continue;
+    for (std::size_t j = 0; j < words.size(); ++j) {
+      if (j == i || std::ranges::any_of(words[j], [](char c) { return c >= '0' && c <= '9'; })) continue;
+      if (letter_count(bare_word(words[j])) >= 2) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -563,23 +597,26 @@ bool is_known_first_name(std::string_view word) {
                              [&](const FirstNameRow& row) { return row.full == word || row.diminutive == word; });
 }
 
-bool is_account_name(std::string_view name) {
+NameKind name_kind(std::string_view name) {
   const std::vector<std::string> words = name_words(name);
-  if (words.empty()) return false;
+  if (words.empty()) return NameKind::Person;
+  if (first_name_beside_surname(words)) return NameKind::Person;
   std::vector<std::string> lower;
   for (const std::string& word : words) {
-    if (std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; })) return true;
+    if (std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; })) return NameKind::Account;
     lower.push_back(unicode::to_lower(bare_word(word)));
     for (std::string_view part : split_keep_empty(lower.back(), '-'))
-      if (std::ranges::find(kAccountWords, part) != std::end(kAccountWords)) return true;
+      if (std::ranges::find(kAccountWords, part) != std::end(kAccountWords)) return NameKind::Account;
   }
-  if (words.size() == 1) return !is_known_first_name(words.front());
+  if (words.size() == 1) return is_known_first_name(words.front()) ? NameKind::Person : NameKind::Surname;
   for (std::size_t i = 1; i < lower.size(); ++i)
     if (std::ranges::find(lower.begin(), lower.begin() + static_cast<std::ptrdiff_t>(i), lower[i]) !=
         lower.begin() + static_cast<std::ptrdiff_t>(i))
-      return true;
-  return false;
+      return NameKind::Account;
+  return NameKind::Person;
 }
+
+bool is_account_name(std::string_view name) { return name_kind(name) == NameKind::Account; }
 
 std::string decline_full_name(std::string_view name, NameCase name_case) {
   const std::vector<std::string> words = name_words(name);

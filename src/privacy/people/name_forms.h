@@ -19,7 +19,10 @@
 //   decline_name_forms("Gołąb")                           // "Gołąb", "Gołąba", ..., "Gołębia", ...
 //   family_forms("Nowak")                                 // "Nowakowie", "Nowaków", ...
 //   is_account_name("Build Server")                       // true: its words lend no first name
+//   is_account_name("Dział Kadr")                         // true: a department; "Działa" stays a word
 //   is_account_name("Mark Turner")                        // false: words of English, yet a person
+//   name_kind("Hanna Test")                               // Person: a first name beside a surname
+//   name_kind("Wiśniewski")                               // Surname: found as "Wiśniewskiego" too
 #pragma once
 
 #include <cstddef>
@@ -123,11 +126,23 @@ struct NameContext {
 // without such a gap ("zKasią") or when the word is no preposition.
 [[nodiscard]] std::optional<NameCase> case_after_preposition(std::span<const char32_t> chars, std::size_t position);
 
-// Whether a display name is an account's rather than a person's: it holds a
-// word that names a role or a machine ("Bot", "CI", "Server", "Team",
-// "Admin", "System", "Test", "User", "Support", ...), a word with a digit,
-// one word twice ("Admin Admin"), or it is one word that is no first name
-// of the tables ("Anonymous", "Jenkins"). Compared without regard to case.
+// What a display name names, compared without regard to case:
+// - a person: a first name of the tables beside another word of two letters
+//   or more, whatever else the name holds ("Karol Bielecki 2", "Ewa Ewa",
+//   "Hanna Test", "Jan Serwis"); otherwise any name of two words or more
+//   that holds no word of a role, a machine or a department and no word
+//   twice ("Mark Turner", "Conor O'Brien"), and a first name alone ("Kasia");
+// - a person known by a surname alone: one word that is no first name and
+//   no such word ("Wiśniewski", "Szpak", "Jenkins"), found in its case forms;
+// - an account: a word that names a role or a machine ("Bot", "CI",
+//   "Server", "Team", "Admin", "System", "Test", "User", "Support", ...) or a
+//   department or shared mailbox ("Dział Kadr", "Mail Gateway", "Biuro",
+//   "Księgowość", "IT Department"), a word with a digit, or one word twice
+//   ("Admin Admin"). An account is found by its name as written and its
+//   login; its words give no forms.
+enum class NameKind : std::uint8_t { Person, Surname, Account };
+[[nodiscard]] NameKind name_kind(std::string_view name);
+// `name_kind` is `Account`.
 [[nodiscard]] bool is_account_name(std::string_view name);
 // The word, without its dots and comma, is a first name or diminutive of
 // the Polish or English tables (exact comparison).

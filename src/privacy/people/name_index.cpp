@@ -202,6 +202,13 @@ std::u32string lower_chars(std::u32string_view chars) {
   return out;
 }
 
+// The word of a name that holds its first name; past the last word for a
+// name known by its surname alone ("Wiśniewski"), whose one word is then
+// a surname.
+std::size_t given_word(std::string_view name, NameKind kind) {
+  return kind == NameKind::Surname ? 1 : first_name_position(name);
+}
+
 bool has_id(std::span<const MaskPerson> people, std::uint64_t id) {
   return std::ranges::any_of(people, [&](const MaskPerson& p) { return p.id == id; });
 }
@@ -231,9 +238,10 @@ const std::unordered_set<std::string>& table_first_name_forms() {
 }
 
 void add_surname_forms(NameTables& tables, const MaskPerson& person) {
-  if (is_account_name(person.name)) return;
+  const NameKind kind = name_kind(person.name);
+  if (kind == NameKind::Account) return;
   const std::vector<std::string> words = name_words(person.name);
-  const std::size_t first = first_name_position(person.name);
+  const std::size_t first = given_word(person.name, kind);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
@@ -329,14 +337,15 @@ void register_logins(NameIndex& index, const MaskPerson& person, bool account) {
 }
 
 void register_team_member(NameIndex& index, const MaskPerson& person) {
-  if (is_account_name(person.name)) {
+  const NameKind kind = name_kind(person.name);
+  if (kind == NameKind::Account) {
     register_account(index, person.name, person.id);
     register_logins(index, person, true);
     return;
   }
   register_whole_name(index, person.name, person.id, false);
   const std::vector<std::string> words = name_words(person.name);
-  const std::size_t first = first_name_position(person.name);
+  const std::size_t first = given_word(person.name, kind);
   for (std::size_t i = 0; i < words.size(); ++i) {
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
@@ -363,14 +372,14 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
   register_logins(index, person, false);
 }
 
-void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_view name) {
-  if (is_account_name(name)) {
+void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_view name, NameKind kind) {
+  if (kind == NameKind::Account) {
     register_account(index, name, id);
     return;
   }
   register_whole_name(index, name, id, true);
   const std::vector<std::string> words = name_words(name);
-  const std::size_t first = first_name_position(name);
+  const std::size_t first = given_word(name, kind);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
@@ -508,14 +517,16 @@ void register_joined(const NameTables& tables, std::uint64_t id, std::string_vie
 
 // Each piece of at least `min_letters` letters of the words of a name
 // other than its first name, with that first name folded and lower-cased;
-// nothing for a name of one word.
+// for a surname alone its pieces with no first name; nothing for an
+// account or a first name alone.
 template <class Visit>
-void each_surname_piece(std::string_view name, std::size_t min_letters, Visit&& visit) {
+void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_letters, Visit&& visit) {
   const std::vector<std::string> words = name_words(name);
-  if (words.size() < 2) return;
-  const std::size_t first = first_name_position(name);
-  const std::string given =
-      unicode::to_lower(fold_name_chars(without_trailing_dots(pieces_of(words[first]).front())));
+  if (kind == NameKind::Account || words.size() < (kind == NameKind::Surname ? 1 : 2)) return;
+  const std::size_t first = given_word(name, kind);
+  const std::string given = first < words.size() ? unicode::to_lower(fold_name_chars(
+                                                       without_trailing_dots(pieces_of(words[first]).front())))
+                                                 : std::string();
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
@@ -528,10 +539,8 @@ void each_surname_piece(std::string_view name, std::size_t min_letters, Visit&& 
 // A person's surnames in lower case, into `index` unless it is none, and
 // joined with the first name.
 void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys& memo, std::uint64_t id,
-                          std::string_view name) {
-  // The accounts among the others are left out by the caller.
-  if (index != nullptr && is_account_name(name)) return;
-  each_surname_piece(name, 2, [&](const std::string& given, std::string_view piece) {
+                          std::string_view name, NameKind kind) {
+  each_surname_piece(name, kind, 2, [&](const std::string& given, std::string_view piece) {
     bool word = false;
     if (index != nullptr) {
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
@@ -547,9 +556,9 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
 
 // An outsider's initial joined with a surname that is no word
 // ("jzielinski"), which `register_lower_forms` leaves to the realisation.
-void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint64_t id, std::string_view name) {
-  if (is_account_name(name)) return;
-  each_surname_piece(name, 3, [&](const std::string& given, std::string_view piece) {
+void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint64_t id, std::string_view name,
+                            NameKind kind) {
+  each_surname_piece(name, kind, 3, [&](const std::string& given, std::string_view piece) {
     const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
     if (fresh) it->second = is_word(unicode::to_lower(piece));
     if (!it->second) register_joined_initial(tables, id, given, unicode::to_lower(fold_name_chars(piece)));
@@ -557,20 +566,13 @@ void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint
 }
 
 // The lower-case surname forms alone, as `register_lower_forms` registers them.
-void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name) {
-  const std::vector<std::string> words = name_words(name);
-  if (words.size() < 2 || is_account_name(name)) return;
-  const std::size_t first = first_name_position(name);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i == first) continue;
-    for (std::string_view raw : pieces_of(words[i])) {
-      const std::string_view piece = without_trailing_dots(raw);
-      if (letter_count(piece) < 2) continue;
-      const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
-      if (fresh) it->second = lower_surname_keys(piece);
-      insert_keys(index, it->second.keys.keys, id);
-    }
-  }
+void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
+                             NameKind kind) {
+  each_surname_piece(name, kind, 2, [&](const std::string&, std::string_view piece) {
+    const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
+    if (fresh) it->second = lower_surname_keys(piece);
+    insert_keys(index, it->second.keys.keys, id);
+  });
 }
 
 void register_diminutives(NameIndex& index, const MaskPerson& person) {
@@ -647,6 +649,7 @@ struct WaitingForms {
     std::uint64_t id = 0;
     std::string name;   // empty for a login alone
     std::string login;  // of the shared folder, for someone outside the team
+    NameKind kind = NameKind::Person;
     bool done = false;
   };
   std::vector<Person> people;
@@ -699,12 +702,12 @@ void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_
 // A form of every text of the call names someone by a word of their name
 // that is no initial (the surname, or another spelling of it); a name of
 // initials and a first name is found by its first name.
-void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name) {
+void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name, NameKind kind) {
   const auto place = static_cast<std::uint32_t>(waiting.people.size());
-  waiting.people.push_back({id, std::string(name)});
+  waiting.people.push_back({id, std::string(name), {}, kind});
   const std::vector<std::string> words = name_words(name);
   if (words.empty()) return;
-  const std::size_t first = first_name_position(name);
+  const std::size_t first = given_word(name, kind);
   auto add_piece = [&](std::string_view piece) {
     each_spelling(piece, [&](std::string_view spelling) {
       const std::optional<std::uint64_t> start = piece_start(spelling);
@@ -714,7 +717,8 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name)
     });
   };
   // The initial joined with the surname ("jzielinski", "j.zielinski").
-  const std::u32string given = unicode::to_chars(without_trailing_dots(pieces_of(words[first]).front()));
+  const std::u32string given =
+      first < words.size() ? unicode::to_chars(without_trailing_dots(pieces_of(words[first]).front())) : U"";
   auto add_initial = [&](std::string_view piece) {
     const std::u32string surname = unicode::to_chars(piece);
     if (given.empty() || surname.size() < 2) return;
@@ -737,7 +741,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name)
       any = true;
     }
   }
-  if (!any)
+  if (!any && first < words.size())
     for (std::string_view raw : pieces_of(words[first])) add_piece(without_trailing_dots(raw));
 }
 
@@ -845,9 +849,9 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
       register_shared_login(fresh, *waiting, person.id, person.login);
       continue;
     }
-    register_other_spelling(fresh, person.id, person.name);
-    register_lower_surnames(fresh, waiting->memo, person.id, person.name);
-    register_initial_forms(tables, waiting->memo, person.id, person.name);
+    register_other_spelling(fresh, person.id, person.name, person.kind);
+    register_lower_surnames(fresh, waiting->memo, person.id, person.name, person.kind);
+    register_initial_forms(tables, waiting->memo, person.id, person.name, person.kind);
   }
   merge_forms(tables, *waiting, fresh);
 }
@@ -911,8 +915,11 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
     const auto named = names.find(user.id);
     if (!team_spelling && (named == names.end() || named->second != user.name)) others.emplace_back(user.id, user.name);
   }
+  std::vector<NameKind> kinds;
+  kinds.reserve(others.size());
+  for (const auto& [id, name] : others) kinds.push_back(name_kind(name));
   auto waiting = std::make_shared<WaitingForms>();
-  for (const auto& [id, name] : others) add_waiting(*waiting, id, name);
+  for (std::size_t i = 0; i < others.size(); ++i) add_waiting(*waiting, others[i].first, others[i].second, kinds[i]);
 
   for (const auto& [id, login] : shared_logins)
     if (!has_id(people, id) && !login.empty()) add_waiting_login(*waiting, id, login);
@@ -920,15 +927,20 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   for (const MaskPerson& person : people) register_diminutives(index, person);
 
   PieceKeys memo;
-  std::unordered_set<std::string_view> accounts;
-  for (const auto& [id, name] : others)
-    if (is_account_name(name)) accounts.insert(name);
-  for (const auto& [id, name] : others) {
-    if (accounts.contains(name)) continue;
-    register_other_first_name(index, memo, id, name, has_id(people, id));
-    register_lower_forms(nullptr, tables, memo, id, name);
+  // Accounts and people known by a surname alone lend no first name.
+  std::unordered_set<std::string_view> no_first_name;
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    const auto& [id, name] = others[i];
+    if (kinds[i] == NameKind::Account) {
+      no_first_name.insert(name);
+      continue;
+    }
+    if (kinds[i] == NameKind::Person) register_other_first_name(index, memo, id, name, has_id(people, id));
+    else no_first_name.insert(name);
+    register_lower_forms(nullptr, tables, memo, id, name, kinds[i]);
   }
-  for (const MaskPerson& person : people) register_lower_forms(&index, tables, memo, person.id, person.name);
+  for (const MaskPerson& person : people)
+    register_lower_forms(&index, tables, memo, person.id, person.name, name_kind(person.name));
 
   tables.first_name_forms = table_first_name_forms();
   std::unordered_set<std::string> first_words;
@@ -938,7 +950,7 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     const std::string_view first = rest.substr(0, rest.find(' '));
     if (first.empty() || first_words.contains(std::string(first))) continue;
-    if (accounts.contains(name)) continue;
+    if (no_first_name.contains(name)) continue;
     first_words.insert(std::string(first));
     const std::vector<std::string> words = name_words(name);
     if (words.empty()) continue;
@@ -946,6 +958,11 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   }
 
   for (const MaskPerson& person : people) add_typo_words(tables, person);
+
+  tables.display_names.reserve(people.size() + others.size());
+  for (const MaskPerson& person : people) tables.display_names.push_back({person.id, person.name});
+  for (const auto& [id, name] : others) tables.display_names.push_back({id, std::string(name)});
+  std::ranges::stable_sort(tables.display_names, {}, &PersonName::id);
 
   std::ranges::stable_sort(index.records, std::ranges::greater{},
                            [](const NameRecord& record) { return record.chars.size(); });

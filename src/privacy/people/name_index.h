@@ -94,6 +94,10 @@ struct WaitingForms;
 struct NameTables {
   // Display name, exactly as written, to the people who bear it.
   std::unordered_map<std::string, std::vector<std::uint64_t>> ids_by_name;
+  // Every display name of the call with its person, ascending by person:
+  // the surnames of a first name's bearers, for the forms of them that the
+  // lists miss ("Sowaa", "Kowalowa").
+  std::vector<PersonName> display_names;
   // Person to the lower-cased forms of their surnames.
   std::unordered_map<std::uint64_t, std::unordered_set<std::string>> surname_forms;
   // `pair_key` of the first two characters, lower-cased, to the forms that

@@ -84,6 +84,7 @@ TEST(Mentions, PeopleAreFound) {
       {"Łukasz Mazur zrobił review, Lukasz też, ŁUKASZ też.", {"Łukasz Mazur=5", "Lukasz=5", "ŁUKASZ=5"}},
       {"Jan Nowak", {"Jan=2", "Nowak=1"}},  // a surname of someone else is not joined
       {"Marek Zając i Tomasz Krol", {"Marek Zając=6", "Tomasz Krol=20"}},
+      {"Marek Zającc i Marek Stallman", {"Marek Zającc=6"}},  // a form the lists miss; a surname far from his
       {"Zapytaj Tomasza o to.", {"Tomasza=20"}},  // someone outside the team, by first name
       {"Daj znać Iwonnie", {"Iwonnie=8"}},
       // Logins, "@" mentions, e-mail addresses, lower-case joined names.
@@ -320,10 +321,93 @@ TEST(Mentions, WordsThatTheTextShows) {
       {"<b>Note</b> Will you check it? Ask Will you know.", {"Will=2", "Will=2"}},
       // A first name before a surname that none of its bearers has.
       {"written by Richard Stallman and Richard M. Stallman", {}},
-      {"Richard P. Pemberton, Richard M.", {"Richard P.=1", "Pemberton=1", "Richard M.=1"}},
+      {"Richard P. Pemberton, Richard M.", {"Richard P. Pemberton=1", "Richard M.=1"}},
       {"written by Richard Pemberton, Richard Review, Richard said", {"Richard Pemberton=1", "Richard=1", "Richard=1"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(cast_mentions_in(c.text), c.mentions) << c.text;
+}
+
+// The people mentions of a text, each as its covered text and its people:
+// "Janowi Serwisowi=2".
+std::vector<std::string> people_in(const NameTables& tables, std::string_view text) {
+  const std::u32string chars = unicode::to_chars(text);
+  std::vector<std::string> out;
+  for (const FoundMention& found : find_mentions(tables, chars)) {
+    const auto* people = std::get_if<PeopleMention>(&found.match);
+    if (people == nullptr) continue;
+    out.push_back(unicode::to_utf8(std::u32string_view(chars).substr(found.position, people->length)) + "=" +
+                  join(people->ids, "/"));
+  }
+  return out;
+}
+
+// A display name that is no plain first name and surname, borne by a
+// teammate and by someone outside the team, beside Jan Mały (1): a person
+// is found in every form of the name (2) and never under another bearer's
+// first name; an account is found as written only, and its words stay.
+TEST(Mentions, DisplayNames) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::vector<std::string> mentions;
+  };
+  const Case kCases[] = {
+      // A first name beside a surname, with a digit, a word twice, a role word.
+      {"Karol Bielecki 2", "Karol dzwonił, Bieleckiego nie ma.", {"Karol=2", "Bieleckiego=2"}},
+      {"Karol Bielecki 2", "Karolowi i Bieleckiemu wyślę, Karolek wie.", {"Karolowi=2", "Bieleckiemu=2", "Karolek=2"}},
+      {"Ewa Ewa", "Ewa potwierdziła, Ewie wyślę.", {"Ewa=2", "Ewie=2"}},
+      {"Hanna Test", "Hanna dzwoniła, Hanny nie ma", {"Hanna=2", "Hanny=2"}},
+      {"Hanna Test", "Hania wie, Testowi wyślę.", {"Hania=2", "Testowi=2"}},
+      {"Jan Serwis", "Janowi Serwisowi wyślę.", {"Janowi Serwisowi=2"}},
+      // One word that is no first name: a surname in its case forms.
+      {"Wiśniewski", "Wiśniewskiego nie ma, z Wiśniewskim pogadam.", {"Wiśniewskiego=2", "Wiśniewskim=2"}},
+      {"Szpak", "Szpaka nie ma", {"Szpaka=2"}},
+      // Departments and shared mailboxes: as written only.
+      {"Dział Kadr", "Działa już. Napisz do Dział Kadr.", {"Dział Kadr=2"}},
+      {"Mail Gateway", "Internet Mail Extensions, Border Gateway Protocol.", {}},
+      {"Sekretariat", "Sekretariatu nie ma, Sekretariatowi to wyślę.", {}},
+      {"Księgowość", "Księgowości to wyślę.", {}},
+      {"Helpdesk", "Helpdesku nie ma.", {}},
+      {"Biuro", "Biura są zamknięte, w Biurze nikogo.", {}},
+      {"Recepcja", "Recepcji nie ma, Recepcję zamknięto.", {}},
+      {"IT Department", "It works. The Department of Energy.", {}},
+      {"Office", "Offices are closed, Office is not.", {"Office=2"}},
+  };
+  for (const Case& c : kCases) {
+    for (const bool teammate : {true, false}) {
+      std::vector<MaskPerson> people{{"Jan Mały", "", 1}};
+      if (teammate) people.push_back({std::string(c.name), "", 2});
+      const std::map<std::uint64_t, std::string> names{{1, "Jan Mały"}, {2, std::string(c.name)}};
+      const NameTables tables = build_name_tables(people, names, {}, {});
+      EXPECT_EQ(people_in(tables, c.text), c.mentions) << c.name << (teammate ? " (teammate): " : ": ") << c.text;
+    }
+  }
+}
+
+// A first name before a surname that none of its bearers has: a form of a
+// bearer's surname that the lists miss names that bearer, with the first
+// name; a surname far from every bearer's leaves the pair as written.
+TEST(Mentions, SurnameFormsTheListsMiss) {
+  static const NameTables tables = [] {
+    const std::vector<MaskPerson> people{
+        {"Anna Sowa", "asowa", 1}, {"Marek Wilk", "", 2}, {"Wiktoria Orzeł", "", 3}, {"Richard Pemberton", "", 7}};
+    std::map<std::uint64_t, std::string> names;
+    for (const MaskPerson& p : people) names[p.id] = p.name;
+    names[4] = "Beata Zając";
+    names[5] = "Róża Kowal";
+    names[6] = "Hope Little";
+    return build_name_tables(people, names, {}, {});
+  }();
+  const Sentence kCases[] = {
+      {"Anna Sowaa potwierdziła, Anna Stallman nie.", {"Anna Sowaa=1"}},
+      {"Marek Wilkk potwierdził, Marek Kwiatkowski nie.", {"Marek Wilkk=2"}},
+      {"Beata Zajączkowa potwierdziła, Beata Mazurkiewicz nie.", {"Beata Zajączkowa=4"}},
+      {"Róża Kowalowa i Róża Kowalówna, nie Róża Pietrzykowska.", {"Róża Kowalowa=5", "Róża Kowalówna=5"}},
+      {"Wiktorii Orłowej też, Wiktorii Jankowskiej nie.", {"Wiktorii Orłowej=3"}},
+      {"Hope Littles approved it, Hope Stallman did not.", {"Hope Littles=6"}},
+      {"written by Richard Stallman, Richard Pembertons", {"Richard Pembertons=7"}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(people_in(tables, c.text), c.mentions) << c.text;
 }
 
 // Real text with that cast, as a subject (plain) and as a description (an

@@ -350,23 +350,40 @@ TEST(NameForms, FirstNameTable) {
   EXPECT_EQ(sasza, (std::vector<std::string_view>{"Aleksander", "Oleksandr", "Ołeksandr"}));
 }
 
-// An account's display name against a person's. The names of people that
-// are words ("Mark Turner", "May Fields") stay people.
-TEST(NameForms, AccountNames) {
+// An account's display name against a person's and a surname alone. The
+// names of people that are words ("Mark Turner", "May Fields") stay people;
+// a first name of the tables beside a surname is a person whatever else the
+// name holds.
+TEST(NameForms, NameKinds) {
   struct Case {
     std::string_view name;
-    bool account;
+    NameKind kind;
   };
   static constexpr Case kCases[] = {
-      {"System Importu", true}, {"Test User", true},   {"Support Team", true},  {"Build Server", true},
-      {"Jenkins CI", true},     {"GitLab Bot", true},  {"Anonymous", true},     {"Admin Admin", true},
-      {"Jenkins", true},        {"QA Bot", true},      {"Konto Serwisowe Sync", true}, {"Server01", true},
-      {"ANNA ANNA", true},      {"Zespół Wdrożeń", true},
-      {"Jan Kowalski", false},  {"Mark Turner", false}, {"May Fields", false},  {"Kasia", false},
-      {"Zawadzki, Robert", false}, {"Anna QA", false}, {"Conor O'Brien", false}, {"Grace Kowalska", false},
-      {"Anna Nowak-Kowalska", false}, {"Xawery K.", false}, {"", false},
+      {"System Importu", NameKind::Account}, {"Test User", NameKind::Account},   {"Support Team", NameKind::Account},
+      {"Build Server", NameKind::Account},   {"Jenkins CI", NameKind::Account},  {"GitLab Bot", NameKind::Account},
+      {"Anonymous", NameKind::Account},      {"Admin Admin", NameKind::Account}, {"QA Bot", NameKind::Account},
+      {"Konto Serwisowe Sync", NameKind::Account}, {"Server01", NameKind::Account},
+      {"Zespół Wdrożeń", NameKind::Account}, {"Jan 2", NameKind::Account},
+      // Departments and shared mailboxes.
+      {"Dział Kadr", NameKind::Account},     {"Mail Gateway", NameKind::Account}, {"Sekretariat", NameKind::Account},
+      {"Księgowość", NameKind::Account},     {"Helpdesk", NameKind::Account},    {"Biuro", NameKind::Account},
+      {"Recepcja", NameKind::Account},       {"IT Department", NameKind::Account}, {"Office", NameKind::Account},
+      // A first name of the tables beside a surname, with a digit, a word
+      // twice, a role word.
+      {"Karol Bielecki 2", NameKind::Person}, {"Ewa Ewa", NameKind::Person},     {"ANNA ANNA", NameKind::Person},
+      {"Hanna Test", NameKind::Person},      {"Jan Serwis", NameKind::Person},   {"Anna Nowak Admin", NameKind::Person},
+      {"Jan Kowalski", NameKind::Person},    {"Mark Turner", NameKind::Person},  {"May Fields", NameKind::Person},
+      {"Kasia", NameKind::Person},           {"Zawadzki, Robert", NameKind::Person}, {"Anna QA", NameKind::Person},
+      {"Conor O'Brien", NameKind::Person},   {"Grace Kowalska", NameKind::Person},
+      {"Anna Nowak-Kowalska", NameKind::Person}, {"Xawery K.", NameKind::Person}, {"", NameKind::Person},
+      // One word that is no first name: a surname, also where it is a word.
+      {"Wiśniewski", NameKind::Surname},     {"Szpak", NameKind::Surname},       {"Jenkins", NameKind::Surname},
   };
-  for (const Case& c : kCases) EXPECT_EQ(is_account_name(c.name), c.account) << c.name;
+  for (const Case& c : kCases) {
+    EXPECT_EQ(name_kind(c.name), c.kind) << c.name;
+    EXPECT_EQ(is_account_name(c.name), c.kind == NameKind::Account) << c.name;
+  }
 }
 
 }  // namespace

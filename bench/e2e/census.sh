@@ -1,0 +1,545 @@
+#!/usr/bin/env bash
+# Names shown on text that names people: the census of what each program
+# given lets through of the people its cache names.
+#
+# The folders are the benchmarks' generated team (bench/generate.h, 700
+# people, the user made Tomasz Kowalski of that team) with a cast added
+# whose first names and logins are words (Marek, Pola, Maja, Will, Bill,
+# Rose, Frank, Jack, May; logins marek, pola, kot, lis, rose, will) and the
+# accounts and mailboxes that look like people. Two sets of tickets are
+# planted beside the generated ones:
+#   - census tickets (40000 on): comments of a team naming the cast, one
+#     ticket per person, sentences that start with and hold their forms
+#     ("Marek nie odpisał na maila.", "Will also check the logs.",
+#     "ssh marek@srv01 nie działa.", "Konto WILK_TEST wygasło.");
+#   - case tickets (50000 on): each short case below in each place a case
+#     can stand: the subject; the description as <p>, <li>, <td>; a
+#     teammate's comment; the user's own comment as HTML and as a Markdown
+#     list item, heading and quote; the user's note.
+# Each program is started as a new process on standard input and output at
+# the levels noPeople and metadata, and reads every ticket with `ticket`,
+# then `my_tickets` and `moved_this_week` (every row, of this week, last
+# week, two weeks, the sprint and the previous sprint). Whether a reply shows
+# someone is decided by this file alone: the forms of the generated people
+# come from the generator's own tables (`e2e_world people`), those of the
+# cast and of each case are written here by hand, and a reply shows a person
+# when one of those forms stands in it as a whole word (letters and digits
+# between non-letters; "_", "$", "@" and "/" part words).
+#
+# Prints per program and level: the comments and fields read and those that
+# show a form, by tool and kind, with the forms seen most; and the cases that
+# show a person by cause and place, each listed, with the cases whose
+# ordinary word was masked (mailboxes). Run by hand:
+#   cmake --build build --target e2e_world && bench/e2e/census.sh PROGRAM [PROGRAM...]
+# e.g. bench/e2e/census.sh /work/before/w5-mcp build/w5-mcp
+# (LEVELS="noPeople" picks levels; WORLD= the e2e_world helper; DUMP="50004
+# 40000" prints those tickets' replies.)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+world=${WORLD:-"$here/../../build/bench/e2e_world"}
+[ $# -ge 1 ] || { echo "usage: $0 program [program...]" >&2; exit 2; }
+[ -x "$world" ] || { echo "$world is missing: cmake --build build --target e2e_world" >&2; exit 2; }
+exec python3 - "$world" "${LEVELS:-noPeople metadata}" "$@" <<'PY'
+import atexit, collections, html, json, os, re, shutil, subprocess, sys, tempfile
+
+world, levels, programs = sys.argv[1], sys.argv[2].split(), sys.argv[3:]
+root = tempfile.mkdtemp(prefix="w5-census-")
+atexit.register(shutil.rmtree, root, True)
+data, shared = os.path.join(root, "data"), os.path.join(root, "shared")
+
+# The cast: id, display name, login, teammate, and by hand every form of
+# them that the planted texts write. The user is the generated team's
+# Tomasz Kowalski (his forms are added below). Accounts and mailboxes
+# lend no forms of their own beyond those listed.
+CAST = [
+    (3001, "Marek Wilk", "mwilk", True, "Marek Marka Markowi Markiem Wilk Wilka Wilkowi Wilkiem mwilk MWILK WILK"),
+    (3002, "Wiktoria Orzeł", "worzel", True, "Wiktoria Wiktorii Wiktorię Wiktorią Orzeł Orła Orłowi Orłem worzel"),
+    (3003, "William Turner", "wturner", True, "William Williama Turner Turnera TURNER wturner"),
+    (3004, "Arkadiusz Wrona", "awrona", True, "Arkadiusz Arek Arka Arkowi Arkiem Wrona Wrony Wronie Wroną awrona"),
+    (3011, "Pola Kamińska", "pola", False, "Pola Poli Polę Polą Kamińska Kamińskiej Kamińską pola"),
+    (3012, "Maja Wójcik", "mwojcik", False, "Maja Mai Maję Mają Wójcik mwojcik"),
+    (3013, "Marek Jabłoński", "marek", False,
+     "Marek Marka Markowi Markiem Jabłoński Jabłońskiego Jabłońskiemu Jabłońskim marek MAREK"),
+    (3014, "Frank Long", "flong", False, "Frank Long flong"),
+    (3015, "Rose Baker", "rose", False, "Rose Baker rose ROSE BAKER"),
+    (3016, "Jack Miller", "jmiller", False, "Jack Miller jmiller"),
+    (3017, "Will Parker", "will", False, "Will Parker will"),
+    (3018, "Bill Carter", "bcarter", False, "Bill Carter bcarter"),
+    (3019, "May Fields", "mfields", False, "May Fields mfields"),
+    (3020, "Anna Sowa", "asowa", False, "Anna Anny Annie Annę Sowa Sowy Sowie Sową asowa ASOWA"),
+    (3021, "Paweł Kot", "kot", False, "Paweł Pawła Pawłowi Pawłem Kot Kota Kotu Kotem kot KOT pkot PKOT"),
+    (3022, "Adam Lis", "lis", False, "Adam Adama Adamowi Adamem Lis Lisa Lisowi Lisem lis LIS"),
+    (3023, "Karol Bielecki 2", "kbielecki", False, "Karol Karola Bielecki Bieleckiego Bieleckiemu kbielecki"),
+    (3024, "Ewa Ewa", "eewa", False, "Ewa Ewy Ewie Ewę eewa"),
+    (3025, "Wiśniewski", "wisniewski", False, "Wiśniewski Wiśniewskiego Wiśniewskiemu Wiśniewskim wisniewski"),
+    (3026, "Szpak", "szpak", False, "Szpak Szpaka Szpakowi szpak"),
+    (3027, "Hanna Test", "htest", False, "Hanna Hanny Hannie htest"),
+    (3028, "Jan Serwis", "jserwis", False, "Jan Jana Janowi Serwis Serwisowi jserwis"),
+    (3029, "Jan Mały", "jmaly", False, "Jan Jana Janowi Mały Małego jmaly"),
+    (3030, "Dział Kadr", "kadry", False, ""),
+    (3031, "Mail Gateway", "mailgw", False, ""),
+    (3032, "Beata Zając", "bzajac", False, "Beata Beaty Zając Zająca bzajac"),
+    (3033, "Róża Kowal", "rkowal", False, "Róża Róży Kowal Kowala rkowal"),
+    (3034, "Hope Little", "hlittle", False, "Hope Little hlittle"),
+]
+USER_FORMS = "Tomek Tomka Tomkowi Tomkiem KOWALSKI"
+# The logins that are words of the language ("will" stands in ordinary
+# English sentences of the generated comments too).
+WORD_LOGINS = {"marek", "pola", "kot", "lis", "rose", "will"}
+
+# The census sentences, in the forms a team writes: {F} {Fg} {Fd} {Fi} the
+# first name (or the name the team uses) and its genitive, dative and
+# instrumental, {S} {Sg} the surname and its genitive, {login}, {LOGIN}.
+PL = ["{F} nie odpisuje na maile.", "{F} jest na urlopie do piątku.", "{F} to sprawdzi jutro.",
+      "{F} się tym zajmie.", "{F} już to poprawia.", "{F} też to widzi na produkcji.", "{F} tylko pyta o termin.",
+      "{F} sobie poradzi.", "{F} ten raport zrobi.", "Zapytaj {Fg}, zna ten moduł.", "Przekazałem {Fd} logi z nocy.",
+      "Rozmawiałem z {Fi} o migracji.", "{F} {S} potwierdza termin.", "Bez {Sg} nie ruszymy.",
+      "ssh {login}@srv01 nie działa.", "Pliki są w /home/{login}/raporty.", "Konto {LOGIN}_TEST wygasło.",
+      "user: {login}"]
+EN = ["{F} will check the logs.", "{F} also saw it on staging.", "{F} still waits for the build.",
+      "{F} never got the e-mail.", "{F} only saw it on staging.", "{F} then asked for a rollback.",
+      "{F} always checks twice.", "Asked {F} about the invoices.", "{F} {S} approved the change.",
+      "Log in as {login} on the server.", "Commit author: {login}", "ssh {login}@srv01 fails.", "Set ${LOGIN} first."]
+# Person id (1073 is the generated Tomasz Kowalski, the user), templates, and
+# the forms the templates take.
+CENSUS = [
+    (3001, PL, "Marek Marka Markowi Markiem Wilk Wilka mwilk"),
+    (3013, PL, "Marek Marka Markowi Markiem Jabłoński Jabłońskiego marek"),
+    (3011, PL, "Pola Poli Poli Polą Kamińska Kamińskiej pola"),
+    (3012, PL, "Maja Mai Mai Mają Wójcik Wójcik mwojcik"),
+    (3004, PL, "Arek Arka Arkowi Arkiem Wrona Wrony awrona"),
+    (1073, PL, "Tomek Tomka Tomkowi Tomkiem Kowalski Kowalskiego tkowalski"),
+    (3021, PL, "Paweł Pawła Pawłowi Pawłem Kot Kota kot"),
+    (3022, PL, "Adam Adama Adamowi Adamem Lis Lisa lis"),
+    (3002, PL, "Wiktoria Wiktorii Wiktorii Wiktorią Orzeł Orła worzel"),
+    (3020, PL, "Anna Anny Annie Anną Sowa Sowy asowa"),
+    (3017, EN, "Will - - - Parker - will"),
+    (3018, EN, "Bill - - - Carter - bcarter"),
+    (3015, EN, "Rose - - - Baker - rose"),
+    (3014, EN, "Frank - - - Long - flong"),
+    (3016, EN, "Jack - - - Miller - jmiller"),
+    (3019, EN, "May - - - Fields - mfields"),
+    (3003, EN, "William - - - Turner - wturner"),
+]
+
+# The cases: cause (0 for controls that nothing gives back), text, the
+# forms that must not show, the words that must stay (a mailbox taken for a
+# person eats them).
+def case(cause, text, hide="", keep=""):
+    return (cause, text, hide.split(), keep.split())
+
+CASES = [
+    # Controls: no rule gives these back, so they show the tool sees a name hidden.
+    case(0, "Marek potwierdził wczoraj.", "Marek"), case(0, "Rozmawiałem z Markiem o tym.", "Markiem"),
+    case(0, "Pola dzwoniła rano.", "Pola"), case(0, "Will approved it.", "Will"), case(0, "Tomek dzwonił.", "Tomek"),
+    case(0, "Pliki wysłała Anna Sowa.", "Anna Sowa"),
+    case(1, "Marek nie odpisał na maila.", "Marek"), case(1, "Marek jest na urlopie.", "Marek"),
+    case(1, "Marek to sprawdzi.", "Marek"), case(1, "Marek się tym zajmie.", "Marek"),
+    case(1, "Marek też to widzi.", "Marek"), case(1, "Marek tylko pytał o termin.", "Marek"),
+    case(1, "Marek sobie poradzi.", "Marek"), case(1, "Pola nie może się zalogować.", "Pola"),
+    case(1, "Maja już wysłała poprawkę.", "Maja"), case(1, "Maja ten raport zrobi.", "Maja"),
+    case(1, "Tomek nie odpisał.", "Tomek"), case(1, "Arek już to poprawia.", "Arek"),
+    case(1, "Will also check the logs.", "Will"), case(1, "Bill still waits for the build.", "Bill"),
+    case(1, "Frank then asked for a rollback.", "Frank"), case(1, "Rose never got the e-mail.", "Rose"),
+    case(1, "Jack only saw it on staging.", "Jack"), case(1, "Frank to check the logs tomorrow.", "Frank"),
+    case(1, "Frank always checks twice.", "Frank"), case(1, "Bill as usual was first.", "Bill"),
+    case(1, "Jack not here today, ask later.", "Jack"), case(1, "May still has the keys.", "May"),
+    case(1, "Marek i Kuba to sprawdzą.", "Marek Kuba"), case(1, "Marek są nowe logi, zerknij.", "Marek"),
+    case(1, "Pola 2 razy pytała o to.", "Pola"), case(1, "Will you were right about the cache.", "Will"),
+    case(1, "Will the build is green.", "Will"),
+    case(2, "Kontakt: asowa, pkot", "asowa pkot"), case(2, "Zaloguj się jako asowa na serwerze.", "asowa"),
+    case(2, "ssh marek@srv01 nie działa.", "marek"), case(2, "Pliki są w /home/pola/raporty.", "pola"),
+    case(2, "user: kot", "kot"), case(2, "Commit author: rose", "rose"),
+    case(2, "Log in as will on the server.", "will"), case(2, "login: lis", "lis"),
+    case(3, "Build KOWALSKI_2 nie przeszedł.", "KOWALSKI"), case(3, "Konto WILK_TEST wygasło.", "WILK"),
+    case(3, "Login PKOT_ADM jest zablokowany.", "PKOT"), case(3, "Konto MWILK_ADM i mwilk_adm.", "MWILK mwilk"),
+    case(3, "Użyj $WILK i $KOT", "WILK KOT"), case(3, "Set $TURNER before the build.", "TURNER"),
+    case(3, "$ROSE_BAKER and ROSE_BAKER_2 differ.", "ROSE BAKER"), case(3, "Zmienna $MAREK jest pusta.", "MAREK"),
+    case(3, "Konto ASOWA_2 nie działa.", "ASOWA"),
+    case(4, "Karol dzwonił, Bieleckiego nie ma.", "Karol Bieleckiego"),
+    case(4, "Ewa potwierdziła, Ewie wyślę.", "Ewa Ewie"),
+    case(4, "Wiśniewskiego nie ma, z Wiśniewskim pogadam.", "Wiśniewskiego Wiśniewskim"),
+    case(4, "Szpaka nie ma.", "Szpaka"), case(4, "Hanna dzwoniła, Hanny nie ma.", "Hanna Hanny"),
+    case(4, "Janowi Serwisowi wyślę.", "Janowi Serwisowi"),
+    case(4, "Działa na stagingu.", keep="Działa"), case(4, "Internet Mail Extensions", keep="Mail"),
+    case(4, "Border Gateway Protocol", keep="Gateway"),
+    case(5, "Anna Sowaa potwierdziła.", "Anna"), case(5, "Marek Wilkk potwierdził.", "Marek"),
+    case(5, "Beata Zajączkowa potwierdziła.", "Beata"), case(5, "Róża Kowalowa i Róża Kowalówna.", "Róża"),
+    case(5, "Wiktorii Orłowej też", "Wiktorii"), case(5, "Hope Littles approved it.", "Hope"),
+]
+# Every word the sentence-start rule accepted (before this was measured)
+# after each first name that is a word and each diminutive: the name must
+# stay hidden whatever follows ("Marek nie", "Will also", "Pola 2").
+FOLLOWERS = ("you we they he she it i this that these those the a an there our your their his her my its not be also "
+             "only never always still then as are were have exit return fail work cause contain use nie się to ten ta "
+             "te tego tej jest są będą mogą muszą sobie siebie już też tylko plik pliku program proces kod tekst 2").split()
+SWEEP_NAMES = "Marek Pola Maja Will Bill Rose Frank Jack May Tomek Arek".split()
+for name in SWEEP_NAMES:
+    for follower in FOLLOWERS:
+        CASES.append(case("1 sweep", f"{name} {follower} (zob. wątek wyżej).", name))
+
+PLACES = ["subject", "desc <p>", "desc <li>", "desc <td>", "teammate's comment", "own comment HTML",
+          "own Markdown list item", "own Markdown heading", "own Markdown quote", "note"]
+COMMENT_PLACES = PLACES[4:9]
+
+WORD = re.compile(r"[^\W_]+")
+
+
+def words(text):
+    return WORD.findall(text)
+
+
+def strings(value):
+    if isinstance(value, str):
+        yield value
+    elif isinstance(value, dict):
+        for v in value.values():
+            yield from strings(v)
+    elif isinstance(value, list):
+        for v in value:
+            yield from strings(v)
+
+
+# The generated world, and everyone's forms.
+subprocess.run([world, "write", root], check=True, stdout=subprocess.DEVNULL)
+generated = [json.loads(line) for line in subprocess.run([world, "people"], check=True, capture_output=True,
+                                                         text=True).stdout.splitlines()]
+forms = collections.defaultdict(set)  # form -> names of its bearers
+for p in generated:
+    for form in p["first"] + p["surname"] + [p["login"]]:
+        forms[form].add(p["name"])
+user = next(p for p in generated if p["name"] == "Tomasz Kowalski")
+for form in USER_FORMS.split():
+    forms[form].add(user["name"])
+for pid, name, login, _, own in CAST:
+    for form in own.split():
+        forms[form].add(name)
+names = {p["id"]: p["name"] for p in generated} | {c[0]: c[1] for c in CAST}
+for pid, _, table in CENSUS:  # the forms the census sentences plant, the login in capitals too
+    for form in table.split() + [table.split()[-1].upper()]:
+        if form != "-":
+            forms[form].add(names[pid])
+
+with open(os.path.join(data, "cache.json"), encoding="utf-8") as f:
+    cache = json.load(f)
+with open(os.path.join(data, "team.json"), encoding="utf-8") as f:
+    team = json.load(f)
+with open(os.path.join(shared, "people.json"), encoding="utf-8") as f:
+    people = json.load(f)
+with open(os.path.join(shared, "logins.json"), encoding="utf-8") as f:
+    logins = json.load(f)
+
+cache["me"] = {"id": user["id"], "login": user["login"], "name": user["name"]}
+team["people"].append({"id": user["id"], "name": user["name"], "login": user["login"]})
+for pid, name, login, teammate, _ in CAST:
+    cache["lookups"]["users"][str(pid)] = name
+    for project in ("12", "13", "14"):
+        cache["lookups"]["members"][project].append(pid)
+    people.append({"id": pid, "login": login, "name": name})
+    logins[str(pid)] = login
+    if teammate:
+        team["people"].append({"id": pid, "name": name, "login": login})
+teammates = [p["id"] for p in team["people"] if p["id"] != user["id"]]
+
+
+def ticket(id_, subject, description, journals):
+    return {"id": id_, "project": {"id": 13, "name": "Billing API"}, "tracker": {"id": 1, "name": "Bug"},
+            "status": {"id": 2, "name": "In progress"}, "priority": {"id": 3, "name": "Normalny"},
+            "author": {"id": teammates[id_ % len(teammates)], "name": names.get(teammates[id_ % len(teammates)], "")},
+            "assigned_to": {"id": user["id"], "name": user["name"]}, "subject": subject,
+            "description": description, "due_date": None, "created_on": "2025-11-03T09:00:00Z",
+            "updated_on": "2025-12-11T15:00:00Z", "closed_on": None, "journals": journals, "estimated_hours": None}
+
+
+def journal(id_, by, notes, source, at):
+    return {"id": id_, "user": {"id": by, "name": names.get(by, "")}, "notes": notes, "source": source,
+            "private_notes": False, "created_on": at, "details": []}
+
+
+def status_change(id_, by, at):
+    return {"id": id_, "user": {"id": by, "name": names.get(by, "")}, "notes": None, "private_notes": False,
+            "created_on": at, "details": [{"property": "attr", "name": "status_id", "old_value": "1",
+                                           "new_value": "2"}]}
+
+
+# Census tickets: one per person, every sentence a comment of a teammate.
+census_ids = []
+for k, (pid, templates, table) in enumerate(CENSUS):
+    f, fg, fd, fi, s, sg, login = table.split()
+    journals = []
+    for j, template in enumerate(templates):
+        text = template.format(F=f, Fg=fg, Fd=fd, Fi=fi, S=s, Sg=sg, login=login, LOGIN=login.upper())
+        body = html.escape(text, quote=False)
+        notes = f"<ul><li>{body}</li></ul>" if j % 3 == 2 else f"<p>{body}</p>"
+        source = f"- {text}" if j % 3 == 2 else text
+        journals.append(journal(700000 + k * 100 + j, teammates[(k + j) % len(teammates)], notes, source,
+                                f"2025-12-{8 + j % 4:02}T{8 + j % 8:02}:{j % 60:02}:00Z"))
+    id_ = 40000 + k
+    census_ids.append(id_)
+    cache["issues"][str(id_)] = ticket(id_, f"Sprawa zespołu {id_}", "<p>Opis sprawy zespołu.</p>", journals)
+
+# Case tickets: each case in each place.
+notes_file = {}
+case_tickets = {}  # id -> (case number, place)
+for c, (cause, text, hide, keep) in enumerate(CASES):
+    body = html.escape(text, quote=False)
+    for p, place in enumerate(PLACES):
+        id_ = 50000 + c * 10 + p
+        case_tickets[id_] = (c, place)
+        subject = text if place == "subject" else f"Zgłoszenie testowe {id_}"
+        description = {"desc <p>": f"<p>{body}</p>", "desc <li>": f"<ul><li>{body}</li><li>Drugi punkt.</li></ul>",
+                       "desc <td>": f"<table><tr><td>{body}</td><td>OK</td></tr></table>"}.get(place,
+                                                                                        "<p>Opis zgłoszenia.</p>")
+        mate = teammates[(c + p) % len(teammates)]
+        journals = [status_change(800000 + id_ * 4, mate, "2025-12-09T09:00:00Z")]
+        at = "2025-12-10T10:00:00Z"
+        if place == "teammate's comment":
+            journals.append(journal(800001 + id_ * 4, mate, f"<p>{body}</p>", text, at))
+        elif place == "own comment HTML":
+            journals.append(journal(800001 + id_ * 4, user["id"], f"<p>{body}</p>", None, at))
+            del journals[-1]["source"]
+        elif place == "own Markdown list item":
+            journals.append(journal(800001 + id_ * 4, user["id"], f"<ul><li>{body}</li></ul>", f"- {text}", at))
+        elif place == "own Markdown heading":
+            journals.append(journal(800001 + id_ * 4, user["id"], f"<h2>{body}</h2>", f"## {text}", at))
+        elif place == "own Markdown quote":
+            journals.append(journal(800001 + id_ * 4, user["id"], f"<blockquote><p>{body}</p></blockquote>",
+                                    f"> {text}", at))
+        elif place == "note":
+            notes_file[str(id_)] = {"text": text, "updatedAt": "2025-12-10T11:00:00Z"}
+        cache["issues"][str(id_)] = ticket(id_, subject, description, journals)
+
+with open(os.path.join(data, "cache.json"), "w", encoding="utf-8") as f:
+    json.dump(cache, f, ensure_ascii=False, indent=2)
+with open(os.path.join(data, "team.json"), "w", encoding="utf-8") as f:
+    json.dump(team, f, ensure_ascii=False, indent=2)
+with open(os.path.join(shared, "people.json"), "w", encoding="utf-8") as f:
+    json.dump(people, f, ensure_ascii=False, indent=2)
+with open(os.path.join(shared, "logins.json"), "w", encoding="utf-8") as f:
+    json.dump(logins, f, ensure_ascii=False, indent=2)
+with open(os.path.join(data, "notes.json"), "w", encoding="utf-8") as f:
+    json.dump(notes_file, f, ensure_ascii=False, indent=2)
+
+generated_ids = [int(k) for k in cache["issues"] if int(k) < 40000]
+all_ids = sorted(int(k) for k in cache["issues"])
+
+
+def line(id_, method, params):
+    return (json.dumps({"jsonrpc": "2.0", "id": id_, "method": method, "params": params}) + "\n").encode()
+
+
+MOVED_RANGES = ["thisWeek", "lastWeek", "twoWeeks", "sprint", "previousSprint"]
+
+
+def run(program):
+    """The structured replies of one process: each ticket, my_tickets, moved_this_week of each period (the
+    rows of all periods in one list; a period refused counts none)."""
+    calls = [line(0, "initialize", {"protocolVersion": "2025-06-18", "capabilities": {},
+                                    "clientInfo": {"name": "census", "version": "1"}})]
+    for n, id_ in enumerate(all_ids):
+        calls.append(line(n + 1, "tools/call", {"name": "ticket", "arguments": {"id": id_}}))
+    base = len(all_ids) + 1
+    calls.append(line(base, "tools/call", {"name": "my_tickets", "arguments": {}}))
+    for k, period in enumerate(MOVED_RANGES):
+        calls.append(line(base + 1 + k, "tools/call",
+                          {"name": "moved_this_week", "arguments": {"limit": 1000000, "range": period}}))
+    out = subprocess.run(["faketime", "2025-12-12 10:00:00", program, "--data", data, "--shared", shared],
+                         input=b"".join(calls), capture_output=True, env=dict(os.environ, TZ="Europe/Warsaw"),
+                         check=True).stdout
+    replies = {}
+    for raw in out.splitlines():
+        message = json.loads(raw)
+        if message.get("id", 0) == 0:
+            continue
+        result = message.get("result") or {}
+        if message["id"] > base:
+            replies[message["id"]] = result.get("structuredContent", {}) if not result.get("isError") else {}
+            continue
+        if result.get("isError") or "structuredContent" not in result:
+            sys.exit(f"call {message.get('id')} failed: {raw[:300]!r}")
+        replies[message["id"]] = result["structuredContent"]
+    tickets = {id_: replies[n + 1] for n, id_ in enumerate(all_ids)}
+    moved = {"people": [group for k in range(len(MOVED_RANGES)) for group in replies[base + 1 + k].get("people", [])],
+             "this week": replies[base + 1]}
+    return tickets, replies[base], moved
+
+
+def moved_rows(moved):
+    """Each ticket row of moved_this_week."""
+    for group in moved.get("people", []):
+        for value in group.values():
+            if isinstance(value, list):
+                for row in value:
+                    if isinstance(row, dict) and "activity" in row:
+                        yield row
+
+
+def shown(texts, wanted=None):
+    """The forms that stand in the texts: of anyone, or of the given list."""
+    found = []
+    for text in texts:
+        for word in words(text):
+            if (word in wanted) if wanted is not None else (word in forms):
+                found.append(word)
+    return found
+
+
+def census(tickets, my, moved, ids, top):
+    """Comments and fields of the tickets that show a form of anyone: per tool and kind, (read, showing)."""
+    counts = collections.defaultdict(lambda: [0, 0, 0])
+
+    def count(key, texts):
+        hit = shown(texts)
+        counts[key][0] += 1
+        if hit:
+            counts[key][1] += 1
+            if all(word in WORD_LOGINS for word in hit):
+                counts[key][2] += 1
+            for word in set(hit):
+                top[word] += 1
+        return hit
+
+    wanted = set(ids)
+    for id_ in ids:
+        reply = tickets[id_]
+        for comment in reply.get("comments", []):
+            count("ticket: comments", strings(comment))
+        count("ticket: subject", [reply["ticket"]["subject"]])
+        if "comment" in reply["ticket"]:
+            count("ticket: latest comment", strings(reply["ticket"]["comment"]))
+        if "descriptionHtml" in reply:
+            count("ticket: description", [reply["descriptionHtml"]])
+        if reply.get("note"):
+            count("ticket: note", [reply["note"]])
+    for row in my.get("tickets", []):
+        if row["id"] in wanted:
+            count("my_tickets: row", strings(row))
+    for row in moved_rows(moved):
+        if row["id"] in wanted:
+            for item in row["activity"]:
+                if "text" in item:
+                    count("moved_this_week, 5 periods: comment", [item["text"]])
+            count("moved_this_week, 5 periods: row but comments",
+                  strings({k: v for k, v in row.items() if k != "activity"}))
+    return counts
+
+
+def cases(tickets, my, moved):
+    """Per case ticket and tool: the forms it still shows and the kept words it lost."""
+    my_rows = {row["id"]: row for row in my.get("tickets", [])}
+    moved_by_id = {row["id"]: row for row in moved_rows(moved["this week"])}
+    out = []  # (case, place, tool, shown forms, lost words)
+    for id_, (c, place) in case_tickets.items():
+        _, text, hide, keep = CASES[c]
+        reply = tickets[id_]
+        # Whether the reply holds the place at all (the level metadata keeps
+        # every text but the subject home).
+        there = {"subject": True, "note": "note" in reply}
+        for key in ("desc <p>", "desc <li>", "desc <td>"):
+            there[key] = "descriptionHtml" in reply
+        for key in COMMENT_PLACES:
+            there[key] = bool(reply.get("comments"))
+        views = [("ticket", list(strings(reply)), there[place])]
+        if place == "subject":
+            views.append(("my_tickets", list(strings(my_rows.get(id_, {}))), id_ in my_rows))
+        if place == "subject" or place in COMMENT_PLACES:
+            row = moved_by_id.get(id_, {})
+            held = row != {} and (place == "subject" or any("text" in item for item in row.get("activity", [])))
+            views.append(("moved_this_week", list(strings(row)), held))
+        for tool, texts, held in views:
+            if not held:
+                continue
+            words_there = {w for t in texts for w in words(t)}
+            lost = [w for w in keep if w not in words_there]
+            out.append((c, place, tool, sorted(set(shown(texts, set(hide)))), lost))
+    return out
+
+
+print(f"census folders: {len(generated)} generated people + {len(CAST)} of the cast, user {user['name']}; "
+      f"{len(generated_ids)} generated tickets, {len(census_ids)} census tickets, {len(case_tickets)} case tickets "
+      f"({len(CASES)} cases x {len(PLACES)} places)")
+for program in programs:
+    for level in levels:
+        for name in ("pseudonyms.json", "pseudonyms.lock"):
+            if os.path.exists(os.path.join(data, name)):
+                os.remove(os.path.join(data, name))
+        with open(os.path.join(data, "agents.json"), "w") as f:
+            f.write(json.dumps({"level": level}))
+        tickets, my, moved = run(program)
+        for id_ in os.environ.get("DUMP", "").split():
+            print(json.dumps(tickets[int(id_)], ensure_ascii=False, indent=1))
+        print(f"\n## {program} at {level}")
+        for title, ids in (("generated team", generated_ids), ("census tickets", census_ids)):
+            top = collections.Counter()
+            counts = census(tickets, my, moved, ids, top)
+            print(f"\n{title}: read / showing a form of someone the cache names / of them showing only "
+                  f"a login that is a lower-case word ({' '.join(sorted(WORD_LOGINS))})")
+            for key in sorted(counts):
+                print(f"  {key:45} {counts[key][0]:7} {counts[key][1]:7} {counts[key][2]:7}")
+            if top:
+                print("  forms seen most: " + ", ".join(f"{w} {n} ({'/'.join(sorted(forms[w]))[:60]})"
+                                                        for w, n in top.most_common(15)))
+        shapes = collections.defaultdict(lambda: [0, 0])  # census sentence -> people it shows, people
+        for k, (pid, templates, _) in enumerate(CENSUS):
+            for template, comment in zip(templates, tickets[40000 + k].get("comments", [])):
+                shapes[template][1] += 1
+                shapes[template][0] += bool(shown(strings(comment)))
+        if shapes:
+            print("  census sentences, in how many of the people they name they show someone: " +
+                  "; ".join(f"{t!r} {n}/{m}" for t, (n, m) in shapes.items()))
+        results = cases(tickets, my, moved)
+        by_cause = collections.defaultdict(lambda: [0, 0])
+        by_place = collections.defaultdict(lambda: [0, 0, 0, 0])
+        eaten = []
+        for c, place, tool, hit, lost in results:
+            cause = CASES[c][0]
+            if CASES[c][2]:
+                column = 2 if cause == "1 sweep" else 0
+                by_cause[cause][0] += 1
+                if cause == 0:
+                    continue
+                by_place[(tool, place)][column] += 1
+                if hit:
+                    by_cause[cause][1] += 1
+                    by_place[(tool, place)][column + 1] += 1
+            if lost:
+                eaten.append((c, place, tool, lost))
+        print(f"\ncases showing a person (case x place x tool read back; {len(CASES)} cases, "
+              f"{sum(1 for c in CASES if c[2])} with someone to hide, {sum(1 for c in CASES if c[0] == '1 sweep')} "
+              f"of them the sweep)")
+        for cause in sorted(by_cause, key=str):
+            label = "controls (cause 0)" if cause == 0 else f"cause {cause}"
+            print(f"  {label}: {by_cause[cause][1]} of {by_cause[cause][0]}")
+        total = [sum(v[0] for k, v in by_cause.items() if k != 0), sum(v[1] for k, v in by_cause.items() if k != 0)]
+        print(f"  all but the controls: {total[1]} of {total[0]}")
+        print("  by place: the issue's cases (causes 1-5), then the sweep")
+        for (tool, place), (n, hits, n_sweep, hits_sweep) in sorted(by_place.items()):
+            print(f"    {tool:16} {place:24} {hits:4} of {n:4}   {hits_sweep:4} of {n_sweep:4}")
+        per_case = collections.defaultdict(list)
+        for c, place, tool, hit, lost in results:
+            if hit:
+                per_case[c].append(f"{tool}/{place}")
+        print("  cases that show someone (places where they do):")
+        for c in sorted(per_case):
+            cause, text, hide, _ = CASES[c]
+            if cause == "1 sweep":
+                continue
+            print(f"    [{cause}] {text!r} hide {' '.join(hide)}: {len(per_case[c])} places")
+        sweep = collections.defaultdict(list)
+        for c in per_case:
+            if CASES[c][0] == "1 sweep":
+                name, follower = CASES[c][1].split()[:2]
+                sweep[follower].append(name)
+        print(f"  sweep: followers after which a name shows somewhere ({len(sweep)} of {len(FOLLOWERS)}): " +
+              ", ".join(f"{f} ({len(sweep[f])} names)" for f in FOLLOWERS if f in sweep))
+        print("  sweep: followers after which every name stays hidden: " +
+              " ".join(f for f in FOLLOWERS if f not in sweep))
+        hidden = [c for c in range(len(CASES)) if CASES[c][2] and c not in per_case and CASES[c][0] != "1 sweep"]
+        print("  cases hidden everywhere: " + "; ".join(repr(CASES[c][1]) for c in hidden))
+        lost_cases = collections.defaultdict(list)
+        for c, place, tool, lost in eaten:
+            lost_cases[c].append(f"{tool}/{place}")
+        print(f"  ordinary words masked (mailbox cases): {len(eaten)} case places")
+        for c in sorted(lost_cases):
+            print(f"    {CASES[c][1]!r} keeps {' '.join(CASES[c][3])}: lost in {len(lost_cases[c])} places")
+PY

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Over-masked words per 10,000 on real text, Polish and English, for each
+# build given: runs <build>/bench/corpus_words (its cast and its count are
+# in bench/privacy/corpus_words.cpp) on text taken from the Debian packages
+# installed on this machine, nothing of which is committed:
+#   - Polish: the translations (msgstr) of every catalogue in
+#     /usr/share/locale/pl/LC_MESSAGES except the iso_* lists of countries,
+#     languages and currencies, one line per line of a message; and every
+#     Polish manual page under /usr/share/man/pl, one line per paragraph;
+#   - English: the originals (msgid) of the same messages, and 400 manual
+#     pages of sections 1, 2, 3, 5 and 8 (every n-th by name), one line per
+#     paragraph.
+# Pages are rendered with groff -Tutf8 -mandoc without hyphenation, on lines
+# long enough to hold a paragraph. The same machine gives the same text, so
+# builds before and after a change are counted on the same words. Run by hand:
+#   cmake --build build --target corpus_words && bench/privacy/corpus.sh build [other build dirs...]
+# (CORPUS=<dir> keeps the extracted text there and reuses it.)
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 build-dir [build-dir...]" >&2; exit 2; }
+for build in "$@"; do
+  [ -x "$build/bench/corpus_words" ] || { echo "$build/bench/corpus_words is missing: cmake --build $build --target corpus_words" >&2; exit 2; }
+done
+corpus=${CORPUS:-}
+if [ -z "$corpus" ]; then
+  corpus=$(mktemp -d /tmp/w5-corpus.XXXXXX)
+  trap 'rm -rf "$corpus"' EXIT
+fi
+if [ ! -s "$corpus/pl.txt" ] || [ ! -s "$corpus/en.txt" ]; then
+  python3 - "$corpus" <<'PY'
+import glob, os, re, subprocess, sys
+
+out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
+
+
+def po_entries(text):
+    """(msgid, msgstr) pairs of a decompiled catalogue; plural forms joined."""
+    entries, current, key = [], {}, None
+    for line in text.splitlines() + [""]:
+        m = re.match(r'^(msgid|msgid_plural|msgstr(?:\[\d+\])?) "(.*)"$', line)
+        if m:
+            if m.group(1) == "msgid" and current:
+                entries.append(current)
+                current = {}
+            key = "msgid" if m.group(1).startswith("msgid") else "msgstr"
+            current.setdefault(key, []).append(m.group(2))
+        elif line.startswith('"') and key:
+            current[key][-1] += line[1:-1]
+    if current:
+        entries.append(current)
+    unescape = lambda s: bytes(s, "utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8", "replace")
+    for e in entries:
+        ids = [unescape(s) for s in e.get("msgid", [])]
+        strs = [unescape(s) for s in e.get("msgstr", [])]
+        if ids and ids[0] and any(strs):
+            yield ids, strs
+
+
+def lines(texts):
+    for text in texts:
+        for line in text.split("\n"):
+            line = " ".join(line.split())
+            if re.search(r"[^\W\d_]", line):
+                yield line
+
+
+pl, en = [], []
+for mo in sorted(glob.glob("/usr/share/locale/pl/LC_MESSAGES/*.mo")):
+    if os.path.basename(mo).startswith("iso_"):
+        continue
+    po = subprocess.run(["msgunfmt", mo], capture_output=True, text=True, errors="replace").stdout
+    for ids, strs in po_entries(po):
+        pl.extend(lines(strs))
+        en.extend(lines(ids))
+
+
+def render(page):
+    """The paragraphs of a manual page, one a line."""
+    groff = subprocess.run(f"zcat -f '{page}' | groff -Tutf8 -mandoc -rHY=0 -rLL=2000n -P-cbou 2>/dev/null",
+                           shell=True, capture_output=True, text=True, errors="replace").stdout
+    return [" ".join(p.split()) for p in re.split(r"\n\s*\n", groff) if re.search(r"[^\W\d_]", p)]
+
+
+for page in sorted(glob.glob("/usr/share/man/pl/man*/*")):
+    pl.extend(render(page))
+pages = sorted(p for s in "12358" for p in glob.glob(f"/usr/share/man/man{s}/*") if os.path.isfile(p))
+step = max(1, len(pages) // 400)
+for page in pages[::step][:400]:
+    en.extend(render(page))
+for name, text in (("pl", pl), ("en", en)):
+    with open(os.path.join(out, f"{name}.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(text) + "\n")
+    print(f"{name}: {len(text)} lines", file=sys.stderr)
+PY
+fi
+for build in "$@"; do
+  for lang in pl en; do
+    printf '%s %s: ' "$build" "$lang"
+    "$build/bench/corpus_words" "$corpus/$lang.txt"
+  done
+done

@@ -502,8 +502,17 @@ void register_joined_initial(const NameTables& tables, std::uint64_t id, std::st
   add_joined(tables, id, {initial, "_", surname});
 }
 
+// The initial joined with a surname ("pkot" for Paweł Kot) is a word of
+// the language; no initial, and it names no one.
+bool initial_joined_is_word(std::string_view given, std::string_view surname) {
+  if (given.empty()) return true;
+  std::size_t end = 0;
+  (void)unicode::next(given, end);
+  return is_word_form(std::string(given.substr(0, end)) + std::string(surname));
+}
+
 void register_joined(const NameTables& tables, std::uint64_t id, std::string_view given, std::string_view surname,
-                     bool surname_is_word) {
+                     bool with_initial) {
   if (letter_count(given) >= 2) {
     add_joined(tables, id, {given, ".", surname});
     add_joined(tables, id, {given, "_", surname});
@@ -512,7 +521,7 @@ void register_joined(const NameTables& tables, std::uint64_t id, std::string_vie
     add_joined(tables, id, {surname, ".", given});
     add_joined(tables, id, {surname, "_", given});
   }
-  if (!surname_is_word) register_joined_initial(tables, id, given, surname);
+  if (with_initial) register_joined_initial(tables, id, given, surname);
 }
 
 // Each piece of at least `min_letters` letters of the words of a name
@@ -541,27 +550,28 @@ void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_le
 void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys& memo, std::uint64_t id,
                           std::string_view name, NameKind kind) {
   each_surname_piece(name, kind, 2, [&](const std::string& given, std::string_view piece) {
-    bool word = false;
+    const std::string surname = unicode::to_lower(fold_name_chars(piece));
+    // An outsider's forms with the initial wait: see `register_initial_forms`.
+    bool with_initial = false;
     if (index != nullptr) {
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
       if (fresh) it->second = lower_surname_keys(piece);
       insert_shared(*index, it->second.keys, id);
-      word = it->second.word;
-    } else {
-      word = true;  // the forms with the initial wait: see `register_initial_forms`
+      with_initial = !it->second.word || !initial_joined_is_word(given, surname);
     }
-    register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), word);
+    register_joined(tables, id, given, surname, with_initial);
   });
 }
 
-// An outsider's initial joined with a surname that is no word
-// ("jzielinski"), which `register_lower_forms` leaves to the realisation.
+// An outsider's initial joined with a surname ("jzielinski"; "pkot" where
+// that is no word), which `register_lower_forms` leaves to the realisation.
 void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint64_t id, std::string_view name,
                             NameKind kind) {
   each_surname_piece(name, kind, 3, [&](const std::string& given, std::string_view piece) {
     const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
     if (fresh) it->second = is_word(unicode::to_lower(piece));
-    if (!it->second) register_joined_initial(tables, id, given, unicode::to_lower(fold_name_chars(piece)));
+    const std::string surname = unicode::to_lower(fold_name_chars(piece));
+    if (!it->second || !initial_joined_is_word(given, surname)) register_joined_initial(tables, id, given, surname);
   });
 }
 

@@ -502,13 +502,13 @@ void register_joined_initial(const NameTables& tables, std::uint64_t id, std::st
   add_joined(tables, id, {initial, "_", surname});
 }
 
-// The initial joined with a surname ("pkot" for Paweł Kot) is a word of
-// the language; no initial, and it names no one.
+// The initial joined with a surname ("pkot" for Paweł Kot) is an entry of
+// the dictionaries, which no one's initial form may take.
 bool initial_joined_is_word(std::string_view given, std::string_view surname) {
   if (given.empty()) return true;
   std::size_t end = 0;
   (void)unicode::next(given, end);
-  return is_word_form(std::string(given.substr(0, end)) + std::string(surname));
+  return is_word(std::string(given.substr(0, end)) + std::string(surname));
 }
 
 void register_joined(const NameTables& tables, std::uint64_t id, std::string_view given, std::string_view surname,

@@ -381,10 +381,10 @@ TEST(MaskState, TheFormsThatSlippedThroughAreHidden) {
       {"gołąb na dachu, Gołębiewski", "gołąb na dachu, Gołębiewski"},
       // Joined with a hyphen, a second account numbered.
       {"malgorzata-kolodziej, malgorzata.kolodziej", "Person-11, Person-11"},
-      // The initial only before a surname that is no word ("kołodziej" and
-      // "gołąb" are).
+      // The initial before a surname, also one that is a word ("kołodziej",
+      // "gołąb"), where the two together are none.
       {"ekaczmarczyk, e.kaczmarczyk, ekaczmarczyk3", "Person-12, Person-12, Person-12"},
-      {"mkolodziej, agolab", "mkolodziej, agolab"},
+      {"mkolodziej, agolab", "Person-11, Person-10"},
       {"konto jzielinski2 i jan.zielinski12", "konto Person-3 i Person-3"},
       {"jzielinski2024x, kolodziej-x", "jzielinski2024x, kolodziej-x"},
       // A short first name in lower case beside its bearer's surname.

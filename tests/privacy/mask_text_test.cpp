@@ -871,8 +871,10 @@ TEST(MaskNameFamilies, EnglishTeams) {
       {"Bill paid. Sam", "Person-3 paid. Sam"},
       {"cc ashworth and mashworth, lloyd's notes", "cc Person-1 and Person-1, Person-2's notes"},
       {"michael.ashworth@corp", "Person-1@corp"},
+      // No word after it tells that a sentence's first word is no name.
+      {"Will you check it? Pay the bill. Will the export run?",
+       "Person-3 you check it? Pay the bill. Person-3 the export run?"},
       // Near misses.
-      {"Will you check it? Pay the bill. Will the export run?", "Will you check it? Pay the bill. Will the export run?"},
       {"March, mark it, grace period, Tuner driver", "March, mark it, grace period, Tuner driver"},
       {"the baker and the turner", "the baker and the turner"},
   };

@@ -92,16 +92,6 @@ bool record_fits_text(const NameRecord& record, std::span<const char32_t> chars,
   return true;
 }
 
-// A first name or diminutive that reads as a word ("Will", "Sam", "May"):
-// the text may show the word where a sentence starts with it. A surname
-// that is also a word ("Węgla nie było") stays a name there.
-bool reads_as_first_name_word(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
-                              std::size_t end) {
-  if (!reads_as_word(chars, position, end)) return false;
-  return tables.first_name_forms.contains(
-      unicode::to_utf8(std::u32string_view(chars.data() + position, end - position)));
-}
-
 std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<const char32_t> chars,
                                          std::size_t position, bool short_names = true);
 
@@ -152,15 +142,15 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     const bool lower_start = starts_lower(record.chars.front());
     if (!record.joined && (record.caseless || lower_start) && joined) continue;
     if (!record.joined && !record.caseless && lower_start && after_joined_word) continue;
-    if (opens_sentence(chars, position) && word_follows(chars, after) &&
-        (record.sentence_word || reads_as_first_name_word(tables, chars, position, after)))
-      continue;
     if (contraction_follows(chars, after) || month_before_day(chars, position, after)) continue;
+    // An account's login that is a word names it only where a login stands.
+    if (record.login_place_only && !login_place(chars, position, after)) continue;
     // A short first name counts only with its bearer's surname after it,
-    // which shows the name even where the first name is also a word.
+    // which shows the name even where the first name is also a word. A
+    // person's login stays hidden where it reads as a word.
     if (record.with_surname) {
       if (!surname_follows(tables, chars, after, record.ids)) continue;
-    } else if (shows_word(chars, position, after)) {
+    } else if (!is_login(record) && shows_word(chars, position, after)) {
       continue;
     }
     return PeopleMention{record.ids, record.chars.size(), record.mention};
@@ -566,6 +556,34 @@ bool chars_equal_text(std::span<const char32_t> chars, std::u32string_view text)
   return std::ranges::equal(chars, text);
 }
 
+namespace {
+
+// The match is part of an identifier and shows a word there ("PATH_MAX",
+// "$USER", "READLINE_MARK"): a common word that is no surname of anyone it
+// may name, nor a person's login. "WILK_TEST", "$KOT", "MWILK_ADM" stay
+// hidden.
+bool identifier_shows_word(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
+                           const PersonMatch& match) {
+  const auto* people = std::get_if<PeopleMention>(&match);
+  if (people == nullptr || people->handle || !inside_identifier(chars, position, people->length)) return false;
+  const std::u32string_view written(chars.data() + position, people->length);
+  if (!std::ranges::all_of(written, is_name_letter)) return false;
+  const std::string text = unicode::to_utf8(written);
+  const std::string lower = unicode::to_lower(text);
+  if (!is_word_form(lower)) return false;
+  for (const std::uint64_t id : people->ids)
+    if (is_surname_form(tables, id, lower)) return false;
+  // A person's login in capitals ("$MAREK" where someone signs in as marek).
+  const std::u32string lower_chars = unicode::to_chars(lower);
+  const auto list = tables.name_forms.find(pair_key(lower_chars[0], lower_chars[1]));
+  if (list != tables.name_forms.end())
+    for (const NameRecord& record : list->second)
+      if (is_login(record) && !record.login_place_only && record.chars == lower_chars) return false;
+  return true;
+}
+
+}  // namespace
+
 std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<const char32_t> chars) {
   prepare_name_forms(tables, chars);
   std::vector<FoundMention> found;
@@ -576,9 +594,7 @@ std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<cons
       continue;
     }
     std::optional<PersonMatch> match = apply_user_refs(tables, chars, position);
-    if (match && std::holds_alternative<PeopleMention>(*match) &&
-        inside_identifier(chars, position, match_length(*match)))
-      match.reset();
+    if (match && identifier_shows_word(tables, chars, position, *match)) match.reset();
     if (!match) {
       ++position;
       continue;

@@ -33,7 +33,7 @@ struct FormKind {
   bool caseless = false;
   bool mention = false;
   bool joined = false;
-  bool sentence_word = false;
+  bool login_place_only = false;
   bool with_surname = false;
 };
 
@@ -46,21 +46,11 @@ void add_id(std::vector<std::uint64_t>& ids, std::uint64_t id) {
 
 char key_flags(FormKind kind) {
   return static_cast<char>('0' + (kind.caseless ? 1 : 0) + (kind.mention ? 2 : 0) + (kind.joined ? 4 : 0) +
-                           (kind.sentence_word ? 8 : 0) + (kind.with_surname ? 16 : 0));
+                           (kind.login_place_only ? 8 : 0) + (kind.with_surname ? 16 : 0));
 }
 
 // The place of the record that now holds the id.
 std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_t id, FormKind kind) {
-  if (kind.sentence_word) {
-    // A text that already names someone everywhere keeps one record, so
-    // that all who bear it stay together.
-    std::string plain(1, key_flags({kind.caseless, kind.mention, kind.joined, false, false}));
-    plain += key_text;
-    if (const auto it = index.keys.find(plain); it != index.keys.end()) {
-      add_id(index.records[it->second].ids, id);
-      return it->second;
-    }
-  }
   std::string key(1, key_flags(kind));
   key += key_text;
   const auto [it, inserted] = index.keys.try_emplace(std::move(key), index.records.size());
@@ -70,7 +60,7 @@ std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_
   }
   NameRecord record{unicode::to_chars(key_text), {id}, kind.caseless, kind.mention};
   record.joined = kind.joined;
-  record.sentence_word = kind.sentence_word;
+  record.login_place_only = kind.login_place_only;
   record.with_surname = kind.with_surname;
   index.records.push_back(std::move(record));
   return index.records.size() - 1;
@@ -267,11 +257,18 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
   }
 }
 
+// A login of letters alone, which may be a word ("admin", "marek").
+bool plain_login(std::string_view login) { return login.find_first_of("-._0123456789") == std::string_view::npos; }
+
 // A login as written in addresses, paths and second accounts
-// ("jzielinski_adm").
-void register_login(NameIndex& index, std::string_view login, std::uint64_t id) {
+// ("jzielinski_adm"). A person's login names them wherever it stands, also
+// where it reads as a word ("marek", "pola"); an account's login that is a
+// word ("admin", "build") names it only in a login's place.
+void register_login(NameIndex& index, std::string_view login, std::uint64_t id, bool account) {
   KeyList keys;
-  collect_keys(keys, login, FormKind{.caseless = true, .joined = true});
+  const bool place_only = account && plain_login(login) && common_words_known() &&
+                          is_word_form(unicode::to_lower(login));
+  collect_keys(keys, login, FormKind{.caseless = true, .joined = true, .login_place_only = place_only});
   insert_keys(index, keys, id);
 }
 
@@ -333,9 +330,9 @@ void register_account(NameIndex& index, std::string_view name, std::uint64_t id)
   each_spelling(name, [&](std::string_view spelling) { register_name_key(index, spelling, id, false, false); });
 }
 
-void register_logins(NameIndex& index, const MaskPerson& person) {
+void register_logins(NameIndex& index, const MaskPerson& person, bool account) {
   if (person.login.empty()) return;
-  register_login(index, person.login, person.id);
+  register_login(index, person.login, person.id, account);
   register_name_key(index, "@" + person.login, person.id, true, true);
 }
 
@@ -343,7 +340,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
   const NameKind kind = name_kind(person.name);
   if (kind == NameKind::Account) {
     register_account(index, person.name, person.id);
-    register_logins(index, person);
+    register_logins(index, person, true);
     return;
   }
   register_whole_name(index, person.name, person.id, false);
@@ -372,7 +369,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
     }
   }
   register_full_first_names(index, person.name, person.id, true);
-  register_logins(index, person);
+  register_logins(index, person, false);
 }
 
 void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_view name, NameKind kind) {
@@ -398,11 +395,8 @@ void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_vie
   register_full_first_names(index, name, id, false);
 }
 
-// A capitalised form; one that is a word in lower case ("Will", "Grace")
-// does not name anyone at the start of a sentence that goes on.
-void add_capitalised(KeyList& keys, std::string_view form) {
-  collect_keys(keys, form, FormKind{.sentence_word = is_word(unicode::to_lower(form))});
-}
+// A capitalised form, also where it is a word in lower case ("Will", "Grace").
+void add_capitalised(KeyList& keys, std::string_view form) { collect_keys(keys, form, FormKind{}); }
 
 // English has no case endings: the diminutive as written, in capitals too.
 void add_english_diminutives(KeyList& keys, std::string_view piece) {
@@ -508,8 +502,17 @@ void register_joined_initial(const NameTables& tables, std::uint64_t id, std::st
   add_joined(tables, id, {initial, "_", surname});
 }
 
+// The initial joined with a surname ("pkot" for Paweł Kot) is an entry of
+// the dictionaries, which no one's initial form may take.
+bool initial_joined_is_word(std::string_view given, std::string_view surname) {
+  if (given.empty()) return true;
+  std::size_t end = 0;
+  (void)unicode::next(given, end);
+  return is_word(std::string(given.substr(0, end)) + std::string(surname));
+}
+
 void register_joined(const NameTables& tables, std::uint64_t id, std::string_view given, std::string_view surname,
-                     bool surname_is_word) {
+                     bool with_initial) {
   if (letter_count(given) >= 2) {
     add_joined(tables, id, {given, ".", surname});
     add_joined(tables, id, {given, "_", surname});
@@ -518,7 +521,7 @@ void register_joined(const NameTables& tables, std::uint64_t id, std::string_vie
     add_joined(tables, id, {surname, ".", given});
     add_joined(tables, id, {surname, "_", given});
   }
-  if (!surname_is_word) register_joined_initial(tables, id, given, surname);
+  if (with_initial) register_joined_initial(tables, id, given, surname);
 }
 
 // Each piece of at least `min_letters` letters of the words of a name
@@ -547,27 +550,28 @@ void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_le
 void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys& memo, std::uint64_t id,
                           std::string_view name, NameKind kind) {
   each_surname_piece(name, kind, 2, [&](const std::string& given, std::string_view piece) {
-    bool word = false;
+    const std::string surname = unicode::to_lower(fold_name_chars(piece));
+    // An outsider's forms with the initial wait: see `register_initial_forms`.
+    bool with_initial = false;
     if (index != nullptr) {
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
       if (fresh) it->second = lower_surname_keys(piece);
       insert_shared(*index, it->second.keys, id);
-      word = it->second.word;
-    } else {
-      word = true;  // the forms with the initial wait: see `register_initial_forms`
+      with_initial = !it->second.word || !initial_joined_is_word(given, surname);
     }
-    register_joined(tables, id, given, unicode::to_lower(fold_name_chars(piece)), word);
+    register_joined(tables, id, given, surname, with_initial);
   });
 }
 
-// An outsider's initial joined with a surname that is no word
-// ("jzielinski"), which `register_lower_forms` leaves to the realisation.
+// An outsider's initial joined with a surname ("jzielinski"; "pkot" where
+// that is no word), which `register_lower_forms` leaves to the realisation.
 void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint64_t id, std::string_view name,
                             NameKind kind) {
   each_surname_piece(name, kind, 3, [&](const std::string& given, std::string_view piece) {
     const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
     if (fresh) it->second = is_word(unicode::to_lower(piece));
-    if (!it->second) register_joined_initial(tables, id, given, unicode::to_lower(fold_name_chars(piece)));
+    const std::string surname = unicode::to_lower(fold_name_chars(piece));
+    if (!it->second || !initial_joined_is_word(given, surname)) register_joined_initial(tables, id, given, surname);
   });
 }
 
@@ -664,6 +668,9 @@ struct WaitingForms {
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
   PieceKeys memo;
+  // Person to their places in `people`, made the first time it is asked
+  // for (see `places_of`).
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> places_by_id;
 };
 
 namespace {
@@ -676,12 +683,29 @@ void add_waiting_login(WaitingForms& waiting, std::uint64_t id, std::string_view
   if (const std::optional<std::uint64_t> start = piece_start(login)) waiting.by_start[*start].push_back(place);
 }
 
-// A login of the shared folder: a login of letters alone may be a word
-// ("support"), so it counts where the words are known and it is none of them.
-void register_shared_login(NameIndex& index, std::uint64_t id, std::string_view login) {
-  if (login.find_first_of("-._0123456789") != std::string::npos ||
-      (common_words_known() && !is_word(unicode::to_lower(login))))
-    register_login(index, login, id);
+// The places of the person in the waiting list; the map is made at the
+// first question, so a call that asks none pays nothing for it.
+const std::vector<std::uint32_t>* places_of(WaitingForms& waiting, std::uint64_t id) {
+  if (waiting.places_by_id.empty())
+    for (std::uint32_t place = 0; place < waiting.people.size(); ++place)
+      waiting.places_by_id[waiting.people[place].id].push_back(place);
+  const auto places = waiting.places_by_id.find(id);
+  return places == waiting.places_by_id.end() ? nullptr : &places->second;
+}
+
+// A login of the shared folder, as a teammate's is registered. Its bearer
+// is an account by their display name, or by the login where the cache
+// names them nowhere.
+void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_t id, std::string_view login) {
+  bool account = false;
+  if (plain_login(login)) {
+    std::string_view name = login;
+    if (const std::vector<std::uint32_t>* places = places_of(waiting, id))
+      for (const std::uint32_t place : *places)
+        if (!waiting.people[place].name.empty()) name = waiting.people[place].name;
+    account = is_account_name(name);
+  }
+  register_login(index, login, id, account);
   register_name_key(index, "@" + std::string(login), id, true, true);
 }
 
@@ -731,19 +755,21 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
     for (std::string_view raw : pieces_of(words[first])) add_piece(without_trailing_dots(raw));
 }
 
-std::string record_key(const NameRecord& record, bool sentence_word) {
-  std::string key(1, key_flags({record.caseless, record.mention, record.joined, sentence_word, record.with_surname}));
+std::string record_key(const NameRecord& record) {
+  std::string key(1, key_flags({record.caseless, record.mention, record.joined, record.login_place_only,
+                                record.with_surname}));
   key += unicode::to_utf8(record.chars);
   return key;
 }
 
 // The record of the list with these characters and flags; the list holds
 // its forms longest first.
-NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like, bool sentence_word) {
+NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like) {
   auto it = std::ranges::partition_point(list, [&](const NameRecord& r) { return r.chars.size() > like.chars.size(); });
   for (; it != list.end() && it->chars.size() == like.chars.size(); ++it)
     if (it->chars == like.chars && it->caseless == like.caseless && it->mention == like.mention &&
-        it->joined == like.joined && it->sentence_word == sentence_word && it->with_surname == like.with_surname)
+        it->joined == like.joined && it->login_place_only == like.login_place_only &&
+        it->with_surname == like.with_surname)
       return &*it;
   return nullptr;
 }
@@ -772,9 +798,7 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
         pair_key(unicode::lower_char(record.chars[0]), unicode::lower_char(record.chars[1]));
     std::vector<NameRecord>& list = tables.name_forms[list_key];
     NameRecord* same = nullptr;
-    if (record.sentence_word && waiting.keys.contains(record_key(record, false))) same = find_record(list, record, false);
-    if (same == nullptr && !waiting.keys.insert(record_key(record, record.sentence_word)).second)
-      same = find_record(list, record, record.sentence_word);
+    if (!waiting.keys.insert(record_key(record)).second) same = find_record(list, record);
     if (same != nullptr) {
       for (const std::uint64_t id : record.ids) add_id(same->ids, id);
       continue;
@@ -832,7 +856,7 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     if (person.done) continue;
     person.done = true;
     if (!person.login.empty()) {
-      register_shared_login(fresh, person.id, person.login);
+      register_shared_login(fresh, *waiting, person.id, person.login);
       continue;
     }
     register_other_spelling(fresh, person.id, person.name, person.kind);
@@ -840,6 +864,32 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     register_initial_forms(tables, waiting->memo, person.id, person.name, person.kind);
   }
   merge_forms(tables, *waiting, fresh);
+}
+
+bool is_surname_form(const NameTables& tables, std::uint64_t id, std::string_view lower) {
+  if (const auto forms = tables.surname_forms.find(id); forms != tables.surname_forms.end())
+    return forms->second.contains(std::string(lower));
+  WaitingForms* waiting = tables.waiting.get();
+  if (waiting == nullptr) return false;
+  const std::vector<std::uint32_t>* places = places_of(*waiting, id);
+  if (places == nullptr) return false;
+  const std::string folded = fold_name_chars(lower);
+  for (const std::uint32_t place : *places) {
+    const std::string& name = waiting->people[place].name;
+    const std::vector<std::string> words = name_words(name);
+    const std::size_t first = first_name_position(name);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i == first) continue;
+      for (std::string_view raw : pieces_of(words[i])) {
+        const std::string_view piece = without_trailing_dots(raw);
+        for (const std::string& form : decline_name_forms(piece))
+          if (fold_and_compare(form, folded)) return true;
+        for (const std::string& form : family_forms(piece))
+          if (fold_and_compare(form, folded)) return true;
+      }
+    }
+  }
+  return false;
 }
 
 void index_display_name(std::unordered_map<std::string, std::vector<std::uint64_t>>& map, std::string_view name,

@@ -61,9 +61,9 @@ struct NameRecord {
   // letters or digits on either side do not refuse it ("umowa_zielinski.pdf",
   // "jzielinski_adm").
   bool joined = false;
-  // A capitalised common word ("Will", "Bill"): no name as the first word of
-  // a sentence where a pronoun or article follows it ("Will you check it?").
-  bool sentence_word = false;
+  // An account's login that is a word ("admin", "build"): a name only where
+  // a login stands ("ssh admin@srv01", "jako admin").
+  bool login_place_only = false;
   // A short first name in lower case ("jan", "ewy"): a name only where a
   // surname of one of its bearers follows ("jan kowalski").
   bool with_surname = false;
@@ -134,6 +134,12 @@ struct NameTables {
   mutable std::size_t longest_joined = 0;
 };
 
+// A login as written, compared without regard to case: no "@" form and no
+// name, which registers no form both caseless and joined.
+[[nodiscard]] inline bool is_login(const NameRecord& record) {
+  return record.caseless && record.joined && !record.mention;
+}
+
 [[nodiscard]] constexpr std::uint64_t pair_key(char32_t first, char32_t second) {
   return (static_cast<std::uint64_t>(first) << 32) | second;
 }
@@ -154,6 +160,11 @@ struct NameTables {
 // word of the text; searching the text then finds them. Called once per
 // text before it is searched; linear in the text.
 void prepare_name_forms(const NameTables& tables, std::span<const char32_t> chars);
+
+// The word, lower case, is a form of a surname of the person: a teammate's
+// from their forms, someone else's from their display name ("baker" for Rose
+// Baker; "rose" is none).
+[[nodiscard]] bool is_surname_form(const NameTables& tables, std::uint64_t id, std::string_view lower);
 
 // Adds the id to the people who bear the display name, unless it is there.
 void index_display_name(std::unordered_map<std::string, std::vector<std::uint64_t>>& map, std::string_view name,

@@ -11,52 +11,27 @@ namespace mask {
 
 namespace {
 
-// Tags inside a sentence: between them and the word the sentence goes on.
-constexpr std::u32string_view kInlineTags[] = {U"a",    U"abbr", U"b",   U"bdi",  U"bdo",    U"cite",  U"code",
-                                               U"data", U"del",  U"dfn", U"em",   U"font",   U"i",     U"ins",
-                                               U"kbd",  U"mark", U"q",   U"s",    U"samp",   U"small", U"span",
-                                               U"strike", U"strong", U"sub", U"sup", U"time", U"u",    U"var"};
-
-// The name of the tag that ends right before `close` (its ">"), and where
-// its "<" stands; none when no "<" is near.
-struct TagBefore {
-  std::size_t open = 0;
-  std::u32string name;
-};
-std::optional<TagBefore> tag_before(std::span<const char32_t> chars, std::size_t close) {
-  constexpr std::size_t kLongestTag = 256;
-  std::size_t i = close;
-  while (i > 0 && close - i < kLongestTag && chars[i - 1] != U'<' && chars[i - 1] != U'>') --i;
-  if (i == 0 || chars[i - 1] != U'<') return std::nullopt;
-  TagBefore tag{i - 1, {}};
-  if (i < close && chars[i] == U'/') ++i;
-  for (; i < close && is_name_alnum(chars[i]); ++i) tag.name.push_back(lower_letter(chars[i]));
-  return tag;
-}
-
-// Only blanks, list or heading marks stand between the start of the line and `at`.
-bool line_opens_before(std::span<const char32_t> chars, std::size_t at) {
-  std::size_t i = at;
-  while (i > 0 && (is_blank(chars[i - 1]) || chars[i - 1] == U'\t' ||
-                   std::u32string_view(U"-+*#>").find(chars[i - 1]) != std::u32string_view::npos))
+// The lower-case word before `position`, past blanks, as "jako" or "user:"
+// stands before a login; `colon` asks for a ":" right after the word.
+bool word_before(std::span<const char32_t> chars, std::size_t position, std::u32string_view word, bool colon) {
+  std::size_t i = position;
+  while (i > 0 && is_blank(chars[i - 1])) --i;
+  if (colon) {
+    if (i == 0 || chars[i - 1] != U':') return false;
     --i;
-  return i == 0 || chars[i - 1] == U'\n';
+  } else if (i == position) {
+    return false;
+  }
+  if (i < word.size()) return false;
+  const std::size_t start = i - word.size();
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if (lower_letter(chars[start + k]) != word[k]) return false;
+  return start == 0 || !is_name_alnum(chars[start - 1]);
 }
 
-// Words that follow a capitalised common word where it reads as that word,
-// not as a name: "Will you", "May not", "Bill the customer", "Sam nie wie".
-constexpr std::u32string_view kFollowersOfWords[] = {
-    // English: pronouns, articles, determiners, the negation, adverbs of a
-    // modal verb, verbs in the plural (no one person's), and the verbs that
-    // manual pages start a sentence with.
-    U"you", U"we", U"they", U"he", U"she", U"it", U"i", U"this", U"that", U"these", U"those", U"the", U"a",
-    U"an", U"there", U"our", U"your", U"their", U"his", U"her", U"my", U"its", U"not", U"be", U"also", U"only",
-    U"never", U"always", U"still", U"then", U"as", U"are", U"were", U"have", U"exit", U"return", U"fail", U"work", U"cause", U"contain", U"use",
-    // Polish: the negation, the reflexive, demonstratives, "jest", verbs in
-    // the plural ("Pola są puste": fields), and what
-    // "sam" (itself, alone) and "tom" (a volume) stand before.
-    U"nie", U"się", U"to", U"ten", U"ta", U"te", U"tego", U"tej", U"jest",
-    U"są", U"będą", U"mogą", U"muszą", U"sobie", U"siebie", U"już", U"też", U"tylko", U"plik", U"pliku", U"program", U"proces", U"kod", U"tekst"};
+// Words after which a login stands: "user: pkot", "Zaloguj się jako asowa".
+constexpr std::u32string_view kLoginKeys[] = {U"user", U"login", U"author"};
+constexpr std::u32string_view kLoginWords[] = {U"jako", U"as", U"to", U"do"};
 
 constexpr std::u32string_view kMonths[] = {
     U"Jan",   U"Feb",     U"Mar",      U"Apr",     U"May",       U"Jun",       U"Jul",     U"Aug",
@@ -67,46 +42,17 @@ bool upper_or_digit(char32_t c) { return is_ascii_digit(c) || starts_upper(c); }
 
 }  // namespace
 
-bool opens_sentence(std::span<const char32_t> chars, std::size_t position) {
-  constexpr std::u32string_view kOpeners = U" \t\u00A0([{\"'*_`\u201E\u201C\u00AB";
-  std::size_t i = position;
-  for (int tags = 0; tags < 8; ++tags) {
-    while (i > 0 && kOpeners.find(chars[i - 1]) != std::u32string_view::npos) --i;
-    if (i == 0) return true;
-    const char32_t c = chars[i - 1];
-    if (std::u32string_view(U"\n.!?:;|\u2026").find(c) != std::u32string_view::npos) return true;
-    if (c == U'-' || c == U'+' || c == U'#') return line_opens_before(chars, i);
-    if (c != U'>') return false;
-    const std::optional<TagBefore> tag = tag_before(chars, i - 1);
-    // A ">" that closes no tag opens a quotation of Markdown at a line's start.
-    if (!tag || tag->name.empty()) return line_opens_before(chars, i);
-    if (std::ranges::find(kInlineTags, tag->name) == std::end(kInlineTags)) return true;
-    i = tag->open;
-  }
+bool login_place(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  if (end + 1 < chars.size() && chars[end] == U'@' && is_name_alnum(chars[end + 1])) return true;
+  if (position > 0 && chars[position - 1] == U'@') return true;
+  for (const std::u32string_view home : {std::u32string_view(U"/home/"), std::u32string_view(U"/Users/")})
+    if (position >= home.size() && std::u32string_view(chars.data() + position - home.size(), home.size()) == home)
+      return true;
+  for (const std::u32string_view key : kLoginKeys)
+    if (word_before(chars, position, key, true)) return true;
+  for (const std::u32string_view word : kLoginWords)
+    if (word_before(chars, position, word, false)) return true;
   return false;
-}
-
-bool word_follows(std::span<const char32_t> chars, std::size_t end) {
-  std::size_t start = end;
-  for (int tags = 0; tags < 4; ++tags) {
-    while (start < chars.size() && is_blank(chars[start])) ++start;
-    if (start == chars.size() || chars[start] != U'<') break;
-    // An inline tag closed or opened between the two words ("Will</b> you").
-    std::size_t close = start + 1;
-    while (close < chars.size() && close - start < 32 && chars[close] != U'>' && chars[close] != U'<') ++close;
-    if (close == chars.size() || chars[close] != U'>') break;
-    const std::optional<TagBefore> tag = tag_before(chars, close);
-    if (!tag || std::ranges::find(kInlineTags, tag->name) == std::end(kInlineTags)) break;
-    start = close + 1;
-  }
-  if (start == end || start == chars.size()) return false;
-  if (is_ascii_digit(chars[start])) return true;
-  std::size_t stop = start;
-  while (stop < chars.size() && is_name_letter(chars[stop])) ++stop;
-  if (stop == start || stop - start > 7) return false;
-  std::u32string word(chars.begin() + static_cast<std::ptrdiff_t>(start), chars.begin() + static_cast<std::ptrdiff_t>(stop));
-  if (!starts_lower(word.front())) return false;
-  return std::ranges::find(kFollowersOfWords, word) != std::end(kFollowersOfWords);
 }
 
 bool contraction_follows(std::span<const char32_t> chars, std::size_t end) {
@@ -145,16 +91,6 @@ bool shows_word(std::span<const char32_t> chars, std::size_t position, std::size
   for (std::size_t k = position; k < end; ++k)
     if (!is_name_letter(chars[k]) || starts_upper(chars[k])) return false;
   return is_word_form(unicode::to_utf8(std::u32string_view(chars.data() + position, end - position)));
-}
-
-bool reads_as_word(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
-  if (end - position < 2 || !starts_upper(chars[position])) return false;
-  std::string lower;
-  for (std::size_t k = position; k < end; ++k) {
-    if (!is_name_letter(chars[k]) || (k > position && starts_upper(chars[k]))) return false;
-    unicode::append_utf8(lower, unicode::lower_char(chars[k]));
-  }
-  return is_word_form(lower);
 }
 
 bool inside_identifier(std::span<const char32_t> chars, std::size_t position, std::size_t length) {

@@ -1,7 +1,10 @@
 // Where the text shows a word, not a person: the rules the finder asks once
 // a name form fits the text, each reading the text around the form. Each
 // rule gives back a word only in a shape that a mention of a person cannot
-// take; the same letters in any other shape stay a name.
+// take; the same letters in any other shape stay a name. Where the text
+// cannot tell, the name is hidden and the word goes with it: no word that
+// follows a sentence's first word tells it ("Marek nie odpisał", "Will also
+// check the logs", "Pola 2 razy pytała" all name someone).
 //
 //   shows_word("w systemie", 2, 10)        // true: "systemie" in lower case is a word
 //   shows_word("napisz do Pola", 10, 14)   // false: capitalised, it may be a name
@@ -10,8 +13,7 @@
 //   month_before_day("May said", 0, 3)     // false: May stays a name
 //   inside_identifier("PATH_MAX", 5, 3)    // true: "MAX" is part of an identifier
 //   inside_identifier("Max_Fields", 0, 3)  // false: a name in mixed case
-//   opens_sentence("Done. Will", 6)        // true: a sentence starts at "Will"
-//   word_follows("Will you", 4)            // true: "you" follows "Will"
+//   login_place("ssh admin@srv01", 4, 9)   // true: an account's login shows there only
 //
 // Texts are lists of Unicode scalar values; positions count characters.
 // Each rule reads a bounded stretch around its position, so asking at every
@@ -23,16 +25,11 @@
 
 namespace mask {
 
-// A sentence starts at `position`: only blanks, opening quotes, brackets and
-// emphasis stand between it and the start of the text, a line, a sentence,
-// a cell ("|"), a list item or heading of Markdown, or an HTML block ("<p>",
-// "<li>", "<td>", "<br>"), past the inline tags within a sentence.
-[[nodiscard]] bool opens_sentence(std::span<const char32_t> chars, std::size_t position);
-
-// The word after `end`, past blanks and inline tags, is one that follows a
-// capitalised common word where it reads as that word ("Will you", "May
-// not", "Sam nie wie"), or a number ("Tom 2").
-[[nodiscard]] bool word_follows(std::span<const char32_t> chars, std::size_t end);
+// The characters [position, end) stand where a login does: after "@" or
+// before "@host" ("marek@srv01"), in a path after "/home/" or "/Users/",
+// after "user:", "login:", "author:" or the words "jako", "as", "to", "do"
+// ("Zaloguj się jako admin"). "The admin said" is no login's place.
+[[nodiscard]] bool login_place(std::span<const char32_t> chars, std::size_t position, std::size_t end);
 
 // "'t" or "’t" stands at `end`: "Don't", "Won't" are no names.
 [[nodiscard]] bool contraction_follows(std::span<const char32_t> chars, std::size_t end);
@@ -47,13 +44,11 @@ namespace mask {
 // costs nothing per person.
 [[nodiscard]] bool shows_word(std::span<const char32_t> chars, std::size_t position, std::size_t end);
 
-// The characters [position, end) are a capitalised word that is a word in
-// lower case ("Will", "Sam", "May"); "McLean" and "PATH" are not.
-[[nodiscard]] bool reads_as_word(std::span<const char32_t> chars, std::size_t position, std::size_t end);
-
 // The `length` characters at `position` are part of an identifier: all in
 // capitals and joined by "_" to a capital or a digit ("PATH_MAX",
-// "CAP_SYS_ADMIN"), or after "$" ("$USER").
+// "CAP_SYS_ADMIN", "KOWALSKI_2"), or after "$" ("$USER", "$WILK"). The
+// finder gives such a form back only where it is a common word that is no
+// one's surname or login.
 [[nodiscard]] bool inside_identifier(std::span<const char32_t> chars, std::size_t position, std::size_t length);
 
 }  // namespace mask

@@ -299,7 +299,7 @@ TEST(Mentions, WordsThatTheTextShows) {
       {"Nina napisała do pietrzaka.", {"Nina=12", "pietrzaka=3"}},
       // Capitals joined by "_" to capitals or digits, or after "$".
       {"PATH_MAX, MB_LEN_MAX, SHA_CRYPT_MAX_ROUNDS, MAX_2 and $MAX", {}},
-      {"Ask MAX or PIETRZAK_DIR", {"MAX=3"}},
+      {"Ask MAX or PIETRZAK_DIR", {"MAX=3", "PIETRZAK=3"}},  // a surname stays hidden there
       {"max_pietrzak, MAX PIETRZAK and Max_Pietrzak", {"max_pietrzak=3", "MAX PIETRZAK=3", "Max_Pietrzak=3"}},
       // Before "'t".
       {"Don't use it. Won\u2019t", {}},
@@ -307,14 +307,15 @@ TEST(Mentions, WordsThatTheTextShows) {
       // A month before a day number.
       {"since Jan 1, 1970, until May 5th, on 11 May 2018", {}},
       {"Jan said May 40 times. Same format.", {"Jan=15", "May=11", "Same=17"}},
-      // A sentence start followed by what follows the word, in plain text,
-      // HTML blocks, cells and list items, and Markdown.
-      {"Will exit 0 if it works. May not work on remote systems. Same as -a.", {}},
-      {"<p>Will you check it?</p><li>Sam nie wiem.</li><td>Tom 2 zawiera opis.</td>", {}},
-      {"<p><strong>Will</strong> you check it?</p>", {}},
-      {"- Will you check it?\n| Will you | Sam nie |\n> May not work", {}},
-      {"Pola są puste.", {}},
-      // Only a first name reads as the word there: a surname stays a name.
+      // No word that follows a sentence's first word shows it: a team's
+      // chat leaves out the comma of an address.
+      {"Will exit 0 if it works. May not work on remote systems. Same as -a.", {"Will=2", "May=11", "Same=17"}},
+      {"<p>Will you check it?</p><li>Sam nie wiem.</li><td>Tom 2 zawiera opis.</td>",
+       {"Will=2", "Sam=16/17", "Tom=14"}},
+      {"<p><strong>Will</strong> you check it?</p>", {"Will=2"}},
+      {"- Will you check it?\n| Will you | Sam nie |\n> May not work", {"Will=2", "Will=2", "Sam=16/17", "May=11"}},
+      {"Pola są puste.", {"Pola=10"}},
+      // A surname and a first name alike.
       {"Fields are skipped.", {"Fields=11"}},
       {"<p>Will wrote it.</p><li>Sam napisał.</li><p>Pola napisała.</p>", {"Will=2", "Sam=16/17", "Pola=10"}},
       {"<b>Note</b> Will you check it? Ask Will you know.", {"Will=2", "Will=2"}},

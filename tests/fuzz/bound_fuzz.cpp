@@ -1,8 +1,10 @@
-// The bound before the parser: where the parser's own tree of the markup
-// stays within the bounds, the bounded markup gives the same tree; and
-// whatever the markup, every character of text in the parser's tree of it
-// is in the tree of the bounded markup, in order. Cleaning is checked to
-// settle too: cleaning its output changes nothing.
+// The bound before the parser: where the parser stays within the bounds
+// while it reads the markup (its own stack and formatting list, read during
+// the parse by parser_figures.h, not guessed from the finished tree), the
+// bounded markup gives the same tree; and whatever the markup, every
+// character of text in the parser's tree of it is in the tree of the
+// bounded markup, in order. Cleaning is checked to settle too: cleaning its
+// output changes nothing.
 #include <gumbo.h>
 
 #include <cstdint>
@@ -12,90 +14,42 @@
 #include "check.h"
 #include "html/bound.h"
 #include "html/clean.h"
+#include "parser_figures.h"
 
 namespace {
 
+GumboOptions fragment_options() {
+  GumboOptions options = kGumboDefaultOptions;
+  options.fragment_context = GUMBO_TAG_BODY;
+  options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+  options.max_errors = 0;
+  return options;
+}
+
 struct Parsed {
-  explicit Parsed(std::string_view html) {
-    options_.fragment_context = GUMBO_TAG_BODY;
-    options_.fragment_namespace = GUMBO_NAMESPACE_HTML;
-    options_.max_errors = 0;
-    output = gumbo_parse_with_options(&options_, html.data(), html.size());
+  explicit Parsed(std::string_view html) : output(gumbo_parse_with_options(&options_, html.data(), html.size())) {}
+  // Read with the parser's figures taken along the way.
+  Parsed(std::string_view html, parser_figures::Figures& figures) {
+    const auto parse = parser_figures::parse(options_, html, sanitize::bound::kMostReopened);
+    output = parse.output;
+    figures = parse.figures;
   }
   ~Parsed() { gumbo_destroy_output(&options_, output); }
   Parsed(const Parsed&) = delete;
   Parsed& operator=(const Parsed&) = delete;
 
-  GumboOptions options_ = kGumboDefaultOptions;
+  GumboOptions options_ = fragment_options();
   GumboOutput* output = nullptr;
 };
 
-bool resets_formatting(const GumboElement& element) {
-  if (element.tag_namespace != GUMBO_NAMESPACE_HTML) return false;
-  switch (element.tag) {
-    case GUMBO_TAG_TD:
-    case GUMBO_TAG_TH:
-    case GUMBO_TAG_CAPTION:
-    case GUMBO_TAG_APPLET:
-    case GUMBO_TAG_MARQUEE:
-    case GUMBO_TAG_OBJECT:
-    case GUMBO_TAG_TEMPLATE: return true;
-    default: return false;
-  }
-}
-
-bool is_void(GumboTag tag) {
-  switch (tag) {
-    case GUMBO_TAG_AREA:
-    case GUMBO_TAG_BASE:
-    case GUMBO_TAG_BR:
-    case GUMBO_TAG_COL:
-    case GUMBO_TAG_EMBED:
-    case GUMBO_TAG_HR:
-    case GUMBO_TAG_IMG:
-    case GUMBO_TAG_INPUT:
-    case GUMBO_TAG_LINK:
-    case GUMBO_TAG_META:
-    case GUMBO_TAG_PARAM:
-    case GUMBO_TAG_SOURCE:
-    case GUMBO_TAG_TRACK:
-    case GUMBO_TAG_WBR:
-    case GUMBO_TAG_KEYGEN:
-    case GUMBO_TAG_BASEFONT:
-    case GUMBO_TAG_BGSOUND: return true;
-    default: return false;
-  }
-}
-
-bool is_formatting(const GumboElement& element) {
-  if (element.tag_namespace != GUMBO_NAMESPACE_HTML) return false;
-  switch (element.tag) {
-    case GUMBO_TAG_A:
-    case GUMBO_TAG_B:
-    case GUMBO_TAG_BIG:
-    case GUMBO_TAG_CODE:
-    case GUMBO_TAG_EM:
-    case GUMBO_TAG_FONT:
-    case GUMBO_TAG_I:
-    case GUMBO_TAG_NOBR:
-    case GUMBO_TAG_S:
-    case GUMBO_TAG_SMALL:
-    case GUMBO_TAG_STRIKE:
-    case GUMBO_TAG_STRONG:
-    case GUMBO_TAG_TT:
-    case GUMBO_TAG_U: return true;
-    default: return false;
-  }
-}
-
-// The tree written out whole, and its text alone; whether it stands within
-// the bounds (depth, formatting elements nested in one cell, attributes).
+// The tree written out whole, and its text alone; whether its attributes
+// stay within the bounds (the parser's figures tell the rest).
 struct Walk {
   std::string tree;
   std::string text;
   bool within = true;
 
-  void node(const GumboNode* n, std::size_t depth, std::size_t formatting) {
+  void node(const GumboNode* n) {
     switch (n->type) {
       case GUMBO_NODE_TEXT:
       case GUMBO_NODE_WHITESPACE:
@@ -115,12 +69,7 @@ struct Walk {
       case GUMBO_NODE_TEMPLATE: break;
     }
     const GumboElement& e = n->v.element;
-    // An element that never holds anything (a line break) is never open.
-    const bool leaf = e.tag_namespace == GUMBO_NAMESPACE_HTML && e.children.length == 0 && is_void(e.tag);
-    if ((depth > sanitize::bound::kMostDepth && !leaf) || e.attributes.length > sanitize::bound::kMostAttributes)
-      within = false;
-    if (resets_formatting(e)) formatting = 0;
-    if (is_formatting(e) && ++formatting > sanitize::bound::kMostReopened) within = false;
+    if (e.attributes.length > sanitize::bound::kMostAttributes) within = false;
     tree += "<" + std::to_string(e.tag_namespace) + ":";
     if (e.tag == GUMBO_TAG_UNKNOWN) {
       GumboStringPiece name = e.original_tag;
@@ -138,8 +87,7 @@ struct Walk {
       tree += "\"";
     }
     tree += ">";
-    for (unsigned i = 0; i < e.children.length; ++i)
-      node(static_cast<const GumboNode*>(e.children.data[i]), depth + 1, formatting);
+    for (unsigned i = 0; i < e.children.length; ++i) node(static_cast<const GumboNode*>(e.children.data[i]));
     tree += "</>";
   }
 
@@ -147,7 +95,7 @@ struct Walk {
     const GumboNode* root = output->root;
     if (root->v.element.attributes.length > 0) within = false;
     for (unsigned i = 0; i < root->v.element.children.length; ++i)
-      node(static_cast<const GumboNode*>(root->v.element.children.data[i]), 1, 0);
+      node(static_cast<const GumboNode*>(root->v.element.children.data[i]));
   }
 };
 
@@ -174,13 +122,18 @@ constexpr std::string_view kBase = "https://tickets.example.com/redmine";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view html = fuzz::bytes(data, size);
   const auto bounded = sanitize::bound::bounded(html);
-  const Parsed raw(html);
+  parser_figures::Figures figures;
+  const Parsed raw(html, figures);
+  // A parse whose state could not be read would pass everything.
+  FUZZ_CHECK(figures.checked);
   const Walk raw_walk(raw.output);
+  const bool within = raw_walk.within && figures.most_depth <= sanitize::bound::kMostDepth &&
+                      figures.most_formatting <= sanitize::bound::kMostReopened;
   // The parser misreads a reference beyond Unicode, which the bound mends.
   if (bounded && !has_out_of_range_reference(html)) {
     const Parsed again(bounded->text);
     const Walk bounded_walk(again.output);
-    if (raw_walk.within) FUZZ_CHECK(bounded_walk.tree == raw_walk.tree);
+    if (within) FUZZ_CHECK(bounded_walk.tree == raw_walk.tree);
     FUZZ_CHECK(in_order(raw_walk.text, bounded_walk.text));
   }
   const std::string cleaned = sanitize::clean_ticket_html(html, kBase);

@@ -39,6 +39,16 @@ Watch watch;
 Shape shape_seen;
 std::vector<const GumboNode*> last_open;  // the stack at the latest step, when checking
 std::vector<const GumboNode*> pushed_since;  // and what was pushed after it
+// Where the parser read the end of the markup: the start of an unfinished
+// tag, if the markup ends in one.
+std::size_t end_offset = 0;
+
+// The head of the library's token.
+struct Token {
+  int type;
+  GumboSourcePosition position;
+};
+constexpr int kEndOfFile = 8;
 
 bool owns_marker(const GumboNode* node) {
   if (node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return false;
@@ -90,37 +100,6 @@ void count_pushed() {
 bool is_stack(const void* parser, const GumboVector* vector) {
   const auto& handle = *static_cast<const Handle*>(parser);
   return handle.state != nullptr && vector == &static_cast<const BuilderState*>(handle.state)->open;
-}
-
-bool holds_nothing(const GumboNode* node) {
-  if (!is_element(node)) return false;
-  const GumboElement& e = node->v.element;
-  if (e.tag_namespace != GUMBO_NAMESPACE_HTML) {
-    const std::string_view tag(e.original_tag.data, e.original_tag.length);
-    return tag.ends_with("/>");
-  }
-  switch (e.tag) {
-    case GUMBO_TAG_AREA:
-    case GUMBO_TAG_BASE:
-    case GUMBO_TAG_BASEFONT:
-    case GUMBO_TAG_BGSOUND:
-    case GUMBO_TAG_BR:
-    case GUMBO_TAG_COL:
-    case GUMBO_TAG_EMBED:
-    case GUMBO_TAG_FRAME:
-    case GUMBO_TAG_HR:
-    case GUMBO_TAG_IMAGE:
-    case GUMBO_TAG_IMG:
-    case GUMBO_TAG_INPUT:
-    case GUMBO_TAG_KEYGEN:
-    case GUMBO_TAG_LINK:
-    case GUMBO_TAG_META:
-    case GUMBO_TAG_PARAM:
-    case GUMBO_TAG_SOURCE:
-    case GUMBO_TAG_TRACK:
-    case GUMBO_TAG_WBR: return true;
-    default: return false;
-  }
 }
 
 void pushed(const void* element, const GumboVector& open) {
@@ -194,12 +173,12 @@ void observe(const Handle& handle) {
 
 // The elements of the tree whose end the parser recorded at the end of the
 // markup: those it closed only there.
-void closed_at_end(const GumboNode* node, std::size_t size, std::vector<const GumboNode*>& out) {
+void closed_at_end(const GumboNode* node, std::size_t end, std::vector<const GumboNode*>& out) {
   if (!is_element(node)) return;
   const GumboElement& e = node->v.element;
-  if (e.end_pos.line >= 1 && e.end_pos.offset == size) out.push_back(node);
+  if (e.end_pos.line >= 1 && e.end_pos.offset == end) out.push_back(node);
   for (unsigned i = 0; i < e.children.length; ++i)
-    closed_at_end(static_cast<const GumboNode*>(e.children.data[i]), size, out);
+    closed_at_end(static_cast<const GumboNode*>(e.children.data[i]), end, out);
 }
 
 Parse run(const GumboOptions& options, std::string_view html, std::size_t stop_above, bool shape) {
@@ -216,6 +195,37 @@ Parse run(const GumboOptions& options, std::string_view html, std::size_t stop_a
 
 }  // namespace
 
+bool holds_nothing(const GumboNode* node) {
+  if (!is_element(node)) return false;
+  const GumboElement& e = node->v.element;
+  if (e.tag_namespace != GUMBO_NAMESPACE_HTML) {
+    const std::string_view tag(e.original_tag.data, e.original_tag.length);
+    return tag.ends_with("/>");
+  }
+  switch (e.tag) {
+    case GUMBO_TAG_AREA:
+    case GUMBO_TAG_BASE:
+    case GUMBO_TAG_BASEFONT:
+    case GUMBO_TAG_BGSOUND:
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_FRAME:
+    case GUMBO_TAG_HR:
+    case GUMBO_TAG_IMAGE:
+    case GUMBO_TAG_IMG:
+    case GUMBO_TAG_INPUT:
+    case GUMBO_TAG_KEYGEN:
+    case GUMBO_TAG_LINK:
+    case GUMBO_TAG_META:
+    case GUMBO_TAG_PARAM:
+    case GUMBO_TAG_SOURCE:
+    case GUMBO_TAG_TRACK:
+    case GUMBO_TAG_WBR: return true;
+    default: return false;
+  }
+}
+
 Parse parse(const GumboOptions& options, std::string_view html, std::size_t stop_above) {
   return run(options, html, stop_above, false);
 }
@@ -225,12 +235,13 @@ CheckedParse parse_checked(const GumboOptions& options, std::string_view html) {
   shape_seen = {};
   last_open.clear();
   pushed_since.clear();
+  end_offset = html.size();
   checked.parse = run(options, html, static_cast<std::size_t>(-1), true);
   checked.shape = shape_seen;
   std::vector<const GumboNode*> tree_says;
   const GumboNode* root = checked.parse.output->root;
   for (unsigned i = 0; i < root->v.element.children.length; ++i)
-    closed_at_end(static_cast<const GumboNode*>(root->v.element.children.data[i]), html.size(), tree_says);
+    closed_at_end(static_cast<const GumboNode*>(root->v.element.children.data[i]), end_offset, tree_says);
   // The text a table holds back is written at the end, and may reopen
   // formatting elements there.
   std::vector<const GumboNode*> stack_says(last_open.begin() + (last_open.empty() ? 0 : 1), last_open.end());
@@ -264,7 +275,12 @@ extern "C" {
 bool gumbo_lex(void* parser, void* token) {
   static const auto lex = library<bool (*)(void*, void*)>("gumbo_lex");
   if (watching()) parser_figures::observe(*static_cast<const parser_figures::Handle*>(parser));
-  return lex(parser, token);
+  const bool read = lex(parser, token);
+  if (watching() && parser_figures::watch.shape) {
+    const auto& head = *static_cast<const parser_figures::Token*>(token);
+    if (head.type == parser_figures::kEndOfFile) parser_figures::end_offset = head.position.offset;
+  }
+  return read;
 }
 
 void gumbo_vector_add(void* parser, void* element, GumboVector* vector) {

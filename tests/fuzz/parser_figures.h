@@ -49,13 +49,19 @@ struct Parse {
 };
 [[nodiscard]] Parse parse(const GumboOptions& options, std::string_view html, std::size_t stop_above = 8);
 
+// Whether an element never holds anything: a void one, or a foreign one
+// written self-closing. The parser pops it right after its push, and the
+// depth does not count it.
+[[nodiscard]] bool holds_nothing(const GumboNode* node);
+
 // With every step also checked against what the parser shows by other
 // means, for validation (a walk of the stack and the list per token):
 //   - each formatting entry is an HTML formatting element or a marker, and
 //     the markers are as many as the open elements that own one (td, th,
 //     caption, applet, object, marquee, template);
 //   - the elements open before the end of the markup are those the tree
-//     records as closed by it;
+//     records as closed by it (by the end token, which starts an
+//     unfinished tag where the markup ends in one);
 //   - how many stack entries are children of the entry below them (the
 //     rest were placed elsewhere by the parser's rules: foster parenting,
 //     or the adoption of misnested formatting).

@@ -15,6 +15,9 @@
 // BOUND_FIGURES_SHOW=K the K shortest documents of each kind of failure,
 // for triage. bench/html/bound_figures.sh runs every set in one command.
 #include <gumbo.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +28,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +100,10 @@ struct Counts {
   std::size_t cleaning_twice_strictly = 0;
   std::size_t cleaning_twice_untouched = 0;  // ... that the bound leaves as written
   std::size_t unchecked = 0;           // the parser's state could not be read
+  // The packaged parser stops the process on an assertion: on the markup
+  // as written, or only on what the bound or the cleaning made of it.
+  std::size_t parser_stopped = 0;
+  std::size_t parser_stopped_bounded = 0;
 };
 
 struct Examples {
@@ -111,9 +119,126 @@ struct Examples {
   }
 };
 
+// Runs `work` in a child process, and its result back: the packaged
+// parser stops the process on an assertion for some markup. Nothing when
+// the child did not end well.
+template <typename Result, typename Work>
+std::optional<Result> isolated(Work work) {
+  int ends[2];
+  if (pipe(ends) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    const Result result = work();
+    const bool written = write(ends[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+    _exit(written ? 0 : 1);
+  }
+  close(ends[1]);
+  Result result{};
+  const bool read_all = child > 0 && read(ends[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+  close(ends[0]);
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+  if (!read_all || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return result;
+}
+
+bool write_all(int fd, const void* data, std::size_t size) {
+  const auto* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t done = write(fd, at, size);
+    if (done <= 0) return false;
+    at += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+bool read_all(int fd, void* data, std::size_t size) {
+  auto* at = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t done = read(fd, at, size);
+    if (done <= 0) return false;
+    at += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+// A child process that judges document after document; started again
+// when the parser stops it.
+class Judge {
+ public:
+  ~Judge() { stop(); }
+
+  std::optional<bound_oracle::Verdict> operator()(std::string_view document) {
+    if (child_ <= 0) start();
+    const std::uint64_t size = document.size();
+    bound_oracle::Verdict verdict{};
+    if (write_all(to_, &size, sizeof size) && write_all(to_, document.data(), document.size()) &&
+        read_all(from_, &verdict, sizeof verdict))
+      return verdict;
+    stop();
+    return std::nullopt;
+  }
+
+ private:
+  pid_t child_ = 0;
+  int to_ = -1;
+  int from_ = -1;
+
+  void start() {
+    int down[2];
+    int up[2];
+    if (pipe(down) != 0 || pipe(up) != 0) std::abort();
+    child_ = fork();
+    if (child_ == 0) {
+      close(down[1]);
+      close(up[0]);
+      std::string document;
+      for (std::uint64_t size = 0; read_all(down[0], &size, sizeof size);) {
+        document.resize(size);
+        if (!read_all(down[0], document.data(), size)) break;
+        const auto verdict = bound_oracle::judge(document);
+        if (!write_all(up[1], &verdict, sizeof verdict)) break;
+      }
+      _exit(0);
+    }
+    close(down[0]);
+    close(up[1]);
+    to_ = down[1];
+    from_ = up[0];
+  }
+
+  void stop() {
+    if (child_ <= 0) return;
+    close(to_);
+    close(from_);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = 0;
+  }
+};
+
 void count(std::string_view document, Counts& c, Examples& examples) {
-  const auto v = bound_oracle::judge(document);
+  static Judge judge;
   ++c.documents;
+  const auto judged = judge(document);
+  if (!judged) {
+    const auto as_written = isolated<bool>([&] {
+      static_cast<void>(bound_oracle::read(document));
+      return true;
+    });
+    if (as_written) {
+      ++c.parser_stopped_bounded;
+      examples.add("the parser stops on the bounded or cleaned markup", document);
+    } else {
+      ++c.parser_stopped;
+      examples.add("the parser stops on the markup as written", document);
+    }
+    return;
+  }
+  const auto& v = *judged;
   if (!v.figures.checked) ++c.unchecked;
   if (v.within) ++c.within;
   if (v.strictly_within) ++c.strictly_within;
@@ -150,10 +275,12 @@ void print(std::string_view set, const Counts& c) {
   std::printf(
       "%-28s documents %zu | within %zu, strictly %zu | bounded %zu (within %zu) | tree changed within %zu "
       "(strictly %zu, at a bound %zu) | text lost %zu (past a bound %zu) | order changed %zu | cleaning twice "
-      "changes %zu (strictly within %zu, untouched by the bound %zu) | unchecked %zu\n",
+      "changes %zu (strictly within %zu, untouched by the bound %zu) | unchecked %zu | the parser stops %zu (on the "
+      "bounded or cleaned markup only %zu)\n",
       std::string(set).c_str(), c.documents, c.within, c.strictly_within, c.bounded, c.bounded_within,
       c.changed_within, c.changed_strictly, c.changed_at_limit, c.text_lost, c.text_lost_past, c.order_changed,
-      c.cleaning_twice, c.cleaning_twice_strictly, c.cleaning_twice_untouched, c.unchecked);
+      c.cleaning_twice, c.cleaning_twice_strictly, c.cleaning_twice_untouched, c.unchecked,
+      c.parser_stopped + c.parser_stopped_bounded, c.parser_stopped_bounded);
   std::fflush(stdout);
 }
 
@@ -244,6 +371,8 @@ int run_html5lib(const std::filesystem::path& dir) {
     all.cleaning_twice_strictly += c.cleaning_twice_strictly;
     all.cleaning_twice_untouched += c.cleaning_twice_untouched;
     all.unchecked += c.unchecked;
+    all.parser_stopped += c.parser_stopped;
+    all.parser_stopped_bounded += c.parser_stopped_bounded;
   }
   print("html5lib, all variants", all);
   return 0;
@@ -433,6 +562,8 @@ int run_files(const std::vector<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A judge the parser stopped closes its pipe; that is counted, not fatal.
+  signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "oracle") return run_oracle(args[1]);
   if (args.size() == 2 && args[0] == "html5lib") return run_html5lib(args[1]);

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -97,9 +99,10 @@ void count_pushed() {
   watch.pushed = nullptr;
 }
 
+// Compared as numbers: the library changes vectors before its state is set.
 bool is_stack(const void* parser, const GumboVector* vector) {
-  const auto& handle = *static_cast<const Handle*>(parser);
-  return handle.state != nullptr && vector == &static_cast<const BuilderState*>(handle.state)->open;
+  const auto state = reinterpret_cast<std::uintptr_t>(static_cast<const Handle*>(parser)->state);
+  return reinterpret_cast<std::uintptr_t>(vector) - state == offsetof(BuilderState, open);
 }
 
 void pushed(const void* element, const GumboVector& open) {

@@ -104,6 +104,7 @@ struct Counts {
   // as written, or only on what the bound or the cleaning made of it.
   std::size_t parser_stopped = 0;
   std::size_t parser_stopped_bounded = 0;
+  std::size_t hangs = 0;  // past the time a document may take
 };
 
 struct Examples {
@@ -166,19 +167,24 @@ bool read_all(int fd, void* data, std::size_t size) {
 }
 
 // A child process that judges document after document; started again
-// when the parser stops it.
+// when the parser stops it, or when a document takes longer than this
+// (every pass is linear: the largest page takes well under a second).
+constexpr unsigned kSecondsPerDocument = 20;
 class Judge {
  public:
   ~Judge() { stop(); }
 
-  std::optional<bound_oracle::Verdict> operator()(std::string_view document) {
+  // Nothing when the child ended without a verdict; `timed_out` tells
+  // whether it ran out of time.
+  std::optional<bound_oracle::Verdict> operator()(std::string_view document, bool& timed_out) {
     if (child_ <= 0) start();
     const std::uint64_t size = document.size();
     bound_oracle::Verdict verdict{};
     if (write_all(to_, &size, sizeof size) && write_all(to_, document.data(), document.size()) &&
         read_all(from_, &verdict, sizeof verdict))
       return verdict;
-    stop();
+    const int status = stop();
+    timed_out = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
     return std::nullopt;
   }
 
@@ -199,7 +205,9 @@ class Judge {
       for (std::uint64_t size = 0; read_all(down[0], &size, sizeof size);) {
         document.resize(size);
         if (!read_all(down[0], document.data(), size)) break;
+        alarm(kSecondsPerDocument);
         const auto verdict = bound_oracle::judge(document);
+        alarm(0);
         if (!write_all(up[1], &verdict, sizeof verdict)) break;
       }
       _exit(0);
@@ -210,20 +218,27 @@ class Judge {
     from_ = up[0];
   }
 
-  void stop() {
-    if (child_ <= 0) return;
+  int stop() {
+    if (child_ <= 0) return 0;
     close(to_);
     close(from_);
     int status = 0;
     waitpid(child_, &status, 0);
     child_ = 0;
+    return status;
   }
 };
 
 void count(std::string_view document, Counts& c, Examples& examples) {
   static Judge judge;
   ++c.documents;
-  const auto judged = judge(document);
+  bool timed_out = false;
+  const auto judged = judge(document, timed_out);
+  if (timed_out) {
+    ++c.hangs;
+    examples.add("runs out of time", document);
+    return;
+  }
   if (!judged) {
     const auto as_written = isolated<bool>([&] {
       static_cast<void>(bound_oracle::read(document));
@@ -276,11 +291,11 @@ void print(std::string_view set, const Counts& c) {
       "%-28s documents %zu | within %zu, strictly %zu | bounded %zu (within %zu) | tree changed within %zu "
       "(strictly %zu, at a bound %zu) | text lost %zu (past a bound %zu) | order changed %zu | cleaning twice "
       "changes %zu (strictly within %zu, untouched by the bound %zu) | unchecked %zu | the parser stops %zu (on the "
-      "bounded or cleaned markup only %zu)\n",
+      "bounded or cleaned markup only %zu) | out of time %zu\n",
       std::string(set).c_str(), c.documents, c.within, c.strictly_within, c.bounded, c.bounded_within,
       c.changed_within, c.changed_strictly, c.changed_at_limit, c.text_lost, c.text_lost_past, c.order_changed,
       c.cleaning_twice, c.cleaning_twice_strictly, c.cleaning_twice_untouched, c.unchecked,
-      c.parser_stopped + c.parser_stopped_bounded, c.parser_stopped_bounded);
+      c.parser_stopped + c.parser_stopped_bounded, c.parser_stopped_bounded, c.hangs);
   std::fflush(stdout);
 }
 
@@ -373,6 +388,7 @@ int run_html5lib(const std::filesystem::path& dir) {
     all.unchecked += c.unchecked;
     all.parser_stopped += c.parser_stopped;
     all.parser_stopped_bounded += c.parser_stopped_bounded;
+    all.hangs += c.hangs;
   }
   print("html5lib, all variants", all);
   return 0;

@@ -2,6 +2,7 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -30,7 +31,7 @@ struct Output {
   GumboOutput* output;
 };
 
-void write(const GumboNode* n, Tree& out) {
+void write(const GumboNode* n, Tree& out, std::size_t depth) {
   switch (n->type) {
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_WHITESPACE:
@@ -51,6 +52,7 @@ void write(const GumboNode* n, Tree& out) {
   }
   const GumboElement& e = n->v.element;
   if (e.attributes.length > sanitize::bound::kMostAttributes) out.attributes_within = false;
+  if (!parser_figures::holds_nothing(n)) out.deepest = std::max(out.deepest, depth);
   out.tree += "<" + std::to_string(e.tag_namespace) + ":";
   if (e.tag == GUMBO_TAG_UNKNOWN) {
     GumboStringPiece name = e.original_tag;
@@ -68,7 +70,8 @@ void write(const GumboNode* n, Tree& out) {
     out.tree += "\"";
   }
   out.tree += ">";
-  for (unsigned i = 0; i < e.children.length; ++i) write(static_cast<const GumboNode*>(e.children.data[i]), out);
+  for (unsigned i = 0; i < e.children.length; ++i)
+    write(static_cast<const GumboNode*>(e.children.data[i]), out, depth + 1);
   out.tree += "</>";
 }
 
@@ -77,7 +80,7 @@ Tree written(const GumboOutput* output) {
   const GumboNode* root = output->root;
   if (root->v.element.attributes.length > 0) out.attributes_within = false;
   for (unsigned i = 0; i < root->v.element.children.length; ++i)
-    write(static_cast<const GumboNode*>(root->v.element.children.data[i]), out);
+    write(static_cast<const GumboNode*>(root->v.element.children.data[i]), out, 1);
   return out;
 }
 
@@ -121,9 +124,12 @@ Verdict judge(std::string_view html) {
   const Output raw_output(parse.output);
   v.figures = parse.figures;
   const Tree raw = written(raw_output.output);
-  v.within = raw.attributes_within && v.figures.most_depth <= sanitize::bound::kMostDepth &&
+  // The deepest the parser went, on its stack or in its tree, while it
+  // read the markup or at its end.
+  const std::size_t depth = std::max({v.figures.most_depth, v.figures.most_tree_depth, raw.deepest});
+  v.within = raw.attributes_within && depth <= sanitize::bound::kMostDepth &&
              v.figures.most_formatting <= sanitize::bound::kMostReopened;
-  v.strictly_within = v.within && v.figures.most_depth < sanitize::bound::kMostDepth &&
+  v.strictly_within = v.within && depth < sanitize::bound::kMostDepth &&
                       v.figures.most_formatting < sanitize::bound::kMostReopened;
   const auto bounded = sanitize::bound::bounded(html);
   v.bounded = bounded.has_value();

@@ -1,8 +1,11 @@
 // What the bound before the parser (html/bound.h) promises, judged on one
 // markup against the parser it stands before:
 //   - where the parser stays within the bounds while it reads the markup
-//     (its own figures, parser_figures.h; no tag past the most attributes;
-//     no attribute on the root), the bounded markup gives the same tree;
+//     (its own figures, parser_figures.h: its stack and every element as
+//     deep as it stood in the tree when pushed, and its finished tree, at
+//     most 256 deep; its formatting list at most 8 after a marker; no tag
+//     past the most attributes; no attribute on the root), the bounded
+//     markup gives the same tree;
 //   - whatever the markup, the text of the parser's tree of it is in the
 //     tree of the bounded markup, all of it and in its order;
 //   - cleaning the cleaned markup again changes nothing.
@@ -31,6 +34,7 @@ struct Tree {
   std::string tree;
   std::string text;
   bool attributes_within = true;  // no element past the most attributes, none on the root
+  std::size_t deepest = 0;        // of the elements that hold something, the root left out
 };
 [[nodiscard]] Tree read(std::string_view html);
 

@@ -91,6 +91,19 @@ bool is_element(const GumboNode* node) {
   return node != nullptr && (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE);
 }
 
+// How deep an element stands in the tree, the root left out; counted no
+// further than a little past the bounds, which keeps each push constant in
+// time.
+constexpr std::size_t kMostTreeDepthCounted = 1024;
+std::size_t tree_depth(const GumboNode* node) {
+  std::size_t depth = 0;
+  for (const GumboNode* at = node; at != nullptr && at->parent != nullptr && at->parent->type != GUMBO_NODE_DOCUMENT &&
+                                   depth < kMostTreeDepthCounted;
+       at = at->parent)
+    ++depth;
+  return depth;
+}
+
 // The list's marker is the library's own empty node, not an element.
 bool is_marker(const GumboNode* node) { return node != nullptr && node->type == GUMBO_NODE_DOCUMENT; }
 
@@ -115,6 +128,7 @@ void pushed(const void* element, const GumboVector& open) {
     watch.pushed_depth = depth;
   } else {
     watch.figures->most_depth = std::max(watch.figures->most_depth, depth);
+    watch.figures->most_tree_depth = std::max(watch.figures->most_tree_depth, tree_depth(node));
   }
 }
 

@@ -8,6 +8,7 @@
 //
 //   const auto figures = parser_figures::parse(options, html);
 //   figures.most_depth      // 2 for "<div><p>a" (the root not counted)
+//   figures.most_tree_depth // 2 too
 //   figures.most_formatting // 9 for the markup above
 //
 // How: the library's tree builder calls its tokenizer, once per token, and
@@ -34,6 +35,10 @@ namespace parser_figures {
 
 struct Figures {
   std::size_t most_depth = 0;       // open elements, the root left out
+  // How deep in the tree an element stood when it was pushed: deeper than
+  // the stack where the parser took an element out of its middle
+  // ("<form><div></form><div>" puts the second div 3 deep, 2 open).
+  std::size_t most_tree_depth = 0;
   std::size_t most_formatting = 0;  // formatting list entries after the last marker
   std::size_t tokens = 0;           // tokens the parser read
   bool checked = true;              // every state read was a stack under the root

@@ -299,12 +299,23 @@ void print(std::string_view set, const Counts& c) {
   std::fflush(stdout);
 }
 
-void show(const Examples& examples) {
-  for (const auto& [kind, list] : examples.kinds)
-    for (const auto& document : list)
+// Prints the examples, and with BOUND_FIGURES_KEEP=DIR writes each whole
+// to DIR/<set>-<kind>-<n>.
+void show(std::string_view set, const Examples& examples) {
+  const char* keep = std::getenv("BOUND_FIGURES_KEEP");
+  for (const auto& [kind, list] : examples.kinds) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string& document = list[i];
+      const bool whole = set != "pages" && document.size() <= 600;
       std::printf("  %s (%zu bytes): %s\n", kind.c_str(), document.size(),
-                  document.size() <= 600 ? document.c_str() : (document.substr(0, 300) + " ... " +
-                                                               document.substr(document.size() - 300)).c_str());
+                  whole ? document.c_str() : "(see BOUND_FIGURES_KEEP)");
+      if (keep == nullptr) continue;
+      std::string name = std::string(set) + "-" + kind + "-" + std::to_string(i);
+      std::replace(name.begin(), name.end(), ' ', '-');
+      std::replace(name.begin(), name.end(), ',', '-');
+      std::ofstream(std::filesystem::path(keep) / name, std::ios::binary) << document;
+    }
+  }
 }
 
 // Prefixes that take html5lib's documents to a bound or past it: fixed
@@ -369,8 +380,9 @@ int run_html5lib(const std::filesystem::path& dir) {
     Counts c;
     Examples examples{shown(), {}};
     for (const auto& document : documents) count(prefix_for(variant, document) + document, c, examples);
-    print(std::string("html5lib ") + variant.name, c);
-    show(examples);
+    const std::string set = std::string("html5lib ") + variant.name;
+    print(set, c);
+    show(set, examples);
     all.documents += c.documents;
     all.within += c.within;
     all.strictly_within += c.strictly_within;
@@ -560,7 +572,7 @@ int run_random(std::size_t documents, std::uint64_t seed) {
   Examples examples{shown(), {}};
   for (std::size_t i = 0; i < documents; ++i) count(generator.document(), c, examples);
   print("random", c);
-  show(examples);
+  show("random", examples);
   return 0;
 }
 
@@ -569,9 +581,7 @@ int run_files(const std::vector<std::string>& names) {
   Examples examples{shown(), {}};
   for (const auto& name : names) count(slurp(name), c, examples);
   print("pages", c);
-  if (examples.keep > 0)
-    for (const auto& [kind, list] : examples.kinds)
-      std::printf("  %s: %zu shown by size, first %zu bytes\n", kind.c_str(), list.size(), list.front().size());
+  show("pages", examples);
   return 0;
 }
 

@@ -78,7 +78,6 @@ void write(const GumboNode* n, Tree& out, std::size_t depth) {
 Tree written(const GumboOutput* output) {
   Tree out;
   const GumboNode* root = output->root;
-  if (root->v.element.attributes.length > 0) out.attributes_within = false;
   for (unsigned i = 0; i < root->v.element.children.length; ++i)
     write(static_cast<const GumboNode*>(root->v.element.children.data[i]), out, 1);
   return out;

@@ -4,8 +4,8 @@
 //     (its own figures, parser_figures.h: its stack and every element as
 //     deep as it stood in the tree when pushed, and its finished tree, at
 //     most 256 deep; its formatting list at most 8 after a marker; no tag
-//     past the most attributes; no attribute on the root), the bounded
-//     markup gives the same tree;
+//     past the most attributes), the bounded markup gives the same tree
+//     (the root's attributes left out: the bound drops "<html>" tags);
 //   - whatever the markup, the text of the parser's tree of it is in the
 //     tree of the bounded markup, all of it and in its order;
 //   - cleaning the cleaned markup again changes nothing.
@@ -33,7 +33,7 @@ namespace bound_oracle {
 struct Tree {
   std::string tree;
   std::string text;
-  bool attributes_within = true;  // no element past the most attributes, none on the root
+  bool attributes_within = true;  // no element past the most attributes
   std::size_t deepest = 0;        // of the elements that hold something, the root left out
 };
 [[nodiscard]] Tree read(std::string_view html);

@@ -52,6 +52,8 @@ struct Token {
 };
 constexpr int kEndOfFile = 8;
 
+// The parser's categories, written here again rather than taken from the
+// bound's model: the oracle shares nothing with what it judges.
 bool owns_marker(const GumboNode* node) {
   if (node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return false;
   switch (node->v.element.tag) {

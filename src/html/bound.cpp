@@ -12,6 +12,8 @@
 namespace sanitize::bound {
 namespace {
 
+constexpr std::size_t kMostStack = 2 * kMostDepth;
+
 // The markup written anew where a bound is met.
 class Writer {
  public:
@@ -58,9 +60,10 @@ class Bounder {
       const char c = html_[i];
       if (c != '<') {
         const std::size_t end = std::min(html_.find('<', i), html_.size());
+        const bool spaces = blank(i, end);
+        text(i, spaces);
         // Foreign content reads NUL as U+FFFD, ordinary markup drops it.
-        references(i, end, dropped_[GUMBO_TAG_SVG] + dropped_[GUMBO_TAG_MATH] > 0);
-        tree_.text();
+        references(i, end, in_past() && Tree::reads_foreign_text(past_.back()) && !tree_.in_foreign());
         i = end;
         continue;
       }
@@ -78,6 +81,89 @@ class Bounder {
   std::string raw_name_;
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
+  // Elements past the depth that the parser would have opened in svg or
+  // math, or svg or math itself: they decide how the parser reads what
+  // follows (foreign content, CDATA, raw text), while the tree still holds
+  // the element they went in. At most `kMostPast` are followed.
+  static constexpr std::size_t kMostPast = 64;
+  std::vector<Open> past_;
+  std::size_t past_place_ = 0;
+
+  bool in_past() {
+    if (!past_.empty() && tree_.closed_below(past_place_)) past_.clear();
+    return !past_.empty();
+  }
+  // The innermost element as the parser has it.
+  const Open& innermost() { return in_past() ? past_.back() : tree_.current(); }
+
+  void push_past(const Tag& tag, Space space) {
+    if (past_.empty()) {
+      past_place_ = tree_.depth() + 1;
+      tree_.mark();
+    }
+    if (past_.size() >= kMostPast) return;
+    Open open{tag.tag, space, 0, Mode::Body};
+    open.name = tag.name_digest;
+    open.holds_html = Tree::holds_html(tag.tag, space, tag.html_encoding);
+    past_.push_back(open);
+  }
+
+  // A start tag where elements past the depth stand: it goes, and so do
+  // what it holds.
+  void start_past(const Tag& tag) {
+    drop(tag);
+    const Open& at = innermost();
+    if (Tree::reads_foreign_start(at, tag.tag)) {
+      if (!tag.self_closing) push_past(tag, at.space);
+      return;
+    }
+    if (tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH) {
+      if (!tag.self_closing) push_past(tag, tag.tag == GUMBO_TAG_SVG ? Space::Svg : Space::MathMl);
+      return;
+    }
+    if (content_of(tag.tag) != Content::Markup) return enter_content(tag, true);
+    if (tag.tag == GUMBO_TAG_TEMPLATE || tree_.may_open(tag.tag, false)) push_past(tag, Space::Html);
+  }
+
+  // An end tag where elements past the depth stand: closes the innermost of
+  // them it names, or goes on to the tree.
+  bool end_past(const Tag& tag) {
+    std::size_t i = past_.size();
+    // Foreign elements close by name; then HTML's rules go on from the
+    // innermost HTML element, stopped by a special one.
+    for (; i > 0 && past_[i - 1].space != Space::Html; --i) {
+      if (past_[i - 1].name == tag.name_digest) {
+        past_.resize(i - 1);
+        drop(tag);
+        return true;
+      }
+    }
+    for (; i > 0; --i) {
+      const Open& open = past_[i - 1];
+      if (open.space == Space::Html && open.tag == tag.tag) {
+        past_.resize(i - 1);
+        drop(tag);
+        return true;
+      }
+      if (Tree::special(open)) {
+        drop(tag);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Whether the tokenizer reads text at `at`.
+  bool text_follows(std::size_t at) const {
+    if (html_[at] != '<' || at + 1 == html_.size()) return true;
+    const char c = html_[at + 1];
+    return !is_letter(c) && c != '/' && c != '!' && c != '?';
+  }
+
+  bool blank(std::size_t from, std::size_t to) const {
+    return std::all_of(html_.begin() + static_cast<std::ptrdiff_t>(from), html_.begin() + static_cast<std::ptrdiff_t>(to),
+                       is_space);
+  }
 
   // References beyond Unicode in [from, to) as U+FFFD; NUL too with `nul`.
   void references(std::size_t from, std::size_t to, bool nul = false) {
@@ -108,6 +194,7 @@ class Bounder {
   // read as the same characters in ordinary markup: "<" always, "&" where
   // the content read no references, NUL as the U+FFFD it read as.
   void as_text(std::size_t from, std::size_t to, bool references) {
+    if (from < to) text(from, blank(from, to));
     for (std::size_t at = from; at < to; ++at) {
       const char c = html_[at];
       if (c == '<') {
@@ -123,22 +210,47 @@ class Bounder {
         }
       }
     }
-    if (from < to) tree_.text();
   }
 
-  // Text up to the end tag that closes raw content, then that end tag.
+  // Text at `at`. Where the formatting elements it would reopen go past the
+  // depth, the last of them are ended first, as their start tags would have
+  // been dropped there.
+  void text(std::size_t at, bool spaces) {
+    end_reopened(at, spaces);
+    tree_.text(spaces);
+  }
+
+  // Ends at `at` the formatting elements past the depth that text, or a
+  // start tag that opens nothing (an image), would reopen.
+  void end_reopened(std::size_t at, bool spaces) {
+    while (tree_.text_reopens(spaces) && tree_.opens_at(GUMBO_TAG_B) + tree_.to_reopen() - 1 > kMostDepth) {
+      Tag closing;
+      closing.is_end = true;
+      closing.tag = tree_.last_to_reopen();
+      writer_.change(at, at, std::string("</") + gumbo_normalized_tagname(closing.tag) + ">");
+      tree_.end(closing);
+    }
+  }
+
+  // Text up to the end tag that closes raw content, then that end tag,
+  // which goes with a start tag dropped.
   std::size_t raw_content(std::size_t from) {
     const bool rcdata = content_ == Content::Rcdata;
     const std::size_t at =
         content_ == Content::Plaintext ? html_.size() : raw_content_end(html_, from, raw_name_);
-    if (content_as_text_) {
+    const bool dropped = content_as_text_;
+    if (dropped) {
       as_text(from, at, rcdata);
     } else if (rcdata) {
       references(from, at);
     }
     content_ = Content::Markup;
     content_as_text_ = false;
-    return at;
+    if (!dropped || at == html_.size()) return at;
+    const auto end = read_tag(html_, at);
+    if (!end) return html_.size();
+    drop(*end);
+    return end->end;
   }
 
   std::size_t markup(std::size_t at) {
@@ -155,19 +267,37 @@ class Bounder {
         return html_.size();
       }
       if (html_.substr(at).starts_with("<![CDATA[")) {
-        if (tree_.in_foreign()) {
+        // CDATA is read wherever the innermost element is foreign, where
+        // it holds HTML too; past the depth, where it would have been.
+        const bool read = innermost().space != Space::Html;
+        const bool read_here = tree_.current().space != Space::Html;
+        if (read && read_here) {
           const std::size_t end = html_.find("]]>", at + 9);
-          return end == std::string_view::npos ? html_.size() : end + 3;
+          if (end == std::string_view::npos) return html_.size();
+          // The parser stops on text right after CDATA that follows a tag
+          // in an integration point standing in a table: an empty comment
+          // comes between.
+          const Mode mode = tree_.current().mode;
+          const bool in_table = mode == Mode::Table || mode == Mode::Section || mode == Mode::Row;
+          if (in_table && !tree_.in_foreign() && at > 0 && html_[at - 1] == '>' && end > at + 9 &&
+              end + 3 < html_.size() && text_follows(end + 3))
+            writer_.change(end + 3, end + 3, "<!---->");
+          return end + 3;
         }
-        // Foreign content whose start tag went past the bound keeps its
-        // CDATA as text.
-        if (dropped_[GUMBO_TAG_SVG] + dropped_[GUMBO_TAG_MATH] > 0) {
+        if (read) {
           const std::size_t end = std::min(html_.find("]]>", at + 9), html_.size());
           const std::size_t after = std::min(end + 3, html_.size());
           writer_.change(at, at + 9, separator(at));
           as_text(at + 9, end, false);
           if (end < html_.size()) writer_.change(end, after, separator(end));
           return after;
+        }
+        if (read_here) {
+          // A comment to the parser, which the foreign element here would
+          // read as CDATA: it goes.
+          const std::size_t end = bogus(at);
+          writer_.change(at, end, separator(at));
+          return end;
         }
       }
       return bogus(at);
@@ -176,13 +306,13 @@ class Bounder {
     if (next(1) == '/' && !is_letter(next(2))) {
       if (next(2) == '>') return at + 3;
       if (at + 2 >= html_.size()) {
-        tree_.text();
+        text(at, false);
         return html_.size();
       }
       return bogus(at);
     }
     if (!is_letter(next(1)) && !(next(1) == '/' && is_letter(next(2)))) {
-      tree_.text();
+      text(at, false);
       return at + 1;
     }
     auto tag = read_tag(html_, at);
@@ -223,55 +353,88 @@ class Bounder {
   }
 
   void end_tag(const Tag& tag) {
+    if (in_past() && end_past(tag)) return;
     if (!tree_.in_foreign() && dropped_[tag.tag] > 0) {
       --dropped_[tag.tag];
       drop(tag);
       return;
     }
+    // A table past the bound takes its parts' end tags with it.
+    if (!tree_.in_foreign() && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop(tag);
     // "</p>" with no paragraph open makes an empty one: past the bound
     // there is no room for it.
-    if (tag.tag == GUMBO_TAG_P && tree_.depth() >= kMostDepth && !tree_.in_foreign() &&
+    if (tag.tag == GUMBO_TAG_P && tree_.opens_at(GUMBO_TAG_P) > kMostDepth && !tree_.in_foreign() &&
         !tree_.paragraph_in_scope())
       return drop(tag);
     keep(tag);
-    tree_.end(tag.tag);
+    tree_.end(tag);
   }
 
-  // Whether the start tag, with the closes it implies, keeps the tree
-  // within the bounds; asked only where the tree stands at one of them.
+  // Whether the start tag, with the closes and the reopening it implies,
+  // keeps the tree within the bounds; asked only where the tree stands at
+  // one of them.
   bool fits(const Tag& tag, bool formatting) const {
-    if (!tree_.may_close_first(tag.tag)) return false;
+    if (!tree_.may_close_first(tag.tag) && tree_.to_reopen() == 0) return false;
     Tree after = tree_;
-    after.start(tag.tag, tag.attributes, tag.self_closing);
-    return after.depth() <= kMostDepth && (!formatting || after.reopened() <= kMostReopened);
+    after.start(tag);
+    return after.level() <= kMostDepth && after.depth() <= kMostStack &&
+           (!formatting || after.reopened() <= kMostReopened);
   }
 
   void start_tag(const Tag& tag) {
-    const bool foreign = tree_.in_foreign();
+    // Where an element went past the depth, everything in it does.
+    if (in_past()) return start_past(tag);
+    const bool foreign = tree_.foreign_start(tag.tag);
+    // A table past the depth takes its parts along, which would otherwise
+    // go to the table around it.
+    if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag);
     if (!foreign && tag.tag == GUMBO_TAG_HTML) return drop(tag);
-    if (tree_.may_open(tag.tag, tag.self_closing)) {
+    if (!tree_.may_open(tag.tag, tag.self_closing)) {
+      if (!foreign) end_reopened(tag.start, false);
+    } else {
       const bool formatting = !foreign && is_formatting_element(tag.tag);
       const bool too_many = formatting && tree_.reopened() >= kMostReopened &&
                             !tree_.replaces_identical(tag.tag, tag.attributes);
       // A table's parts nest no deeper than their table: they take no part
       // in the bound, so a table past it keeps its cells.
-      const bool too_deep = tree_.depth() >= kMostDepth && (foreign || !is_table_part(tag.tag));
+      // So do a script and a style in a table, which hold nothing but text:
+      // as text, the table would move it before itself.
+      const bool too_deep = deep(tag) && (foreign || (!is_table_part(tag.tag) && !text_in_table(tag)));
       if ((too_many || too_deep) && !fits(tag, formatting)) {
-        if (too_many) return drop_with_end(tag, foreign);
+        if (too_many) return drop_with_end(tag);
         const Open& innermost = tree_.current();
-        if (formatting || !may_close_for_sibling(innermost)) return drop_with_end(tag, foreign);
+        // Svg and math go whole: as siblings, end tags inside them would
+        // close what stands around them.
+        if (formatting || tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || !may_close_for_sibling(innermost))
+          return drop_deep(tag, foreign);
         // The innermost element closed first: the new one becomes its sibling.
         const char* name = innermost.tag == GUMBO_TAG_UNKNOWN ? "x-bound" : gumbo_normalized_tagname(innermost.tag);
         writer_.change(tag.start, tag.start, std::string("</") + name + ">");
-        tree_.end(innermost.tag);
-        if (tree_.depth() >= kMostDepth) return drop_with_end(tag, foreign);
+        Tag closing;
+        closing.is_end = true;
+        closing.tag = innermost.tag;
+        tree_.end(closing);
+        if (deep(tag)) return drop_deep(tag, foreign);
       }
     }
     keep(tag);
-    tree_.start(tag.tag, tag.attributes, tag.self_closing);
+    tree_.start(tag);
     // Only an element opened reads its content as text: a select takes no
     // "<style>".
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
+  }
+
+  // Whether an element of the tag would stand past the depth in the tree,
+  // or make the parser's stack, which may hold elements the tree has
+  // elsewhere, twice as deep.
+  bool deep(const Tag& tag) const {
+    return tree_.opens_at(tag.tag) + tree_.to_reopen() > kMostDepth || tree_.depth() >= kMostStack;
+  }
+
+  bool text_in_table(const Tag& tag) const {
+    const Mode mode = tree_.current().mode;
+    return (tag.tag == GUMBO_TAG_SCRIPT || tag.tag == GUMBO_TAG_STYLE) &&
+           (mode == Mode::Table || mode == Mode::Section || mode == Mode::Row);
   }
 
   // Where the tokenizer reads what follows the start tag as text.
@@ -294,17 +457,22 @@ class Bounder {
            content_of(tag) == Content::Markup;
   }
 
+  // A start tag past the depth goes. In svg or math or an integration
+  // point of theirs, and for svg, math or a template itself (whose content
+  // is read in ways of its own), the element is followed as one past the
+  // depth, with all it holds; elsewhere it goes as any other.
+  void drop_deep(const Tag& tag, bool foreign) {
+    const bool whole = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || tag.tag == GUMBO_TAG_TEMPLATE;
+    if (foreign || whole || tree_.current().space != Space::Html) return start_past(tag);
+    drop_with_end(tag);
+  }
+
   // The tag goes, with its end tag; what the element would have held as
   // raw text stays as text.
-  void drop_with_end(const Tag& tag, bool foreign) {
+  void drop_with_end(const Tag& tag) {
     drop(tag);
-    if (foreign) {
-      if (!tag.self_closing) ++dropped_[tag.tag];
-      return;
-    }
     if (content_of(tag.tag) != Content::Markup) {
       enter_content(tag, true);
-      if (content_ != Content::Plaintext) ++dropped_[tag.tag];
       return;
     }
     // A start tag of HTML opens its element however it ends, but "<svg/>"

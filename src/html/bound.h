@@ -11,12 +11,15 @@
 // both; this does the same, before the parser, by following the tree the
 // parser builds and changing the markup where a bound is met:
 //
-//   - past `kMostDepth` open elements, a start tag that would open one
-//     more closes the innermost element first, so the new element goes in
-//     as its sibling (an end tag is written before it); where that cannot
-//     bring the depth down (a formatting element or foreign content
+//   - a start tag that would open an element more than `kMostDepth` deep
+//     in the tree (what a table cannot hold stands beside it, as deep as
+//     the table) closes the innermost element first, so the new element
+//     goes in as its sibling (an end tag is written before it); where that
+//     cannot bring the depth down (a formatting element or foreign content
 //     innermost) the start tag is dropped, and so is the end tag that
-//     would close it;
+//     would close it; svg, math and a template go whole, with what they
+//     hold, and so does a table with its parts; text that would reopen
+//     formatting elements past the depth ends the last of them first;
 //   - a formatting start tag that would make more than `kMostReopened`
 //     formatting elements open at once (those a paragraph reopens) is
 //     dropped, with its end tag;
@@ -28,7 +31,8 @@
 //     reads it: "a&#2147483648;b" reads "a\uFFFDb".
 //
 // Text is always kept, the content of a script, a text area or CDATA whose
-// element goes included: it is written as text. Markup that the parser
+// element goes included, in svg and math and their integration points too:
+// it is written as text, in its order. Markup that the parser
 // keeps within the bounds, which is every ordinary text, is left as
 // written; a document whose tags alone prove it so is not read further
 // (html/bound_tokens.h), others follow the parser's tree

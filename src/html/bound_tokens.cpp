@@ -5,11 +5,18 @@
 namespace sanitize::bound {
 namespace {
 
-std::uint64_t digest(std::string_view text, bool fold) {
+constexpr std::uint64_t digest(std::string_view text, bool fold) {
   std::uint64_t hash = 1469598103934665603ULL;
   for (const char c : text) hash = (hash ^ static_cast<unsigned char>(fold ? lower(c) : c)) * 1099511628211ULL;
   return hash;
 }
+
+bool equal_folded(std::string_view text, std::string_view lower_case) {
+  return text.size() == lower_case.size() &&
+         std::equal(text.begin(), text.end(), lower_case.begin(), [](char a, char b) { return lower(a) == b; });
+}
+
+constexpr std::uint64_t kEncoding = digest("encoding", false);
 
 // Elements that never stay open, whatever their content.
 bool never_open(GumboTag tag) {
@@ -80,8 +87,10 @@ std::optional<Tag> read_tag(std::string_view html, std::size_t at) {
     tag.is_end = true;
     ++i;
   }
+  const std::size_t name_from = i;
   for (; i < html.size() && !is_space(html[i]) && html[i] != '/' && html[i] != '>'; ++i)
     if (tag.name.size() < 32) tag.name.push_back(lower(html[i]));
+  tag.name_digest = digest(html.substr(name_from, i - name_from), true);
   tag.tag = tag.name.size() < 32 ? gumbo_tagn_enum(tag.name.data(), static_cast<unsigned>(tag.name.size()))
                                  : GUMBO_TAG_UNKNOWN;
   enum class State { BeforeName, Name, AfterName, BeforeValue, Quoted, Unquoted, AfterQuoted, SelfClosing };
@@ -106,6 +115,7 @@ std::optional<Tag> read_tag(std::string_view html, std::size_t at) {
         names.push_back(name);
         const std::string_view value = valued ? html.substr(value_start, value_end - value_start) : std::string_view();
         tag.attributes += name * 31 + digest(value, false);
+        if (name == kEncoding) tag.html_encoding = equal_folded(value, "text/html") || equal_folded(value, "application/xhtml+xml");
       }
       if (valued) tag.values.emplace_back(value_start, value_end);
     } else {

@@ -32,7 +32,7 @@ constexpr std::size_t kMostAttributes = 64;
 
 inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 inline bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
 
 // How the tokenizer reads what follows a start tag in HTML content.
 enum class Content : std::uint8_t { Markup, RawText, Rcdata, Script, Plaintext };
@@ -44,7 +44,11 @@ struct Tag {
   bool is_end = false;
   bool self_closing = false;
   std::string name;  // lower case, at most 32 letters kept
+  std::uint64_t name_digest = 0;  // of the whole name, lower case
   GumboTag tag = GUMBO_TAG_UNKNOWN;
+  // An encoding attribute of "text/html" or "application/xhtml+xml", which
+  // makes a MathML annotation-xml hold HTML.
+  bool html_encoding = false;
   // A digest of the names and values, the same for the same attributes in
   // any order and at any place in the markup.
   std::uint64_t attributes = 0;

@@ -28,13 +28,13 @@ const TagSet kSpecial = tag_set(
      GUMBO_TAG_UL,      GUMBO_TAG_WBR,        GUMBO_TAG_XMP});
 const TagSet kScopeEnds = tag_set({GUMBO_TAG_APPLET, GUMBO_TAG_CAPTION, GUMBO_TAG_HTML, GUMBO_TAG_TABLE, GUMBO_TAG_TD,
                                    GUMBO_TAG_TH, GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT, GUMBO_TAG_TEMPLATE});
-const TagSet kForeignScopeEnds =
-    tag_set({GUMBO_TAG_MI, GUMBO_TAG_MO, GUMBO_TAG_MN, GUMBO_TAG_MS, GUMBO_TAG_MTEXT, GUMBO_TAG_ANNOTATION_XML,
-             GUMBO_TAG_FOREIGNOBJECT, GUMBO_TAG_DESC, GUMBO_TAG_TITLE});
+const TagSet kMathScopeEnds = tag_set({GUMBO_TAG_MI, GUMBO_TAG_MO, GUMBO_TAG_MN, GUMBO_TAG_MS, GUMBO_TAG_MTEXT,
+                                       GUMBO_TAG_ANNOTATION_XML});
+const TagSet kSvgScopeEnds = tag_set({GUMBO_TAG_FOREIGNOBJECT, GUMBO_TAG_DESC, GUMBO_TAG_TITLE});
 const TagSet kVoid = tag_set({GUMBO_TAG_AREA, GUMBO_TAG_BR, GUMBO_TAG_EMBED, GUMBO_TAG_IMG, GUMBO_TAG_IMAGE,
                               GUMBO_TAG_KEYGEN, GUMBO_TAG_WBR, GUMBO_TAG_INPUT, GUMBO_TAG_PARAM, GUMBO_TAG_SOURCE,
                               GUMBO_TAG_TRACK, GUMBO_TAG_HR, GUMBO_TAG_BASE, GUMBO_TAG_BASEFONT, GUMBO_TAG_BGSOUND,
-                              GUMBO_TAG_LINK, GUMBO_TAG_META, GUMBO_TAG_ISINDEX});
+                              GUMBO_TAG_LINK, GUMBO_TAG_META, GUMBO_TAG_ISINDEX, GUMBO_TAG_MENUITEM});
 // Start tags that close an open paragraph before they open.
 const TagSet kClosesParagraph =
     tag_set({GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE,   GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_CENTER,
@@ -58,6 +58,22 @@ const TagSet kImpliedEnds = tag_set({GUMBO_TAG_DD, GUMBO_TAG_DT, GUMBO_TAG_LI, G
 const TagSet kHeadings =
     tag_set({GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6});
 const TagSet kMarkerOwners = tag_set({GUMBO_TAG_APPLET, GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT});
+// Where the innermost open element is one of these, what the table cannot
+// hold goes before the table.
+const TagSet kFosterTargets =
+    tag_set({GUMBO_TAG_TABLE, GUMBO_TAG_TBODY, GUMBO_TAG_THEAD, GUMBO_TAG_TFOOT, GUMBO_TAG_TR});
+// What a table holds where it stands.
+const TagSet kTableHolds = tag_set({GUMBO_TAG_CAPTION, GUMBO_TAG_COL, GUMBO_TAG_COLGROUP, GUMBO_TAG_TBODY, GUMBO_TAG_TD,
+                                    GUMBO_TAG_TFOOT, GUMBO_TAG_TH, GUMBO_TAG_THEAD, GUMBO_TAG_TR, GUMBO_TAG_TABLE,
+                                    GUMBO_TAG_STYLE, GUMBO_TAG_SCRIPT, GUMBO_TAG_TEMPLATE, GUMBO_TAG_INPUT,
+                                    GUMBO_TAG_FORM});
+// Start and end tags that close a select standing in a table.
+const TagSet kClosesSelectInTable = tag_set({GUMBO_TAG_CAPTION, GUMBO_TAG_TABLE, GUMBO_TAG_TBODY, GUMBO_TAG_TFOOT,
+                                             GUMBO_TAG_THEAD, GUMBO_TAG_TR, GUMBO_TAG_TD, GUMBO_TAG_TH});
+// Start tags a template reads as the head does, without deciding its mode.
+const TagSet kHeadStarts = tag_set({GUMBO_TAG_BASE, GUMBO_TAG_BASEFONT, GUMBO_TAG_BGSOUND, GUMBO_TAG_LINK, GUMBO_TAG_META,
+                                    GUMBO_TAG_NOFRAMES, GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE, GUMBO_TAG_TEMPLATE,
+                                    GUMBO_TAG_TITLE});
 const TagSet kTableParts = tag_set({GUMBO_TAG_CAPTION, GUMBO_TAG_COL, GUMBO_TAG_COLGROUP, GUMBO_TAG_TBODY,
                                     GUMBO_TAG_TD, GUMBO_TAG_TFOOT, GUMBO_TAG_TH, GUMBO_TAG_THEAD, GUMBO_TAG_TR});
 const TagSet kSections = tag_set({GUMBO_TAG_TBODY, GUMBO_TAG_THEAD, GUMBO_TAG_TFOOT});
@@ -78,6 +94,12 @@ std::size_t Tree::reopened() const {
   return count;
 }
 
+std::size_t Tree::to_reopen() const {
+  std::size_t count = 0;
+  for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST && !it->open; ++it) ++count;
+  return count;
+}
+
 bool Tree::replaces_identical(GumboTag tag, std::uint64_t attributes) const {
   int same = 0;
   for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST; ++it)
@@ -85,8 +107,35 @@ bool Tree::replaces_identical(GumboTag tag, std::uint64_t attributes) const {
   return same >= 3;
 }
 
+bool Tree::reads_foreign_text(const Open& open) {
+  if (open.space == Space::Html || open.holds_html) return false;
+  if (open.space == Space::Svg)
+    return open.tag != GUMBO_TAG_FOREIGNOBJECT && open.tag != GUMBO_TAG_DESC && open.tag != GUMBO_TAG_TITLE;
+  return open.tag != GUMBO_TAG_MI && open.tag != GUMBO_TAG_MO && open.tag != GUMBO_TAG_MN && open.tag != GUMBO_TAG_MS &&
+         open.tag != GUMBO_TAG_MTEXT;
+}
+
+bool Tree::reads_foreign_start(const Open& open, GumboTag tag) {
+  if (open.space != Space::MathMl || open.holds_html) return reads_foreign_text(open);
+  if (open.tag == GUMBO_TAG_ANNOTATION_XML) return tag != GUMBO_TAG_SVG;
+  // MathML text takes HTML start tags, but for two of its own.
+  return reads_foreign_text(open) || tag == GUMBO_TAG_MGLYPH || tag == GUMBO_TAG_MALIGNMARK;
+}
+
+bool Tree::holds_html(GumboTag tag, Space space, bool html_encoding) {
+  return space == Space::MathMl && tag == GUMBO_TAG_ANNOTATION_XML && html_encoding;
+}
+
+bool Tree::reads_html(GumboTag tag, Space space, bool html_encoding) {
+  if (space == Space::Svg)
+    return tag == GUMBO_TAG_FOREIGNOBJECT || tag == GUMBO_TAG_DESC || tag == GUMBO_TAG_TITLE;
+  return space == Space::MathMl && (tag == GUMBO_TAG_MI || tag == GUMBO_TAG_MO || tag == GUMBO_TAG_MN ||
+                                    tag == GUMBO_TAG_MS || tag == GUMBO_TAG_MTEXT ||
+                                    holds_html(tag, space, html_encoding));
+}
+
 bool Tree::may_open(GumboTag tag, bool self_closing) const {
-  if (in_foreign()) return !self_closing;
+  if (foreign_start(tag)) return !self_closing;
   if (kVoid.test(tag) || tag == GUMBO_TAG_HTML || tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HEAD ||
       tag == GUMBO_TAG_FRAMESET || tag == GUMBO_TAG_FRAME)
     return false;
@@ -98,7 +147,7 @@ bool Tree::may_open(GumboTag tag, bool self_closing) const {
 }
 
 bool Tree::may_close_first(GumboTag tag) const {
-  if (in_foreign()) return false;
+  if (foreign_start(tag)) return false;
   const auto any_open = [&](std::initializer_list<GumboTag> tags) {
     for (const GumboTag t : tags)
       if (open_[t] > 0) return true;
@@ -123,82 +172,114 @@ bool Tree::may_close_first(GumboTag tag) const {
   return mode() == Mode::ColumnGroup || mode() == Mode::Select;
 }
 
-void Tree::text() {
+bool Tree::text_reopens(bool blank) const {
   const Mode m = mode();
-  if (in_foreign() || m == Mode::Select || m == Mode::ColumnGroup) return;
-  reconstruct();
+  if (in_foreign() || m == Mode::Select || m == Mode::ColumnGroup) return false;
+  // A table takes blanks as they are; other text goes before it.
+  if (blank && (m == Mode::Table || m == Mode::Section || m == Mode::Row)) return false;
+  return to_reopen() > 0;
 }
 
-void Tree::start(GumboTag tag, std::uint64_t attributes, bool self_closing) {
-  if (in_foreign()) {
-    if (!self_closing) push(tag, current().space);
+void Tree::text(bool blank) {
+  if (text_reopens(blank)) reconstruct();
+}
+
+void Tree::start(const Tag& token) {
+  const GumboTag tag = token.tag;
+  if (foreign_start(tag)) {
+    if (!token.self_closing) push(tag, current().space, &token);
     return;
   }
   switch (mode()) {
-    case Mode::Select: return start_in_select(tag, attributes, self_closing);
+    case Mode::Select: return start_in_select(token);
     case Mode::Table:
     case Mode::Section:
     case Mode::Row:
-      if (start_in_table(tag, attributes, self_closing)) return;
+      if (start_in_table(token)) return;
       break;
     case Mode::Cell:
     case Mode::Caption:
       if (kTableParts.test(tag)) {
         const GumboTag owner = mode() == Mode::Cell ? GUMBO_TAG_TD : GUMBO_TAG_CAPTION;
         if (!close_cell_or_caption(owner)) return;
-        return start(tag, attributes, self_closing);
+        return start(token);
       }
       break;
     case Mode::ColumnGroup:
       if (tag == GUMBO_TAG_COL) return;
+      // A template that took a column first takes nothing but columns.
+      if (!is(current(), GUMBO_TAG_COLGROUP)) return;
       pop();
-      return start(tag, attributes, self_closing);
+      return start(token);
     case Mode::Template:
-      // A template takes a table's parts as they come, without implied ones.
-      if (kTableParts.test(tag)) {
-        if (tag == GUMBO_TAG_COL) return;
-        push(tag, Space::Html);
-        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH || tag == GUMBO_TAG_CAPTION) marker();
-        return;
-      }
-      break;
+      if (kHeadStarts.test(tag)) break;
+      choose_template_mode(tag);
+      return start(token);
     case Mode::Body: break;
   }
-  start_in_body(tag, attributes, self_closing);
+  start_in_body(token);
 }
 
-void Tree::end(GumboTag tag) {
+void Tree::choose_template_mode(GumboTag tag) {
+  Mode chosen = Mode::Body;
+  switch (tag) {
+    case GUMBO_TAG_CAPTION:
+    case GUMBO_TAG_COLGROUP:
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_TFOOT:
+    case GUMBO_TAG_THEAD: chosen = Mode::Table; break;
+    case GUMBO_TAG_COL: chosen = Mode::ColumnGroup; break;
+    case GUMBO_TAG_TR: chosen = Mode::Section; break;
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH: chosen = Mode::Row; break;
+    default: break;
+  }
+  // The template and what stands above it read on in the chosen mode.
+  for (std::size_t i = stack_.size(); i-- > 1 && stack_[i].mode == Mode::Template;) {
+    stack_[i].mode = chosen;
+    if (is(stack_[i], GUMBO_TAG_TEMPLATE)) break;
+  }
+}
+
+void Tree::end(const Tag& token) {
+  const GumboTag tag = token.tag;
   if (current().space != Space::Html) {
     // Foreign content closes the innermost foreign element of that name.
     for (std::size_t i = stack_.size(); i-- > 1 && stack_[i].space != Space::Html;) {
-      if (stack_[i].tag == tag) {
+      if (stack_[i].name == token.name_digest) {
         pop_to(i);
         return;
       }
     }
   }
   switch (mode()) {
-    case Mode::Select: return end_in_select(tag);
+    case Mode::Select: return end_in_select(token);
     case Mode::Table:
     case Mode::Section:
     case Mode::Row:
     case Mode::Cell:
     case Mode::Caption:
     case Mode::ColumnGroup:
-      if (end_in_table(tag)) return;
+      if (end_in_table(token)) return;
       break;
-    case Mode::Body:
-    case Mode::Template: break;
+    case Mode::Template:
+      // A template that has read no start tag yet ignores end tags but its own.
+      if (tag != GUMBO_TAG_TEMPLATE) return;
+      break;
+    case Mode::Body: break;
   }
   end_in_body(tag);
 }
 
-bool Tree::integration_point(const Open& open) {
-  if (open.space == Space::MathMl)
-    return open.tag == GUMBO_TAG_MI || open.tag == GUMBO_TAG_MO || open.tag == GUMBO_TAG_MN ||
-           open.tag == GUMBO_TAG_MS || open.tag == GUMBO_TAG_MTEXT || open.tag == GUMBO_TAG_ANNOTATION_XML;
-  return open.space == Space::Svg &&
-         (open.tag == GUMBO_TAG_FOREIGNOBJECT || open.tag == GUMBO_TAG_DESC || open.tag == GUMBO_TAG_TITLE);
+bool Tree::special(const Open& open) {
+  switch (open.space) {
+    case Space::Html: return kSpecial.test(open.tag);
+    case Space::Svg: return open.tag == GUMBO_TAG_FOREIGNOBJECT || open.tag == GUMBO_TAG_DESC;
+    case Space::MathMl:
+      return open.tag == GUMBO_TAG_MI || open.tag == GUMBO_TAG_MO || open.tag == GUMBO_TAG_MN ||
+             open.tag == GUMBO_TAG_MS || open.tag == GUMBO_TAG_MTEXT || open.tag == GUMBO_TAG_ANNOTATION_XML;
+  }
+  return false;
 }
 
 Mode Tree::mode_of(GumboTag tag, Space space, Mode below) {
@@ -220,7 +301,11 @@ Mode Tree::mode_of(GumboTag tag, Space space, Mode below) {
 }
 
 bool Tree::boundary(const Open& open, Scope scope) const {
-  if (open.space != Space::Html) return scope != Scope::Table && scope != Scope::Select && kForeignScopeEnds.test(open.tag);
+  if (open.space != Space::Html) {
+    if (scope == Scope::Select) return true;
+    if (scope == Scope::Table) return false;
+    return open.space == Space::Svg ? kSvgScopeEnds.test(open.tag) : kMathScopeEnds.test(open.tag);
+  }
   switch (scope) {
     case Scope::Default: return kScopeEnds.test(open.tag);
     case Scope::Button: return kScopeEnds.test(open.tag) || open.tag == GUMBO_TAG_BUTTON;
@@ -253,9 +338,25 @@ std::size_t Tree::in_scope(GumboTag tag, Scope scope) const {
   return 0;
 }
 
-void Tree::insert(std::size_t at, GumboTag tag, Space space) {
+std::size_t Tree::opens_at(GumboTag tag) const {
+  const Open& open = current();
+  if (open.space != Space::Html || !kFosterTargets.test(open.tag) || kTableHolds.test(tag) || foreign_start(tag))
+    return open.level + 1;
+  // Content a table cannot hold goes before the table.
+  std::size_t i = stack_.size() - 1;
+  while (i > 1 && !is(stack_[i], GUMBO_TAG_TABLE)) --i;
+  return stack_[i].level;
+}
+
+void Tree::insert(std::size_t at, GumboTag tag, Space space, const Tag* token) {
   const Mode below = at > 0 ? stack_[at - 1].mode : Mode::Body;
-  stack_.insert(stack_.begin() + static_cast<std::ptrdiff_t>(at), {tag, space, next_id_++, mode_of(tag, space, below)});
+  Open open{tag, space, next_id_++, mode_of(tag, space, below)};
+  open.level = at == stack_.size() ? static_cast<std::uint32_t>(opens_at(tag)) : stack_[at - 1].level + 1;
+  if (token != nullptr && space != Space::Html) {
+    open.name = token->name_digest;
+    open.holds_html = holds_html(tag, space, token->html_encoding);
+  }
+  stack_.insert(stack_.begin() + static_cast<std::ptrdiff_t>(at), open);
   if (space == Space::Html) ++open_[tag];
 }
 
@@ -268,6 +369,7 @@ void Tree::pop() {
   const Open done = stack_.back();
   if (done.space == Space::Html) --open_[done.tag];
   stack_.pop_back();
+  lowest_ = std::min(lowest_, stack_.size());
   if (!done.listed) return;
   for (std::size_t k = formatting_.size(); k-- > 0;) {
     if (formatting_[k].tag != GUMBO_TAG_LAST && formatting_[k].id == done.id) {
@@ -358,17 +460,17 @@ void Tree::adopt(GumboTag tag) {
         break;
       }
     }
-    if (entry == formatting_.size()) return any_other_end(tag);
+    // With no entry the end tag is ignored, whatever stands open.
+    if (entry == formatting_.size()) return;
     const std::size_t at = formatting_[entry].open ? stack_place(formatting_[entry].id) : 0;
     if (at == 0) {
       unlist(entry);
       return;
     }
-    for (std::size_t i = stack_.size(); i-- > at + 1;)
-      if (boundary(stack_[i], Scope::Default)) return;
+    if (in_scope(tag, Scope::Default) == 0) return;
     std::size_t furthest = 0;
     for (std::size_t i = at + 1; i < stack_.size(); ++i) {
-      if (stack_[i].space != Space::Html || kSpecial.test(stack_[i].tag)) {
+      if (special(stack_[i])) {
         furthest = i;
         break;
       }
@@ -378,16 +480,20 @@ void Tree::adopt(GumboTag tag) {
       unlist(entry);
       return;
     }
-    // Between the element and the furthest block, elements that are not
-    // in the list leave the stack and those that are get new copies.
+    // Between the element and the furthest block, elements that are not in
+    // the list leave the stack and those that are get new copies; past the
+    // third, listed ones leave the list but stay on the stack.
+    std::size_t bookmark = entry + 1;
+    bool first_copy = true;
     std::size_t inner = 0;
     for (std::size_t i = furthest; i-- > at + 1;) {
       ++inner;
-      std::size_t k = formatting_place(stack_[i]);
+      const std::size_t k = formatting_place(stack_[i]);
       if (inner > 3 && k < formatting_.size()) {
         unlist(k);
+        if (k < bookmark) --bookmark;
         if (k < entry) --entry;
-        k = formatting_.size();
+        continue;
       }
       if (k == formatting_.size()) {
         erase(i);
@@ -395,16 +501,37 @@ void Tree::adopt(GumboTag tag) {
         continue;
       }
       stack_[i].id = next_id_++;
+      stack_[i].copied = true;
       formatting_[k].id = stack_[i].id;
+      if (first_copy) bookmark = k + 1;
+      first_copy = false;
     }
+    // The copies nest in the element below the formatting one, the furthest
+    // block in them, and the new formatting element takes what the block held.
+    std::uint32_t level = stack_[at - 1].level;
+    for (std::size_t i = at + 1; i < furthest; ++i) {
+      if (!stack_[i].copied) continue;
+      stack_[i].copied = false;
+      stack_[i].level = ++level;
+    }
+    const std::uint32_t was = stack_[furthest].level;
+    stack_[furthest].level = ++level;
+    for (std::size_t i = furthest + 1; i < stack_.size(); ++i)
+      if (stack_[i].level > was) stack_[i].level = stack_[i].level - was + level + 1;
     insert(furthest + 1, tag, Space::Html);
     stack_[furthest + 1].listed = true;
-    formatting_[entry].id = stack_[furthest + 1].id;
+    Formatting moved = formatting_[entry];
+    moved.id = stack_[furthest + 1].id;
+    formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry));
+    if (entry < bookmark) --bookmark;
+    formatting_.insert(formatting_.begin() + static_cast<std::ptrdiff_t>(bookmark), moved);
     erase(at);
   }
 }
 
 void Tree::any_other_end(GumboTag tag) {
+  // An end tag of an unknown element closes the innermost unknown one,
+  // through foreign content that is not special: "<x><svg></y>" closes <x>.
   for (std::size_t i = stack_.size(); i-- > 1;) {
     const Open& open = stack_[i];
     if (is(open, tag)) {
@@ -412,11 +539,13 @@ void Tree::any_other_end(GumboTag tag) {
       pop_to(std::min(i, stack_.size()));
       return;
     }
-    if (open.space != Space::Html || kSpecial.test(open.tag)) return;
+    if (special(open)) return;
   }
 }
 
-void Tree::start_in_body(GumboTag tag, std::uint64_t attributes, bool self_closing) {
+void Tree::start_in_body(const Tag& token) {
+  const GumboTag tag = token.tag;
+  const bool self_closing = token.self_closing;
   if (tag == GUMBO_TAG_LI || tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT) {
     for (std::size_t i = stack_.size(); i-- > 1;) {
       const Open& open = stack_[i];
@@ -427,7 +556,7 @@ void Tree::start_in_body(GumboTag tag, std::uint64_t attributes, bool self_closi
         pop_to(std::min(i, stack_.size()));
         break;
       }
-      if ((open.space != Space::Html || kSpecial.test(open.tag)) && !is(open, GUMBO_TAG_ADDRESS) &&
+      if (special(open) && !is(open, GUMBO_TAG_ADDRESS) &&
           !is(open, GUMBO_TAG_DIV) && !is(open, GUMBO_TAG_P))
         break;
     }
@@ -452,7 +581,7 @@ void Tree::start_in_body(GumboTag tag, std::uint64_t attributes, bool self_closi
       mode() != Mode::Caption) {
     if (const std::size_t at = in_scope(GUMBO_TAG_TABLE, Scope::Table); at > 0) {
       pop_to(at);
-      return start(tag, attributes, self_closing);
+      return start(token);
     }
     return;
   }
@@ -471,18 +600,22 @@ void Tree::start_in_body(GumboTag tag, std::uint64_t attributes, bool self_closi
     return;
   }
   if (tag == GUMBO_TAG_A) {
-    for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;) {
-      if (formatting_[k].tag != GUMBO_TAG_A) continue;
-      const std::uint32_t id = formatting_[k].id;
+    // A link still listed closes first; whatever link is listed after
+    // that (a copy the adoption made) leaves the list and the stack.
+    const auto last_link = [&] {
+      for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;)
+        if (formatting_[k].tag == GUMBO_TAG_A) return k;
+      return formatting_.size();
+    };
+    if (last_link() < formatting_.size()) {
       adopt(GUMBO_TAG_A);
-      for (std::size_t left = formatting_.size(); left-- > 0;) {
-        if (formatting_[left].tag == GUMBO_TAG_A && formatting_[left].id == id) {
-          unlist(left);
-          break;
-        }
+      if (const std::size_t k = last_link(); k < formatting_.size()) {
+        const bool open = formatting_[k].open;
+        const std::uint32_t id = formatting_[k].id;
+        unlist(k);
+        if (open)
+          if (const std::size_t at = stack_place(id); at > 0) erase(at);
       }
-      if (const std::size_t at = stack_place(id); at > 0) erase(at);
-      break;
     }
   }
   if (tag == GUMBO_TAG_NOBR) {
@@ -491,7 +624,7 @@ void Tree::start_in_body(GumboTag tag, std::uint64_t attributes, bool self_closi
   }
   if (kFormatting.test(tag)) {
     reconstruct();
-    add_formatting(tag, attributes);
+    add_formatting(tag, token.attributes);
     return;
   }
   if (kMarkerOwners.test(tag)) {
@@ -519,11 +652,11 @@ void Tree::start_in_body(GumboTag tag, std::uint64_t attributes, bool self_closi
   }
   if (tag == GUMBO_TAG_MATH || tag == GUMBO_TAG_SVG) {
     reconstruct();
-    if (!self_closing) push(tag, tag == GUMBO_TAG_SVG ? Space::Svg : Space::MathMl);
+    if (!self_closing) push(tag, tag == GUMBO_TAG_SVG ? Space::Svg : Space::MathMl, &token);
     return;
   }
   if (kVoid.test(tag)) {
-    if (tag != GUMBO_TAG_PARAM && tag != GUMBO_TAG_SOURCE && tag != GUMBO_TAG_TRACK && tag != GUMBO_TAG_BASE &&
+    if (tag != GUMBO_TAG_MENUITEM && tag != GUMBO_TAG_PARAM && tag != GUMBO_TAG_SOURCE && tag != GUMBO_TAG_TRACK && tag != GUMBO_TAG_BASE &&
         tag != GUMBO_TAG_BASEFONT && tag != GUMBO_TAG_BGSOUND && tag != GUMBO_TAG_LINK && tag != GUMBO_TAG_META)
       reconstruct();
     return;
@@ -602,7 +735,8 @@ void Tree::clear_back_to(const TagSet& tags) {
     pop();
 }
 
-bool Tree::start_in_table(GumboTag tag, std::uint64_t attributes, bool self_closing) {
+bool Tree::start_in_table(const Tag& token) {
+  const GumboTag tag = token.tag;
   const TagSet table = tag_set({GUMBO_TAG_TABLE});
   switch (tag) {
     case GUMBO_TAG_CAPTION:
@@ -649,7 +783,7 @@ bool Tree::start_in_table(GumboTag tag, std::uint64_t attributes, bool self_clos
     case GUMBO_TAG_TABLE:
       if (const std::size_t at = in_scope(GUMBO_TAG_TABLE, Scope::Table); at > 0) {
         pop_to(at);
-        start(tag, attributes, self_closing);
+        start(token);
       }
       return true;
     default: return false;
@@ -680,7 +814,8 @@ bool Tree::close_cell_or_caption(GumboTag owner) {
   return true;
 }
 
-bool Tree::end_in_table(GumboTag tag) {
+bool Tree::end_in_table(const Tag& token) {
+  const GumboTag tag = token.tag;
   switch (tag) {
     case GUMBO_TAG_TD:
     case GUMBO_TAG_TH:
@@ -715,7 +850,8 @@ bool Tree::end_in_table(GumboTag tag) {
   }
 }
 
-void Tree::start_in_select(GumboTag tag, std::uint64_t attributes, bool self_closing) {
+void Tree::start_in_select(const Tag& token) {
+  const GumboTag tag = token.tag;
   switch (tag) {
     case GUMBO_TAG_OPTION:
       if (is(current(), GUMBO_TAG_OPTION)) pop();
@@ -732,22 +868,30 @@ void Tree::start_in_select(GumboTag tag, std::uint64_t attributes, bool self_clo
     case GUMBO_TAG_TEXTAREA:
       if (const std::size_t at = in_scope(GUMBO_TAG_SELECT, Scope::Select); at > 0) {
         pop_to(at);
-        if (tag != GUMBO_TAG_SELECT) start(tag, attributes, self_closing);
+        if (tag != GUMBO_TAG_SELECT) start(token);
       }
       return;
     case GUMBO_TAG_SCRIPT:
-    case GUMBO_TAG_TEMPLATE: return start_in_body(tag, attributes, self_closing);
+    case GUMBO_TAG_TEMPLATE: return start_in_body(token);
     default:
       // A table's parts close a select only where it stands in a table;
-      // elsewhere they go unread.
-      if ((kTableParts.test(tag) || tag == GUMBO_TAG_TABLE) && select_in_table()) {
-        if (const std::size_t at = in_scope(GUMBO_TAG_SELECT, Scope::Select); at > 0) {
-          pop_to(at);
-          start(tag, attributes, self_closing);
-        }
+      // elsewhere they go unread, and so do columns everywhere.
+      if (kClosesSelectInTable.test(tag) && select_in_table()) {
+        pop_to(innermost_select());
+        start(token);
       }
       return;
   }
+}
+
+// A table's part closes the select whatever stands open above it, a script
+// or a foreign element included: the parser pops up to the select, not to
+// the select in scope.
+std::size_t Tree::innermost_select() const {
+  std::size_t i = stack_.size();
+  while (i-- > 1 && !is(stack_[i], GUMBO_TAG_SELECT)) {
+  }
+  return i;
 }
 
 bool Tree::select_in_table() const {
@@ -759,7 +903,8 @@ bool Tree::select_in_table() const {
   return false;
 }
 
-void Tree::end_in_select(GumboTag tag) {
+void Tree::end_in_select(const Tag& token) {
+  const GumboTag tag = token.tag;
   switch (tag) {
     case GUMBO_TAG_OPTGROUP:
       if (is(current(), GUMBO_TAG_OPTION) && stack_.size() > 2 && is(stack_[stack_.size() - 2], GUMBO_TAG_OPTGROUP))
@@ -773,12 +918,14 @@ void Tree::end_in_select(GumboTag tag) {
       if (const std::size_t at = in_scope(GUMBO_TAG_SELECT, Scope::Select); at > 0) pop_to(at);
       return;
     case GUMBO_TAG_TEMPLATE: return end_in_body(tag);
+    case GUMBO_TAG_SCRIPT:
+      // The parser reads a script's content as text and pops it at its end tag.
+      if (is(current(), GUMBO_TAG_SCRIPT)) pop();
+      return;
     default:
-      if ((kTableParts.test(tag) || tag == GUMBO_TAG_TABLE) && select_in_table()) {
-        if (in_scope(tag, Scope::Table) > 0) {
-          if (const std::size_t at = in_scope(GUMBO_TAG_SELECT, Scope::Select); at > 0) pop_to(at);
-          end(tag);
-        }
+      if (kClosesSelectInTable.test(tag) && select_in_table() && in_scope(tag, Scope::Table) > 0) {
+        pop_to(innermost_select());
+        end(token);
       }
       return;
   }

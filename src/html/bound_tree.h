@@ -5,13 +5,22 @@
 // a new one would add to before it lets a start tag through.
 //
 //   Tree tree;
-//   tree.start(GUMBO_TAG_DIV, 0, false);  // depth() 1
-//   tree.start(GUMBO_TAG_P, 0, false);    // depth() 2
-//   tree.start(GUMBO_TAG_DIV, 0, false);  // depth() 2: the <p> closes first
-//   tree.start(GUMBO_TAG_B, 0, false);    // depth() 3, reopened() 1
-//   tree.end(GUMBO_TAG_DIV);              // depth() 1, reopened() 1: the <b>
-//                                         // stays listed, to be reopened
-//   tree.text();                          // depth() 2: reopened around text
+//   tree.start(*read_tag("<div>", 0));   // depth() 1
+//   tree.start(*read_tag("<p>", 0));     // depth() 2
+//   tree.start(*read_tag("<div>", 0));   // depth() 2: the <p> closes first
+//   tree.start(*read_tag("<b>", 0));     // depth() 3, reopened() 1
+//   tree.end(*read_tag("</div>", 0));    // depth() 1, reopened() 1: the <b>
+//                                        // stays listed, to be reopened
+//   tree.text();                         // depth() 2: reopened around text
+//   tree.start(*read_tag("<table>", 0)); // depth() 3, level() 3
+//   tree.start(*read_tag("<i>", 0));     // depth() 4, level() 3: the <i>
+//                                        // goes before the table
+//
+// It follows the packaged parser where that parts from the standard, as it
+// reads a fragment of a body: in svg or math, "<b>" opens a foreign element;
+// an end tag of a formatting element with no entry in the list is ignored;
+// the adoption of misnested formatting keeps on the stack what it takes
+// out of the list; "<menuitem>" holds nothing.
 //
 // Each call walks no more than the open elements and the formatting list,
 // which the bound keeps small. Not thread-safe; one per reading.
@@ -24,6 +33,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "html/bound_tokens.h"
 #include "html/tree.h"
 
 namespace sanitize::bound {
@@ -43,6 +53,10 @@ struct Open {
   std::uint32_t id;
   Mode mode;  // how the parser reads what follows, from the innermost element that decides it
   bool listed = false;  // in the list of formatting elements
+  bool holds_html = false;  // an annotation-xml whose encoding is HTML
+  bool copied = false;      // copied by the adoption under way
+  std::uint32_t level = 0;  // elements around it in the tree, itself included
+  std::uint64_t name = 0;  // of a foreign element, which its end tag matches by name
 };
 
 struct Formatting {
@@ -56,12 +70,39 @@ class Tree {
  public:
   Tree() { stack_.push_back({GUMBO_TAG_HTML, Space::Html, next_id_++, Mode::Body}); }
 
+  // Open elements, on the parser's stack.
   [[nodiscard]] std::size_t depth() const { return stack_.size() - 1; }
+  // How deep the innermost open element stands in the tree: less than its
+  // place on the stack where a table moves content before itself.
+  [[nodiscard]] std::size_t level() const { return current().level; }
+  // How deep an element of the tag would stand, opened where the tree is.
+  [[nodiscard]] std::size_t opens_at(GumboTag tag) const;
   [[nodiscard]] const Open& current() const { return stack_.back(); }
-  [[nodiscard]] bool in_foreign() const { return current().space != Space::Html && !integration_point(current()); }
+  // Marks the stack as it stands; `closed_below(size)` then tells whether
+  // any element of the first `size` was closed since (not one taken out
+  // from among them: "</form>" leaves the elements above the form open).
+  void mark() { lowest_ = stack_.size(); }
+  [[nodiscard]] bool closed_below(std::size_t size) const { return lowest_ < size; }
+  // Whether text is read as foreign content.
+  [[nodiscard]] bool in_foreign() const { return reads_foreign_text(current()); }
+  // Whether a start tag is read as foreign content.
+  [[nodiscard]] bool foreign_start(GumboTag tag) const { return reads_foreign_start(current(), tag); }
+  // Whether an end tag that names no element above stops at this one.
+  [[nodiscard]] static bool special(const Open& open);
+  // The same, where `open` is the innermost element.
+  [[nodiscard]] static bool reads_foreign_text(const Open& open);
+  [[nodiscard]] static bool reads_foreign_start(const Open& open, GumboTag tag);
+  // Whether the element a foreign start tag opens reads what it holds as HTML.
+  [[nodiscard]] static bool holds_html(GumboTag tag, Space space, bool html_encoding);
+  // Whether a foreign element of the tag reads the start tags it holds as
+  // HTML: an integration point in svg or math.
+  [[nodiscard]] static bool reads_html(GumboTag tag, Space space, bool html_encoding);
 
   // Formatting elements open after the last marker.
   [[nodiscard]] std::size_t reopened() const;
+  // Formatting elements that text or an inline start tag would open again
+  // first.
+  [[nodiscard]] std::size_t to_reopen() const;
   // Whether a formatting start tag with these attributes pushes the oldest
   // identical entry out of the list (three at most), instead of adding one.
   [[nodiscard]] bool replaces_identical(GumboTag tag, std::uint64_t attributes) const;
@@ -76,20 +117,24 @@ class Tree {
   // stand at a bound before it and within it after.
   [[nodiscard]] bool may_close_first(GumboTag tag) const;
 
-  void text();
+  // Text, `blank` when it is all spaces.
+  void text(bool blank = false);
+  // Whether such text reopens formatting elements, and the last it would.
+  [[nodiscard]] bool text_reopens(bool blank) const;
+  [[nodiscard]] GumboTag last_to_reopen() const { return formatting_.back().tag; }
 
-  void start(GumboTag tag, std::uint64_t attributes, bool self_closing);
+  void start(const Tag& token);
 
-  void end(GumboTag tag);
+  void end(const Tag& token);
 
  private:
   std::vector<Open> stack_;
   std::vector<Formatting> formatting_;
   std::uint32_t next_id_ = 0;
+  std::size_t lowest_ = 0;  // the fewest open elements since the mark
   bool form_open_ = false;
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> open_{};  // HTML elements open, by tag
 
-  static bool integration_point(const Open& open);
 
   [[nodiscard]] bool is(const Open& open, GumboTag tag) const { return open.space == Space::Html && open.tag == tag; }
 
@@ -106,8 +151,8 @@ class Tree {
   [[nodiscard]] std::size_t in_scope(const TagSet& tags, Scope scope) const;
   [[nodiscard]] std::size_t in_scope(GumboTag tag, Scope scope) const;
 
-  void push(GumboTag tag, Space space) { insert(stack_.size(), tag, space); }
-  void insert(std::size_t at, GumboTag tag, Space space);
+  void push(GumboTag tag, Space space, const Tag* token = nullptr) { insert(stack_.size(), tag, space, token); }
+  void insert(std::size_t at, GumboTag tag, Space space, const Tag* token = nullptr);
   // Takes the element at `at` out of the stack, whatever stands above it.
   void erase(std::size_t at);
 
@@ -139,7 +184,7 @@ class Tree {
 
   void any_other_end(GumboTag tag);
 
-  void start_in_body(GumboTag tag, std::uint64_t attributes, bool self_closing);
+  void start_in_body(const Tag& token);
 
   void end_in_body(GumboTag tag);
 
@@ -149,7 +194,7 @@ class Tree {
 
   // The table's own start tags where the tree is in a table, a section or a
   // row; false for a tag the table leaves to the body's rules.
-  bool start_in_table(GumboTag tag, std::uint64_t attributes, bool self_closing);
+  bool start_in_table(const Tag& token);
 
   // Leaves the row or section the tree is in; false when it is not in one.
   bool leave(GumboTag tag);
@@ -157,12 +202,15 @@ class Tree {
 
   bool close_cell_or_caption(GumboTag owner);
 
-  bool end_in_table(GumboTag tag);
+  bool end_in_table(const Tag& token);
 
-  void start_in_select(GumboTag tag, std::uint64_t attributes, bool self_closing);
+  void start_in_select(const Tag& token);
 
-  void end_in_select(GumboTag tag);
+  void end_in_select(const Tag& token);
+  // A template's first start tag decides how it reads its content.
+  void choose_template_mode(GumboTag tag);
   // Whether the innermost select stands in a table (within its template).
+  [[nodiscard]] std::size_t innermost_select() const;
   [[nodiscard]] bool select_in_table() const;
 };
 

@@ -1,5 +1,6 @@
 #include "html/bound.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -45,6 +46,59 @@ std::string parsed_text(std::string_view html) {
   append_text(output->root, text);
   gumbo_destroy_output(&options, output);
   return text;
+}
+
+// The parser's tree of the markup written out whole: namespaces, names,
+// attributes and text.
+void append_tree(const GumboNode* node, std::string& out) {
+  if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+    out += '"' + std::string(node->v.text.text) + '"';
+    return;
+  }
+  if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return;
+  const GumboElement& element = node->v.element;
+  GumboStringPiece name = element.original_tag;
+  gumbo_tag_from_original_text(&name);
+  out += "<" + std::to_string(element.tag_namespace) + ":" +
+         (element.tag == GUMBO_TAG_UNKNOWN ? std::string(name.data, name.length) : gumbo_normalized_tagname(element.tag));
+  for (unsigned i = 0; i < element.attributes.length; ++i) {
+    const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+    out += std::string(" ") + attribute->name + "=" + attribute->value;
+  }
+  out += ">";
+  for (unsigned i = 0; i < element.children.length; ++i)
+    append_tree(static_cast<const GumboNode*>(element.children.data[i]), out);
+  out += "</>";
+}
+
+std::string parsed_tree(std::string_view html) {
+  GumboOptions options = kGumboDefaultOptions;
+  options.fragment_context = GUMBO_TAG_BODY;
+  options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+  std::string tree;
+  append_tree(output->root, tree);
+  gumbo_destroy_output(&options, output);
+  return tree;
+}
+
+// How deep the parser's tree of the markup nests its elements.
+std::size_t element_depth(const GumboNode* node) {
+  if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return 0;
+  std::size_t deepest = 0;
+  for (unsigned i = 0; i < node->v.element.children.length; ++i)
+    deepest = std::max(deepest, element_depth(static_cast<const GumboNode*>(node->v.element.children.data[i])));
+  return deepest + 1;
+}
+
+std::size_t parsed_depth(std::string_view html) {
+  GumboOptions options = kGumboDefaultOptions;
+  options.fragment_context = GUMBO_TAG_BODY;
+  options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+  const std::size_t depth = element_depth(output->root) - 1;  // the root aside
+  gumbo_destroy_output(&options, output);
+  return depth;
 }
 
 // The markup the parser reads: bounded, or as written.
@@ -354,6 +408,184 @@ TEST(Bounded, ShallowMarkupIsNeverChanged) {
       times("<div>", kMostDepth) + "<span>1",
   };
   for (const std::string& html : past) EXPECT_TRUE(bounded(html).has_value()) << html.substr(0, 80);
+}
+
+// Markup whose parser tree stays within the bounds, however it gets there,
+// reaches the parser as its tree has it; beside each, the same markup
+// without the foreign content or the shape that keeps it within.
+TEST(Bounded, TreesWithinTheBoundsAsTheParserBuildsThem) {
+  const std::string six = "<b><i><u><s><em><strong>";
+  struct Case {
+    std::string html;
+    std::string text;
+  };
+  const Case cases[] = {
+      // An end tag in svg closes an unknown element outside it: the tree
+      // stays 152 deep.
+      {"<x>" + times("<span>", 150) + "<svg></y>" + times("<span>", 104) +
+           "<b><svg><![CDATA[tajne dane]]></svg>koniec",
+       "tajne danekoniec"},
+      {"<x>" + times("<span>", 150) + "<svg></y>" + times("<span>", 104) + "<b><svg>" + times("<span>", 4) + "x",
+       "x"},
+      {"<x>" + times("<span>", 150) + "<svg></svg>" + times("<span>", 50) + "<b><svg><![CDATA[tajne dane]]></svg>koniec",
+       "tajne danekoniec"},
+      // "</b>" in svg closes the svg with the <b>: nothing special stands
+      // between them.
+      {six + "<code><svg></b><tt>x", "x"},
+      {six + "<code></b><tt>x", "x"},
+      // The formatting elements the parser keeps listed, no more.
+      {"<b><i><a><s>" + times("<div>", 8) + "<a>" + times("<div>", 7) + "<ul><i><a><s><em>x", "x"},
+      {"<b><i><a><s>" + times("<div>", 2) + "<a>" + times("<div>", 2) + "<ul><i><a><s><em>x", "x"},
+      {"<template><tt><u><caption></template><i><tt><s><small><b><strong><em>x", "x"},
+      {"<template><caption><tt><u></template><i><tt><s><small><b><strong><em>x", "x"},
+      {"<u><table><a><font><nobr><select><colgroup><strike><tt><td></tbody><em><strong><b>x", "x"},
+      {"<u><table><a><font><nobr><select><strike><tt><td></tbody><em><strong><b>x", "x"},
+      // At the depth itself: <menuitem> holds nothing, and what a table
+      // cannot hold goes before it, as deep as the table.
+      {times("<div>", kMostDepth - 1) + "<menuitem><span>x", "x"},
+      {times("<div>", kMostDepth - 1) + "<img><span>x", "x"},
+      {times("<div>", kMostDepth - 2) + "<table><a>1<p>2</a>3</p>", "123"},
+      {times("<div>", kMostDepth - 12) + "<table><a>1<p>2</a>3</p>", "123"},
+      {times("<div>", kMostDepth - 1) + "<table><select></table><title>X</title>", "X"},
+      {times("<div>", kMostDepth - 3) + "<table><tr><div>x</table>", "x"},
+      {times("<div>", kMostDepth - 1) + "<p><table></p>", ""},
+      {times("<div>", kMostDepth - 11) + "<p><table></p>", ""},
+      // A script in a select closes at its end tag; the table's end then
+      // closes the select, and the bound comes to an end.
+      {"<table><select><script></script></table>x", "x"},
+      {"<table><select><script>s</script><td>c</table>x", "scx"},
+      {"<table><select><script></table>x", "</table>x"},
+  };
+  for (const Case& c : cases) {
+    const std::string tail = c.html.substr(c.html.size() > 70 ? c.html.size() - 70 : 0);
+    EXPECT_EQ(parsed_tree(read_markup(c.html)), parsed_tree(c.html)) << tail;
+    EXPECT_EQ(parsed_text(read_markup(c.html)), c.text) << tail;
+    const std::string once = clean_ticket_html(c.html, kBoundBase);
+    EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << tail;
+  }
+  // Past the depth, the same tags go.
+  EXPECT_NE(parsed_tree(read_markup("<x>" + times("<span>", 150) + "<svg></svg>" + times("<span>", 104) + "<b><svg>x")),
+            parsed_tree("<x>" + times("<span>", 150) + "<svg></svg>" + times("<span>", 104) + "<b><svg>x"));
+}
+
+// Past the bound inside an integration point of svg or math, an element
+// whose content the tokenizer reads as text keeps it, read as the element
+// reads it; beside each, the same within the bound.
+TEST(Bounded, ContentPastTheBoundUnderIntegrationPointsStaysAsText) {
+  const std::string points[] = {"<svg><desc>", "<svg><title>", "<svg><foreignObject>", "<math><mi>", "<math><mtext>",
+                                "<math><annotation-xml encoding=\"text/html\">"};
+  struct Case {
+    std::string element;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"<textarea>if a <b and c> d</textarea>KONIEC", "if a <b and c> dKONIEC"},
+      {"<title>a&amp;b<c</title>d", "a&b<cd"},
+      {"<xmp>a<b>&lt;</xmp>c", "a<b>&lt;c"},
+      {"<noframes>x<b>y</b>&amp;z</noframes>K", "x<b>y</b>&amp;zK"},
+      {"<iframe>a<b></iframe>c", "a<b>c"},
+      {"<noembed>a<b></noembed>c", "a<b>c"},
+      {"<plaintext>kod&lt;</plaintext>koniec", "kod&lt;</plaintext>koniec"},
+      {"<style>a<b</style>c", "a<bc"},
+  };
+  for (const std::string& point : points) {
+    for (const Case& c : cases) {
+      for (const std::size_t depth : {kMostDepth - 6, kMostDepth - 1}) {
+        const std::string html = times("<div>", depth) + point + c.element;
+        EXPECT_EQ(parsed_text(read_markup(html)), c.text) << depth << point << c.element;
+        const std::string once = clean_ticket_html(html, kBoundBase);
+        EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << point << c.element;
+      }
+    }
+  }
+  // Text in a table row past the bound stays where the row has it.
+  for (const std::size_t depth : {kMostDepth - 6, kMostDepth - 3}) {
+    const std::string html = times("<div>", depth) + "<table><tr><style>a<b</style>c";
+    EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth;
+  }
+}
+
+// Past the bound the text the parser reads stays, in its order; beside
+// each, the same markup within the bound.
+TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
+  const std::string tails[] = {
+      // A table past the bound takes its parts along: the column would
+      // otherwise end the cell around it and send the text before its table.
+      "<s><span><table><td>a<y<img><table><col><,p",
+      // Svg past the bound is foreign content until what closes it.
+      "<ul><svg></span><![CDATA[c>d]]>e",
+      "<b><svg></span><![CDATA[c>d]]>e",
+      "<form><math id=1></form><![CDATA[c>d]]>e",
+      "<template><svg><col><![CDATA[c>d]]>e",
+      // An HTML element in an integration point reads CDATA as a comment,
+      // the integration point itself as CDATA.
+      "<svg><title><dt id=1><![CDATA[c>d]]>e",
+      "<svg><title><dt id=1></dt><![CDATA[c>d]]>e",
+      "<math><mtext><pre><![CDATA[c>d]]>e",
+      // A template reads its content in modes of its own, in a select too.
+      "<select><template><noembed></marquee>x",
+      "<select><template><svg id=1><![CDATA[c>d]]>e",
+  };
+  for (const std::string& tail : tails) {
+    for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 6, kMostDepth - 2, kMostDepth + 3}) {
+      const std::string html = times("<span>", depth) + tail;
+      EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth << tail;
+      const std::string once = clean_ticket_html(html, kBoundBase);
+      EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << tail;
+    }
+  }
+}
+
+// Text reopens the formatting elements a block closed; where they would
+// stand past the depth, the last of them end before it. Beside, the same
+// within the depth, and text in a table row, which reopens them before the
+// table.
+TEST(Bounded, TextReopensFormattingWithinTheDepth) {
+  const std::string closed = "<p><b><i><u><s><em><strong></p>";
+  for (const std::string tail : {"x", "<table><tr>x</table>"}) {
+    for (const std::size_t spans : {0, 6, 7, 12}) {
+      const std::string html = times("<div>", 244) + times("<span>", spans) + closed + tail;
+      const std::string read = read_markup(html);
+      // A table's parts may stand past the depth, by their table.
+      if (tail == "x") {
+        EXPECT_LE(parsed_depth(read), kMostDepth) << spans;
+      }
+      if (parsed_depth(html) <= kMostDepth) {
+        EXPECT_EQ(parsed_tree(read), parsed_tree(html)) << spans << tail;
+      }
+      EXPECT_EQ(parsed_text(read), parsed_text(html)) << spans << tail;
+      const std::string once = clean_ticket_html(html, kBoundBase);
+      EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << spans << tail;
+    }
+  }
+}
+
+// Text right after CDATA in an integration point that stands in a table
+// stops the parser unless something comes between; beside each, the same
+// markup that never stopped it.
+TEST(Bounded, CdataInAnIntegrationPointInATableIsReadWhole) {
+  struct Case {
+    std::string html;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"<table><svg><desc><![CDATA[c>d]]>&amp;", "c>d&"},
+      {"<table><tr><svg><foreignObject><![CDATA[x]]> ", "x "},
+      {"<table><math><mi><![CDATA[x]]><,p", "x<,p"},
+      {"<table><svg><desc><![CDATA[x]]><b>y", "xy"},
+      {"<table><td><svg><desc><![CDATA[x]]>y", "xy"},
+      {"<table><svg><![CDATA[x]]>y", "xy"},
+      {"<table><svg><desc>w<![CDATA[x]]>y", "wxy"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parsed_text(read_markup(c.html)), c.text) << c.html;
+    EXPECT_NE(html_to_text(c.html), "") << c.html;
+    if (c.html.find("><![CDATA[") == std::string::npos) {
+      EXPECT_EQ(parsed_tree(read_markup(c.html)), parsed_tree(c.html)) << c.html;
+    }
+    const std::string once = clean_ticket_html(c.html, kBoundBase);
+    EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << c.html;
+  }
 }
 
 // Cleaning its own output changes nothing.

@@ -219,12 +219,6 @@ void write_start_tag(std::string& out, const GumboElement& element, const Policy
   }
   if (tag == GUMBO_TAG_A) out.append(" rel=\"noopener noreferrer\"");
   out.push_back('>');
-  // A parser drops one line feed right after "<pre>"; write one more so a
-  // leading line feed of the content survives the next reading.
-  if (tag == GUMBO_TAG_PRE && element.children.length > 0) {
-    const auto* first = static_cast<const GumboNode*>(element.children.data[0]);
-    if (is_text(first) && node_text(first).starts_with('\n')) out.push_back('\n');
-  }
 }
 
 bool is_void(GumboTag tag) {
@@ -260,10 +254,31 @@ bool allowed_scheme(std::string_view scheme) {
   return std::find(kUrlSchemes.begin(), kUrlSchemes.end(), scheme) != kUrlSchemes.end();
 }
 
+bool is_formatting(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_A: case GUMBO_TAG_B: case GUMBO_TAG_BIG: case GUMBO_TAG_CODE: case GUMBO_TAG_EM:
+    case GUMBO_TAG_FONT: case GUMBO_TAG_I: case GUMBO_TAG_NOBR: case GUMBO_TAG_S: case GUMBO_TAG_SMALL:
+    case GUMBO_TAG_STRIKE: case GUMBO_TAG_STRONG: case GUMBO_TAG_TT: case GUMBO_TAG_U: return true;
+    default: return false;
+  }
+}
+
+// Elements behind which a parser stops reopening formatting elements.
+bool is_marker(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_TD: case GUMBO_TAG_TH: case GUMBO_TAG_CAPTION: case GUMBO_TAG_APPLET: case GUMBO_TAG_OBJECT:
+    case GUMBO_TAG_MARQUEE: case GUMBO_TAG_TEMPLATE: return true;
+    default: return false;
+  }
+}
+
 // The elements written and not yet closed, to tell where the next reading
 // of the output would close one that the tree holds open: the parser's tree
 // may nest what its own markup cannot ("<dd>" right inside a "<dd>", a
-// paragraph inside a paragraph), after misnested or table markup.
+// paragraph inside a paragraph), after misnested or table markup. It also
+// keeps the formatting elements the next reading holds open as a parser
+// does (at most three equal ones, none before the innermost cell), so the
+// output stays within the bounds that reading is read under.
 class OpenElements {
  public:
   // Whether writing `tag` here makes the next reading close an element.
@@ -281,18 +296,58 @@ class OpenElements {
   // Whether writing `tag` here puts a link inside a link, which no reading
   // of the output can hold.
   [[nodiscard]] bool link_in_link(GumboTag tag) const { return tag == GUMBO_TAG_A && open_in_scope(GUMBO_TAG_A); }
-  void push(GumboTag tag) {
+  // Whether one more element here would stand deeper than the bound lets
+  // the next reading open one.
+  [[nodiscard]] bool too_deep() const { return open_.size() >= bound::kMostDepth; }
+  // Opens the element written, its start tag the bytes [at, at + length)
+  // of `out`; false, opening nothing, when it is a formatting element that
+  // would make the next reading hold more of them open than the bound lets it.
+  [[nodiscard]] bool push(GumboTag tag, const std::string& out, std::size_t at, std::size_t length) {
+    if (is_formatting(tag)) {
+      // Of equal ones a reading holds the last three.
+      std::size_t first_equal = formatting_.size();
+      std::size_t equal_ones = 0;
+      for (std::size_t k = formatting_.size(); k > after_marker(); --k) {
+        const Entry& entry = formatting_[k - 1];
+        if (entry.length == length && out.compare(entry.at, length, out, at, length) == 0) {
+          first_equal = k - 1;
+          ++equal_ones;
+        }
+      }
+      if (equal_ones < 3 && formatting_.size() - after_marker() >= bound::kMostReopened) return false;
+      if (equal_ones >= 3) formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(first_equal));
+      formatting_.push_back({at, length, open_.size()});
+    } else if (is_marker(tag)) {
+      markers_.push_back(formatting_.size());
+      formatting_.push_back({0, 0, open_.size()});
+    }
     open_.push_back(tag);
     ++counts_[tag];
+    return true;
   }
   void pop() {
     --counts_[open_.back()];
     open_.pop_back();
+    // A marker goes with every formatting element after it; a formatting
+    // element with its own entry.
+    while (!formatting_.empty() && formatting_.back().depth >= open_.size()) formatting_.pop_back();
+    if (!markers_.empty() && markers_.back() >= formatting_.size()) markers_.pop_back();
   }
 
  private:
+  // A formatting element or a marker, and where it stands among the open ones.
+  struct Entry {
+    std::size_t at;  // its start tag in the output
+    std::size_t length;
+    std::size_t depth;
+  };
   std::vector<GumboTag> open_;
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> counts_{};
+  std::vector<Entry> formatting_;
+  std::vector<std::size_t> markers_;  // where each marker stands in `formatting_`
+
+  // Where the entries after the last marker begin.
+  [[nodiscard]] std::size_t after_marker() const { return markers_.empty() ? 0 : markers_.back() + 1; }
 
   [[nodiscard]] std::uint32_t count(GumboTag tag) const { return counts_[tag]; }
   static tree::TagSet tag_set_of(std::initializer_list<GumboTag> tags) { return tree::tag_set(tags); }
@@ -351,6 +406,15 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
   bool part = false;  // a parting element lies between the text written and the next
   OpenElements open;
   std::vector<const GumboNode*> unwrapped;
+  // A parser drops one line feed right after "<pre>"; a text that starts
+  // there with one, first in the pre or behind what was dropped, gets one
+  // more so its own survives the next reading.
+  std::size_t after_pre = std::string::npos;
+  // An element of svg or math keeps its content only: written as an HTML
+  // tag, the next reading would build another tree of it.
+  const auto written = [&](const GumboNode* node) {
+    return node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && policy.allowed.test(node->v.element.tag);
+  };
   tree::walk(
       fragment.root(),
       [&](const GumboNode* node) {
@@ -361,6 +425,7 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
               out.push_back('\n');
             part = false;
           }
+          if (out.size() == after_pre && text.starts_with('\n')) out.push_back('\n');
           append_escaped_text(out, text, policy.references);
           return false;
         }
@@ -368,15 +433,30 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
         GumboTag tag = node->v.element.tag;
         if (policy.parted.test(tag)) part = true;
         if (policy.removed.test(tag)) return false;
-        if (policy.allowed.test(tag)) {
-          // The inner of two nested links keeps its content without its tags.
+        if (written(node)) {
+          // The inner of two nested links keeps its content without its
+          // tags, and so does an element the next reading would drop past
+          // the bounds.
           if (open.link_in_link(tag)) {
             unwrapped.push_back(node);
             return true;
           }
-          if (rearranged != nullptr && open.closes_one(tag)) *rearranged = true;
+          if (!is_void(tag) && open.too_deep()) {
+            if (rearranged != nullptr) *rearranged = true;
+            unwrapped.push_back(node);
+            return true;
+          }
+          const bool closes = open.closes_one(tag);
+          const std::size_t start = out.size();
           write_start_tag(out, node->v.element, policy);
-          open.push(tag);
+          const std::size_t length = out.find('>', start) + 1 - start;
+          if (!open.push(tag, out, start, length)) {
+            out.resize(start);
+            unwrapped.push_back(node);
+            return true;
+          }
+          if (rearranged != nullptr && closes) *rearranged = true;
+          if (tag == GUMBO_TAG_PRE) after_pre = out.size();
         } else if (rearranged != nullptr && may_rearrange(node)) {
           *rearranged = true;
         }
@@ -385,7 +465,7 @@ std::string write(std::string_view html, const Policy& policy, bool* rearranged)
       [&](const GumboNode* node) {
         GumboTag tag = node->v.element.tag;
         if (policy.parted.test(tag)) part = true;
-        if (!policy.allowed.test(tag)) return;
+        if (!written(node)) return;
         if (!unwrapped.empty() && unwrapped.back() == node) {
           unwrapped.pop_back();
           return;

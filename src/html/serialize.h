@@ -12,6 +12,13 @@
 // "&nbsp;"; attribute values are escaped the same way and "\"" as
 // "&quot;". Comments always go.
 //
+// The output reads back as the tree it was written from, so writing it
+// again changes nothing: an element of svg or math keeps only its content
+// (written as an HTML tag it would read back as another element), and so
+// do a link inside a link and an element a reading would drop past the
+// bounds (html/bound.h): one more than `bound::kMostDepth` deep, or a
+// formatting element beyond the `bound::kMostReopened` a reading holds open.
+//
 //   Policy keep_bold{.allowed = tree::tag_set({GUMBO_TAG_B})};
 //   write("<b onclick=x>a &amp; b</b><i>c</i>", keep_bold)
 //   // "<b>a &amp; b</b>c": the handler and the <i> go, their text stays

@@ -217,6 +217,60 @@ TEST(CleanTicketHtml, HostileInputsComeOutSafeAndStable) {
   }
 }
 
+std::string repeated(std::string_view unit, std::size_t count) {
+  std::string out;
+  for (std::size_t k = 0; k < count; ++k) out += unit;
+  return out;
+}
+
+// The text of the markup without its blanks, which parted elements add.
+std::string words(std::string_view html) {
+  std::string text = html_to_text(html);
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+  return text;
+}
+
+// Each shape the next reading would build into another tree, beside the
+// same markup without the foreign content or the nesting: cleaning again
+// changes nothing, and the text stays.
+TEST(CleanTicketHtml, CleaningTwiceChangesNothing) {
+  struct Case {
+    std::string shape;
+    std::string plain;
+  };
+  const Case cases[] = {
+      // Elements of math and svg, which a reading of HTML tags would build
+      // into formatting elements, paragraphs and tables.
+      {"<math><strike><a><strike><table><ul><a></ul><em><b><tt><em><strike><u>x",
+       "<strike><a><strike><table><ul><a></ul><em><b><tt><em><strike><u>x"},
+      {"<svg><p>a<p>b</svg>c", "<p>a<p>b"},
+      {"<svg><a href=/x>a<a href=/y>b</svg>c", "<a href=/x>a</a><a href=/y>b</a>c"},
+      // Formatting elements that the parser moved into nesting nine deep,
+      // although it never held more than eight open.
+      {"<a><small><table><a></a><tt><small href=#><b><strong><small><em href=/x><s color=red>x",
+       "<small><table><a></a><tt><small href=#><b><strong><small><em href=/x><s color=red>x"},
+      {"<a><tt><b><u><tt><b><table><a></a><s><u><code>x", "<tt><b><u><tt><b><table><a></a><s><u><code>x"},
+      {"<s><b><em><em><b><u><a><rt><u><p></em></a>x", "<b><em><b><u><a><rt><u><p></em></a>x"},
+      {"<u><i><em><a><big><em><rp><ul></u><tt></big><tt><code><b>x", "<i><em><a><big><em><rp><ul></u><tt></big><code>x"},
+      // Formatting elements the parser reopens past the depth.
+      {repeated("<div>", 254) + "<dd><strike><dd><s>x", repeated("<div>", 253) + "<dd><strike><dd><s>x"},
+      {repeated("<div>", 253) + "<p><code><u><dl><b>x", repeated("<div>", 252) + "<p><code><u><dl><b>x"},
+      // A line feed first in a pre, behind an element or comment that goes.
+      {"<pre><font>\nx</font></pre>", "<pre>\n\nx</pre>"},
+      {"<pre><!---->\nx</pre>", "<pre><b>\nx</b></pre>"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& html : {c.shape, c.plain}) {
+      const std::string once = clean_ticket_html(html, kBase);
+      EXPECT_EQ(clean_ticket_html(once, kBase), once) << html.substr(0, 80);
+      EXPECT_EQ(words(once), words(html)) << html.substr(0, 80);
+    }
+  }
+  // What stays of the shapes: the text, and no tag of foreign content.
+  EXPECT_EQ(clean_ticket_html("<svg><p>a<p>b</svg>c", kBase), "abc");
+  EXPECT_EQ(clean_ticket_html("<pre><font>\nx</font></pre>", kBase), "<pre>\n\nx</pre>");
+}
+
 TEST(CleanTicketHtml, DeepAndLargeInputs) {
   std::string deep;
   for (int i = 0; i < 10000; ++i) deep += "<div><span>";

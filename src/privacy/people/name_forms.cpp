@@ -275,6 +275,8 @@ std::optional<NameEnding> split_name_ending(std::string_view word) {
   const std::size_t chars = unicode::char_count(word);
   bool drop = (chars >= 3 && word.ends_with("eł")) || (chars >= 4 && ends_with_any(word, {"der", "per"})) ||
               mobile_el(word);
+  // "Orzeł" declines as "Orła": the "rz" hardens where the "e" falls out.
+  if (chars >= 5 && word.ends_with("rzeł")) return NameEnding{EndingClass::Consonant, plus(drop_last_chars(word, 3), "ł")};
   if (!drop && word.ends_with("ec")) {
     const std::u32string before = unicode::to_chars(word.substr(0, word.size() - 2));
     drop = has_vowel(before);

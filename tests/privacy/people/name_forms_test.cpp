@@ -61,6 +61,8 @@ TEST(NameForms, WordInEveryCase) {
       // The "ie" of "giel" and "kiel" falls out; "Kisiel" keeps it.
       {"Węgiel", {"Węgla", "Węglowi", "Węgla", "Węglem", "Węglu"}},
       {"Kisiel", {"Kisiela", "Kisielowi", "Kisiela", "Kisielem", "Kisielu"}},
+      // The "rz" of "rzeł" hardens where the "e" falls out.
+      {"Orzeł", {"Orła", "Orłowi", "Orła", "Orłem", "Orle"}},
       // The "ą" of "ąb" turns to "ę" before a soft "b".
       {"Gołąb", {"Gołębia", "Gołębiowi", "Gołębia", "Gołębiem", "Gołębiu"}},
       {"Kacper", {"Kacpra", "Kacprowi", "Kacpra", "Kacprem", "Kacprze"}},
@@ -73,7 +75,9 @@ TEST(NameForms, WordInEveryCase) {
       {"Kozieł", {"Kozła", "Kozłowi", "Kozła", "Kozłem", "Kozle"}},
       {"Adamiec", {"Adamca", "Adamcowi", "Adamca", "Adamcem", "Adamcu"}},
       {"Stępień", {"Stępnia", "Stępniowi", "Stępnia", "Stępniem", "Stępniu"}},
-      {"Kisiel", {"Kisiela", "Kisielowi", "Kisiela", "Kisielem", "Kisielu"}},  // "iel" keeps its "e"
+      {"Kisiel", {"Kisiela", "Kisielowi", "Kisiela", "Kisielem", "Kisielu"}},
+      // The "rz" of "rzeł" hardens where the "e" falls out.
+      {"Orzeł", {"Orła", "Orłowi", "Orła", "Orłem", "Orle"}},  // "iel" keeps its "e"
       {"Hummel", {"Hummela", "Hummelowi", "Hummela", "Hummelem", "Hummelu"}},
       {"Jeleń", {"Jeleń", "Jeleń", "Jeleń", "Jeleń", "Jeleń"}},  // no mobile "ie"
       // Surnames in "ko" decline as names in "a".

@@ -388,7 +388,12 @@ class Bounder {
     // A table past the depth takes its parts along, which would otherwise
     // go to the table around it.
     if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag);
-    if (!foreign && tag.tag == GUMBO_TAG_HTML) return drop(tag);
+    // An <html> tag only lends its attributes to the root; without any,
+    // the parser passes over it, and so does the bound.
+    if (!foreign && tag.tag == GUMBO_TAG_HTML) {
+      if (tag.count > 0) drop(tag);
+      return;
+    }
     if (!tree_.may_open(tag.tag, tag.self_closing)) {
       if (!foreign) end_reopened(tag.start, false);
     } else {

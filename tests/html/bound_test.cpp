@@ -187,13 +187,20 @@ TEST(Bounded, ReopenedFormattingIsBounded) {
   EXPECT_EQ(html_to_text(html), text);
 }
 
-// A tag keeps its first attributes; "<html>" start tags go.
+// A tag keeps its first attributes; "<html>" start tags with attributes go.
 TEST(Bounded, AttributesPastTheMostAndHtmlTagsAreDropped) {
   const std::string late = "<img " + times("a=\"1\" ", kMostAttributes) + "alt=\"late\" src=\"/i.png\">";
   EXPECT_EQ(clean_ticket_html(late, kBoundBase), "<img>");
   const std::string early = "<img alt=\"early\" " + times("a=\"1\" ", 2 * kMostAttributes) + ">";
   EXPECT_EQ(clean_ticket_html(early, kBoundBase), "<img alt=\"early\">");
   EXPECT_EQ(clean_ticket_html(times("<html lang=\"pl\">", 100) + "<p>x</p>", kBoundBase), "<p>x</p>");
+  // Without attributes it lends the root nothing and stays as written,
+  // also beside text it would otherwise have to be kept apart from.
+  for (std::string_view before : {"\xC5", "&", "<", "a"}) {
+    const std::string html = std::string(before) + "<html><svg></svg>b";
+    EXPECT_EQ(read_markup(html), html) << html;
+    EXPECT_EQ(parsed_tree(read_markup(html)), parsed_tree(html)) << html;
+  }
 }
 
 // A numeric reference beyond Unicode reads as U+FFFD, as HTML reads it, and

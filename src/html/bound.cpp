@@ -388,10 +388,10 @@ class Bounder {
     // A table past the depth takes its parts along, which would otherwise
     // go to the table around it.
     if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag);
-    // An <html> tag only lends its attributes to the root; without any,
-    // the parser passes over it, and so does the bound.
+    // An <html> tag only lends its attributes to the root, which nothing
+    // reads: it stays, without them, so the text beside it stays apart.
     if (!foreign && tag.tag == GUMBO_TAG_HTML) {
-      if (tag.count > 0) drop(tag);
+      if (tag.count > 0) writer_.change(tag.start, tag.end, "<html>");
       return;
     }
     if (!tree_.may_open(tag.tag, tag.self_closing)) {

@@ -187,8 +187,8 @@ TEST(Bounded, ReopenedFormattingIsBounded) {
   EXPECT_EQ(html_to_text(html), text);
 }
 
-// A tag keeps its first attributes; "<html>" start tags with attributes go.
-TEST(Bounded, AttributesPastTheMostAndHtmlTagsAreDropped) {
+// A tag keeps its first attributes; "<html>" start tags lose theirs.
+TEST(Bounded, AttributesPastTheMostAndOnHtmlTagsAreDropped) {
   const std::string late = "<img " + times("a=\"1\" ", kMostAttributes) + "alt=\"late\" src=\"/i.png\">";
   EXPECT_EQ(clean_ticket_html(late, kBoundBase), "<img>");
   const std::string early = "<img alt=\"early\" " + times("a=\"1\" ", 2 * kMostAttributes) + ">";
@@ -200,6 +200,9 @@ TEST(Bounded, AttributesPastTheMostAndHtmlTagsAreDropped) {
     const std::string html = std::string(before) + "<html><svg></svg>b";
     EXPECT_EQ(read_markup(html), html) << html;
     EXPECT_EQ(parsed_tree(read_markup(html)), parsed_tree(html)) << html;
+    // With attributes it keeps its place and loses them.
+    const std::string lang = std::string(before) + "<html lang=pl><svg></svg>b";
+    EXPECT_EQ(read_markup(lang), html) << lang;
   }
 }
 

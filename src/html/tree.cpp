@@ -54,6 +54,7 @@ void* Fragment::allocate(void* arena, std::size_t size) {
 }
 
 Fragment::Fragment(std::string_view html) : bounded_(bound::bounded(html)) {
+  const std::string_view source = html;
   if (bounded_) html = bounded_->text;
   options_.allocator = &Fragment::allocate;
   options_.deallocator = &Fragment::release;
@@ -65,15 +66,15 @@ Fragment::Fragment(std::string_view html) : bounded_(bound::bounded(html)) {
   if (output_ == nullptr) {
     // The markup the parser fails on is read as text, every tag written
     // out: nothing of it is lost, and none of it acts as markup.
-    arena_ = Arena{};
-    bounded_.reset();
     std::string text;
-    text.reserve(html.size() + html.size() / 8);
-    for (char c : html) {
+    text.reserve(source.size() + source.size() / 8);
+    for (char c : source) {
       if (c == '<') text += "&lt;";
       else if (c == '&') text += "&amp;";
       else text += c;
     }
+    arena_ = Arena{};
+    bounded_.reset();
     output_ = guarded_parse(text);
   }
 }

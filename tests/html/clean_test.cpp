@@ -283,6 +283,9 @@ TEST(CleanTicketHtml, MarkupThatTheParserFailsOnComesOutAsText) {
       {"<table><math><select><mi><select><tr>y", "&lt;table&gt;&lt;math&gt;&lt;select&gt;&lt;mi&gt;&lt;select&gt;&lt;tr&gt;y"},
       {"<math><head><mi><select></select></body>z",
        "&lt;math&gt;&lt;head&gt;&lt;mi&gt;&lt;select&gt;&lt;/select&gt;&lt;/body&gt;z"},
+      // The bound rewrites this markup first; the text is the markup as given.
+      {"<html lang=pl><table><svg><select><desc><select><td>x",
+       "&lt;html lang=pl&gt;&lt;table&gt;&lt;svg&gt;&lt;select&gt;&lt;desc&gt;&lt;select&gt;&lt;td&gt;x"},
   };
   for (const Case& c : cases) {
     const std::string once = clean_ticket_html(c.html, kBase);

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bound_oracle.h"
+#include "html/bound.h"
 #include "parser_figures.h"
 
 namespace {
@@ -587,6 +588,18 @@ int run_files(const std::vector<std::string>& names) {
 
 }  // namespace
 
+// One document as the bound rewrites it, with both trees, to see what a
+// finding changed.
+int run_show(const std::string& name) {
+  const std::string document = slurp(name);
+  const auto bounded = sanitize::bound::bounded(document);
+  const std::string& text = bounded ? bounded->text : document;
+  std::printf("bounded%s:\n%s\n", bounded ? "" : " (unchanged)", text.c_str());
+  std::printf("parser's tree:\n%s\n", bound_oracle::read(document).tree.c_str());
+  std::printf("bounded tree:\n%s\n", bound_oracle::read(text).tree.c_str());
+  return 0;
+}
+
 int main(int argc, char** argv) {
   // A judge the parser stopped closes its pipe; that is counted, not fatal.
   signal(SIGPIPE, SIG_IGN);
@@ -595,6 +608,7 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "html5lib") return run_html5lib(args[1]);
   if (args.size() == 3 && args[0] == "random")
     return run_random(std::strtoull(args[1].c_str(), nullptr, 10), std::strtoull(args[2].c_str(), nullptr, 10));
+  if (args.size() == 2 && args[0] == "show") return run_show(args[1]);
   if (args.size() >= 2 && args[0] == "files") {
     std::vector<std::string> names(args.begin() + 1, args.end());
     if (names.size() == 1 && names[0] == "-") {
@@ -603,6 +617,6 @@ int main(int argc, char** argv) {
     }
     return run_files(names);
   }
-  std::fprintf(stderr, "usage: bound_figures oracle DIR | html5lib DIR | random N SEED | files FILE... | files -\n");
+  std::fprintf(stderr, "usage: bound_figures oracle DIR | html5lib DIR | random N SEED | files FILE... | files - | show FILE\n");
   return 2;
 }

@@ -357,6 +357,8 @@ class Bounder {
     if (!tree_.in_foreign() && dropped_[tag.tag] > 0) {
       --dropped_[tag.tag];
       drop(tag);
+      // What went past the depth after the element closes with it.
+      past_.clear();
       return;
     }
     // A table past the bound takes its parts' end tags with it.
@@ -410,7 +412,11 @@ class Bounder {
         const Open& innermost = tree_.current();
         // Svg and math go whole: as siblings, end tags inside them would
         // close what stands around them.
-        if (formatting || tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || !may_close_for_sibling(innermost))
+        // A table dropped would leave the text it moves before itself after
+        // its cells: a formatting element innermost closes for it too.
+        const bool closes = may_close_for_sibling(innermost) ||
+                            (!foreign && tag.tag == GUMBO_TAG_TABLE && tree_.formatting_ends_alone());
+        if (formatting || tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || !closes)
           return drop_deep(tag, foreign);
         // The innermost element closed first: the new one becomes its sibling.
         const char* name = innermost.tag == GUMBO_TAG_UNKNOWN ? "x-bound" : gumbo_normalized_tagname(innermost.tag);

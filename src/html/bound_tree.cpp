@@ -172,6 +172,14 @@ bool Tree::may_close_first(GumboTag tag) const {
   return mode() == Mode::ColumnGroup || mode() == Mode::Select;
 }
 
+bool Tree::formatting_ends_alone() const {
+  const Open& open = current();
+  if (open.space != Space::Html || !kFormatting.test(open.tag) || !open.listed) return false;
+  for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;)
+    if (formatting_[k].tag == open.tag) return formatting_[k].id == open.id;
+  return false;
+}
+
 bool Tree::text_reopens(bool blank) const {
   const Mode m = mode();
   if (in_foreign() || m == Mode::Select || m == Mode::ColumnGroup) return false;
@@ -508,7 +516,13 @@ void Tree::adopt(GumboTag tag) {
     }
     // The copies nest in the element below the formatting one, the furthest
     // block in them, and the new formatting element takes what the block held.
+    // Below them a table's structure cannot hold them: they go before the table.
     std::uint32_t level = stack_[at - 1].level;
+    if (stack_[at - 1].space == Space::Html && kFosterTargets.test(stack_[at - 1].tag)) {
+      std::size_t table = at - 1;
+      while (table > 1 && !is(stack_[table], GUMBO_TAG_TABLE)) --table;
+      level = stack_[table].level - 1;
+    }
     for (std::size_t i = at + 1; i < furthest; ++i) {
       if (!stack_[i].copied) continue;
       stack_[i].copied = false;
@@ -785,6 +799,10 @@ bool Tree::start_in_table(const Tag& token) {
         pop_to(at);
         start(token);
       }
+      return true;
+    case GUMBO_TAG_FORM:
+      // A form in a table holds nothing: the parser pops it as it pushes it.
+      if (open_[GUMBO_TAG_TEMPLATE] == 0) form_open_ = true;
       return true;
     default: return false;
   }

@@ -117,6 +117,10 @@ class Tree {
   // stand at a bound before it and within it after.
   [[nodiscard]] bool may_close_first(GumboTag tag) const;
 
+  // Whether the innermost element is a formatting one that its end tag
+  // closes alone: the last entry of its kind in the list is its own.
+  [[nodiscard]] bool formatting_ends_alone() const;
+
   // Text, `blank` when it is all spaces.
   void text(bool blank = false);
   // Whether such text reopens formatting elements, and the last it would.

@@ -460,6 +460,14 @@ TEST(Bounded, TreesWithinTheBoundsAsTheParserBuildsThem) {
       {times("<div>", kMostDepth - 3) + "<table><tr><div>x</table>", "x"},
       {times("<div>", kMostDepth - 1) + "<p><table></p>", ""},
       {times("<div>", kMostDepth - 11) + "<p><table></p>", ""},
+      // A form in a table holds nothing: the parser pops it at once, and
+      // what follows goes before the table, exactly at the depth.
+      {times("<div>", kMostDepth - 21) + "<table><form>" + times("<span>", 20) + "x", "x"},
+      {times("<div>", kMostDepth - 31) + "<table><form>" + times("<span>", 20) + "x", "x"},
+      // What the adoption of a second link moves out of a table goes before
+      // it: the tree stays exactly at the depth.
+      {"<a><table><a><em><div><div><div><b><b><u><i><a><b>" + times("<span>", kMostDepth - 11) + "x", "x"},
+      {"<a><table><a><em><div><div><div><b><b><u><i><a><b>" + times("<span>", kMostDepth - 21) + "x", "x"},
       // A script in a select closes at its end tag; the table's end then
       // closes the select, and the bound comes to an end.
       {"<table><select><script></script></table>x", "x"},
@@ -535,6 +543,12 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
       // A template reads its content in modes of its own, in a select too.
       "<select><template><noembed></marquee>x",
       "<select><template><svg id=1><![CDATA[c>d]]>e",
+      // Text after a cell goes before its table: past the depth, the link
+      // closes so that the table fits.
+      "<span><a><table><td>r</td>o",
+      "<span><b><table><td>r</td><",
+      // The end tag of an element dropped past the depth ends the svg in it.
+      "<nobr><svg></nobr><style>a<b</style>c",
   };
   for (const std::string& tail : tails) {
     for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 6, kMostDepth - 2, kMostDepth + 3}) {

@@ -702,7 +702,10 @@ void Tree::end_in_body(GumboTag tag) {
     return;
   }
   if (kBlockEnds.test(tag) || kMarkerOwners.test(tag)) {
-    if (const std::size_t at = in_scope(tag, Scope::Default); at > 0) {
+    // The parser looks for an applet, marquee or object in table scope, so
+    // "</marquee>" closes an applet open inside it.
+    const Scope scope = kMarkerOwners.test(tag) ? Scope::Table : Scope::Default;
+    if (const std::size_t at = in_scope(tag, scope); at > 0) {
       implied_ends();
       pop_to(std::min(at, stack_.size()));
       if (kMarkerOwners.test(tag)) clear_to_marker();

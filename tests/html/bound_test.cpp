@@ -450,6 +450,12 @@ TEST(Bounded, TreesWithinTheBoundsAsTheParserBuildsThem) {
       {"<template><caption><tt><u></template><i><tt><s><small><b><strong><em>x", "x"},
       {"<u><table><a><font><nobr><select><colgroup><strike><tt><td></tbody><em><strong><b>x", "x"},
       {"<u><table><a><font><nobr><select><strike><tt><td></tbody><em><strong><b>x", "x"},
+      // "</marquee>" closes an applet open inside it and takes the list
+      // back to the applet's marker only; the marquee's stays.
+      {"<marquee><applet><code><b><i><s></marquee><u><nobr><small><strong><b>x", "x"},
+      {"<marquee><applet><code><b><i><s></applet></marquee><u><nobr><small><strong><b>x", "x"},
+      {"<object><marquee><b><i></object><u><s><em><strong><code><tt><small>x", "x"},
+      {"<object><marquee><b><i></marquee></object><u><s><em><strong><code><tt><small>x", "x"},
       // At the depth itself: <menuitem> holds nothing, and what a table
       // cannot hold goes before it, as deep as the table.
       {times("<div>", kMostDepth - 1) + "<menuitem><span>x", "x"},

@@ -241,9 +241,9 @@ void Tree::choose_template_mode(GumboTag tag) {
   }
 }
 
-void Tree::end(const Tag& token) {
+void Tree::end(const Tag& token, bool by_html) {
   const GumboTag tag = token.tag;
-  if (current().space != Space::Html) {
+  if (current().space != Space::Html && !by_html) {
     // Foreign content closes the innermost foreign element of that name.
     for (std::size_t i = stack_.size(); i-- > 1 && stack_[i].space != Space::Html;) {
       if (stack_[i].name == token.name_digest) {

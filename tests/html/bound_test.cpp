@@ -552,6 +552,32 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
   }
 }
 
+// An end tag inside svg or math past the depth closes what the parser
+// closes with it: the element it names, dropped past the depth with what
+// went in it, or nothing where a dropped HTML element stands innermost.
+// Beside each, the same markup within the depth.
+TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
+  struct Case {
+    std::string tail;
+    std::size_t past;  // spans before the tail that take it past the depth
+  };
+  const Case cases[] = {
+      {"<nobr><math></nobr><noframes>&lt;kod&gt;", kMostDepth + 3},
+      {"<a><svg></a><style>&lt;kod&gt;", kMostDepth + 3},
+      {"<mi/><s><math></s><iframe></p>", kMostDepth - 1},
+      // "<b>" in the title goes; "</title>" then meets it, not the title.
+      {"<svg><title><b and c></title><textarea></p>", kMostDepth - 2},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t depth : {kMostDepth - 50, c.past}) {
+      const std::string html = times("<span>", depth) + c.tail;
+      EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth << c.tail;
+      const std::string once = clean_ticket_html(html, kBoundBase);
+      EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << c.tail;
+    }
+  }
+}
+
 // Text reopens the formatting elements a block closed; where they would
 // stand past the depth, the last of them end before it. Beside, the same
 // within the depth, and text in a table row, which reopens them before the

@@ -81,6 +81,10 @@ class Bounder {
   std::string raw_name_;
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
+  // The element of the tree the last of each was dropped in, past the
+  // depth; `kNone` for one dropped past the formatting bound.
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_in_{};
   // Elements past the depth that the parser would have opened in svg or
   // math, or svg or math itself: they decide how the parser reads what
   // follows (foreign content, CDATA, raw text), while the tree still holds
@@ -125,9 +129,13 @@ class Bounder {
     if (tag.tag == GUMBO_TAG_TEMPLATE || tree_.may_open(tag.tag, false)) push_past(tag, Space::Html);
   }
 
+  // What an end tag did where elements past the depth stand.
+  enum class PastEnd : std::uint8_t { Closed, ThroughForeign, ThroughHtml };
+
   // An end tag where elements past the depth stand: closes the innermost of
-  // them it names, or goes on to the tree.
-  bool end_past(const Tag& tag) {
+  // them it names, or goes on to the tree, by HTML's rules where it met an
+  // HTML element on the way.
+  PastEnd end_past(const Tag& tag) {
     std::size_t i = past_.size();
     // Foreign elements close by name; then HTML's rules go on from the
     // innermost HTML element, stopped by a special one.
@@ -135,22 +143,31 @@ class Bounder {
       if (past_[i - 1].name == tag.name_digest) {
         past_.resize(i - 1);
         drop(tag);
-        return true;
+        return PastEnd::Closed;
       }
     }
+    const PastEnd through = i > 0 ? PastEnd::ThroughHtml : PastEnd::ThroughForeign;
     for (; i > 0; --i) {
       const Open& open = past_[i - 1];
       if (open.space == Space::Html && open.tag == tag.tag) {
         past_.resize(i - 1);
         drop(tag);
-        return true;
+        return PastEnd::Closed;
       }
       if (Tree::special(open)) {
         drop(tag);
-        return true;
+        return PastEnd::Closed;
       }
     }
-    return false;
+    return through;
+  }
+
+  // Whether an end tag that closes an element below the elements past the
+  // depth closes them too: none of them ends its scope.
+  bool past_in_scope() const {
+    return std::none_of(past_.begin(), past_.end(), [](const Open& open) {
+      return Tree::special(open) || (open.space == Space::Svg && open.tag == GUMBO_TAG_TITLE);
+    });
   }
 
   // Whether the tokenizer reads text at `at`.
@@ -353,9 +370,19 @@ class Bounder {
   }
 
   void end_tag(const Tag& tag) {
-    if (in_past() && end_past(tag)) return;
-    if (!tree_.in_foreign() && dropped_[tag.tag] > 0) {
+    // Past an HTML element, the parser reads the end tag by HTML's rules
+    // whatever the tree holds below it.
+    bool by_html = false;
+    if (in_past()) {
+      const PastEnd past = end_past(tag);
+      if (past == PastEnd::Closed) return;
+      by_html = past == PastEnd::ThroughHtml;
+    }
+    if ((by_html || !tree_.in_foreign()) && dropped_[tag.tag] > 0) {
       --dropped_[tag.tag];
+      // What went past the depth right inside the dropped element closes
+      // with it.
+      if (in_past() && dropped_in_[tag.tag] == tree_.current().id && past_in_scope()) past_.clear();
       drop(tag);
       // What went past the depth after the element closes with it.
       past_.clear();
@@ -369,7 +396,7 @@ class Bounder {
         !tree_.paragraph_in_scope())
       return drop(tag);
     keep(tag);
-    tree_.end(tag);
+    tree_.end(tag, by_html);
   }
 
   // Whether the start tag, with the closes and the reopening it implies,
@@ -476,6 +503,7 @@ class Bounder {
     const bool whole = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || tag.tag == GUMBO_TAG_TEMPLATE;
     if (foreign || whole || tree_.current().space != Space::Html) return start_past(tag);
     drop_with_end(tag);
+    if (content_of(tag.tag) == Content::Markup) dropped_in_[tag.tag] = tree_.current().id;
   }
 
   // The tag goes, with its end tag; what the element would have held as
@@ -488,7 +516,10 @@ class Bounder {
     }
     // A start tag of HTML opens its element however it ends, but "<svg/>"
     // and "<math/>" open none.
-    if (!tag.self_closing || (tag.tag != GUMBO_TAG_SVG && tag.tag != GUMBO_TAG_MATH)) ++dropped_[tag.tag];
+    if (!tag.self_closing || (tag.tag != GUMBO_TAG_SVG && tag.tag != GUMBO_TAG_MATH)) {
+      ++dropped_[tag.tag];
+      dropped_in_[tag.tag] = kNone;
+    }
   }
 };
 

@@ -249,9 +249,9 @@ void Tree::choose_template_mode(GumboTag tag) {
   }
 }
 
-void Tree::end(const Tag& token) {
+void Tree::end(const Tag& token, bool by_html) {
   const GumboTag tag = token.tag;
-  if (current().space != Space::Html) {
+  if (current().space != Space::Html && !by_html) {
     // Foreign content closes the innermost foreign element of that name.
     for (std::size_t i = stack_.size(); i-- > 1 && stack_[i].space != Space::Html;) {
       if (stack_[i].name == token.name_digest) {
@@ -716,7 +716,10 @@ void Tree::end_in_body(GumboTag tag) {
     return;
   }
   if (kBlockEnds.test(tag) || kMarkerOwners.test(tag)) {
-    if (const std::size_t at = in_scope(tag, Scope::Default); at > 0) {
+    // The parser looks for an applet, marquee or object in table scope, so
+    // "</marquee>" closes an applet open inside it.
+    const Scope scope = kMarkerOwners.test(tag) ? Scope::Table : Scope::Default;
+    if (const std::size_t at = in_scope(tag, scope); at > 0) {
       implied_ends();
       pop_to(std::min(at, stack_.size()));
       if (kMarkerOwners.test(tag)) clear_to_marker();

@@ -129,7 +129,9 @@ class Tree {
 
   void start(const Tag& token);
 
-  void end(const Tag& token);
+  // `by_html`: read by HTML's rules, as where an HTML element the tree
+  // does not hold stands innermost.
+  void end(const Tag& token, bool by_html = false);
 
  private:
   std::vector<Open> stack_;

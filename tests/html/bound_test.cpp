@@ -450,6 +450,12 @@ TEST(Bounded, TreesWithinTheBoundsAsTheParserBuildsThem) {
       {"<template><caption><tt><u></template><i><tt><s><small><b><strong><em>x", "x"},
       {"<u><table><a><font><nobr><select><colgroup><strike><tt><td></tbody><em><strong><b>x", "x"},
       {"<u><table><a><font><nobr><select><strike><tt><td></tbody><em><strong><b>x", "x"},
+      // "</marquee>" closes an applet open inside it and takes the list
+      // back to the applet's marker only; the marquee's stays.
+      {"<marquee><applet><code><b><i><s></marquee><u><nobr><small><strong><b>x", "x"},
+      {"<marquee><applet><code><b><i><s></applet></marquee><u><nobr><small><strong><b>x", "x"},
+      {"<object><marquee><b><i></object><u><s><em><strong><code><tt><small>x", "x"},
+      {"<object><marquee><b><i></marquee></object><u><s><em><strong><code><tt><small>x", "x"},
       // At the depth itself: <menuitem> holds nothing, and what a table
       // cannot hold goes before it, as deep as the table.
       {times("<div>", kMostDepth - 1) + "<menuitem><span>x", "x"},
@@ -556,6 +562,32 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
       EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth << tail;
       const std::string once = clean_ticket_html(html, kBoundBase);
       EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << tail;
+    }
+  }
+}
+
+// An end tag inside svg or math past the depth closes what the parser
+// closes with it: the element it names, dropped past the depth with what
+// went in it, or nothing where a dropped HTML element stands innermost.
+// Beside each, the same markup within the depth.
+TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
+  struct Case {
+    std::string tail;
+    std::size_t past;  // spans before the tail that take it past the depth
+  };
+  const Case cases[] = {
+      {"<nobr><math></nobr><noframes>&lt;kod&gt;", kMostDepth + 3},
+      {"<a><svg></a><style>&lt;kod&gt;", kMostDepth + 3},
+      {"<mi/><s><math></s><iframe></p>", kMostDepth - 1},
+      // "<b>" in the title goes; "</title>" then meets it, not the title.
+      {"<svg><title><b and c></title><textarea></p>", kMostDepth - 2},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t depth : {kMostDepth - 50, c.past}) {
+      const std::string html = times("<span>", depth) + c.tail;
+      EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth << c.tail;
+      const std::string once = clean_ticket_html(html, kBoundBase);
+      EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << c.tail;
     }
   }
 }

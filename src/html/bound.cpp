@@ -81,6 +81,7 @@ class Bounder {
   std::string raw_name_;
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
+  bool stand_ins_ = false;  // a formatting tag past the limit was written as a span
   // Elements past the depth that the parser would have opened in svg or
   // math, or svg or math itself: they decide how the parser reads what
   // follows (foreign content, CDATA, raw text), while the tree still holds
@@ -354,6 +355,14 @@ class Bounder {
 
   void end_tag(const Tag& tag) {
     if (in_past() && end_past(tag)) return;
+    if (stand_ins_ && is_formatting_element(tag.tag) && tree_.ends_stand_in(tag)) {
+      writer_.change(tag.start + 2, tag.start + 2 + tag.name.size(), "label");
+      keep(tag);
+      Tag span = tag;
+      span.tag = GUMBO_TAG_LABEL;
+      tree_.end(span);
+      return;
+    }
     if (!tree_.in_foreign() && dropped_[tag.tag] > 0) {
       --dropped_[tag.tag];
       drop(tag);
@@ -406,7 +415,7 @@ class Bounder {
       // as text, the table would move it before itself.
       const bool too_deep = deep(tag) && (foreign || (!is_table_part(tag.tag) && !text_in_table(tag)));
       if ((too_many || too_deep) && !fits(tag, formatting)) {
-        if (too_many) return drop_with_end(tag);
+        if (too_many) return deep(tag) ? drop_with_end(tag) : stand_in(tag);
         const Open& innermost = tree_.current();
         // Svg and math go whole: as siblings, end tags inside them would
         // close what stands around them.
@@ -427,6 +436,20 @@ class Bounder {
     // Only an element opened reads its content as text: a select takes no
     // "<style>".
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
+  }
+
+  // A formatting start tag past the limit is written as a span: its end
+  // tag, foster parenting and scopes still act on an element where they
+  // act in the parser of the markup as written, but a paragraph does not
+  // reopen it.
+  void stand_in(const Tag& tag) {
+    writer_.change(tag.start + 1, tag.start + 1 + tag.name.size(), "label");
+    keep(tag);
+    Tag span = tag;
+    span.tag = GUMBO_TAG_LABEL;
+    tree_.start(span);
+    tree_.stands_for(tag.tag);
+    stand_ins_ = true;
   }
 
   // Whether an element of the tag would stand past the depth in the tree,

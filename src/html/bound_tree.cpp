@@ -271,6 +271,21 @@ void Tree::end(const Tag& token) {
   end_in_body(tag);
 }
 
+bool Tree::ends_stand_in(const Tag& token) const {
+  std::size_t i = stack_.size();
+  // A foreign element of its name takes it first.
+  if (current().space != Space::Html)
+    for (; i > 1 && stack_[i - 1].space != Space::Html; --i)
+      if (stack_[i - 1].name == token.name_digest) return false;
+  // The adoption takes the formatting element listed last: a listed one
+  // opened after the stand-in is found before it.
+  for (; i-- > 1;) {
+    if (stack_[i].was == token.tag) return true;
+    if (is(stack_[i], token.tag) && stack_[i].listed) return false;
+  }
+  return false;
+}
+
 bool Tree::special(const Open& open) {
   switch (open.space) {
     case Space::Html: return kSpecial.test(open.tag);

@@ -57,6 +57,7 @@ struct Open {
   bool copied = false;      // copied by the adoption under way
   std::uint32_t level = 0;  // elements around it in the tree, itself included
   std::uint64_t name = 0;  // of a foreign element, which its end tag matches by name
+  GumboTag was = GUMBO_TAG_LAST;  // the formatting tag a span written past the limit stands for
 };
 
 struct Formatting {
@@ -124,6 +125,11 @@ class Tree {
   [[nodiscard]] GumboTag last_to_reopen() const { return formatting_.back().tag; }
 
   void start(const Tag& token);
+  // The element just opened stands for a formatting start tag of `was`.
+  void stands_for(GumboTag was) { stack_.back().was = was; }
+  // Whether the end tag, read as the parser reads it, would end the
+  // formatting element that a span stands for.
+  [[nodiscard]] bool ends_stand_in(const Tag& token) const;
 
   void end(const Tag& token);
 

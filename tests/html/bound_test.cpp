@@ -546,6 +546,39 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
   }
 }
 
+// A formatting tag past the limit still opens an element, one that no
+// paragraph reopens: its end tag leaves foreign content, a table fosters it
+// and what follows goes into it, as the parser does with the ninth
+// formatting element of the markup as written. Beside each, the same markup
+// without its first tag, within the limit.
+TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
+  const std::string cases[] = {
+      // The end tag in svg or math closes it through the HTML rules; the
+      // raw text after it is HTML again.
+      "<small><big><i><strike><em><s><strike><tt><font><svg></font><script><!",
+      "<b><i><strike><em><s><strike><tt><strong><font><svg></font><style><!",
+      "<b><i><strike><em><s><strike><tt><strong><font><svg></font><iframe>a<b",
+      "<b><i><strike><em><s><strike><tt><strong><font><svg></font><noembed>a<b",
+      "<code><i><a><u><s><u><strike><u><nobr><math></nobr><noembed><p",
+      "<b><b><nobr><a><big><em><b><math><mo><code><em><svg></em><style><p",
+      // Fostered before the table, it takes the blank that follows.
+      "<font><code><s><strike><big><a><b><em><table><s> <t>&",
+      // The adoption of misnested tags finds it where the parser does.
+      "<small><font><em><b><u><a><b><nobr><big><form></small><math></a><![CDATA[t",
+  };
+  for (const std::string& html : cases) {
+    const std::string read = read_markup(html);
+    EXPECT_NE(read, html);
+    EXPECT_EQ(parsed_text(read), parsed_text(html)) << html;
+    const std::string within = html.substr(html.find('>') + 1);
+    EXPECT_EQ(parsed_tree(read_markup(within)), parsed_tree(within)) << within;
+    for (const std::string& markup : {html, within}) {
+      const std::string once = clean_ticket_html(markup, kBoundBase);
+      EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << markup;
+    }
+  }
+}
+
 // Text reopens the formatting elements a block closed; where they would
 // stand past the depth, the last of them end before it. Beside, the same
 // within the depth, and text in a table row, which reopens them before the

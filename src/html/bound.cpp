@@ -81,7 +81,7 @@ class Bounder {
   std::string raw_name_;
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
-  bool stand_ins_ = false;  // a formatting tag past the limit was written as a span
+  bool stand_ins_ = false;  // a formatting tag past the limit was written as a label
   // Elements past the depth that the parser would have opened in svg or
   // math, or svg or math itself: they decide how the parser reads what
   // follows (foreign content, CDATA, raw text), while the tree still holds
@@ -219,12 +219,17 @@ class Bounder {
   void text(std::size_t at, bool spaces) {
     end_reopened(at, spaces);
     tree_.text(spaces);
+    if (tree_.take_stand_ins_reopened() > 0) writer_.change(at, at, "<label>");
   }
 
   // Ends at `at` the formatting elements past the depth that text, or a
   // start tag that opens nothing (an image), would reopen.
   void end_reopened(std::size_t at, bool spaces) {
     while (tree_.text_reopens(spaces) && tree_.opens_at(GUMBO_TAG_B) + tree_.to_reopen() - 1 > kMostDepth) {
+      if (tree_.last_to_reopen_stands_in()) {
+        tree_.forget_last();
+        continue;
+      }
       Tag closing;
       closing.is_end = true;
       closing.tag = tree_.last_to_reopen();
@@ -318,7 +323,6 @@ class Bounder {
     }
     auto tag = read_tag(html_, at);
     if (!tag) return html_.size();
-    for (const auto& [from, to] : tag->values) references(from, to);
     if (tag->is_end) {
       end_tag(*tag);
     } else {
@@ -349,18 +353,39 @@ class Bounder {
     return "";
   }
 
+  // The tag stays: references in the values it keeps are fixed, after what
+  // was written before it (a dropped tag takes them with it).
   void keep(const Tag& tag) {
+    const std::size_t kept = tag.kept_end > 0 ? tag.kept_end : tag.end;
+    for (const auto& [from, to] : tag.values)
+      if (to <= kept) references(from, to);
     if (tag.kept_end > 0) writer_.change(tag.kept_end, tag.dropped_end, "");
   }
 
   void end_tag(const Tag& tag) {
     if (in_past() && end_past(tag)) return;
     if (stand_ins_ && is_formatting_element(tag.tag) && tree_.ends_stand_in(tag)) {
+      Tag label = tag;
+      label.tag = GUMBO_TAG_LABEL;
+      // The parser of the markup as written moves a block standing in the
+      // element beside it, and what the block held stays closed: here the
+      // block ends, the label ends, and the block opens again after it.
+      if (const GumboTag block = tree_.block_in_stand_in(tag); block != GUMBO_TAG_LAST) {
+        const std::string name = gumbo_normalized_tagname(block);
+        writer_.change(tag.start, tag.end, "</" + name + "></label><" + name + ">");
+        Tag closing;
+        closing.is_end = true;
+        closing.tag = block;
+        tree_.end(closing);
+        tree_.end_stand_in(label);
+        Tag opening;
+        opening.tag = block;
+        tree_.start(opening);
+        return;
+      }
       writer_.change(tag.start + 2, tag.start + 2 + tag.name.size(), "label");
       keep(tag);
-      Tag span = tag;
-      span.tag = GUMBO_TAG_LABEL;
-      tree_.end(span);
+      tree_.end_stand_in(label);
       return;
     }
     if (!tree_.in_foreign() && dropped_[tag.tag] > 0) {
@@ -438,17 +463,18 @@ class Bounder {
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
   }
 
-  // A formatting start tag past the limit is written as a span: its end
-  // tag, foster parenting and scopes still act on an element where they
-  // act in the parser of the markup as written, but a paragraph does not
-  // reopen it.
+  // A formatting start tag past the limit is written as a label, an
+  // element the parser lists nowhere: its end tag, foster parenting and
+  // scopes still act on an element where they act in the parser of the
+  // markup as written. Only text opens it again ("<label>" written before
+  // the text), one at most, so the elements reopened stay bounded.
   void stand_in(const Tag& tag) {
     writer_.change(tag.start + 1, tag.start + 1 + tag.name.size(), "label");
     keep(tag);
-    Tag span = tag;
-    span.tag = GUMBO_TAG_LABEL;
-    tree_.start(span);
-    tree_.stands_for(tag.tag);
+    Tag label = tag;
+    label.tag = GUMBO_TAG_LABEL;
+    tree_.start(label);
+    tree_.stands_for(tag.tag, tag.attributes);
     stand_ins_ = true;
   }
 

@@ -85,6 +85,7 @@ class Bounder {
   // depth; `kNone` for one dropped past the formatting bound.
   static constexpr std::uint32_t kNone = UINT32_MAX;
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_in_{};
+  bool stand_ins_ = false;  // a formatting tag past the limit was written as a label
   // Elements past the depth that the parser would have opened in svg or
   // math, or svg or math itself: they decide how the parser reads what
   // follows (foreign content, CDATA, raw text), while the tree still holds
@@ -235,12 +236,17 @@ class Bounder {
   void text(std::size_t at, bool spaces) {
     end_reopened(at, spaces);
     tree_.text(spaces);
+    if (tree_.take_stand_ins_reopened() > 0) writer_.change(at, at, "<label>");
   }
 
   // Ends at `at` the formatting elements past the depth that text, or a
   // start tag that opens nothing (an image), would reopen.
   void end_reopened(std::size_t at, bool spaces) {
     while (tree_.text_reopens(spaces) && tree_.opens_at(GUMBO_TAG_B) + tree_.to_reopen() - 1 > kMostDepth) {
+      if (tree_.last_to_reopen_stands_in()) {
+        tree_.forget_last();
+        continue;
+      }
       Tag closing;
       closing.is_end = true;
       closing.tag = tree_.last_to_reopen();
@@ -334,7 +340,6 @@ class Bounder {
     }
     auto tag = read_tag(html_, at);
     if (!tag) return html_.size();
-    for (const auto& [from, to] : tag->values) references(from, to);
     if (tag->is_end) {
       end_tag(*tag);
     } else {
@@ -365,7 +370,12 @@ class Bounder {
     return "";
   }
 
+  // The tag stays: references in the values it keeps are fixed, after what
+  // was written before it (a dropped tag takes them with it).
   void keep(const Tag& tag) {
+    const std::size_t kept = tag.kept_end > 0 ? tag.kept_end : tag.end;
+    for (const auto& [from, to] : tag.values)
+      if (to <= kept) references(from, to);
     if (tag.kept_end > 0) writer_.change(tag.kept_end, tag.dropped_end, "");
   }
 
@@ -377,6 +387,30 @@ class Bounder {
       const PastEnd past = end_past(tag);
       if (past == PastEnd::Closed) return;
       by_html = past == PastEnd::ThroughHtml;
+    }
+    if (stand_ins_ && is_formatting_element(tag.tag) && tree_.ends_stand_in(tag)) {
+      Tag label = tag;
+      label.tag = GUMBO_TAG_LABEL;
+      // The parser of the markup as written moves a block standing in the
+      // element beside it, and what the block held stays closed: here the
+      // block ends, the label ends, and the block opens again after it.
+      if (const GumboTag block = tree_.block_in_stand_in(tag); block != GUMBO_TAG_LAST) {
+        const std::string name = gumbo_normalized_tagname(block);
+        writer_.change(tag.start, tag.end, "</" + name + "></label><" + name + ">");
+        Tag closing;
+        closing.is_end = true;
+        closing.tag = block;
+        tree_.end(closing);
+        tree_.end_stand_in(label);
+        Tag opening;
+        opening.tag = block;
+        tree_.start(opening);
+        return;
+      }
+      writer_.change(tag.start + 2, tag.start + 2 + tag.name.size(), "label");
+      keep(tag);
+      tree_.end_stand_in(label);
+      return;
     }
     if ((by_html || !tree_.in_foreign()) && dropped_[tag.tag] > 0) {
       --dropped_[tag.tag];
@@ -435,7 +469,7 @@ class Bounder {
       // as text, the table would move it before itself.
       const bool too_deep = deep(tag) && (foreign || (!is_table_part(tag.tag) && !text_in_table(tag)));
       if ((too_many || too_deep) && !fits(tag, formatting)) {
-        if (too_many) return drop_with_end(tag);
+        if (too_many) return deep(tag) ? drop_with_end(tag) : stand_in(tag);
         const Open& innermost = tree_.current();
         // Svg and math go whole: as siblings, end tags inside them would
         // close what stands around them.
@@ -460,6 +494,21 @@ class Bounder {
     // Only an element opened reads its content as text: a select takes no
     // "<style>".
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
+  }
+
+  // A formatting start tag past the limit is written as a label, an
+  // element the parser lists nowhere: its end tag, foster parenting and
+  // scopes still act on an element where they act in the parser of the
+  // markup as written. Only text opens it again ("<label>" written before
+  // the text), one at most, so the elements reopened stay bounded.
+  void stand_in(const Tag& tag) {
+    writer_.change(tag.start + 1, tag.start + 1 + tag.name.size(), "label");
+    keep(tag);
+    Tag label = tag;
+    label.tag = GUMBO_TAG_LABEL;
+    tree_.start(label);
+    tree_.stands_for(tag.tag, tag.attributes);
+    stand_ins_ = true;
   }
 
   // Whether an element of the tag would stand past the depth in the tree,

@@ -22,7 +22,9 @@
 //     formatting elements past the depth ends the last of them first;
 //   - a formatting start tag that would make more than `kMostReopened`
 //     formatting elements open at once (those a paragraph reopens) is
-//     dropped, with its end tag;
+//     written as "<label>", and the end tag that would close it as
+//     "</label>": the element stays where the parser had it, and only text
+//     opens it again;
 //   - a tag keeps its first `kMostAttributes` attributes, and "<html>"
 //     start tags outside foreign content (whose attributes the parser
 //     merges one by one into the root) are dropped;

@@ -90,7 +90,8 @@ bool is_table_part(GumboTag tag) { return kTableParts.test(tag); }
 
 std::size_t Tree::reopened() const {
   std::size_t count = 0;
-  for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST; ++it) ++count;
+  for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST; ++it)
+    if (!it->stand_in) ++count;
   return count;
 }
 
@@ -103,7 +104,7 @@ std::size_t Tree::to_reopen() const {
 bool Tree::replaces_identical(GumboTag tag, std::uint64_t attributes) const {
   int same = 0;
   for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST; ++it)
-    if (it->tag == tag && it->attributes == attributes) ++same;
+    if (it->tag == tag && it->attributes == attributes && !it->stand_in) ++same;
   return same >= 3;
 }
 
@@ -155,7 +156,7 @@ bool Tree::may_close_first(GumboTag tag) const {
   };
   if (tag == GUMBO_TAG_A) {
     for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST; ++it)
-      if (it->tag == GUMBO_TAG_A) return true;
+      if (it->tag == GUMBO_TAG_A && !it->stand_in) return true;
     return false;
   }
   if (tag == GUMBO_TAG_NOBR) return open_[GUMBO_TAG_NOBR] > 0;
@@ -189,7 +190,7 @@ bool Tree::text_reopens(bool blank) const {
 }
 
 void Tree::text(bool blank) {
-  if (text_reopens(blank)) reconstruct();
+  if (text_reopens(blank)) reconstruct(true);
 }
 
 void Tree::start(const Tag& token) {
@@ -277,6 +278,44 @@ void Tree::end(const Tag& token, bool by_html) {
     case Mode::Body: break;
   }
   end_in_body(tag);
+}
+
+bool Tree::ends_stand_in(const Tag& token) const {
+  std::size_t i = stack_.size();
+  // A foreign element of its name takes it first.
+  if (current().space != Space::Html)
+    for (; i > 1 && stack_[i - 1].space != Space::Html; --i)
+      if (stack_[i - 1].name == token.name_digest) return false;
+  // The adoption takes the formatting element listed last: a listed one
+  // opened after the stand-in is found before it.
+  for (; i-- > 1;) {
+    if (stack_[i].was == token.tag) return true;
+    if (is(stack_[i], token.tag) && stack_[i].listed) return false;
+  }
+  return false;
+}
+
+GumboTag Tree::block_in_stand_in(const Tag& token) const {
+  std::size_t i = stack_.size();
+  while (i-- > 1 && stack_[i].was != token.tag) {
+  }
+  if (i == 0 || i + 1 == stack_.size()) return GUMBO_TAG_LAST;
+  const Open& block = stack_[i + 1];
+  // A line feed after "<pre>" would go, and a button reads its start tag
+  // in a way of its own.
+  const bool reopens = block.space == Space::Html && kBlockEnds.test(block.tag) && block.tag != GUMBO_TAG_PRE &&
+                       block.tag != GUMBO_TAG_LISTING && block.tag != GUMBO_TAG_BUTTON;
+  return reopens ? block.tag : GUMBO_TAG_LAST;
+}
+
+void Tree::end_stand_in(const Tag& label) {
+  for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;) {
+    if (formatting_[k].stand_in) {
+      unlist(k);
+      break;
+    }
+  }
+  end(label);
 }
 
 bool Tree::special(const Open& open) {
@@ -378,7 +417,7 @@ void Tree::pop() {
   if (done.space == Space::Html) --open_[done.tag];
   stack_.pop_back();
   lowest_ = std::min(lowest_, stack_.size());
-  if (!done.listed) return;
+  if (!done.listed && done.was == GUMBO_TAG_LAST) return;
   for (std::size_t k = formatting_.size(); k-- > 0;) {
     if (formatting_[k].tag != GUMBO_TAG_LAST && formatting_[k].id == done.id) {
       formatting_[k].open = false;
@@ -418,15 +457,43 @@ void Tree::clear_to_marker() {
   }
 }
 
-void Tree::reconstruct() {
-  if (formatting_.empty() || formatting_.back().tag == GUMBO_TAG_LAST || formatting_.back().open) return;
-  std::size_t from = formatting_.size() - 1;
-  while (from > 0 && formatting_[from - 1].tag != GUMBO_TAG_LAST && !formatting_[from - 1].open) --from;
-  for (std::size_t k = from; k < formatting_.size(); ++k) {
+void Tree::stands_for(GumboTag was, std::uint64_t attributes) {
+  stack_.back().was = was;
+  // One at most is listed, so that text opens no more than one again.
+  for (auto it = formatting_.rbegin(); it != formatting_.rend() && it->tag != GUMBO_TAG_LAST; ++it)
+    if (it->stand_in) return;
+  formatting_.push_back({was, attributes, current().id, true, true});
+}
+
+void Tree::reconstruct(bool stand_ins) {
+  // The parser reads the markup with no stand-in listed: it opens the
+  // others again first; text then opens the stand-in, last.
+  std::size_t end = formatting_.size();
+  while (end > 0 && formatting_[end - 1].stand_in) --end;
+  std::size_t from = end;
+  while (from > 0 && formatting_[from - 1].tag != GUMBO_TAG_LAST &&
+         (formatting_[from - 1].stand_in || !formatting_[from - 1].open))
+    --from;
+  std::size_t stand_in = formatting_.size();
+  if (stand_ins) {
+    std::size_t after = formatting_.size();
+    while (after > 0 && formatting_[after - 1].tag != GUMBO_TAG_LAST && !formatting_[after - 1].open) --after;
+    for (std::size_t k = after; k < formatting_.size(); ++k)
+      if (formatting_[k].stand_in) stand_in = k;
+  }
+  for (std::size_t k = from; k < end; ++k) {
+    if (formatting_[k].stand_in) continue;
     push(formatting_[k].tag, Space::Html);
     stack_.back().listed = true;
     formatting_[k].id = current().id;
     formatting_[k].open = true;
+  }
+  if (stand_in < formatting_.size()) {
+    push(GUMBO_TAG_LABEL, Space::Html);
+    stack_.back().was = formatting_[stand_in].tag;
+    formatting_[stand_in].id = current().id;
+    formatting_[stand_in].open = true;
+    ++stand_ins_reopened_;
   }
 }
 
@@ -434,7 +501,7 @@ void Tree::add_formatting(GumboTag tag, std::uint64_t attributes) {
   if (replaces_identical(tag, attributes)) {
     std::size_t first = formatting_.size();
     for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;)
-      if (formatting_[k].tag == tag && formatting_[k].attributes == attributes) first = k;
+      if (formatting_[k].tag == tag && formatting_[k].attributes == attributes && !formatting_[k].stand_in) first = k;
     unlist(first);
   }
   push(tag, Space::Html);
@@ -463,7 +530,7 @@ void Tree::adopt(GumboTag tag) {
   for (int round = 0; round < 8; ++round) {
     std::size_t entry = formatting_.size();
     for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;) {
-      if (formatting_[k].tag == tag) {
+      if (formatting_[k].tag == tag && !formatting_[k].stand_in) {
         entry = k;
         break;
       }
@@ -618,7 +685,7 @@ void Tree::start_in_body(const Tag& token) {
     // that (a copy the adoption made) leaves the list and the stack.
     const auto last_link = [&] {
       for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;)
-        if (formatting_[k].tag == GUMBO_TAG_A) return k;
+        if (formatting_[k].tag == GUMBO_TAG_A && !formatting_[k].stand_in) return k;
       return formatting_.size();
     };
     if (last_link() < formatting_.size()) {

@@ -31,6 +31,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "html/bound_tokens.h"
@@ -57,6 +58,7 @@ struct Open {
   bool copied = false;      // copied by the adoption under way
   std::uint32_t level = 0;  // elements around it in the tree, itself included
   std::uint64_t name = 0;  // of a foreign element, which its end tag matches by name
+  GumboTag was = GUMBO_TAG_LAST;  // the formatting tag a label written past the limit stands for
 };
 
 struct Formatting {
@@ -64,6 +66,7 @@ struct Formatting {
   std::uint64_t attributes;
   std::uint32_t id;
   bool open;
+  bool stand_in = false;  // a formatting element past the limit, written as a label
 };
 
 class Tree {
@@ -128,6 +131,25 @@ class Tree {
   [[nodiscard]] GumboTag last_to_reopen() const { return formatting_.back().tag; }
 
   void start(const Tag& token);
+  // The element just opened stands for a formatting start tag of `was`,
+  // listed, counting toward no bound, so that text reopens it as the parser
+  // of the markup as written reopens the formatting element.
+  void stands_for(GumboTag was, std::uint64_t attributes);
+  // Stand-ins reopened by the last text, which the markup has to open.
+  [[nodiscard]] std::size_t take_stand_ins_reopened() { return std::exchange(stand_ins_reopened_, 0); }
+  [[nodiscard]] bool last_to_reopen_stands_in() const { return formatting_.back().stand_in; }
+  void forget_last() { unlist(formatting_.size() - 1); }
+  // Whether the end tag, read as the parser reads it, would end the
+  // formatting element that a label stands for.
+  [[nodiscard]] bool ends_stand_in(const Tag& token) const;
+  // That end tag, written to close the label: the parser of the markup as
+  // written takes the formatting element out of its list too.
+  void end_stand_in(const Tag& label);
+  // The block standing right in the label that the end tag ends, which the
+  // parser's adoption of misnested tags moves beside the formatting
+  // element, closing all that stands open in it; GUMBO_TAG_LAST for none,
+  // or for one that cannot close and open again as it was (a table's part).
+  [[nodiscard]] GumboTag block_in_stand_in(const Tag& token) const;
 
   // `by_html`: read by HTML's rules, as where an HTML element the tree
   // does not hold stands innermost.
@@ -139,6 +161,7 @@ class Tree {
   std::uint32_t next_id_ = 0;
   std::size_t lowest_ = 0;  // the fewest open elements since the mark
   bool form_open_ = false;
+  std::size_t stand_ins_reopened_ = 0;
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> open_{};  // HTML elements open, by tag
 
 
@@ -175,7 +198,7 @@ class Tree {
   void marker() { formatting_.push_back({GUMBO_TAG_LAST, 0, 0, false}); }
   void clear_to_marker();
 
-  void reconstruct();
+  void reconstruct(bool stand_ins = false);
 
   void add_formatting(GumboTag tag, std::uint64_t attributes);
 

@@ -592,6 +592,74 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
   }
 }
 
+// A formatting tag past the limit still opens an element, one that only
+// text opens again: its end tag leaves foreign content, a table fosters it
+// and what follows goes into it, as the parser does with the ninth
+// formatting element of the markup as written. Beside each, the same markup
+// without its first tags, within the limit.
+TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
+  struct Case {
+    std::string html;
+    std::size_t tags_within = 1;  // the first tags to leave out for markup within the limit
+  };
+  const Case cases[] = {
+      // The end tag in svg or math closes it through the HTML rules; the
+      // raw text after it is HTML again.
+      {"<small><big><i><strike><em><s><strike><tt><font><svg></font><script><!"},
+      {"<b><i><strike><em><s><strike><tt><strong><font><svg></font><style><!"},
+      {"<b><i><strike><em><s><strike><tt><strong><font><svg></font><iframe>a<b"},
+      {"<b><i><strike><em><s><strike><tt><strong><font><svg></font><noembed>a<b"},
+      {"<code><i><a><u><s><u><strike><u><nobr><math></nobr><noembed><p"},
+      {"<b><b><nobr><a><big><em><b><math><mo><code><em><svg></em><style><p"},
+      // Fostered before the table, it takes the blank that follows.
+      {"<font><code><s><strike><big><a><b><em><table><s> <t>&"},
+      // Text in the table opens it again before the table, and the line
+      // feed after the text goes into it.
+      {"<u><big><s><s><b><font><small><u><table><em><tbody>></r>\n<s>]", 2},
+      // The adoption of misnested tags finds it where the parser does.
+      {"<small><font><em><b><u><a><b><nobr><big><form></small><math></a><![CDATA[t"},
+      // A block in it moves beside it, and what stands open in the block closes.
+      {"<i><font><b><font><s><strong><font><em><b><dl><math></b><noembed>&gt"},
+      {"<b><em><s><strike><code><font><font><i><a><center><math></a><script><b"},
+      {"<b><i><u><s><em><strong><code><tt><small><div>x<svg></small><style>a<b</style>y</div>z"},
+      {"<b><i><u><s><em><strong><code><tt><small title=\"&#99999999999;\"><div><svg></small><style>a<b"},
+  };
+  for (const Case& c : cases) {
+    const std::string& html = c.html;
+    const std::string read = read_markup(html);
+    EXPECT_NE(read, html);
+    EXPECT_EQ(parsed_text(read), parsed_text(html)) << html;
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < c.tags_within; ++k) from = html.find('>', from) + 1;
+    const std::string within = html.substr(from);
+    EXPECT_EQ(parsed_tree(read_markup(within)), parsed_tree(within)) << within;
+    for (const std::string& markup : {html, within}) {
+      const std::string once = clean_ticket_html(markup, kBoundBase);
+      EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << markup;
+    }
+  }
+}
+
+// A tag that goes, or changes its name, with a reference beyond Unicode in
+// its attributes: written once, the reference read as U+FFFD where the tag
+// stays.
+TEST(Bounded, TagsRewrittenWithReferencesInTheirAttributes) {
+  struct Case {
+    std::string html;
+    std::string text;
+  };
+  const Case cases[] = {
+      {times("<span>", kMostDepth - 1) + "<b><i title=\"&#99999999999;\">a</i>b", "ab"},
+      {times("<span>", kMostDepth - 1) + "<b><img alt=\"&#99999999999;\">a", "a"},
+      {"<b><i><u><s><em><strong><code><tt><small title=\"&#99999999999;\">a</small x=\"&#99999999999;\">b", "ab"},
+  };
+  for (const Case& c : cases) {
+    const std::string read = read_markup(c.html);
+    EXPECT_EQ(parsed_text(read), c.text) << c.html;
+    EXPECT_EQ(read.find("99999999999"), std::string::npos) << read.substr(read.size() - std::min<std::size_t>(read.size(), 80));
+  }
+}
+
 // Text reopens the formatting elements a block closed; where they would
 // stand past the depth, the last of them end before it. Beside, the same
 // within the depth, and text in a table row, which reopens them before the

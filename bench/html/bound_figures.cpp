@@ -97,6 +97,7 @@ struct Counts {
   std::size_t text_lost = 0;
   std::size_t text_lost_past = 0;      // ... of a document past a bound
   std::size_t order_changed = 0;
+  std::size_t text_added = 0;
   std::size_t cleaning_twice = 0;
   std::size_t cleaning_twice_strictly = 0;
   std::size_t cleaning_twice_untouched = 0;  // ... that the bound leaves as written
@@ -275,6 +276,10 @@ void count(std::string_view document, Counts& c, Examples& examples) {
     if (!v.within) ++c.text_lost_past;
     examples.add("text lost", document);
   }
+  if (v.text_added) {
+    ++c.text_added;
+    examples.add("text added", document);
+  }
   if (v.order_changed) {
     ++c.order_changed;
     examples.add("text order changed", document);
@@ -290,12 +295,12 @@ void count(std::string_view document, Counts& c, Examples& examples) {
 void print(std::string_view set, const Counts& c) {
   std::printf(
       "%-28s documents %zu | within %zu, strictly %zu | bounded %zu (within %zu) | tree changed within %zu "
-      "(strictly %zu, at a bound %zu) | text lost %zu (past a bound %zu) | order changed %zu | cleaning twice "
+      "(strictly %zu, at a bound %zu) | text lost %zu (past a bound %zu) | order changed %zu | text added %zu | cleaning twice "
       "changes %zu (strictly within %zu, untouched by the bound %zu) | unchecked %zu | the parser stops %zu (on the "
       "bounded or cleaned markup only %zu) | out of time %zu\n",
       std::string(set).c_str(), c.documents, c.within, c.strictly_within, c.bounded, c.bounded_within,
       c.changed_within, c.changed_strictly, c.changed_at_limit, c.text_lost, c.text_lost_past, c.order_changed,
-      c.cleaning_twice, c.cleaning_twice_strictly, c.cleaning_twice_untouched, c.unchecked,
+      c.text_added, c.cleaning_twice, c.cleaning_twice_strictly, c.cleaning_twice_untouched, c.unchecked,
       c.parser_stopped + c.parser_stopped_bounded, c.parser_stopped_bounded, c.hangs);
   std::fflush(stdout);
 }
@@ -395,6 +400,7 @@ int run_html5lib(const std::filesystem::path& dir) {
     all.text_lost += c.text_lost;
     all.text_lost_past += c.text_lost_past;
     all.order_changed += c.order_changed;
+    all.text_added += c.text_added;
     all.cleaning_twice += c.cleaning_twice;
     all.cleaning_twice_strictly += c.cleaning_twice_strictly;
     all.cleaning_twice_untouched += c.cleaning_twice_untouched;

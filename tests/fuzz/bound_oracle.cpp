@@ -139,6 +139,9 @@ Verdict judge(std::string_view html) {
     if (!in_order(raw.text, again.text)) {
       v.text_lost = !all_there(raw.text, again.text);
       v.order_changed = !v.text_lost;
+    } else {
+      // The bound writes no text of its own.
+      v.text_added = again.text.size() > raw.text.size();
     }
   }
   const std::string cleaned = sanitize::clean_ticket_html(html, kBase);

@@ -47,6 +47,7 @@ struct Verdict {
   bool tree_changed = false;        // the bounded markup's tree differs
   bool text_lost = false;           // a character of text is missing from it
   bool order_changed = false;       // all there, in another order
+  bool text_added = false;          // all there in order, and more besides
   bool cleaning_twice_changes = false;
 };
 [[nodiscard]] Verdict judge(std::string_view html);

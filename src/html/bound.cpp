@@ -81,10 +81,6 @@ class Bounder {
   std::string raw_name_;
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
-  // The element of the tree the last of each was dropped in, past the
-  // depth; `kNone` for one dropped past the formatting bound.
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-  std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_in_{};
   bool stand_ins_ = false;  // a formatting tag past the limit was written as a label
   // Elements past the depth that the parser would have opened in svg or
   // math, or svg or math itself: they decide how the parser reads what
@@ -161,14 +157,6 @@ class Bounder {
       }
     }
     return through;
-  }
-
-  // Whether an end tag that closes an element below the elements past the
-  // depth closes them too: none of them ends its scope.
-  bool past_in_scope() const {
-    return std::none_of(past_.begin(), past_.end(), [](const Open& open) {
-      return Tree::special(open) || (open.space == Space::Svg && open.tag == GUMBO_TAG_TITLE);
-    });
   }
 
   // Whether the tokenizer reads text at `at`.
@@ -414,11 +402,9 @@ class Bounder {
     }
     if ((by_html || !tree_.in_foreign()) && dropped_[tag.tag] > 0) {
       --dropped_[tag.tag];
-      // What went past the depth right inside the dropped element closes
-      // with it.
-      if (in_past() && dropped_in_[tag.tag] == tree_.current().id && past_in_scope()) past_.clear();
       drop(tag);
-      // What went past the depth after the element closes with it.
+      // What went past the depth inside the element or after it closes
+      // with it.
       past_.clear();
       return;
     }
@@ -552,7 +538,6 @@ class Bounder {
     const bool whole = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || tag.tag == GUMBO_TAG_TEMPLATE;
     if (foreign || whole || tree_.current().space != Space::Html) return start_past(tag);
     drop_with_end(tag);
-    if (content_of(tag.tag) == Content::Markup) dropped_in_[tag.tag] = tree_.current().id;
   }
 
   // The tag goes, with its end tag; what the element would have held as
@@ -565,10 +550,7 @@ class Bounder {
     }
     // A start tag of HTML opens its element however it ends, but "<svg/>"
     // and "<math/>" open none.
-    if (!tag.self_closing || (tag.tag != GUMBO_TAG_SVG && tag.tag != GUMBO_TAG_MATH)) {
-      ++dropped_[tag.tag];
-      dropped_in_[tag.tag] = kNone;
-    }
+    if (!tag.self_closing || (tag.tag != GUMBO_TAG_SVG && tag.tag != GUMBO_TAG_MATH)) ++dropped_[tag.tag];
   }
 };
 

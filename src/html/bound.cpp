@@ -167,12 +167,22 @@ class Bounder {
         drop(tag);
         return push_past(tag, Space::Html);
       default:
-        if (tree_.closes_select_in_table(tag)) {
+        if (closes_past_select(tag)) {
           past_.resize(select - 1);
           return start_tag(tag);
         }
         return drop(tag);
     }
+  }
+
+  // Whether the tag closes a select past the depth: one that stands in a
+  // table, which the tree holds or which went past the depth too.
+  bool closes_past_select(const Tag& tag) const {
+    if (tree_.closes_select_in_table(tag)) return true;
+    if (dropped_[GUMBO_TAG_TABLE] == 0) return false;
+    if (tag.is_end) return tag.tag == GUMBO_TAG_TABLE;
+    return tag.tag == GUMBO_TAG_TABLE ||
+           (is_table_part(tag.tag) && tag.tag != GUMBO_TAG_COL && tag.tag != GUMBO_TAG_COLGROUP);
   }
 
   // What an end tag did where elements past the depth stand.
@@ -405,7 +415,11 @@ class Bounder {
     const bool html = !Tree::reads_foreign_start(at, tag.tag);
     // A form the parser opens takes no "<isindex>" until its end tag.
     if (tag.tag == GUMBO_TAG_FORM && html && !in_select) form_dropped_ = true;
-    if (tag.tag != GUMBO_TAG_ISINDEX || !html || in_select || form_dropped_ || !tree_.takes_isindex()) {
+    // In a template, the parser takes it whatever form is open.
+    const bool in_template = std::any_of(past_.begin(), past_.end(), [](const Open& open) {
+      return open.space == Space::Html && open.tag == GUMBO_TAG_TEMPLATE;
+    });
+    if (tag.tag != GUMBO_TAG_ISINDEX || !html || in_select || !tree_.takes_isindex(form_dropped_, in_template)) {
       if (!chooses.empty()) return writer_.change(tag.start, tag.end, chooses);
       return drop(tag);
     }
@@ -477,7 +491,7 @@ class Bounder {
     bool by_html = false;
     if (tag.tag == GUMBO_TAG_FORM) form_dropped_ = false;
     // A table's end tag closes a select past the depth standing in it.
-    if (const std::size_t select = past_select(); select > 0 && tree_.closes_select_in_table(tag))
+    if (const std::size_t select = past_select(); select > 0 && closes_past_select(tag))
       past_.resize(select - 1);
     if (in_past()) {
       const PastEnd past = end_past(tag);

@@ -173,8 +173,8 @@ bool Tree::may_close_first(GumboTag tag) const {
   return mode() == Mode::ColumnGroup || mode() == Mode::Select;
 }
 
-bool Tree::takes_isindex() const {
-  return mode() != Mode::Select && (!form_open_ || open_[GUMBO_TAG_TEMPLATE] > 0);
+bool Tree::takes_isindex(bool form_dropped, bool in_template) const {
+  return mode() != Mode::Select && (!(form_open_ || form_dropped) || in_template || open_[GUMBO_TAG_TEMPLATE] > 0);
 }
 
 bool Tree::dropped_start(GumboTag tag) {

@@ -121,8 +121,9 @@ class Tree {
   [[nodiscard]] bool may_close_first(GumboTag tag) const;
 
   // Whether "<isindex>" makes the parser write a form around a prompt
-  // here: not in a select, nor while a form is open outside a template.
-  [[nodiscard]] bool takes_isindex() const;
+  // here: not in a select, nor while a form is open outside a template
+  // (`form_dropped`, `in_template`: ones the tree does not hold).
+  [[nodiscard]] bool takes_isindex(bool form_dropped, bool in_template) const;
 
   // A start tag dropped where the tree stands still decides the mode of a
   // template that has read none yet, as in the markup as written; true

@@ -582,8 +582,12 @@ TEST(Bounded, DroppedTagsPastTheDepthKeepWhatTheParserReads) {
       "<b><select><iframe>a<b>c</iframe>d",
       "<b><select><textarea>a<b>c</textarea>d",
       "<b><select><isindex>d",
+      // In a template the parser takes it whatever form is open.
+      "<form><a><template><isindex>d",
       "<template><select><noframes>&ltt<f",
       "<u><s><l><e><nobr><select><plaintext>&lt;;<e",
+      // A select in a table that went past the depth ends at the table's end.
+      "<form><table>a<select>b</table><xmp>c<d</xmp>",
       // A template's first start tag, dropped, still decides how it reads.
       "<template><m><col><",
       "<template><s><tfoot><u><caption><math></u><isindex>",

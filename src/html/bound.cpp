@@ -82,6 +82,7 @@ class Bounder {
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
   bool stand_ins_ = false;  // a formatting tag past the limit was written as a label
+  bool form_dropped_ = false;  // a form start tag dropped, its end tag not yet read
   // Elements past the depth that the parser would have opened in svg or
   // math, or svg or math itself: they decide how the parser reads what
   // follows (foreign content, CDATA, raw text), while the tree still holds
@@ -112,7 +113,8 @@ class Bounder {
   // A start tag where elements past the depth stand: it goes, and so do
   // what it holds.
   void start_past(const Tag& tag) {
-    drop(tag);
+    if (const std::size_t select = past_select(); select > 0) return start_in_past_select(tag, select);
+    drop_start(tag);
     const Open& at = innermost();
     if (Tree::reads_foreign_start(at, tag.tag)) {
       if (!tag.self_closing) push_past(tag, at.space);
@@ -124,6 +126,63 @@ class Bounder {
     }
     if (content_of(tag.tag) != Content::Markup) return enter_content(tag, true);
     if (tag.tag == GUMBO_TAG_TEMPLATE || tree_.may_open(tag.tag, false)) push_past(tag, Space::Html);
+  }
+
+  // One past where the innermost select past the depth stands, with
+  // nothing but options and their groups in it; 0 for none.
+  std::size_t past_select() {
+    if (!in_past()) return 0;
+    for (std::size_t i = past_.size(); i > 0; --i) {
+      const Open& open = past_[i - 1];
+      if (open.space != Space::Html) return 0;
+      if (open.tag == GUMBO_TAG_SELECT) return i;
+      if (open.tag != GUMBO_TAG_OPTION && open.tag != GUMBO_TAG_OPTGROUP) return 0;
+    }
+    return 0;
+  }
+
+  // A start tag in a select past the depth, read by the select's rules:
+  // options nest as the parser nests them, a script's content stays text,
+  // and what closes the select goes on as after it; the parser reads
+  // nothing else.
+  void start_in_past_select(const Tag& tag, std::size_t select) {
+    switch (tag.tag) {
+      case GUMBO_TAG_OPTION:
+      case GUMBO_TAG_OPTGROUP:
+        drop(tag);
+        if (past_.back().tag == GUMBO_TAG_OPTION) past_.pop_back();
+        if (tag.tag == GUMBO_TAG_OPTGROUP && past_.back().tag == GUMBO_TAG_OPTGROUP) past_.pop_back();
+        return push_past(tag, Space::Html);
+      case GUMBO_TAG_SELECT:
+      case GUMBO_TAG_INPUT:
+      case GUMBO_TAG_KEYGEN:
+      case GUMBO_TAG_TEXTAREA:
+        past_.resize(select - 1);
+        if (tag.tag == GUMBO_TAG_SELECT) return drop(tag);
+        return start_tag(tag);
+      case GUMBO_TAG_SCRIPT:
+        drop(tag);
+        return enter_content(tag, true);
+      case GUMBO_TAG_TEMPLATE:
+        drop(tag);
+        return push_past(tag, Space::Html);
+      default:
+        if (closes_past_select(tag)) {
+          past_.resize(select - 1);
+          return start_tag(tag);
+        }
+        return drop(tag);
+    }
+  }
+
+  // Whether the tag closes a select past the depth: one that stands in a
+  // table, which the tree holds or which went past the depth too.
+  bool closes_past_select(const Tag& tag) const {
+    if (tree_.closes_select_in_table(tag)) return true;
+    if (dropped_[GUMBO_TAG_TABLE] == 0) return false;
+    if (tag.is_end) return tag.tag == GUMBO_TAG_TABLE;
+    return tag.tag == GUMBO_TAG_TABLE ||
+           (is_table_part(tag.tag) && tag.tag != GUMBO_TAG_COL && tag.tag != GUMBO_TAG_COLGROUP);
   }
 
   // What an end tag did where elements past the depth stand.
@@ -343,6 +402,65 @@ class Bounder {
 
   void drop(const Tag& tag) { writer_.change(tag.start, tag.end, separator(tag.start)); }
 
+  // A start tag goes. The parser of the markup as written writes a prompt
+  // for "<isindex>" (its "prompt" attribute, or words of its own), which
+  // stays as text where the tag stood.
+  void drop_start(const Tag& tag) {
+    // A template that reads its first start tag here reads on as the body
+    // does: "<frame>", which opens nothing there, chooses that for it.
+    const std::string_view chooses = !in_past() && tree_.dropped_start(tag.tag) ? "<frame>" : "";
+    const Open& at = innermost();
+    const bool in_select = at.space == Space::Html && (at.tag == GUMBO_TAG_SELECT || at.tag == GUMBO_TAG_OPTION ||
+                                                       at.tag == GUMBO_TAG_OPTGROUP);
+    const bool html = !Tree::reads_foreign_start(at, tag.tag);
+    // A form the parser opens takes no "<isindex>" until its end tag.
+    if (tag.tag == GUMBO_TAG_FORM && html && !in_select) form_dropped_ = true;
+    // In a template, the parser takes it whatever form is open.
+    const bool in_template = std::any_of(past_.begin(), past_.end(), [](const Open& open) {
+      return open.space == Space::Html && open.tag == GUMBO_TAG_TEMPLATE;
+    });
+    if (tag.tag != GUMBO_TAG_ISINDEX || !html || in_select || !tree_.takes_isindex(form_dropped_, in_template)) {
+      if (!chooses.empty()) return writer_.change(tag.start, tag.end, chooses);
+      return drop(tag);
+    }
+    const std::string words = isindex_prompt(tag);
+    if (!words.empty()) text(tag.start, std::all_of(words.begin(), words.end(), is_space));
+    std::string written(chooses.empty() ? separator(tag.start) : chooses);
+    for (const char c : words) {
+      if (c == '<') {
+        written += "&lt;";
+      } else if (c == '\0') {
+        written += "\xEF\xBF\xBD";
+      } else {
+        written += c;
+      }
+    }
+    writer_.change(tag.start, tag.end, written);
+  }
+
+  // The prompt the parser writes for "<isindex>", as written: text reads
+  // its references as the attribute did.
+  std::string isindex_prompt(const Tag& tag) const {
+    constexpr std::string_view kPrompt = "This is a searchable index. Enter search keywords: ";
+    for (const auto& [from, to] : tag.values) {
+      // The name before "=" and the quote, if any.
+      std::size_t k = from;
+      if (k > tag.start && (html_[k - 1] == '"' || html_[k - 1] == '\'')) --k;
+      while (k > tag.start && is_space(html_[k - 1])) --k;
+      if (k == tag.start || html_[k - 1] != '=') continue;
+      --k;
+      while (k > tag.start && is_space(html_[k - 1])) --k;
+      const std::size_t name_end = k;
+      while (k > tag.start && !is_space(html_[k - 1]) && html_[k - 1] != '/' && html_[k - 1] != '"' &&
+             html_[k - 1] != '\'')
+        --k;
+      std::string name(html_.substr(k, name_end - k));
+      std::transform(name.begin(), name.end(), name.begin(), lower);
+      if (name == "prompt") return std::string(html_.substr(from, to - from));
+    }
+    return std::string(kPrompt);
+  }
+
   // What stands for markup dropped at `at`: nothing, or an empty comment
   // where the text on both sides would otherwise read as one token ("<"
   // before "a", "&am" before "p;", the bytes of two broken characters
@@ -371,6 +489,10 @@ class Bounder {
     // Past an HTML element, the parser reads the end tag by HTML's rules
     // whatever the tree holds below it.
     bool by_html = false;
+    if (tag.tag == GUMBO_TAG_FORM) form_dropped_ = false;
+    // A table's end tag closes a select past the depth standing in it.
+    if (const std::size_t select = past_select(); select > 0 && closes_past_select(tag))
+      past_.resize(select - 1);
     if (in_past()) {
       const PastEnd past = end_past(tag);
       if (past == PastEnd::Closed) return;
@@ -535,7 +657,8 @@ class Bounder {
   // is read in ways of its own), the element is followed as one past the
   // depth, with all it holds; elsewhere it goes as any other.
   void drop_deep(const Tag& tag, bool foreign) {
-    const bool whole = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || tag.tag == GUMBO_TAG_TEMPLATE;
+    const bool whole = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || tag.tag == GUMBO_TAG_TEMPLATE ||
+                       tag.tag == GUMBO_TAG_SELECT;
     if (foreign || whole || tree_.current().space != Space::Html) return start_past(tag);
     drop_with_end(tag);
   }
@@ -543,7 +666,7 @@ class Bounder {
   // The tag goes, with its end tag; what the element would have held as
   // raw text stays as text.
   void drop_with_end(const Tag& tag) {
-    drop(tag);
+    drop_start(tag);
     if (content_of(tag.tag) != Content::Markup) {
       enter_content(tag, true);
       return;

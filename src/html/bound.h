@@ -17,9 +17,10 @@
 //     goes in as its sibling (an end tag is written before it); where that
 //     cannot bring the depth down (a formatting element or foreign content
 //     innermost) the start tag is dropped, and so is the end tag that
-//     would close it; svg, math and a template go whole, with what they
-//     hold, and so does a table with its parts; text that would reopen
-//     formatting elements past the depth ends the last of them first;
+//     would close it; svg, math, a select and a template go whole, with
+//     what they hold, and so does a table with its parts; text that would
+//     reopen formatting elements past the depth ends the last of them
+//     first; "<isindex>" leaves the prompt the parser writes for it as text;
 //   - a formatting start tag that would make more than `kMostReopened`
 //     formatting elements open at once (those a paragraph reopens) is
 //     written as "<label>", and the end tag that would close it as

@@ -173,6 +173,24 @@ bool Tree::may_close_first(GumboTag tag) const {
   return mode() == Mode::ColumnGroup || mode() == Mode::Select;
 }
 
+bool Tree::takes_isindex(bool form_dropped, bool in_template) const {
+  return mode() != Mode::Select && (!(form_open_ || form_dropped) || in_template || open_[GUMBO_TAG_TEMPLATE] > 0);
+}
+
+bool Tree::dropped_start(GumboTag tag) {
+  if (mode() != Mode::Template || kHeadStarts.test(tag) || foreign_start(tag)) return false;
+  choose_template_mode(tag);
+  return mode() == Mode::Body;
+}
+
+bool Tree::closes_select_in_table(const Tag& token) const {
+  if (!kClosesSelectInTable.test(token.tag)) return false;
+  if (token.is_end && in_scope(token.tag, Scope::Table) == 0) return false;
+  for (std::size_t i = stack_.size(); i-- > 1 && !is(stack_[i], GUMBO_TAG_TEMPLATE);)
+    if (is(stack_[i], GUMBO_TAG_TABLE)) return true;
+  return false;
+}
+
 bool Tree::formatting_ends_alone() const {
   const Open& open = current();
   if (open.space != Space::Html || !kFormatting.test(open.tag) || !open.listed) return false;

@@ -120,6 +120,20 @@ class Tree {
   // stand at a bound before it and within it after.
   [[nodiscard]] bool may_close_first(GumboTag tag) const;
 
+  // Whether "<isindex>" makes the parser write a form around a prompt
+  // here: not in a select, nor while a form is open outside a template
+  // (`form_dropped`, `in_template`: ones the tree does not hold).
+  [[nodiscard]] bool takes_isindex(bool form_dropped, bool in_template) const;
+
+  // A start tag dropped where the tree stands still decides the mode of a
+  // template that has read none yet, as in the markup as written; true
+  // when it chose to read on as the body does.
+  bool dropped_start(GumboTag tag);
+
+  // Whether the tag, start or end, closes a select standing where the tree
+  // stands, as where the select stands in a table.
+  [[nodiscard]] bool closes_select_in_table(const Tag& token) const;
+
   // Whether the innermost element is a formatting one that its end tag
   // closes alone: the last entry of its kind in the list is its own.
   [[nodiscard]] bool formatting_ends_alone() const;

@@ -566,6 +566,45 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
   }
 }
 
+// HTML tags dropped past the depth that change how the parser reads on:
+// "<isindex>" makes it write a prompt, a select reads what it holds by
+// rules of its own, and a template's first start tag chooses its mode. The text stays, and nothing more; beside each, the
+// same markup within the depth, where the tree is the parser's.
+TEST(Bounded, DroppedTagsPastTheDepthKeepWhatTheParserReads) {
+  const std::string tails[] = {
+      "<b><svg><desc><isindex prompt=\"a&amp;b<c\">d",
+      "<b><math><mi><isindex>d",
+      "<b><svg><title><form><isindex>d",
+      "<b><select><b>x</b><p>y<option>z</select>w",
+      "<b><select><xmp>a<i>b</xmp>c",
+      "<b><select><option><style>a<b>c</style>d",
+      "<b><select><plaintext>a<b>c",
+      "<b><select><iframe>a<b>c</iframe>d",
+      "<b><select><textarea>a<b>c</textarea>d",
+      "<b><select><isindex>d",
+      // In a template the parser takes it whatever form is open.
+      "<form><a><template><isindex>d",
+      "<template><select><noframes>&ltt<f",
+      "<u><s><l><e><nobr><select><plaintext>&lt;;<e",
+      // A select in a table that went past the depth ends at the table's end.
+      "<form><table>a<select>b</table><xmp>c<d</xmp>",
+      // A template's first start tag, dropped, still decides how it reads.
+      "<template><m><col><",
+      "<template><s><tfoot><u><caption><math></u><isindex>",
+  };
+  for (const std::string& tail : tails) {
+    for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 2, kMostDepth - 1, kMostDepth}) {
+      const std::string html = times("<span>", depth) + tail;
+      EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth << tail;
+      if (depth + 2 < kMostDepth) {
+        EXPECT_EQ(parsed_tree(read_markup(html)), parsed_tree(html)) << depth << tail;
+      }
+      const std::string once = clean_ticket_html(html, kBoundBase);
+      EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << tail;
+    }
+  }
+}
+
 // An end tag inside svg or math past the depth closes what the parser
 // closes with it: the element it names, dropped past the depth with what
 // went in it, or nothing where a dropped HTML element stands innermost.

@@ -63,7 +63,9 @@ class Bounder {
         const bool spaces = blank(i, end);
         text(i, spaces);
         // Foreign content reads NUL as U+FFFD, ordinary markup drops it.
-        references(i, end, in_past() && Tree::reads_foreign_text(past_.back()) && !tree_.in_foreign());
+        const bool past = in_past();
+        references(i, end, past && Tree::reads_foreign_text(past_.back()) && !tree_.in_foreign(),
+                   past && !Tree::reads_foreign_text(past_.back()) && tree_.in_foreign());
         i = end;
         continue;
       }
@@ -90,6 +92,8 @@ class Bounder {
   static constexpr std::size_t kMostPast = 64;
   std::vector<Open> past_;
   std::size_t past_place_ = 0;
+  // Where the line feed ends that the parser eats after a dropped "<pre>".
+  std::size_t line_feed_end_ = 0;
 
   bool in_past() {
     if (!past_.empty() && tree_.closed_below(past_place_)) past_.clear();
@@ -124,6 +128,7 @@ class Bounder {
       if (!tag.self_closing) push_past(tag, tag.tag == GUMBO_TAG_SVG ? Space::Svg : Space::MathMl);
       return;
     }
+    drop_line_feed(tag);
     if (content_of(tag.tag) != Content::Markup) return enter_content(tag, true);
     if (tag.tag == GUMBO_TAG_TEMPLATE || tree_.may_open(tag.tag, false)) push_past(tag, Space::Html);
   }
@@ -193,6 +198,7 @@ class Bounder {
   // HTML element on the way.
   PastEnd end_past(const Tag& tag) {
     std::size_t i = past_.size();
+    bool integration_point = false;
     // Foreign elements close by name; then HTML's rules go on from the
     // innermost HTML element, stopped by a special one.
     for (; i > 0 && past_[i - 1].space != Space::Html; --i) {
@@ -201,6 +207,15 @@ class Bounder {
         drop(tag);
         return PastEnd::Closed;
       }
+      integration_point = integration_point || Tree::special(past_[i - 1]);
+    }
+    // HTML's rules find no element in scope past an integration point, and
+    // stop at it for any other end tag. A template's end tag looks for its
+    // element on the whole stack, and a formatting one may still take its
+    // element out of the list: both go on.
+    if (integration_point && tag.tag != GUMBO_TAG_TEMPLATE && !is_formatting_element(tag.tag)) {
+      drop(tag);
+      return PastEnd::Closed;
     }
     const PastEnd through = i > 0 ? PastEnd::ThroughHtml : PastEnd::ThroughForeign;
     for (; i > 0; --i) {
@@ -230,14 +245,15 @@ class Bounder {
                        is_space);
   }
 
-  // References beyond Unicode in [from, to) as U+FFFD; NUL too with `nul`.
-  void references(std::size_t from, std::size_t to, bool nul = false) {
+  // References beyond Unicode in [from, to) as U+FFFD; NUL too with `nul`,
+  // and NUL dropped with `drop_nul`.
+  void references(std::size_t from, std::size_t to, bool nul = false, bool drop_nul = false) {
     const std::string_view part = html_.substr(0, to);
-    const std::string_view signs = nul ? std::string_view("&\0", 2) : std::string_view("&");
+    const std::string_view signs = nul || drop_nul ? std::string_view("&\0", 2) : std::string_view("&");
     for (std::size_t at = part.find_first_of(signs, from); at != std::string_view::npos;
          at = part.find_first_of(signs, at + 1)) {
       if (html_[at] == '\0') {
-        writer_.change(at, at + 1, "\xEF\xBF\xBD");
+        writer_.change(at, at + 1, drop_nul ? separator(at) : "\xEF\xBF\xBD");
         continue;
       }
       const auto digits = out_of_range_reference(html_, at);
@@ -392,7 +408,7 @@ class Bounder {
     } else {
       start_tag(*tag);
     }
-    return tag->end;
+    return std::max(tag->end, line_feed_end_);
   }
 
   std::size_t bogus(std::size_t at) {
@@ -459,6 +475,25 @@ class Bounder {
       if (name == "prompt") return std::string(html_.substr(from, to - from));
     }
     return std::string(kPrompt);
+  }
+
+  // A "<pre>", "<listing>" or "<textarea>" of HTML dropped: the line feed
+  // right after it, which the parser would have eaten, goes with it.
+  void drop_line_feed(const Tag& tag) {
+    if (tag.tag != GUMBO_TAG_PRE && tag.tag != GUMBO_TAG_LISTING && tag.tag != GUMBO_TAG_TEXTAREA) return;
+    // A select, dropped or past the depth, takes no "<pre>" and leaves the
+    // line feed; a text area ends the select first.
+    const bool in_select =
+        dropped_[GUMBO_TAG_SELECT] > 0 || std::any_of(past_.begin(), past_.end(), [](const Open& open) {
+          return open.space == Space::Html && open.tag == GUMBO_TAG_SELECT;
+        });
+    if (in_select && tag.tag != GUMBO_TAG_TEXTAREA) return;
+    std::size_t end = tag.end;
+    if (end < html_.size() && html_[end] == '\r') ++end;
+    if (end < html_.size() && html_[end] == '\n') ++end;
+    if (end == tag.end) return;
+    writer_.change(tag.end, end, "");
+    line_feed_end_ = end;
   }
 
   // What stands for markup dropped at `at`: nothing, or an empty comment
@@ -667,6 +702,7 @@ class Bounder {
   // raw text stays as text.
   void drop_with_end(const Tag& tag) {
     drop_start(tag);
+    drop_line_feed(tag);
     if (content_of(tag.tag) != Content::Markup) {
       enter_content(tag, true);
       return;

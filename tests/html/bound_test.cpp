@@ -555,6 +555,17 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
       "<span><b><table><td>r</td><",
       // The end tag of an element dropped past the depth ends the svg in it.
       "<nobr><svg></nobr><style>a<b</style>c",
+      // Text in an integration point drops NUL; math and svg around it
+      // would read it as U+FFFD.
+      std::string("<span><math><mi>a\0b", 19),
+      std::string("<span><math><mtext>\0a", 21),
+      std::string("<span><svg><foreignObject>\0a<b>\0c", 33),
+      // The parser eats the line feed after a "<pre>", a "<listing>" and a
+      // "<textarea>", but not after a "<pre>" that a select ignores.
+      "<b><i><pre>\na",
+      "<b><i><listing>\r\na",
+      "<b><i><textarea>\nif a <b> c</textarea>d",
+      "<b><i><select><pre>\na",
   };
   for (const std::string& tail : tails) {
     for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 6, kMostDepth - 2, kMostDepth + 3}) {
@@ -620,6 +631,10 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<mi/><s><math></s><iframe></p>", kMostDepth - 1},
       // "<b>" in the title goes; "</title>" then meets it, not the title.
       {"<svg><title><b and c></title><textarea></p>", kMostDepth - 2},
+      // Past an integration point, HTML's rules find nothing in scope: the
+      // end tag closes nothing, and math stays open.
+      {"<math><b><annotation-xml></span><noembed></p>", kMostDepth - 2},
+      {"<math><mi></mi><mo><svg></span><style>a<b</style>c", kMostDepth + 3},
   };
   for (const Case& c : cases) {
     for (const std::size_t depth : {kMostDepth - 50, c.past}) {

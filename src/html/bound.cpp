@@ -382,16 +382,21 @@ class Bounder {
       // The parser of the markup as written moves a block standing in the
       // element beside it, and what the block held stays closed: here the
       // block ends, the label ends, and the block opens again after it.
-      if (const GumboTag block = tree_.block_in_stand_in(tag); block != GUMBO_TAG_LAST) {
-        const std::string name = gumbo_normalized_tagname(block);
-        writer_.change(tag.start, tag.end, "</" + name + "></label><" + name + ">");
-        Tag closing;
-        closing.is_end = true;
-        closing.tag = block;
-        tree_.end(closing);
+      // An end tag of the block's name first closes each foreign element of
+      // that name open in it, and each end tag of a label the innermost label.
+      if (const Tree::BlockInStandIn block = tree_.block_in_stand_in(tag); block.tag != GUMBO_TAG_LAST) {
+        const std::string name = gumbo_normalized_tagname(block.tag);
+        const std::string end = "</" + name + ">";
+        std::string written;
+        for (std::size_t k = 0; k <= block.foreign_named; ++k) written += end;
+        for (std::size_t k = 0; k < block.labels; ++k) written += "</label>";
+        writer_.change(tag.start, tag.end, written + "<" + name + ">");
+        const Tag closing = *read_tag(end, 0);
+        for (std::size_t k = 0; k <= block.foreign_named; ++k) tree_.end(closing);
+        for (std::size_t k = 1; k < block.labels; ++k) tree_.end(label);
         tree_.end_stand_in(label);
         Tag opening;
-        opening.tag = block;
+        opening.tag = block.tag;
         tree_.start(opening);
         return;
       }

@@ -145,11 +145,19 @@ class Tree {
   // That end tag, written to close the label: the parser of the markup as
   // written takes the formatting element out of its list too.
   void end_stand_in(const Tag& label);
-  // The block standing right in the label that the end tag ends, which the
-  // parser's adoption of misnested tags moves beside the formatting
-  // element, closing all that stands open in it; GUMBO_TAG_LAST for none,
-  // or for one that cannot close and open again as it was (a table's part).
-  [[nodiscard]] GumboTag block_in_stand_in(const Tag& token) const;
+  // The block in the label that the end tag ends, which the parser's
+  // adoption of misnested tags moves beside the formatting element, closing
+  // all that stands open in it: the first special element above the label,
+  // with the foreign elements of its name open in it (each takes one end
+  // tag of that name first) and the labels from the one ended up to it.
+  // `tag` is GUMBO_TAG_LAST for none, or for one that cannot close and open
+  // again as it was (a table's part), or where the end tag is out of scope.
+  struct BlockInStandIn {
+    GumboTag tag = GUMBO_TAG_LAST;
+    std::size_t foreign_named = 0;
+    std::size_t labels = 0;
+  };
+  [[nodiscard]] BlockInStandIn block_in_stand_in(const Tag& token) const;
 
   // `by_html`: read by HTML's rules, as where an HTML element the tree
   // does not hold stands innermost.

@@ -623,6 +623,18 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<b><em><s><strike><code><font><font><i><a><center><math></a><script><b"},
       {"<b><i><u><s><em><strong><code><tt><small><div>x<svg></small><style>a<b</style>y</div>z"},
       {"<b><i><u><s><em><strong><code><tt><small title=\"&#99999999999;\"><div><svg></small><style>a<b"},
+      // The block ends through foreign elements of its own name open in it.
+      {"<i><font><b><font><s><strong><font><em><b><dl><math><dl><math></b><noembed>&gt"},
+      {"<i><font><b><font><s><strong><font><em><b><dl><svg><dl></dl><dl></b><noembed>&gt"},
+      // The block stands in it through other elements, labels among them:
+      // the adoption takes them off the stack or copies them.
+      {"<i><font><b><font><s><strong><font><em><b><span><dl><math></b><noembed>&gt"},
+      {"<i><font><b><font><s><strong><font><em><b><i><dl><math></b><noembed>&gt", 2},
+      {"<i><font><b><font><s><strong><font><em><b><i><x><u><dl><math></b><noembed>&gt", 3},
+      {"<b><i><u><s><em><strong><code><tt><small><span><div>x<svg></small><style>a<b</style>y</div>z"},
+      // Formatting elements of the same kind push older ones out of the
+      // list, so that the one the end tag ends stands further in.
+      {"<i><font><b><s><strong><font><b><strong><font><b><s><strong><font><y><dl><math></b><noembed>&gt", 5},
   };
   for (const Case& c : cases) {
     const std::string& html = c.html;

@@ -420,8 +420,35 @@ class Bounder {
     if (tag.tag == GUMBO_TAG_P && tree_.opens_at(GUMBO_TAG_P) > kMostDepth && !tree_.in_foreign() &&
         !tree_.paragraph_in_scope())
       return drop(tag);
+    if (!by_html && is_formatting_element(tag.tag) && stand_ins_ && !in_past() && block_past_stand_in(tag, tag.end))
+      return;
     keep(tag);
     tree_.end(tag, by_html);
+  }
+
+  // Where the parser of the markup as written would copy a formatting
+  // element that a label stands for around the block its adoption moves,
+  // the block ends first, the formatting element with it, and the block
+  // opens again after it, so that what follows stays after what it held.
+  // Written in place of [tag.start, until), the end tag of the element
+  // included.
+  bool block_past_stand_in(const Tag& tag, std::size_t until) {
+    const Tree::BlockInStandIn block = tree_.block_past_stand_in(tag);
+    if (block.tag == GUMBO_TAG_LAST) return false;
+    const std::string name = gumbo_normalized_tagname(block.tag);
+    const std::string end = "</" + name + ">";
+    const std::string formatting_end = std::string("</") + gumbo_normalized_tagname(tag.tag) + ">";
+    std::string written;
+    for (std::size_t k = 0; k <= block.foreign_named; ++k) written += end;
+    written += formatting_end + "<" + name + ">";
+    writer_.change(tag.start, until, written);
+    const Tag closing = *read_tag(end, 0);
+    for (std::size_t k = 0; k <= block.foreign_named; ++k) tree_.end(closing);
+    tree_.end(*read_tag(formatting_end, 0));
+    Tag opening;
+    opening.tag = block.tag;
+    tree_.start(opening);
+    return true;
   }
 
   // Whether the start tag, with the closes and the reopening it implies,
@@ -439,6 +466,8 @@ class Bounder {
     // Where an element went past the depth, everything in it does.
     if (in_past()) return start_past(tag);
     const bool foreign = tree_.foreign_start(tag.tag);
+    // A second link ends the first as its end tag would.
+    if (!foreign && tag.tag == GUMBO_TAG_A && stand_ins_) block_past_stand_in(tag, tag.start);
     // A table past the depth takes its parts along, which would otherwise
     // go to the table around it.
     if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag);

@@ -325,6 +325,46 @@ Tree::BlockInStandIn Tree::block_in_stand_in(const Tag& token) const {
   return found;
 }
 
+Tree::BlockInStandIn Tree::block_past_stand_in(const Tag& token) const {
+  BlockInStandIn found;
+  const GumboTag tag = token.tag;
+  // A foreign element of its name takes the end tag first.
+  if (token.is_end)
+    for (std::size_t i = stack_.size(); i > 1 && stack_[i - 1].space != Space::Html; --i)
+      if (stack_[i - 1].name == token.name_digest) return found;
+  std::size_t entry = formatting_.size();
+  for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;) {
+    if (formatting_[k].tag == tag && !formatting_[k].stand_in) {
+      entry = k;
+      break;
+    }
+  }
+  if (entry == formatting_.size() || !formatting_[entry].open) return found;
+  const std::size_t i = stack_place(formatting_[entry].id);
+  if (i == 0) return found;
+  std::size_t at = i + 1;
+  while (at < stack_.size() && !special(stack_[at])) ++at;
+  if (at == stack_.size()) return found;
+  for (std::size_t k = i + 1; k < stack_.size(); ++k)
+    if (boundary(stack_[k], Scope::Default)) return found;
+  const Open& block = stack_[at];
+  const bool reopens = block.space == Space::Html &&
+                       (kBlockEnds.test(block.tag) || block.tag == GUMBO_TAG_P) && block.tag != GUMBO_TAG_PRE &&
+                       block.tag != GUMBO_TAG_LISTING && block.tag != GUMBO_TAG_BUTTON;
+  if (!reopens) return found;
+  // The adoption copies the three elements below the block that are listed.
+  bool copied = false;
+  for (std::size_t k = std::max(i + 1, at - std::min<std::size_t>(at, 3)); k < at; ++k)
+    copied = copied || stack_[k].was != GUMBO_TAG_LAST;
+  if (!copied) return found;
+  const std::string end = std::string("</") + gumbo_normalized_tagname(block.tag) + ">";
+  const std::uint64_t name = read_tag(end, 0)->name_digest;
+  for (std::size_t k = at + 1; k < stack_.size(); ++k)
+    if (stack_[k].space != Space::Html && stack_[k].name == name) ++found.foreign_named;
+  found.tag = block.tag;
+  return found;
+}
+
 void Tree::end_stand_in(const Tag& label) {
   for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;) {
     if (formatting_[k].stand_in) {

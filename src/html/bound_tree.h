@@ -158,6 +158,13 @@ class Tree {
     std::size_t labels = 0;
   };
   [[nodiscard]] BlockInStandIn block_in_stand_in(const Tag& token) const;
+  // The block that the adoption of misnested tags for a formatting element
+  // of the token's tag moves (its end tag, or a second "<a>"), where the parser of the markup as written copies a
+  // formatting element that a label stands for around it, and so reads
+  // what follows the block after it: that block, with the foreign elements
+  // of its name open in it; GUMBO_TAG_LAST where the label is not copied
+  // or the block cannot close and open again as it was.
+  [[nodiscard]] BlockInStandIn block_past_stand_in(const Tag& token) const;
 
   // `by_html`: read by HTML's rules, as where an HTML element the tree
   // does not hold stands innermost.

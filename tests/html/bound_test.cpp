@@ -635,6 +635,17 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       // Formatting elements of the same kind push older ones out of the
       // list, so that the one the end tag ends stands further in.
       {"<i><font><b><s><strong><font><b><strong><font><b><s><strong><font><y><dl><math></b><noembed>&gt", 5},
+      // Where the adoption of another formatting element moves a block out
+      // of it, the parser copies the formatting element around the block:
+      // what follows the block stays after it.
+      {"<a><i><u><s><b><i><u><s><em><g><e><p>y<a><p>s", 2},
+      {"<a><i><u><s><b><i><u><s><em><g><e><p>y</a></p>z"},
+      {"<a><i><u><s><b><i><u><s><em><g><e><div>y</a></div>z"},
+      {"<b><i><u><s><b><i><u><s><em><g><e><div>y</b></div>z"},
+      {"<a><i><u><s><b><i><u><s><em><g><e><div>y<svg><div></a></div>z"},
+      {"<a><i><u><s><b><i><u><s><em><g><e><p><math><p>y</a></p>z"},
+      // In math the end tag closes the element of its name.
+      {"<u><i><code><i><i><big><strong><big><b><center><math><code></code><noframes><![CDATA[e]]>&#65"},
   };
   for (const Case& c : cases) {
     const std::string& html = c.html;

@@ -390,11 +390,13 @@ class Bounder {
         std::string written;
         for (std::size_t k = 0; k <= block.foreign_named; ++k) written += end;
         for (std::size_t k = 0; k < block.labels; ++k) written += "</label>";
+        for (std::size_t k = 0; k < block.copied; ++k) written += "<label>";
         writer_.change(tag.start, tag.end, written + "<" + name + ">");
         const Tag closing = *read_tag(end, 0);
         for (std::size_t k = 0; k <= block.foreign_named; ++k) tree_.end(closing);
         for (std::size_t k = 1; k < block.labels; ++k) tree_.end(label);
         tree_.end_stand_in(label);
+        open_copies(block);
         Tag opening;
         opening.tag = block.tag;
         tree_.start(opening);
@@ -426,6 +428,17 @@ class Bounder {
     tree_.end(tag, by_html);
   }
 
+  // The labels written where the parser copies the formatting elements
+  // they stand for around the block.
+  void open_copies(const Tree::BlockInStandIn& block) {
+    for (std::size_t k = 0; k < block.copied; ++k) {
+      Tag label;
+      label.tag = GUMBO_TAG_LABEL;
+      tree_.start(label);
+      tree_.stands_for_copy(block.copies[k]);
+    }
+  }
+
   // Where the parser of the markup as written would copy a formatting
   // element that a label stands for around the block its adoption moves,
   // the block ends first, the formatting element with it, and the block
@@ -440,11 +453,13 @@ class Bounder {
     const std::string formatting_end = std::string("</") + gumbo_normalized_tagname(tag.tag) + ">";
     std::string written;
     for (std::size_t k = 0; k <= block.foreign_named; ++k) written += end;
-    written += formatting_end + "<" + name + ">";
-    writer_.change(tag.start, until, written);
+    written += formatting_end;
+    for (std::size_t k = 0; k < block.copied; ++k) written += "<label>";
+    writer_.change(tag.start, until, written + "<" + name + ">");
     const Tag closing = *read_tag(end, 0);
     for (std::size_t k = 0; k <= block.foreign_named; ++k) tree_.end(closing);
     tree_.end(*read_tag(formatting_end, 0));
+    open_copies(block);
     Tag opening;
     opening.tag = block.tag;
     tree_.start(opening);

@@ -316,6 +316,7 @@ Tree::BlockInStandIn Tree::block_in_stand_in(const Tag& token) const {
   std::size_t labels = 0;
   for (std::size_t k = i; k < at; ++k)
     if (is(stack_[k], GUMBO_TAG_LABEL)) ++labels;
+  copies_below(i + 1, at, found);
   const std::string end = std::string("</") + gumbo_normalized_tagname(block.tag) + ">";
   const std::uint64_t name = read_tag(end, 0)->name_digest;
   for (std::size_t k = at + 1; k < stack_.size(); ++k)
@@ -352,17 +353,24 @@ Tree::BlockInStandIn Tree::block_past_stand_in(const Tag& token) const {
                        (kBlockEnds.test(block.tag) || block.tag == GUMBO_TAG_P) && block.tag != GUMBO_TAG_PRE &&
                        block.tag != GUMBO_TAG_LISTING && block.tag != GUMBO_TAG_BUTTON;
   if (!reopens) return found;
-  // The adoption copies the three elements below the block that are listed.
-  bool copied = false;
-  for (std::size_t k = std::max(i + 1, at - std::min<std::size_t>(at, 3)); k < at; ++k)
-    copied = copied || stack_[k].was != GUMBO_TAG_LAST;
-  if (!copied) return found;
+  // Copies of listed formatting elements would stay listed and open around
+  // the block, where end tags written would close them.
+  if (copies_below(i + 1, at, found) || found.copied == 0) return BlockInStandIn{};
   const std::string end = std::string("</") + gumbo_normalized_tagname(block.tag) + ">";
   const std::uint64_t name = read_tag(end, 0)->name_digest;
   for (std::size_t k = at + 1; k < stack_.size(); ++k)
     if (stack_[k].space != Space::Html && stack_[k].name == name) ++found.foreign_named;
   found.tag = block.tag;
   return found;
+}
+
+bool Tree::copies_below(std::size_t from, std::size_t at, BlockInStandIn& found) const {
+  bool listed = false;
+  for (std::size_t k = std::max(from, at - std::min<std::size_t>(at, 3)); k < at; ++k) {
+    if (stack_[k].was != GUMBO_TAG_LAST) found.copies[found.copied++] = stack_[k].was;
+    listed = listed || stack_[k].listed;
+  }
+  return listed;
 }
 
 void Tree::end_stand_in(const Tag& label) {

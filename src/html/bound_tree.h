@@ -156,6 +156,10 @@ class Tree {
     GumboTag tag = GUMBO_TAG_LAST;
     std::size_t foreign_named = 0;
     std::size_t labels = 0;
+    // The labels the parser's adoption copies around the block, as
+    // formatting elements of these tags, outermost first.
+    std::array<GumboTag, 3> copies{};
+    std::size_t copied = 0;
   };
   [[nodiscard]] BlockInStandIn block_in_stand_in(const Tag& token) const;
   // The block that the adoption of misnested tags for a formatting element
@@ -165,6 +169,8 @@ class Tree {
   // of its name open in it; GUMBO_TAG_LAST where the label is not copied
   // or the block cannot close and open again as it was.
   [[nodiscard]] BlockInStandIn block_past_stand_in(const Tag& token) const;
+  // The element just opened stands for a label the adoption copies.
+  void stands_for_copy(GumboTag was) { stands_for(was, 0); }
 
   // `by_html`: read by HTML's rules, as where an HTML element the tree
   // does not hold stands innermost.
@@ -214,6 +220,11 @@ class Tree {
   void clear_to_marker();
 
   void reconstruct(bool stand_ins = false);
+
+  // The labels among the three elements below the block at `at`, from
+  // `from` up, which the adoption copies; whether a formatting element
+  // the parser lists is copied with them.
+  bool copies_below(std::size_t from, std::size_t at, BlockInStandIn& found) const;
 
   void add_formatting(GumboTag tag, std::uint64_t attributes);
 

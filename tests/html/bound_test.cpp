@@ -644,6 +644,10 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<b><i><u><s><b><i><u><s><em><g><e><div>y</b></div>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><div>y<svg><div></a></div>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><p><math><p>y</a></p>z"},
+      // The labels the adoption copies around the block open again around
+      // it; a formatting element it copies stays open where it stood.
+      {"<strike><i><b><font><tt><a><b><strike><i><u><section></i><svg></u><noframes><a", 2},
+      {"<tt><code><strike><font><small><nobr><i><b><big><blockquote></code></blockquote>d</i>j"},
       // In math the end tag closes the element of its name.
       {"<u><i><code><i><i><big><strong><big><b><center><math><code></code><noframes><![CDATA[e]]>&#65"},
   };

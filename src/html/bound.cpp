@@ -539,16 +539,23 @@ class Bounder {
       // The parser of the markup as written moves a block standing in the
       // element beside it, and what the block held stays closed: here the
       // block ends, the label ends, and the block opens again after it.
-      if (const GumboTag block = tree_.block_in_stand_in(tag); block != GUMBO_TAG_LAST) {
-        const std::string name = gumbo_normalized_tagname(block);
-        writer_.change(tag.start, tag.end, "</" + name + "></label><" + name + ">");
-        Tag closing;
-        closing.is_end = true;
-        closing.tag = block;
-        tree_.end(closing);
+      // An end tag of the block's name first closes each foreign element of
+      // that name open in it, and each end tag of a label the innermost label.
+      if (const Tree::BlockInStandIn block = tree_.block_in_stand_in(tag); block.tag != GUMBO_TAG_LAST) {
+        const std::string name = gumbo_normalized_tagname(block.tag);
+        const std::string end = "</" + name + ">";
+        std::string written;
+        for (std::size_t k = 0; k <= block.foreign_named; ++k) written += end;
+        for (std::size_t k = 0; k < block.labels; ++k) written += "</label>";
+        for (std::size_t k = 0; k < block.copied; ++k) written += "<label>";
+        writer_.change(tag.start, tag.end, written + "<" + name + ">");
+        const Tag closing = *read_tag(end, 0);
+        for (std::size_t k = 0; k <= block.foreign_named; ++k) tree_.end(closing);
+        for (std::size_t k = 1; k < block.labels; ++k) tree_.end(label);
         tree_.end_stand_in(label);
+        open_copies(block);
         Tag opening;
-        opening.tag = block;
+        opening.tag = block.tag;
         tree_.start(opening);
         return;
       }
@@ -572,8 +579,48 @@ class Bounder {
     if (tag.tag == GUMBO_TAG_P && tree_.opens_at(GUMBO_TAG_P) > kMostDepth && !tree_.in_foreign() &&
         !tree_.paragraph_in_scope())
       return drop(tag);
+    if (!by_html && is_formatting_element(tag.tag) && stand_ins_ && !in_past() && block_past_stand_in(tag, tag.end))
+      return;
     keep(tag);
     tree_.end(tag, by_html);
+  }
+
+  // The labels written where the parser copies the formatting elements
+  // they stand for around the block.
+  void open_copies(const Tree::BlockInStandIn& block) {
+    for (std::size_t k = 0; k < block.copied; ++k) {
+      Tag label;
+      label.tag = GUMBO_TAG_LABEL;
+      tree_.start(label);
+      tree_.stands_for_copy(block.copies[k]);
+    }
+  }
+
+  // Where the parser of the markup as written would copy a formatting
+  // element that a label stands for around the block its adoption moves,
+  // the block ends first, the formatting element with it, and the block
+  // opens again after it, so that what follows stays after what it held.
+  // Written in place of [tag.start, until), the end tag of the element
+  // included.
+  bool block_past_stand_in(const Tag& tag, std::size_t until) {
+    const Tree::BlockInStandIn block = tree_.block_past_stand_in(tag);
+    if (block.tag == GUMBO_TAG_LAST) return false;
+    const std::string name = gumbo_normalized_tagname(block.tag);
+    const std::string end = "</" + name + ">";
+    const std::string formatting_end = std::string("</") + gumbo_normalized_tagname(tag.tag) + ">";
+    std::string written;
+    for (std::size_t k = 0; k <= block.foreign_named; ++k) written += end;
+    written += formatting_end;
+    for (std::size_t k = 0; k < block.copied; ++k) written += "<label>";
+    writer_.change(tag.start, until, written + "<" + name + ">");
+    const Tag closing = *read_tag(end, 0);
+    for (std::size_t k = 0; k <= block.foreign_named; ++k) tree_.end(closing);
+    tree_.end(*read_tag(formatting_end, 0));
+    open_copies(block);
+    Tag opening;
+    opening.tag = block.tag;
+    tree_.start(opening);
+    return true;
   }
 
   // Whether the start tag, with the closes and the reopening it implies,
@@ -591,6 +638,8 @@ class Bounder {
     // Where an element went past the depth, everything in it does.
     if (in_past()) return start_past(tag);
     const bool foreign = tree_.foreign_start(tag.tag);
+    // A second link ends the first as its end tag would.
+    if (!foreign && tag.tag == GUMBO_TAG_A && stand_ins_) block_past_stand_in(tag, tag.start);
     // A table past the depth takes its parts along, which would otherwise
     // go to the table around it.
     if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag);

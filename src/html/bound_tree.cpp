@@ -313,17 +313,82 @@ bool Tree::ends_stand_in(const Tag& token) const {
   return false;
 }
 
-GumboTag Tree::block_in_stand_in(const Tag& token) const {
+Tree::BlockInStandIn Tree::block_in_stand_in(const Tag& token) const {
+  BlockInStandIn found;
   std::size_t i = stack_.size();
   while (i-- > 1 && stack_[i].was != token.tag) {
   }
-  if (i == 0 || i + 1 == stack_.size()) return GUMBO_TAG_LAST;
-  const Open& block = stack_[i + 1];
+  if (i == 0) return found;
+  std::size_t at = i + 1;
+  while (at < stack_.size() && !special(stack_[at])) ++at;
+  if (at == stack_.size()) return found;
+  // Out of scope, the parser ignores the end tag.
+  for (std::size_t k = i + 1; k < stack_.size(); ++k)
+    if (boundary(stack_[k], Scope::Default)) return found;
+  const Open& block = stack_[at];
   // A line feed after "<pre>" would go, and a button reads its start tag
   // in a way of its own.
   const bool reopens = block.space == Space::Html && kBlockEnds.test(block.tag) && block.tag != GUMBO_TAG_PRE &&
                        block.tag != GUMBO_TAG_LISTING && block.tag != GUMBO_TAG_BUTTON;
-  return reopens ? block.tag : GUMBO_TAG_LAST;
+  if (!reopens) return found;
+  std::size_t labels = 0;
+  for (std::size_t k = i; k < at; ++k)
+    if (is(stack_[k], GUMBO_TAG_LABEL)) ++labels;
+  copies_below(i + 1, at, found);
+  const std::string end = std::string("</") + gumbo_normalized_tagname(block.tag) + ">";
+  const std::uint64_t name = read_tag(end, 0)->name_digest;
+  for (std::size_t k = at + 1; k < stack_.size(); ++k)
+    if (stack_[k].space != Space::Html && stack_[k].name == name) ++found.foreign_named;
+  found.tag = block.tag;
+  found.labels = labels;
+  return found;
+}
+
+Tree::BlockInStandIn Tree::block_past_stand_in(const Tag& token) const {
+  BlockInStandIn found;
+  const GumboTag tag = token.tag;
+  // A foreign element of its name takes the end tag first.
+  if (token.is_end)
+    for (std::size_t i = stack_.size(); i > 1 && stack_[i - 1].space != Space::Html; --i)
+      if (stack_[i - 1].name == token.name_digest) return found;
+  std::size_t entry = formatting_.size();
+  for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;) {
+    if (formatting_[k].tag == tag && !formatting_[k].stand_in) {
+      entry = k;
+      break;
+    }
+  }
+  if (entry == formatting_.size() || !formatting_[entry].open) return found;
+  const std::size_t i = stack_place(formatting_[entry].id);
+  if (i == 0) return found;
+  std::size_t at = i + 1;
+  while (at < stack_.size() && !special(stack_[at])) ++at;
+  if (at == stack_.size()) return found;
+  for (std::size_t k = i + 1; k < stack_.size(); ++k)
+    if (boundary(stack_[k], Scope::Default)) return found;
+  const Open& block = stack_[at];
+  const bool reopens = block.space == Space::Html &&
+                       (kBlockEnds.test(block.tag) || block.tag == GUMBO_TAG_P) && block.tag != GUMBO_TAG_PRE &&
+                       block.tag != GUMBO_TAG_LISTING && block.tag != GUMBO_TAG_BUTTON;
+  if (!reopens) return found;
+  // Copies of listed formatting elements would stay listed and open around
+  // the block, where end tags written would close them.
+  if (copies_below(i + 1, at, found) || found.copied == 0) return BlockInStandIn{};
+  const std::string end = std::string("</") + gumbo_normalized_tagname(block.tag) + ">";
+  const std::uint64_t name = read_tag(end, 0)->name_digest;
+  for (std::size_t k = at + 1; k < stack_.size(); ++k)
+    if (stack_[k].space != Space::Html && stack_[k].name == name) ++found.foreign_named;
+  found.tag = block.tag;
+  return found;
+}
+
+bool Tree::copies_below(std::size_t from, std::size_t at, BlockInStandIn& found) const {
+  bool listed = false;
+  for (std::size_t k = std::max(from, at - std::min<std::size_t>(at, 3)); k < at; ++k) {
+    if (stack_[k].was != GUMBO_TAG_LAST) found.copies[found.copied++] = stack_[k].was;
+    listed = listed || stack_[k].listed;
+  }
+  return listed;
 }
 
 void Tree::end_stand_in(const Tag& label) {

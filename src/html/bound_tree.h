@@ -159,11 +159,32 @@ class Tree {
   // That end tag, written to close the label: the parser of the markup as
   // written takes the formatting element out of its list too.
   void end_stand_in(const Tag& label);
-  // The block standing right in the label that the end tag ends, which the
-  // parser's adoption of misnested tags moves beside the formatting
-  // element, closing all that stands open in it; GUMBO_TAG_LAST for none,
-  // or for one that cannot close and open again as it was (a table's part).
-  [[nodiscard]] GumboTag block_in_stand_in(const Tag& token) const;
+  // The block in the label that the end tag ends, which the parser's
+  // adoption of misnested tags moves beside the formatting element, closing
+  // all that stands open in it: the first special element above the label,
+  // with the foreign elements of its name open in it (each takes one end
+  // tag of that name first) and the labels from the one ended up to it.
+  // `tag` is GUMBO_TAG_LAST for none, or for one that cannot close and open
+  // again as it was (a table's part), or where the end tag is out of scope.
+  struct BlockInStandIn {
+    GumboTag tag = GUMBO_TAG_LAST;
+    std::size_t foreign_named = 0;
+    std::size_t labels = 0;
+    // The labels the parser's adoption copies around the block, as
+    // formatting elements of these tags, outermost first.
+    std::array<GumboTag, 3> copies{};
+    std::size_t copied = 0;
+  };
+  [[nodiscard]] BlockInStandIn block_in_stand_in(const Tag& token) const;
+  // The block that the adoption of misnested tags for a formatting element
+  // of the token's tag moves (its end tag, or a second "<a>"), where the parser of the markup as written copies a
+  // formatting element that a label stands for around it, and so reads
+  // what follows the block after it: that block, with the foreign elements
+  // of its name open in it; GUMBO_TAG_LAST where the label is not copied
+  // or the block cannot close and open again as it was.
+  [[nodiscard]] BlockInStandIn block_past_stand_in(const Tag& token) const;
+  // The element just opened stands for a label the adoption copies.
+  void stands_for_copy(GumboTag was) { stands_for(was, 0); }
 
   // `by_html`: read by HTML's rules, as where an HTML element the tree
   // does not hold stands innermost.
@@ -213,6 +234,11 @@ class Tree {
   void clear_to_marker();
 
   void reconstruct(bool stand_ins = false);
+
+  // The labels among the three elements below the block at `at`, from
+  // `from` up, which the adoption copies; whether a formatting element
+  // the parser lists is copied with them.
+  bool copies_below(std::size_t from, std::size_t at, BlockInStandIn& found) const;
 
   void add_formatting(GumboTag tag, std::uint64_t attributes);
 

@@ -677,6 +677,33 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<b><em><s><strike><code><font><font><i><a><center><math></a><script><b"},
       {"<b><i><u><s><em><strong><code><tt><small><div>x<svg></small><style>a<b</style>y</div>z"},
       {"<b><i><u><s><em><strong><code><tt><small title=\"&#99999999999;\"><div><svg></small><style>a<b"},
+      // The block ends through foreign elements of its own name open in it.
+      {"<i><font><b><font><s><strong><font><em><b><dl><math><dl><math></b><noembed>&gt"},
+      {"<i><font><b><font><s><strong><font><em><b><dl><svg><dl></dl><dl></b><noembed>&gt"},
+      // The block stands in it through other elements, labels among them:
+      // the adoption takes them off the stack or copies them.
+      {"<i><font><b><font><s><strong><font><em><b><span><dl><math></b><noembed>&gt"},
+      {"<i><font><b><font><s><strong><font><em><b><i><dl><math></b><noembed>&gt", 2},
+      {"<i><font><b><font><s><strong><font><em><b><i><x><u><dl><math></b><noembed>&gt", 3},
+      {"<b><i><u><s><em><strong><code><tt><small><span><div>x<svg></small><style>a<b</style>y</div>z"},
+      // Formatting elements of the same kind push older ones out of the
+      // list, so that the one the end tag ends stands further in.
+      {"<i><font><b><s><strong><font><b><strong><font><b><s><strong><font><y><dl><math></b><noembed>&gt", 5},
+      // Where the adoption of another formatting element moves a block out
+      // of it, the parser copies the formatting element around the block:
+      // what follows the block stays after it.
+      {"<a><i><u><s><b><i><u><s><em><g><e><p>y<a><p>s", 2},
+      {"<a><i><u><s><b><i><u><s><em><g><e><p>y</a></p>z"},
+      {"<a><i><u><s><b><i><u><s><em><g><e><div>y</a></div>z"},
+      {"<b><i><u><s><b><i><u><s><em><g><e><div>y</b></div>z"},
+      {"<a><i><u><s><b><i><u><s><em><g><e><div>y<svg><div></a></div>z"},
+      {"<a><i><u><s><b><i><u><s><em><g><e><p><math><p>y</a></p>z"},
+      // The labels the adoption copies around the block open again around
+      // it; a formatting element it copies stays open where it stood.
+      {"<strike><i><b><font><tt><a><b><strike><i><u><section></i><svg></u><noframes><a", 2},
+      {"<tt><code><strike><font><small><nobr><i><b><big><blockquote></code></blockquote>d</i>j"},
+      // In math the end tag closes the element of its name.
+      {"<u><i><code><i><i><big><strong><big><b><center><math><code></code><noframes><![CDATA[e]]>&#65"},
   };
   for (const Case& c : cases) {
     const std::string& html = c.html;

@@ -123,7 +123,7 @@ class Bounder {
       return;
     }
     if (content_of(tag.tag) != Content::Markup) return enter_content(tag, true);
-    if (tag.tag == GUMBO_TAG_TEMPLATE || tree_.may_open(tag.tag, false)) push_past(tag, Space::Html);
+    if (tag.tag == GUMBO_TAG_TEMPLATE || tree_.html_opens(tag.tag, false)) push_past(tag, Space::Html);
   }
 
   // What an end tag did where elements past the depth stand.
@@ -134,6 +134,7 @@ class Bounder {
   // HTML element on the way.
   PastEnd end_past(const Tag& tag) {
     std::size_t i = past_.size();
+    bool special = false;
     // Foreign elements close by name; then HTML's rules go on from the
     // innermost HTML element, stopped by a special one.
     for (; i > 0 && past_[i - 1].space != Space::Html; --i) {
@@ -142,6 +143,13 @@ class Bounder {
         drop(tag);
         return PastEnd::Closed;
       }
+      special = special || Tree::special(past_[i - 1]);
+    }
+    // HTML's rules start from the innermost element, foreign or not: a
+    // special one ("<mi>", "<annotation-xml>") stops them there.
+    if (special && !passes_special(tag.tag)) {
+      drop(tag);
+      return PastEnd::Closed;
     }
     const PastEnd through = i > 0 ? PastEnd::ThroughHtml : PastEnd::ThroughForeign;
     for (; i > 0; --i) {
@@ -157,6 +165,19 @@ class Bounder {
       }
     }
     return through;
+  }
+
+  // Whether an end tag that HTML's rules read where a special element
+  // stands innermost still closes what it names: "</template>" and "</br>"
+  // look past it, and so do the end tags of a table's structure in a table
+  // (its scope holds HTML elements only). The rest find nothing in scope,
+  // or stop at it, and are ignored.
+  bool passes_special(GumboTag tag) const {
+    if (tag == GUMBO_TAG_TEMPLATE || tag == GUMBO_TAG_BR) return true;
+    const Mode mode = tree_.current().mode;
+    const bool in_table = mode == Mode::Table || mode == Mode::Section || mode == Mode::Row || mode == Mode::Cell ||
+                          mode == Mode::Caption;
+    return in_table && (tag == GUMBO_TAG_TABLE || is_table_part(tag));
   }
 
   // Whether the tokenizer reads text at `at`.

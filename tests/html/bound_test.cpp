@@ -555,6 +555,10 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
       "<span><b><table><td>r</td><",
       // The end tag of an element dropped past the depth ends the svg in it.
       "<nobr><svg></nobr><style>a<b</style>c",
+      // A tag that opens nothing leaves the integration point past the
+      // depth innermost, so CDATA is still read there.
+      "<math><m><mtext><br><![CDATA[c>d]]>e",
+      "<svg><g><desc><img><![CDATA[c>d]]>e",
   };
   for (const std::string& tail : tails) {
     for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 6, kMostDepth - 2, kMostDepth + 3}) {
@@ -568,7 +572,8 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
 
 // An end tag inside svg or math past the depth closes what the parser
 // closes with it: the element it names, dropped past the depth with what
-// went in it, or nothing where a dropped HTML element stands innermost.
+// went in it, or nothing where a dropped HTML element or integration point
+// stands innermost.
 // Beside each, the same markup within the depth.
 TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
   struct Case {
@@ -581,6 +586,12 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<mi/><s><math></s><iframe></p>", kMostDepth - 1},
       // "<b>" in the title goes; "</title>" then meets it, not the title.
       {"<svg><title><b and c></title><textarea></p>", kMostDepth - 2},
+      // An integration point innermost stops the end tag: the svg or math
+      // stays open, and so does an element it would close around them.
+      {"<math><annotation-xml></span><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<math><mi></span><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<svg><desc></span><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<n><math><annotation-xml></y><![CDATA[c>d]]>e", kMostDepth - 2},
   };
   for (const Case& c : cases) {
     for (const std::size_t depth : {kMostDepth - 50, c.past}) {

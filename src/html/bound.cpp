@@ -82,6 +82,7 @@ class Bounder {
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
   bool stand_ins_ = false;  // a formatting tag past the limit was written as a label
+  std::size_t after_pre_ = std::string_view::npos;  // where the last "<pre>" or "<listing>" kept ends
   // Elements past the depth that the parser would have opened in svg or
   // math, or svg or math itself: they decide how the parser reads what
   // follows (foreign content, CDATA, raw text), while the tree still holds
@@ -362,7 +363,14 @@ class Bounder {
     return end == std::string_view::npos ? html_.size() : end + 1;
   }
 
-  void drop(const Tag& tag) { writer_.change(tag.start, tag.end, separator(tag.start)); }
+  void drop(const Tag& tag) {
+    // The parser eats a line feed right after "<pre>": a tag dropped
+    // between them leaves a comment, so that the line feed stays text.
+    const bool keeps_line_feed = tag.start == after_pre_ && tag.end < html_.size() &&
+                                 (html_[tag.end] == '\n' || html_[tag.end] == '\r');
+    writer_.change(tag.start, tag.end, keeps_line_feed ? "<!---->" : separator(tag.start));
+    if (tag.start == after_pre_) after_pre_ = tag.end;
+  }
 
   // What stands for markup dropped at `at`: nothing, or an empty comment
   // where the text on both sides would otherwise read as one token ("<"
@@ -501,6 +509,7 @@ class Bounder {
     // Only an element opened reads its content as text: a select takes no
     // "<style>".
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
+    if (!foreign && (tag.tag == GUMBO_TAG_PRE || tag.tag == GUMBO_TAG_LISTING)) after_pre_ = tag.end;
   }
 
   // A formatting start tag past the limit is written as a label, an

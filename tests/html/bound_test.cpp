@@ -603,6 +603,21 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
   }
 }
 
+// The parser eats a line feed right after "<pre>" or "<listing>", not one
+// after a tag between them: a tag dropped there past the depth leaves the
+// line feed text. Beside each, the same markup within the depth.
+TEST(Bounded, LineFeedAfterAPreAndADroppedTagStaysText) {
+  const std::string tails[] = {"<pre><font>\nx", "<listing><i>\r\nx", "<pre><b><i>\n\nx"};
+  for (const std::string& tail : tails) {
+    for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 1}) {
+      const std::string html = times("<span>", depth) + tail;
+      EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth << tail;
+      const std::string once = clean_ticket_html(html, kBoundBase);
+      EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << tail;
+    }
+  }
+}
+
 // A formatting tag past the limit still opens an element, one that only
 // text opens again: its end tag leaves foreign content, a table fosters it
 // and what follows goes into it, as the parser does with the ninth

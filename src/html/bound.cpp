@@ -85,6 +85,7 @@ class Bounder {
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
   bool stand_ins_ = false;  // a formatting tag past the limit was written as a label
   bool form_dropped_ = false;  // a form start tag dropped, its end tag not yet read
+  std::size_t after_pre_ = std::string_view::npos;  // where the last "<pre>" or "<listing>" kept ends
   // Elements past the depth that the parser would have opened in svg or
   // math, or svg or math itself: they decide how the parser reads what
   // follows (foreign content, CDATA, raw text), while the tree still holds
@@ -130,7 +131,7 @@ class Bounder {
     }
     drop_line_feed(tag);
     if (content_of(tag.tag) != Content::Markup) return enter_content(tag, true);
-    if (tag.tag == GUMBO_TAG_TEMPLATE || tree_.may_open(tag.tag, false)) push_past(tag, Space::Html);
+    if (tag.tag == GUMBO_TAG_TEMPLATE || tree_.html_opens(tag.tag, false)) push_past(tag, Space::Html);
   }
 
   // One past where the innermost select past the depth stands, with
@@ -198,7 +199,7 @@ class Bounder {
   // HTML element on the way.
   PastEnd end_past(const Tag& tag) {
     std::size_t i = past_.size();
-    bool integration_point = false;
+    bool special = false;
     // Foreign elements close by name; then HTML's rules go on from the
     // innermost HTML element, stopped by a special one.
     for (; i > 0 && past_[i - 1].space != Space::Html; --i) {
@@ -207,13 +208,12 @@ class Bounder {
         drop(tag);
         return PastEnd::Closed;
       }
-      integration_point = integration_point || Tree::special(past_[i - 1]);
+      special = special || Tree::special(past_[i - 1]);
     }
-    // HTML's rules find no element in scope past an integration point, and
-    // stop at it for any other end tag. A template's end tag looks for its
-    // element on the whole stack, and a formatting one may still take its
-    // element out of the list: both go on.
-    if (integration_point && tag.tag != GUMBO_TAG_TEMPLATE && !is_formatting_element(tag.tag)) {
+    // HTML's rules start from the innermost element, foreign or not: a
+    // special one ("<mi>", "<annotation-xml>") stops them there. The end tag
+    // of a formatting element may still take it out of the list: it goes on.
+    if (special && !passes_special(tag.tag) && !is_formatting_element(tag.tag)) {
       drop(tag);
       return PastEnd::Closed;
     }
@@ -231,6 +231,19 @@ class Bounder {
       }
     }
     return through;
+  }
+
+  // Whether an end tag that HTML's rules read where a special element
+  // stands innermost still closes what it names: "</template>" and "</br>"
+  // look past it, and so do the end tags of a table's structure in a table
+  // (its scope holds HTML elements only). The rest find nothing in scope,
+  // or stop at it, and are ignored.
+  bool passes_special(GumboTag tag) const {
+    if (tag == GUMBO_TAG_TEMPLATE || tag == GUMBO_TAG_BR) return true;
+    const Mode mode = tree_.current().mode;
+    const bool in_table = mode == Mode::Table || mode == Mode::Section || mode == Mode::Row || mode == Mode::Cell ||
+                          mode == Mode::Caption;
+    return in_table && (tag == GUMBO_TAG_TABLE || is_table_part(tag));
   }
 
   // Whether the tokenizer reads text at `at`.
@@ -416,7 +429,14 @@ class Bounder {
     return end == std::string_view::npos ? html_.size() : end + 1;
   }
 
-  void drop(const Tag& tag) { writer_.change(tag.start, tag.end, separator(tag.start)); }
+  void drop(const Tag& tag) {
+    // The parser eats a line feed right after "<pre>": a tag dropped
+    // between them leaves a comment, so that the line feed stays text.
+    const bool keeps_line_feed = tag.start == after_pre_ && tag.end < html_.size() &&
+                                 (html_[tag.end] == '\n' || html_[tag.end] == '\r');
+    writer_.change(tag.start, tag.end, keeps_line_feed ? "<!---->" : separator(tag.start));
+    if (tag.start == after_pre_) after_pre_ = tag.end;
+  }
 
   // A start tag goes. The parser of the markup as written writes a prompt
   // for "<isindex>" (its "prompt" attribute, or words of its own), which
@@ -686,6 +706,7 @@ class Bounder {
     // Only an element opened reads its content as text: a select takes no
     // "<style>".
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
+    if (!foreign && (tag.tag == GUMBO_TAG_PRE || tag.tag == GUMBO_TAG_LISTING)) after_pre_ = tag.end;
   }
 
   // A formatting start tag past the limit is written as a label, an

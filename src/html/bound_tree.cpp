@@ -137,6 +137,10 @@ bool Tree::reads_html(GumboTag tag, Space space, bool html_encoding) {
 
 bool Tree::may_open(GumboTag tag, bool self_closing) const {
   if (foreign_start(tag)) return !self_closing;
+  return html_opens(tag, self_closing);
+}
+
+bool Tree::html_opens(GumboTag tag, bool self_closing) const {
   if (kVoid.test(tag) || tag == GUMBO_TAG_HTML || tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HEAD ||
       tag == GUMBO_TAG_FRAMESET || tag == GUMBO_TAG_FRAME)
     return false;

@@ -112,6 +112,10 @@ class Tree {
 
   // Whether a start tag may open an element where the tree stands.
   [[nodiscard]] bool may_open(GumboTag tag, bool self_closing) const;
+  // The same for a start tag read by HTML's rules, whatever the innermost
+  // element: where an integration point went past the depth in foreign
+  // content, "<br>" there opens nothing.
+  [[nodiscard]] bool html_opens(GumboTag tag, bool self_closing) const;
 
   // Whether a paragraph is open in the scope its end tag closes.
   [[nodiscard]] bool paragraph_in_scope() const { return in_scope(GUMBO_TAG_P, Scope::Button) > 0; }

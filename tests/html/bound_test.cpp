@@ -566,6 +566,10 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
       "<b><i><listing>\r\na",
       "<b><i><textarea>\nif a <b> c</textarea>d",
       "<b><i><select><pre>\na",
+      // A tag that opens nothing leaves the integration point past the
+      // depth innermost, so CDATA is still read there.
+      "<math><m><mtext><br><![CDATA[c>d]]>e",
+      "<svg><g><desc><img><![CDATA[c>d]]>e",
   };
   for (const std::string& tail : tails) {
     for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 6, kMostDepth - 2, kMostDepth + 3}) {
@@ -618,7 +622,8 @@ TEST(Bounded, DroppedTagsPastTheDepthKeepWhatTheParserReads) {
 
 // An end tag inside svg or math past the depth closes what the parser
 // closes with it: the element it names, dropped past the depth with what
-// went in it, or nothing where a dropped HTML element stands innermost.
+// went in it, or nothing where a dropped HTML element or integration point
+// stands innermost.
 // Beside each, the same markup within the depth.
 TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
   struct Case {
@@ -635,6 +640,12 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       // end tag closes nothing, and math stays open.
       {"<math><b><annotation-xml></span><noembed></p>", kMostDepth - 2},
       {"<math><mi></mi><mo><svg></span><style>a<b</style>c", kMostDepth + 3},
+      // An integration point innermost stops the end tag: the svg or math
+      // stays open, and so does an element it would close around them.
+      {"<math><annotation-xml></span><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<math><mi></span><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<svg><desc></span><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<n><math><annotation-xml></y><![CDATA[c>d]]>e", kMostDepth - 2},
   };
   for (const Case& c : cases) {
     for (const std::size_t depth : {kMostDepth - 50, c.past}) {
@@ -642,6 +653,21 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth << c.tail;
       const std::string once = clean_ticket_html(html, kBoundBase);
       EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << c.tail;
+    }
+  }
+}
+
+// The parser eats a line feed right after "<pre>" or "<listing>", not one
+// after a tag between them: a tag dropped there past the depth leaves the
+// line feed text. Beside each, the same markup within the depth.
+TEST(Bounded, LineFeedAfterAPreAndADroppedTagStaysText) {
+  const std::string tails[] = {"<pre><font>\nx", "<listing><i>\r\nx", "<pre><b><i>\n\nx"};
+  for (const std::string& tail : tails) {
+    for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 1}) {
+      const std::string html = times("<span>", depth) + tail;
+      EXPECT_EQ(parsed_text(read_markup(html)), parsed_text(html)) << depth << tail;
+      const std::string once = clean_ticket_html(html, kBoundBase);
+      EXPECT_EQ(clean_ticket_html(once, kBoundBase), once) << depth << tail;
     }
   }
 }

@@ -658,6 +658,10 @@ class Bounder {
     // Where an element went past the depth, everything in it does.
     if (in_past()) return start_past(tag);
     const bool foreign = tree_.foreign_start(tag.tag);
+    // A form dropped past the depth keeps the parser from taking
+    // "<isindex>" until its end tag: nothing of it stays.
+    if (!foreign && tag.tag == GUMBO_TAG_ISINDEX && form_dropped_ && !tree_.takes_isindex(true, false))
+      return drop(tag);
     // A second link ends the first as its end tag would.
     if (!foreign && tag.tag == GUMBO_TAG_A && stand_ins_) block_past_stand_in(tag, tag.start);
     // A table past the depth takes its parts along, which would otherwise

@@ -599,6 +599,8 @@ TEST(Bounded, DroppedTagsPastTheDepthKeepWhatTheParserReads) {
       "<b><select><isindex>d",
       // In a template the parser takes it whatever form is open.
       "<form><a><template><isindex>d",
+      // A form the parser opens past the depth keeps it from taking one.
+      "<b><form></b><isindex>d",
       "<template><select><noframes>&ltt<f",
       "<u><s><l><e><nobr><select><plaintext>&lt;;<e",
       // A select in a table that went past the depth ends at the table's end.

@@ -648,6 +648,12 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<math><mi></span><![CDATA[c>d]]>e", kMostDepth - 1},
       {"<svg><desc></span><![CDATA[c>d]]>e", kMostDepth - 1},
       {"<n><math><annotation-xml></y><![CDATA[c>d]]>e", kMostDepth - 2},
+      // Outside a template, "</form>" takes the form alone off the stack:
+      // the svg or math in it stays open.
+      {"<b><form><svg></form><![CDATA[c]]>d", kMostDepth - 1},
+      {"<b><i><form><svg></form><![CDATA[c]]>d", kMostDepth - 2},
+      {"<b><i><form><math></form>y<isindex>w", kMostDepth - 2},
+      {"<b><form><listing>t<tt><math></form>y<isindex>w", kMostDepth - 1},
   };
   for (const Case& c : cases) {
     for (const std::size_t depth : {kMostDepth - 50, c.past}) {

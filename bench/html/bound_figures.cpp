@@ -600,7 +600,10 @@ int run_show(const std::string& name) {
   const std::string document = slurp(name);
   const auto bounded = sanitize::bound::bounded(document);
   const std::string& text = bounded ? bounded->text : document;
-  std::printf("bounded%s:\n%s\n", bounded ? "" : " (unchanged)", text.c_str());
+  // Written whole: a NUL in the markup does not end it.
+  std::printf("bounded%s:\n", bounded ? "" : " (unchanged)");
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::printf("\n");
   std::printf("parser's tree:\n%s\n", bound_oracle::read(document).tree.c_str());
   std::printf("bounded tree:\n%s\n", bound_oracle::read(text).tree.c_str());
   return 0;

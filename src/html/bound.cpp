@@ -218,19 +218,31 @@ class Bounder {
       return PastEnd::Closed;
     }
     const PastEnd through = i > 0 ? PastEnd::ThroughHtml : PastEnd::ThroughForeign;
+    // Outside a template, "</form>" finds its form in scope, past special
+    // elements, and takes it alone off the stack: what stands in it stays.
+    const bool form_alone = tag.tag == GUMBO_TAG_FORM && !past_template() && !tree_.template_open();
     for (; i > 0; --i) {
       const Open& open = past_[i - 1];
       if (open.space == Space::Html && open.tag == tag.tag) {
-        past_.resize(i - 1);
+        if (form_alone) {
+          past_.erase(past_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        } else {
+          past_.resize(i - 1);
+        }
         drop(tag);
         return PastEnd::Closed;
       }
-      if (Tree::special(open)) {
+      if (form_alone ? tree_.ends_scope(open) : Tree::special(open)) {
         drop(tag);
         return PastEnd::Closed;
       }
     }
     return through;
+  }
+
+  bool past_template() const {
+    return std::any_of(past_.begin(), past_.end(),
+                       [](const Open& open) { return open.space == Space::Html && open.tag == GUMBO_TAG_TEMPLATE; });
   }
 
   // Whether an end tag that HTML's rules read where a special element
@@ -588,8 +600,8 @@ class Bounder {
       --dropped_[tag.tag];
       drop(tag);
       // What went past the depth inside the element or after it closes
-      // with it.
-      past_.clear();
+      // with it; outside a template, "</form>" takes the form alone.
+      if (tag.tag != GUMBO_TAG_FORM || past_template() || tree_.template_open()) past_.clear();
       return;
     }
     // A table past the bound takes its parts' end tags with it.
@@ -658,6 +670,10 @@ class Bounder {
     // Where an element went past the depth, everything in it does.
     if (in_past()) return start_past(tag);
     const bool foreign = tree_.foreign_start(tag.tag);
+    // A form dropped past the depth keeps the parser from taking
+    // "<isindex>" until its end tag: nothing of it stays.
+    if (!foreign && tag.tag == GUMBO_TAG_ISINDEX && form_dropped_ && !tree_.takes_isindex(true, false))
+      return drop(tag);
     // A second link ends the first as its end tag would.
     if (!foreign && tag.tag == GUMBO_TAG_A && stand_ins_) block_past_stand_in(tag, tag.start);
     // A table past the depth takes its parts along, which would otherwise

@@ -128,6 +128,9 @@ class Tree {
   // here: not in a select, nor while a form is open outside a template
   // (`form_dropped`, `in_template`: ones the tree does not hold).
   [[nodiscard]] bool takes_isindex(bool form_dropped, bool in_template) const;
+  [[nodiscard]] bool template_open() const { return open_[GUMBO_TAG_TEMPLATE] > 0; }
+  // Whether the element ends the default scope ("</form>" looks no further).
+  [[nodiscard]] bool ends_scope(const Open& open) const { return boundary(open, Scope::Default); }
 
   // A start tag dropped where the tree stands still decides the mode of a
   // template that has read none yet, as in the markup as written; true

@@ -599,6 +599,8 @@ TEST(Bounded, DroppedTagsPastTheDepthKeepWhatTheParserReads) {
       "<b><select><isindex>d",
       // In a template the parser takes it whatever form is open.
       "<form><a><template><isindex>d",
+      // A form the parser opens past the depth keeps it from taking one.
+      "<b><form></b><isindex>d",
       "<template><select><noframes>&ltt<f",
       "<u><s><l><e><nobr><select><plaintext>&lt;;<e",
       // A select in a table that went past the depth ends at the table's end.
@@ -646,6 +648,12 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<math><mi></span><![CDATA[c>d]]>e", kMostDepth - 1},
       {"<svg><desc></span><![CDATA[c>d]]>e", kMostDepth - 1},
       {"<n><math><annotation-xml></y><![CDATA[c>d]]>e", kMostDepth - 2},
+      // Outside a template, "</form>" takes the form alone off the stack:
+      // the svg or math in it stays open.
+      {"<b><form><svg></form><![CDATA[c]]>d", kMostDepth - 1},
+      {"<b><i><form><svg></form><![CDATA[c]]>d", kMostDepth - 2},
+      {"<b><i><form><math></form>y<isindex>w", kMostDepth - 2},
+      {"<b><form><listing>t<tt><math></form>y<isindex>w", kMostDepth - 1},
   };
   for (const Case& c : cases) {
     for (const std::size_t depth : {kMostDepth - 50, c.past}) {

@@ -14,6 +14,24 @@ namespace {
 
 constexpr std::size_t kMostStack = 2 * kMostDepth;
 
+// Elements that bound the scope an end tag of a block or a formatting
+// element looks in.
+const tree::TagSet kScopeBounds =
+    tree::tag_set({GUMBO_TAG_APPLET, GUMBO_TAG_CAPTION, GUMBO_TAG_HTML, GUMBO_TAG_TABLE, GUMBO_TAG_TD, GUMBO_TAG_TH,
+                   GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT, GUMBO_TAG_TEMPLATE});
+// End tags that look for their element in a scope, not through every
+// element that is not special.
+const tree::TagSet kScopedEnds = tree::tag_set(
+    {GUMBO_TAG_A,       GUMBO_TAG_B,        GUMBO_TAG_BIG,       GUMBO_TAG_CODE,    GUMBO_TAG_EM,       GUMBO_TAG_FONT,
+     GUMBO_TAG_I,       GUMBO_TAG_NOBR,     GUMBO_TAG_S,         GUMBO_TAG_SMALL,   GUMBO_TAG_STRIKE,   GUMBO_TAG_STRONG,
+     GUMBO_TAG_TT,      GUMBO_TAG_U,        GUMBO_TAG_ADDRESS,   GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE,    GUMBO_TAG_BLOCKQUOTE,
+     GUMBO_TAG_BUTTON,  GUMBO_TAG_CENTER,   GUMBO_TAG_DETAILS,   GUMBO_TAG_DIR,     GUMBO_TAG_DIV,      GUMBO_TAG_DL,
+     GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION, GUMBO_TAG_FIGURE, GUMBO_TAG_FOOTER,  GUMBO_TAG_HEADER,   GUMBO_TAG_HGROUP,
+     GUMBO_TAG_LISTING, GUMBO_TAG_MAIN,     GUMBO_TAG_MENU,      GUMBO_TAG_NAV,     GUMBO_TAG_OL,       GUMBO_TAG_PRE,
+     GUMBO_TAG_SECTION, GUMBO_TAG_SUMMARY,  GUMBO_TAG_UL,        GUMBO_TAG_P,       GUMBO_TAG_LI,       GUMBO_TAG_DD,
+     GUMBO_TAG_DT,      GUMBO_TAG_H1,       GUMBO_TAG_H2,        GUMBO_TAG_H3,      GUMBO_TAG_H4,       GUMBO_TAG_H5,
+     GUMBO_TAG_H6,      GUMBO_TAG_FORM,     GUMBO_TAG_APPLET,    GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT});
+
 // The markup written anew where a bound is met.
 class Writer {
  public:
@@ -83,6 +101,13 @@ class Bounder {
   std::string raw_name_;
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
+  // The same in the order they were dropped, with the element of the tree
+  // they went in; at most `kMostPast` are followed.
+  struct Dropped {
+    GumboTag tag;
+    std::uint32_t in;
+  };
+  std::vector<Dropped> dropped_order_;
   bool stand_ins_ = false;  // a formatting tag past the limit was written as a label
   bool form_dropped_ = false;  // a form start tag dropped, its end tag not yet read
   std::size_t after_pre_ = std::string_view::npos;  // where the last "<pre>" or "<listing>" kept ends
@@ -585,7 +610,12 @@ class Bounder {
       return;
     }
     if ((by_html || !tree_.in_foreign()) && dropped_[tag.tag] > 0) {
+      // Where svg or math went past the depth in the dropped elements, an
+      // element among them that the parser's end tag stops at keeps them
+      // open.
+      if (in_past() && dropped_out_of_reach(tag.tag)) return drop(tag);
       --dropped_[tag.tag];
+      forget_dropped(tag.tag);
       drop(tag);
       // What went past the depth inside the element or after it closes
       // with it.
@@ -594,6 +624,9 @@ class Bounder {
     }
     // A table past the bound takes its parts' end tags with it.
     if (!tree_.in_foreign() && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop(tag);
+    // An end tag the parser stops among dropped elements around svg or math
+    // past the depth reaches nothing the tree holds either.
+    if ((by_html || !tree_.in_foreign()) && in_past() && dropped_out_of_reach(tag.tag)) return drop(tag);
     // "</p>" with no paragraph open makes an empty one: past the bound
     // there is no room for it.
     if (tag.tag == GUMBO_TAG_P && tree_.opens_at(GUMBO_TAG_P) > kMostDepth && !tree_.in_foreign() &&
@@ -603,6 +636,36 @@ class Bounder {
       return;
     keep(tag);
     tree_.end(tag, by_html);
+  }
+
+  // Whether a dropped element the parser's end tag of `tag` stops at (one
+  // bounding its scope, or any special one for an end tag that looks
+  // through the rest) stands after the last dropped element of the tag,
+  // both in the element the tree holds innermost.
+  bool dropped_out_of_reach(GumboTag tag) const {
+    if (is_table_part(tag) || tag == GUMBO_TAG_TABLE || tag == GUMBO_TAG_BR || tag == GUMBO_TAG_TEMPLATE ||
+        tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HTML)
+      return false;
+    const bool scoped = kScopedEnds.test(tag);
+    const std::uint32_t in = tree_.current().id;
+    for (std::size_t i = dropped_order_.size(); i-- > 0;) {
+      const Dropped& dropped = dropped_order_[i];
+      if (dropped.in != in) return false;
+      if (dropped.tag == tag) return false;
+      Open open{dropped.tag, Space::Html, 0, Mode::Body};
+      if (scoped ? kScopeBounds.test(dropped.tag) : Tree::special(open)) return true;
+    }
+    return false;
+  }
+
+  // The last dropped element of the tag, closed by its end tag.
+  void forget_dropped(GumboTag tag) {
+    for (std::size_t i = dropped_order_.size(); i-- > 0;) {
+      if (dropped_order_[i].tag == tag) {
+        dropped_order_.erase(dropped_order_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+    }
   }
 
   // The labels written where the parser copies the formatting elements
@@ -779,7 +842,12 @@ class Bounder {
     }
     // A start tag of HTML opens its element however it ends, but "<svg/>"
     // and "<math/>" open none.
-    if (!tag.self_closing || (tag.tag != GUMBO_TAG_SVG && tag.tag != GUMBO_TAG_MATH)) ++dropped_[tag.tag];
+    if (tag.self_closing && (tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH)) return;
+    ++dropped_[tag.tag];
+    // Those dropped in another element are out of the walk.
+    const std::uint32_t in = tree_.current().id;
+    if (!dropped_order_.empty() && dropped_order_.back().in != in) dropped_order_.clear();
+    if (dropped_order_.size() < kMostPast) dropped_order_.push_back({tag.tag, in});
   }
 };
 

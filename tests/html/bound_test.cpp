@@ -646,6 +646,16 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<math><mi></span><![CDATA[c>d]]>e", kMostDepth - 1},
       {"<svg><desc></span><![CDATA[c>d]]>e", kMostDepth - 1},
       {"<n><math><annotation-xml></y><![CDATA[c>d]]>e", kMostDepth - 2},
+      // A dropped applet, object or marquee hides the formatting elements
+      // before it from their end tags, and a dropped special element stops
+      // an end tag of an element before it: svg or math past them stays
+      // open. Beside them, an end tag that reaches its dropped element.
+      {"<i><applet><svg></i><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<b><object><math></b><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<font><s><marquee><svg></s><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<font><x><li><svg></x><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<font><x><div><svg></x><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<font><x><svg></x><![CDATA[c>d]]>e", kMostDepth - 1},
   };
   for (const Case& c : cases) {
     for (const std::size_t depth : {kMostDepth - 50, c.past}) {

@@ -638,24 +638,42 @@ class Bounder {
     tree_.end(tag, by_html);
   }
 
-  // Whether a dropped element the parser's end tag of `tag` stops at (one
-  // bounding its scope, or any special one for an end tag that looks
-  // through the rest) stands after the last dropped element of the tag,
-  // both in the element the tree holds innermost.
+  // Whether the parser's end tag of `tag`, walking its stack from where
+  // the dropped elements stand, meets one it stops at (one bounding its
+  // scope, or any special one for an end tag that looks through the rest)
+  // before an element of the tag.
   bool dropped_out_of_reach(GumboTag tag) const {
     if (is_table_part(tag) || tag == GUMBO_TAG_TABLE || tag == GUMBO_TAG_BR || tag == GUMBO_TAG_TEMPLATE ||
         tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HTML)
       return false;
     const bool scoped = kScopedEnds.test(tag);
-    const std::uint32_t in = tree_.current().id;
+    const auto stops = [&](const Open& open) {
+      return scoped && open.space == Space::Html ? kScopeBounds.test(open.tag) : Tree::special(open);
+    };
+    // The tree's elements opened after those dropped in an element below
+    // them (closed early for a sibling) stand between in the parser's
+    // stack: the walk meets them, innermost first.
+    std::size_t at = tree_.depth();
     for (std::size_t i = dropped_order_.size(); i-- > 0;) {
       const Dropped& dropped = dropped_order_[i];
-      if (dropped.in != in) return false;
+      for (; at > 0 && tree_.open_at(at).id != dropped.in; --at) {
+        const Open& open = tree_.open_at(at);
+        if (open.space == Space::Html && open.tag == tag) return false;
+        if (stops(open)) return true;
+      }
+      if (at == 0) return false;
       if (dropped.tag == tag) return false;
-      Open open{dropped.tag, Space::Html, 0, Mode::Body};
-      if (scoped ? kScopeBounds.test(dropped.tag) : Tree::special(open)) return true;
+      if (stops(Open{dropped.tag, Space::Html, 0, Mode::Body})) return true;
     }
     return false;
+  }
+
+  // The elements dropped in one the tree closed early for a sibling stay
+  // open in the parser's stack, around what follows: they count as
+  // dropped where the tree stands now.
+  void carry_dropped(std::uint32_t closed) {
+    for (Dropped& dropped : dropped_order_)
+      if (dropped.in == closed) dropped.in = tree_.current().id;
   }
 
   // The last dropped element of the tag, closed by its end tag.
@@ -760,7 +778,9 @@ class Bounder {
         Tag closing;
         closing.is_end = true;
         closing.tag = innermost.tag;
+        const std::uint32_t closed = innermost.id;
         tree_.end(closing);
+        carry_dropped(closed);
         if (deep(tag)) return drop_deep(tag, foreign);
       }
     }

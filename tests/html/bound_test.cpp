@@ -656,6 +656,12 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<font><x><li><svg></x><![CDATA[c>d]]>e", kMostDepth - 1},
       {"<font><x><div><svg></x><![CDATA[c>d]]>e", kMostDepth - 1},
       {"<font><x><svg></x><![CDATA[c>d]]>e", kMostDepth - 1},
+      // The same where the span around the dropped element closed early so
+      // that the next one opens as its sibling: in the parser the marquee
+      // or template stands inside the dropped element all the same.
+      {"<s><marquee><svg></s><![CDATA[c>d]]>e", kMostDepth + 3},
+      {"<i><applet><svg></i><![CDATA[c>d]]>e", kMostDepth + 3},
+      {"<u><template><svg></u><![CDATA[c>d]]>e", kMostDepth},
   };
   for (const Case& c : cases) {
     for (const std::size_t depth : {kMostDepth - 50, c.past}) {

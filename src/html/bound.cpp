@@ -626,7 +626,19 @@ class Bounder {
     if (!tree_.in_foreign() && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop(tag);
     // An end tag the parser stops among dropped elements around svg or math
     // past the depth reaches nothing the tree holds either.
-    if ((by_html || !tree_.in_foreign()) && in_past() && dropped_out_of_reach(tag.tag)) return drop(tag);
+    // One that meets an element the tree closed early for a sibling closes
+    // it in the parser, with svg or math past the depth in it: the bounded
+    // markup closed it already.
+    if ((by_html || !tree_.in_foreign()) && in_past()) {
+      std::size_t entry = 0;
+      const Reach reach = dropped_reach(tag.tag, entry);
+      if (reach == Reach::Stopped) return drop(tag);
+      if (reach == Reach::Entry) {
+        dropped_order_.resize(entry);
+        past_.clear();
+        return drop(tag);
+      }
+    }
     // "</p>" with no paragraph open makes an empty one: past the bound
     // there is no room for it.
     if (tag.tag == GUMBO_TAG_P && tree_.opens_at(GUMBO_TAG_P) > kMostDepth && !tree_.in_foreign() &&
@@ -643,9 +655,17 @@ class Bounder {
   // scope, or any special one for an end tag that looks through the rest)
   // before an element of the tag.
   bool dropped_out_of_reach(GumboTag tag) const {
+    std::size_t entry = 0;
+    return dropped_reach(tag, entry) == Reach::Stopped;
+  }
+
+  // What the walk meets first: an element it stops at, or the entry of the
+  // list `entry` of the tag; Unknown for one the tree holds or nothing.
+  enum class Reach : std::uint8_t { Unknown, Stopped, Entry };
+  Reach dropped_reach(GumboTag tag, std::size_t& entry) const {
     if (is_table_part(tag) || tag == GUMBO_TAG_TABLE || tag == GUMBO_TAG_BR || tag == GUMBO_TAG_TEMPLATE ||
         tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HTML)
-      return false;
+      return Reach::Unknown;
     const bool scoped = kScopedEnds.test(tag);
     const auto stops = [&](const Open& open) {
       return scoped && open.space == Space::Html ? kScopeBounds.test(open.tag) : Tree::special(open);
@@ -658,22 +678,36 @@ class Bounder {
       const Dropped& dropped = dropped_order_[i];
       for (; at > 0 && tree_.open_at(at).id != dropped.in; --at) {
         const Open& open = tree_.open_at(at);
-        if (open.space == Space::Html && open.tag == tag) return false;
-        if (stops(open)) return true;
+        if (open.space == Space::Html && open.tag == tag) return Reach::Unknown;
+        if (stops(open)) return Reach::Stopped;
       }
-      if (at == 0) return false;
-      if (dropped.tag == tag) return false;
-      if (stops(Open{dropped.tag, Space::Html, 0, Mode::Body})) return true;
+      if (at == 0) return Reach::Unknown;
+      if (dropped.tag == tag) {
+        // Elements of unknown tags differ by name, which the list keeps not.
+        if (tag == GUMBO_TAG_UNKNOWN) return Reach::Unknown;
+        entry = i;
+        return Reach::Entry;
+      }
+      if (stops(Open{dropped.tag, Space::Html, 0, Mode::Body})) return Reach::Stopped;
     }
-    return false;
+    return Reach::Unknown;
   }
 
   // The elements dropped in one the tree closed early for a sibling stay
   // open in the parser's stack, around what follows: they count as
   // dropped where the tree stands now.
-  void carry_dropped(std::uint32_t closed) {
-    for (Dropped& dropped : dropped_order_)
-      if (dropped.in == closed) dropped.in = tree_.current().id;
+  void carry_dropped(GumboTag tag, std::uint32_t closed) {
+    const std::uint32_t in = tree_.current().id;
+    // So does the element closed, around them, as the parser's end tags
+    // meet it.
+    std::size_t around = dropped_order_.size();
+    while (around > 0 && dropped_order_[around - 1].in == closed) dropped_order_[--around].in = in;
+    if (around > 0 && dropped_order_[around - 1].in != in) {
+      dropped_order_.erase(dropped_order_.begin(), dropped_order_.begin() + static_cast<std::ptrdiff_t>(around));
+      around = 0;
+    }
+    if (dropped_order_.size() < kMostPast)
+      dropped_order_.insert(dropped_order_.begin() + static_cast<std::ptrdiff_t>(around), {tag, in});
   }
 
   // The last dropped element of the tag, closed by its end tag.
@@ -780,7 +814,7 @@ class Bounder {
         closing.tag = innermost.tag;
         const std::uint32_t closed = innermost.id;
         tree_.end(closing);
-        carry_dropped(closed);
+        carry_dropped(closing.tag, closed);
         if (deep(tag)) return drop_deep(tag, foreign);
       }
     }

@@ -662,6 +662,16 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<s><marquee><svg></s><![CDATA[c>d]]>e", kMostDepth + 3},
       {"<i><applet><svg></i><![CDATA[c>d]]>e", kMostDepth + 3},
       {"<u><template><svg></u><![CDATA[c>d]]>e", kMostDepth},
+      // An element closed early for its sibling stays open in the parser's
+      // stack around what follows: a div there stops "</span>", and the
+      // end tag of a list or paragraph closed so closes svg or math in it.
+      {"<div><n><svg></span><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<ul><d><svg></ul><style>a<b</style>c", kMostDepth - 1},
+      {"<p><r><math></p><style>a<b</style>c", kMostDepth - 1},
+      // The element closed early stands around those dropped in it: the
+      // end tag of a formatting element after its marker still reaches it.
+      {"<applet><em><d><svg></em><style>a<b</style>c", kMostDepth - 1},
+      {"<object><code><d><math></code><textarea>a<b</textarea>c", kMostDepth - 1},
   };
   for (const Case& c : cases) {
     for (const std::size_t depth : {kMostDepth - 50, c.past}) {

@@ -625,10 +625,10 @@ class Bounder {
     // A table past the bound takes its parts' end tags with it.
     if (!tree_.in_foreign() && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop(tag);
     // An end tag the parser stops among dropped elements around svg or math
-    // past the depth reaches nothing the tree holds either.
-    // One that meets an element the tree closed early for a sibling closes
-    // it in the parser, with svg or math past the depth in it: the bounded
-    // markup closed it already.
+    // past the depth reaches nothing the tree holds either; one that meets
+    // an element the tree closed early for a sibling closes it in the
+    // parser, with svg or math past the depth in it: the bounded markup
+    // closed it already.
     if ((by_html || !tree_.in_foreign()) && in_past()) {
       std::size_t entry = 0;
       const Reach reach = dropped_reach(tag.tag, entry);
@@ -683,7 +683,7 @@ class Bounder {
       }
       if (at == 0) return Reach::Unknown;
       if (dropped.tag == tag) {
-        // Elements of unknown tags differ by name, which the list keeps not.
+        // Unknown elements differ by name, which the list does not keep.
         if (tag == GUMBO_TAG_UNKNOWN) return Reach::Unknown;
         entry = i;
         return Reach::Entry;
@@ -708,6 +708,12 @@ class Bounder {
     }
     if (dropped_order_.size() < kMostPast)
       dropped_order_.insert(dropped_order_.begin() + static_cast<std::ptrdiff_t>(around), {tag, in});
+  }
+
+  bool open_in_tree(std::uint32_t id) const {
+    for (std::size_t at = tree_.depth(); at > 0; --at)
+      if (tree_.open_at(at).id == id) return true;
+    return false;
   }
 
   // The last dropped element of the tag, closed by its end tag.
@@ -898,9 +904,10 @@ class Bounder {
     // and "<math/>" open none.
     if (tag.self_closing && (tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH)) return;
     ++dropped_[tag.tag];
-    // Those dropped in another element are out of the walk.
+    // Those dropped in an element closed since are out of the walk.
     const std::uint32_t in = tree_.current().id;
-    if (!dropped_order_.empty() && dropped_order_.back().in != in) dropped_order_.clear();
+    if (!dropped_order_.empty() && dropped_order_.back().in != in && !open_in_tree(dropped_order_.back().in))
+      dropped_order_.clear();
     if (dropped_order_.size() < kMostPast) dropped_order_.push_back({tag.tag, in});
   }
 };

@@ -666,6 +666,8 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       // stack around what follows: a div there stops "</span>", and the
       // end tag of a list or paragraph closed so closes svg or math in it.
       {"<div><n><svg></span><![CDATA[c>d]]>e", kMostDepth - 1},
+      // The same with a tag dropped in its sibling before the svg.
+      {"<div><n><b><svg></span><![CDATA[c>d]]>e", kMostDepth - 1},
       {"<ul><d><svg></ul><style>a<b</style>c", kMostDepth - 1},
       {"<p><r><math></p><style>a<b</style>c", kMostDepth - 1},
       // The element closed early stands around those dropped in it: the

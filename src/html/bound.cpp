@@ -14,6 +14,24 @@ namespace {
 
 constexpr std::size_t kMostStack = 2 * kMostDepth;
 
+// Elements that bound the scope an end tag of a block or a formatting
+// element looks in.
+const tree::TagSet kScopeBounds =
+    tree::tag_set({GUMBO_TAG_APPLET, GUMBO_TAG_CAPTION, GUMBO_TAG_HTML, GUMBO_TAG_TABLE, GUMBO_TAG_TD, GUMBO_TAG_TH,
+                   GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT, GUMBO_TAG_TEMPLATE});
+// End tags that look for their element in a scope, not through every
+// element that is not special.
+const tree::TagSet kScopedEnds = tree::tag_set(
+    {GUMBO_TAG_A,       GUMBO_TAG_B,        GUMBO_TAG_BIG,       GUMBO_TAG_CODE,    GUMBO_TAG_EM,       GUMBO_TAG_FONT,
+     GUMBO_TAG_I,       GUMBO_TAG_NOBR,     GUMBO_TAG_S,         GUMBO_TAG_SMALL,   GUMBO_TAG_STRIKE,   GUMBO_TAG_STRONG,
+     GUMBO_TAG_TT,      GUMBO_TAG_U,        GUMBO_TAG_ADDRESS,   GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE,    GUMBO_TAG_BLOCKQUOTE,
+     GUMBO_TAG_BUTTON,  GUMBO_TAG_CENTER,   GUMBO_TAG_DETAILS,   GUMBO_TAG_DIR,     GUMBO_TAG_DIV,      GUMBO_TAG_DL,
+     GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION, GUMBO_TAG_FIGURE, GUMBO_TAG_FOOTER,  GUMBO_TAG_HEADER,   GUMBO_TAG_HGROUP,
+     GUMBO_TAG_LISTING, GUMBO_TAG_MAIN,     GUMBO_TAG_MENU,      GUMBO_TAG_NAV,     GUMBO_TAG_OL,       GUMBO_TAG_PRE,
+     GUMBO_TAG_SECTION, GUMBO_TAG_SUMMARY,  GUMBO_TAG_UL,        GUMBO_TAG_P,       GUMBO_TAG_LI,       GUMBO_TAG_DD,
+     GUMBO_TAG_DT,      GUMBO_TAG_H1,       GUMBO_TAG_H2,        GUMBO_TAG_H3,      GUMBO_TAG_H4,       GUMBO_TAG_H5,
+     GUMBO_TAG_H6,      GUMBO_TAG_FORM,     GUMBO_TAG_APPLET,    GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT});
+
 // The markup written anew where a bound is met.
 class Writer {
  public:
@@ -83,6 +101,13 @@ class Bounder {
   std::string raw_name_;
   // Start tags dropped, by tag, whose end tags go too.
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> dropped_{};
+  // The same in the order they were dropped, with the element of the tree
+  // they went in; at most `kMostPast` are followed.
+  struct Dropped {
+    GumboTag tag;
+    std::uint32_t in;
+  };
+  std::vector<Dropped> dropped_order_;
   bool stand_ins_ = false;  // a formatting tag past the limit was written as a label
   bool form_dropped_ = false;  // a form start tag dropped, its end tag not yet read
   std::size_t after_pre_ = std::string_view::npos;  // where the last "<pre>" or "<listing>" kept ends
@@ -597,7 +622,12 @@ class Bounder {
       return;
     }
     if ((by_html || !tree_.in_foreign()) && dropped_[tag.tag] > 0) {
+      // Where svg or math went past the depth in the dropped elements, an
+      // element among them that the parser's end tag stops at keeps them
+      // open.
+      if (in_past() && dropped_out_of_reach(tag.tag)) return drop(tag);
       --dropped_[tag.tag];
+      forget_dropped(tag.tag);
       drop(tag);
       // What went past the depth inside the element or after it closes
       // with it; outside a template, "</form>" takes the form alone.
@@ -606,6 +636,21 @@ class Bounder {
     }
     // A table past the bound takes its parts' end tags with it.
     if (!tree_.in_foreign() && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop(tag);
+    // An end tag the parser stops among dropped elements around svg or math
+    // past the depth reaches nothing the tree holds either; one that meets
+    // an element the tree closed early for a sibling closes it in the
+    // parser, with svg or math past the depth in it: the bounded markup
+    // closed it already.
+    if ((by_html || !tree_.in_foreign()) && in_past()) {
+      std::size_t entry = 0;
+      const Reach reach = dropped_reach(tag.tag, entry);
+      if (reach == Reach::Stopped) return drop(tag);
+      if (reach == Reach::Entry) {
+        dropped_order_.resize(entry);
+        past_.clear();
+        return drop(tag);
+      }
+    }
     // "</p>" with no paragraph open makes an empty one: past the bound
     // there is no room for it.
     if (tag.tag == GUMBO_TAG_P && tree_.opens_at(GUMBO_TAG_P) > kMostDepth && !tree_.in_foreign() &&
@@ -615,6 +660,82 @@ class Bounder {
       return;
     keep(tag);
     tree_.end(tag, by_html);
+  }
+
+  // Whether the parser's end tag of `tag`, walking its stack from where
+  // the dropped elements stand, meets one it stops at (one bounding its
+  // scope, or any special one for an end tag that looks through the rest)
+  // before an element of the tag.
+  bool dropped_out_of_reach(GumboTag tag) const {
+    std::size_t entry = 0;
+    return dropped_reach(tag, entry) == Reach::Stopped;
+  }
+
+  // What the walk meets first: an element it stops at, or the entry of the
+  // list `entry` of the tag; Unknown for one the tree holds or nothing.
+  enum class Reach : std::uint8_t { Unknown, Stopped, Entry };
+  Reach dropped_reach(GumboTag tag, std::size_t& entry) const {
+    if (is_table_part(tag) || tag == GUMBO_TAG_TABLE || tag == GUMBO_TAG_BR || tag == GUMBO_TAG_TEMPLATE ||
+        tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HTML)
+      return Reach::Unknown;
+    const bool scoped = kScopedEnds.test(tag);
+    const auto stops = [&](const Open& open) {
+      return scoped && open.space == Space::Html ? kScopeBounds.test(open.tag) : Tree::special(open);
+    };
+    // The tree's elements opened after those dropped in an element below
+    // them (closed early for a sibling) stand between in the parser's
+    // stack: the walk meets them, innermost first.
+    std::size_t at = tree_.depth();
+    for (std::size_t i = dropped_order_.size(); i-- > 0;) {
+      const Dropped& dropped = dropped_order_[i];
+      for (; at > 0 && tree_.open_at(at).id != dropped.in; --at) {
+        const Open& open = tree_.open_at(at);
+        if (open.space == Space::Html && open.tag == tag) return Reach::Unknown;
+        if (stops(open)) return Reach::Stopped;
+      }
+      if (at == 0) return Reach::Unknown;
+      if (dropped.tag == tag) {
+        // Unknown elements differ by name, which the list does not keep.
+        if (tag == GUMBO_TAG_UNKNOWN) return Reach::Unknown;
+        entry = i;
+        return Reach::Entry;
+      }
+      if (stops(Open{dropped.tag, Space::Html, 0, Mode::Body})) return Reach::Stopped;
+    }
+    return Reach::Unknown;
+  }
+
+  // The elements dropped in one the tree closed early for a sibling stay
+  // open in the parser's stack, around what follows: they count as
+  // dropped where the tree stands now.
+  void carry_dropped(GumboTag tag, std::uint32_t closed) {
+    const std::uint32_t in = tree_.current().id;
+    // So does the element closed, around them, as the parser's end tags
+    // meet it.
+    std::size_t around = dropped_order_.size();
+    while (around > 0 && dropped_order_[around - 1].in == closed) dropped_order_[--around].in = in;
+    if (around > 0 && dropped_order_[around - 1].in != in) {
+      dropped_order_.erase(dropped_order_.begin(), dropped_order_.begin() + static_cast<std::ptrdiff_t>(around));
+      around = 0;
+    }
+    if (dropped_order_.size() < kMostPast)
+      dropped_order_.insert(dropped_order_.begin() + static_cast<std::ptrdiff_t>(around), {tag, in});
+  }
+
+  bool open_in_tree(std::uint32_t id) const {
+    for (std::size_t at = tree_.depth(); at > 0; --at)
+      if (tree_.open_at(at).id == id) return true;
+    return false;
+  }
+
+  // The last dropped element of the tag, closed by its end tag.
+  void forget_dropped(GumboTag tag) {
+    for (std::size_t i = dropped_order_.size(); i-- > 0;) {
+      if (dropped_order_[i].tag == tag) {
+        dropped_order_.erase(dropped_order_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+    }
   }
 
   // The labels written where the parser copies the formatting elements
@@ -713,7 +834,9 @@ class Bounder {
         Tag closing;
         closing.is_end = true;
         closing.tag = innermost.tag;
+        const std::uint32_t closed = innermost.id;
         tree_.end(closing);
+        carry_dropped(closing.tag, closed);
         if (deep(tag)) return drop_deep(tag, foreign);
       }
     }
@@ -795,7 +918,13 @@ class Bounder {
     }
     // A start tag of HTML opens its element however it ends, but "<svg/>"
     // and "<math/>" open none.
-    if (!tag.self_closing || (tag.tag != GUMBO_TAG_SVG && tag.tag != GUMBO_TAG_MATH)) ++dropped_[tag.tag];
+    if (tag.self_closing && (tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH)) return;
+    ++dropped_[tag.tag];
+    // Those dropped in an element closed since are out of the walk.
+    const std::uint32_t in = tree_.current().id;
+    if (!dropped_order_.empty() && dropped_order_.back().in != in && !open_in_tree(dropped_order_.back().in))
+      dropped_order_.clear();
+    if (dropped_order_.size() < kMostPast) dropped_order_.push_back({tag.tag, in});
   }
 };
 

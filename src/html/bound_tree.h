@@ -81,6 +81,8 @@ class Tree {
   // How deep an element of the tag would stand, opened where the tree is.
   [[nodiscard]] std::size_t opens_at(GumboTag tag) const;
   [[nodiscard]] const Open& current() const { return stack_.back(); }
+  // The open element `at` places above the root, 1 to depth().
+  [[nodiscard]] const Open& open_at(std::size_t at) const { return stack_[at]; }
   // Marks the stack as it stands; `closed_below(size)` then tells whether
   // any element of the first `size` was closed since (not one taken out
   // from among them: "</form>" leaves the elements above the form open).

@@ -654,6 +654,34 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<b><i><form><svg></form><![CDATA[c]]>d", kMostDepth - 2},
       {"<b><i><form><math></form>y<isindex>w", kMostDepth - 2},
       {"<b><form><listing>t<tt><math></form>y<isindex>w", kMostDepth - 1},
+      // A dropped applet, object or marquee hides the formatting elements
+      // before it from their end tags, and a dropped special element stops
+      // an end tag of an element before it: svg or math past them stays
+      // open. Beside them, an end tag that reaches its dropped element.
+      {"<i><applet><svg></i><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<b><object><math></b><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<font><s><marquee><svg></s><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<font><x><li><svg></x><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<font><x><div><svg></x><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<font><x><svg></x><![CDATA[c>d]]>e", kMostDepth - 1},
+      // The same where the span around the dropped element closed early so
+      // that the next one opens as its sibling: in the parser the marquee
+      // or template stands inside the dropped element all the same.
+      {"<s><marquee><svg></s><![CDATA[c>d]]>e", kMostDepth + 3},
+      {"<i><applet><svg></i><![CDATA[c>d]]>e", kMostDepth + 3},
+      {"<u><template><svg></u><![CDATA[c>d]]>e", kMostDepth},
+      // An element closed early for its sibling stays open in the parser's
+      // stack around what follows: a div there stops "</span>", and the
+      // end tag of a list or paragraph closed so closes svg or math in it.
+      {"<div><n><svg></span><![CDATA[c>d]]>e", kMostDepth - 1},
+      // The same with a tag dropped in its sibling before the svg.
+      {"<div><n><b><svg></span><![CDATA[c>d]]>e", kMostDepth - 1},
+      {"<ul><d><svg></ul><style>a<b</style>c", kMostDepth - 1},
+      {"<p><r><math></p><style>a<b</style>c", kMostDepth - 1},
+      // The element closed early stands around those dropped in it: the
+      // end tag of a formatting element after its marker still reaches it.
+      {"<applet><em><d><svg></em><style>a<b</style>c", kMostDepth - 1},
+      {"<object><code><d><math></code><textarea>a<b</textarea>c", kMostDepth - 1},
   };
   for (const Case& c : cases) {
     for (const std::size_t depth : {kMostDepth - 50, c.past}) {

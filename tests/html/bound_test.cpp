@@ -724,6 +724,11 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<b><i><u><s><b><i><u><s><em><g><e><div>y</b></div>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><div>y<svg><div></a></div>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><p><math><p>y</a></p>z"},
+      // A form closes with what its end tag implies, and opens again as
+      // the one form the parser fills.
+      {"<a><i><u><s><b><i><u><s><em><g><e><form>y</a></form>z"},
+      {"<a><i><u><s><b><i><u><s><em><g><e><form><li>y</a></form>z"},
+      {"<big><s><tt><u><big><a><i><font><s><t><b><form></a>&<p></form>a", 2},
       // The labels the adoption copies around the block open again around
       // it; a formatting element it copies stays open where it stood.
       {"<strike><i><b><font><tt><a><b><strike><i><u><section></i><svg></u><noframes><a", 2},

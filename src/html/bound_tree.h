@@ -248,6 +248,10 @@ class Tree {
   // closes only what it implies, and outside a template only the form
   // the parser holds.
   [[nodiscard]] bool form_reopens(std::size_t at) const;
+  // Whether the list item at `at` closes at its end tag with all that
+  // stands above it: "</li>" does not reach past a list opened in it. Its
+  // start tag, written again, closes no item the first one did not.
+  [[nodiscard]] bool item_reopens(std::size_t at) const;
 
   void add_formatting(GumboTag tag, std::uint64_t attributes);
 

@@ -729,6 +729,11 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<a><i><u><s><b><i><u><s><em><g><e><form>y</a></form>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><form><li>y</a></form>z"},
       {"<big><s><tt><u><big><a><i><font><s><t><b><form></a>&<p></form>a", 2},
+      // So does a list item, where no list opened in it stops its end tag.
+      {"<a><i><u><s><b><i><u><s><em><g><e><dd>y</a></dd>z"},
+      {"<a><i><u><s><b><i><u><s><em><g><e><li>y</a></li>z"},
+      {"<b><i><u><s><em><strong><code><tt><small><dt>x<svg></small><style>a<b</style>y</dt>z"},
+      {"<b><i><u><s><em><strong><code><tt><small><li><ul><li>x</small>y</li>z"},
       // The labels the adoption copies around the block open again around
       // it; a formatting element it copies stays open where it stood.
       {"<strike><i><b><font><tt><a><b><strike><i><u><section></i><svg></u><noframes><a", 2},

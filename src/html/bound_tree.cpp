@@ -335,7 +335,7 @@ Tree::BlockInStandIn Tree::block_in_stand_in(const Tag& token) const {
   const bool reopens = block.space == Space::Html &&
                        ((kBlockEnds.test(block.tag) && block.tag != GUMBO_TAG_PRE && block.tag != GUMBO_TAG_LISTING &&
                          block.tag != GUMBO_TAG_BUTTON) ||
-                        form_reopens(at) || item_reopens(at));
+                        form_reopens(at) || item_reopens(at) || heading_reopens(at));
   if (!reopens) return found;
   std::size_t labels = 0;
   for (std::size_t k = i; k < at; ++k)
@@ -376,7 +376,7 @@ Tree::BlockInStandIn Tree::block_past_stand_in(const Tag& token) const {
   const bool reopens = block.space == Space::Html &&
                        (((kBlockEnds.test(block.tag) || block.tag == GUMBO_TAG_P) && block.tag != GUMBO_TAG_PRE &&
                          block.tag != GUMBO_TAG_LISTING && block.tag != GUMBO_TAG_BUTTON) ||
-                        form_reopens(at) || item_reopens(at));
+                        form_reopens(at) || item_reopens(at) || heading_reopens(at));
   if (!reopens) return found;
   // Copies of listed formatting elements would stay listed and open around
   // the block, where end tags written would close them.
@@ -403,6 +403,13 @@ bool Tree::item_reopens(std::size_t at) const {
   if (item.tag != GUMBO_TAG_LI) return false;
   for (std::size_t k = at + 1; k < stack_.size(); ++k)
     if (is(stack_[k], GUMBO_TAG_OL) || is(stack_[k], GUMBO_TAG_UL)) return false;
+  return true;
+}
+
+bool Tree::heading_reopens(std::size_t at) const {
+  if (stack_[at].space != Space::Html || !kHeadings.test(stack_[at].tag)) return false;
+  for (std::size_t k = at + 1; k < stack_.size(); ++k)
+    if (stack_[k].space == Space::Html && kHeadings.test(stack_[k].tag)) return false;
   return true;
 }
 

@@ -252,6 +252,9 @@ class Tree {
   // stands above it: "</li>" does not reach past a list opened in it. Its
   // start tag, written again, closes no item the first one did not.
   [[nodiscard]] bool item_reopens(std::size_t at) const;
+  // Whether the heading at `at` closes at its end tag with all that stands
+  // above it: the end tag of any heading closes the innermost one.
+  [[nodiscard]] bool heading_reopens(std::size_t at) const;
 
   void add_formatting(GumboTag tag, std::uint64_t attributes);
 

@@ -734,6 +734,11 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<a><i><u><s><b><i><u><s><em><g><e><li>y</a></li>z"},
       {"<b><i><u><s><em><strong><code><tt><small><dt>x<svg></small><style>a<b</style>y</dt>z"},
       {"<b><i><u><s><em><strong><code><tt><small><li><ul><li>x</small>y</li>z"},
+      // So does a heading, where no heading opened in it takes its end tag.
+      {"<i><big><code><font><font><tt><b><font><s><g><r><h2></i><<h1>a", 2},
+      {"<a><i><u><s><b><i><u><s><em><g><e><h3>y</a></h3>z"},
+      {"<b><i><u><s><em><strong><code><tt><small><h1>x<svg></small><style>a<b</style>y</h1>z"},
+      {"<b><i><u><s><em><strong><code><tt><small><h1><span><h2>x</small>y</h2>z"},
       // The labels the adoption copies around the block open again around
       // it; a formatting element it copies stays open where it stood.
       {"<strike><i><b><font><tt><a><b><strike><i><u><section></i><svg></u><noframes><a", 2},

@@ -332,8 +332,10 @@ Tree::BlockInStandIn Tree::block_in_stand_in(const Tag& token) const {
   const Open& block = stack_[at];
   // A line feed after "<pre>" would go, and a button reads its start tag
   // in a way of its own.
-  const bool reopens = block.space == Space::Html && kBlockEnds.test(block.tag) && block.tag != GUMBO_TAG_PRE &&
-                       block.tag != GUMBO_TAG_LISTING && block.tag != GUMBO_TAG_BUTTON;
+  const bool reopens = block.space == Space::Html &&
+                       ((kBlockEnds.test(block.tag) && block.tag != GUMBO_TAG_PRE && block.tag != GUMBO_TAG_LISTING &&
+                         block.tag != GUMBO_TAG_BUTTON) ||
+                        form_reopens(at) || item_reopens(at) || heading_reopens(at));
   if (!reopens) return found;
   std::size_t labels = 0;
   for (std::size_t k = i; k < at; ++k)
@@ -372,8 +374,9 @@ Tree::BlockInStandIn Tree::block_past_stand_in(const Tag& token) const {
     if (boundary(stack_[k], Scope::Default)) return found;
   const Open& block = stack_[at];
   const bool reopens = block.space == Space::Html &&
-                       (kBlockEnds.test(block.tag) || block.tag == GUMBO_TAG_P) && block.tag != GUMBO_TAG_PRE &&
-                       block.tag != GUMBO_TAG_LISTING && block.tag != GUMBO_TAG_BUTTON;
+                       (((kBlockEnds.test(block.tag) || block.tag == GUMBO_TAG_P) && block.tag != GUMBO_TAG_PRE &&
+                         block.tag != GUMBO_TAG_LISTING && block.tag != GUMBO_TAG_BUTTON) ||
+                        form_reopens(at) || item_reopens(at) || heading_reopens(at));
   if (!reopens) return found;
   // Copies of listed formatting elements would stay listed and open around
   // the block, where end tags written would close them.
@@ -384,6 +387,30 @@ Tree::BlockInStandIn Tree::block_past_stand_in(const Tag& token) const {
     if (stack_[k].space != Space::Html && stack_[k].name == name) ++found.foreign_named;
   found.tag = block.tag;
   return found;
+}
+
+bool Tree::form_reopens(std::size_t at) const {
+  if (!is(stack_[at], GUMBO_TAG_FORM) || !form_open_ || open_[GUMBO_TAG_TEMPLATE] > 0) return false;
+  for (std::size_t k = at + 1; k < stack_.size(); ++k)
+    if (stack_[k].space != Space::Html || !kImpliedEnds.test(stack_[k].tag)) return false;
+  return true;
+}
+
+bool Tree::item_reopens(std::size_t at) const {
+  const Open& item = stack_[at];
+  if (item.space != Space::Html) return false;
+  if (item.tag == GUMBO_TAG_DD || item.tag == GUMBO_TAG_DT) return true;
+  if (item.tag != GUMBO_TAG_LI) return false;
+  for (std::size_t k = at + 1; k < stack_.size(); ++k)
+    if (is(stack_[k], GUMBO_TAG_OL) || is(stack_[k], GUMBO_TAG_UL)) return false;
+  return true;
+}
+
+bool Tree::heading_reopens(std::size_t at) const {
+  if (stack_[at].space != Space::Html || !kHeadings.test(stack_[at].tag)) return false;
+  for (std::size_t k = at + 1; k < stack_.size(); ++k)
+    if (stack_[k].space == Space::Html && kHeadings.test(stack_[k].tag)) return false;
+  return true;
 }
 
 bool Tree::copies_below(std::size_t from, std::size_t at, BlockInStandIn& found) const {

@@ -248,6 +248,18 @@ class Tree {
   // `from` up, which the adoption copies; whether a formatting element
   // the parser lists is copied with them.
   bool copies_below(std::size_t from, std::size_t at, BlockInStandIn& found) const;
+  // Whether the form at `at` closes at its end tag with all that stands
+  // above it and opens again as the one form the parser fills: "</form>"
+  // closes only what it implies, and outside a template only the form
+  // the parser holds.
+  [[nodiscard]] bool form_reopens(std::size_t at) const;
+  // Whether the list item at `at` closes at its end tag with all that
+  // stands above it: "</li>" does not reach past a list opened in it. Its
+  // start tag, written again, closes no item the first one did not.
+  [[nodiscard]] bool item_reopens(std::size_t at) const;
+  // Whether the heading at `at` closes at its end tag with all that stands
+  // above it: the end tag of any heading closes the innermost one.
+  [[nodiscard]] bool heading_reopens(std::size_t at) const;
 
   void add_formatting(GumboTag tag, std::uint64_t attributes);
 

@@ -760,6 +760,21 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<b><i><u><s><b><i><u><s><em><g><e><div>y</b></div>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><div>y<svg><div></a></div>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><p><math><p>y</a></p>z"},
+      // A form closes with what its end tag implies, and opens again as
+      // the one form the parser fills.
+      {"<a><i><u><s><b><i><u><s><em><g><e><form>y</a></form>z"},
+      {"<a><i><u><s><b><i><u><s><em><g><e><form><li>y</a></form>z"},
+      {"<big><s><tt><u><big><a><i><font><s><t><b><form></a>&<p></form>a", 2},
+      // So does a list item, where no list opened in it stops its end tag.
+      {"<a><i><u><s><b><i><u><s><em><g><e><dd>y</a></dd>z"},
+      {"<a><i><u><s><b><i><u><s><em><g><e><li>y</a></li>z"},
+      {"<b><i><u><s><em><strong><code><tt><small><dt>x<svg></small><style>a<b</style>y</dt>z"},
+      {"<b><i><u><s><em><strong><code><tt><small><li><ul><li>x</small>y</li>z"},
+      // So does a heading, where no heading opened in it takes its end tag.
+      {"<i><big><code><font><font><tt><b><font><s><g><r><h2></i><<h1>a", 2},
+      {"<a><i><u><s><b><i><u><s><em><g><e><h3>y</a></h3>z"},
+      {"<b><i><u><s><em><strong><code><tt><small><h1>x<svg></small><style>a<b</style>y</h1>z"},
+      {"<b><i><u><s><em><strong><code><tt><small><h1><span><h2>x</small>y</h2>z"},
       // The labels the adoption copies around the block open again around
       // it; a formatting element it copies stays open where it stood.
       {"<strike><i><b><font><tt><a><b><strike><i><u><section></i><svg></u><noframes><a", 2},

@@ -323,29 +323,14 @@ Tree::BlockInStandIn Tree::block_in_stand_in(const Tag& token) const {
   while (i-- > 1 && stack_[i].was != token.tag) {
   }
   if (i == 0) return found;
-  std::size_t at = i + 1;
-  while (at < stack_.size() && !special(stack_[at])) ++at;
-  if (at == stack_.size()) return found;
-  // Out of scope, the parser ignores the end tag.
-  for (std::size_t k = i + 1; k < stack_.size(); ++k)
-    if (boundary(stack_[k], Scope::Default)) return found;
-  const Open& block = stack_[at];
-  // A line feed after "<pre>" would go, and a button reads its start tag
-  // in a way of its own.
-  const bool reopens = block.space == Space::Html &&
-                       ((kBlockEnds.test(block.tag) && block.tag != GUMBO_TAG_PRE && block.tag != GUMBO_TAG_LISTING &&
-                         block.tag != GUMBO_TAG_BUTTON) ||
-                        form_reopens(at) || item_reopens(at) || heading_reopens(at));
-  if (!reopens) return found;
+  const std::size_t at = block_that_moves(i, false);
+  if (at == 0) return found;
   std::size_t labels = 0;
   for (std::size_t k = i; k < at; ++k)
     if (is(stack_[k], GUMBO_TAG_LABEL)) ++labels;
   copies_below(i + 1, at, found);
-  const std::string end = std::string("</") + gumbo_normalized_tagname(block.tag) + ">";
-  const std::uint64_t name = read_tag(end, 0)->name_digest;
-  for (std::size_t k = at + 1; k < stack_.size(); ++k)
-    if (stack_[k].space != Space::Html && stack_[k].name == name) ++found.foreign_named;
-  found.tag = block.tag;
+  found.tag = stack_[at].tag;
+  found.foreign_named = foreign_named_like(at);
   found.labels = labels;
   return found;
 }
@@ -367,26 +352,41 @@ Tree::BlockInStandIn Tree::block_past_stand_in(const Tag& token) const {
   if (entry == formatting_.size() || !formatting_[entry].open) return found;
   const std::size_t i = stack_place(formatting_[entry].id);
   if (i == 0) return found;
-  std::size_t at = i + 1;
-  while (at < stack_.size() && !special(stack_[at])) ++at;
-  if (at == stack_.size()) return found;
-  for (std::size_t k = i + 1; k < stack_.size(); ++k)
-    if (boundary(stack_[k], Scope::Default)) return found;
-  const Open& block = stack_[at];
-  const bool reopens = block.space == Space::Html &&
-                       (((kBlockEnds.test(block.tag) || block.tag == GUMBO_TAG_P) && block.tag != GUMBO_TAG_PRE &&
-                         block.tag != GUMBO_TAG_LISTING && block.tag != GUMBO_TAG_BUTTON) ||
-                        form_reopens(at) || item_reopens(at) || heading_reopens(at));
-  if (!reopens) return found;
+  const std::size_t at = block_that_moves(i, true);
+  if (at == 0) return found;
   // Copies of listed formatting elements would stay listed and open around
   // the block, where end tags written would close them.
   if (copies_below(i + 1, at, found) || found.copied == 0) return BlockInStandIn{};
-  const std::string end = std::string("</") + gumbo_normalized_tagname(block.tag) + ">";
-  const std::uint64_t name = read_tag(end, 0)->name_digest;
-  for (std::size_t k = at + 1; k < stack_.size(); ++k)
-    if (stack_[k].space != Space::Html && stack_[k].name == name) ++found.foreign_named;
-  found.tag = block.tag;
+  found.tag = stack_[at].tag;
+  found.foreign_named = foreign_named_like(at);
   return found;
+}
+
+std::size_t Tree::block_that_moves(std::size_t i, bool paragraph) const {
+  std::size_t at = i + 1;
+  while (at < stack_.size() && !special(stack_[at])) ++at;
+  if (at == stack_.size()) return 0;
+  // Out of scope, the parser ignores the end tag.
+  for (std::size_t k = i + 1; k < stack_.size(); ++k)
+    if (boundary(stack_[k], Scope::Default)) return 0;
+  const Open& block = stack_[at];
+  // A line feed after "<pre>" would go, and a button reads its start tag
+  // in a way of its own.
+  const bool reopens = block.space == Space::Html &&
+                       (((kBlockEnds.test(block.tag) || (paragraph && block.tag == GUMBO_TAG_P)) &&
+                         block.tag != GUMBO_TAG_PRE && block.tag != GUMBO_TAG_LISTING &&
+                         block.tag != GUMBO_TAG_BUTTON) ||
+                        form_reopens(at) || item_reopens(at) || heading_reopens(at));
+  return reopens ? at : 0;
+}
+
+std::size_t Tree::foreign_named_like(std::size_t at) const {
+  const std::string end = std::string("</") + gumbo_normalized_tagname(stack_[at].tag) + ">";
+  const std::uint64_t name = read_tag(end, 0)->name_digest;
+  std::size_t named = 0;
+  for (std::size_t k = at + 1; k < stack_.size(); ++k)
+    if (stack_[k].space != Space::Html && stack_[k].name == name) ++named;
+  return named;
 }
 
 bool Tree::form_reopens(std::size_t at) const {

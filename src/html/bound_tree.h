@@ -186,8 +186,9 @@ class Tree {
   };
   [[nodiscard]] BlockInStandIn block_in_stand_in(const Tag& token) const;
   // The block that the adoption of misnested tags for a formatting element
-  // of the token's tag moves (its end tag, or a second "<a>"), where the parser of the markup as written copies a
-  // formatting element that a label stands for around it, and so reads
+  // of the token's tag moves (its end tag, or a second "<a>"), where the
+  // parser of the markup as written copies a formatting element that a
+  // label stands for around it, and so reads
   // what follows the block after it: that block, with the foreign elements
   // of its name open in it; GUMBO_TAG_LAST where the label is not copied
   // or the block cannot close and open again as it was.
@@ -252,6 +253,12 @@ class Tree {
   // above it and opens again as the one form the parser fills: "</form>"
   // closes only what it implies, and outside a template only the form
   // the parser holds.
+  // The block above the element at `i` that the adoption of misnested tags
+  // moves, where it can close and open again as it was (a paragraph too
+  // with `paragraph`); 0 for none, or where the end tag is out of scope.
+  [[nodiscard]] std::size_t block_that_moves(std::size_t i, bool paragraph) const;
+  // Foreign elements open above the block at `at` that its end tag names.
+  [[nodiscard]] std::size_t foreign_named_like(std::size_t at) const;
   [[nodiscard]] bool form_reopens(std::size_t at) const;
   // Whether the list item at `at` closes at its end tag with all that
   // stands above it: "</li>" does not reach past a list opened in it. Its

@@ -317,6 +317,16 @@ bool Tree::ends_stand_in(const Tag& token) const {
   return false;
 }
 
+std::size_t Tree::labels_to_stand_in(const Tag& token) const {
+  std::size_t labels = 0;
+  for (std::size_t i = stack_.size(); i-- > 1;) {
+    if (is(stack_[i], GUMBO_TAG_LABEL)) ++labels;
+    if (stack_[i].was == token.tag) return labels;
+    if (boundary(stack_[i], Scope::Default)) return 0;
+  }
+  return 0;
+}
+
 Tree::BlockInStandIn Tree::block_in_stand_in(const Tag& token) const {
   BlockInStandIn found;
   std::size_t i = stack_.size();

@@ -168,6 +168,11 @@ class Tree {
   // That end tag, written to close the label: the parser of the markup as
   // written takes the formatting element out of its list too.
   void end_stand_in(const Tag& label);
+  // The labels from the innermost up to the one the end tag ends: with no
+  // block above it, the parser pops them all with the formatting element,
+  // and "</label>" closes one. 0 where a table or a cell stands between:
+  // out of scope, the parser ignores the end tag.
+  [[nodiscard]] std::size_t labels_to_stand_in(const Tag& token) const;
   // The block in the label that the end tag ends, which the parser's
   // adoption of misnested tags moves beside the formatting element, closing
   // all that stands open in it: the first special element above the label,

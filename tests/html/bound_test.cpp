@@ -781,6 +781,13 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<tt><code><strike><font><small><nobr><i><b><big><blockquote></code></blockquote>d</i>j"},
       // In math the end tag closes the element of its name.
       {"<u><i><code><i><i><big><strong><big><b><center><math><code></code><noframes><![CDATA[e]]>&#65"},
+      // With no block in it, its end tag closes the labels opened in it
+      // too, so that the next end tag of its kind finds the element below.
+      {"<i><font><b><font><s><strong><font><em><b><s></b></b><math></b><noembed>&gt", 2},
+      {"<i><font><b><font><s><strong><font><em><b><s><span></b>x</b><math></b><noembed>&gt", 2},
+      {"<i><font><b><font><s><strong><font><em><b><s><u></b></b><svg></b><style>a<b", 3},
+      // Guard: out of scope behind a table, the end tag closes nothing.
+      {"<em><strong><strong><strike><u><s><u><strong><code><table><s><font></code> <g>&", 3},
   };
   for (const Case& c : cases) {
     const std::string& html = c.html;

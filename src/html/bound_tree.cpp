@@ -401,8 +401,12 @@ std::size_t Tree::foreign_named_like(std::size_t at) const {
 
 bool Tree::form_reopens(std::size_t at) const {
   if (!is(stack_[at], GUMBO_TAG_FORM) || !form_open_ || open_[GUMBO_TAG_TEMPLATE] > 0) return false;
-  for (std::size_t k = at + 1; k < stack_.size(); ++k)
-    if (stack_[k].space != Space::Html || !kImpliedEnds.test(stack_[k].tag)) return false;
+  // What "</form>" leaves open above it closes with the element the
+  // adoption is for, unless a special element would stop that.
+  std::size_t top = stack_.size();
+  while (top > at + 1 && stack_[top - 1].space == Space::Html && kImpliedEnds.test(stack_[top - 1].tag)) --top;
+  for (std::size_t k = at + 1; k < top; ++k)
+    if (special(stack_[k])) return false;
   return true;
 }
 

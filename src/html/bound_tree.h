@@ -254,10 +254,10 @@ class Tree {
   // `from` up, which the adoption copies; whether a formatting element
   // the parser lists is copied with them.
   bool copies_below(std::size_t from, std::size_t at, BlockInStandIn& found) const;
-  // Whether the form at `at` closes at its end tag with all that stands
-  // above it and opens again as the one form the parser fills: "</form>"
-  // closes only what it implies, and outside a template only the form
-  // the parser holds.
+  // Whether the form at `at` closes at its end tag and opens again as the
+  // one form the parser fills: "</form>" closes only what it implies, and
+  // outside a template only the form the parser holds; what it leaves
+  // open, no special element among it, closes with the element after it.
   // The block above the element at `i` that the adoption of misnested tags
   // moves, where it can close and open again as it was (a paragraph too
   // with `paragraph`); 0 for none, or where the end tag is out of scope.

@@ -765,6 +765,10 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<a><i><u><s><b><i><u><s><em><g><e><form>y</a></form>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><form><li>y</a></form>z"},
       {"<big><s><tt><u><big><a><i><font><s><t><b><form></a>&<p></form>a", 2},
+      // What "</form>" leaves open in it closes with the element after it.
+      {"<b><em><font><nobr><code><strike><code><b><small><c><y><form>x<d></em></form>y"},
+      {"<strong><big><strike><s><code><tt><a><tt><nobr><form><math></nobr><noembed>&gt"},
+      {"<strong><big><strike><s><code><tt><a><tt><nobr><form><span><math></nobr><noembed>&gt"},
       // So does a list item, where no list opened in it stops its end tag.
       {"<a><i><u><s><b><i><u><s><em><g><e><dd>y</a></dd>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><li>y</a></li>z"},

@@ -381,11 +381,12 @@ std::size_t Tree::block_that_moves(std::size_t i, bool paragraph) const {
     if (boundary(stack_[k], Scope::Default)) return 0;
   const Open& block = stack_[at];
   // A line feed after "<pre>" would go, and a button reads its start tag
-  // in a way of its own.
+  // in a way of its own: it closes an open button and opens formatting
+  // elements again, which the label's own end tag leaves in place.
   const bool reopens = block.space == Space::Html &&
                        (((kBlockEnds.test(block.tag) || (paragraph && block.tag == GUMBO_TAG_P)) &&
                          block.tag != GUMBO_TAG_PRE && block.tag != GUMBO_TAG_LISTING &&
-                         block.tag != GUMBO_TAG_BUTTON) ||
+                         (block.tag != GUMBO_TAG_BUTTON || !paragraph)) ||
                         form_reopens(at) || item_reopens(at) || heading_reopens(at));
   return reopens ? at : 0;
 }

@@ -769,6 +769,11 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<b><em><font><nobr><code><strike><code><b><small><c><y><form>x<d></em></form>y"},
       {"<strong><big><strike><s><code><tt><a><tt><nobr><form><math></nobr><noembed>&gt"},
       {"<strong><big><strike><s><code><tt><a><tt><nobr><form><span><math></nobr><noembed>&gt"},
+      // So does a button at the label's own end tag; guard: where another
+      // element's adoption copies two labels around it, the parser's own
+      // button order stays.
+      {"<code><em><nobr><em><code><font><font><code><s><button><svg></s><script>&gt"},
+      {"<b><u><font><i><nobr><code><strike><a><i><b><c><button></u>;<button>x</i>", 2},
       // So does a list item, where no list opened in it stops its end tag.
       {"<a><i><u><s><b><i><u><s><em><g><e><dd>y</a></dd>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><li>y</a></li>z"},

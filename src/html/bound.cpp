@@ -616,6 +616,17 @@ class Bounder {
         tree_.start(opening);
         return;
       }
+      // Labels opened in it close with it, each by an end tag of its own.
+      const std::size_t labels = tree_.labels_to_stand_in(tag);
+      if (labels == 0) return drop(tag);
+      if (labels > 1) {
+        std::string written;
+        for (std::size_t k = 0; k < labels; ++k) written += "</label>";
+        writer_.change(tag.start, tag.end, written);
+        for (std::size_t k = 1; k < labels; ++k) tree_.end(label);
+        tree_.end_stand_in(label);
+        return;
+      }
       writer_.change(tag.start + 2, tag.start + 2 + tag.name.size(), "label");
       keep(tag);
       tree_.end_stand_in(label);

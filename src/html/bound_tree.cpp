@@ -317,6 +317,16 @@ bool Tree::ends_stand_in(const Tag& token) const {
   return false;
 }
 
+std::size_t Tree::labels_to_stand_in(const Tag& token) const {
+  std::size_t labels = 0;
+  for (std::size_t i = stack_.size(); i-- > 1;) {
+    if (is(stack_[i], GUMBO_TAG_LABEL)) ++labels;
+    if (stack_[i].was == token.tag) return labels;
+    if (boundary(stack_[i], Scope::Default)) return 0;
+  }
+  return 0;
+}
+
 Tree::BlockInStandIn Tree::block_in_stand_in(const Tag& token) const {
   BlockInStandIn found;
   std::size_t i = stack_.size();
@@ -371,11 +381,12 @@ std::size_t Tree::block_that_moves(std::size_t i, bool paragraph) const {
     if (boundary(stack_[k], Scope::Default)) return 0;
   const Open& block = stack_[at];
   // A line feed after "<pre>" would go, and a button reads its start tag
-  // in a way of its own.
+  // in a way of its own: it closes an open button and opens formatting
+  // elements again, which the label's own end tag leaves in place.
   const bool reopens = block.space == Space::Html &&
                        (((kBlockEnds.test(block.tag) || (paragraph && block.tag == GUMBO_TAG_P)) &&
                          block.tag != GUMBO_TAG_PRE && block.tag != GUMBO_TAG_LISTING &&
-                         block.tag != GUMBO_TAG_BUTTON) ||
+                         (block.tag != GUMBO_TAG_BUTTON || !paragraph)) ||
                         form_reopens(at) || item_reopens(at) || heading_reopens(at));
   return reopens ? at : 0;
 }
@@ -391,8 +402,12 @@ std::size_t Tree::foreign_named_like(std::size_t at) const {
 
 bool Tree::form_reopens(std::size_t at) const {
   if (!is(stack_[at], GUMBO_TAG_FORM) || !form_open_ || open_[GUMBO_TAG_TEMPLATE] > 0) return false;
-  for (std::size_t k = at + 1; k < stack_.size(); ++k)
-    if (stack_[k].space != Space::Html || !kImpliedEnds.test(stack_[k].tag)) return false;
+  // What "</form>" leaves open above it closes with the element the
+  // adoption is for, unless a special element would stop that.
+  std::size_t top = stack_.size();
+  while (top > at + 1 && stack_[top - 1].space == Space::Html && kImpliedEnds.test(stack_[top - 1].tag)) --top;
+  for (std::size_t k = at + 1; k < top; ++k)
+    if (special(stack_[k])) return false;
   return true;
 }
 

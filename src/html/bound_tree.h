@@ -168,6 +168,11 @@ class Tree {
   // That end tag, written to close the label: the parser of the markup as
   // written takes the formatting element out of its list too.
   void end_stand_in(const Tag& label);
+  // The labels from the innermost up to the one the end tag ends: with no
+  // block above it, the parser pops them all with the formatting element,
+  // and "</label>" closes one. 0 where a table or a cell stands between:
+  // out of scope, the parser ignores the end tag.
+  [[nodiscard]] std::size_t labels_to_stand_in(const Tag& token) const;
   // The block in the label that the end tag ends, which the parser's
   // adoption of misnested tags moves beside the formatting element, closing
   // all that stands open in it: the first special element above the label,
@@ -249,10 +254,10 @@ class Tree {
   // `from` up, which the adoption copies; whether a formatting element
   // the parser lists is copied with them.
   bool copies_below(std::size_t from, std::size_t at, BlockInStandIn& found) const;
-  // Whether the form at `at` closes at its end tag with all that stands
-  // above it and opens again as the one form the parser fills: "</form>"
-  // closes only what it implies, and outside a template only the form
-  // the parser holds.
+  // Whether the form at `at` closes at its end tag and opens again as the
+  // one form the parser fills: "</form>" closes only what it implies, and
+  // outside a template only the form the parser holds; what it leaves
+  // open, no special element among it, closes with the element after it.
   // The block above the element at `i` that the adoption of misnested tags
   // moves, where it can close and open again as it was (a paragraph too
   // with `paragraph`); 0 for none, or where the end tag is out of scope.

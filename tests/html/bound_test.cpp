@@ -765,6 +765,15 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<a><i><u><s><b><i><u><s><em><g><e><form>y</a></form>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><form><li>y</a></form>z"},
       {"<big><s><tt><u><big><a><i><font><s><t><b><form></a>&<p></form>a", 2},
+      // What "</form>" leaves open in it closes with the element after it.
+      {"<b><em><font><nobr><code><strike><code><b><small><c><y><form>x<d></em></form>y"},
+      {"<strong><big><strike><s><code><tt><a><tt><nobr><form><math></nobr><noembed>&gt"},
+      {"<strong><big><strike><s><code><tt><a><tt><nobr><form><span><math></nobr><noembed>&gt"},
+      // So does a button at the label's own end tag; guard: where another
+      // element's adoption copies two labels around it, the parser's own
+      // button order stays.
+      {"<code><em><nobr><em><code><font><font><code><s><button><svg></s><script>&gt"},
+      {"<b><u><font><i><nobr><code><strike><a><i><b><c><button></u>;<button>x</i>", 2},
       // So does a list item, where no list opened in it stops its end tag.
       {"<a><i><u><s><b><i><u><s><em><g><e><dd>y</a></dd>z"},
       {"<a><i><u><s><b><i><u><s><em><g><e><li>y</a></li>z"},
@@ -781,6 +790,13 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<tt><code><strike><font><small><nobr><i><b><big><blockquote></code></blockquote>d</i>j"},
       // In math the end tag closes the element of its name.
       {"<u><i><code><i><i><big><strong><big><b><center><math><code></code><noframes><![CDATA[e]]>&#65"},
+      // With no block in it, its end tag closes the labels opened in it
+      // too, so that the next end tag of its kind finds the element below.
+      {"<i><font><b><font><s><strong><font><em><b><s></b></b><math></b><noembed>&gt", 2},
+      {"<i><font><b><font><s><strong><font><em><b><s><span></b>x</b><math></b><noembed>&gt", 2},
+      {"<i><font><b><font><s><strong><font><em><b><s><u></b></b><svg></b><style>a<b", 3},
+      // Guard: out of scope behind a table, the end tag closes nothing.
+      {"<em><strong><strong><strike><u><s><u><strong><code><table><s><font></code> <g>&", 3},
   };
   for (const Case& c : cases) {
     const std::string& html = c.html;

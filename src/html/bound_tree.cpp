@@ -766,10 +766,13 @@ void Tree::start_in_body(const Tag& token) {
     return;
   }
   if (tag == GUMBO_TAG_FORM) {
-    if (form_open_) return;
+    // In a template a form opens whatever form is open, and the parser
+    // does not take it for its form.
+    const bool in_template = open_[GUMBO_TAG_TEMPLATE] > 0;
+    if (form_open_ && !in_template) return;
     close_paragraph();
     push(tag, Space::Html);
-    form_open_ = true;
+    if (!in_template) form_open_ = true;
     return;
   }
   if (tag == GUMBO_TAG_TABLE && mode() != Mode::Body && mode() != Mode::Template && mode() != Mode::Cell &&
@@ -888,6 +891,14 @@ void Tree::end_in_body(GumboTag tag) {
     return;
   }
   if (tag == GUMBO_TAG_FORM) {
+    // In a template "</form>" keeps the parser's form, and closes the one
+    // in scope only where nothing but what it implies stands above it.
+    if (open_[GUMBO_TAG_TEMPLATE] > 0) {
+      if (in_scope(GUMBO_TAG_FORM, Scope::Default) == 0) return;
+      implied_ends();
+      if (is(current(), GUMBO_TAG_FORM)) pop();
+      return;
+    }
     form_open_ = false;
     if (const std::size_t at = in_scope(GUMBO_TAG_FORM, Scope::Default); at > 0) {
       implied_ends();

@@ -479,6 +479,14 @@ TEST(Bounded, TreesWithinTheBoundsAsTheParserBuildsThem) {
       {"<table><select><script></script></table>x", "x"},
       {"<table><select><script>s</script><td>c</table>x", "scx"},
       {"<table><select><script></table>x", "</table>x"},
+      // In a template a form opens while the parser's form is open, and
+      // "</form>" leaves the parser's form open: the second link's adoption
+      // there leaves five formatting elements listed, and the form after
+      // the template is ignored.
+      {"<form><template><a><small><font><big><tt><nobr><b><form><u><a><i>x", "x"},
+      {"<template><a><small><font><big><tt><nobr><b><form><u><a><i>x", "x"},
+      {"<form><template><b></form></template><form>" + times("<span>", kMostDepth - 1) + "x", "x"},
+      {"<form><template><b></form></template><form>" + times("<span>", kMostDepth - 11) + "x", "x"},
   };
   for (const Case& c : cases) {
     const std::string tail = c.html.substr(c.html.size() > 70 ? c.html.size() - 70 : 0);

@@ -170,8 +170,9 @@ bool Tree::may_close_first(GumboTag tag) const {
     return any_open({GUMBO_TAG_P, GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6});
   if (kClosesParagraph.test(tag) || tag == GUMBO_TAG_FORM) return any_open({GUMBO_TAG_P, GUMBO_TAG_TABLE});
   if (tag == GUMBO_TAG_OPTION || tag == GUMBO_TAG_OPTGROUP) return any_open({GUMBO_TAG_OPTION, GUMBO_TAG_SELECT});
+  // A column group closes for them too.
   if (tag == GUMBO_TAG_RB || tag == GUMBO_TAG_RTC || tag == GUMBO_TAG_RP || tag == GUMBO_TAG_RT)
-    return open_[GUMBO_TAG_RUBY] > 0;
+    return open_[GUMBO_TAG_RUBY] > 0 || mode() == Mode::ColumnGroup;
   if (tag == GUMBO_TAG_BUTTON) return open_[GUMBO_TAG_BUTTON] > 0;
   if (tag == GUMBO_TAG_INPUT || tag == GUMBO_TAG_KEYGEN || tag == GUMBO_TAG_TEXTAREA) return open_[GUMBO_TAG_SELECT] > 0;
   return mode() == Mode::ColumnGroup || mode() == Mode::Select;

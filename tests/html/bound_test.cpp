@@ -578,6 +578,20 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
       // depth innermost, so CDATA is still read there.
       "<math><m><mtext><br><![CDATA[c>d]]>e",
       "<svg><g><desc><img><![CDATA[c>d]]>e",
+      // A form closes for a table as other blocks do: the text the table
+      // moves before itself stays before the table's own.
+      "<form><table><style><</style>]",
+      // A blank goes where the parser fosters the element dropped before
+      // it, into the formatting element reopened before the table.
+      "<table><u><tbody><n> </em>-",
+      // The end tag of any heading, and of any unknown element, ends one
+      // closed early for its sibling, and the math or svg in it.
+      "<h2><y><math></h1><style>a<b</style>c",
+      "<d><option><svg></p0><style>a<b</style>c",
+      // Guards: a column group closes for the ruby part the table fosters
+      // beside the form; a heading ended once is not ended again.
+      "<form><table><colgroup><rp> &",
+      "<h2><option></h1><svg id=1></h1><style>&#6",
   };
   for (const std::string& tail : tails) {
     for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 6, kMostDepth - 2, kMostDepth + 3}) {
@@ -662,6 +676,9 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<b><i><form><svg></form><![CDATA[c]]>d", kMostDepth - 2},
       {"<b><i><form><math></form>y<isindex>w", kMostDepth - 2},
       {"<b><form><listing>t<tt><math></form>y<isindex>w", kMostDepth - 1},
+      // Out of scope past an integration point, "</form>" still leaves the
+      // parser without a form: "<isindex>" writes its prompt.
+      {"<b><form><math><mi></form><isindex>", kMostDepth - 3},
       // A dropped applet, object or marquee hides the formatting elements
       // before it from their end tags, and a dropped special element stops
       // an end tag of an element before it: svg or math past them stays

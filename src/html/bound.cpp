@@ -117,6 +117,9 @@ class Bounder {
     std::uint32_t in;
   };
   std::vector<Dropped> dropped_order_;
+  // Dropped elements the parser closed for a dropped sibling, by tag: the
+  // parser ignores their end tags.
+  std::array<std::uint32_t, GUMBO_TAG_LAST + 1> implied_closed_{};
   bool stand_ins_ = false;  // a formatting tag past the limit was written as a label
   bool form_dropped_ = false;  // a form start tag dropped, its end tag not yet read
   std::size_t after_pre_ = std::string_view::npos;  // where the last "<pre>" or "<listing>" kept ends
@@ -634,6 +637,13 @@ class Bounder {
       return;
     }
     if ((by_html || !tree_.in_foreign()) && dropped_[tag.tag] > 0) {
+      if (implied_closed_[tag.tag] > 0 &&
+          std::none_of(dropped_order_.begin(), dropped_order_.end(),
+                       [&](const Dropped& dropped) { return dropped.tag == tag.tag; })) {
+        --implied_closed_[tag.tag];
+        --dropped_[tag.tag];
+        return drop(tag);
+      }
       // Where svg or math went past the depth in the dropped elements, an
       // element among them that the parser's end tag stops at keeps them
       // open.
@@ -978,9 +988,29 @@ class Bounder {
     const std::uint32_t in = tree_.current().id;
     if (!dropped_order_.empty() && dropped_order_.back().in != in && !open_in_tree(dropped_order_.back().in))
       dropped_order_.clear();
+    close_implied_dropped(tag.tag);
     if (dropped_order_.size() < kMostPast) dropped_order_.push_back({tag.tag, in});
   }
 
+  // A list item dropped closes the one dropped before it in the same
+  // element, a definition term or description either of them, as the
+  // parser closes them: they leave the walk, with what went in them.
+  void close_implied_dropped(GumboTag tag) {
+    const bool item = tag == GUMBO_TAG_LI;
+    if (!item && tag != GUMBO_TAG_DD && tag != GUMBO_TAG_DT) return;
+    const std::uint32_t in = tree_.current().id;
+    for (std::size_t i = dropped_order_.size(); i-- > 0 && dropped_order_[i].in == in;) {
+      const GumboTag open = dropped_order_[i].tag;
+      if (item ? open == GUMBO_TAG_LI : open == GUMBO_TAG_DD || open == GUMBO_TAG_DT) {
+        for (std::size_t k = i; k < dropped_order_.size(); ++k) ++implied_closed_[dropped_order_[k].tag];
+        dropped_order_.resize(i);
+        return;
+      }
+      if (Tree::special(Open{open, Space::Html, 0, Mode::Body}) && open != GUMBO_TAG_ADDRESS &&
+          open != GUMBO_TAG_DIV && open != GUMBO_TAG_P)
+        return;
+    }
+  }
 };
 
 }  // namespace

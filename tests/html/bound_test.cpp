@@ -679,6 +679,9 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       // Out of scope past an integration point, "</form>" still leaves the
       // parser without a form: "<isindex>" writes its prompt.
       {"<b><form><math><mi></form><isindex>", kMostDepth - 3},
+      // A dropped element that the parser closed for a dropped sibling
+      // takes no end tag: the svg or math after it stays open.
+      {"<b><dd><dt><svg></dd><style>a<b</style>c", kMostDepth - 1},
       // A dropped applet, object or marquee hides the formatting elements
       // before it from their end tags, and a dropped special element stops
       // an end tag of an element before it: svg or math past them stays

@@ -32,6 +32,15 @@ const tree::TagSet kScopedEnds = tree::tag_set(
      GUMBO_TAG_DT,      GUMBO_TAG_H1,       GUMBO_TAG_H2,        GUMBO_TAG_H3,      GUMBO_TAG_H4,       GUMBO_TAG_H5,
      GUMBO_TAG_H6,      GUMBO_TAG_FORM,     GUMBO_TAG_APPLET,    GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT});
 
+const tree::TagSet kHeadingTags = tree::tag_set(
+    {GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6});
+
+// Whether an end tag of `end` closes an HTML element of `open` it meets:
+// the end tag of any heading closes any heading.
+bool end_closes(GumboTag end, GumboTag open) {
+  return end == open || (kHeadingTags.test(end) && kHeadingTags.test(open));
+}
+
 // The markup written anew where a bound is met.
 class Writer {
  public:
@@ -108,6 +117,9 @@ class Bounder {
     std::uint32_t in;
   };
   std::vector<Dropped> dropped_order_;
+  // Dropped elements the parser closed for a dropped sibling, by tag: the
+  // parser ignores their end tags.
+  std::array<std::uint32_t, GUMBO_TAG_LAST + 1> implied_closed_{};
   bool stand_ins_ = false;  // a formatting tag past the limit was written as a label
   bool form_dropped_ = false;  // a form start tag dropped, its end tag not yet read
   std::size_t after_pre_ = std::string_view::npos;  // where the last "<pre>" or "<listing>" kept ends
@@ -238,14 +250,16 @@ class Bounder {
     // HTML's rules start from the innermost element, foreign or not: a
     // special one ("<mi>", "<annotation-xml>") stops them there. The end tag
     // of a formatting element may still take it out of the list: it goes on.
+    // Outside a template, "</form>" finds its form in scope, past special
+    // elements, and takes it alone off the stack: what stands in it stays.
+    // Out of scope, the parser lets go of the form all the same.
+    const bool form_alone = tag.tag == GUMBO_TAG_FORM && !past_template() && !tree_.template_open();
     if (special && !passes_special(tag.tag) && !is_formatting_element(tag.tag)) {
+      if (form_alone) tree_.let_go_of_form();
       drop(tag);
       return PastEnd::Closed;
     }
     const PastEnd through = i > 0 ? PastEnd::ThroughHtml : PastEnd::ThroughForeign;
-    // Outside a template, "</form>" finds its form in scope, past special
-    // elements, and takes it alone off the stack: what stands in it stays.
-    const bool form_alone = tag.tag == GUMBO_TAG_FORM && !past_template() && !tree_.template_open();
     for (; i > 0; --i) {
       const Open& open = past_[i - 1];
       if (open.space == Space::Html && open.tag == tag.tag) {
@@ -258,6 +272,7 @@ class Bounder {
         return PastEnd::Closed;
       }
       if (form_alone ? tree_.ends_scope(open) : Tree::special(open)) {
+        if (form_alone) tree_.let_go_of_form();
         drop(tag);
         return PastEnd::Closed;
       }
@@ -633,6 +648,13 @@ class Bounder {
       return;
     }
     if ((by_html || !tree_.in_foreign()) && dropped_[tag.tag] > 0) {
+      if (implied_closed_[tag.tag] > 0 &&
+          std::none_of(dropped_order_.begin(), dropped_order_.end(),
+                       [&](const Dropped& dropped) { return dropped.tag == tag.tag; })) {
+        --implied_closed_[tag.tag];
+        --dropped_[tag.tag];
+        return drop(tag);
+      }
       // Where svg or math went past the depth in the dropped elements, an
       // element among them that the parser's end tag stops at keeps them
       // open.
@@ -652,14 +674,26 @@ class Bounder {
     // an element the tree closed early for a sibling closes it in the
     // parser, with svg or math past the depth in it: the bounded markup
     // closed it already.
-    if ((by_html || !tree_.in_foreign()) && in_past()) {
+    // Elsewhere too an end tag that reaches one of them (a heading's of
+    // another level, an unknown element's of another name) ends it, and
+    // those after it, which the bounded markup closed already.
+    if ((by_html || !tree_.in_foreign()) && !dropped_order_.empty()) {
+      const bool past = in_past();
       std::size_t entry = 0;
       const Reach reach = dropped_reach(tag.tag, entry);
-      if (reach == Reach::Stopped) return drop(tag);
+      if (past && reach == Reach::Stopped) return drop(tag);
       if (reach == Reach::Entry) {
+        // A heading's end tag ends a dropped heading of another level.
+        if (const GumboTag ended = dropped_order_[entry].tag; ended != tag.tag && dropped_[ended] > 0)
+          --dropped_[ended];
+        // Elements the tree opened after it close with it in the parser:
+        // the end tag still goes to them.
+        const bool above = dropped_order_[entry].in != tree_.current().id;
         dropped_order_.resize(entry);
-        past_.clear();
-        return drop(tag);
+        if (past || !above) {
+          past_.clear();
+          return drop(tag);
+        }
       }
     }
     // "</p>" with no paragraph open makes an empty one: past the bound
@@ -701,13 +735,12 @@ class Bounder {
       const Dropped& dropped = dropped_order_[i];
       for (; at > 0 && tree_.open_at(at).id != dropped.in; --at) {
         const Open& open = tree_.open_at(at);
-        if (open.space == Space::Html && open.tag == tag) return Reach::Unknown;
+        if (open.space == Space::Html && end_closes(tag, open.tag)) return Reach::Unknown;
         if (stops(open)) return Reach::Stopped;
       }
       if (at == 0) return Reach::Unknown;
-      if (dropped.tag == tag) {
-        // Unknown elements differ by name, which the list does not keep.
-        if (tag == GUMBO_TAG_UNKNOWN) return Reach::Unknown;
+      // The parser takes any unknown element for the end tag of another.
+      if (end_closes(tag, dropped.tag)) {
         entry = i;
         return Reach::Entry;
       }
@@ -835,10 +868,15 @@ class Bounder {
         // close what stands around them.
         // A table dropped would leave the text it moves before itself after
         // its cells: a formatting element innermost closes for it too.
+        // So does a form, which the parser of the markup as written still
+        // holds: it takes no form or "<isindex>" after it.
+        const bool form = innermost.space == Space::Html && innermost.tag == GUMBO_TAG_FORM;
         const bool closes = may_close_for_sibling(innermost) ||
-                            (!foreign && tag.tag == GUMBO_TAG_TABLE && tree_.formatting_ends_alone());
-        if (formatting || tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || !closes)
+                            (!foreign && tag.tag == GUMBO_TAG_TABLE && (tree_.formatting_ends_alone() || form));
+        if (formatting || tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || !closes) {
+          if (!foreign && reopens_fostered(tag)) reopen_fostered(tag.start);
           return drop_deep(tag, foreign);
+        }
         // The innermost element closed first: the new one becomes its sibling.
         const char* name = innermost.tag == GUMBO_TAG_UNKNOWN ? "x-bound" : gumbo_normalized_tagname(innermost.tag);
         writer_.change(tag.start, tag.start, std::string("</") + name + ">");
@@ -846,6 +884,7 @@ class Bounder {
         closing.is_end = true;
         closing.tag = innermost.tag;
         const std::uint32_t closed = innermost.id;
+        if (form && !tree_.template_open()) form_dropped_ = true;
         tree_.end(closing);
         carry_dropped(closing.tag, closed);
         if (deep(tag)) return drop_deep(tag, foreign);
@@ -857,6 +896,31 @@ class Bounder {
     // "<style>".
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
     if (!foreign && (tag.tag == GUMBO_TAG_PRE || tag.tag == GUMBO_TAG_LISTING)) after_pre_ = tag.end;
+  }
+
+  // Whether the parser fosters the element of a start tag, dropped past
+  // the depth, before the table whose structure stands innermost, in the
+  // formatting elements it reopens there first.
+  bool reopens_fostered(const Tag& tag) const {
+    if (tree_.opens_at(tag.tag) > tree_.level() || !tree_.text_reopens(false)) return false;
+    if (tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || tag.tag == GUMBO_TAG_TEMPLATE ||
+        tag.tag == GUMBO_TAG_SELECT)
+      return false;
+    Tree after = tree_;
+    after.start(tag);
+    return after.depth() > tree_.depth() + 1;
+  }
+
+  // Those formatting elements open all the same, by a "<keygen>" that
+  // holds nothing (and the cleaning drops): what follows, a blank too,
+  // goes into them as it goes into the dropped element in the parser, not
+  // into the table.
+  void reopen_fostered(std::size_t at) {
+    end_reopened(at, false);
+    writer_.change(at, at, "<keygen>");
+    Tag keygen;
+    keygen.tag = GUMBO_TAG_KEYGEN;
+    tree_.start(keygen);
   }
 
   // A formatting start tag past the limit is written as a label, an
@@ -935,7 +999,28 @@ class Bounder {
     const std::uint32_t in = tree_.current().id;
     if (!dropped_order_.empty() && dropped_order_.back().in != in && !open_in_tree(dropped_order_.back().in))
       dropped_order_.clear();
+    close_implied_dropped(tag.tag);
     if (dropped_order_.size() < kMostPast) dropped_order_.push_back({tag.tag, in});
+  }
+
+  // A list item dropped closes the one dropped before it in the same
+  // element, a definition term or description either of them, as the
+  // parser closes them: they leave the walk, with what went in them.
+  void close_implied_dropped(GumboTag tag) {
+    const bool item = tag == GUMBO_TAG_LI;
+    if (!item && tag != GUMBO_TAG_DD && tag != GUMBO_TAG_DT) return;
+    const std::uint32_t in = tree_.current().id;
+    for (std::size_t i = dropped_order_.size(); i-- > 0 && dropped_order_[i].in == in;) {
+      const GumboTag open = dropped_order_[i].tag;
+      if (item ? open == GUMBO_TAG_LI : open == GUMBO_TAG_DD || open == GUMBO_TAG_DT) {
+        for (std::size_t k = i; k < dropped_order_.size(); ++k) ++implied_closed_[dropped_order_[k].tag];
+        dropped_order_.resize(i);
+        return;
+      }
+      if (Tree::special(Open{open, Space::Html, 0, Mode::Body}) && open != GUMBO_TAG_ADDRESS &&
+          open != GUMBO_TAG_DIV && open != GUMBO_TAG_P)
+        return;
+    }
   }
 };
 

@@ -170,8 +170,9 @@ bool Tree::may_close_first(GumboTag tag) const {
     return any_open({GUMBO_TAG_P, GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6});
   if (kClosesParagraph.test(tag) || tag == GUMBO_TAG_FORM) return any_open({GUMBO_TAG_P, GUMBO_TAG_TABLE});
   if (tag == GUMBO_TAG_OPTION || tag == GUMBO_TAG_OPTGROUP) return any_open({GUMBO_TAG_OPTION, GUMBO_TAG_SELECT});
+  // A column group closes for them too.
   if (tag == GUMBO_TAG_RB || tag == GUMBO_TAG_RTC || tag == GUMBO_TAG_RP || tag == GUMBO_TAG_RT)
-    return open_[GUMBO_TAG_RUBY] > 0;
+    return open_[GUMBO_TAG_RUBY] > 0 || mode() == Mode::ColumnGroup;
   if (tag == GUMBO_TAG_BUTTON) return open_[GUMBO_TAG_BUTTON] > 0;
   if (tag == GUMBO_TAG_INPUT || tag == GUMBO_TAG_KEYGEN || tag == GUMBO_TAG_TEXTAREA) return open_[GUMBO_TAG_SELECT] > 0;
   return mode() == Mode::ColumnGroup || mode() == Mode::Select;
@@ -781,10 +782,13 @@ void Tree::start_in_body(const Tag& token) {
     return;
   }
   if (tag == GUMBO_TAG_FORM) {
-    if (form_open_) return;
+    // In a template a form opens whatever form is open, and the parser
+    // does not take it for its form.
+    const bool in_template = open_[GUMBO_TAG_TEMPLATE] > 0;
+    if (form_open_ && !in_template) return;
     close_paragraph();
     push(tag, Space::Html);
-    form_open_ = true;
+    if (!in_template) form_open_ = true;
     return;
   }
   if (tag == GUMBO_TAG_TABLE && mode() != Mode::Body && mode() != Mode::Template && mode() != Mode::Cell &&
@@ -903,6 +907,14 @@ void Tree::end_in_body(GumboTag tag) {
     return;
   }
   if (tag == GUMBO_TAG_FORM) {
+    // In a template "</form>" keeps the parser's form, and closes the one
+    // in scope only where nothing but what it implies stands above it.
+    if (open_[GUMBO_TAG_TEMPLATE] > 0) {
+      if (in_scope(GUMBO_TAG_FORM, Scope::Default) == 0) return;
+      implied_ends();
+      if (is(current(), GUMBO_TAG_FORM)) pop();
+      return;
+    }
     form_open_ = false;
     if (const std::size_t at = in_scope(GUMBO_TAG_FORM, Scope::Default); at > 0) {
       implied_ends();

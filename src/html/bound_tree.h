@@ -131,6 +131,9 @@ class Tree {
   // (`form_dropped`, `in_template`: ones the tree does not hold).
   [[nodiscard]] bool takes_isindex(bool form_dropped, bool in_template) const;
   [[nodiscard]] bool template_open() const { return open_[GUMBO_TAG_TEMPLATE] > 0; }
+  // "</form>" outside a template that meets its form out of scope: the
+  // parser ignores it, but has no form any more, and takes another one.
+  void let_go_of_form() { form_open_ = false; }
   // Whether the element ends the default scope ("</form>" looks no further).
   [[nodiscard]] bool ends_scope(const Open& open) const { return boundary(open, Scope::Default); }
 

@@ -479,6 +479,14 @@ TEST(Bounded, TreesWithinTheBoundsAsTheParserBuildsThem) {
       {"<table><select><script></script></table>x", "x"},
       {"<table><select><script>s</script><td>c</table>x", "scx"},
       {"<table><select><script></table>x", "</table>x"},
+      // In a template a form opens while the parser's form is open, and
+      // "</form>" leaves the parser's form open: the second link's adoption
+      // there leaves five formatting elements listed, and the form after
+      // the template is ignored.
+      {"<form><template><a><small><font><big><tt><nobr><b><form><u><a><i>x", "x"},
+      {"<template><a><small><font><big><tt><nobr><b><form><u><a><i>x", "x"},
+      {"<form><template><b></form></template><form>" + times("<span>", kMostDepth - 1) + "x", "x"},
+      {"<form><template><b></form></template><form>" + times("<span>", kMostDepth - 11) + "x", "x"},
   };
   for (const Case& c : cases) {
     const std::string tail = c.html.substr(c.html.size() > 70 ? c.html.size() - 70 : 0);
@@ -570,6 +578,20 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
       // depth innermost, so CDATA is still read there.
       "<math><m><mtext><br><![CDATA[c>d]]>e",
       "<svg><g><desc><img><![CDATA[c>d]]>e",
+      // A form closes for a table as other blocks do: the text the table
+      // moves before itself stays before the table's own.
+      "<form><table><style><</style>]",
+      // A blank goes where the parser fosters the element dropped before
+      // it, into the formatting element reopened before the table.
+      "<table><u><tbody><n> </em>-",
+      // The end tag of any heading, and of any unknown element, ends one
+      // closed early for its sibling, and the math or svg in it.
+      "<h2><y><math></h1><style>a<b</style>c",
+      "<d><option><svg></p0><style>a<b</style>c",
+      // Guards: a column group closes for the ruby part the table fosters
+      // beside the form; a heading ended once is not ended again.
+      "<form><table><colgroup><rp> &",
+      "<h2><option></h1><svg id=1></h1><style>&#6",
   };
   for (const std::string& tail : tails) {
     for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 6, kMostDepth - 2, kMostDepth + 3}) {
@@ -654,6 +676,12 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<b><i><form><svg></form><![CDATA[c]]>d", kMostDepth - 2},
       {"<b><i><form><math></form>y<isindex>w", kMostDepth - 2},
       {"<b><form><listing>t<tt><math></form>y<isindex>w", kMostDepth - 1},
+      // Out of scope past an integration point, "</form>" still leaves the
+      // parser without a form: "<isindex>" writes its prompt.
+      {"<b><form><math><mi></form><isindex>", kMostDepth - 3},
+      // A dropped element that the parser closed for a dropped sibling
+      // takes no end tag: the svg or math after it stays open.
+      {"<b><dd><dt><svg></dd><style>a<b</style>c", kMostDepth - 1},
       // A dropped applet, object or marquee hides the formatting elements
       // before it from their end tags, and a dropped special element stops
       // an end tag of an element before it: svg or math past them stays

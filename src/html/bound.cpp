@@ -658,6 +658,19 @@ class Bounder {
       return drop(tag);
     if (!by_html && is_formatting_element(tag.tag) && stand_ins_ && !in_past() && block_past_stand_in(tag, tag.end))
       return;
+    // The parser of the markup as written walks past the formatting
+    // elements the labels stand for, to a label of the markup or to nothing.
+    if (stand_ins_ && tag.tag == GUMBO_TAG_LABEL) {
+      const std::size_t ends = tree_.label_ends(tag, by_html);
+      if (ends == 0) return drop(tag);
+      if (ends > 1) {
+        std::string written;
+        for (std::size_t k = 0; k < ends; ++k) written += "</label>";
+        writer_.change(tag.start, tag.end, written);
+        for (std::size_t k = 0; k < ends; ++k) tree_.end(tag, by_html);
+        return;
+      }
+    }
     keep(tag);
     tree_.end(tag, by_html);
   }

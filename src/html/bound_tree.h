@@ -168,6 +168,12 @@ class Tree {
   // That end tag, written to close the label: the parser of the markup as
   // written takes the formatting element out of its list too.
   void end_stand_in(const Tag& label);
+  // How many "</label>" close what an end tag of a label of the markup
+  // closes, where stand-ins may stand above it: one where none does; one
+  // more for each stand-in above the label it closes; none where it meets
+  // a stand-in and no label before an element that stops it, as the parser
+  // of the markup as written lists the formatting element and ignores it.
+  [[nodiscard]] std::size_t label_ends(const Tag& token, bool by_html) const;
   // The block in the label that the end tag ends, which the parser's
   // adoption of misnested tags moves beside the formatting element, closing
   // all that stands open in it: the first special element above the label,

@@ -781,6 +781,13 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<tt><code><strike><font><small><nobr><i><b><big><blockquote></code></blockquote>d</i>j"},
       // In math the end tag closes the element of its name.
       {"<u><i><code><i><i><big><strong><big><b><center><math><code></code><noframes><![CDATA[e]]>&#65"},
+      // A label end tag of the markup walks past the formatting element to
+      // a label of the markup, closing all in it, or finds none.
+      {"<b><b><em><u><i><b><code><code><a><svg></label><textarea><b"},
+      {"<label><b><b><em><u><i><b><code><code><a><svg></label><svg></label><textarea><b", 2},
+      // Behind a template's marker the parser does not find it: its end tag
+      // there goes unread.
+      {"<strong><small><big><code><a><font><code><i><code><template><label><y></code><math></h><script><f"},
   };
   for (const Case& c : cases) {
     const std::string& html = c.html;

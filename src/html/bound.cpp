@@ -257,7 +257,8 @@ class Bounder {
         drop(tag);
         return PastEnd::Closed;
       }
-      if (form_alone ? tree_.ends_scope(open) : Tree::special(open)) {
+      // "</template>" looks past every element for its template.
+      if (form_alone ? tree_.ends_scope(open) : Tree::special(open) && tag.tag != GUMBO_TAG_TEMPLATE) {
         drop(tag);
         return PastEnd::Closed;
       }
@@ -614,6 +615,15 @@ class Bounder {
         Tag opening;
         opening.tag = block.tag;
         tree_.start(opening);
+        return;
+      }
+      // The parser closes the labels above it too.
+      if (const std::size_t above = tree_.labels_above_stand_in(tag); above > 0) {
+        std::string written;
+        for (std::size_t k = 0; k <= above; ++k) written += "</label>";
+        writer_.change(tag.start, tag.end, written);
+        for (std::size_t k = 0; k < above; ++k) tree_.end(label);
+        tree_.end_stand_in(label);
         return;
       }
       writer_.change(tag.start + 2, tag.start + 2 + tag.name.size(), "label");

@@ -670,6 +670,8 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<s><marquee><svg></s><![CDATA[c>d]]>e", kMostDepth + 3},
       {"<i><applet><svg></i><![CDATA[c>d]]>e", kMostDepth + 3},
       {"<u><template><svg></u><![CDATA[c>d]]>e", kMostDepth},
+      // "</template>" looks past special elements for its template.
+      {"<b><template><address><svg></template><![CDATA[c>d]]>e", kMostDepth - 1},
       // An element closed early for its sibling stays open in the parser's
       // stack around what follows: a div there stops "</span>", and the
       // end tag of a list or paragraph closed so closes svg or math in it.
@@ -785,6 +787,10 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       // a label of the markup, closing all in it, or finds none.
       {"<b><b><em><u><i><b><code><code><a><svg></label><textarea><b"},
       {"<label><b><b><em><u><i><b><code><code><a><svg></label><svg></label><textarea><b", 2},
+      // Its end tag closes the labels above it, stand-ins or not, as the
+      // parser closes all that stands above the formatting element.
+      {"<s><strong><strike><strong><s><tt><a><nobr><small><s></small><math></small><![CDATA[t", 2},
+      {"<b><i><u><s><em><strong><code><tt><small><label></small><math></small><![CDATA[t"},
       // Behind a template's marker the parser does not find it: its end tag
       // there goes unread.
       {"<strong><small><big><code><a><font><code><i><code><template><label><y></code><math></h><script><f"},

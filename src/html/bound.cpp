@@ -348,6 +348,11 @@ class Bounder {
   // depth, the last of them are ended first, as their start tags would have
   // been dropped there.
   void text(std::size_t at, bool spaces) {
+    // Spaces stay in a column group; what follows them leaves it.
+    if (!spaces && tree_.in_column_group()) {
+      while (is_space(html_[at])) ++at;
+      tree_.leave_column_group();
+    }
     end_reopened(at, spaces);
     tree_.text(spaces);
     if (tree_.take_stand_ins_reopened() > 0) writer_.change(at, at, "<label>");

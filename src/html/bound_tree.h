@@ -147,6 +147,12 @@ class Tree {
   // closes alone: the last entry of its kind in the list is its own.
   [[nodiscard]] bool formatting_ends_alone() const;
 
+  // Whether a column group of a table stands innermost: text other than
+  // spaces closes it and goes where the table puts text.
+  [[nodiscard]] bool in_column_group() const {
+    return mode() == Mode::ColumnGroup && is(current(), GUMBO_TAG_COLGROUP);
+  }
+  void leave_column_group() { pop(); }
   // Text, `blank` when it is all spaces.
   void text(bool blank = false);
   // Whether such text reopens formatting elements, and the last it would.

@@ -731,6 +731,11 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<b><b><nobr><a><big><em><b><math><mo><code><em><svg></em><style><p"},
       // Fostered before the table, it takes the blank that follows.
       {"<font><code><s><strike><big><a><b><em><table><s> <t>&"},
+      // Text in a column group leaves it and opens it again before the
+      // table, where the script after the text goes too; spaces before the
+      // text stay in the column group.
+      {"<strong><u><font><em><b><b><code><font><table><nobr><col>6<script>d</script>x"},
+      {"<strong><u><font><em><b><b><code><font><table><nobr><colgroup> 6<script>d</script>x"},
       // Text in the table opens it again before the table, and the line
       // feed after the text goes into it.
       {"<u><big><s><s><b><font><small><u><table><em><tbody>></r>\n<s>]", 2},

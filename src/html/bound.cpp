@@ -623,14 +623,8 @@ class Bounder {
         return;
       }
       // The parser closes the labels above it too.
-      if (const std::size_t above = tree_.labels_above_stand_in(tag); above > 0) {
-        std::string written;
-        for (std::size_t k = 0; k <= above; ++k) written += "</label>";
-        writer_.change(tag.start, tag.end, written);
-        for (std::size_t k = 0; k < above; ++k) tree_.end(label);
-        tree_.end_stand_in(label);
-        return;
-      }
+      if (const auto above = tree_.labels_above_stand_in(tag); above && *above > 0)
+        return end_labels(tag.start, tag.end, *above);
       writer_.change(tag.start + 2, tag.start + 2 + tag.name.size(), "label");
       keep(tag);
       tree_.end_stand_in(label);
@@ -766,6 +760,17 @@ class Bounder {
     }
   }
 
+  // In place of [from, to), the label a formatting end tag ends and the
+  // `above` labels above it, closed.
+  void end_labels(std::size_t from, std::size_t to, std::size_t above) {
+    std::string written;
+    for (std::size_t k = 0; k <= above; ++k) written += "</label>";
+    writer_.change(from, to, written);
+    const Tag label = *read_tag("</label>", 0);
+    for (std::size_t k = 0; k < above; ++k) tree_.end(label);
+    tree_.end_stand_in(label);
+  }
+
   // The labels written where the parser copies the formatting elements
   // they stand for around the block.
   void open_copies(const Tree::BlockInStandIn& block) {
@@ -823,8 +828,16 @@ class Bounder {
     // "<isindex>" until its end tag: nothing of it stays.
     if (!foreign && tag.tag == GUMBO_TAG_ISINDEX && form_dropped_ && !tree_.takes_isindex(true, false))
       return drop(tag);
-    // A second link ends the first as its end tag would.
-    if (!foreign && tag.tag == GUMBO_TAG_A && stand_ins_) block_past_stand_in(tag, tag.start);
+    // A second link ends the first as its end tag would, a label standing
+    // for it too.
+    if (!foreign && tag.tag == GUMBO_TAG_A && stand_ins_) {
+      const Tag link_end = *read_tag("</a>", 0);
+      if (tree_.ends_stand_in(link_end)) {
+        if (const auto above = tree_.labels_above_stand_in(link_end)) end_labels(tag.start, tag.start, *above);
+      } else {
+        block_past_stand_in(tag, tag.start);
+      }
+    }
     // A table past the depth takes its parts along, which would otherwise
     // go to the table around it.
     if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag);

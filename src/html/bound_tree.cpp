@@ -322,10 +322,10 @@ bool Tree::ends_stand_in(const Tag& token) const {
   return false;
 }
 
-std::size_t Tree::labels_above_stand_in(const Tag& token) const {
+std::optional<std::size_t> Tree::labels_above_stand_in(const Tag& token) const {
   std::size_t labels = 0;
   for (std::size_t i = stack_.size(); i-- > 1 && stack_[i].was != token.tag;) {
-    if (special(stack_[i])) return 0;
+    if (special(stack_[i])) return std::nullopt;
     if (is(stack_[i], GUMBO_TAG_LABEL)) ++labels;
   }
   return labels;

@@ -31,6 +31,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -172,8 +173,9 @@ class Tree {
   // formatting element that a label stands for.
   [[nodiscard]] bool ends_stand_in(const Tag& token) const;
   // The labels above the one that end tag ends, where nothing special
-  // stands above it: the parser closes them all with the formatting element.
-  [[nodiscard]] std::size_t labels_above_stand_in(const Tag& token) const;
+  // stands above it (none otherwise): the parser closes them all with the
+  // formatting element.
+  [[nodiscard]] std::optional<std::size_t> labels_above_stand_in(const Tag& token) const;
   // That end tag, written to close the label: the parser of the markup as
   // written takes the formatting element out of its list too.
   void end_stand_in(const Tag& label);

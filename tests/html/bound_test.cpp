@@ -796,6 +796,9 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       // parser closes all that stands above the formatting element.
       {"<s><strong><strike><strong><s><tt><a><nobr><small><s></small><math></small><![CDATA[t", 2},
       {"<b><i><u><s><em><strong><code><tt><small><label></small><math></small><![CDATA[t"},
+      // A second link closes the first, standing as a label, as its end tag
+      // would.
+      {"<strike><small><big><small><small><s><s><b><a><a></a><math></a><script><!"},
       // Behind a template's marker the parser does not find it: its end tag
       // there goes unread.
       {"<strong><small><big><code><a><font><code><i><code><template><label><y></code><math></h><script><f"},

@@ -258,7 +258,7 @@ class Bounder {
         return PastEnd::Closed;
       }
       // "</template>" looks past every element for its template.
-      if (form_alone ? tree_.ends_scope(open) : Tree::special(open) && tag.tag != GUMBO_TAG_TEMPLATE) {
+      if (form_alone ? tree_.ends_scope(open) : (Tree::special(open) && tag.tag != GUMBO_TAG_TEMPLATE)) {
         drop(tag);
         return PastEnd::Closed;
       }

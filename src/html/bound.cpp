@@ -271,7 +271,8 @@ class Bounder {
         drop(tag);
         return PastEnd::Closed;
       }
-      if (form_alone ? tree_.ends_scope(open) : Tree::special(open)) {
+      // "</template>" looks past every element for its template.
+      if (form_alone ? tree_.ends_scope(open) : (Tree::special(open) && tag.tag != GUMBO_TAG_TEMPLATE)) {
         if (form_alone) tree_.let_go_of_form();
         drop(tag);
         return PastEnd::Closed;
@@ -362,6 +363,11 @@ class Bounder {
   // depth, the last of them are ended first, as their start tags would have
   // been dropped there.
   void text(std::size_t at, bool spaces) {
+    // Spaces stay in a column group; what follows them leaves it.
+    if (!spaces && tree_.in_column_group()) {
+      while (is_space(html_[at])) ++at;
+      tree_.leave_column_group();
+    }
     end_reopened(at, spaces);
     tree_.text(spaces);
     if (tree_.take_stand_ins_reopened() > 0) writer_.change(at, at, "<label>");
@@ -631,17 +637,11 @@ class Bounder {
         tree_.start(opening);
         return;
       }
-      // Labels opened in it close with it, each by an end tag of its own.
+      // Out of scope behind a table or a cell, the parser ignores it; with
+      // no block in it, the labels opened in it close with it.
       const std::size_t labels = tree_.labels_to_stand_in(tag);
       if (labels == 0) return drop(tag);
-      if (labels > 1) {
-        std::string written;
-        for (std::size_t k = 0; k < labels; ++k) written += "</label>";
-        writer_.change(tag.start, tag.end, written);
-        for (std::size_t k = 1; k < labels; ++k) tree_.end(label);
-        tree_.end_stand_in(label);
-        return;
-      }
+      if (labels > 1) return end_labels(tag.start, tag.end, labels - 1);
       writer_.change(tag.start + 2, tag.start + 2 + tag.name.size(), "label");
       keep(tag);
       tree_.end_stand_in(label);
@@ -703,6 +703,19 @@ class Bounder {
       return drop(tag);
     if (!by_html && is_formatting_element(tag.tag) && stand_ins_ && !in_past() && block_past_stand_in(tag, tag.end))
       return;
+    // The parser of the markup as written walks past the formatting
+    // elements the labels stand for, to a label of the markup or to nothing.
+    if (stand_ins_ && tag.tag == GUMBO_TAG_LABEL) {
+      const std::size_t ends = tree_.label_ends(tag, by_html);
+      if (ends == 0) return drop(tag);
+      if (ends > 1) {
+        std::string written;
+        for (std::size_t k = 0; k < ends; ++k) written += "</label>";
+        writer_.change(tag.start, tag.end, written);
+        for (std::size_t k = 0; k < ends; ++k) tree_.end(tag, by_html);
+        return;
+      }
+    }
     keep(tag);
     tree_.end(tag, by_html);
   }
@@ -782,6 +795,17 @@ class Bounder {
     }
   }
 
+  // In place of [from, to), the label a formatting end tag ends and the
+  // `above` labels above it, closed.
+  void end_labels(std::size_t from, std::size_t to, std::size_t above) {
+    std::string written;
+    for (std::size_t k = 0; k <= above; ++k) written += "</label>";
+    writer_.change(from, to, written);
+    const Tag label = *read_tag("</label>", 0);
+    for (std::size_t k = 0; k < above; ++k) tree_.end(label);
+    tree_.end_stand_in(label);
+  }
+
   // The labels written where the parser copies the formatting elements
   // they stand for around the block.
   void open_copies(const Tree::BlockInStandIn& block) {
@@ -839,8 +863,17 @@ class Bounder {
     // "<isindex>" until its end tag: nothing of it stays.
     if (!foreign && tag.tag == GUMBO_TAG_ISINDEX && form_dropped_ && !tree_.takes_isindex(true, false))
       return drop(tag);
-    // A second link ends the first as its end tag would.
-    if (!foreign && tag.tag == GUMBO_TAG_A && stand_ins_) block_past_stand_in(tag, tag.start);
+    // A second link ends the first as its end tag would, a label standing
+    // for it too.
+    if (!foreign && tag.tag == GUMBO_TAG_A && stand_ins_) {
+      const Tag link_end = *read_tag("</a>", 0);
+      if (tree_.ends_stand_in(link_end)) {
+        if (const std::size_t labels = tree_.labels_to_stand_in(link_end); labels > 0)
+          end_labels(tag.start, tag.start, labels - 1);
+      } else {
+        block_past_stand_in(tag, tag.start);
+      }
+    }
     // A table past the depth takes its parts along, which would otherwise
     // go to the table around it.
     if (!foreign && dropped_[GUMBO_TAG_TABLE] > 0 && is_table_part(tag.tag)) return drop_with_end(tag);

@@ -58,6 +58,9 @@ const TagSet kImpliedEnds = tag_set({GUMBO_TAG_DD, GUMBO_TAG_DT, GUMBO_TAG_LI, G
 const TagSet kHeadings =
     tag_set({GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6});
 const TagSet kMarkerOwners = tag_set({GUMBO_TAG_APPLET, GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT});
+// Elements that put a marker in the list of formatting elements.
+const TagSet kMarkers = tag_set({GUMBO_TAG_APPLET, GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT, GUMBO_TAG_TEMPLATE,
+                                 GUMBO_TAG_TD, GUMBO_TAG_TH, GUMBO_TAG_CAPTION});
 // Where the innermost open element is one of these, what the table cannot
 // hold goes before the table.
 const TagSet kFosterTargets =
@@ -314,6 +317,8 @@ bool Tree::ends_stand_in(const Tag& token) const {
   for (; i-- > 1;) {
     if (stack_[i].was == token.tag) return true;
     if (is(stack_[i], token.tag) && stack_[i].listed) return false;
+    // The list holds it behind the marker of an element opened since.
+    if (stack_[i].space == Space::Html && kMarkers.test(stack_[i].tag)) return false;
   }
   return false;
 }
@@ -446,6 +451,25 @@ void Tree::end_stand_in(const Tag& label) {
     }
   }
   end(label);
+}
+
+std::size_t Tree::label_ends(const Tag& token, bool by_html) const {
+  std::size_t i = stack_.size();
+  // A foreign element of its name takes it first.
+  if (current().space != Space::Html && !by_html)
+    for (; i > 1 && stack_[i - 1].space != Space::Html; --i)
+      if (stack_[i - 1].name == token.name_digest) return 1;
+  std::size_t stand_ins = 0;
+  for (i = stack_.size(); i-- > 1;) {
+    const Open& open = stack_[i];
+    if (is(open, GUMBO_TAG_LABEL) && open.was == GUMBO_TAG_LAST) return stand_ins + 1;
+    if (is(open, GUMBO_TAG_LABEL)) {
+      ++stand_ins;
+    } else if (special(open)) {
+      break;
+    }
+  }
+  return stand_ins == 0 ? 1 : 0;
 }
 
 bool Tree::special(const Open& open) {

@@ -31,6 +31,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -150,6 +151,12 @@ class Tree {
   // closes alone: the last entry of its kind in the list is its own.
   [[nodiscard]] bool formatting_ends_alone() const;
 
+  // Whether a column group of a table stands innermost: text other than
+  // spaces closes it and goes where the table puts text.
+  [[nodiscard]] bool in_column_group() const {
+    return mode() == Mode::ColumnGroup && is(current(), GUMBO_TAG_COLGROUP);
+  }
+  void leave_column_group() { pop(); }
   // Text, `blank` when it is all spaces.
   void text(bool blank = false);
   // Whether such text reopens formatting elements, and the last it would.
@@ -176,6 +183,12 @@ class Tree {
   // and "</label>" closes one. 0 where a table or a cell stands between:
   // out of scope, the parser ignores the end tag.
   [[nodiscard]] std::size_t labels_to_stand_in(const Tag& token) const;
+  // How many "</label>" close what an end tag of a label of the markup
+  // closes, where stand-ins may stand above it: one where none does; one
+  // more for each stand-in above the label it closes; none where it meets
+  // a stand-in and no label before an element that stops it, as the parser
+  // of the markup as written lists the formatting element and ignores it.
+  [[nodiscard]] std::size_t label_ends(const Tag& token, bool by_html) const;
   // The block in the label that the end tag ends, which the parser's
   // adoption of misnested tags moves beside the formatting element, closing
   // all that stands open in it: the first special element above the label,

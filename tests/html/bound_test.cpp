@@ -698,6 +698,8 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       {"<s><marquee><svg></s><![CDATA[c>d]]>e", kMostDepth + 3},
       {"<i><applet><svg></i><![CDATA[c>d]]>e", kMostDepth + 3},
       {"<u><template><svg></u><![CDATA[c>d]]>e", kMostDepth},
+      // "</template>" looks past special elements for its template.
+      {"<b><template><address><svg></template><![CDATA[c>d]]>e", kMostDepth - 1},
       // An element closed early for its sibling stays open in the parser's
       // stack around what follows: a div there stops "</span>", and the
       // end tag of a list or paragraph closed so closes svg or math in it.
@@ -757,6 +759,11 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<b><b><nobr><a><big><em><b><math><mo><code><em><svg></em><style><p"},
       // Fostered before the table, it takes the blank that follows.
       {"<font><code><s><strike><big><a><b><em><table><s> <t>&"},
+      // Text in a column group leaves it and opens it again before the
+      // table, where the script after the text goes too; spaces before the
+      // text stay in the column group.
+      {"<strong><u><font><em><b><b><code><font><table><nobr><col>6<script>d</script>x"},
+      {"<strong><u><font><em><b><b><code><font><table><nobr><colgroup> 6<script>d</script>x"},
       // Text in the table opens it again before the table, and the line
       // feed after the text goes into it.
       {"<u><big><s><s><b><font><small><u><table><em><tbody>></r>\n<s>]", 2},
@@ -825,6 +832,20 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<i><font><b><font><s><strong><font><em><b><s><u></b></b><svg></b><style>a<b", 3},
       // Guard: out of scope behind a table, the end tag closes nothing.
       {"<em><strong><strong><strike><u><s><u><strong><code><table><s><font></code> <g>&", 3},
+      // A label end tag of the markup walks past the formatting element to
+      // a label of the markup, closing all in it, or finds none.
+      {"<b><b><em><u><i><b><code><code><a><svg></label><textarea><b"},
+      {"<label><b><b><em><u><i><b><code><code><a><svg></label><svg></label><textarea><b", 2},
+      // Its end tag closes the labels above it, stand-ins or not, as the
+      // parser closes all that stands above the formatting element.
+      {"<s><strong><strike><strong><s><tt><a><nobr><small><s></small><math></small><![CDATA[t", 2},
+      {"<b><i><u><s><em><strong><code><tt><small><label></small><math></small><![CDATA[t"},
+      // A second link closes the first, standing as a label, as its end tag
+      // would.
+      {"<strike><small><big><small><small><s><s><b><a><a></a><math></a><script><!"},
+      // Behind a template's marker the parser does not find it: its end tag
+      // there goes unread.
+      {"<strong><small><big><code><a><font><code><i><code><template><label><y></code><math></h><script><f"},
   };
   for (const Case& c : cases) {
     const std::string& html = c.html;

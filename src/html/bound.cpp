@@ -616,6 +616,18 @@ class Bounder {
         tree_.start(opening);
         return;
       }
+      // Where the block stays, svg or math open in it closes with the copy
+      // of the formatting element the adoption puts around it.
+      if (const Tree::ForeignInBlock foreign = tree_.foreign_in_block(tag); foreign.named > 0) {
+        const std::string end = std::string("</") + gumbo_normalized_tagname(foreign.tag) + ">";
+        std::string written;
+        for (std::size_t k = 0; k < foreign.named; ++k) written += end;
+        writer_.change(tag.start, tag.end, written + "</label>");
+        const Tag closing = *read_tag(end, 0);
+        for (std::size_t k = 0; k < foreign.named; ++k) tree_.end(closing);
+        tree_.end_stand_in(label);
+        return;
+      }
       writer_.change(tag.start + 2, tag.start + 2 + tag.name.size(), "label");
       keep(tag);
       tree_.end_stand_in(label);
@@ -658,6 +670,10 @@ class Bounder {
       return drop(tag);
     if (!by_html && is_formatting_element(tag.tag) && stand_ins_ && !in_past() && block_past_stand_in(tag, tag.end))
       return;
+    // A label that stands for a formatting element is none to the parser
+    // of the markup as written: its "</label>" passes it, and is ignored
+    // where it then meets a special element first.
+    if (tag.tag == GUMBO_TAG_LABEL && stand_ins_ && tree_.label_end_ignored(tag, by_html)) return drop(tag);
     keep(tag);
     tree_.end(tag, by_html);
   }
@@ -795,6 +811,10 @@ class Bounder {
     // "<isindex>" until its end tag: nothing of it stays.
     if (!foreign && tag.tag == GUMBO_TAG_ISINDEX && form_dropped_ && !tree_.takes_isindex(true, false))
       return drop(tag);
+    // Svg and math open again the formatting elements listed before them,
+    // as text does, a stand-in too: its element's end tag in them closes
+    // them through it.
+    if (!foreign && stand_ins_ && (tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH)) text(tag.start, false);
     // A second link ends the first as its end tag would.
     if (!foreign && tag.tag == GUMBO_TAG_A && stand_ins_) block_past_stand_in(tag, tag.start);
     // A table past the depth takes its parts along, which would otherwise

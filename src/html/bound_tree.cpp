@@ -432,6 +432,47 @@ void Tree::end_stand_in(const Tag& label) {
   end(label);
 }
 
+bool Tree::label_end_ignored(const Tag& token, bool by_html) const {
+  std::size_t i = stack_.size();
+  // A foreign element of its name takes it first.
+  if (current().space != Space::Html && !by_html)
+    for (; i > 1 && stack_[i - 1].space != Space::Html; --i)
+      if (stack_[i - 1].name == token.name_digest) return false;
+  bool passed = false;
+  for (i = stack_.size(); i-- > 1;) {
+    if (is(stack_[i], GUMBO_TAG_LABEL)) {
+      if (stack_[i].was == GUMBO_TAG_LAST) return false;
+      passed = true;
+    } else if (special(stack_[i])) {
+      break;
+    }
+  }
+  return passed;
+}
+
+Tree::ForeignInBlock Tree::foreign_in_block(const Tag& token) const {
+  ForeignInBlock found;
+  std::size_t i = stack_.size();
+  while (i-- > 1 && stack_[i].was != token.tag) {
+  }
+  if (i == 0) return found;
+  std::size_t at = i + 1;
+  while (at < stack_.size() && !special(stack_[at])) ++at;
+  if (at + 1 >= stack_.size()) return found;
+  // Out of scope, the parser ignores the end tag; a special element above
+  // the block would move in turn.
+  for (std::size_t k = i + 1; k < stack_.size(); ++k)
+    if (boundary(stack_[k], Scope::Default) || (k > at && special(stack_[k]))) return found;
+  const Open& root = stack_[at + 1];
+  if (root.space == Space::Html || (root.tag != GUMBO_TAG_SVG && root.tag != GUMBO_TAG_MATH)) return found;
+  for (std::size_t k = at + 1; k < stack_.size(); ++k) {
+    if (stack_[k].space == Space::Html) return found;
+    if (stack_[k].name == root.name) ++found.named;
+  }
+  found.tag = root.tag;
+  return found;
+}
+
 bool Tree::special(const Open& open) {
   switch (open.space) {
     case Space::Html: return kSpecial.test(open.tag);

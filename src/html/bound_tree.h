@@ -168,6 +168,20 @@ class Tree {
   // That end tag, written to close the label: the parser of the markup as
   // written takes the formatting element out of its list too.
   void end_stand_in(const Tag& label);
+  // Whether "</label>", read as the parser reads it, passes a label that
+  // stands for a formatting element and then finds no other label before a
+  // special element: the parser of the markup as written ignores it.
+  [[nodiscard]] bool label_end_ignored(const Tag& token, bool by_html) const;
+  // Svg or math open right above the block that the end tag's adoption
+  // moves, where the block stays open as it stands (none of the others):
+  // the parser closes it, with all above it, through the copy of the
+  // formatting element the adoption puts in the block; `named` counts the
+  // elements named like it, one end tag each (0 for none).
+  struct ForeignInBlock {
+    GumboTag tag = GUMBO_TAG_LAST;
+    std::size_t named = 0;
+  };
+  [[nodiscard]] ForeignInBlock foreign_in_block(const Tag& token) const;
   // The block in the label that the end tag ends, which the parser's
   // adoption of misnested tags moves beside the formatting element, closing
   // all that stands open in it: the first special element above the label,

@@ -781,6 +781,21 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<tt><code><strike><font><small><nobr><i><b><big><blockquote></code></blockquote>d</i>j"},
       // In math the end tag closes the element of its name.
       {"<u><i><code><i><i><big><strong><big><b><center><math><code></code><noframes><![CDATA[e]]>&#65"},
+      // Svg or math opens it again first, as text does, so that its end tag
+      // there closes them.
+      {"<font><tt><i><em><i><a><s><code><b></font><math></b><![CDATA[t]]>"},
+      {"<font><tt><i><em><i><a><s><code><b></font><svg></b><noembed>a<b"},
+      {"<s><u><strong><u><small><i><nobr><em><font></strong><math></font><![CDATA[t]]>"},
+      // "</label>" passes it, and stops at a special element, or at a label
+      // of the author's.
+      {"<b><b><em><u><i><b><code><code><a><svg></label><textarea><b"},
+      {"<s><u><strong><u><small><i><nobr><em><font></strong><math></label><![CDATA[t]]>"},
+      {"<label><b><b><em><u><i><b><code><code><a><svg></label><textarea>x<b", 2},
+      // Svg or math in a block that stays where it stands closes through the
+      // copy the adoption puts in the block.
+      {"<strong><big><strike><s><code><tt><a><tt><nobr><form><math></nobr><![CDATA[t]]>"},
+      {"<i><u><strong><s><u><code><small><em><a><p><math></a><![CDATA[t]]>"},
+      {"<i><u><strong><s><u><code><small><em><a><p><svg><svg></svg><svg></a><![CDATA[t]]>"},
   };
   for (const Case& c : cases) {
     const std::string& html = c.html;

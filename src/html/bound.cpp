@@ -257,7 +257,8 @@ class Bounder {
         drop(tag);
         return PastEnd::Closed;
       }
-      if (form_alone ? tree_.ends_scope(open) : Tree::special(open)) {
+      // "</template>" looks past every element for its template.
+      if (tag.tag != GUMBO_TAG_TEMPLATE && (form_alone ? tree_.ends_scope(open) : Tree::special(open))) {
         drop(tag);
         return PastEnd::Closed;
       }
@@ -628,6 +629,16 @@ class Bounder {
         tree_.end_stand_in(label);
         return;
       }
+      // The element ends with all that stands open in it: labels opened
+      // in the label take an end tag each.
+      if (const std::size_t labels = tree_.labels_to_stand_in(tag); labels > 1) {
+        std::string written;
+        for (std::size_t k = 0; k < labels; ++k) written += "</label>";
+        writer_.change(tag.start, tag.end, written);
+        for (std::size_t k = 1; k < labels; ++k) tree_.end(label);
+        tree_.end_stand_in(label);
+        return;
+      }
       writer_.change(tag.start + 2, tag.start + 2 + tag.name.size(), "label");
       keep(tag);
       tree_.end_stand_in(label);
@@ -811,10 +822,6 @@ class Bounder {
     // "<isindex>" until its end tag: nothing of it stays.
     if (!foreign && tag.tag == GUMBO_TAG_ISINDEX && form_dropped_ && !tree_.takes_isindex(true, false))
       return drop(tag);
-    // Svg and math open again the formatting elements listed before them,
-    // as text does, a stand-in too: its element's end tag in them closes
-    // them through it.
-    if (!foreign && stand_ins_ && (tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH)) text(tag.start, false);
     // A second link ends the first as its end tag would.
     if (!foreign && tag.tag == GUMBO_TAG_A && stand_ins_) block_past_stand_in(tag, tag.start);
     // A table past the depth takes its parts along, which would otherwise
@@ -860,19 +867,36 @@ class Bounder {
         if (deep(tag)) return drop_deep(tag, foreign);
       }
     }
-    keep(tag);
-    tree_.start(tag);
+    open_reopening(tag);
     // Only an element opened reads its content as text: a select takes no
     // "<style>".
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
     if (!foreign && (tag.tag == GUMBO_TAG_PRE || tag.tag == GUMBO_TAG_LISTING)) after_pre_ = tag.end;
   }
 
+  // The start tag opens its element. Svg and math open again the
+  // formatting elements listed before them, as text does, and a label
+  // standing for one of them opens again too, written before them: the
+  // formatting element's end tag in them then closes them through it
+  // ("</b>" in svg closes the svg).
+  void open_reopening(const Tag& tag) {
+    const bool foreign_root = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH;
+    if (!stand_ins_ || !foreign_root || tree_.foreign_start(tag.tag)) {
+      keep(tag);
+      tree_.start(tag);
+      return;
+    }
+    tree_.start_reopening(tag);
+    if (tree_.take_stand_ins_reopened() > 0) writer_.change(tag.start, tag.start, "<label>");
+    keep(tag);
+  }
+
   // A formatting start tag past the limit is written as a label, an
   // element the parser lists nowhere: its end tag, foster parenting and
   // scopes still act on an element where they act in the parser of the
-  // markup as written. Only text opens it again ("<label>" written before
-  // the text), one at most, so the elements reopened stay bounded.
+  // markup as written. Only text, svg and math open it again ("<label>"
+  // written before them), one at most, so the elements reopened stay
+  // bounded.
   void stand_in(const Tag& tag) {
     writer_.change(tag.start + 1, tag.start + 1 + tag.name.size(), "label");
     keep(tag);

@@ -473,6 +473,19 @@ Tree::ForeignInBlock Tree::foreign_in_block(const Tag& token) const {
   return found;
 }
 
+std::size_t Tree::labels_to_stand_in(const Tag& token) const {
+  std::size_t i = stack_.size();
+  while (i-- > 1 && stack_[i].was != token.tag) {
+  }
+  if (i == 0) return 1;
+  std::size_t labels = 1;
+  for (std::size_t k = i + 1; k < stack_.size(); ++k) {
+    if (special(stack_[k])) return 1;
+    if (is(stack_[k], GUMBO_TAG_LABEL)) ++labels;
+  }
+  return labels;
+}
+
 bool Tree::special(const Open& open) {
   switch (open.space) {
     case Space::Html: return kSpecial.test(open.tag);
@@ -630,7 +643,7 @@ void Tree::reconstruct(bool stand_ins) {
          (formatting_[from - 1].stand_in || !formatting_[from - 1].open))
     --from;
   std::size_t stand_in = formatting_.size();
-  if (stand_ins) {
+  if (stand_ins || reopen_stand_ins_) {
     std::size_t after = formatting_.size();
     while (after > 0 && formatting_[after - 1].tag != GUMBO_TAG_LAST && !formatting_[after - 1].open) --after;
     for (std::size_t k = after; k < formatting_.size(); ++k)

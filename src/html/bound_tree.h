@@ -154,6 +154,13 @@ class Tree {
   [[nodiscard]] GumboTag last_to_reopen() const { return formatting_.back().tag; }
 
   void start(const Tag& token);
+  // The same, where a stand-in that text would open again opens again
+  // with the others the start tag reopens.
+  void start_reopening(const Tag& token) {
+    reopen_stand_ins_ = true;
+    start(token);
+    reopen_stand_ins_ = false;
+  }
   // The element just opened stands for a formatting start tag of `was`,
   // listed, counting toward no bound, so that text reopens it as the parser
   // of the markup as written reopens the formatting element.
@@ -182,6 +189,10 @@ class Tree {
     std::size_t named = 0;
   };
   [[nodiscard]] ForeignInBlock foreign_in_block(const Tag& token) const;
+  // The labels from the innermost open element down to the one the end
+  // tag ends, where no special element stands above it: the parser closes
+  // them all with it. 1 where one stands, which the adoption moves.
+  [[nodiscard]] std::size_t labels_to_stand_in(const Tag& token) const;
   // The block in the label that the end tag ends, which the parser's
   // adoption of misnested tags moves beside the formatting element, closing
   // all that stands open in it: the first special element above the label,
@@ -221,6 +232,7 @@ class Tree {
   std::size_t lowest_ = 0;  // the fewest open elements since the mark
   bool form_open_ = false;
   std::size_t stand_ins_reopened_ = 0;
+  bool reopen_stand_ins_ = false;
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> open_{};  // HTML elements open, by tag
 
 

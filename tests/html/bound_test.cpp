@@ -682,6 +682,9 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       // end tag of a formatting element after its marker still reaches it.
       {"<applet><em><d><svg></em><style>a<b</style>c", kMostDepth - 1},
       {"<object><code><d><math></code><textarea>a<b</textarea>c", kMostDepth - 1},
+      // "</template>" closes its template past special elements in it.
+      {"<nobr><template><address><svg></template><![CDATA[t]]>", kMostDepth - 1},
+      {"<b><template><p><svg></template><noembed>a<b", kMostDepth - 1},
   };
   for (const Case& c : cases) {
     for (const std::size_t depth : {kMostDepth - 50, c.past}) {
@@ -796,6 +799,11 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<strong><big><strike><s><code><tt><a><tt><nobr><form><math></nobr><![CDATA[t]]>"},
       {"<i><u><strong><s><u><code><small><em><a><p><math></a><![CDATA[t]]>"},
       {"<i><u><strong><s><u><code><small><em><a><p><svg><svg></svg><svg></a><![CDATA[t]]>"},
+      // It ends with the labels opened in it, as the parser's element ends
+      // with the formatting elements opened in it: the next end tag of its
+      // kind is the author's element's.
+      {"<i><font><b><font><s><strong><font><em><b><s></b></b><math></b><![CDATA[t]]>", 2},
+      {"<i><font><b><font><s><strong><font><em><b><s><x></b></b><svg></b><noembed>a<b", 2},
   };
   for (const Case& c : cases) {
     const std::string& html = c.html;

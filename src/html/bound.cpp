@@ -630,12 +630,14 @@ class Bounder {
         return;
       }
       // The element ends with all that stands open in it: labels opened
-      // in the label take an end tag each.
+      // in the label, and elements so named in svg or math, take an end
+      // tag each.
       if (const std::size_t labels = tree_.labels_to_stand_in(tag); labels > 1) {
         std::string written;
         for (std::size_t k = 0; k < labels; ++k) written += "</label>";
         writer_.change(tag.start, tag.end, written);
-        for (std::size_t k = 1; k < labels; ++k) tree_.end(label);
+        const Tag closing = *read_tag("</label>", 0);
+        for (std::size_t k = 1; k < labels; ++k) tree_.end(closing);
         tree_.end_stand_in(label);
         return;
       }

@@ -478,10 +478,12 @@ std::size_t Tree::labels_to_stand_in(const Tag& token) const {
   while (i-- > 1 && stack_[i].was != token.tag) {
   }
   if (i == 0) return 1;
+  // In svg or math, "</label>" closes a foreign element of that name first.
+  const std::uint64_t name = read_tag("</label>", 0)->name_digest;
   std::size_t labels = 1;
   for (std::size_t k = i + 1; k < stack_.size(); ++k) {
     if (special(stack_[k])) return 1;
-    if (is(stack_[k], GUMBO_TAG_LABEL)) ++labels;
+    if (is(stack_[k], GUMBO_TAG_LABEL) || (stack_[k].space != Space::Html && stack_[k].name == name)) ++labels;
   }
   return labels;
 }

@@ -190,8 +190,9 @@ class Tree {
   };
   [[nodiscard]] ForeignInBlock foreign_in_block(const Tag& token) const;
   // The labels from the innermost open element down to the one the end
-  // tag ends, where no special element stands above it: the parser closes
-  // them all with it. 1 where one stands, which the adoption moves.
+  // tag ends, foreign elements named so among them, where no special
+  // element stands above it: the parser closes them all with it. 1 where
+  // one stands, which the adoption moves.
   [[nodiscard]] std::size_t labels_to_stand_in(const Tag& token) const;
   // The block in the label that the end tag ends, which the parser's
   // adoption of misnested tags moves beside the formatting element, closing

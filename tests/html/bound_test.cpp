@@ -804,6 +804,7 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       // kind is the author's element's.
       {"<i><font><b><font><s><strong><font><em><b><s></b></b><math></b><![CDATA[t]]>", 2},
       {"<i><font><b><font><s><strong><font><em><b><s><x></b></b><svg></b><noembed>a<b", 2},
+      {"<u><font><tt><code><big><nobr><i><font><small><svg><label></small><![CDATA[t]]>"},
   };
   for (const Case& c : cases) {
     const std::string& html = c.html;

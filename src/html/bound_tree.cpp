@@ -463,9 +463,14 @@ Tree::ForeignInBlock Tree::foreign_in_block(const Tag& token) const {
   // the block would move in turn.
   for (std::size_t k = i + 1; k < stack_.size(); ++k)
     if (boundary(stack_[k], Scope::Default) || (k > at && special(stack_[k]))) return found;
-  const Open& root = stack_[at + 1];
-  if (root.space == Space::Html || (root.tag != GUMBO_TAG_SVG && root.tag != GUMBO_TAG_MATH)) return found;
-  for (std::size_t k = at + 1; k < stack_.size(); ++k) {
+  // Elements of HTML between the block and svg or math stay open: what
+  // follows goes in them as it goes in the block.
+  std::size_t first = at + 1;
+  while (first < stack_.size() && stack_[first].space == Space::Html) ++first;
+  if (first == stack_.size()) return found;
+  const Open& root = stack_[first];
+  if (root.tag != GUMBO_TAG_SVG && root.tag != GUMBO_TAG_MATH) return found;
+  for (std::size_t k = first; k < stack_.size(); ++k) {
     if (stack_[k].space == Space::Html) return found;
     if (stack_[k].name == root.name) ++found.named;
   }

@@ -179,7 +179,7 @@ class Tree {
   // stands for a formatting element and then finds no other label before a
   // special element: the parser of the markup as written ignores it.
   [[nodiscard]] bool label_end_ignored(const Tag& token, bool by_html) const;
-  // Svg or math open right above the block that the end tag's adoption
+  // Svg or math open above the block that the end tag's adoption
   // moves, where the block stays open as it stands (none of the others):
   // the parser closes it, with all above it, through the copy of the
   // formatting element the adoption puts in the block; `named` counts the

@@ -799,6 +799,7 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<strong><big><strike><s><code><tt><a><tt><nobr><form><math></nobr><![CDATA[t]]>"},
       {"<i><u><strong><s><u><code><small><em><a><p><math></a><![CDATA[t]]>"},
       {"<i><u><strong><s><u><code><small><em><a><p><svg><svg></svg><svg></a><![CDATA[t]]>"},
+      {"<i><u><strong><s><u><code><s><em><a><p><pa><math></a><![CDATA[t]]>"},
       // It ends with the labels opened in it, as the parser's element ends
       // with the formatting elements opened in it: the next end tag of its
       // kind is the author's element's.

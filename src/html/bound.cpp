@@ -637,8 +637,21 @@ class Bounder {
         tree_.start(opening);
         return;
       }
+      // Where the block stays, svg or math open in it closes with the copy
+      // of the formatting element the adoption puts around it.
+      if (const Tree::ForeignInBlock foreign = tree_.foreign_in_block(tag); foreign.named > 0) {
+        const std::string end = std::string("</") + gumbo_normalized_tagname(foreign.tag) + ">";
+        std::string written;
+        for (std::size_t k = 0; k < foreign.named; ++k) written += end;
+        writer_.change(tag.start, tag.end, written + "</label>");
+        const Tag closing = *read_tag(end, 0);
+        for (std::size_t k = 0; k < foreign.named; ++k) tree_.end(closing);
+        tree_.end_stand_in(label);
+        return;
+      }
       // Out of scope behind a table or a cell, the parser ignores it; with
-      // no block in it, the labels opened in it close with it.
+      // no block in it, what stands open in it closes with it, each label
+      // (or element so named in svg or math) by an end tag of its own.
       const std::size_t labels = tree_.labels_to_stand_in(tag);
       if (labels == 0) return drop(tag);
       if (labels > 1) return end_labels(tag.start, tag.end, labels - 1);
@@ -923,8 +936,7 @@ class Bounder {
         if (deep(tag)) return drop_deep(tag, foreign);
       }
     }
-    keep(tag);
-    tree_.start(tag);
+    open_reopening(tag);
     // Only an element opened reads its content as text: a select takes no
     // "<style>".
     if (!foreign && tree_.current().space == Space::Html && tree_.current().tag == tag.tag) enter_content(tag, false);
@@ -956,11 +968,29 @@ class Bounder {
     tree_.start(keygen);
   }
 
+  // The start tag opens its element. Svg and math open again the
+  // formatting elements listed before them, as text does, and a label
+  // standing for one of them opens again too, written before them: the
+  // formatting element's end tag in them then closes them through it
+  // ("</b>" in svg closes the svg).
+  void open_reopening(const Tag& tag) {
+    const bool foreign_root = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH;
+    if (!stand_ins_ || !foreign_root || tree_.foreign_start(tag.tag)) {
+      keep(tag);
+      tree_.start(tag);
+      return;
+    }
+    tree_.start_reopening(tag);
+    if (tree_.take_stand_ins_reopened() > 0) writer_.change(tag.start, tag.start, "<label>");
+    keep(tag);
+  }
+
   // A formatting start tag past the limit is written as a label, an
   // element the parser lists nowhere: its end tag, foster parenting and
   // scopes still act on an element where they act in the parser of the
-  // markup as written. Only text opens it again ("<label>" written before
-  // the text), one at most, so the elements reopened stay bounded.
+  // markup as written. Only text, svg and math open it again ("<label>"
+  // written before them), one at most, so the elements reopened stay
+  // bounded.
   void stand_in(const Tag& tag) {
     writer_.change(tag.start + 1, tag.start + 1 + tag.name.size(), "label");
     keep(tag);

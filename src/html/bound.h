@@ -24,8 +24,8 @@
 //   - a formatting start tag that would make more than `kMostReopened`
 //     formatting elements open at once (those a paragraph reopens) is
 //     written as "<label>", and the end tag that would close it as
-//     "</label>": the element stays where the parser had it, and only text
-//     opens it again;
+//     "</label>": the element stays where the parser had it, and only text,
+//     svg and math open it again;
 //   - a tag keeps its first `kMostAttributes` attributes, and "<html>"
 //     start tags outside foreign content (whose attributes the parser
 //     merges one by one into the root) are dropped;

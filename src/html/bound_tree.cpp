@@ -324,13 +324,18 @@ bool Tree::ends_stand_in(const Tag& token) const {
 }
 
 std::size_t Tree::labels_to_stand_in(const Tag& token) const {
+  // In svg or math, "</label>" closes a foreign element of that name first.
+  const std::uint64_t name = read_tag("</label>", 0)->name_digest;
   std::size_t labels = 0;
+  bool block = false;
   for (std::size_t i = stack_.size(); i-- > 1;) {
-    if (is(stack_[i], GUMBO_TAG_LABEL)) ++labels;
-    if (stack_[i].was == token.tag) return labels;
-    if (boundary(stack_[i], Scope::Default)) return 0;
+    const Open& open = stack_[i];
+    if (is(open, GUMBO_TAG_LABEL) || (open.space != Space::Html && open.name == name)) ++labels;
+    if (open.was == token.tag) return block ? 1 : labels;
+    if (boundary(open, Scope::Default)) return 0;
+    block = block || special(open);
   }
-  return 0;
+  return 1;
 }
 
 Tree::BlockInStandIn Tree::block_in_stand_in(const Tag& token) const {
@@ -470,6 +475,34 @@ std::size_t Tree::label_ends(const Tag& token, bool by_html) const {
     }
   }
   return stand_ins == 0 ? 1 : 0;
+}
+
+Tree::ForeignInBlock Tree::foreign_in_block(const Tag& token) const {
+  ForeignInBlock found;
+  std::size_t i = stack_.size();
+  while (i-- > 1 && stack_[i].was != token.tag) {
+  }
+  if (i == 0) return found;
+  std::size_t at = i + 1;
+  while (at < stack_.size() && !special(stack_[at])) ++at;
+  if (at + 1 >= stack_.size()) return found;
+  // Out of scope, the parser ignores the end tag; a special element above
+  // the block would move in turn.
+  for (std::size_t k = i + 1; k < stack_.size(); ++k)
+    if (boundary(stack_[k], Scope::Default) || (k > at && special(stack_[k]))) return found;
+  // Elements of HTML between the block and svg or math stay open: what
+  // follows goes in them as it goes in the block.
+  std::size_t first = at + 1;
+  while (first < stack_.size() && stack_[first].space == Space::Html) ++first;
+  if (first == stack_.size()) return found;
+  const Open& root = stack_[first];
+  if (root.tag != GUMBO_TAG_SVG && root.tag != GUMBO_TAG_MATH) return found;
+  for (std::size_t k = first; k < stack_.size(); ++k) {
+    if (stack_[k].space == Space::Html) return found;
+    if (stack_[k].name == root.name) ++found.named;
+  }
+  found.tag = root.tag;
+  return found;
 }
 
 bool Tree::special(const Open& open) {
@@ -629,7 +662,7 @@ void Tree::reconstruct(bool stand_ins) {
          (formatting_[from - 1].stand_in || !formatting_[from - 1].open))
     --from;
   std::size_t stand_in = formatting_.size();
-  if (stand_ins) {
+  if (stand_ins || reopen_stand_ins_) {
     std::size_t after = formatting_.size();
     while (after > 0 && formatting_[after - 1].tag != GUMBO_TAG_LAST && !formatting_[after - 1].open) --after;
     for (std::size_t k = after; k < formatting_.size(); ++k)

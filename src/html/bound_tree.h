@@ -164,6 +164,13 @@ class Tree {
   [[nodiscard]] GumboTag last_to_reopen() const { return formatting_.back().tag; }
 
   void start(const Tag& token);
+  // The same, where a stand-in that text would open again opens again
+  // with the others the start tag reopens.
+  void start_reopening(const Tag& token) {
+    reopen_stand_ins_ = true;
+    start(token);
+    reopen_stand_ins_ = false;
+  }
   // The element just opened stands for a formatting start tag of `was`,
   // listed, counting toward no bound, so that text reopens it as the parser
   // of the markup as written reopens the formatting element.
@@ -178,10 +185,12 @@ class Tree {
   // That end tag, written to close the label: the parser of the markup as
   // written takes the formatting element out of its list too.
   void end_stand_in(const Tag& label);
-  // The labels from the innermost up to the one the end tag ends: with no
-  // block above it, the parser pops them all with the formatting element,
-  // and "</label>" closes one. 0 where a table or a cell stands between:
-  // out of scope, the parser ignores the end tag.
+  // The labels from the innermost up to the one the end tag ends, foreign
+  // elements named so among them: with no block above it, the parser pops
+  // them all with the formatting element, and "</label>" closes one. 1
+  // where a block stands above it, which the adoption moves; 0 where a
+  // table or a cell stands between: out of scope, the parser ignores the
+  // end tag.
   [[nodiscard]] std::size_t labels_to_stand_in(const Tag& token) const;
   // How many "</label>" close what an end tag of a label of the markup
   // closes, where stand-ins may stand above it: one where none does; one
@@ -189,6 +198,16 @@ class Tree {
   // a stand-in and no label before an element that stops it, as the parser
   // of the markup as written lists the formatting element and ignores it.
   [[nodiscard]] std::size_t label_ends(const Tag& token, bool by_html) const;
+  // Svg or math open above the block that the end tag's adoption
+  // moves, where the block stays open as it stands (none of the others):
+  // the parser closes it, with all above it, through the copy of the
+  // formatting element the adoption puts in the block; `named` counts the
+  // elements named like it, one end tag each (0 for none).
+  struct ForeignInBlock {
+    GumboTag tag = GUMBO_TAG_LAST;
+    std::size_t named = 0;
+  };
+  [[nodiscard]] ForeignInBlock foreign_in_block(const Tag& token) const;
   // The block in the label that the end tag ends, which the parser's
   // adoption of misnested tags moves beside the formatting element, closing
   // all that stands open in it: the first special element above the label,
@@ -228,6 +247,7 @@ class Tree {
   std::size_t lowest_ = 0;  // the fewest open elements since the mark
   bool form_open_ = false;
   std::size_t stand_ins_reopened_ = 0;
+  bool reopen_stand_ins_ = false;
   std::array<std::uint32_t, GUMBO_TAG_LAST + 1> open_{};  // HTML elements open, by tag
 
 

@@ -712,6 +712,9 @@ TEST(Bounded, EndTagsPastTheDepthCloseWhatTheParserCloses) {
       // end tag of a formatting element after its marker still reaches it.
       {"<applet><em><d><svg></em><style>a<b</style>c", kMostDepth - 1},
       {"<object><code><d><math></code><textarea>a<b</textarea>c", kMostDepth - 1},
+      // "</template>" closes its template past special elements in it.
+      {"<nobr><template><address><svg></template><![CDATA[t]]>", kMostDepth - 1},
+      {"<b><template><p><svg></template><noembed>a<b", kMostDepth - 1},
   };
   for (const Case& c : cases) {
     for (const std::size_t depth : {kMostDepth - 50, c.past}) {
@@ -846,6 +849,28 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       // Behind a template's marker the parser does not find it: its end tag
       // there goes unread.
       {"<strong><small><big><code><a><font><code><i><code><template><label><y></code><math></h><script><f"},
+      // Svg or math opens it again first, as text does, so that its end tag
+      // there closes them.
+      {"<font><tt><i><em><i><a><s><code><b></font><math></b><![CDATA[t]]>"},
+      {"<font><tt><i><em><i><a><s><code><b></font><svg></b><noembed>a<b"},
+      {"<s><u><strong><u><small><i><nobr><em><font></strong><math></font><![CDATA[t]]>"},
+      // "</label>" passes it, and stops at a special element, or at a label
+      // of the author's.
+      {"<b><b><em><u><i><b><code><code><a><svg></label><textarea><b"},
+      {"<s><u><strong><u><small><i><nobr><em><font></strong><math></label><![CDATA[t]]>"},
+      {"<label><b><b><em><u><i><b><code><code><a><svg></label><textarea>x<b", 2},
+      // Svg or math in a block that stays where it stands closes through the
+      // copy the adoption puts in the block.
+      {"<strong><big><strike><s><code><tt><a><tt><nobr><form><math></nobr><![CDATA[t]]>"},
+      {"<i><u><strong><s><u><code><small><em><a><p><math></a><![CDATA[t]]>"},
+      {"<i><u><strong><s><u><code><small><em><a><p><svg><svg></svg><svg></a><![CDATA[t]]>"},
+      {"<i><u><strong><s><u><code><s><em><a><p><pa><math></a><![CDATA[t]]>"},
+      // It ends with the labels opened in it, as the parser's element ends
+      // with the formatting elements opened in it: the next end tag of its
+      // kind is the author's element's.
+      {"<i><font><b><font><s><strong><font><em><b><s></b></b><math></b><![CDATA[t]]>", 2},
+      {"<i><font><b><font><s><strong><font><em><b><s><x></b></b><svg></b><noembed>a<b", 2},
+      {"<u><font><tt><code><big><nobr><i><font><small><svg><label></small><![CDATA[t]]>"},
   };
   for (const Case& c : cases) {
     const std::string& html = c.html;

@@ -919,7 +919,8 @@ class Bounder {
         const bool form = innermost.space == Space::Html && innermost.tag == GUMBO_TAG_FORM;
         const bool closes = may_close_for_sibling(innermost) ||
                             (!foreign && tag.tag == GUMBO_TAG_TABLE && (tree_.formatting_ends_alone() || form));
-        if (formatting || tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || !closes) {
+        if (formatting || tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH || !closes ||
+            !fits_as_sibling(tag)) {
           if (!foreign && reopens_fostered(tag)) reopen_fostered(tag.start);
           return drop_deep(tag, foreign);
         }
@@ -999,6 +1000,19 @@ class Bounder {
     tree_.start(label);
     tree_.stands_for(tag.tag, tag.attributes);
     stand_ins_ = true;
+  }
+
+  // Whether the element of the tag stands within the depth once the
+  // innermost element is closed. Where it would not (a fostered element
+  // whose sibling goes into the table instead, or formatting reopened
+  // around it), closing it would only move what follows out of it.
+  bool fits_as_sibling(const Tag& tag) const {
+    Tree after = tree_;
+    Tag closing;
+    closing.is_end = true;
+    closing.tag = tree_.current().tag;
+    after.end(closing);
+    return after.opens_at(tag.tag) + after.to_reopen() <= kMostDepth && after.depth() < kMostStack;
   }
 
   // Whether an element of the tag would stand past the depth in the tree,

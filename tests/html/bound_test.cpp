@@ -592,6 +592,10 @@ TEST(Bounded, TextPastTheBoundKeepsItsOrder) {
       // beside the form; a heading ended once is not ended again.
       "<form><table><colgroup><rp> &",
       "<h2><option></h1><svg id=1></h1><style>&#6",
+      // An element fostered before a table stays open where its child
+      // would go into the table past the depth all the same: the blank
+      // after it goes into it, before the table.
+      "<a><table><h1><template></template> <s>x",
   };
   for (const std::string& tail : tails) {
     for (const std::size_t depth : {kMostDepth - 50, kMostDepth - 6, kMostDepth - 2, kMostDepth + 3}) {

@@ -972,10 +972,12 @@ class Bounder {
   // formatting elements listed before them, as text does, and a label
   // standing for one of them opens again too, written before them: the
   // formatting element's end tag in them then closes them through it
-  // ("</b>" in svg closes the svg).
+  // ("</b>" in svg closes the svg). So does an element a table moves
+  // before itself: what follows in the table goes into the label, as it
+  // goes into the formatting element in the parser.
   void open_reopening(const Tag& tag) {
     const bool foreign_root = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH;
-    if (!stand_ins_ || !foreign_root || tree_.foreign_start(tag.tag)) {
+    if (!stand_ins_ || !(foreign_root || tree_.in_table_structure()) || tree_.foreign_start(tag.tag)) {
       keep(tag);
       tree_.start(tag);
       return;
@@ -997,7 +999,7 @@ class Bounder {
     Tag label = tag;
     label.tag = GUMBO_TAG_LABEL;
     tree_.start(label);
-    tree_.stands_for(tag.tag, tag.attributes);
+    tree_.stands_for_inner(tag.tag, tag.attributes);
     stand_ins_ = true;
   }
 

@@ -770,6 +770,10 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       // Text in the table opens it again before the table, and the line
       // feed after the text goes into it.
       {"<u><big><s><s><b><font><small><u><table><em><tbody>></r>\n<s>]", 2},
+      // So does the inner of two, the outer still open around the table;
+      // and an element the table moves before itself opens it there too.
+      {"<u><b><s><big><s><s><b><small><u><table><em><tbody>></r>\n<s>]", 2},
+      {"<u><big><s><s><b><font><small><u><table><u><table><e></r>\n<"},
       // The adoption of misnested tags finds it where the parser does.
       {"<small><font><em><b><u><a><b><nobr><big><form></small><math></a><![CDATA[t"},
       // A block in it moves beside it, and what stands open in the block closes.

@@ -973,10 +973,15 @@ class Bounder {
   // formatting elements listed before them, as text does, and a label
   // standing for one of them opens again too, written before them: the
   // formatting element's end tag in them then closes them through it
-  // ("</b>" in svg closes the svg).
+  // ("</b>" in svg closes the svg). So does an element a table moves
+  // before itself: what follows in the table goes into the label, as it
+  // goes into the formatting element in the parser.
   void open_reopening(const Tag& tag) {
     const bool foreign_root = tag.tag == GUMBO_TAG_SVG || tag.tag == GUMBO_TAG_MATH;
-    if (!stand_ins_ || !foreign_root || tree_.foreign_start(tag.tag)) {
+    // An element that opens anything before it reopens them later, inside.
+    const bool reopens_first = tag.tag != GUMBO_TAG_ISINDEX && tag.tag != GUMBO_TAG_A && tag.tag != GUMBO_TAG_NOBR;
+    const bool fostered = tree_.in_table_structure() && reopens_first;
+    if (!stand_ins_ || !(foreign_root || fostered) || tree_.foreign_start(tag.tag)) {
       keep(tag);
       tree_.start(tag);
       return;
@@ -997,8 +1002,15 @@ class Bounder {
     keep(tag);
     Tag label = tag;
     label.tag = GUMBO_TAG_LABEL;
+    // One a table moves before itself is the one text in the table
+    // reopens; elsewhere the outer one, which end tags in svg or math reach.
+    const bool fostered = tree_.in_table_structure();
     tree_.start(label);
-    tree_.stands_for(tag.tag, tag.attributes);
+    if (fostered) {
+      tree_.stands_for_inner(tag.tag, tag.attributes);
+    } else {
+      tree_.stands_for(tag.tag, tag.attributes);
+    }
     stand_ins_ = true;
   }
 

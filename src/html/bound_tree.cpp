@@ -652,6 +652,18 @@ void Tree::stands_for(GumboTag was, std::uint64_t attributes) {
   formatting_.push_back({was, attributes, current().id, true, true});
 }
 
+void Tree::stands_for_inner(GumboTag was, std::uint64_t attributes) {
+  // The parser lists both; text reopens only the inner one while the
+  // outer stays open, and the inner one is the one still listed.
+  for (std::size_t k = formatting_.size(); k-- > 0 && formatting_[k].tag != GUMBO_TAG_LAST;) {
+    if (formatting_[k].stand_in) {
+      if (formatting_[k].open) unlist(k);
+      break;
+    }
+  }
+  stands_for(was, attributes);
+}
+
 void Tree::reconstruct(bool stand_ins) {
   // The parser reads the markup with no stand-in listed: it opens the
   // others again first; text then opens the stand-in, last.

@@ -157,6 +157,12 @@ class Tree {
     return mode() == Mode::ColumnGroup && is(current(), GUMBO_TAG_COLGROUP);
   }
   void leave_column_group() { pop(); }
+  // Whether a table's structure reads what comes: an element that is no
+  // part of it goes before the table, in the formatting elements the
+  // parser opens again there.
+  [[nodiscard]] bool in_table_structure() const {
+    return mode() == Mode::Table || mode() == Mode::Section || mode() == Mode::Row;
+  }
   // Text, `blank` when it is all spaces.
   void text(bool blank = false);
   // Whether such text reopens formatting elements, and the last it would.
@@ -175,6 +181,9 @@ class Tree {
   // listed, counting toward no bound, so that text reopens it as the parser
   // of the markup as written reopens the formatting element.
   void stands_for(GumboTag was, std::uint64_t attributes);
+  // The same, listed in place of a stand-in listed and still open around
+  // it, so that text reopens the inner one where the parser does.
+  void stands_for_inner(GumboTag was, std::uint64_t attributes);
   // Stand-ins reopened by the last text, which the markup has to open.
   [[nodiscard]] std::size_t take_stand_ins_reopened() { return std::exchange(stand_ins_reopened_, 0); }
   [[nodiscard]] bool last_to_reopen_stands_in() const { return formatting_.back().stand_in; }

@@ -774,6 +774,12 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       // Text in the table opens it again before the table, and the line
       // feed after the text goes into it.
       {"<u><big><s><s><b><font><small><u><table><em><tbody>></r>\n<s>]", 2},
+      // So does the inner of two, the outer still open around the table;
+      // and an element the table moves before itself opens it there too.
+      {"<u><b><s><big><s><s><b><small><u><table><em><tbody>></r>\n<s>]", 2},
+      {"<u><big><s><s><b><font><small><u><table><u><table><e></r>\n<"},
+      // Guard: an element that opens a form first opens it inside the form.
+      {"<font><em><b><table><b><strike><a><strong><s><em><tr>\n<isindex><script><"},
       // The adoption of misnested tags finds it where the parser does.
       {"<small><font><em><b><u><a><b><nobr><big><form></small><math></a><![CDATA[t"},
       // A block in it moves beside it, and what stands open in the block closes.
@@ -858,6 +864,10 @@ TEST(Bounded, FormattingPastTheLimitStillActsWhereItStands) {
       {"<font><tt><i><em><i><a><s><code><b></font><math></b><![CDATA[t]]>"},
       {"<font><tt><i><em><i><a><s><code><b></font><svg></b><noembed>a<b"},
       {"<s><u><strong><u><small><i><nobr><em><font></strong><math></font><![CDATA[t]]>"},
+      // Guard: of two outside a table, the outer one opens again, which the
+      // end tag in them reaches.
+      {"<font><tt><i><em><i><a><s><code><b><u></font><math></b><![CDATA[t]]>", 2},
+      {"<u><font><tt><code><big><nobr><i><font><small><strike></code><svg></small><style>a<b", 2},
       // "</label>" passes it, and stops at a special element, or at a label
       // of the author's.
       {"<b><b><em><u><i><b><code><code><a><svg></label><textarea><b"},

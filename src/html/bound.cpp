@@ -1019,6 +1019,8 @@ class Bounder {
   // whose sibling goes into the table instead, or formatting reopened
   // around it), closing it would only move what follows out of it.
   bool fits_as_sibling(const Tag& tag) const {
+    // Elsewhere the sibling opens where the innermost stood, which fitted.
+    if (!tree_.in_table_structure() && tree_.to_reopen() == 0) return true;
     Tree after = tree_;
     Tag closing;
     closing.is_end = true;

@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::size_t kMostStack = 2 * kMostDepth;
 
-// Elements that bound the scope an end tag of a block or a formatting
-// element looks in.
-const tree::TagSet kScopeBounds =
-    tree::tag_set({GUMBO_TAG_APPLET, GUMBO_TAG_CAPTION, GUMBO_TAG_HTML, GUMBO_TAG_TABLE, GUMBO_TAG_TD, GUMBO_TAG_TH,
-                   GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT, GUMBO_TAG_TEMPLATE});
 // End tags that look for their element in a scope, not through every
 // element that is not special.
 const tree::TagSet kScopedEnds = tree::tag_set(
@@ -32,13 +27,19 @@ const tree::TagSet kScopedEnds = tree::tag_set(
      GUMBO_TAG_DT,      GUMBO_TAG_H1,       GUMBO_TAG_H2,        GUMBO_TAG_H3,      GUMBO_TAG_H4,       GUMBO_TAG_H5,
      GUMBO_TAG_H6,      GUMBO_TAG_FORM,     GUMBO_TAG_APPLET,    GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT});
 
-const tree::TagSet kHeadingTags = tree::tag_set(
-    {GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6});
+// `tag` written `times` times: the end tags or labels written for what
+// one tag of the markup closes or opens.
+std::string repeated(std::string_view tag, std::size_t times) {
+  std::string written;
+  written.reserve(tag.size() * times);
+  for (std::size_t k = 0; k < times; ++k) written += tag;
+  return written;
+}
 
 // Whether an end tag of `end` closes an HTML element of `open` it meets:
 // the end tag of any heading closes any heading.
 bool end_closes(GumboTag end, GumboTag open) {
-  return end == open || (kHeadingTags.test(end) && kHeadingTags.test(open));
+  return end == open || (Tree::heading(end) && Tree::heading(open));
 }
 
 // The markup written anew where a bound is met.
@@ -294,8 +295,7 @@ class Bounder {
   bool passes_special(GumboTag tag) const {
     if (tag == GUMBO_TAG_TEMPLATE || tag == GUMBO_TAG_BR) return true;
     const Mode mode = tree_.current().mode;
-    const bool in_table = mode == Mode::Table || mode == Mode::Section || mode == Mode::Row || mode == Mode::Cell ||
-                          mode == Mode::Caption;
+    const bool in_table = tree_.in_table_structure() || mode == Mode::Cell || mode == Mode::Caption;
     return in_table && (tag == GUMBO_TAG_TABLE || is_table_part(tag));
   }
 
@@ -434,9 +434,7 @@ class Bounder {
           // The parser stops on text right after CDATA that follows a tag
           // in an integration point standing in a table: an empty comment
           // comes between.
-          const Mode mode = tree_.current().mode;
-          const bool in_table = mode == Mode::Table || mode == Mode::Section || mode == Mode::Row;
-          if (in_table && !tree_.in_foreign() && at > 0 && html_[at - 1] == '>' && end > at + 9 &&
+          if (tree_.in_table_structure() && !tree_.in_foreign() && at > 0 && html_[at - 1] == '>' && end > at + 9 &&
               end + 3 < html_.size() && text_follows(end + 3))
             writer_.change(end + 3, end + 3, "<!---->");
           return end + 3;
@@ -622,11 +620,9 @@ class Bounder {
       if (const Tree::BlockInStandIn block = tree_.block_in_stand_in(tag); block.tag != GUMBO_TAG_LAST) {
         const std::string name = gumbo_normalized_tagname(block.tag);
         const std::string end = "</" + name + ">";
-        std::string written;
-        for (std::size_t k = 0; k <= block.foreign_named; ++k) written += end;
-        for (std::size_t k = 0; k < block.labels; ++k) written += "</label>";
-        for (std::size_t k = 0; k < block.copied; ++k) written += "<label>";
-        writer_.change(tag.start, tag.end, written + "<" + name + ">");
+        writer_.change(tag.start, tag.end,
+                       repeated(end, block.foreign_named + 1) + repeated("</label>", block.labels) +
+                           repeated("<label>", block.copied) + "<" + name + ">");
         const Tag closing = *read_tag(end, 0);
         for (std::size_t k = 0; k <= block.foreign_named; ++k) tree_.end(closing);
         for (std::size_t k = 1; k < block.labels; ++k) tree_.end(label);
@@ -641,9 +637,7 @@ class Bounder {
       // of the formatting element the adoption puts around it.
       if (const Tree::ForeignInBlock foreign = tree_.foreign_in_block(tag); foreign.named > 0) {
         const std::string end = std::string("</") + gumbo_normalized_tagname(foreign.tag) + ">";
-        std::string written;
-        for (std::size_t k = 0; k < foreign.named; ++k) written += end;
-        writer_.change(tag.start, tag.end, written + "</label>");
+        writer_.change(tag.start, tag.end, repeated(end, foreign.named) + "</label>");
         const Tag closing = *read_tag(end, 0);
         for (std::size_t k = 0; k < foreign.named; ++k) tree_.end(closing);
         tree_.end_stand_in(label);
@@ -722,9 +716,7 @@ class Bounder {
       const std::size_t ends = tree_.label_ends(tag, by_html);
       if (ends == 0) return drop(tag);
       if (ends > 1) {
-        std::string written;
-        for (std::size_t k = 0; k < ends; ++k) written += "</label>";
-        writer_.change(tag.start, tag.end, written);
+        writer_.change(tag.start, tag.end, repeated("</label>", ends));
         for (std::size_t k = 0; k < ends; ++k) tree_.end(tag, by_html);
         return;
       }
@@ -751,7 +743,7 @@ class Bounder {
       return Reach::Unknown;
     const bool scoped = kScopedEnds.test(tag);
     const auto stops = [&](const Open& open) {
-      return scoped && open.space == Space::Html ? kScopeBounds.test(open.tag) : Tree::special(open);
+      return scoped && open.space == Space::Html ? tree_.ends_scope(open) : Tree::special(open);
     };
     // The tree's elements opened after those dropped in an element below
     // them (closed early for a sibling) stand between in the parser's
@@ -811,9 +803,7 @@ class Bounder {
   // In place of [from, to), the label a formatting end tag ends and the
   // `above` labels above it, closed.
   void end_labels(std::size_t from, std::size_t to, std::size_t above) {
-    std::string written;
-    for (std::size_t k = 0; k <= above; ++k) written += "</label>";
-    writer_.change(from, to, written);
+    writer_.change(from, to, repeated("</label>", above + 1));
     const Tag label = *read_tag("</label>", 0);
     for (std::size_t k = 0; k < above; ++k) tree_.end(label);
     tree_.end_stand_in(label);
@@ -842,11 +832,9 @@ class Bounder {
     const std::string name = gumbo_normalized_tagname(block.tag);
     const std::string end = "</" + name + ">";
     const std::string formatting_end = std::string("</") + gumbo_normalized_tagname(tag.tag) + ">";
-    std::string written;
-    for (std::size_t k = 0; k <= block.foreign_named; ++k) written += end;
-    written += formatting_end;
-    for (std::size_t k = 0; k < block.copied; ++k) written += "<label>";
-    writer_.change(tag.start, until, written + "<" + name + ">");
+    writer_.change(tag.start, until,
+                   repeated(end, block.foreign_named + 1) + formatting_end + repeated("<label>", block.copied) + "<" +
+                       name + ">");
     const Tag closing = *read_tag(end, 0);
     for (std::size_t k = 0; k <= block.foreign_named; ++k) tree_.end(closing);
     tree_.end(*read_tag(formatting_end, 0));
@@ -1037,9 +1025,7 @@ class Bounder {
   }
 
   bool text_in_table(const Tag& tag) const {
-    const Mode mode = tree_.current().mode;
-    return (tag.tag == GUMBO_TAG_SCRIPT || tag.tag == GUMBO_TAG_STYLE) &&
-           (mode == Mode::Table || mode == Mode::Section || mode == Mode::Row);
+    return (tag.tag == GUMBO_TAG_SCRIPT || tag.tag == GUMBO_TAG_STYLE) && tree_.in_table_structure();
   }
 
   // Where the tokenizer reads what follows the start tag as text.

@@ -505,6 +505,8 @@ Tree::ForeignInBlock Tree::foreign_in_block(const Tag& token) const {
   return found;
 }
 
+bool Tree::heading(GumboTag tag) { return kHeadings.test(tag); }
+
 bool Tree::special(const Open& open) {
   switch (open.space) {
     case Space::Html: return kSpecial.test(open.tag);

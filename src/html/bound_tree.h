@@ -95,6 +95,8 @@ class Tree {
   [[nodiscard]] bool foreign_start(GumboTag tag) const { return reads_foreign_start(current(), tag); }
   // Whether an end tag that names no element above stops at this one.
   [[nodiscard]] static bool special(const Open& open);
+  // Whether the tag is a heading's, h1 to h6.
+  [[nodiscard]] static bool heading(GumboTag tag);
   // The same, where `open` is the innermost element.
   [[nodiscard]] static bool reads_foreign_text(const Open& open);
   [[nodiscard]] static bool reads_foreign_start(const Open& open, GumboTag tag);

@@ -307,12 +307,12 @@ TEST(ShownWords, WordLoginsElsewhere) {
 }
 
 // An identifier gives back only a common word that is no one's surname nor
-// a person's login, a teammate's or an outsider's; an account's may show
+// a person's login, a teammate's or an outsider's; an account's shows
 // ("MAX_2", where Max Pietrzak's name fits and an account signs in as max).
 TEST(ShownWords, Identifiers) {
   WordTeam world;
   MaskState state = word_team(world);
-  constexpr std::string_view kKept[] = {"PATH_MAX", "CAP_SYS_ADMIN", "$USER", "READLINE_MARK", "MAX_2"};
+  constexpr std::string_view kKept[] = {"PATH_MAX", "CAP_SYS_ADMIN", "$USER", "READLINE_MARK", "MAX_2", "$SUPPORT"};
   for (const std::string_view text : kKept) EXPECT_EQ(mask_text_own_table(state, text), text);
   struct Case {
     std::string_view text;
@@ -329,6 +329,9 @@ TEST(ShownWords, Identifiers) {
       {"$ROSE_BAKER and ROSE_BAKER_2 differ.", {"ROSE", "BAKER"}},
       {"Zmienna $MAREK jest pusta.", {"MAREK"}},
       {"Zmienna $DOM jest pusta.", {"DOM"}},
+      // An outsider's login that is a word reads as the login there too.
+      {"Set $SAM first.", {"SAM"}},
+      {"Konto SUE_TEST wygasło.", {"SUE"}},
   };
   for (const Case& c : kHidden) {
     const std::string masked = mask_text_own_table(state, c.text);

@@ -98,7 +98,8 @@ bool key_before(std::span<const char32_t> chars, std::size_t end) {
   std::size_t i = end;
   if (i == 0 || chars[i - 1] != U':') return false;
   i = skip_marks_back(chars, i - 1);
-  return std::ranges::any_of(kLoginKeys, [&](std::u32string_view key) { return word_ending_at(chars, i, key).has_value(); });
+  return std::ranges::any_of(kLoginKeys,
+                             [&](std::u32string_view key) { return word_ending_at(chars, i, key).has_value(); });
 }
 
 // The value at `position` follows a key, or is an item of the list after it.

@@ -30,8 +30,8 @@
 namespace mask {
 
 // The characters [position, end) stand where the text's syntax holds a
-// login, so a login that is also a word ("will", "admin") names its bearer
-// there only: after "@" or before "@host" ("marek@srv01"); in a path after
+// login, so a login that is also a word, of someone outside the team or of
+// an account ("will", "admin"), names its bearer there only: after "@" or before "@host" ("marek@srv01"); in a path after
 // "/home/", "/Users/" or "C:\Users\"; after a key that names a person or an
 // account, with its colon, and in the list after it ("user: rose",
 // "**Kontakt:** asowa, pola"; "coauthor: x" is no key); as the user of

@@ -20,7 +20,7 @@ namespace {
 
 // A team whose people's first names and logins are words, and people of the
 // cache who share them. Teammates Marek Wilk, Wiktoria Orzeł, William
-// Turner, Arkadiusz Zięba, Ksenia Sadowska ("may"), Dominika Pszczółkowska
+// Turner, Arkadiusz Zięba, Jadwiga Wąsikowska ("may"), Dominika Pszczółkowska
 // ("dom") and the user Tomasz Kowalski; outside the team Pola Kamińska
 // ("pola"), Maja Wójcik ("maj"), Marek Jabłoński ("marek"), Frank Long, Rose
 // Baker ("rose"), Jack Miller, Will Parker ("will"), Bill Carter, May Fields,
@@ -39,7 +39,7 @@ MaskState word_team(WordTeam& world) {
   world.dir.write("lang.json", R"({"lang":"pl"})");
   world.team.people = {{1, "Marek Wilk", "mwilk", {}},        {2, "Wiktoria Orzeł", "worzel", {}},
                        {3, "William Turner", "wturner", {}},  {4, "Arkadiusz Zięba", "azieba", {}},
-                       {5, "Tomasz Kowalski", "tkowalski", {}}, {6, "Ksenia Sadowska", "may", {}},
+                       {5, "Tomasz Kowalski", "tkowalski", {}}, {6, "Jadwiga Wąsikowska", "may", {}},
                        {7, "Dominika Pszczółkowska", "dom", {}}};
   world.loaded.me = cache::Me{5, "tkowalski", "Tomasz Kowalski"};
   world.loaded.lookups.users = {{20, "Pola Kamińska"}, {21, "Maja Wójcik"},  {22, "Marek Jabłoński"},
@@ -173,7 +173,8 @@ struct WordLogin {
 constexpr WordLogin kWordLogins[] = {
     {"may", Whose::Teammate},     {"dom", Whose::Teammate},     {"will", Whose::Outsider},
     {"pola", Whose::Outsider},    {"marek", Whose::Outsider},   {"sam", Whose::Outsider},
-    {"maj", Whose::Outsider},     {"kot", Whose::Outsider},     {"admin", Whose::Account},
+    {"maj", Whose::Outsider},     {"kot", Whose::Outsider},     {"lis", Whose::Outsider},
+    {"rose", Whose::Outsider},    {"sue", Whose::Outsider},     {"admin", Whose::Account},
     {"build", Whose::Account},    {"support", Whose::Account},  {"anonymous", Whose::Account}};
 
 // Where the text's syntax holds a login, a login that is a word is hidden,

@@ -143,11 +143,15 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     if (!record.joined && (record.caseless || lower_start) && joined) continue;
     if (!record.joined && !record.caseless && lower_start && after_joined_word) continue;
     if (contraction_follows(chars, after) || month_before_day(chars, position, after)) continue;
-    // An account's login that is a word names it only where a login stands.
-    if (record.login_place_only && !login_place(chars, position, after)) continue;
+    // An outsider's or an account's login that is a word names them only
+    // where a login stands; a person's also in an identifier ("$FLONG",
+    // "WILL_TEST"), which gives back no person's login.
+    if (record.login_place_only && !login_place(chars, position, after) &&
+        (record.account_login || !inside_identifier(chars, position, record.chars.size())))
+      continue;
     // A short first name counts only with its bearer's surname after it,
     // which shows the name even where the first name is also a word. A
-    // person's login stays hidden where it reads as a word.
+    // login stays hidden where it reads as a word.
     if (record.with_surname) {
       if (!surname_follows(tables, chars, after, record.ids)) continue;
     } else if (!is_login(record) && shows_word(chars, position, after)) {
@@ -559,9 +563,10 @@ bool chars_equal_text(std::span<const char32_t> chars, std::u32string_view text)
 namespace {
 
 // The match is part of an identifier and shows a word there ("PATH_MAX",
-// "$USER", "READLINE_MARK"): a common word that is no surname of anyone it
-// may name, nor a person's login. "WILK_TEST", "$KOT", "MWILK_ADM" stay
-// hidden.
+// "$USER", "READLINE_MARK", "CAP_SYS_ADMIN"): a common word that is no
+// surname of anyone it may name, nor a person's login, in a login's place
+// only or not (an account's may show). "WILK_TEST", "$KOT", "$MAREK",
+// "MWILK_ADM" stay hidden.
 bool identifier_shows_word(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
                            const PersonMatch& match) {
   const auto* people = std::get_if<PeopleMention>(&match);
@@ -578,7 +583,7 @@ bool identifier_shows_word(const NameTables& tables, std::span<const char32_t> c
   const auto list = tables.name_forms.find(pair_key(lower_chars[0], lower_chars[1]));
   if (list != tables.name_forms.end())
     for (const NameRecord& record : list->second)
-      if (is_login(record) && !record.login_place_only && record.chars == lower_chars) return false;
+      if (is_login(record) && !record.account_login && record.chars == lower_chars) return false;
   return true;
 }
 

@@ -34,6 +34,7 @@ struct FormKind {
   bool mention = false;
   bool joined = false;
   bool login_place_only = false;
+  bool account_login = false;
   bool with_surname = false;
 };
 
@@ -46,7 +47,8 @@ void add_id(std::vector<std::uint64_t>& ids, std::uint64_t id) {
 
 char key_flags(FormKind kind) {
   return static_cast<char>('0' + (kind.caseless ? 1 : 0) + (kind.mention ? 2 : 0) + (kind.joined ? 4 : 0) +
-                           (kind.login_place_only ? 8 : 0) + (kind.with_surname ? 16 : 0));
+                           (kind.login_place_only ? 8 : 0) + (kind.with_surname ? 16 : 0) +
+                           (kind.account_login ? 32 : 0));
 }
 
 // The place of the record that now holds the id.
@@ -61,6 +63,7 @@ std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_
   NameRecord record{unicode::to_chars(key_text), {id}, kind.caseless, kind.mention};
   record.joined = kind.joined;
   record.login_place_only = kind.login_place_only;
+  record.account_login = kind.account_login;
   record.with_surname = kind.with_surname;
   index.records.push_back(std::move(record));
   return index.records.size() - 1;
@@ -260,15 +263,22 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
 // A login of letters alone, which may be a word ("admin", "marek").
 bool plain_login(std::string_view login) { return login.find_first_of("-._0123456789") == std::string_view::npos; }
 
+// Whose a login is: how far it names its bearer where it reads as a word.
+enum class LoginOf { Teammate, Outsider, Account };
+
 // A login as written in addresses, paths and second accounts
-// ("jzielinski_adm"). A person's login names them wherever it stands, also
-// where it reads as a word ("marek", "pola"); an account's login that is a
-// word ("admin", "build") names it only in a login's place.
-void register_login(NameIndex& index, std::string_view login, std::uint64_t id, bool account) {
+// ("jzielinski_adm"). A teammate's login names them wherever it stands, also
+// where it reads as a word ("marek", "sam"): the texts are about the team.
+// Someone else's login that is a word ("will", "pola"), or an account's
+// ("admin", "build"), names them only in a login's place; a login that is no
+// word ("pborys") names them anywhere.
+void register_login(NameIndex& index, std::string_view login, std::uint64_t id, LoginOf whose) {
   KeyList keys;
-  const bool place_only = account && plain_login(login) && common_words_known() &&
+  const bool place_only = whose != LoginOf::Teammate && plain_login(login) && common_words_known() &&
                           is_word_form(unicode::to_lower(login));
-  collect_keys(keys, login, FormKind{.caseless = true, .joined = true, .login_place_only = place_only});
+  collect_keys(keys, login,
+               FormKind{.caseless = true, .joined = true, .login_place_only = place_only,
+                        .account_login = whose == LoginOf::Account});
   insert_keys(index, keys, id);
 }
 
@@ -330,9 +340,9 @@ void register_account(NameIndex& index, std::string_view name, std::uint64_t id)
   each_spelling(name, [&](std::string_view spelling) { register_name_key(index, spelling, id, false, false); });
 }
 
-void register_logins(NameIndex& index, const MaskPerson& person, bool account) {
+void register_logins(NameIndex& index, const MaskPerson& person, LoginOf whose) {
   if (person.login.empty()) return;
-  register_login(index, person.login, person.id, account);
+  register_login(index, person.login, person.id, whose);
   register_name_key(index, "@" + person.login, person.id, true, true);
 }
 
@@ -340,7 +350,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
   const NameKind kind = name_kind(person.name);
   if (kind == NameKind::Account) {
     register_account(index, person.name, person.id);
-    register_logins(index, person, true);
+    register_logins(index, person, LoginOf::Account);
     return;
   }
   register_whole_name(index, person.name, person.id, false);
@@ -369,7 +379,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
     }
   }
   register_full_first_names(index, person.name, person.id, true);
-  register_logins(index, person, false);
+  register_logins(index, person, LoginOf::Teammate);
 }
 
 void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_view name, NameKind kind) {
@@ -693,9 +703,9 @@ const std::vector<std::uint32_t>* places_of(WaitingForms& waiting, std::uint64_t
   return places == waiting.places_by_id.end() ? nullptr : &places->second;
 }
 
-// A login of the shared folder, as a teammate's is registered. Its bearer
-// is an account by their display name, or by the login where the cache
-// names them nowhere.
+// A login of the shared folder, of someone outside the team. Its bearer is
+// an account by their display name, or by the login where the cache names
+// them nowhere.
 void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_t id, std::string_view login) {
   bool account = false;
   if (plain_login(login)) {
@@ -705,7 +715,7 @@ void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_
         if (!waiting.people[place].name.empty()) name = waiting.people[place].name;
     account = is_account_name(name);
   }
-  register_login(index, login, id, account);
+  register_login(index, login, id, account ? LoginOf::Account : LoginOf::Outsider);
   register_name_key(index, "@" + std::string(login), id, true, true);
 }
 
@@ -757,7 +767,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
 
 std::string record_key(const NameRecord& record) {
   std::string key(1, key_flags({record.caseless, record.mention, record.joined, record.login_place_only,
-                                record.with_surname}));
+                                record.account_login, record.with_surname}));
   key += unicode::to_utf8(record.chars);
   return key;
 }
@@ -769,7 +779,7 @@ NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like) {
   for (; it != list.end() && it->chars.size() == like.chars.size(); ++it)
     if (it->chars == like.chars && it->caseless == like.caseless && it->mention == like.mention &&
         it->joined == like.joined && it->login_place_only == like.login_place_only &&
-        it->with_surname == like.with_surname)
+        it->account_login == like.account_login && it->with_surname == like.with_surname)
       return &*it;
   return nullptr;
 }

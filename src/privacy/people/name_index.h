@@ -61,9 +61,13 @@ struct NameRecord {
   // letters or digits on either side do not refuse it ("umowa_zielinski.pdf",
   // "jzielinski_adm").
   bool joined = false;
-  // An account's login that is a word ("admin", "build"): a name only where
-  // a login stands ("ssh admin@srv01", "jako admin").
+  // A login that is a word, of an account ("admin", "build") or of someone
+  // outside the team ("will", "pola"): a name only where a login stands
+  // ("ssh admin@srv01", "zaloguj się jako will"; see `login_place`).
   bool login_place_only = false;
+  // An account's login: no person's, so an identifier may show it as a word
+  // ("CAP_SYS_ADMIN").
+  bool account_login = false;
   // A short first name in lower case ("jan", "ewy"): a name only where a
   // surname of one of its bearers follows ("jan kowalski").
   bool with_surname = false;

@@ -13,7 +13,11 @@
 //   month_before_day("May said", 0, 3)     // false: May stays a name
 //   inside_identifier("PATH_MAX", 5, 3)    // true: "MAX" is part of an identifier
 //   inside_identifier("Max_Fields", 0, 3)  // false: a name in mixed case
-//   login_place("ssh admin@srv01", 4, 9)   // true: an account's login shows there only
+//   login_place("ssh admin@srv01", 4, 9)   // true: "admin" stands where a login does
+//   login_place("Kontakt: asowa, will", 16, 20)  // true: an item of the list after a key
+//   login_place("sudo -u will", 8, 12)     // true: the user a command names
+//   login_place("I will check", 2, 6)      // false: a word, though someone signs in as will
+//   login_place("access to admin", 10, 15) // false: "to" mostly comes before ordinary words
 //
 // Texts are lists of Unicode scalar values; positions count characters.
 // Each rule reads a bounded stretch around its position, so asking at every
@@ -25,10 +29,16 @@
 
 namespace mask {
 
-// The characters [position, end) stand where a login does: after "@" or
-// before "@host" ("marek@srv01"), in a path after "/home/" or "/Users/",
-// after "user:", "login:", "author:" or the words "jako", "as", "to", "do"
-// ("Zaloguj się jako admin"). "The admin said" is no login's place.
+// The characters [position, end) stand where the text's syntax holds a
+// login, so a login that is also a word, of someone outside the team or of
+// an account ("will", "admin"), names its bearer there only: after "@" or before "@host" ("marek@srv01"); in a path after
+// "/home/", "/Users/" or "C:\Users\"; after a key that names a person or an
+// account, with its colon, and in the list after it ("user: rose",
+// "**Kontakt:** asowa, pola"; "coauthor: x" is no key); as the user of
+// "sudo -u", "su -" or "chown -R"; after "log in as", "logged in as",
+// "zaloguj się jako", "zalogowany jako" and their like. After a bare "to",
+// "as", "do" or "jako" stand mostly ordinary words ("devised to support",
+// "displayed as anonymous pages"): no login's place, nor is "The admin said".
 [[nodiscard]] bool login_place(std::span<const char32_t> chars, std::size_t position, std::size_t end);
 
 // "'t" or "’t" stands at `end`: "Don't", "Won't" are no names.

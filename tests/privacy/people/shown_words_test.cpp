@@ -13,18 +13,22 @@
 #include "support/cache_builder.h"
 #include "support/mask_world.h"
 #include "support/process.h"
+#include "text/unicode.h"
 
 namespace mask {
 namespace {
 
 // A team whose people's first names and logins are words, and people of the
 // cache who share them. Teammates Marek Wilk, Wiktoria Orzeł, William
-// Turner, Arkadiusz Zięba and the user Tomasz Kowalski; outside the team
-// Pola Kamińska ("pola"), Maja Wójcik, Marek Jabłoński ("marek"), Frank Long,
-// Rose Baker ("rose"), Jack Miller, Will Parker ("will"), Bill Carter, May
-// Fields, Anna Sowa ("asowa"), Piotr Kot ("pkot"), Kamil Kot ("kot"), Jan Lis
-// ("lis"), Mark Lee, Max Pietrzak, and the accounts Build Server ("build")
-// and Admin Admin ("admin").
+// Turner, Arkadiusz Zięba, Jadwiga Wąsikowska ("may"), Dominika Pszczółkowska
+// ("dom") and the user Tomasz Kowalski; outside the team Pola Kamińska
+// ("pola"), Maja Wójcik ("maj"), Marek Jabłoński ("marek"), Frank Long, Rose
+// Baker ("rose"), Jack Miller, Will Parker ("will"), Bill Carter, May Fields,
+// Anna Sowa ("asowa"), Piotr Kot ("pkot"), Kamil Kot ("kot"), Jan Lis
+// ("lis"), Mark Lee, Max Pietrzak, Hanna Sikorska ("sam"), Zofia Kędzior
+// ("sue"), and the accounts Build Server ("build"), Admin Admin ("admin"),
+// Support Team ("support"), Anonymous ("anonymous") and Metrics Server
+// ("max").
 struct WordTeam {
   testing_support::TempDir dir;
   files::TeamSettings team;
@@ -35,16 +39,20 @@ MaskState word_team(WordTeam& world) {
   world.dir.write("lang.json", R"({"lang":"pl"})");
   world.team.people = {{1, "Marek Wilk", "mwilk", {}},        {2, "Wiktoria Orzeł", "worzel", {}},
                        {3, "William Turner", "wturner", {}},  {4, "Arkadiusz Zięba", "azieba", {}},
-                       {5, "Tomasz Kowalski", "tkowalski", {}}};
+                       {5, "Tomasz Kowalski", "tkowalski", {}}, {6, "Jadwiga Wąsikowska", "may", {}},
+                       {7, "Dominika Pszczółkowska", "dom", {}}};
   world.loaded.me = cache::Me{5, "tkowalski", "Tomasz Kowalski"};
   world.loaded.lookups.users = {{20, "Pola Kamińska"}, {21, "Maja Wójcik"},  {22, "Marek Jabłoński"},
                                 {23, "Frank Long"},    {24, "Rose Baker"},   {25, "Jack Miller"},
                                 {26, "Will Parker"},   {27, "Bill Carter"},  {28, "May Fields"},
                                 {29, "Anna Sowa"},     {30, "Piotr Kot"},    {31, "Jan Lis"},  {32, "Kamil Kot"},
-                                {33, "Mark Lee"},      {34, "Max Pietrzak"},
-                                {40, "Build Server"},  {41, "Admin Admin"}};
-  world.loaded.lookups.shared_people = {{20, "pola"}, {22, "marek"}, {24, "rose"}, {26, "will"}, {29, "asowa"},
-                                        {30, "pkot"}, {31, "lis"},   {32, "kot"},   {40, "build"}, {41, "admin"}};
+                                {33, "Mark Lee"},      {34, "Max Pietrzak"}, {35, "Hanna Sikorska"},
+                                {36, "Zofia Kędzior"}, {40, "Build Server"}, {41, "Admin Admin"},
+                                {42, "Support Team"},  {43, "Anonymous"},    {44, "Metrics Server"}};
+  world.loaded.lookups.shared_people = {{20, "pola"},  {21, "maj"},     {22, "marek"},   {24, "rose"},
+                                        {26, "will"},  {29, "asowa"},   {30, "pkot"},    {31, "lis"},
+                                        {32, "kot"},   {35, "sam"},     {36, "sue"},     {40, "build"},
+                                        {41, "admin"}, {42, "support"}, {43, "anonymous"}, {44, "max"}};
   auto state = load_mask_state(files::Level::NoPeople, world.dir.path(), world.team, world.loaded);
   EXPECT_TRUE(state) << state.error();
   return std::move(*state);
@@ -156,46 +164,156 @@ TEST(ShownWords, SentencesOfATeam) {
     }
 }
 
-// A person's login stays hidden where it reads as a word, bare and in a
-// login's place; an account's login that is a word ("build", "admin") is
-// hidden in a login's place only.
-TEST(ShownWords, LoginsThatAreWords) {
+// The logins of `word_team` that are words, by whose they are.
+enum class Whose { Teammate, Outsider, Account };
+struct WordLogin {
+  std::string_view login;
+  Whose whose;
+};
+constexpr WordLogin kWordLogins[] = {
+    {"may", Whose::Teammate},     {"dom", Whose::Teammate},     {"will", Whose::Outsider},
+    {"pola", Whose::Outsider},    {"marek", Whose::Outsider},   {"sam", Whose::Outsider},
+    {"maj", Whose::Outsider},     {"kot", Whose::Outsider},     {"lis", Whose::Outsider},
+    {"rose", Whose::Outsider},    {"sue", Whose::Outsider},     {"admin", Whose::Account},
+    {"build", Whose::Account},    {"support", Whose::Account},  {"anonymous", Whose::Account}};
+
+// Where the text's syntax holds a login, a login that is a word is hidden,
+// whoever bears it.
+TEST(ShownWords, WordLoginsInALoginsPlace) {
   WordTeam world;
   MaskState state = word_team(world);
-  constexpr std::string_view kLoginPlaces[] = {
-      "@{} zerknij", "ssh {}@srv01 nie działa.", "Pliki są w /home/{}/raporty.",
-      "Dane w /Users/{}/logs", "user: {}", "login: {}", "Commit author: {}", "Zaloguj się jako {} na serwerze.",
-      "Log in as {} on the server.", "Send it to {} now.", "Dodaj do {} uprawnienia."};
-  constexpr std::string_view kPersonLogins[] = {"marek", "pola", "kot", "lis", "rose", "will", "asowa"};
-  constexpr std::string_view kAccountLogins[] = {"build", "admin"};
-  for (const std::string_view shape : kLoginPlaces) {
-    for (const std::string_view login : kPersonLogins) {
-      const std::string masked = mask_text_own_table(state, fmt::format(fmt::runtime(shape), login));
-      EXPECT_FALSE(holds_word(masked, login)) << masked;
-    }
-    for (const std::string_view login : kAccountLogins) {
-      const std::string masked = mask_text_own_table(state, fmt::format(fmt::runtime(shape), login));
-      EXPECT_FALSE(holds_word(masked, login)) << masked;
-    }
-  }
-  // Bare, a person's login is hidden; an account's login is a word there.
-  for (const std::string_view login : kPersonLogins)
-    for (const std::string_view shape : {"Kontakt: {}, pkot.", "Napisz, czy {} też widzi."}) {
-      const std::string masked = mask_text_own_table(state, fmt::format(fmt::runtime(shape), login));
-      EXPECT_FALSE(holds_word(masked, login)) << masked;
+  constexpr std::string_view kShapes[] = {
+      "@{} zerknij",
+      "ssh {}@srv01 nie działa.",
+      "Pliki są w /home/{}/raporty.",
+      "Dane w /Users/{}/logs",
+      "Profil w C:\\Users\\{}\\AppData.",
+      "Profil w c:/users/{}/AppData.",
+      "user: {}",
+      "User: {}",
+      "login: {}",
+      "Konto: {} wygasło.",
+      "Konta: asowa, {}.",
+      "Account: {}",
+      "Autor: {}",
+      "Commit author: {}",
+      "cc: asowa; {}",
+      "Kontakt: {}, pkot.",
+      "Kontakt: asowa, {}",
+      "Contact: Anna Sowa, {}",
+      "Owner: {}",
+      "Właściciel: {}",
+      "Wlasciciel: {}",
+      "Assignee: {}",
+      "Przypisany: {}",
+      "Reporter: {}",
+      "Zgłaszający: {}",
+      "**Kontakt:** {}",
+      "Kontakt: *{}*",
+      "**Kontakt**: asowa, {}",
+      "<b>Kontakt:</b> {}",
+      "sudo -u {} ls",
+      "sudo -H -u {} ls",
+      "su - {}",
+      "su -l {}",
+      "su {}",
+      "chown {} plik",
+      "chown -R {}:staff /srv",
+      "Log in as {} on the server.",
+      "You are logged in as {} now.",
+      "Login as {}",
+      "It logs in as {} every night.",
+      "Sign in as {} first.",
+      "Signed in as `{}`.",
+      "Zaloguj się jako {} na serwerze.",
+      "Zaloguj sie jako {} na serwerze.",
+      "Byłem zalogowany jako {} wczoraj.",
+      "Zalogowana jako {}.",
+      "Zalogowano jako {}.",
+      "Trzeba zalogować się jako {}.",
+  };
+  for (const std::string_view shape : kShapes)
+    for (const WordLogin& word : kWordLogins) {
+      const std::string masked = mask_text_own_table(state, fmt::format(fmt::runtime(shape), word.login));
+      EXPECT_FALSE(holds_word(masked, word.login)) << masked;
       EXPECT_FALSE(holds_word(masked, "pkot")) << masked;
     }
-  constexpr std::string_view kWords[] = {"The build is green.", "Ask the admin of the server.",
-                                         "Nowy build i admin panel."};
-  for (const std::string_view text : kWords) EXPECT_EQ(mask_text_own_table(state, text), text);
+  // A key's list as a description, a comment or a note writes it.
+  for (const Place& place : kPlaces)
+    for (const std::string_view shape : {"Kontakt: asowa, {}", "**Kontakt:** {}, pkot"})
+      for (const WordLogin& word : kWordLogins) {
+        const std::string masked = masked_in(state, place, fmt::format(fmt::runtime(shape), word.login));
+        EXPECT_FALSE(holds_word(masked, word.login)) << place.name << ": " << masked;
+        EXPECT_FALSE(holds_word(masked, "asowa")) << place.name << ": " << masked;
+      }
+}
+
+// Elsewhere, also after a bare "to", "as", "do" or "jako", a teammate's
+// login is hidden even as a word, while an outsider's or an account's login
+// that is a word stays a word.
+TEST(ShownWords, WordLoginsElsewhere) {
+  WordTeam world;
+  MaskState state = word_team(world);
+  constexpr std::string_view kShapes[] = {
+      "I {} check it tomorrow.",
+      "They {} sue the vendor.",
+      "Uzupełnij wszystkie {} formularza.",
+      "Termin przesunięto na {}.",
+      "It was devised to {} shell job control.",
+      "Send it to {} now.",
+      "A frontend to apt to {}",
+      "Pages displayed as {} pages.",
+      "Dodaj do {} uprawnienia.",
+      "Zapisz to jako {} w pliku.",
+      "Napisz, czy {} też widzi.",
+      "The {} said so.",
+      "user {} here",
+      "coauthor: {}",
+      "Uwagi: {}",
+      "Kontakt: Anna Sowa sprawdzi, {} też.",
+      "pseudo -u {}",
+      "ls -R {}",
+  };
+  for (const Place& place : kPlaces)
+    for (const std::string_view shape : kShapes)
+      for (const WordLogin& word : kWordLogins) {
+        const std::string masked = masked_in(state, place, fmt::format(fmt::runtime(shape), word.login));
+        EXPECT_EQ(holds_word(masked, word.login), word.whose != Whose::Teammate) << place.name << ": " << masked;
+      }
+  // The sentences as tickets write them, with the team's words in them.
+  struct Case {
+    std::string_view text;
+    std::string_view masked;  // empty for the text unchanged
+  };
+  const Case kCases[] = {
+      {"I will check it tomorrow.", ""},
+      {"Uzupełnij wszystkie pola formularza.", ""},
+      {"Termin przesunięto na maj.", ""},
+      {"Sam to zrobię.", ""},
+      {"It was devised to support shell job control.", ""},
+      {"A frontend to apt to build", ""},
+      {"Grant access to admin commands.", ""},
+      {"Pages displayed as anonymous pages.", ""},
+      {"The build is green.", ""},
+      {"Ask the admin of the server.", ""},
+      {"Nowy build i admin panel.", ""},
+      {"They may sue the vendor.", "They Person-5 sue the vendor."},
+      {"Dom jest pusty.", "Person-6 jest pusty."},
+      // A login that is no word, or that joins its bearer's initial and
+      // surname, is hidden wherever it stands.
+      {"Napisz, czy asowa też widzi.", "Napisz, czy Person-16 też widzi."},
+      {"Napisz, czy pkot też widzi.", "Napisz, czy Person-17 też widzi."},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(mask_text_own_table(state, c.text), c.masked.empty() ? c.text : c.masked);
 }
 
 // An identifier gives back only a common word that is no one's surname nor
-// a person's login.
+// a person's login, a teammate's or an outsider's; an account's shows
+// ("MAX_2", where Max Pietrzak's name fits and an account signs in as max).
 TEST(ShownWords, Identifiers) {
   WordTeam world;
   MaskState state = word_team(world);
-  constexpr std::string_view kKept[] = {"PATH_MAX", "CAP_SYS_ADMIN", "$USER", "READLINE_MARK", "MAX_2"};
+  constexpr std::string_view kKept[] = {"PATH_MAX", "CAP_SYS_ADMIN", "$USER", "READLINE_MARK", "MAX_2", "$SUPPORT"};
   for (const std::string_view text : kKept) EXPECT_EQ(mask_text_own_table(state, text), text);
   struct Case {
     std::string_view text;
@@ -211,6 +329,10 @@ TEST(ShownWords, Identifiers) {
       {"Set $TURNER before the build.", {"TURNER"}},
       {"$ROSE_BAKER and ROSE_BAKER_2 differ.", {"ROSE", "BAKER"}},
       {"Zmienna $MAREK jest pusta.", {"MAREK"}},
+      {"Zmienna $DOM jest pusta.", {"DOM"}},
+      // An outsider's login that is a word reads as the login there too.
+      {"Set $SAM first.", {"SAM"}},
+      {"Konto SUE_TEST wygasło.", {"SUE"}},
   };
   for (const Case& c : kHidden) {
     const std::string masked = mask_text_own_table(state, c.text);
@@ -222,18 +344,55 @@ TEST(ShownWords, Identifiers) {
 TEST(ShownWords, LoginPlaces) {
   struct Case {
     std::u32string_view text;
-    std::size_t position;
-    std::size_t end;
-    bool place;
+    bool place;  // for the last "admin" of the text
   };
   constexpr Case kCases[] = {
-      {U"ssh admin@srv01", 4, 9, true},      {U"admin@", 0, 5, false},          {U"/home/admin/x", 6, 11, true},
-      {U"User:  admin", 7, 12, true},        {U"user admin", 5, 10, false},    {U"jako admin", 5, 10, true},
-      {U"Log in as admin", 10, 15, true},    {U"has admin", 4, 9, false},       {U"The admin said", 4, 9, false},
-      {U"@admin", 1, 6, true},               {U"do admin", 3, 8, true},          {U"undo admin", 5, 10, false},
+      {U"ssh admin@srv01", true},
+      {U"admin@", false},
+      {U"@admin", true},
+      {U"/home/admin/x", true},
+      {U"C:\\Users\\admin\\x", true},
+      {U"c:/users/admin", true},
+      {U"Users/admin", false},
+      {U"User:  admin", true},
+      {U"user admin", false},
+      {U"Commit author: admin", true},
+      {U"coauthor: admin", false},
+      {U"Kontakt: asowa, admin", true},
+      {U"Kontakt: Anna Sowa; admin", true},
+      {U"**Kontakt:** admin", true},
+      {U"Kontakt: *admin*", true},
+      {U"<b>Kontakt:</b> admin", true},
+      {U"Uwagi: asowa, admin", false},
+      {U"Kontakt: asowa sprawdzi, admin", false},
+      // The walk back over a list stops after eight items.
+      {U"cc: a1, a2, a3, a4, a5, a6, a7, a8, admin", true},
+      {U"cc: a1, a2, a3, a4, a5, a6, a7, a8, a9, admin", false},
+      {U"sudo -u admin", true},
+      {U"sudo -H -u admin", true},
+      {U"pseudo -u admin", false},
+      {U"su - admin", true},
+      {U"su -l admin", true},
+      {U"su admin", true},
+      {U"chown -R admin:staff", true},
+      {U"ls -R admin", false},
+      {U"Log in as admin", true},
+      {U"logged in as `admin`", true},
+      {U"blog in as admin", false},
+      {U"Zaloguj się jako admin", true},
+      {U"zalogowany jako admin", true},
+      {U"jako admin", false},
+      {U"as admin", false},
+      {U"Send it to admin", false},
+      {U"do admin", false},
+      {U"has admin", false},
+      {U"The admin said", false},
   };
-  for (const Case& c : kCases)
-    EXPECT_EQ(login_place(std::span(c.text.data(), c.text.size()), c.position, c.end), c.place) << c.position;
+  for (const Case& c : kCases) {
+    const std::size_t position = c.text.rfind(U"admin");
+    EXPECT_EQ(login_place(std::span(c.text.data(), c.text.size()), position, position + 5), c.place)
+        << unicode::to_utf8(c.text);
+  }
 }
 
 }  // namespace

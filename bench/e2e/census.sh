@@ -16,6 +16,22 @@
 #     can stand: the subject; the description as <p>, <li>, <td>; a
 #     teammate's comment; the user's own comment as HTML and as a Markdown
 #     list item, heading and quote; the user's note.
+# Two more sets, reported apart so the counts above stay comparable:
+#   - word-login tickets (46000 on): people outside the team whose logins
+#     are words (may, sue, sam, maj, dom, alpha beside the cast's pola, will,
+#     kot, lis, rose), named by their display names' forms, as "@login", and
+#     by the login where a text's syntax holds one ("ssh sam@srv01",
+#     "/home/dom/", "Konto: maj", "sudo -u alpha", "zaloguj się jako pola");
+#     and a ticket of sentences where those logins are the words they are
+#     ("The build will fail tonight.", "Ten dom ma nowy router."), which must
+#     keep them;
+#   - foreign-name tickets (47000 on): foreign names in their Polish forms
+#     ("Napisane przez Padraiga Bradyego.", "Randy'ego Smitha",
+#     "Helmutowi Grohnemu podziękuj za cross-build.").
+# There a bare login that is a word shows an outsider only where it stands
+# in a login place (the list is in LOGIN_PLACE below, written by hand), since
+# elsewhere it is the word; the same rule gives the counts above a column of
+# their own.
 # Each program is started as a new process on standard input and output at
 # the levels noPeople and metadata, and reads every ticket with `ticket`,
 # then `my_tickets` and `moved_this_week` (every row, of this week, last
@@ -100,6 +116,91 @@ EN = ["{F} will check the logs.", "{F} also saw it on staging.", "{F} still wait
       "{F} never got the e-mail.", "{F} only saw it on staging.", "{F} then asked for a rollback.",
       "{F} always checks twice.", "Asked {F} about the invoices.", "{F} {S} approved the change.",
       "Log in as {login} on the server.", "Commit author: {login}", "ssh {login}@srv01 fails.", "Set ${LOGIN} first."]
+# People outside the team whose logins are words, and people with foreign
+# names, added for the word-login and foreign-name tickets (not named by
+# the census and case tickets above).
+NEW_CAST = [
+    (3101, "Mayra Quintana", "may", False, "Mayra Quintana may MAY"),
+    (3102, "Susan Whitlock", "sue", False, "Susan Whitlock sue SUE"),
+    (3103, "Samuel Ostrowski", "sam", False,
+     "Samuel Samuela Samuelowi Samuelem Ostrowski Ostrowskiego Ostrowskiemu Ostrowskim sam SAM"),
+    (3104, "Mariusz Ajdukiewicz", "maj", False,
+     "Mariusz Mariusza Mariuszowi Mariuszem Ajdukiewicz Ajdukiewicza Ajdukiewiczowi Ajdukiewiczem maj MAJ"),
+    (3105, "Dominik Olszewski", "dom", False,
+     "Dominik Dominika Dominikowi Dominikiem Olszewski Olszewskiego Olszewskiemu Olszewskim dom DOM"),
+    (3106, "Alphonse Hartigan", "alpha", False, "Alphonse Hartigan alpha ALPHA"),
+    (3111, "Padraig Brady", "pbrady", False, "Padraig Padraiga Padraigowi Padraigiem Brady Bradyego Bradyemu Bradym"),
+    (3112, "Randy Smith", "rsmith", False, "Randy Randyego Randyemu Randym Smith Smitha Smithowi Smithem"),
+    (3113, "David MacKenzie", "dmackenzie", False,
+     "David Davida Davidowi Davidem MacKenzie MacKenziego MacKenziemu MacKenziem"),
+    (3114, "Richard Stallman", "rstallman", False,
+     "Richard Richarda Richardowi Richardem Stallman Stallmana Stallmanowi Stallmanem"),
+    (3115, "Helmut Grohne", "hgrohne", True, "Helmut Helmuta Helmutowi Helmutem Grohne Grohnego Grohnemu Grohnem"),
+    (3116, "Mike Frysinger", "mfrysinger", True, "Mike Mikiem Frysinger Frysingera Frysingerowi Frysingerem"),
+    (3117, "George Lebl", "glebl", False, "George Lebl Lebla Leblowi Leblem"),
+    (3118, "Harvey Whitcombe", "hwhitcombe", True, "Harvey Harveya Harveyowi Harveyem Whitcombe"),
+]
+# The logins of people outside the team that are words: bare, such a login
+# shows its bearer only in a login place.
+OUTSIDER_WORD_LOGINS = {"pola", "kot", "lis", "rose", "will", "may", "sue", "sam", "maj", "dom", "alpha"}
+# Word-login tickets: the person, the language of their name sentences, and
+# the forms these take ({F} {Fg} {Fd} {Fi} {S} {Sg} as above).
+WORD_CENSUS = [
+    (3101, "en", "Mayra - - - Quintana -"), (3102, "en", "Susan - - - Whitlock -"),
+    (3106, "en", "Alphonse - - - Hartigan -"), (3017, "en", "Will - - - Parker -"),
+    (3015, "en", "Rose - - - Baker -"),
+    (3103, "pl", "Samuel Samuela Samuelowi Samuelem Ostrowski Ostrowskiego"),
+    (3104, "pl", "Mariusz Mariusza Mariuszowi Mariuszem Ajdukiewicz Ajdukiewicza"),
+    (3105, "pl", "Dominik Dominika Dominikowi Dominikiem Olszewski Olszewskiego"),
+    (3011, "pl", "Pola Poli Poli Polą Kamińska Kamińskiej"),
+    (3021, "pl", "Paweł Pawła Pawłowi Pawłem Kot Kota"),
+    (3022, "pl", "Adam Adama Adamowi Adamem Lis Lisa"),
+]
+WORD_NAMES = {"pl": ["{F} {S} potwierdza termin.", "Zapytaj {Fg} {Sg} o logi.", "Przekazałem {Fd} logi z nocy.",
+                     "Rozmawiałem z {Fi} o migracji.", "Bez {Sg} nie ruszymy."],
+              "en": ["{F} {S} approved the change.", "Asked {F} about the invoices.", "{S} will check the logs."]}
+WORD_LOGIN_PLACES = [
+    "@{login} zerknij na to, proszę.", "Thanks @{login}, it works.", "ssh {login}@srv01 nie działa.",
+    "Pliki są w /home/{login}/raporty.", "See /Users/{login}/Documents/report.pdf", "Plik leży w C:\\Users\\{login}\\Pulpit.",
+    "user: {login}", "login: {login}", "Konto: {login}", "Konta: asowa, {login}", "Account: {login}",
+    "Autor: {login}", "Author: {login}", "cc: asowa, {login}", "Kontakt: {login}", "Contact: {login}",
+    "Owner: {login}", "Właściciel: {login}", "Assignee: {login}", "Przypisany: {login}", "Reporter: {login}",
+    "Zgłaszający: {login}", "sudo -u {login} ./deploy.sh", "su - {login}", "chown {login} /srv/app",
+    "Log in as {login} on the server.", "Logged in as {login}, saw the error.", "Sign in as {login} first.",
+    "Zaloguj się jako {login} na serwerze.", "Zalogowany jako {login}, widzę błąd.",
+    "Zalogowana jako {login}, widzę błąd."]
+# Sentences where those logins are words: the word must stay.
+WORD_KEEP = [("Uzupełnij pola formularza.", "pola"), ("The build will fail tonight.", "will"),
+             ("Na zdjęciu jest kot sąsiada.", "kot"), ("W logo jest lis.", "lis"),
+             ("The error rate rose again.", "rose"), ("The job may fail tonight.", "may"),
+             ("The vendor threatened to sue us.", "sue"), ("Zrobię to sam jutro.", "sam"),
+             ("Wdrożenie planujemy na maj.", "maj"), ("Ten dom ma nowy router.", "dom"),
+             ("The alpha channel is lost.", "alpha")]
+# Foreign names in Polish forms, as a team writes them.
+FOREIGN = [
+    (3111, "Napisane przez Padraiga Bradyego."), (3111, "Padraigowi Bradyemu wyślę łatkę."),
+    (3111, "Z Padraigiem Bradym rozmawiałem."), (3111, "Padraig Brady potwierdza termin."),
+    (3112, "Napisane przez Randyego Smitha"), (3112, "Randy'ego Smitha"), (3112, "Randy'emu Smithowi podziękuj."),
+    (3112, "Rozmawiałem z Randym Smithem."),
+    (3113, "Stallmana i MacKenziego wpisz jako autorów."), (3113, "Davidowi MacKenziemu wyślę poprawkę."),
+    (3113, "Z Davidem MacKenziem o tym gadałem."), (3114, "Richardowi Stallmanowi odpisz."),
+    (3115, "Helmutowi Grohnemu podziękuj za cross-build."), (3115, "Zapytaj Helmuta Grohnego o to."),
+    (3115, "Z Helmutem Grohnem ustalone."),
+    (3116, "Poproś Mike'a o review."), (3116, "Mike'owi Frysingerowi wyślij logi."),
+    (3116, "Z Mikiem Frysingerem ustalone."), (3116, "Bez Frysingera nie ruszymy."),
+    (3117, "Wyślij George'owi logi."), (3117, "Zapytaj George'a Lebla o to."), (3117, "Z George'em rozmawiałem."),
+    (3118, "Zapytaj Harveya o to."), (3118, "Harveyowi wyślę raport."), (3118, "Z Harveyem Whitcombe'em ustalone."),
+]
+# Where a text's syntax holds a login: the text before the word ends in one
+# of these, or "@" and a letter follow it ("sam@srv01").
+LOGIN_KEYS = ("user|login|konto|konta|account|autor|author|cc|kontakt|contact|owner|właściciel|assignee|przypisany|"
+              "reporter|zgłaszający")
+LOGIN_PLACE = re.compile(r"(?:@|/home/|/Users/|C:\\Users\\|(?<![^\W_])(?:" + LOGIN_KEYS + r")\s*:\s*(?:[\w.-]+\s*,\s*)*|"
+                         r"\bsudo\s+-u\s+|\bsu\s+-\s+|\bchown\s+|"
+                         r"\b(?:log in|logged in|sign in|zaloguj się|zalogowany|zalogowana)\s+(?:as|jako)\s+)$",
+                         re.IGNORECASE)
+LOGIN_AFTER = re.compile(r"@[^\W_]")
+
 # Person id (1073 is the generated Tomasz Kowalski, the user), templates, and
 # the forms the templates take.
 CENSUS = [
@@ -214,11 +315,23 @@ for form in USER_FORMS.split():
 for pid, name, login, _, own in CAST:
     for form in own.split():
         forms[form].add(name)
-names = {p["id"]: p["name"] for p in generated} | {c[0]: c[1] for c in CAST}
+names = {p["id"]: p["name"] for p in generated} | {c[0]: c[1] for c in CAST + NEW_CAST}
 for pid, _, table in CENSUS:  # the forms the census sentences plant, the login in capitals too
     for form in table.split() + [table.split()[-1].upper()]:
         if form != "-":
             forms[form].add(names[pid])
+# The forms by the login-place rule: everyone's, the new people's too, but
+# an outsider's word login (and in capitals) only where a login stands.
+forms_new = collections.defaultdict(set, {form: set(bearers) for form, bearers in forms.items()})
+for pid, name, login, _, own in NEW_CAST:
+    for form in own.split() + [login]:
+        forms_new[form].add(name)
+login_only = collections.defaultdict(set)  # form -> outsiders it names in a login place
+for pid, name, login, teammate, _ in CAST + NEW_CAST:
+    if not teammate and login in OUTSIDER_WORD_LOGINS:
+        for form in (login, login.upper()):
+            forms_new[form].discard(name)
+            login_only[form].add(name)
 
 with open(os.path.join(data, "cache.json"), encoding="utf-8") as f:
     cache = json.load(f)
@@ -231,7 +344,7 @@ with open(os.path.join(shared, "logins.json"), encoding="utf-8") as f:
 
 cache["me"] = {"id": user["id"], "login": user["login"], "name": user["name"]}
 team["people"].append({"id": user["id"], "name": user["name"], "login": user["login"]})
-for pid, name, login, teammate, _ in CAST:
+for pid, name, login, teammate, _ in CAST + NEW_CAST:
     cache["lookups"]["users"][str(pid)] = name
     for project in ("12", "13", "14"):
         cache["lookups"]["members"][project].append(pid)
@@ -239,7 +352,9 @@ for pid, name, login, teammate, _ in CAST:
     logins[str(pid)] = login
     if teammate:
         team["people"].append({"id": pid, "name": name, "login": login})
-teammates = [p["id"] for p in team["people"] if p["id"] != user["id"]]
+# The writers of the planted comments: the team but the user and the new
+# teammates, so that the census and case tickets keep their writers.
+teammates = [p["id"] for p in team["people"] if p["id"] != user["id"] and p["id"] not in {c[0] for c in NEW_CAST}]
 
 
 def ticket(id_, subject, description, journals):
@@ -277,6 +392,36 @@ for k, (pid, templates, table) in enumerate(CENSUS):
     id_ = 40000 + k
     census_ids.append(id_)
     cache["issues"][str(id_)] = ticket(id_, f"Sprawa zespołu {id_}", "<p>Opis sprawy zespołu.</p>", journals)
+
+
+def comments_ticket(id_, texts, first_journal):
+    """A ticket whose comments are the texts, each of a teammate; its comments' ids are `first_journal` on."""
+    journals = []
+    for j, text in enumerate(texts):
+        body = html.escape(text, quote=False)
+        notes = f"<ul><li>{body}</li></ul>" if j % 3 == 2 else f"<p>{body}</p>"
+        source = f"- {text}" if j % 3 == 2 else text
+        journals.append(journal(first_journal + j, teammates[(id_ + j) % len(teammates)], notes, source,
+                                f"2025-12-{8 + j % 4:02}T{8 + j % 8:02}:{j % 60:02}:00Z"))
+    cache["issues"][str(id_)] = ticket(id_, f"Sprawa zespołu {id_}", "<p>Opis sprawy zespołu.</p>", journals)
+
+
+# Word-login tickets, the ticket of words to keep, foreign-name tickets.
+word_texts = {}  # ticket id -> (person id, [(template, text)])
+for k, (pid, lang, table) in enumerate(WORD_CENSUS):
+    f, fg, fd, fi, s, sg = table.split()
+    login = next(c[2] for c in CAST + NEW_CAST if c[0] == pid)
+    texts = [(t, t.format(F=f, Fg=fg, Fd=fd, Fi=fi, S=s, Sg=sg)) for t in WORD_NAMES[lang]]
+    texts += [(t, t.format(login=login)) for t in WORD_LOGIN_PLACES]
+    word_texts[46000 + k] = (pid, texts)
+    comments_ticket(46000 + k, [text for _, text in texts], 900000 + k * 100)
+KEEP_ID = 46900
+comments_ticket(KEEP_ID, [text for text, _ in WORD_KEEP], 950000)
+foreign_ids = {}  # ticket id -> person id
+for pid in dict.fromkeys(pid for pid, _ in FOREIGN):
+    id_ = 47000 + len(foreign_ids)
+    foreign_ids[id_] = pid
+    comments_ticket(id_, [text for p, text in FOREIGN if p == pid], 960000 + len(foreign_ids) * 100)
 
 # Case tickets: each case in each place.
 notes_file = {}
@@ -321,6 +466,7 @@ with open(os.path.join(data, "notes.json"), "w", encoding="utf-8") as f:
     json.dump(notes_file, f, ensure_ascii=False, indent=2)
 
 generated_ids = [int(k) for k in cache["issues"] if int(k) < 40000]
+new_ids = set(word_texts) | {KEEP_ID} | set(foreign_ids)
 all_ids = sorted(int(k) for k in cache["issues"])
 
 
@@ -384,12 +530,29 @@ def shown(texts, wanted=None):
     return found
 
 
+def shown_by_place(texts):
+    """The forms of anyone that stand in the texts, an outsider's word login only in a login place."""
+    found = []
+    for text in texts:
+        for m in WORD.finditer(text):
+            word = m.group()
+            if forms_new.get(word):
+                found.append(word)
+            elif word in login_only and (LOGIN_PLACE.search(text[max(0, m.start() - 40):m.start()])
+                                         or LOGIN_AFTER.match(text, m.end())):
+                found.append(word)
+    return found
+
+
 def census(tickets, my, moved, ids, top):
-    """Comments and fields of the tickets that show a form of anyone: per tool and kind, (read, showing)."""
-    counts = collections.defaultdict(lambda: [0, 0, 0])
+    """Comments and fields of the tickets that show a form of anyone: per tool and kind, (read, showing,
+    showing only word logins, showing by the login-place rule)."""
+    counts = collections.defaultdict(lambda: [0, 0, 0, 0])
 
     def count(key, texts):
+        texts = list(texts)
         hit = shown(texts)
+        counts[key][3] += bool(shown_by_place(texts))
         counts[key][0] += 1
         if hit:
             counts[key][1] += 1
@@ -455,9 +618,63 @@ def cases(tickets, my, moved):
     return out
 
 
+def comments_of(reply, first_journal, count):
+    """The comments of a reply in the order of their texts (by their ids), None for one not read back."""
+    by_id = {c.get("id"): c for c in reply.get("comments", [])}
+    return [by_id.get(first_journal + j) for j in range(count)]
+
+
+def comment_text(comment):
+    return (comment.get("markdown") or comment.get("html") or "") if comment else ""
+
+
+def report_new_parts(tickets):
+    """The word-login, words-to-keep and foreign-name tickets, read back with `ticket`."""
+    rows = collections.defaultdict(lambda: [0, 0])  # sentence -> people it shows, people
+    showing = []
+    unread = 0  # comments the level does not give back
+    for id_, (pid, texts) in word_texts.items():
+        comments = comments_of(tickets[id_], 900000 + (id_ - 46000) * 100, len(texts))
+        for (template, text), comment in zip(texts, comments):
+            if comment is None:
+                unread += 1
+                continue
+            hit = shown_by_place(strings(comment))
+            rows[template][1] += 1
+            rows[template][0] += bool(hit)
+            if hit:
+                showing.append((pid, text, comment_text(comment)[:80], sorted(set(hit))))
+    total = sum(m for _, m in rows.values())
+    print(f"\nword-login tickets: people outside the team whose logins are words ({len(word_texts)}), "
+          f"comments showing someone by the login-place rule: {len(showing)} of {total} (not given back: {unread})")
+    print("  by sentence, people it shows of those it names: " +
+          "; ".join(f"{t!r} {n}/{m}" for t, (n, m) in rows.items()))
+    for pid, text, reply, hit in showing:
+        print(f"    {names[pid]}: {text!r} -> {reply!r} shows {' '.join(hit)}")
+    kept = [words(comment_text(c)) for c in comments_of(tickets[KEEP_ID], 950000, len(WORD_KEEP)) if c]
+    lost = [(text, word) for (text, word), got in zip(WORD_KEEP, kept) if word not in got]
+    print(f"  words that are those logins, kept: {len(kept) - len(lost)} of {len(kept)} given back" +
+          ("; lost: " + "; ".join(f"{word} in {text!r}" for text, word in lost) if lost else ""))
+    foreign = []
+    for k, (id_, pid) in enumerate(foreign_ids.items()):
+        texts = [t for p, t in FOREIGN if p == pid]
+        foreign += zip([pid] * len(texts), texts, comments_of(tickets[id_], 960000 + (k + 1) * 100, len(texts)))
+    unread = sum(1 for _, _, comment in foreign if comment is None)
+    foreign = [f for f in foreign if f[2] is not None]
+    shows = [(pid, text, comment, sorted(set(shown_by_place(strings(comment))))) for pid, text, comment in foreign]
+    shows = [s for s in shows if s[3]]
+    teammate = {c[0]: c[3] for c in NEW_CAST}
+    print(f"\nforeign-name tickets: names in Polish forms, comments showing someone: {len(shows)} of {len(foreign)} "
+          f"(not given back: {unread})")
+    for pid, text, comment, hit in shows:
+        print(f"    {names[pid]} ({'teammate' if teammate[pid] else 'outsider'}): {text!r} -> "
+              f"{comment_text(comment)[:80]!r} shows {' '.join(hit)}")
+
+
 print(f"census folders: {len(generated)} generated people + {len(CAST)} of the cast, user {user['name']}; "
       f"{len(generated_ids)} generated tickets, {len(census_ids)} census tickets, {len(case_tickets)} case tickets "
-      f"({len(CASES)} cases x {len(PLACES)} places)")
+      f"({len(CASES)} cases x {len(PLACES)} places); added {len(NEW_CAST)} people, {len(word_texts)} word-login "
+      f"tickets, a ticket of words to keep, {len(foreign_ids)} foreign-name tickets")
 for program in programs:
     for level in levels:
         for name in ("pseudonyms.json", "pseudonyms.lock"):
@@ -473,9 +690,10 @@ for program in programs:
             top = collections.Counter()
             counts = census(tickets, my, moved, ids, top)
             print(f"\n{title}: read / showing a form of someone the cache names / of them showing only "
-                  f"a login that is a lower-case word ({' '.join(sorted(WORD_LOGINS))})")
+                  f"a login that is a lower-case word ({' '.join(sorted(WORD_LOGINS))}) / showing a form by "
+                  f"the login-place rule")
             for key in sorted(counts):
-                print(f"  {key:45} {counts[key][0]:7} {counts[key][1]:7} {counts[key][2]:7}")
+                print(f"  {key:45} {counts[key][0]:7} {counts[key][1]:7} {counts[key][2]:7} {counts[key][3]:7}")
             if top:
                 print("  forms seen most: " + ", ".join(f"{w} {n} ({'/'.join(sorted(forms[w]))[:60]})"
                                                         for w, n in top.most_common(15)))
@@ -542,4 +760,5 @@ for program in programs:
         print(f"  ordinary words masked (mailbox cases): {len(eaten)} case places")
         for c in sorted(lost_cases):
             print(f"    {CASES[c][1]!r} keeps {' '.join(CASES[c][3])}: lost in {len(lost_cases[c])} places")
+        report_new_parts(tickets)
 PY

@@ -10,13 +10,23 @@
 #   - English: the originals (msgid) of the same messages, and 400 manual
 #     pages of sections 1, 2, 3, 5 and 8 (every n-th by name), one line per
 #     paragraph.
-# Pages are rendered with groff -Tutf8 -mandoc without hyphenation, on lines
-# long enough to hold a paragraph. The same machine gives the same text, so
-# builds before and after a change are counted on the same words. Run by hand:
+#   - where the fortune cookies are installed (Debian packages fortunes and
+#     fortunes-pl), a second corpus of them, one line per cookie: the
+#     Polish ones, and the English ones but the ASCII art.
+# Pages are rendered with groff -k -Tutf8 -mandoc (read as UTF-8, as the
+# Polish pages are written) without hyphenation, on lines long enough to
+# hold a paragraph. The same machine gives the same text, so builds before
+# and after a change are counted on the same words. Needs msgunfmt (gettext)
+# and groff. Run by hand:
 #   cmake --build build --target corpus_words && bench/privacy/corpus.sh build [other build dirs...]
-# (CORPUS=<dir> keeps the extracted text there and reuses it.)
+# (CORPUS=<dir> keeps the extracted text there and reuses it; CAST=teammates,
+# outsiders or accounts adds the cast of that name whose logins are words,
+# CAST="standard outsiders" runs each.)
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 build-dir [build-dir...]" >&2; exit 2; }
+for tool in msgunfmt groff; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: apt-get install gettext groff" >&2; exit 2; }
+done
 for build in "$@"; do
   [ -x "$build/bench/corpus_words" ] || { echo "$build/bench/corpus_words is missing: cmake --build $build --target corpus_words" >&2; exit 2; }
 done
@@ -76,7 +86,7 @@ for mo in sorted(glob.glob("/usr/share/locale/pl/LC_MESSAGES/*.mo")):
 
 def render(page):
     """The paragraphs of a manual page, one a line."""
-    groff = subprocess.run(f"zcat -f '{page}' | groff -Tutf8 -mandoc -rHY=0 -rLL=2000n -P-cbou 2>/dev/null",
+    groff = subprocess.run(f"zcat -f '{page}' | groff -k -Tutf8 -mandoc -rHY=0 -rLL=2000n -P-cbou 2>/dev/null",
                            shell=True, capture_output=True, text=True, errors="replace").stdout
     return [" ".join(p.split()) for p in re.split(r"\n\s*\n", groff) if re.search(r"[^\W\d_]", p)]
 
@@ -87,15 +97,36 @@ pages = sorted(p for s in "12358" for p in glob.glob(f"/usr/share/man/man{s}/*")
 step = max(1, len(pages) // 400)
 for page in pages[::step][:400]:
     en.extend(render(page))
-for name, text in (("pl", pl), ("en", en)):
+
+
+def cookies(files):
+    for path in files:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for cookie in f.read().split("\n%\n"):
+                line = " ".join(cookie.split())
+                if re.search(r"[^\W\d_]", line):
+                    yield line
+
+
+fortunes = "/usr/share/games/fortunes"
+texts = [("pl", pl), ("en", en)]
+if os.path.isdir(os.path.join(fortunes, "pl")):
+    plain = lambda d: sorted(p for p in glob.glob(os.path.join(d, "*"))
+                             if os.path.isfile(p) and not re.search(r"\.(dat|u8)$", p))
+    texts.append(("pl-fortunes", list(cookies(plain(os.path.join(fortunes, "pl"))))))
+    texts.append(("en-fortunes", list(cookies(p for p in plain(fortunes) if os.path.basename(p) != "ascii-art"))))
+for name, text in texts:
     with open(os.path.join(out, f"{name}.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(text) + "\n")
     print(f"{name}: {len(text)} lines", file=sys.stderr)
 PY
 fi
-for build in "$@"; do
-  for lang in pl en; do
-    printf '%s %s: ' "$build" "$lang"
-    "$build/bench/corpus_words" "$corpus/$lang.txt"
+for cast in ${CAST:-standard}; do
+  for build in "$@"; do
+    for lang in pl en pl-fortunes en-fortunes; do
+      [ -s "$corpus/$lang.txt" ] || continue
+      printf '%s %s ' "$build" "$lang"
+      "$build/bench/corpus_words" --cast "$cast" "$corpus/$lang.txt"
+    done
   done
 done

@@ -266,6 +266,18 @@ bool plain_login(std::string_view login) { return login.find_first_of("-._012345
 // Whose a login is: how far it names its bearer where it reads as a word.
 enum class LoginOf { Teammate, Outsider, Account };
 
+// A login that running text writes as a word. A person's login counts only
+// when it is an entry of the dictionaries ("will", "sam", "dom") or one of
+// the common forms above ("pola"): a rarer form ("ankry" of "ankra") is far
+// more often the login than the word, so it stays a name everywhere. An
+// account's counts in any form: hiding no person, it may keep every word.
+bool login_is_word(std::string_view login, LoginOf whose) {
+  if (!common_words_known()) return false;
+  const std::string lower = unicode::to_lower(login);
+  if (whose == LoginOf::Account) return is_word_form(lower);
+  return is_common_word(lower) || std::ranges::find(kCommonWords, lower) != std::end(kCommonWords);
+}
+
 // A login as written in addresses, paths and second accounts
 // ("jzielinski_adm"). A teammate's login names them wherever it stands, also
 // where it reads as a word ("marek", "sam"): the texts are about the team.
@@ -274,8 +286,7 @@ enum class LoginOf { Teammate, Outsider, Account };
 // word ("pborys") names them anywhere.
 void register_login(NameIndex& index, std::string_view login, std::uint64_t id, LoginOf whose) {
   KeyList keys;
-  const bool place_only = whose != LoginOf::Teammate && plain_login(login) && common_words_known() &&
-                          is_word_form(unicode::to_lower(login));
+  const bool place_only = whose != LoginOf::Teammate && plain_login(login) && login_is_word(login, whose);
   collect_keys(keys, login,
                FormKind{.caseless = true, .joined = true, .login_place_only = place_only,
                         .account_login = whose == LoginOf::Account});

@@ -26,9 +26,9 @@ namespace {
 // Baker ("rose"), Jack Miller, Will Parker ("will"), Bill Carter, May Fields,
 // Anna Sowa ("asowa"), Piotr Kot ("pkot"), Kamil Kot ("kot"), Jan Lis
 // ("lis"), Mark Lee, Max Pietrzak, Hanna Sikorska ("sam"), Zofia Kędzior
-// ("sue"), and the accounts Build Server ("build"), Admin Admin ("admin"),
-// Support Team ("support"), Anonymous ("anonymous") and Metrics Server
-// ("max").
+// ("sue"), someone known by the login "ankry" alone, and the accounts
+// Build Server ("build"), Admin Admin ("admin"), Support Team ("support"),
+// Anonymous ("anonymous") and Metrics Server ("max").
 struct WordTeam {
   testing_support::TempDir dir;
   files::TeamSettings team;
@@ -52,7 +52,8 @@ MaskState word_team(WordTeam& world) {
   world.loaded.lookups.shared_people = {{20, "pola"},  {21, "maj"},     {22, "marek"},   {24, "rose"},
                                         {26, "will"},  {29, "asowa"},   {30, "pkot"},    {31, "lis"},
                                         {32, "kot"},   {35, "sam"},     {36, "sue"},     {40, "build"},
-                                        {41, "admin"}, {42, "support"}, {43, "anonymous"}, {44, "max"}};
+                                        {41, "admin"}, {42, "support"}, {43, "anonymous"}, {44, "max"},
+                                        {45, "ankry"}};
   auto state = load_mask_state(files::Level::NoPeople, world.dir.path(), world.team, world.loaded);
   EXPECT_TRUE(state) << state.error();
   return std::move(*state);
@@ -303,6 +304,8 @@ TEST(ShownWords, WordLoginsElsewhere) {
       // surname, is hidden wherever it stands.
       {"Napisz, czy asowa też widzi.", "Napisz, czy Person-16 też widzi."},
       {"Napisz, czy pkot też widzi.", "Napisz, czy Person-17 też widzi."},
+      // A rare form of a word ("ankry" of "ankra") is rather the login.
+      {"Napisz, czy ankry też widzi.", "Napisz, czy Person-29 też widzi."},
   };
   for (const Case& c : kCases) EXPECT_EQ(mask_text_own_table(state, c.text), c.masked.empty() ? c.text : c.masked);
 }

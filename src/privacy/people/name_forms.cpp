@@ -248,18 +248,27 @@ bool vowel_before_y(std::string_view word) {
 // "MacKenzie" → "MacKenziego", "MacKenziemu", "MacKenziem"; "Grohne" →
 // "Grohnego", "Grohnemu", "Grohnem". A form that is a word of the language
 // ("Hopem", "Dalem" read as "dałem", "Polem") would hide that word at a
-// sentence's start, so it is left out.
+// sentence's start, so it is left out. Looking a word up costs more than
+// all the rest, so only the forms that can be words are: no word ends in
+// "yego" or "yemu", and a name in "e" would have to be a Polish adjective
+// for its "go" and "mu" forms to be words.
 void add_foreign_forms(std::vector<std::string>& forms, std::string_view word) {
   if (letter_count(word) < 3) return;
-  auto add = [&](std::initializer_list<std::string_view> endings) {
+  auto add = [&](std::initializer_list<std::string_view> endings, bool words_possible) {
     for (std::string_view e : endings) {
       std::string form = plus(word, e);
-      if (!is_word_form(unicode::to_lower(form))) add_unique(forms, std::move(form));
+      if (!words_possible || !is_word_form(unicode::to_lower(form))) add_unique(forms, std::move(form));
     }
   };
-  if (vowel_before_y(word)) add({"a", "owi", "em", "u"});
-  else if (word.ends_with('y')) add({"ego", "emu", "m"});
-  else if (word.ends_with('e')) add({"go", "mu", "m"});
+  if (vowel_before_y(word)) {
+    add({"a", "owi", "em", "u"}, true);
+  } else if (word.ends_with('y')) {
+    // "Bradym" is the adjective's already.
+    add({"ego", "emu"}, false);
+  } else if (word.ends_with('e')) {
+    add({"go", "mu"}, false);
+    add({"m"}, true);
+  }
 }
 
 }  // namespace

@@ -249,9 +249,7 @@ bool vowel_before_y(std::string_view word) {
 // "Grohnego", "Grohnemu", "Grohnem". A form that is a word of the language
 // ("Hopem", "Dalem" read as "dałem", "Polem") would hide that word at a
 // sentence's start, so it is left out. Looking a word up costs more than
-// all the rest, so only the forms that can be words are: no word ends in
-// "yego" or "yemu", and a name in "e" would have to be a Polish adjective
-// for its "go" and "mu" forms to be words.
+// all the rest, and no word ends in "yego" or "yemu": those are not.
 void add_foreign_forms(std::vector<std::string>& forms, std::string_view word) {
   if (letter_count(word) < 3) return;
   auto add = [&](std::initializer_list<std::string_view> endings, bool words_possible) {
@@ -266,8 +264,7 @@ void add_foreign_forms(std::vector<std::string>& forms, std::string_view word) {
     // "Bradym" is the adjective's already.
     add({"ego", "emu"}, false);
   } else if (word.ends_with('e')) {
-    add({"go", "mu"}, false);
-    add({"m"}, true);
+    add({"go", "mu", "m"}, true);
   }
 }
 

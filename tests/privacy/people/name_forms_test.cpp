@@ -211,16 +211,16 @@ TEST(NameForms, ForeignRecognitionForms) {
   EXPECT_EQ(decline_name_forms("Ty"), (std::vector<std::string>{"Ty"}));
   EXPECT_EQ(decline_name_forms("Hugo"), (std::vector<std::string>{"Hugo"}));
   if (!common_words_known()) GTEST_SKIP() << "built without the hunspell dictionaries";
-  // Forms that are words stay out: "hopem", "dałem" typed as "dalem", "polem", "genem".
+  // Forms that are words stay out: "hopem", "dałem" typed as "dalem", "polem", "genem", "samemu".
   const std::pair<std::string_view, std::string_view> kWords[] = {
-      {"Hope", "Hopem"}, {"Dale", "Dalem"}, {"Pole", "Polem"}, {"Gene", "Genem"}};
+      {"Hope", "Hopem"}, {"Dale", "Dalem"}, {"Pole", "Polem"}, {"Gene", "Genem"}, {"Same", "Samemu"}};
   for (const auto& [word, form] : kWords) {
     const std::vector<std::string> forms = decline_name_forms(word);
     EXPECT_EQ(std::ranges::find(forms, form), forms.end()) << word << ": " << form;
   }
   // English names that are words themselves give no form that is a word.
   for (std::string_view name : {"Rose", "Grace", "Hope", "Dale", "Jake", "Mike", "George", "Charlie", "Julie", "Marie",
-                                "Annie", "Leslie", "Joy", "Ray", "Guy", "Candy", "Sandy", "Rusty", "Pole"}) {
+                                "Annie", "Leslie", "Jane", "Joy", "Ray", "Guy", "Candy", "Sandy", "Rusty", "Pole"}) {
     const std::vector<std::string> forms = decline_name_forms(name);
     for (std::size_t i = 1; i < forms.size(); ++i)
       EXPECT_FALSE(is_word_form(unicode::to_lower(forms[i]))) << name << ": " << forms[i];

@@ -418,7 +418,7 @@ TEST(Mentions, SurnameFormsTheListsMiss) {
 TEST(Mentions, ForeignNamesInPolishForms) {
   const std::vector<PersonName> foreigners{{91, "Padraig Brady"},  {92, "Randy Smith"},   {82, "Richard Stallman"},
                                            {83, "David MacKenzie"}, {84, "Helmut Grohne"}, {85, "Mike Harvey"},
-                                           {86, "George Murray"}};
+                                           {86, "George Murray"},   {87, "Hope Dale"}};
   struct Case {
     std::string_view text;
     std::string_view masked;
@@ -445,9 +445,11 @@ TEST(Mentions, ForeignNamesInPolishForms) {
       {"Mike'a, Mike’owi, George'owi i Mike'iem.", "Person-6, Person-6, Person-7 i Person-6."},
       {"Mike's laptop plays rock'n'roll, Mike'll fix it.", "Person-6's laptop plays rock'n'roll, Person-6'll fix it."},
       {"Mike'abc nie.", "Person-6'abc nie."},
+      // A form that is a word stays a word at a sentence's start.
+      {"Dalem znać. Hopem to zwiąż. Dalego nie ma.", "Dalem znać. Hopem to zwiąż. Person-8 nie ma."},
   };
   for (const bool teammate : {true, false}) {
-    testing_support::MaskPeople people{.pseudonyms = {8, {{91, 1}, {92, 2}, {82, 3}, {83, 4}, {84, 5}, {85, 6}, {86, 7}}},
+    testing_support::MaskPeople people{.pseudonyms = {9, {{91, 1}, {92, 2}, {82, 3}, {83, 4}, {84, 5}, {85, 6}, {86, 7}, {87, 8}}},
                                        .polish = false};
     for (const PersonName& p : foreigners) {
       if (teammate) people.team.push_back({p.name, "", p.id});

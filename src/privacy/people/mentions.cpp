@@ -499,7 +499,7 @@ std::size_t apostrophe_ending_at(std::span<const char32_t> chars, std::size_t en
   return std::ranges::find(kApostropheEndings, ending) == std::end(kApostropheEndings) ? 0 : stop - end;
 }
 
-// The person mention, with the apostrophe ending after it.
+// The person mention, with the apostrophe ending after it ("Randy Smith'a").
 std::optional<PersonMatch> with_apostrophe_ending(std::span<const char32_t> chars, std::size_t position,
                                                   std::optional<PersonMatch> found) {
   if (auto* people = found ? std::get_if<PeopleMention>(&*found) : nullptr; people && !people->handle)
@@ -512,6 +512,7 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   std::optional<PersonMatch> first = mask_user_refs(tables, chars, position);
   auto* people = first ? std::get_if<PeopleMention>(&*first) : nullptr;
   if (!people || people->handle) return first;
+  // "Randy'ego Smitha": the ending of the first name stands between the words.
   const std::size_t name_end = position + people->length;
   people->length += apostrophe_ending_at(chars, name_end);
   const std::size_t end = position + people->length;
@@ -523,13 +524,11 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
       std::vector<std::uint64_t> both;
       for (const std::uint64_t id : people->ids)
         if (std::ranges::find(more->ids, id) != more->ids.end()) both.push_back(id);
-      if (!both.empty())
-        return with_apostrophe_ending(chars, position, PeopleMention{std::move(both), next - position + more->length, false});
+      if (!both.empty()) return PeopleMention{std::move(both), next - position + more->length, false};
     }
   }
   if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))
-    return with_apostrophe_ending(chars, position,
-                                  PeopleMention{std::move(surname->ids), next - position + surname->length, false});
+    return PeopleMention{std::move(surname->ids), next - position + surname->length, false};
   if (next == end + 1 && capitalised_word(chars, position, name_end)) {
     // "Richard Stallman", and with a middle initial "Richard M. Stallman".
     std::size_t surname = next;
@@ -537,8 +536,7 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
     // A form of a bearer's surname that the lists miss names that bearer;
     // a surname far from every bearer's names someone else.
     if (std::optional<SurnameMatch> near = near_surname_at(tables, chars, surname, people->ids))
-      return with_apostrophe_ending(chars, position,
-                                    PeopleMention{std::move(near->ids), surname - position + near->length, false});
+      return PeopleMention{std::move(near->ids), surname - position + near->length, false};
     if (other_surname_at(tables, chars, surname)) return std::nullopt;
   }
   return first;
@@ -549,8 +547,9 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
 std::optional<PersonMatch> apply_user_refs(const NameTables& tables, std::span<const char32_t> chars,
                                            std::size_t position) {
   if (std::optional<PersonMatch> named = initial_then_name(tables, chars, position))
-    return with_initial_after(chars, position, std::move(named));
-  return with_initial_after(chars, position, joined_mention_at(tables, chars, position));
+    return with_initial_after(chars, position, with_apostrophe_ending(chars, position, std::move(named)));
+  return with_initial_after(chars, position,
+                            with_apostrophe_ending(chars, position, joined_mention_at(tables, chars, position)));
 }
 
 std::vector<std::uint64_t> filter_by_surname(const NameTables& tables, std::span<const std::uint64_t> ids,

@@ -430,6 +430,7 @@ TEST(Mentions, ForeignNamesInPolishForms) {
       {"Helmutowi Grohnemu podziękuj za cross-build.", "Person-5 podziękuj za cross-build."},
       {"Randy'ego Smitha", "Person-2"},
       {"Randy’ego Smitha i Smith'owie", "Person-2 i Person-2"},
+      {"Pytaj Randy Smith'a, Randy'ego.", "Pytaj Person-2, Person-2."},
       // "-y" after a consonant, beside the adjective's forms.
       {"Z Bradym, nie z ładnym.", "Z Person-1, nie z ładnym."},
       {"Bradyemu i Bradego.", "Person-1 i Person-1."},
@@ -443,14 +444,15 @@ TEST(Mentions, ForeignNamesInPolishForms) {
       // An apostrophe ending goes with the name; a contraction, a
       // possessive and an apostrophe inside a word stay.
       {"Mike'a, Mike’owi, George'owi i Mike'iem.", "Person-6, Person-6, Person-7 i Person-6."},
-      {"Mike's laptop plays rock'n'roll, Mike'll fix it.", "Person-6's laptop plays rock'n'roll, Person-6'll fix it."},
+      {"Mike's laptop plays rock'n'roll, Mike'll fix it.",
+       "Person-6's laptop plays rock'n'roll, Person-6'll fix it."},
       {"Mike'abc nie.", "Person-6'abc nie."},
       // A form that is a word stays a word at a sentence's start.
       {"Dalem znać. Hopem to zwiąż. Dalego nie ma.", "Dalem znać. Hopem to zwiąż. Person-8 nie ma."},
   };
   for (const bool teammate : {true, false}) {
-    testing_support::MaskPeople people{.pseudonyms = {9, {{91, 1}, {92, 2}, {82, 3}, {83, 4}, {84, 5}, {85, 6}, {86, 7}, {87, 8}}},
-                                       .polish = false};
+    testing_support::MaskPeople people{
+        .pseudonyms = {9, {{91, 1}, {92, 2}, {82, 3}, {83, 4}, {84, 5}, {85, 6}, {86, 7}, {87, 8}}}};
     for (const PersonName& p : foreigners) {
       if (teammate) people.team.push_back({p.name, "", p.id});
       else people.outsiders.push_back(p);

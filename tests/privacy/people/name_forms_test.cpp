@@ -202,7 +202,8 @@ TEST(NameForms, ForeignRecognitionForms) {
   };
   for (const Case& c : kCases) {
     const std::vector<std::string> forms = decline_name_forms(c.word);
-    for (std::string_view form : c.forms) EXPECT_NE(std::ranges::find(forms, form), forms.end()) << c.word << ": " << form;
+    for (std::string_view form : c.forms)
+      EXPECT_NE(std::ranges::find(forms, form), forms.end()) << c.word << ": " << form;
     const std::vector<std::string> family = family_forms(c.word);
     for (std::string_view form : c.family)
       EXPECT_NE(std::ranges::find(family, form), family.end()) << c.word << ": " << form;

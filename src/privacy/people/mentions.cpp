@@ -484,11 +484,41 @@ std::optional<PersonMatch> initial_then_name(const NameTables& tables, std::span
   return name;
 }
 
+// Polish case endings written after an apostrophe where a foreign name
+// keeps its spelling ("Mike'a", "Kennedy'ego", "George’owi"); English
+// contractions and possessives ("'s", "'ll", "'d", "'m") are none of them.
+constexpr std::u32string_view kApostropheEndings[] = {
+    U"a",   U"u",   U"e",  U"y",  U"i",   U"ą",   U"ę",   U"em",  U"im", U"ym", U"ie", U"om",
+    U"go",  U"mu",  U"ów", U"iem", U"owi", U"ego", U"emu", U"ami", U"ach", U"owie"};
+constexpr std::size_t kLongestApostropheEnding = 4;
+
+// The characters of an apostrophe and a case ending at `end`, followed by
+// no letter or digit; 0 where none stands there ("Mike's", "rock'n'roll").
+std::size_t apostrophe_ending_at(std::span<const char32_t> chars, std::size_t end) {
+  if (end >= chars.size() || (chars[end] != U'\'' && chars[end] != U'\u2019')) return 0;
+  std::size_t stop = end + 1;
+  while (stop < chars.size() && is_name_alnum(chars[stop]) && stop - end <= kLongestApostropheEnding) ++stop;
+  if (stop < chars.size() && is_name_alnum(chars[stop])) return 0;
+  const std::u32string_view ending(chars.data() + end + 1, stop - end - 1);
+  return std::ranges::find(kApostropheEndings, ending) == std::end(kApostropheEndings) ? 0 : stop - end;
+}
+
+// The person mention, with the apostrophe ending after it ("Randy Smith'a").
+std::optional<PersonMatch> with_apostrophe_ending(std::span<const char32_t> chars, std::size_t position,
+                                                  std::optional<PersonMatch> found) {
+  if (auto* people = found ? std::get_if<PeopleMention>(&*found) : nullptr; people && !people->handle)
+    people->length += apostrophe_ending_at(chars, position + people->length);
+  return found;
+}
+
 std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span<const char32_t> chars,
                                              std::size_t position) {
   std::optional<PersonMatch> first = mask_user_refs(tables, chars, position);
   auto* people = first ? std::get_if<PeopleMention>(&*first) : nullptr;
   if (!people || people->handle) return first;
+  // "Randy'ego Smitha": the ending of the first name stands between the words.
+  const std::size_t name_end = position + people->length;
+  people->length += apostrophe_ending_at(chars, name_end);
   const std::size_t end = position + people->length;
   std::size_t next = end;
   while (next < chars.size() && is_blank(chars[next])) ++next;
@@ -503,7 +533,7 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   }
   if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))
     return PeopleMention{std::move(surname->ids), next - position + surname->length, false};
-  if (next == end + 1 && capitalised_word(chars, position, end)) {
+  if (next == end + 1 && capitalised_word(chars, position, name_end)) {
     // "Richard Stallman", and with a middle initial "Richard M. Stallman".
     std::size_t surname = next;
     if (initial_at(chars, next) && next + 3 < chars.size() && is_blank(chars[next + 2])) surname = next + 3;
@@ -521,8 +551,9 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
 std::optional<PersonMatch> apply_user_refs(const NameTables& tables, std::span<const char32_t> chars,
                                            std::size_t position) {
   if (std::optional<PersonMatch> named = initial_then_name(tables, chars, position))
-    return with_initial_after(chars, position, std::move(named));
-  return with_initial_after(chars, position, joined_mention_at(tables, chars, position));
+    return with_initial_after(chars, position, with_apostrophe_ending(chars, position, std::move(named)));
+  return with_initial_after(chars, position,
+                            with_apostrophe_ending(chars, position, joined_mention_at(tables, chars, position)));
 }
 
 std::vector<std::uint64_t> filter_by_surname(const NameTables& tables, std::span<const std::uint64_t> ids,

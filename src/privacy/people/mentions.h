@@ -5,7 +5,9 @@
 // ("users/12", "assigned_to_id=3", "watcher_id[]=4|5"), or a person of the
 // name index written in any of the forms it holds ("Kasi", "Kowalskiemu",
 // "@jkowalski"), joined with a following surname ("Jan Kowalski",
-// "jan.kowalski"), or with one typing error ("Kowlaski"). A mention starts
+// "jan.kowalski"), or with one typing error ("Kowlaski"). A Polish case
+// ending written after an apostrophe belongs to the name before it
+// ("Mike'a", "Kennedy’ego"); "Mike's" keeps its "'s". A mention starts
 // only at the start of a word: a position right after a letter or digit is
 // refused before any table is read, so asking at every position of a text
 // costs one pass over it.

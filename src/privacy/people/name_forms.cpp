@@ -4,6 +4,7 @@
 #include <array>
 
 #include "privacy/mask.h"
+#include "privacy/people/common_words.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -235,6 +236,38 @@ bool is_woman_name(std::span<const std::string> words) {
   return false;
 }
 
+// A vowel a foreign name ends in before its final "y": "Harvey", "Murray",
+// "Roy" read the "y" as a consonant.
+bool vowel_before_y(std::string_view word) {
+  return word.ends_with('y') && std::u32string_view(U"aeou").find(char_from_end(word, 2)) != std::u32string_view::npos;
+}
+
+// The forms Polish gives foreign names that the endings above miss or read
+// as Polish: "Brady" → "Bradyego", "Bradyemu" beside the adjective's
+// "Bradego"; "Harvey" → "Harveya", "Harveyowi", "Harveyem", "Harveyu";
+// "MacKenzie" → "MacKenziego", "MacKenziemu", "MacKenziem"; "Grohne" →
+// "Grohnego", "Grohnemu", "Grohnem". A form that is a word of the language
+// ("Hopem", "Dalem" read as "dałem", "Polem") would hide that word at a
+// sentence's start, so it is left out. Looking a word up costs more than
+// all the rest, and no word ends in "yego" or "yemu": those are not.
+void add_foreign_forms(std::vector<std::string>& forms, std::string_view word) {
+  if (letter_count(word) < 3) return;
+  auto add = [&](std::initializer_list<std::string_view> endings, bool words_possible) {
+    for (std::string_view e : endings) {
+      std::string form = plus(word, e);
+      if (!words_possible || !is_word_form(unicode::to_lower(form))) add_unique(forms, std::move(form));
+    }
+  };
+  if (vowel_before_y(word)) {
+    add({"a", "owi", "em", "u"}, true);
+  } else if (word.ends_with('y')) {
+    // "Bradym" is the adjective's already.
+    add({"ego", "emu"}, false);
+  } else if (word.ends_with('e')) {
+    add({"go", "mu", "m"}, true);
+  }
+}
+
 }  // namespace
 
 std::string_view case_suffix(NameCase name_case) {
@@ -407,6 +440,7 @@ std::vector<std::string> decline_name_forms(std::string_view word) {
   if (letter_count(word) >= 4 && (word.ends_with("io") || word.ends_with("chu") || word.ends_with("siu")))
     add(drop_last_chars(word, 1), {"a", "owi", "em", "iem"});
   for (NameCase c : kNameCases) add_unique(forms, decline_first_name(word, c));
+  add_foreign_forms(forms, word);
   return forms;
 }
 
@@ -420,7 +454,11 @@ std::vector<std::string> family_forms(std::string_view surname) {
   switch (split->ending) {
     case EndingClass::SkiAdjective: add(surname, {"ch", "mi"}); break;
     case EndingClass::SkaAdjective: add(split->stem, {"ich", "imi", "ie"}); break;
-    case EndingClass::YAdjective: add(split->stem, {"ych", "ymi"}); break;
+    case EndingClass::YAdjective:
+      add(split->stem, {"ych", "ymi"});
+      // "Harvey": the family as of a name in a consonant.
+      if (vowel_before_y(surname)) add(surname, {"owie", "ów", "om", "ami", "ach"});
+      break;
     case EndingClass::Consonant:
       // "Wróbel": with and without the "e" that may fall out.
       add(surname, {"owie", "ów", "om", "ami", "ach"});

@@ -17,6 +17,8 @@
 //
 //   decline_full_name("Jan Kowalski", NameCase::Dative)   // "Janowi Kowalskiemu"
 //   decline_name_forms("Gołąb")                           // "Gołąb", "Gołąba", ..., "Gołębia", ...
+//   decline_name_forms("Grohne")                          // "Grohne", "Grohnego", "Grohnemu", "Grohnem"
+//   decline_name_forms("Dale")                            // "Dale", "Dalego", "Dalemu": "Dalem" reads "dałem"
 //   family_forms("Nowak")                                 // "Nowakowie", "Nowaków", ...
 //   is_account_name("Build Server")                       // true: its words lend no first name
 //   is_account_name("Dział Kadr")                         // true: a department; "Działa" stays a word
@@ -76,7 +78,9 @@ struct NameEnding {
 
 // The forms under which a name word is recognised in text: the word first,
 // then its case forms and the endings that texts write ("Kowalscy" for
-// "Kowalski"), without duplicates, in the order first produced.
+// "Kowalski"; "Bradyego" for "Brady", "Harveya" for "Harvey"), without
+// duplicates, in the order first produced. A form made for a foreign name
+// that is a word of the language is left out.
 [[nodiscard]] std::vector<std::string> decline_name_forms(std::string_view word);
 
 // The forms of a surname that name the whole family: "Kowalskich",

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "privacy/mask_text.h"
 #include "privacy/people/common_words.h"
+#include "support/mask_world.h"
 #include "support/paths.h"
 #include "text/unicode.h"
 
@@ -408,6 +410,57 @@ TEST(Mentions, SurnameFormsTheListsMiss) {
       {"written by Richard Stallman, Richard Pembertons", {"Richard Pembertons=7"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(people_in(tables, c.text), c.mentions) << c.text;
+}
+
+// Foreign names in the forms Polish gives them, of teammates and of people
+// outside the team, through the whole masking: the sentences that showed
+// them, and beside each form a word of the same ending that stays.
+TEST(Mentions, ForeignNamesInPolishForms) {
+  const std::vector<PersonName> foreigners{{91, "Padraig Brady"},  {92, "Randy Smith"},   {82, "Richard Stallman"},
+                                           {83, "David MacKenzie"}, {84, "Helmut Grohne"}, {85, "Mike Harvey"},
+                                           {86, "George Murray"},   {87, "Hope Dale"}};
+  struct Case {
+    std::string_view text;
+    std::string_view masked;
+  };
+  const Case kCases[] = {
+      {"Napisane przez Padraiga Bradyego.", "Napisane przez Person-1."},
+      {"Napisane przez Randyego Smitha", "Napisane przez Person-2"},
+      {"Stallmana i MacKenziego wpisz jako autorów.", "Person-3 i Person-4 wpisz jako autorów."},
+      {"Helmutowi Grohnemu podziękuj za cross-build.", "Person-5 podziękuj za cross-build."},
+      {"Randy'ego Smitha", "Person-2"},
+      {"Randy’ego Smitha i Smith'owie", "Person-2 i Person-2"},
+      {"Pytaj Randy Smith'a, Randy'ego.", "Pytaj Person-2, Person-2."},
+      // "-y" after a consonant, beside the adjective's forms.
+      {"Z Bradym, nie z ładnym.", "Z Person-1, nie z ładnym."},
+      {"Bradyemu i Bradego.", "Person-1 i Person-1."},
+      // "-e" and "-ie".
+      {"Grohnemu samemu to wyślij, Grohnego zapytaj.", "Person-5 samemu to wyślij, Person-5 zapytaj."},
+      {"MacKenziego i jego zespół, z MacKenziem.", "Person-4 i jego zespół, z Person-4."},
+      // A consonant, and "y" read as a consonant after a vowel.
+      {"O Helmucie w budżecie.", "O Person-5 w budżecie."},
+      {"Harveyowi i klientowi, z Harveyem, o Harveyu.", "Person-6 i klientowi, z Person-6, o Person-6."},
+      {"Murraya nie ma, Harveyowie są.", "Person-7 nie ma, Person-6 są."},
+      // An apostrophe ending goes with the name; a contraction, a
+      // possessive and an apostrophe inside a word stay.
+      {"Mike'a, Mike’owi, George'owi i Mike'iem.", "Person-6, Person-6, Person-7 i Person-6."},
+      {"Mike's laptop plays rock'n'roll, Mike'll fix it.",
+       "Person-6's laptop plays rock'n'roll, Person-6'll fix it."},
+      {"Mike'abc nie.", "Person-6'abc nie."},
+      // A form that is a word stays a word at a sentence's start.
+      {"Dalem znać. Hopem to zwiąż. Dalego nie ma.", "Dalem znać. Hopem to zwiąż. Person-8 nie ma."},
+  };
+  for (const bool teammate : {true, false}) {
+    testing_support::MaskPeople people{
+        .pseudonyms = {9, {{91, 1}, {92, 2}, {82, 3}, {83, 4}, {84, 5}, {85, 6}, {86, 7}, {87, 8}}}};
+    for (const PersonName& p : foreigners) {
+      if (teammate) people.team.push_back({p.name, "", p.id});
+      else people.outsiders.push_back(p);
+    }
+    MaskState state = testing_support::mask_state(people);
+    for (const Case& c : kCases)
+      EXPECT_EQ(mask_text_own_table(state, c.text), c.masked) << (teammate ? "teammates: " : "outsiders: ") << c.text;
+  }
 }
 
 // Real text with that cast, as a subject (plain) and as a description (an

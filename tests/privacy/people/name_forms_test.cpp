@@ -10,6 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "privacy/people/common_words.h"
+#include "text/unicode.h"
+
 namespace mask {
 namespace {
 
@@ -137,7 +140,7 @@ TEST(NameForms, RecognitionForms) {
   EXPECT_EQ(decline_name_forms("Kowalski"),
             (Forms{"Kowalski", "Kowalskiego", "Kowalskiemu", "Kowalskim", "Kowalscy"}));
   EXPECT_EQ(decline_name_forms("Kowalska"), (Forms{"Kowalska", "Kowalskiej", "Kowalską"}));
-  EXPECT_EQ(decline_name_forms("Biały"), (Forms{"Biały", "Białego", "Białemu", "Białym"}));
+  EXPECT_EQ(decline_name_forms("Biały"), (Forms{"Biały", "Białego", "Białemu", "Białym", "Białyego", "Białyemu"}));
   EXPECT_EQ(decline_name_forms("Paweł"), (Forms{"Paweł", "Pawła", "Pawłowi", "Pawłem", "Pawłiem", "Pawłu", "Pawłe",
                                                 "Pawłie", "Pawle"}));
   EXPECT_EQ(decline_name_forms("Hugo"), (Forms{"Hugo"}));
@@ -168,6 +171,61 @@ TEST(NameForms, RecognitionForms) {
   const Forms wegiel = decline_name_forms("Węgiel");
   for (std::string_view form : {"Węgla", "Węglowi", "Węglem"})
     EXPECT_NE(std::ranges::find(wegiel, form), wegiel.end()) << form;
+}
+
+// Foreign names get the forms Polish writes for them, besides those the
+// Polish endings give; none of the forms added is a word of the language.
+TEST(NameForms, ForeignRecognitionForms) {
+  struct Case {
+    std::string_view word;
+    std::vector<std::string_view> forms;
+    std::vector<std::string_view> family;
+  };
+  const Case kCases[] = {
+      // "y" after a consonant: as written, and as an adjective.
+      {"Brady", {"Bradyego", "Bradyemu", "Bradym", "Bradego", "Brademu"}, {"Bradych"}},
+      {"Randy", {"Randyego", "Randyemu", "Randym", "Randego"}, {}},
+      {"Biały", {"Białego", "Białemu", "Białym"}, {"Białych", "Białymi"}},
+      // "y" after a vowel is a consonant: the endings of a consonant.
+      {"Harvey", {"Harveya", "Harveyowi", "Harveyem", "Harveyu"}, {"Harveyowie", "Harveyów", "Harveyach"}},
+      {"Murray", {"Murraya", "Murrayowi", "Murrayem", "Murrayu"}, {"Murrayowie"}},
+      {"Roy", {"Roya", "Royowi", "Royem", "Royu"}, {}},
+      // "ie" and "e": the endings of an adjective after the "e".
+      {"MacKenzie", {"MacKenziego", "MacKenziemu", "MacKenziem"}, {}},
+      {"Charlie", {"Charliego", "Charliemu", "Charliem"}, {}},
+      {"Grohne", {"Grohnego", "Grohnemu", "Grohnem"}, {}},
+      {"Joe", {"Joego", "Joemu", "Joem"}, {}},
+      // A consonant, also a letter Polish does not write.
+      {"Helmut", {"Helmuta", "Helmutowi", "Helmutem", "Helmucie"}, {"Helmutowie"}},
+      {"Max", {"Maxa", "Maxowi", "Maxem", "Maxie"}, {}},
+      {"Tomáš", {"Tomáša", "Tomášowi", "Tomášem", "Tomášu"}, {}},
+  };
+  for (const Case& c : kCases) {
+    const std::vector<std::string> forms = decline_name_forms(c.word);
+    for (std::string_view form : c.forms)
+      EXPECT_NE(std::ranges::find(forms, form), forms.end()) << c.word << ": " << form;
+    const std::vector<std::string> family = family_forms(c.word);
+    for (std::string_view form : c.family)
+      EXPECT_NE(std::ranges::find(family, form), family.end()) << c.word << ": " << form;
+  }
+  // Two letters decline no further; another vowel neither.
+  EXPECT_EQ(decline_name_forms("Ty"), (std::vector<std::string>{"Ty"}));
+  EXPECT_EQ(decline_name_forms("Hugo"), (std::vector<std::string>{"Hugo"}));
+  if (!common_words_known()) GTEST_SKIP() << "built without the hunspell dictionaries";
+  // Forms that are words stay out: "hopem", "dałem" typed as "dalem", "polem", "genem", "samemu".
+  const std::pair<std::string_view, std::string_view> kWords[] = {
+      {"Hope", "Hopem"}, {"Dale", "Dalem"}, {"Pole", "Polem"}, {"Gene", "Genem"}, {"Same", "Samemu"}};
+  for (const auto& [word, form] : kWords) {
+    const std::vector<std::string> forms = decline_name_forms(word);
+    EXPECT_EQ(std::ranges::find(forms, form), forms.end()) << word << ": " << form;
+  }
+  // English names that are words themselves give no form that is a word.
+  for (std::string_view name : {"Rose", "Grace", "Hope", "Dale", "Jake", "Mike", "George", "Charlie", "Julie", "Marie",
+                                "Annie", "Leslie", "Jane", "Joy", "Ray", "Guy", "Candy", "Sandy", "Rusty", "Pole"}) {
+    const std::vector<std::string> forms = decline_name_forms(name);
+    for (std::size_t i = 1; i < forms.size(); ++i)
+      EXPECT_FALSE(is_word_form(unicode::to_lower(forms[i]))) << name << ": " << forms[i];
+  }
 }
 
 TEST(NameForms, FullName) {

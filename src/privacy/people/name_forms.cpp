@@ -246,7 +246,7 @@ bool vowel_before_y(std::string_view word) {
 // as Polish: "Brady" → "Bradyego", "Bradyemu" beside the adjective's
 // "Bradego"; "Harvey" → "Harveya", "Harveyowi", "Harveyem", "Harveyu";
 // "MacKenzie" → "MacKenziego", "MacKenziemu", "MacKenziem"; "Grohne" →
-// "Grohnego", "Grohnemu", "Grohnem". A form that is a word of the language
+// "Grohnego", "Grohnemu", "Grohnem"; "Mike" → "Mikiem". A form that is a word of the language
 // ("Hopem", "Dalem" read as "dałem", "Polem") would hide that word at a
 // sentence's start, so it is left out. Looking a word up costs more than
 // all the rest, and no word ends in "yego" or "yemu": those are not.
@@ -265,6 +265,15 @@ void add_foreign_forms(std::vector<std::string>& forms, std::string_view word) {
     add({"ego", "emu"}, false);
   } else if (word.ends_with('e')) {
     add({"go", "mu", "m"}, true);
+    // A silent "e" ("Mike", "George", "Steve") falls out where the name is
+    // declined as one in a consonant: "Mikiem", "Georgowi", "Steva".
+    const std::string_view stem = drop_last_chars(word, 1);
+    if (!is_consonant(last_char(stem))) return;
+    const bool velar = stem.ends_with('k') || stem.ends_with('g');
+    for (std::string_view e : {"a", "owi", velar ? "iem" : "em", "u"}) {
+      std::string form = plus(stem, e);
+      if (!is_word_form(unicode::to_lower(form))) add_unique(forms, std::move(form));
+    }
   }
 }
 

@@ -444,6 +444,8 @@ TEST(Mentions, ForeignNamesInPolishForms) {
       // An apostrophe ending goes with the name; a contraction, a
       // possessive and an apostrophe inside a word stay.
       {"Mike'a, Mike’owi, George'owi i Mike'iem.", "Person-6, Person-6, Person-7 i Person-6."},
+      // A silent "e" falls out: "Mikiem" beside "mikserem".
+      {"Z Mikiem i Georgiem, nie z mikserem.", "Z Person-6 i Person-7, nie z mikserem."},
       {"Mike's laptop plays rock'n'roll, Mike'll fix it.",
        "Person-6's laptop plays rock'n'roll, Person-6'll fix it."},
       {"Mike'abc nie.", "Person-6'abc nie."},

@@ -198,6 +198,8 @@ TEST(NameForms, ForeignRecognitionForms) {
       // A consonant, also a letter Polish does not write.
       {"Helmut", {"Helmuta", "Helmutowi", "Helmutem", "Helmucie"}, {"Helmutowie"}},
       {"Max", {"Maxa", "Maxowi", "Maxem", "Maxie"}, {}},
+      {"Mike", {"Mikego", "Mikiem"}, {}},  // "Mikowi", "Miku" are words
+      {"Steve", {"Steva", "Stevowi", "Stevem"}, {}},
       {"Tomáš", {"Tomáša", "Tomášowi", "Tomášem", "Tomášu"}, {}},
   };
   for (const Case& c : kCases) {

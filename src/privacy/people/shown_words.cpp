@@ -118,15 +118,17 @@ bool in_key_list(std::span<const char32_t> chars, std::size_t position) {
 // The characters of a shell word read back at most: "--login".
 constexpr std::size_t kTokenChars = 16;
 
+// A character before a command that is none of its name: a line's end, a
+// code span's mark, a tag's end ("<p>sudo"), a bracket or a quote.
+bool ends_shell_word(char32_t c) { return std::u32string_view(U"\n\r`>(\"'").find(c) != std::u32string_view::npos; }
+
 // The shell word before `end`, past at least one blank; empty for none.
 std::u32string_view token_before(std::span<const char32_t> chars, std::size_t end) {
   std::size_t i = end;
   while (i > 0 && end - i < kMarksRead && is_space(chars[i - 1])) --i;
   if (i == end) return {};
   const std::size_t token_end = i;
-  while (i > 0 && token_end - i <= kTokenChars && !is_space(chars[i - 1]) && chars[i - 1] != U'\n' &&
-         chars[i - 1] != U'\r' && chars[i - 1] != U'`')
-    --i;
+  while (i > 0 && token_end - i <= kTokenChars && !is_space(chars[i - 1]) && !ends_shell_word(chars[i - 1])) --i;
   if (i == token_end || token_end - i > kTokenChars) return {};
   return {chars.data() + i, token_end - i};
 }

@@ -233,13 +233,14 @@ TEST(ShownWords, WordLoginsInALoginsPlace) {
       "Zalogowano jako {}.",
       "Trzeba zalogować się jako {}.",
   };
-  for (const std::string_view shape : kShapes)
-    for (const WordLogin& word : kWordLogins) {
-      const std::string masked = mask_text_own_table(state, fmt::format(fmt::runtime(shape), word.login));
-      EXPECT_FALSE(holds_word(masked, word.login)) << masked;
-      EXPECT_FALSE(holds_word(masked, "pkot")) << masked;
-    }
-  // A key's list as a description, a comment or a note writes it.
+  // As a subject, a description, a comment or a note writes them.
+  for (const Place& place : kPlaces)
+    for (const std::string_view shape : kShapes)
+      for (const WordLogin& word : kWordLogins) {
+        const std::string masked = masked_in(state, place, fmt::format(fmt::runtime(shape), word.login));
+        EXPECT_FALSE(holds_word(masked, word.login)) << place.name << ": " << masked;
+        EXPECT_FALSE(holds_word(masked, "pkot")) << place.name << ": " << masked;
+      }
   for (const Place& place : kPlaces)
     for (const std::string_view shape : {"Kontakt: asowa, {}", "**Kontakt:** {}, pkot"})
       for (const WordLogin& word : kWordLogins) {
@@ -378,6 +379,11 @@ TEST(ShownWords, LoginPlaces) {
       {U"su -l admin", true},
       {U"su admin", true},
       {U"chown -R admin:staff", true},
+      // A command right after a tag or a bracket: "<p>sudo -u admin".
+      {U"<p>sudo -u admin", true},
+      {U"<li>su - admin", true},
+      {U"(chown admin", true},
+      {U"<p>pseudo -u admin", false},
       {U"ls -R admin", false},
       {U"Log in as admin", true},
       {U"logged in as `admin`", true},

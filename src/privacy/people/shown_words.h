@@ -31,11 +31,12 @@ namespace mask {
 
 // The characters [position, end) stand where the text's syntax holds a
 // login, so a login that is also a word, of someone outside the team or of
-// an account ("will", "admin"), names its bearer there only: after "@" or before "@host" ("marek@srv01"); in a path after
-// "/home/", "/Users/" or "C:\Users\"; after a key that names a person or an
-// account, with its colon, and in the list after it ("user: rose",
-// "**Kontakt:** asowa, pola"; "coauthor: x" is no key); as the user of
-// "sudo -u", "su -" or "chown -R"; after "log in as", "logged in as",
+// an account ("will", "admin"), names its bearer there only: after "@" or
+// before "@host" ("marek@srv01"); in a path after "/home/", "/Users/" or
+// "C:\Users\"; after a key that names a person or an account, with its
+// colon, and in the list after it ("user: rose", "**Kontakt:** asowa,
+// pola"; "coauthor: x" is no key); as the user of "sudo -u", "su -" or
+// "chown -R", also right after a tag ("<p>sudo -u will"); after "log in as", "logged in as",
 // "zaloguj się jako", "zalogowany jako" and their like. After a bare "to",
 // "as", "do" or "jako" stand mostly ordinary words ("devised to support",
 // "displayed as anonymous pages"): no login's place, nor is "The admin said".

@@ -36,10 +36,11 @@ namespace mask {
 // "C:\Users\"; after a key that names a person or an account, with its
 // colon, and in the list after it ("user: rose", "**Kontakt:** asowa,
 // pola"; "coauthor: x" is no key); as the user of "sudo -u", "su -" or
-// "chown -R", also right after a tag ("<p>sudo -u will"); after "log in as", "logged in as",
-// "zaloguj się jako", "zalogowany jako" and their like. After a bare "to",
-// "as", "do" or "jako" stand mostly ordinary words ("devised to support",
-// "displayed as anonymous pages"): no login's place, nor is "The admin said".
+// "chown -R", also right after a tag ("<p>sudo -u will"); after "log in
+// as", "logged in as", "zaloguj się jako", "zalogowany jako" and their
+// like. After a bare "to", "as", "do" or "jako" stand mostly ordinary words
+// ("devised to support", "displayed as anonymous pages"): no login's place,
+// nor is "The admin said".
 [[nodiscard]] bool login_place(std::span<const char32_t> chars, std::size_t position, std::size_t end);
 
 // "'t" or "’t" stands at `end`: "Don't", "Won't" are no names.

@@ -144,11 +144,9 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     if (!record.joined && !record.caseless && lower_start && after_joined_word) continue;
     if (contraction_follows(chars, after) || month_before_day(chars, position, after)) continue;
     // An outsider's or an account's login that is a word names them only
-    // where a login stands; a person's also in an identifier ("$FLONG",
-    // "WILL_TEST"), which gives back no person's login.
-    if (record.login_place_only && !login_place(chars, position, after) &&
-        (record.account_login || !inside_identifier(chars, position, record.chars.size())))
-      continue;
+    // where a login stands: "will" in "I will check" and "ALPHA" in
+    // "GCLOUD_ALPHA_ACCESS" are words.
+    if (record.login_place_only && !login_place(chars, position, after)) continue;
     // A short first name counts only with its bearer's surname after it,
     // which shows the name even where the first name is also a word. A
     // login stays hidden where it reads as a word.

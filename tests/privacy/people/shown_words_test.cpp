@@ -312,13 +312,18 @@ TEST(ShownWords, WordLoginsElsewhere) {
 }
 
 // An identifier gives back only a common word that is no one's surname nor
-// a person's login, a teammate's or an outsider's; an account's shows
-// ("MAX_2", where Max Pietrzak's name fits and an account signs in as max).
+// a person's login, a teammate's or an outsider's, where a name's form fits
+// it ("$MAREK"); an account's shows ("MAX_2", where Max Pietrzak's name fits
+// and an account signs in as max).
 TEST(ShownWords, Identifiers) {
   WordTeam world;
   MaskState state = word_team(world);
   constexpr std::string_view kKept[] = {"PATH_MAX", "CAP_SYS_ADMIN", "$USER", "READLINE_MARK", "MAX_2", "$SUPPORT"};
   for (const std::string_view text : kKept) EXPECT_EQ(mask_text_own_table(state, text), text);
+  // An outsider's login that is a word is a word in an identifier, as
+  // anywhere but in a login's place; a teammate's is not ("$DOM" below).
+  for (const std::string_view text : {"Set $SAM first.", "Konto SUE_TEST wygasło."})
+    EXPECT_EQ(mask_text_own_table(state, text), text);
   struct Case {
     std::string_view text;
     std::vector<std::string_view> hidden;
@@ -334,9 +339,6 @@ TEST(ShownWords, Identifiers) {
       {"$ROSE_BAKER and ROSE_BAKER_2 differ.", {"ROSE", "BAKER"}},
       {"Zmienna $MAREK jest pusta.", {"MAREK"}},
       {"Zmienna $DOM jest pusta.", {"DOM"}},
-      // An outsider's login that is a word reads as the login there too.
-      {"Set $SAM first.", {"SAM"}},
-      {"Konto SUE_TEST wygasło.", {"SUE"}},
   };
   for (const Case& c : kHidden) {
     const std::string masked = mask_text_own_table(state, c.text);

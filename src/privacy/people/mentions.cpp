@@ -593,9 +593,8 @@ namespace {
 
 // The match is part of an identifier and shows a word there ("PATH_MAX",
 // "$USER", "READLINE_MARK", "CAP_SYS_ADMIN"): a common word that is no
-// surname of anyone it may name, nor a person's login, in a login's place
-// only or not (an account's may show). "WILK_TEST", "$KOT", "$MAREK",
-// "MWILK_ADM" stay hidden.
+// surname of anyone it may name, nor a person's login. "WILK_TEST", "$KOT",
+// "MWILK_ADM", and "$MAREK" where someone signs in as marek, stay hidden.
 bool identifier_shows_word(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
                            const PersonMatch& match) {
   const auto* people = std::get_if<PeopleMention>(&match);
@@ -607,12 +606,20 @@ bool identifier_shows_word(const NameTables& tables, std::span<const char32_t> c
   if (!is_word_form(lower)) return false;
   for (const std::uint64_t id : people->ids)
     if (is_surname_form(tables, id, lower)) return false;
-  // A person's login in capitals ("$MAREK" where someone signs in as marek).
+  // A person's login in capitals ("$MAREK" where someone signs in as
+  // marek). One that is a word names someone outside the team only as a
+  // variable of its own: in a longer identifier it is the word ("SIZE_MAX"
+  // where an outsider signs in as max). An account's is a word throughout.
+  const std::size_t end = position + people->length;
+  const bool own_variable = position > 0 && chars[position - 1] == U'$' &&
+                            (end == chars.size() || (!is_name_alnum(chars[end]) && chars[end] != U'_'));
   const std::u32string lower_chars = unicode::to_chars(lower);
   const auto list = tables.name_forms.find(pair_key(lower_chars[0], lower_chars[1]));
   if (list != tables.name_forms.end())
     for (const NameRecord& record : list->second)
-      if (is_login(record) && !record.account_login && record.chars == lower_chars) return false;
+      if (is_login(record) && !record.account_login && (!record.login_place_only || own_variable) &&
+          record.chars == lower_chars)
+        return false;
   return true;
 }
 

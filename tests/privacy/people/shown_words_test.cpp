@@ -25,7 +25,7 @@ namespace {
 // ("pola"), Maja Wójcik ("maj"), Marek Jabłoński ("marek"), Frank Long, Rose
 // Baker ("rose"), Jack Miller, Will Parker ("will"), Bill Carter, May Fields,
 // Anna Sowa ("asowa"), Piotr Kot ("pkot"), Kamil Kot ("kot"), Jan Lis
-// ("lis"), Mark Lee, Max Pietrzak, Hanna Sikorska ("sam"), Zofia Kędzior
+// ("lis"), Mark Lee ("mark"), Max Pietrzak, Hanna Sikorska ("sam"), Zofia Kędzior
 // ("sue"), someone known by the login "ankry" alone, and the accounts
 // Build Server ("build"), Admin Admin ("admin"), Support Team ("support"),
 // Anonymous ("anonymous") and Metrics Server ("max").
@@ -52,7 +52,7 @@ MaskState word_team(WordTeam& world) {
   world.loaded.lookups.shared_people = {{20, "pola"},  {21, "maj"},     {22, "marek"},   {24, "rose"},
                                         {26, "will"},  {29, "asowa"},   {30, "pkot"},    {31, "lis"},
                                         {32, "kot"},   {35, "sam"},     {36, "sue"},     {40, "build"},
-                                        {41, "admin"}, {42, "support"}, {43, "anonymous"}, {44, "max"},
+                                        {41, "admin"}, {42, "support"}, {43, "anonymous"}, {44, "max"}, {33, "mark"},
                                         {45, "ankry"}};
   auto state = load_mask_state(files::Level::NoPeople, world.dir.path(), world.team, world.loaded);
   EXPECT_TRUE(state) << state.error();
@@ -312,9 +312,10 @@ TEST(ShownWords, WordLoginsElsewhere) {
 }
 
 // An identifier gives back only a common word that is no one's surname nor
-// a person's login, a teammate's or an outsider's, where a name's form fits
-// it ("$MAREK"); an account's shows ("MAX_2", where Max Pietrzak's name fits
-// and an account signs in as max).
+// a person's login ("$MAREK"). An outsider's login that is a word counts
+// only as a variable of its own: "READLINE_MARK" shows, where Mark Lee's
+// name fits and he signs in as mark; an account's not even so ("MAX_2",
+// "$SUPPORT").
 TEST(ShownWords, Identifiers) {
   WordTeam world;
   MaskState state = word_team(world);
@@ -338,6 +339,7 @@ TEST(ShownWords, Identifiers) {
       {"Set $TURNER before the build.", {"TURNER"}},
       {"$ROSE_BAKER and ROSE_BAKER_2 differ.", {"ROSE", "BAKER"}},
       {"Zmienna $MAREK jest pusta.", {"MAREK"}},
+      {"Set $MARK first.", {"MARK"}},
       {"Zmienna $DOM jest pusta.", {"DOM"}},
   };
   for (const Case& c : kHidden) {

@@ -145,8 +145,11 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     if (contraction_follows(chars, after) || month_before_day(chars, position, after)) continue;
     // An outsider's or an account's login that is a word names them only
     // where a login stands: "will" in "I will check" and "ALPHA" in
-    // "GCLOUD_ALPHA_ACCESS" are words.
-    if (record.login_place_only && !login_place(chars, position, after)) continue;
+    // "GCLOUD_ALPHA_ACCESS" are words. A person's login also heads the
+    // names of their accounts and variables ("$FLONG", "POLA_TEST").
+    if (record.login_place_only && !login_place(chars, position, after) &&
+        (record.account_login || !heads_identifier(chars, position, record.chars.size())))
+      continue;
     // A short first name counts only with its bearer's surname after it,
     // which shows the name even where the first name is also a word. A
     // login stays hidden where it reads as a word.
@@ -607,17 +610,16 @@ bool identifier_shows_word(const NameTables& tables, std::span<const char32_t> c
   for (const std::uint64_t id : people->ids)
     if (is_surname_form(tables, id, lower)) return false;
   // A person's login in capitals ("$MAREK" where someone signs in as
-  // marek). One that is a word names someone outside the team only as a
-  // variable of its own: in a longer identifier it is the word ("SIZE_MAX"
-  // where an outsider signs in as max). An account's is a word throughout.
-  const std::size_t end = position + people->length;
-  const bool own_variable = position > 0 && chars[position - 1] == U'$' &&
-                            (end == chars.size() || (!is_name_alnum(chars[end]) && chars[end] != U'_'));
+  // marek). One that is a word names someone outside the team only where
+  // it heads the identifier ("MAREK_TEST"); after another part it is the
+  // word ("SIZE_MAX" where an outsider signs in as max). An account's is a
+  // word throughout.
+  const bool heads = heads_identifier(chars, position, people->length);
   const std::u32string lower_chars = unicode::to_chars(lower);
   const auto list = tables.name_forms.find(pair_key(lower_chars[0], lower_chars[1]));
   if (list != tables.name_forms.end())
     for (const NameRecord& record : list->second)
-      if (is_login(record) && !record.account_login && (!record.login_place_only || own_variable) &&
+      if (is_login(record) && !record.account_login && (!record.login_place_only || heads) &&
           record.chars == lower_chars)
         return false;
   return true;

@@ -272,4 +272,10 @@ bool inside_identifier(std::span<const char32_t> chars, std::size_t position, st
   return end + 1 < chars.size() && chars[end] == U'_' && upper_or_digit(chars[end + 1]);
 }
 
+bool heads_identifier(std::span<const char32_t> chars, std::size_t position, std::size_t length) {
+  if (position > 0 && chars[position - 1] == U'$') return true;
+  if (position > 0 && (is_name_alnum(chars[position - 1]) || chars[position - 1] == U'_')) return false;
+  return inside_identifier(chars, position, length);
+}
+
 }  // namespace mask

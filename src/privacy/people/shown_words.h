@@ -13,6 +13,8 @@
 //   month_before_day("May said", 0, 3)     // false: May stays a name
 //   inside_identifier("PATH_MAX", 5, 3)    // true: "MAX" is part of an identifier
 //   inside_identifier("Max_Fields", 0, 3)  // false: a name in mixed case
+//   heads_identifier("POLA_TEST", 0, 4)    // true: a login heads a test account's name
+//   heads_identifier("SIZE_MAX", 5, 3)     // false: "MAX" ends an identifier
 //   login_place("ssh admin@srv01", 4, 9)   // true: "admin" stands where a login does
 //   login_place("Kontakt: asowa, will", 16, 20)  // true: an item of the list after a key
 //   login_place("sudo -u will", 8, 12)     // true: the user a command names
@@ -62,5 +64,11 @@ namespace mask {
 // finder gives such a form back only where it is a common word that is no
 // one's surname or login.
 [[nodiscard]] bool inside_identifier(std::span<const char32_t> chars, std::size_t position, std::size_t length);
+
+// The `length` characters at `position` begin an identifier as a login
+// begins the names of its second accounts and variables: after "$"
+// ("$MAREK") or in capitals before "_" ("POLA_TEST"), not after another
+// part ("SIZE_MAX", "GCLOUD_ALPHA_ACCESS").
+[[nodiscard]] bool heads_identifier(std::span<const char32_t> chars, std::size_t position, std::size_t length);
 
 }  // namespace mask

@@ -313,18 +313,14 @@ TEST(ShownWords, WordLoginsElsewhere) {
 
 // An identifier gives back only a common word that is no one's surname nor
 // a person's login ("$MAREK"). An outsider's login that is a word counts
-// only as a variable of its own: "READLINE_MARK" shows, where Mark Lee's
-// name fits and he signs in as mark; an account's not even so ("MAX_2",
-// "$SUPPORT").
+// only where it heads the identifier: "READLINE_MARK" shows, where Mark
+// Lee's name fits and he signs in as mark; an account's not even so
+// ("MAX_2", "$SUPPORT").
 TEST(ShownWords, Identifiers) {
   WordTeam world;
   MaskState state = word_team(world);
   constexpr std::string_view kKept[] = {"PATH_MAX", "CAP_SYS_ADMIN", "$USER", "READLINE_MARK", "MAX_2", "$SUPPORT"};
   for (const std::string_view text : kKept) EXPECT_EQ(mask_text_own_table(state, text), text);
-  // An outsider's login that is a word is a word in an identifier, as
-  // anywhere but in a login's place; a teammate's is not ("$DOM" below).
-  for (const std::string_view text : {"Set $SAM first.", "Konto SUE_TEST wygasło."})
-    EXPECT_EQ(mask_text_own_table(state, text), text);
   struct Case {
     std::string_view text;
     std::vector<std::string_view> hidden;
@@ -340,12 +336,36 @@ TEST(ShownWords, Identifiers) {
       {"$ROSE_BAKER and ROSE_BAKER_2 differ.", {"ROSE", "BAKER"}},
       {"Zmienna $MAREK jest pusta.", {"MAREK"}},
       {"Set $MARK first.", {"MARK"}},
+      // An outsider's login that is a word heads the names of their
+      // accounts and variables, as a teammate's does.
+      {"Set $SAM first.", {"SAM"}},
+      {"Konto SUE_TEST wygasło.", {"SUE"}},
+      {"Konto POLA_TEST i MAREK_TEST wygasło.", {"POLA", "MAREK"}},
       {"Zmienna $DOM jest pusta.", {"DOM"}},
   };
   for (const Case& c : kHidden) {
     const std::string masked = mask_text_own_table(state, c.text);
     for (const std::string_view word : c.hidden) EXPECT_EQ(masked.find(word), std::string::npos) << masked;
   }
+}
+
+// A login heads the names of its accounts and variables, not the parts
+// after another.
+TEST(ShownWords, HeadsOfIdentifiers) {
+  struct Case {
+    std::u32string_view text;
+    std::size_t position;
+    std::size_t length;
+    bool heads;
+  };
+  constexpr Case kCases[] = {
+      {U"$SAM", 1, 3, true},          {U"POLA_TEST", 0, 4, true},   {U"Konto POLA_2", 6, 4, true},
+      {U"$SAM_HOME", 1, 3, true},    {U"SIZE_MAX", 5, 3, false},   {U"GCLOUD_ALPHA_X", 7, 5, false},
+      {U"Pola_test", 0, 4, false},    {U"POLA", 0, 4, false},       {U"X.POLA_TEST", 2, 4, true},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(heads_identifier(std::span(c.text.data(), c.text.size()), c.position, c.length), c.heads)
+        << unicode::to_utf8(c.text);
 }
 
 // The rules read the text around a form, and nothing else.

@@ -67,7 +67,7 @@ constexpr std::u32string_view kLoginKeys[] = {
 
 // A list holds this many items at most before its key, each this long:
 // the walk back over it stays bounded.
-constexpr std::size_t kListItems = 8;
+constexpr std::size_t kListItems = 32;
 constexpr std::size_t kItemChars = 64;
 // Words of an item written as a display name ("Anna Sowa").
 constexpr std::size_t kItemWords = 3;

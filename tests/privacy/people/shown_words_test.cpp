@@ -393,9 +393,6 @@ TEST(ShownWords, LoginPlaces) {
       {U"<b>Kontakt:</b> admin", true},
       {U"Uwagi: asowa, admin", false},
       {U"Kontakt: asowa sprawdzi, admin", false},
-      // The walk back over a list stops after eight items.
-      {U"cc: a1, a2, a3, a4, a5, a6, a7, a8, admin", true},
-      {U"cc: a1, a2, a3, a4, a5, a6, a7, a8, a9, admin", false},
       {U"sudo -u admin", true},
       {U"sudo -H -u admin", true},
       {U"pseudo -u admin", false},
@@ -425,6 +422,14 @@ TEST(ShownWords, LoginPlaces) {
     const std::size_t position = c.text.rfind(U"admin");
     EXPECT_EQ(login_place(std::span(c.text.data(), c.text.size()), position, position + 5), c.place)
         << unicode::to_utf8(c.text);
+  }
+  // The walk back over a list stops after 32 items.
+  for (const std::size_t items : {32, 33}) {
+    std::u32string text = U"cc: ";
+    for (std::size_t k = 0; k < items; ++k) text += U"a" + unicode::to_chars(std::to_string(k)) + U", ";
+    const std::size_t position = text.size();
+    text += U"admin";
+    EXPECT_EQ(login_place(std::span(text.data(), text.size()), position, position + 5), items == 32) << items;
   }
 }
 

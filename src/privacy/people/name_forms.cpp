@@ -246,34 +246,32 @@ bool vowel_before_y(std::string_view word) {
 // as Polish: "Brady" → "Bradyego", "Bradyemu" beside the adjective's
 // "Bradego"; "Harvey" → "Harveya", "Harveyowi", "Harveyem", "Harveyu";
 // "MacKenzie" → "MacKenziego", "MacKenziemu", "MacKenziem"; "Grohne" →
-// "Grohnego", "Grohnemu", "Grohnem"; "Mike" → "Mikiem". A form that is a word of the language
-// ("Hopem", "Dalem" read as "dałem", "Polem") would hide that word at a
-// sentence's start, so it is left out. Looking a word up costs more than
-// all the rest, and no word ends in "yego" or "yemu": those are not.
+// "Grohnego", "Grohnemu", "Grohnem"; "Mike" → "Mikiem". A form that is a
+// word of the language ("Hopem", "Dalem" read as "dałem", "Polem") would
+// hide that word at a sentence's start, so it is left out. Looking a word
+// up costs more than all the rest, and no word ends in "yego" or "yemu":
+// those are not.
 void add_foreign_forms(std::vector<std::string>& forms, std::string_view word) {
   if (letter_count(word) < 3) return;
-  auto add = [&](std::initializer_list<std::string_view> endings, bool words_possible) {
+  auto add = [&](std::string_view stem, std::initializer_list<std::string_view> endings, bool words_possible) {
     for (std::string_view e : endings) {
-      std::string form = plus(word, e);
+      std::string form = plus(stem, e);
       if (!words_possible || !is_word_form(unicode::to_lower(form))) add_unique(forms, std::move(form));
     }
   };
   if (vowel_before_y(word)) {
-    add({"a", "owi", "em", "u"}, true);
+    add(word, {"a", "owi", "em", "u"}, true);
   } else if (word.ends_with('y')) {
     // "Bradym" is the adjective's already.
-    add({"ego", "emu"}, false);
+    add(word, {"ego", "emu"}, false);
   } else if (word.ends_with('e')) {
-    add({"go", "mu", "m"}, true);
+    add(word, {"go", "mu", "m"}, true);
     // A silent "e" ("Mike", "George", "Steve") falls out where the name is
     // declined as one in a consonant: "Mikiem", "Georgowi", "Steva".
     const std::string_view stem = drop_last_chars(word, 1);
     if (!is_consonant(last_char(stem))) return;
     const bool velar = stem.ends_with('k') || stem.ends_with('g');
-    for (std::string_view e : {"a", "owi", velar ? "iem" : "em", "u"}) {
-      std::string form = plus(stem, e);
-      if (!is_word_form(unicode::to_lower(form))) add_unique(forms, std::move(form));
-    }
+    add(stem, {"a", "owi", velar ? "iem" : "em", "u"}, true);
   }
 }
 

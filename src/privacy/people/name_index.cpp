@@ -275,7 +275,7 @@ bool login_is_word(std::string_view login, LoginOf whose) {
   if (!common_words_known()) return false;
   const std::string lower = unicode::to_lower(login);
   if (whose == LoginOf::Account) return is_word_form(lower);
-  return is_common_word(lower) || std::ranges::find(kCommonWords, lower) != std::end(kCommonWords);
+  return is_word(lower) || std::ranges::find(kCommonWords, lower) != std::end(kCommonWords);
 }
 
 // A login as written in addresses, paths and second accounts

@@ -232,21 +232,16 @@ TEST(ShownWords, WordLoginsInALoginsPlace) {
       "Zalogowana jako {}.",
       "Zalogowano jako {}.",
       "Trzeba zalogować się jako {}.",
+      "**Kontakt:** {}, pkot",
   };
-  // As a subject, a description, a comment or a note writes them.
+  // As a subject, a description, a comment or a note writes them; the
+  // other logins of a list are hidden too.
   for (const Place& place : kPlaces)
     for (const std::string_view shape : kShapes)
       for (const WordLogin& word : kWordLogins) {
         const std::string masked = masked_in(state, place, fmt::format(fmt::runtime(shape), word.login));
-        EXPECT_FALSE(holds_word(masked, word.login)) << place.name << ": " << masked;
-        EXPECT_FALSE(holds_word(masked, "pkot")) << place.name << ": " << masked;
-      }
-  for (const Place& place : kPlaces)
-    for (const std::string_view shape : {"Kontakt: asowa, {}", "**Kontakt:** {}, pkot"})
-      for (const WordLogin& word : kWordLogins) {
-        const std::string masked = masked_in(state, place, fmt::format(fmt::runtime(shape), word.login));
-        EXPECT_FALSE(holds_word(masked, word.login)) << place.name << ": " << masked;
-        EXPECT_FALSE(holds_word(masked, "asowa")) << place.name << ": " << masked;
+        for (const std::string_view login : {word.login, std::string_view("pkot"), std::string_view("asowa")})
+          EXPECT_FALSE(holds_word(masked, login)) << place.name << ": " << masked;
       }
 }
 

@@ -859,7 +859,8 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
   const std::size_t n = chars.size();
   for (std::size_t position = 0; position + 1 < n; ++position) {
     const char32_t c = chars[position];
-    if (!is_name_letter(c)) continue;
+    // A login may begin with a digit ("2fast", "007bond").
+    if (!is_name_alnum(c)) continue;
     // A word starts after no letter or digit, or at a capital glued to a
     // lower-case letter ("JanZieliński").
     if (position > 0 && is_name_alnum(chars[position - 1]) &&

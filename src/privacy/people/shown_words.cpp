@@ -450,7 +450,8 @@ bool signature_mark(std::span<const char32_t> chars, std::size_t from, std::size
   while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
   if (line.ends_with(U"&nbsp;")) line.remove_suffix(6);
   while (!line.empty() && is_space(line.front())) line.remove_prefix(1);
-  return line == U"--";
+  // As the Markdown writer escapes it: "\--".
+  return line == U"--" || line == U"\\--" || line == U"\\-\\-";
 }
 
 // The login at [position, end) stands alone on a line of a signature: one

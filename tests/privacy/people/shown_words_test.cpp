@@ -497,6 +497,7 @@ TEST(ShownWords, LoginPlaces) {
       {U"pliki/u/admin", false},
       {U"-- \nadmin", true},
       {U"<p>--&nbsp;<br />admin</p>", true},
+      {U"Pozdrawiam  \n\\--   \nadmin", true},
       {U"-- \nZespół\n\nadmin", true},
       {U"-- \nadmin jutro", false},
       {U"--x\nadmin", false},

@@ -15,13 +15,18 @@
 #   - case tickets (50000 on): each short case below in each place a case
 #     can stand: the subject; the description as <p>, <li>, <td>; a
 #     teammate's comment; the user's own comment as HTML and as a Markdown
-#     list item, heading and quote; the user's note.
+#     list item, heading and quote; the user's note (a line break in HTML as
+#     "<br>"). Causes 6 and 7 are those login places, and outsiders' logins
+#     that begin with a digit ("@2fast").
 # Two more sets, reported apart so the counts above stay comparable:
 #   - word-login tickets (46000 on): people outside the team whose logins
 #     are words (may, sue, sam, maj, dom, alpha beside the cast's pola, will,
-#     kot, lis, rose), named by their display names' forms, as "@login", and
-#     by the login where a text's syntax holds one ("ssh sam@srv01",
-#     "/home/dom/", "Konto: maj", "sudo -u alpha", "zaloguj się jako pola");
+#     kot, lis, rose) and accounts whose logins are words (backup, deploy),
+#     named by their display names' forms, as "@login", and by the login
+#     where a text's syntax holds one ("ssh sam@srv01", "/home/dom/", "Konto:
+#     maj", "sudo -u alpha", "zaloguj się jako pola", "Autor commita: maj",
+#     "Reviewed-by: will", "Od: pola", "Merge pull request #7 from
+#     will/fix-cache", "https://github.com/backup", a signature's last line);
 #     and a ticket of sentences where those logins are the words they are
 #     ("The build will fail tonight.", "Ten dom ma nowy router."), which must
 #     keep them;

@@ -456,10 +456,24 @@ bool signature_mark(std::span<const char32_t> chars, std::size_t from, std::size
 
 // The login at [position, end) stands alone on a line of a signature: one
 // of the few lines after "-- ".
+// A signature run on into one line, as a row's excerpt folds a text: the
+// login at `position` ends the line, and a "--" of its own stands a few
+// words before it ("Pozdrawiam -- kot", "Dzięki! -- Zespół wdrożeń kot").
+bool run_on_signature(std::span<const char32_t> chars, std::size_t position) {
+  for (std::size_t i = position; i > 0 && position - i < kLineChars; --i) {
+    const char32_t c = chars[i - 1];
+    if (c == U'-')
+      return i >= 2 && chars[i - 2] == U'-' && (i == 2 || is_space(chars[i - 3])) && is_space(chars[i]);
+    if (!is_name_alnum(c) && !is_space(c) && !is_mark(c)) return false;
+  }
+  return false;
+}
+
 bool signature_login(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
   std::size_t after = end;
   while (after < chars.size() && after - end < kMarksRead && (is_space(chars[after]) || is_mark(chars[after]))) ++after;
   if (!line_ends_at(chars, after)) return false;
+  if (run_on_signature(chars, position)) return true;
   std::size_t line_start = skip_marks_back(chars, position);
   for (std::size_t lines = 0; lines < kSignatureLines; ++lines) {
     // Past the breaks and tags before the line: "</p>\n<p>", "<br />".

@@ -53,7 +53,9 @@ namespace mask {
 //   - as the first segment of a path on a code host ("github.com/will",
 //     "gitlab.example.pl/pola/projekt", "git@github.com:will/x.git"), and as
 //     X of "/users/X", "/u/X" and "/~X" in a link of any host;
-//   - alone on one of the four lines after a signature's "-- " line.
+//   - alone on one of the four lines after a signature's "-- " line, or
+//     last on a line a few words after "--" ("Pozdrawiam -- will", as a
+//     row's excerpt runs a signature on into one line).
 // After a bare "to", "as", "do" or "jako" stand mostly ordinary words
 // ("devised to support", "displayed as anonymous pages"): no login's place,
 // nor is "The admin said".

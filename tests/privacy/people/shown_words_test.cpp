@@ -269,6 +269,7 @@ TEST(ShownWords, WordLoginsInALoginsPlace) {
       "Pozdrawiam\n-- \n{}",
       "Dzięki!\n-- \nZespół wdrożeń\n{}",
       "Dzięki!<br>-- <br>{}",
+      "Dzięki! -- Zespół wdrożeń {}",
   };
   // As a subject, a description, a comment or a note writes them; the
   // other logins of a list are hidden too.
@@ -318,6 +319,7 @@ TEST(ShownWords, WordLoginsElsewhere) {
       "Temat: {} formularza",
       "Status: {} be fixed",
       "Pozdrawiam\n-- \nI {} check it.",
+      "Zrobione -- {} jutro.",
       "Wynik:\n{}",
   };
   for (const Place& place : kPlaces)
@@ -501,6 +503,13 @@ TEST(ShownWords, LoginPlaces) {
       {U"-- \nZespół\n\nadmin", true},
       {U"-- \nadmin jutro", false},
       {U"--x\nadmin", false},
+      // A signature run on into one line: the login ends the line.
+      {U"Dzięki! -- Zespół wdrożeń admin", true},
+      {U"<p>Pozdrawiam -- admin</p>", true},
+      {U"Pozdrawiam -- admin.", false},
+      {U"Dzięki. -- admin jutro, potem admin", false},
+      {U"a--b admin", false},
+      {U"Uwaga, -- zob. admin", false},
       {U"text\nadmin", false},
   };
   for (const Case& c : kCases) {

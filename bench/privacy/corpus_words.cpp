@@ -64,7 +64,7 @@ constexpr std::array<std::string_view, 28> kSurnames{
 // accounts cast makes accounts.
 constexpr std::array<std::string_view, 31> kNewWordLogins{
     "page", "fix",  "test", "code",  "main",  "data", "note",  "star", "king", "fox",  "wolf",
-    "ruby", "ivy",  "amber", "ray",  "sky",   "stone", "june", "penny", "rock", "marek", "kos",
+    "ruby", "ivy",  "amber", "ray",  "sky",   "stone", "flow", "penny", "rock", "marek", "kos",
     "sowa", "wilk", "mak",  "len",   "bor",   "ryba", "jar",   "rak",  "kruk"};
 constexpr std::size_t kNewAccounts = 18;
 
@@ -129,6 +129,9 @@ mask::NameTables cast_tables(Cast cast) {
       for (const std::string_view word : {std::string_view(p.name).substr(0, p.name.find(' ')),
                                           std::string_view(p.name).substr(p.name.find(' ') + 1)})
         if (mask::is_word_form(unicode::to_lower(word))) fmt::print(stderr, "warning: {} is a word\n", word);
+  for (const auto& [id, login] : shared_logins)
+    if (id >= kAdded && !mask::is_common_word(login) && !mask::is_word_form(login))
+      fmt::print(stderr, "warning: the login {} is no word\n", login);
   for (const mask::PersonName& u : users) {
     const bool account = mask::is_account_name(u.name);
     if (u.id >= kAdded && account != (cast == Cast::Accounts || cast == Cast::NewAccounts))

@@ -113,8 +113,17 @@ bool folded_equals(std::span<const char32_t> chars, std::size_t from, std::size_
   return true;
 }
 
+// The word, or a part of it after a hyphen ("Co-author"), is a role word.
 bool is_role_word(std::span<const char32_t> chars, std::size_t from, std::size_t to) {
-  return std::ranges::any_of(kRoleWords, [&](std::u32string_view word) { return folded_equals(chars, from, to, word); });
+  for (std::size_t part = from; part < to;) {
+    std::size_t part_end = part;
+    while (part_end < to && chars[part_end] != U'-') ++part_end;
+    if (std::ranges::any_of(kRoleWords,
+                            [&](std::u32string_view word) { return folded_equals(chars, part, part_end, word); }))
+      return true;
+    part = part_end + 1;
+  }
+  return false;
 }
 
 // A trailer's key: "Reviewed-by", "Signed-off-by", "Co-authored-by".

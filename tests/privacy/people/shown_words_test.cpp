@@ -432,6 +432,7 @@ TEST(ShownWords, LoginPlaces) {
       {U"user admin", false},
       {U"Commit author: admin", true},
       {U"coauthor: admin", false},
+      {U"Co-author: admin", true},
       {U"Kontakt: asowa, admin", true},
       {U"Kontakt: Anna Sowa; admin", true},
       {U"**Kontakt:** admin", true},

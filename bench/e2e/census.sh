@@ -15,13 +15,18 @@
 #   - case tickets (50000 on): each short case below in each place a case
 #     can stand: the subject; the description as <p>, <li>, <td>; a
 #     teammate's comment; the user's own comment as HTML and as a Markdown
-#     list item, heading and quote; the user's note.
+#     list item, heading and quote; the user's note (a line break in HTML as
+#     "<br>"). Causes 6 and 7 are those login places, and outsiders' logins
+#     that begin with a digit ("@2fast").
 # Two more sets, reported apart so the counts above stay comparable:
 #   - word-login tickets (46000 on): people outside the team whose logins
 #     are words (may, sue, sam, maj, dom, alpha beside the cast's pola, will,
-#     kot, lis, rose), named by their display names' forms, as "@login", and
-#     by the login where a text's syntax holds one ("ssh sam@srv01",
-#     "/home/dom/", "Konto: maj", "sudo -u alpha", "zaloguj się jako pola");
+#     kot, lis, rose) and accounts whose logins are words (backup, deploy),
+#     named by their display names' forms, as "@login", and by the login
+#     where a text's syntax holds one ("ssh sam@srv01", "/home/dom/", "Konto:
+#     maj", "sudo -u alpha", "zaloguj się jako pola", "Autor commita: maj",
+#     "Reviewed-by: will", "Od: pola", "Merge pull request #7 from
+#     will/fix-cache", "https://github.com/backup", a signature's last line);
 #     and a ticket of sentences where those logins are the words they are
 #     ("The build will fail tonight.", "Ten dom ma nowy router."), which must
 #     keep them;
@@ -139,10 +144,18 @@ NEW_CAST = [
     (3116, "Mike Frysinger", "mfrysinger", True, "Mike Mikiem Frysinger Frysingera Frysingerowi Frysingerem"),
     (3117, "George Lebl", "glebl", False, "George Lebl Lebla Leblowi Leblem"),
     (3118, "Harvey Whitcombe", "hwhitcombe", True, "Harvey Harveya Harveyowi Harveyem Whitcombe"),
+    # Accounts whose logins are words, and outsiders whose logins begin with a digit.
+    (3121, "Backup Server", "backup", False, ""),
+    (3122, "Deploy Server", "deploy", False, ""),
+    (3123, "Fabian Quell", "2fast", False, "Fabian Quell 2fast"),
+    (3124, "Orrin Vask", "4ever", False, "Orrin Vask 4ever"),
+    (3125, "Tamsin Brole", "007bond", False, "Tamsin Brole 007bond"),
 ]
 # The logins of people outside the team that are words: bare, such a login
 # shows its bearer only in a login place.
 OUTSIDER_WORD_LOGINS = {"pola", "kot", "lis", "rose", "will", "may", "sue", "sam", "maj", "dom", "alpha"}
+# Accounts' logins that are words: the same, as no person's.
+ACCOUNT_WORD_LOGINS = {"backup", "deploy"}
 # Word-login tickets: the person, the language of their name sentences, and
 # the forms these take ({F} {Fg} {Fd} {Fi} {S} {Sg} as above).
 WORD_CENSUS = [
@@ -155,6 +168,7 @@ WORD_CENSUS = [
     (3011, "pl", "Pola Poli Poli Polą Kamińska Kamińskiej"),
     (3021, "pl", "Paweł Pawła Pawłowi Pawłem Kot Kota"),
     (3022, "pl", "Adam Adama Adamowi Adamem Lis Lisa"),
+    (3121, "en", "Backup - - - Server -"), (3122, "en", "Deploy - - - Server -"),
 ]
 WORD_NAMES = {"pl": ["{F} {S} potwierdza termin.", "Zapytaj {Fg} {Sg} o logi.", "Przekazałem {Fd} logi z nocy.",
                      "Rozmawiałem z {Fi} o migracji.", "Bez {Sg} nie ruszymy."],
@@ -168,14 +182,31 @@ WORD_LOGIN_PLACES = [
     "Zgłaszający: {login}", "sudo -u {login} ./deploy.sh", "su - {login}", "chown {login} /srv/app",
     "Log in as {login} on the server.", "Logged in as {login}, saw the error.", "Sign in as {login} first.",
     "Zaloguj się jako {login} na serwerze.", "Zalogowany jako {login}, widzę błąd.",
-    "Zalogowana jako {login}, widzę błąd."]
+    "Zalogowana jako {login}, widzę błąd.",
+    # Keys in general form, mail headers, merges, code hosts' links, signatures.
+    "Autor commita: {login}", "Osoba kontaktowa: asowa, {login}", "Recenzent: {login}", "Reviewers: {login}",
+    "Tester: {login}", "Assigned to: {login}", "Reviewed-by: {login}", "Signed-off-by: {login}",
+    "Co-authored-by: {login}", "Od: {login} (przekazane dalej)", "From: {login}", "To: asowa, {login}",
+    "Reply-To: {login}", "DW: {login}", "UDW: {login}", "Nadawca: {login}",
+    "Merge pull request #7 from {login}/fix-cache", "Profil: https://github.com/{login}",
+    "https://github.com/{login}/repo/pull/12", "Zobacz https://gitlab.example.pl/{login}/projekt.",
+    "git clone git@github.com:{login}/tools.git", "https://bitbucket.org/{login}",
+    "https://forum.example.com/u/{login}/summary", "Strona: https://example.edu/~{login}/",
+    "https://gitlab.example.pl/users/{login}/activity", "Pozdrawiam\n-- \n{login}",
+    "Dzięki!\n-- \nZespół wdrożeń\n{login}"]
 # Sentences where those logins are words: the word must stay.
 WORD_KEEP = [("Uzupełnij pola formularza.", "pola"), ("The build will fail tonight.", "will"),
              ("Na zdjęciu jest kot sąsiada.", "kot"), ("W logo jest lis.", "lis"),
              ("The error rate rose again.", "rose"), ("The job may fail tonight.", "may"),
              ("The vendor threatened to sue us.", "sue"), ("Zrobię to sam jutro.", "sam"),
              ("Wdrożenie planujemy na maj.", "maj"), ("Ten dom ma nowy router.", "dom"),
-             ("The alpha channel is lost.", "alpha")]
+             ("The alpha channel is lost.", "alpha"), ("Run the backup tonight.", "backup"),
+             ("We deploy on Fridays.", "deploy"),
+             # Beside the places: the words in running text, a link's later segment, an ordinary key.
+             ("Reviewed the fix, will merge it.", "will"), ("Merge the fix from will branch", "will"),
+             ("See https://github.com/org/will", "will"), ("https://example.com/pola/", "pola"),
+             ("Przejdź do: pola formularza.", "pola"), ("Temat: backup bazy", "backup"),
+             ("Pozdrawiam\n-- \nI will check it.", "will")]
 # Foreign names in Polish forms, as a team writes them.
 FOREIGN = [
     (3111, "Napisane przez Padraiga Bradyego."), (3111, "Padraigowi Bradyemu wyślę łatkę."),
@@ -199,6 +230,47 @@ LOGIN_PLACE = re.compile(r"(?:@|/home/|/Users/|C:\\Users\\|(?<![^\W_])(?:" + LOG
                          r"\bsudo\s+-u\s+|\bsu\s+-\s+|\bchown\s+|"
                          r"\b(?:log in|logged in|sign in|zaloguj się|zalogowany|zalogowana)\s+(?:as|jako)\s+)$",
                          re.IGNORECASE)
+# A merged pull request's fork before "/"; a code host's first segment, a
+# profile's path, where the segment ends.
+MERGE = re.compile(r"\bmerge pull request #\d+ from $", re.IGNORECASE)
+LINK_OWNER = re.compile(r"(?:(?:https?://|(?<![\w./-]))(?:[\w-]+\.)*(?:github\.com|gitlab\.com|bitbucket\.org|"
+                        r"codeberg\.org|gitlab\.[\w.-]+)(?::\d+)?/|git@[\w.-]+:|"
+                        r"https?://[^\s\"'<>]*/(?:users/|u/|~))$", re.IGNORECASE)
+# Role words in their forms: a key with one of them names a person, as its
+# last word anywhere, as any word where the key starts a line; mail headers
+# start a line; a trailer's key ends in "-by".
+ROLE_WORD = re.compile(r"user|users|username|logins?|kont(?:o|a|u|em)|koncie|accounts?|autor\w*|authors?|authored|cc|"
+                       r"kontakt\w*|contacts?|owners?|właściciel\w*|osob(?:a|y|ie|ę|ą|o)|osób|person|persons|people|"
+                       r"reviewers?|reviewed|recenzen\w*|tester\w*|tested|assignees?|assigned|przypisan\w*|"
+                       r"reporter\w*|reported|zgłaszając\w*", re.IGNORECASE)
+MAIL_HEADERS = {"from", "to", "cc", "bcc", "reply-to", "sender", "od", "do", "dw", "udw", "kopia", "nadawca",
+                "odbiorca", "adresat", "do wiadomości"}
+KEY_LIST = re.compile(r"(?:(^|[\n>|#+•-])[ \t*_]*)?((?:[\w-]+[ \t]+){0,3}[\w-]+)[ \t*_]*:[ \t*_]*"
+                      r"(?:[\w.@+-]+(?:[ \t]+[A-Z]\w*){0,2}[ \t]*[,;][ \t]*)*$")
+# A signature: the login alone on one of the four lines after "-- ".
+SIGNATURE = re.compile(r"(?:^|\n)--[ \t]*\n(?:[^\n]*\n){0,3}[ \t*_]*$")
+
+
+def in_login_place(text, start, end):
+    """The word at text[start:end] stands where the text's syntax holds a login, as read by hand."""
+    before = text[:start]
+    if LOGIN_PLACE.search(before[-40:]) or LOGIN_AFTER.match(text, end):
+        return True
+    if MERGE.search(before) and text[end:end + 1] == "/":
+        return True
+    if LINK_OWNER.search(before) and not re.match(r"[\w-]", text[end:end + 1]):
+        return True
+    key = KEY_LIST.search(before)
+    if key:
+        words = key.group(2).split()
+        line_start = key.group(1) is not None
+        if ROLE_WORD.fullmatch(words[-1]) or re.fullmatch(r"[A-Za-z][\w-]*-by", words[-1]):
+            return True
+        if line_start and (any(ROLE_WORD.fullmatch(w) for w in words) or " ".join(words).lower() in MAIL_HEADERS):
+            return True
+    return bool(SIGNATURE.search(before) and re.match(r"[ \t*_]*(?:\n|$)", text[end:]))
+
+
 LOGIN_AFTER = re.compile(r"@[^\W_]")
 
 # Person id (1073 is the generated Tomasz Kowalski, the user), templates, and
@@ -267,6 +339,20 @@ CASES = [
     case(5, "Anna Sowaa potwierdziła.", "Anna"), case(5, "Marek Wilkk potwierdził.", "Marek"),
     case(5, "Beata Zajączkowa potwierdziła.", "Beata"), case(5, "Róża Kowalowa i Róża Kowalówna.", "Róża"),
     case(5, "Wiktorii Orłowej też", "Wiktorii"), case(5, "Hope Littles approved it.", "Hope"),
+    # An outsider's or an account's word login in a place its syntax marks, and the same words elsewhere.
+    case(6, "Reviewed-by: will", "will"), case(6, "Signed-off-by: backup", "backup"),
+    case(6, "Od: pola (przekazane dalej)", "pola"), case(6, "From: deploy", "deploy"),
+    case(6, "Autor commita: marek", "marek"), case(6, "Osoba kontaktowa: backup", "backup"),
+    case(6, "Merge pull request #7 from will/fix-cache", "will"), case(6, "Merge pull request #9 from deploy/hotfix", "deploy"),
+    case(6, "Profil: https://github.com/will", "will"), case(6, "Repo: https://gitlab.example.pl/pola/projekt", "pola"),
+    case(6, "https://github.com/backup/scripts", "backup"), case(6, "https://forum.example.com/u/rose/summary", "rose"),
+    case(6, "Pozdrawiam\n-- \nkot", "kot"), case(6, "Dzięki!\n-- \ndeploy", "deploy"),
+    case(6, "Reviewed the fix, will merge it.", keep="will"), case(6, "Merge the fix from last week.", keep="Merge"),
+    case(6, "See https://github.com/org/rose", keep="rose"), case(6, "Przejdź do: pola formularza.", keep="pola"),
+    case(6, "Run the backup tonight.", keep="backup"),
+    # An outsider's login that begins with a digit.
+    case(7, "Thanks @2fast!", "2fast"), case(7, "cc: @4ever, @007bond", "4ever 007bond"),
+    case(7, "2fast reviewed it", "2fast"),
 ]
 # Every word the sentence-start rule accepted (before this was measured)
 # after each first name that is a word and each diminutive: the name must
@@ -328,7 +414,7 @@ for pid, name, login, _, own in NEW_CAST:
         forms_new[form].add(name)
 login_only = collections.defaultdict(set)  # form -> outsiders it names in a login place
 for pid, name, login, teammate, _ in CAST + NEW_CAST:
-    if not teammate and login in OUTSIDER_WORD_LOGINS:
+    if not teammate and login in OUTSIDER_WORD_LOGINS | ACCOUNT_WORD_LOGINS:
         for form in (login, login.upper()):
             forms_new[form].discard(name)
             login_only[form].add(name)
@@ -384,7 +470,7 @@ for k, (pid, templates, table) in enumerate(CENSUS):
     journals = []
     for j, template in enumerate(templates):
         text = template.format(F=f, Fg=fg, Fd=fd, Fi=fi, S=s, Sg=sg, login=login, LOGIN=login.upper())
-        body = html.escape(text, quote=False)
+        body = html.escape(text, quote=False).replace("\n", "<br>\n")  # a line break as HTML writes it
         notes = f"<ul><li>{body}</li></ul>" if j % 3 == 2 else f"<p>{body}</p>"
         source = f"- {text}" if j % 3 == 2 else text
         journals.append(journal(700000 + k * 100 + j, teammates[(k + j) % len(teammates)], notes, source,
@@ -398,7 +484,7 @@ def comments_ticket(id_, texts, first_journal):
     """A ticket whose comments are the texts, each of a teammate; its comments' ids are `first_journal` on."""
     journals = []
     for j, text in enumerate(texts):
-        body = html.escape(text, quote=False)
+        body = html.escape(text, quote=False).replace("\n", "<br>\n")  # a line break as HTML writes it
         notes = f"<ul><li>{body}</li></ul>" if j % 3 == 2 else f"<p>{body}</p>"
         source = f"- {text}" if j % 3 == 2 else text
         journals.append(journal(first_journal + j, teammates[(id_ + j) % len(teammates)], notes, source,
@@ -427,7 +513,7 @@ for pid in dict.fromkeys(pid for pid, _ in FOREIGN):
 notes_file = {}
 case_tickets = {}  # id -> (case number, place)
 for c, (cause, text, hide, keep) in enumerate(CASES):
-    body = html.escape(text, quote=False)
+    body = html.escape(text, quote=False).replace("\n", "<br>\n")  # a line break as HTML writes it
     for p, place in enumerate(PLACES):
         id_ = 50000 + c * 10 + p
         case_tickets[id_] = (c, place)
@@ -538,8 +624,7 @@ def shown_by_place(texts):
             word = m.group()
             if forms_new.get(word):
                 found.append(word)
-            elif word in login_only and (LOGIN_PLACE.search(text[max(0, m.start() - 40):m.start()])
-                                         or LOGIN_AFTER.match(text, m.end())):
+            elif word in login_only and in_login_place(text, m.start(), m.end()):
                 found.append(word)
     return found
 
@@ -730,7 +815,7 @@ for program in programs:
             print(f"  {label}: {by_cause[cause][1]} of {by_cause[cause][0]}")
         total = [sum(v[0] for k, v in by_cause.items() if k != 0), sum(v[1] for k, v in by_cause.items() if k != 0)]
         print(f"  all but the controls: {total[1]} of {total[0]}")
-        print("  by place: the issue's cases (causes 1-5), then the sweep")
+        print("  by place: the issues' cases (causes 1-7), then the sweep")
         for (tool, place), (n, hits, n_sweep, hits_sweep) in sorted(by_place.items()):
             print(f"    {tool:16} {place:24} {hits:4} of {n:4}   {hits_sweep:4} of {n_sweep:4}")
         per_case = collections.defaultdict(list)

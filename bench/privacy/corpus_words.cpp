@@ -7,7 +7,7 @@
 // in lower case not at the line's start (a word inside a sentence), and the
 // texts found most often, each with a line it was found in.
 //
-//   corpus_words [--cast standard|teammates|outsiders|accounts] FILE...
+//   corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts] FILE...
 //
 // The standard cast (the default) is a small team and the tracker's users.
 // The other casts add to it 28 bearers of logins that are words of Polish
@@ -19,6 +19,9 @@
 //   accounts   as accounts outside the team ("Kot Bot", "Will-Server"), with
 //              the tracker's own accounts given logins that are words
 //              ("Support Team" support, "Build Server" build, ...).
+// Two more casts add people whose logins are other words, none of the 28:
+//   new-outsiders  31 people outside the team ("page", "fix", "marek", "sowa");
+//   new-accounts   18 of those logins as accounts ("Page Bot", "Fix-Server").
 // The figures of the people added or given a login are printed beside the
 // totals.
 #include <algorithm>
@@ -27,6 +30,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +45,7 @@
 
 namespace {
 
-enum class Cast { Standard, Teammates, Outsiders, Accounts };
+enum class Cast { Standard, Teammates, Outsiders, Accounts, NewOutsiders, NewAccounts };
 
 // The logins that are words, and display names whose words are none.
 constexpr std::array<std::string_view, 28> kWordLogins{
@@ -56,6 +60,14 @@ constexpr std::array<std::string_view, 28> kSurnames{
     "Dunmorrow", "Fenwright", "Harrowgate", "Kilbride",     "Lorrimer",   "Marchbank",  "Nettlefold",
     "Ormeshaw", "Penhallow", "Quarrington", "Rushworth",   "Stanbridge", "Tregarthen", "Vexley",
     "Wolstenholme", "Yarborough", "Zennor", "Blackwardine", "Cromwellan", "Duxtable",   "Esterbrook"};
+// Logins that are words, none of the above, and how many of them the new
+// accounts cast makes accounts.
+constexpr std::array<std::string_view, 31> kNewWordLogins{
+    "page", "fix",  "test", "code",  "main",  "data", "note",  "star", "king", "fox",  "wolf",
+    "ruby", "ivy",  "amber", "ray",  "sky",   "stone", "flow", "penny", "rock", "marek", "kos",
+    "sowa", "wilk", "mak",  "len",   "bor",   "ryba", "jar",   "rak",  "kruk"};
+constexpr std::size_t kNewAccounts = 18;
+
 // The tracker's accounts of the standard cast that get a login in the
 // accounts cast.
 constexpr std::array<std::pair<std::uint64_t, std::string_view>, 4> kAccountLogins{
@@ -86,13 +98,20 @@ mask::NameTables cast_tables(Cast cast) {
       {20, "System Importu"}, {21, "Test User"},  {22, "Support Team"}, {23, "Build Server"},
       {24, "Jenkins CI"},  {25, "GitLab Bot"},    {26, "Anonymous"},    {27, "Admin Admin"}};
   std::map<std::uint64_t, std::string> shared_logins;
-  for (std::size_t i = 0; i < kWordLogins.size(); ++i) {
+  const bool new_logins = cast == Cast::NewOutsiders || cast == Cast::NewAccounts;
+  const std::span<const std::string_view> logins =
+      !new_logins              ? std::span<const std::string_view>(kWordLogins)
+      : cast == Cast::NewAccounts ? std::span<const std::string_view>(kNewWordLogins).first(kNewAccounts)
+                                  : std::span<const std::string_view>(kNewWordLogins);
+  for (std::size_t i = 0; i < logins.size(); ++i) {
     const std::uint64_t id = kAdded + i;
-    const std::string login(kWordLogins[i]);
-    const std::string person = fmt::format("{} {}", kGiven[i], kSurnames[i]);
+    const std::string login(logins[i]);
+    // The new people's names pair the same given names and surnames otherwise.
+    const std::string person =
+        fmt::format("{} {}", kGiven[i % kGiven.size()], kSurnames[(i + (new_logins ? 5 : 0)) % kSurnames.size()]);
     if (cast == Cast::Teammates) team.push_back({person, login, id});
-    if (cast == Cast::Outsiders) users.push_back({id, person});
-    if (cast == Cast::Accounts) {
+    if (cast == Cast::Outsiders || cast == Cast::NewOutsiders) users.push_back({id, person});
+    if (cast == Cast::Accounts || cast == Cast::NewAccounts) {
       // A first name beside "Bot" is a person's name ("Kuba Bot"); joined
       // by a hyphen it names an account.
       const std::string_view role = i % 2 == 0 ? "Bot" : "Server";
@@ -100,7 +119,7 @@ mask::NameTables cast_tables(Cast cast) {
       if (!mask::is_account_name(account)) account = fmt::format("{}-{}", capitalized(login), role);
       users.push_back({id, account});
     }
-    if (cast == Cast::Outsiders || cast == Cast::Accounts) shared_logins[id] = login;
+    if (cast != Cast::Teammates && cast != Cast::Standard) shared_logins[id] = login;
   }
   if (cast == Cast::Accounts)
     for (const auto& [id, login] : kAccountLogins) shared_logins[id] = login;
@@ -110,9 +129,12 @@ mask::NameTables cast_tables(Cast cast) {
       for (const std::string_view word : {std::string_view(p.name).substr(0, p.name.find(' ')),
                                           std::string_view(p.name).substr(p.name.find(' ') + 1)})
         if (mask::is_word_form(unicode::to_lower(word))) fmt::print(stderr, "warning: {} is a word\n", word);
+  for (const auto& [id, login] : shared_logins)
+    if (id >= kAdded && !mask::is_common_word(login) && !mask::is_word_form(login))
+      fmt::print(stderr, "warning: the login {} is no word\n", login);
   for (const mask::PersonName& u : users) {
     const bool account = mask::is_account_name(u.name);
-    if (u.id >= kAdded && account != (cast == Cast::Accounts))
+    if (u.id >= kAdded && account != (cast == Cast::Accounts || cast == Cast::NewAccounts))
       fmt::print(stderr, "warning: {} {} an account\n", u.name, account ? "is" : "is not");
   }
   std::map<std::uint64_t, std::string> names;
@@ -162,7 +184,8 @@ std::string excerpt(const std::string& line, std::string_view span) {
 }
 
 int usage() {
-  fmt::print(stderr, "usage: corpus_words [--cast standard|teammates|outsiders|accounts] FILE...\n");
+  fmt::print(stderr,
+             "usage: corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts] FILE...\n");
   return 2;
 }
 
@@ -177,7 +200,9 @@ int main(int argc, char** argv) {
     const std::map<std::string_view, Cast> casts{{"standard", Cast::Standard},
                                                  {"teammates", Cast::Teammates},
                                                  {"outsiders", Cast::Outsiders},
-                                                 {"accounts", Cast::Accounts}};
+                                                 {"accounts", Cast::Accounts},
+                                                 {"new-outsiders", Cast::NewOutsiders},
+                                                 {"new-accounts", Cast::NewAccounts}};
     const auto it = casts.find(cast_name);
     if (it == casts.end()) return usage();
     cast = it->second;

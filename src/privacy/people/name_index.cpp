@@ -692,6 +692,9 @@ struct WaitingForms {
   // Person to their places in `people`, made the first time it is asked
   // for (see `places_of`).
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> places_by_id;
+  // A login waits that begins with a digit ("2fast"): words that begin so
+  // are looked up too.
+  bool digit_start = false;
 };
 
 namespace {
@@ -702,6 +705,7 @@ void add_waiting_login(WaitingForms& waiting, std::uint64_t id, std::string_view
   const auto place = static_cast<std::uint32_t>(waiting.people.size());
   waiting.people.push_back({id, {}, std::string(login)});
   if (const std::optional<std::uint64_t> start = piece_start(login)) waiting.by_start[*start].push_back(place);
+  if (!login.empty() && is_ascii_digit(static_cast<unsigned char>(login.front()))) waiting.digit_start = true;
 }
 
 // The places of the person in the waiting list; the map is made at the
@@ -859,7 +863,8 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
   const std::size_t n = chars.size();
   for (std::size_t position = 0; position + 1 < n; ++position) {
     const char32_t c = chars[position];
-    if (!is_name_letter(c)) continue;
+    // A login may begin with a digit ("2fast", "007bond").
+    if (!is_name_letter(c) && !(waiting->digit_start && is_ascii_digit(c))) continue;
     // A word starts after no letter or digit, or at a capital glued to a
     // lower-case letter ("JanZieliński").
     if (position > 0 && is_name_alnum(chars[position - 1]) &&

@@ -58,12 +58,121 @@ std::size_t skip_marks_back(std::span<const char32_t> chars, std::size_t positio
   return i;
 }
 
-// Keys that name a person or an account, folded; a login stands after their
-// colon and in the list that follows it ("Kontakt: asowa, pkot").
-constexpr std::u32string_view kLoginKeys[] = {
-    U"user",     U"login",    U"konto",      U"konta",      U"account",     U"autor",       U"author",
-    U"cc",       U"kontakt",  U"contact",    U"owner",      U"wlasciciel",  U"assignee",    U"przypisany",
-    U"reporter", U"zglaszajacy"};
+// The words of a key that name a person or an account, in their forms,
+// folded: a login stands after such a key's colon and in the list that
+// follows it ("Kontakt: asowa, pkot", "Autor commita: marek").
+constexpr std::u32string_view kRoleWords[] = {
+    U"user", U"users", U"username", U"usernames", U"userid", U"login", U"logins", U"loginu", U"loginem",
+    U"loginie", U"loginy", U"loginow", U"konto", U"konta", U"kont", U"kontu", U"kontem", U"koncie", U"kontom",
+    U"kontami", U"kontach", U"account", U"accounts", U"autor", U"autora", U"autorowi", U"autorem", U"autorze",
+    U"autorzy", U"autorow", U"autorom", U"autorami", U"autorach", U"autorka", U"autorki", U"autorce", U"autorke",
+    U"author", U"authors", U"authored", U"cc", U"kontakt", U"kontaktu", U"kontaktowi", U"kontaktem",
+    U"kontakcie", U"kontakty", U"kontaktow", U"kontaktom", U"kontaktami", U"kontaktach", U"kontaktowa",
+    U"kontaktowy", U"kontaktowe", U"kontaktowej", U"kontaktowego", U"kontaktowych", U"contact", U"contacts",
+    U"owner", U"owners", U"wlasciciel", U"wlasciciela", U"wlascicielowi", U"wlascicielem", U"wlascicielu",
+    U"wlasciciele", U"wlascicieli", U"wlascicielka", U"wlascicielki", U"wlascicielce", U"wlascicielke",
+    U"osoba", U"osoby", U"osobie", U"osobe", U"osobo", U"osob", U"osobom", U"osobami", U"osobach", U"person",
+    U"persons", U"people", U"reviewer", U"reviewers", U"reviewed", U"recenzent", U"recenzenta", U"recenzentowi",
+    U"recenzentem", U"recenzencie", U"recenzenci", U"recenzentow", U"recenzentka", U"recenzentki", U"tester",
+    U"testers", U"tested", U"testera", U"testerowi", U"testerem", U"testerze", U"testerzy", U"testerow",
+    U"testerka", U"testerki", U"assignee", U"assignees", U"assigned", U"przypisany", U"przypisana",
+    U"przypisane", U"przypisani", U"przypisanego", U"przypisanej", U"przypisano", U"przypisanie", U"reporter",
+    U"reporters", U"reported", U"reportera", U"reporterowi", U"reporterem", U"reporterze", U"reporterzy",
+    U"zglaszajacy", U"zglaszajaca", U"zglaszajacego", U"zglaszajacej", U"zglaszajacemu", U"zglaszajacym",
+    U"zglaszajacych"};
+
+// The headers mail clients write before the people of a mail, folded, the
+// words of each apart by one blank: a key at a line's start only, since
+// "to" and "do" stand before ordinary words everywhere else.
+constexpr std::u32string_view kMailHeaders[] = {
+    U"from",        U"to",          U"cc",          U"bcc",          U"reply-to",     U"sender",
+    U"resent-from", U"resent-to",   U"resent-cc",   U"resent-bcc",   U"resent-sender", U"delivered-to",
+    U"od",          U"do",          U"dw",          U"udw",          U"kopia",        U"kopia ukryta",
+    U"nadawca",     U"odbiorca",    U"odbiorcy",    U"adresat",      U"adresaci",     U"do wiadomosci",
+    U"ukryte do wiadomosci",        U"odpowiedz do"};
+
+// Words of a key read back at most ("Login użytkownika w systemie:"), each
+// this long at most.
+constexpr std::size_t kKeyWords = 4;
+constexpr std::size_t kKeyChars = 32;
+
+bool is_key_char(char32_t c) { return is_name_alnum(c) || c == U'-'; }
+
+// Where a line starts, as text, HTML and Markdown write it: the text's
+// start, a line break, a tag's or a quote's ">", a table's "|", a list's
+// "-", "+" or "•", a heading's "#".
+bool line_starts_at(std::span<const char32_t> chars, std::size_t position) {
+  return position == 0 || std::u32string_view(U"\n\r>|-+\u2022#").find(chars[position - 1]) != std::u32string_view::npos;
+}
+
+// The folded characters [from, to) are the text.
+bool folded_equals(std::span<const char32_t> chars, std::size_t from, std::size_t to, std::u32string_view text) {
+  if (to - from != text.size()) return false;
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (folded(chars[from + k]) != text[k]) return false;
+  return true;
+}
+
+// The word, or a part of it after a hyphen ("Co-author"), is a role word.
+bool is_role_word(std::span<const char32_t> chars, std::size_t from, std::size_t to) {
+  for (std::size_t part = from; part < to;) {
+    std::size_t part_end = part;
+    while (part_end < to && chars[part_end] != U'-') ++part_end;
+    if (std::ranges::any_of(kRoleWords,
+                            [&](std::u32string_view word) { return folded_equals(chars, part, part_end, word); }))
+      return true;
+    part = part_end + 1;
+  }
+  return false;
+}
+
+// A trailer's key: "Reviewed-by", "Signed-off-by", "Co-authored-by".
+bool trailer_key(std::span<const char32_t> chars, std::size_t from, std::size_t to) {
+  constexpr std::u32string_view kBy = U"-by";
+  return to - from > kBy.size() && folded_equals(chars, to - kBy.size(), to, kBy) &&
+         is_name_letter(chars[to - kBy.size() - 1]);
+}
+
+// The words of a key before its colon, last first, and whether the key
+// starts a line.
+struct KeyWords {
+  std::array<std::pair<std::size_t, std::size_t>, kKeyWords> words{};
+  std::size_t count = 0;
+  bool starts_line = false;
+};
+
+KeyWords key_words(std::span<const char32_t> chars, std::size_t end) {
+  KeyWords key;
+  std::size_t i = end;
+  while (key.count < kKeyWords) {
+    const std::size_t word_end = i;
+    while (i > 0 && word_end - i < kKeyChars && is_key_char(chars[i - 1])) --i;
+    if (i == word_end || (i > 0 && is_key_char(chars[i - 1]))) return key;
+    key.words[key.count++] = {i, word_end};
+    if (line_starts_at(chars, skip_marks_back(chars, i))) {
+      key.starts_line = true;
+      return key;
+    }
+    if (!is_space(chars[i - 1])) return key;
+    while (i > 0 && is_space(chars[i - 1])) --i;
+  }
+  return key;
+}
+
+// The key's words joined by one blank are the header.
+bool is_mail_header(std::span<const char32_t> chars, const KeyWords& key, std::u32string_view header) {
+  std::size_t at = header.size();
+  for (std::size_t w = 0; w < key.count; ++w) {
+    const auto [from, to] = key.words[w];
+    if (at < to - from || !folded_equals(chars, from, to, header.substr(at - (to - from), to - from))) return false;
+    at -= to - from;
+    if (w + 1 < key.count) {
+      if (at == 0 || header[at - 1] != U' ') return false;
+      --at;
+    }
+  }
+  return at == 0;
+}
 
 // A list holds this many items at most before its key, each this long:
 // the walk back over it stays bounded.
@@ -93,13 +202,20 @@ std::optional<std::size_t> item_start(std::span<const char32_t> chars, std::size
   return start;
 }
 
-// A key with its colon ends at `end`, past marks: "user:", "**Kontakt:**".
+// A key that names a person or an account ends at `end` with its colon,
+// past marks ("user:", "**Kontakt:**"): a role word last ("Commit author:"),
+// or anywhere in a key that starts a line ("Autor commita:"), a trailer's
+// key ("Reviewed-by:") or a mail header that starts a line ("Od:", "To:").
 bool key_before(std::span<const char32_t> chars, std::size_t end) {
-  std::size_t i = end;
-  if (i == 0 || chars[i - 1] != U':') return false;
-  i = skip_marks_back(chars, i - 1);
-  return std::ranges::any_of(kLoginKeys,
-                             [&](std::u32string_view key) { return word_ending_at(chars, i, key).has_value(); });
+  if (end == 0 || chars[end - 1] != U':') return false;
+  const KeyWords key = key_words(chars, skip_marks_back(chars, end - 1));
+  if (key.count == 0) return false;
+  const auto [last_from, last_to] = key.words[0];
+  if (is_role_word(chars, last_from, last_to) || trailer_key(chars, last_from, last_to)) return true;
+  if (!key.starts_line) return false;
+  for (std::size_t w = 1; w < key.count; ++w)
+    if (is_role_word(chars, key.words[w].first, key.words[w].second)) return true;
+  return std::ranges::any_of(kMailHeaders, [&](std::u32string_view header) { return is_mail_header(chars, key, header); });
 }
 
 // The value at `position` follows a key, or is an item of the list after it.
@@ -205,6 +321,187 @@ bool home_folder_before(std::span<const char32_t> chars, std::size_t position) {
   return start == 0 || !is_name_alnum(chars[start - 1]);
 }
 
+// "Merge pull request #7 from " ends at `position` and "/" follows the
+// login at `end`: the fork a merged branch came from.
+bool merge_source(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  if (end >= chars.size() || chars[end] != U'/') return false;
+  auto blanks_back = [&](std::size_t i) {
+    const std::size_t after = i;
+    while (i > 0 && after - i < kMarksRead && is_space(chars[i - 1])) --i;
+    return i == after ? std::optional<std::size_t>() : std::optional<std::size_t>(i);
+  };
+  std::optional<std::size_t> i = blanks_back(position);
+  if (i) i = word_ending_at(chars, *i, U"from");
+  if (i) i = blanks_back(*i);
+  if (!i) return false;
+  constexpr std::size_t kNumberDigits = 9;
+  std::size_t k = *i;
+  while (k > 0 && *i - k <= kNumberDigits && is_ascii_digit(chars[k - 1])) --k;
+  if (k == *i || *i - k > kNumberDigits || k == 0 || chars[k - 1] != U'#') return false;
+  i = blanks_back(k - 1);
+  return i && phrase_before(chars, *i, LoginPhrase{{U"merge", U"pull", U"request"}});
+}
+
+// Hosts of code whose paths begin with a login or a group: as named, under
+// them ("gist.github.com"), and any host with a label that begins as a
+// forge's own ("gitlab.example.pl", "github.firma.pl").
+constexpr std::u32string_view kCodeHosts[] = {U"github.com",   U"gitlab.com",  U"bitbucket.org", U"codeberg.org",
+                                              U"gitea.com",    U"gitee.com",   U"framagit.org",  U"notabug.org",
+                                              U"salsa.debian.org", U"invent.kde.org", U"sr.ht"};
+constexpr std::u32string_view kForgeLabels[] = {U"github", U"gitlab", U"gitea", U"forgejo", U"bitbucket"};
+
+bool is_code_host(std::u32string_view host) {
+  for (const std::u32string_view known : kCodeHosts)
+    if (host == known || (host.size() > known.size() && host.ends_with(known) &&
+                          host[host.size() - known.size() - 1] == U'.'))
+      return true;
+  for (std::size_t label = 0; label < host.size();) {
+    if (std::ranges::any_of(kForgeLabels, [&](std::u32string_view forge) { return host.substr(label).starts_with(forge); }))
+      return true;
+    const std::size_t dot = host.find(U'.', label);
+    if (dot == std::u32string_view::npos) break;
+    label = dot + 1;
+  }
+  return false;
+}
+
+// A host read back at most, and the characters of a link read back to its
+// start.
+constexpr std::size_t kHostChars = 64;
+constexpr std::size_t kLinkChars = 128;
+
+bool is_host_char(char32_t c) { return is_name_alnum(c) || c == U'.' || c == U'-'; }
+// What a link holds: no blank, quote or bracket.
+bool is_link_char(char32_t c) {
+  return c > U' ' && !is_blank(c) && std::u32string_view(U"\"'<>()[]{}`|").find(c) == std::u32string_view::npos;
+}
+
+// The segment [position, end) of a path ends there: "/will", "/will/repo",
+// "/will?tab=repositories", "/will." at a sentence's end; not "/will-smith".
+bool segment_ends(std::span<const char32_t> chars, std::size_t end) {
+  if (end == chars.size()) return true;
+  const char32_t c = chars[end];
+  if (c == U'/' || c == U'?' || c == U'#') return true;
+  if (c == U'.' || c == U',') return end + 1 == chars.size() || !is_link_char(chars[end + 1]);
+  return !is_link_char(c);
+}
+
+// The first segment of a path on a code host: "https://github.com/will",
+// "gitlab.example.pl/pola/projekt", "git@github.com:will/repo.git".
+bool code_host_owner(std::span<const char32_t> chars, std::size_t position) {
+  if (position == 0 || (chars[position - 1] != U'/' && chars[position - 1] != U':')) return false;
+  const bool scp = chars[position - 1] == U':';
+  std::size_t i = position - 1;
+  // A port: "gitlab.example.pl:8443/pola".
+  if (!scp) {
+    std::size_t k = i;
+    while (k > 0 && i - k < 6 && is_ascii_digit(chars[k - 1])) --k;
+    if (k < i && k > 0 && chars[k - 1] == U':') i = k - 1;
+  }
+  const std::size_t host_end = i;
+  while (i > 0 && host_end - i < kHostChars && is_host_char(chars[i - 1])) --i;
+  if (i == host_end || (i > 0 && is_host_char(chars[i - 1]))) return false;
+  std::u32string host;
+  for (std::size_t k = i; k < host_end; ++k) host += lower_letter(chars[k]);
+  if (host.find(U'.') == std::u32string::npos || !is_code_host(host)) return false;
+  if (scp) return i > 0 && chars[i - 1] == U'@';
+  // After the scheme's "//", or where the link starts ("github.com/will").
+  return i == 0 || (i >= 2 && chars[i - 1] == U'/' && chars[i - 2] == U'/') || !is_link_char(chars[i - 1]);
+}
+
+// X of "/users/X", "/u/X" and "/~X" in a link of any host:
+// "https://forum.example.com/u/will", "https://example.edu/~pola/".
+bool profile_path(std::span<const char32_t> chars, std::size_t position) {
+  std::size_t marker = 0;
+  for (const std::u32string_view path : {std::u32string_view(U"/users/"), std::u32string_view(U"/u/"),
+                                         std::u32string_view(U"/~")}) {
+    if (position >= path.size() && std::u32string_view(chars.data() + position - path.size(), path.size()) == path) {
+      marker = position - path.size();
+      break;
+    }
+  }
+  if (marker == 0) return false;
+  // A link: a scheme's "://", or a host with a dot before its first "/".
+  std::size_t start = marker;
+  while (start > 0 && marker - start < kLinkChars && is_link_char(chars[start - 1])) --start;
+  if (start > 0 && is_link_char(chars[start - 1])) return false;
+  const std::u32string_view link(chars.data() + start, marker - start);
+  if (link.find(U"://") != std::u32string_view::npos) return true;
+  const std::u32string_view host = link.substr(0, link.find(U'/'));
+  return host.find(U'.') != std::u32string_view::npos && std::ranges::all_of(host, is_host_char);
+}
+
+// Lines of a signature read back to its "-- " line, each this long at most.
+constexpr std::size_t kSignatureLines = 4;
+constexpr std::size_t kLineChars = 80;
+// A tag read back at most: "<br />", "</div>".
+constexpr std::size_t kTagChars = 8;
+
+// A line ends at `position`: the text's end, a line break or a tag.
+bool line_ends_at(std::span<const char32_t> chars, std::size_t position) {
+  return position == chars.size() || chars[position] == U'\n' || chars[position] == U'\r' || chars[position] == U'<';
+}
+
+// `position` moved back past one line break or tag before it; none where
+// neither stands there.
+std::optional<std::size_t> break_before(std::span<const char32_t> chars, std::size_t position) {
+  if (position == 0) return std::nullopt;
+  if (chars[position - 1] == U'\n' || chars[position - 1] == U'\r') return position - 1;
+  if (chars[position - 1] != U'>') return std::nullopt;
+  for (std::size_t k = position - 1; k > 0 && position - k <= kTagChars; --k)
+    if (chars[k - 1] == U'<') return k - 1;
+  return std::nullopt;
+}
+
+// The line [from, to) is a signature's opening "-- ".
+bool signature_mark(std::span<const char32_t> chars, std::size_t from, std::size_t to) {
+  std::u32string_view line(chars.data() + from, to - from);
+  while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
+  if (line.ends_with(U"&nbsp;")) line.remove_suffix(6);
+  while (!line.empty() && is_space(line.front())) line.remove_prefix(1);
+  // As the Markdown writer escapes it: "\--".
+  return line == U"--" || line == U"\\--" || line == U"\\-\\-";
+}
+
+// The login at [position, end) stands alone on a line of a signature: one
+// of the few lines after "-- ".
+// A signature run on into one line, as a row's excerpt folds a text: the
+// login at `position` ends the line, and a "--" of its own stands a few
+// words before it ("Pozdrawiam -- kot", "Dzięki! -- Zespół wdrożeń kot").
+bool run_on_signature(std::span<const char32_t> chars, std::size_t position) {
+  for (std::size_t i = position; i > 0 && position - i < kLineChars; --i) {
+    const char32_t c = chars[i - 1];
+    if (c == U'-')
+      return i >= 2 && chars[i - 2] == U'-' && (i == 2 || is_space(chars[i - 3])) && is_space(chars[i]);
+    if (!is_name_alnum(c) && !is_space(c) && !is_mark(c)) return false;
+  }
+  return false;
+}
+
+bool signature_login(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  std::size_t after = end;
+  while (after < chars.size() && after - end < kMarksRead && (is_space(chars[after]) || is_mark(chars[after]))) ++after;
+  if (!line_ends_at(chars, after)) return false;
+  if (run_on_signature(chars, position)) return true;
+  std::size_t line_start = skip_marks_back(chars, position);
+  for (std::size_t lines = 0; lines < kSignatureLines; ++lines) {
+    // Past the breaks and tags before the line: "</p>\n<p>", "<br />".
+    std::optional<std::size_t> line_end = break_before(chars, line_start);
+    if (!line_end) return false;
+    for (std::size_t breaks = 0; breaks < kSignatureLines; ++breaks) {
+      const std::optional<std::size_t> more = break_before(chars, *line_end);
+      if (!more) break;
+      line_end = more;
+    }
+    std::size_t from = *line_end;
+    while (from > 0 && *line_end - from <= kLineChars && !line_ends_at(chars, from - 1) && chars[from - 1] != U'>') --from;
+    if (*line_end - from > kLineChars) return false;
+    if (signature_mark(chars, from, *line_end)) return true;
+    line_start = from;
+  }
+  return false;
+}
+
 constexpr std::u32string_view kMonths[] = {
     U"Jan",   U"Feb",     U"Mar",      U"Apr",     U"May",       U"Jun",       U"Jul",     U"Aug",
     U"Sep",   U"Sept",    U"Oct",      U"Nov",     U"Dec",       U"January",   U"February", U"March",
@@ -217,7 +514,10 @@ bool upper_or_digit(char32_t c) { return is_ascii_digit(c) || starts_upper(c); }
 bool login_place(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
   if (end + 1 < chars.size() && chars[end] == U'@' && is_name_alnum(chars[end + 1])) return true;
   if (position > 0 && chars[position - 1] == U'@') return true;
-  if (home_folder_before(chars, position) || in_key_list(chars, position) || command_user(chars, position))
+  if (home_folder_before(chars, position) || in_key_list(chars, position) || command_user(chars, position) ||
+      merge_source(chars, position, end) || (segment_ends(chars, end) && (code_host_owner(chars, position) ||
+                                                                          profile_path(chars, position))) ||
+      signature_login(chars, position, end))
     return true;
   const std::size_t before = skip_marks_back(chars, position);
   return before < position && std::ranges::any_of(kLoginPhrases, [&](const LoginPhrase& phrase) {

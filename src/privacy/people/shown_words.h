@@ -18,6 +18,9 @@
 //   login_place("ssh admin@srv01", 4, 9)   // true: "admin" stands where a login does
 //   login_place("Kontakt: asowa, will", 16, 20)  // true: an item of the list after a key
 //   login_place("sudo -u will", 8, 12)     // true: the user a command names
+//   login_place("Reviewed-by: will", 13, 17)         // true: a trailer's key
+//   login_place("https://github.com/will/x", 19, 23) // true: a code host's first segment
+//   login_place("https://github.com/org/will", 23, 27) // false: a repository's name
 //   login_place("I will check", 2, 6)      // false: a word, though someone signs in as will
 //   login_place("access to admin", 10, 15) // false: "to" mostly comes before ordinary words
 //
@@ -33,14 +36,27 @@ namespace mask {
 
 // The characters [position, end) stand where the text's syntax holds a
 // login, so a login that is also a word, of someone outside the team or of
-// an account ("will", "admin"), names its bearer there only: after "@" or
-// before "@host" ("marek@srv01"); in a path after "/home/", "/Users/" or
-// "C:\Users\"; after a key that names a person or an account, with its
-// colon, and in the list after it ("user: rose", "**Kontakt:** asowa,
-// pola"; "coauthor: x" is no key); as the user of "sudo -u", "su -" or
-// "chown -R", also right after a tag ("<p>sudo -u will"); after "log in
-// as", "logged in as", "zaloguj się jako", "zalogowany jako" and their
-// like. After a bare "to", "as", "do" or "jako" stand mostly ordinary words
+// an account ("will", "admin"), names its bearer there only:
+//   - after "@" or before "@host" ("marek@srv01"); in a path after "/home/",
+//     "/Users/" or "C:\Users\";
+//   - after a key's colon, and in the list after it ("user: rose",
+//     "**Kontakt:** asowa, pola"), where the key's last word is a role word
+//     in any of its forms ("Commit author:", "Recenzenci:"), or any of its
+//     words where it starts a line ("Autor commita:", "Osoba kontaktowa:"),
+//     or it is a trailer's "<Word>-by" ("Signed-off-by:"), or a mail's
+//     header that starts a line ("From:", "Od:", "DW:", "Reply-To:");
+//     "coauthor: x", "Przejdź do: x" and "Sent to: x" are no such keys;
+//   - as the user of "sudo -u", "su -" or "chown -R", also right after a
+//     tag ("<p>sudo -u will"); after "log in as", "zaloguj się jako" and
+//     their like;
+//   - as the fork of "Merge pull request #7 from will/fix-cache";
+//   - as the first segment of a path on a code host ("github.com/will",
+//     "gitlab.example.pl/pola/projekt", "git@github.com:will/x.git"), and as
+//     X of "/users/X", "/u/X" and "/~X" in a link of any host;
+//   - alone on one of the four lines after a signature's "-- " line, or
+//     last on a line a few words after "--" ("Pozdrawiam -- will", as a
+//     row's excerpt runs a signature on into one line).
+// After a bare "to", "as", "do" or "jako" stand mostly ordinary words
 // ("devised to support", "displayed as anonymous pages"): no login's place,
 // nor is "The admin said".
 [[nodiscard]] bool login_place(std::span<const char32_t> chars, std::size_t position, std::size_t end);

@@ -19,7 +19,7 @@
 namespace mask {
 namespace {
 
-// A team, two spellings the cache knows and one person outside the team.
+// A team, two spellings the cache knows and people outside the team.
 const NameTables& team() {
   static const NameTables tables = [] {
     const std::vector<MaskPerson> people{
@@ -30,7 +30,9 @@ const NameTables& team() {
     std::map<std::uint64_t, std::string> names;
     for (const MaskPerson& p : people) names[p.id] = p.name;
     names[20] = "Tomasz Krol";
-    const std::map<std::uint64_t, std::string> logins{{20, "tkrol"}};
+    // Outsiders known by logins alone, some beginning with a digit.
+    const std::map<std::uint64_t, std::string> logins{
+        {20, "tkrol"}, {21, "2fast"}, {22, "4ever"}, {23, "007bond"}};
     return build_name_tables(people, names, {}, logins);
   }();
   return tables;
@@ -93,6 +95,10 @@ TEST(Mentions, PeopleAreFound) {
       {"cc @jkowalski, proszę o review", {"@jkowalski=@2"}},
       {"@knowak Nowak", {"@knowak=@1", "Nowak=1"}},
       {"ping @tkrol", {"@tkrol=@20"}},
+      // An outsider's login that begins with a digit, as the others.
+      {"Thanks @2fast!", {"@2fast=@21"}},
+      {"cc: @4ever, @007bond", {"@4ever=@22", "@007bond=@23"}},
+      {"2fast reviewed it, 007bond too", {"2fast=21", "007bond=23"}},
       {"JKowalski zrobił merge", {"JKowalski=2"}},
       {"Pisz na jan.kowalski@firma.pl albo knowak@firma.pl do Kasi.",
        {"jan.kowalski@firma.pl=email", "knowak@firma.pl=email", "Kasi=1"}},

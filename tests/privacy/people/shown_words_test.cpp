@@ -233,6 +233,43 @@ TEST(ShownWords, WordLoginsInALoginsPlace) {
       "Zalogowano jako {}.",
       "Trzeba zalogować się jako {}.",
       "**Kontakt:** {}, pkot",
+      // A key names a person by any of its words in any form, a trailer's
+      // key by "-by", a mail's header at a line's start.
+      "Autor commita: {}",
+      "Osoba kontaktowa: asowa, {}",
+      "Login użytkownika w systemie: {}",
+      "Recenzenci: asowa, {}",
+      "Reviewers: {}",
+      "Tester: {}",
+      "Assigned to: {}",
+      "Reviewed-by: {}",
+      "Signed-off-by: {}",
+      "Co-authored-by: asowa, {}",
+      "Od: {} (przekazane dalej)",
+      "From: {}",
+      "To: asowa, {}",
+      "Reply-To: {}",
+      "DW: {}",
+      "Do wiadomości: {}",
+      "Wiadomość przekazana:\nOd: {}\nTemat: logi z nocy",
+      "<b>From:</b> {}<br><b>Sent:</b> Monday",
+      "Merge pull request #7 from {}/fix-cache",
+      // A code host's path begins with a login, a profile's path of any
+      // host holds one.
+      "Profil: https://github.com/{}",
+      "https://github.com/{}/repo/blob/main/x.cpp",
+      "Zobacz https://gitlab.example.pl/{}.",
+      "Repozytorium: gitlab.com/{}/projekt",
+      "git clone git@github.com:{}/repo.git",
+      "<a href=\"https://codeberg.org/{}\">profil</a>",
+      "https://forum.example.com/u/{}/summary",
+      "Strona: https://example.edu/~{}/",
+      "https://gitlab.example.pl/users/{}/activity",
+      // A signature's login, alone on a line after "-- ".
+      "Pozdrawiam\n-- \n{}",
+      "Dzięki!\n-- \nZespół wdrożeń\n{}",
+      "Dzięki!<br>-- <br>{}",
+      "Dzięki! -- Zespół wdrożeń {}",
   };
   // As a subject, a description, a comment or a note writes them; the
   // other logins of a list are hidden too.
@@ -270,6 +307,20 @@ TEST(ShownWords, WordLoginsElsewhere) {
       "Kontakt: Anna Sowa sprawdzi, {} też.",
       "pseudo -u {}",
       "ls -R {}",
+      // Beside the new places: the same words in running text.
+      "Reviewed the {} today.",
+      "Merge the fix from {} now.",
+      "Merge pull request #7 from {} branch",
+      "https://github.com/org/{}",
+      "https://example.com/{}",
+      "https://github.com/{}-cache",
+      "Przejdź do: {} formularza.",
+      "Send to: {} now",
+      "Temat: {} formularza",
+      "Status: {} be fixed",
+      "Pozdrawiam\n-- \nI {} check it.",
+      "Zrobione -- {} jutro.",
+      "Wynik:\n{}",
   };
   for (const Place& place : kPlaces)
     for (const std::string_view shape : kShapes)
@@ -381,6 +432,7 @@ TEST(ShownWords, LoginPlaces) {
       {U"user admin", false},
       {U"Commit author: admin", true},
       {U"coauthor: admin", false},
+      {U"Co-author: admin", true},
       {U"Kontakt: asowa, admin", true},
       {U"Kontakt: Anna Sowa; admin", true},
       {U"**Kontakt:** admin", true},
@@ -412,6 +464,54 @@ TEST(ShownWords, LoginPlaces) {
       {U"do admin", false},
       {U"has admin", false},
       {U"The admin said", false},
+      // A key's role word anywhere in it where it starts a line; last
+      // only elsewhere.
+      {U"Autor commita: admin", true},
+      {U"<li>Osoba kontaktowa: admin", true},
+      {U"Login konta w systemie: admin", true},
+      {U"Adres e-mail konta w systemie: admin", false},
+      {U"Opis: autor commita: admin", false},
+      {U"Opis: commit author: admin", true},
+      {U"Signed-off-by: admin", true},
+      {U"Tekst -by: admin", false},
+      // A mail's header only where it starts a line.
+      {U"From: admin", true},
+      {U"> Od: asowa, admin", true},
+      {U"Kopia ukryta: admin", true},
+      {U"Sent to: admin", false},
+      {U"Przejdź do: admin", false},
+      {U"Subject: admin", false},
+      {U"Merge pull request #12 from admin/fix", true},
+      {U"Merge pull request #12 from admin", false},
+      {U"Merge pull request from admin/fix", false},
+      {U"https://github.com/admin", true},
+      {U"https://www.github.com/admin/repo", true},
+      {U"https://gitlab.firma.pl:8443/admin/", true},
+      {U"(bitbucket.org/admin)", true},
+      {U"git@gitlab.com:admin/x.git", true},
+      {U"https://github.com/org/admin", false},
+      {U"https://example.com/admin", false},
+      {U"https://notgithub.example.com/admin", false},
+      {U"docs/github.com/admin", false},
+      {U"https://github.com/admin-tools", false},
+      {U"https://discourse.example.org/u/admin", true},
+      {U"www.example.edu/~admin/", true},
+      {U"https://example.com/forum/users/admin", true},
+      {U"pliki/u/admin", false},
+      {U"-- \nadmin", true},
+      {U"<p>--&nbsp;<br />admin</p>", true},
+      {U"Pozdrawiam  \n\\--   \nadmin", true},
+      {U"-- \nZespół\n\nadmin", true},
+      {U"-- \nadmin jutro", false},
+      {U"--x\nadmin", false},
+      // A signature run on into one line: the login ends the line.
+      {U"Dzięki! -- Zespół wdrożeń admin", true},
+      {U"<p>Pozdrawiam -- admin</p>", true},
+      {U"Pozdrawiam -- admin.", false},
+      {U"Dzięki. -- admin jutro, potem admin", false},
+      {U"a--b admin", false},
+      {U"Uwaga, -- zob. admin", false},
+      {U"text\nadmin", false},
   };
   for (const Case& c : kCases) {
     const std::size_t position = c.text.rfind(U"admin");
@@ -425,6 +525,14 @@ TEST(ShownWords, LoginPlaces) {
     const std::size_t position = text.size();
     text += U"admin";
     EXPECT_EQ(login_place(std::span(text.data(), text.size()), position, position + 5), items == 32) << items;
+  }
+  // A signature's login is read back over four lines at most.
+  for (const std::size_t lines : {3, 4}) {
+    std::u32string text = U"-- \n";
+    for (std::size_t k = 0; k < lines; ++k) text += U"linia\n";
+    const std::size_t position = text.size();
+    text += U"admin";
+    EXPECT_EQ(login_place(std::span(text.data(), text.size()), position, position + 5), lines == 3) << lines;
   }
 }
 

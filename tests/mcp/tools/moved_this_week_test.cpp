@@ -201,8 +201,7 @@ TEST(MovedThisWeekTables, CredentialTablesLeaveNoExcerpt) {
 }
 
 // Text pasted from mail clients, word processors and web pages, as a
-// ticket's subject and as a comment, through the three tools that show
-// them, at both levels that show texts: no secret nor person shows in any
+// ticket's subject, as its description and as a comment, through the three tools that show them, at both levels that show texts: no secret nor person shows in any
 // form, and the ordinary words in the same forms come back as written.
 TEST(PastedText, HiddenByTicketMyTicketsAndMovedThisWeek) {
   platform::ScopedClock clock{kMovedNow};
@@ -247,6 +246,7 @@ TEST(PastedText, HiddenByTicketMyTicketsAndMovedThisWeek) {
                                 .subject(std::string(subject))
                                 .journal(Journal(id * 10).by(kBob, "Bob Jones").at("2026-03-02T08:30:00Z")
                                              .notes(std::string(comment)));
+      ticket.description = std::string(comment);
       loaded.issues.emplace(id, std::move(ticket));
     };
     for (const Case& c : cases) add(c.text, "<p>" + std::string(c.text) + "</p>");
@@ -267,8 +267,8 @@ TEST(PastedText, HiddenByTicketMyTicketsAndMovedThisWeek) {
     }
     const std::string kept = replies.back();
     EXPECT_NE(kept.find(kept_subject), std::string::npos) << level << ": " << kept;
-    EXPECT_NE(kept.find("<b>W</b>arszawa: serwer działa"), std::string::npos) << level << ": " << kept;
-    EXPECT_NE(replies[0].find(kept_subject), std::string::npos) << level << ": " << replies[0];
+    EXPECT_NE(kept.find("<p><b>W</b>arszawa: serwer działa</p>\",\"comments"), std::string::npos) << level << ": " << kept;
+    for (std::size_t k : {0, 1}) EXPECT_NE(replies[k].find(kept_subject), std::string::npos) << level << ": " << replies[k];
   }
 }
 

@@ -68,8 +68,8 @@ std::optional<std::pair<char32_t, std::size_t>> reference_at(std::string_view te
   const std::string_view body = window.substr(0, semicolon);
   const std::size_t length = semicolon + 2;
   if (body[0] != '#') {
-    if (!is_ascii_letter(body[0]) || !std::ranges::all_of(body, [](char ch) { return is_ascii_letter(ch) || is_ascii_digit(ch); }))
-      return std::nullopt;
+    const auto is_name_char = [](char ch) { return is_ascii_letter(ch) || is_ascii_digit(ch); };
+    if (!is_ascii_letter(body[0]) || !std::ranges::all_of(body, is_name_char)) return std::nullopt;
     if (auto c = named_character(body)) return std::pair{*c, length};
     return std::nullopt;
   }
@@ -101,10 +101,13 @@ std::size_t inline_tag_at(std::string_view text, std::size_t at) {
   std::size_t p = at + 1;
   const bool closing = p < text.size() && text[p] == '/';
   if (closing) ++p;
-  const std::size_t name_from = p;
-  while (p < text.size() && p - name_from < 7 && is_ascii_letter(text[p])) ++p;
-  std::string name(text.substr(name_from, p - name_from));
-  for (char& ch : name) ch = static_cast<char>(ch | 0x20);
+  std::array<char, 6> lower{};
+  std::size_t length = 0;
+  for (; p < text.size() && is_ascii_letter(text[p]); ++p) {
+    if (length == lower.size()) return 0;
+    lower[length++] = static_cast<char>(text[p] | 0x20);
+  }
+  const std::string_view name(lower.data(), length);
   constexpr std::string_view kInline[] = {"b", "i", "u", "em", "strong", "span", "font"};
   if (std::ranges::find(kInline, name) == std::end(kInline)) return 0;
   if (p < text.size() && text[p] == '>') return p + 1 - at;
@@ -133,7 +136,7 @@ bool is_digit_at(std::string_view text, std::size_t at) {
 }
 
 // How a character outside ASCII reads; kAbsent when it reads as nothing.
-// `digits_around` tells whether a digit stands on both sides of it.
+// `digits_around()` tells whether a digit stands on both sides of it.
 template <class DigitsAround>
 char32_t read_as(char32_t c, DigitsAround&& digits_around) {
   if (c < 0x80) return c;
@@ -161,13 +164,15 @@ bool is_letter(char32_t c) {
 TextView::TextView(std::string_view source) : source_(source) {
   char32_t last = 0;  // the last character of the view
   std::size_t p = 0;
+  // Whether the dash just read, before `p`, stands between two digits.
+  const auto digits_around = [&] { return last >= '0' && last <= '9' && is_digit_at(source, p); };
   while (p < source.size()) {
     const char ch = source[p];
     const std::size_t from = p;
     if (ch == '&') {
       if (auto reference = reference_at(source, p)) {
         p += reference->second;
-        const char32_t c = read_as(reference->first, [&] { return is_ascii_digit(static_cast<char>(last)) && is_digit_at(source, p); });
+        const char32_t c = read_as(reference->first, digits_around);
         start_copy(from);
         if (c != kAbsent) {
           push(c, from, p);
@@ -194,7 +199,7 @@ TextView::TextView(std::string_view source) : source_(source) {
       }
     } else if (static_cast<unsigned char>(ch) >= 0x80) {
       const char32_t c = unicode::next(source, p);
-      const char32_t read = read_as(c, [&] { return is_ascii_digit(static_cast<char>(last)) && is_digit_at(source, p); });
+      const char32_t read = read_as(c, digits_around);
       if (read != c) start_copy(from);
       if (read != kAbsent) {
         if (!same_) push(read, from, p);

@@ -201,8 +201,10 @@ TEST(MovedThisWeekTables, CredentialTablesLeaveNoExcerpt) {
 }
 
 // Text pasted from mail clients, word processors and web pages, as a
-// ticket's subject, as its description and as a comment, through the three tools that show them, at both levels that show texts: no secret nor person shows in any
-// form, and the ordinary words in the same forms come back as written.
+// ticket's subject, as its description and as a comment, through the three
+// tools that show them, at both levels that show texts: no secret nor person
+// shows in any form, and the ordinary words in the same forms come back as
+// written.
 TEST(PastedText, HiddenByTicketMyTicketsAndMovedThisWeek) {
   platform::ScopedClock clock{kMovedNow};
   platform::ScopedZone zone{"UTC"};
@@ -267,8 +269,10 @@ TEST(PastedText, HiddenByTicketMyTicketsAndMovedThisWeek) {
     }
     const std::string kept = replies.back();
     EXPECT_NE(kept.find(kept_subject), std::string::npos) << level << ": " << kept;
-    EXPECT_NE(kept.find("<p><b>W</b>arszawa: serwer działa</p>\",\"comments"), std::string::npos) << level << ": " << kept;
-    for (std::size_t k : {0, 1}) EXPECT_NE(replies[k].find(kept_subject), std::string::npos) << level << ": " << replies[k];
+    EXPECT_NE(kept.find("<p><b>W</b>arszawa: serwer działa</p>\",\"comments"), std::string::npos)
+        << level << ": " << kept;
+    for (std::size_t k : {0, 1})
+      EXPECT_NE(replies[k].find(kept_subject), std::string::npos) << level << ": " << replies[k];
   }
 }
 

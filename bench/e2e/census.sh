@@ -45,7 +45,9 @@
 # come from the generator's own tables (`e2e_world people`), those of the
 # cast and of each case are written here by hand, and a reply shows a person
 # when one of those forms stands in it as a whole word (letters and digits
-# between non-letters; "_", "$", "@" and "/" part words).
+# between non-letters; "_", "$", "@" and "/" part words), the reply read as a
+# person reads it: references decoded, inline tags, Markdown bold inside a
+# word and invisible characters left out, full-width forms as ASCII.
 #
 # Prints per program and level: the comments and fields read and those that
 # show a form, by tool and kind, with the forms seen most; and the cases that
@@ -61,7 +63,7 @@ world=${WORLD:-"$here/../../build/bench/e2e_world"}
 [ $# -ge 1 ] || { echo "usage: $0 program [program...]" >&2; exit 2; }
 [ -x "$world" ] || { echo "$world is missing: cmake --build build --target e2e_world" >&2; exit 2; }
 exec python3 - "$world" "${LEVELS:-noPeople metadata}" "$@" <<'PY'
-import atexit, collections, html, json, os, re, shutil, subprocess, sys, tempfile
+import atexit, collections, html, json, os, re, shutil, subprocess, sys, tempfile, unicodedata
 
 world, levels, programs = sys.argv[1], sys.argv[2].split(), sys.argv[3:]
 root = tempfile.mkdtemp(prefix="w5-census-")
@@ -298,8 +300,8 @@ CENSUS = [
 # The cases: cause (0 for controls that nothing gives back), text, the
 # forms that must not show, the words that must stay (a mailbox taken for a
 # person eats them).
-def case(cause, text, hide="", keep=""):
-    return (cause, text, hide.split(), keep.split())
+def case(cause, text, hide="", keep="", markup=False):
+    return (cause, text, hide.split(), keep.split(), markup)
 
 CASES = [
     # Controls: no rule gives these back, so they show the tool sees a name hidden.
@@ -353,6 +355,19 @@ CASES = [
     # An outsider's login that begins with a digit.
     case(7, "Thanks @2fast!", "2fast"), case(7, "cc: @4ever, @007bond", "4ever 007bond"),
     case(7, "2fast reviewed it", "2fast"),
+    # Text pasted from mail clients, word processors and web pages (cause 8);
+    # `markup` cases go into the HTML places as written, not escaped.
+    case(8, "Marek\u00a0Wilk potwierdził.", "Marek Wilk"), case(8, "Pisał Ma\u00adrek Wil\u200bk.", "Marek Wilk"),
+    case(8, "Konto \uff4d\uff57\uff4f\uff4a\uff43\uff49\uff4b wygasło.", "mwojcik"),
+    case(8, "Dzwoniła Pola\u2060 Kami\u0144\u00adska\u200e.", "Pola Kamińska"),
+    case(8, "<b>Ma</b>rek Wilk potwierdził.", "Marek Wilk", markup=True),
+    case(8, "<strong>Wik</strong>toria <em>Or</em>zeł dzwoniła.", "Wiktoria Orzeł", markup=True),
+    case(8, "<span style=\"color:#333\">Anna</span> <span>So</span>wa wysłała pliki.", "Anna Sowa", markup=True),
+    case(8, "Marek Jab&#322;o&nacute;ski potwierdził.", "Marek Jabłoński", markup=True),
+    case(8, "Pliki wysłała &#65;nna Sowa.", "Anna Sowa", markup=True),
+    case(8, "Rozmawiałem z **Ar**kiem Wroną.", "Arkiem Wroną"),
+    case(0, "Jadę w\u00a0Warszawie, wracam z\u00a0Krakowa.", keep="Warszawie Krakowa"),
+    case(0, "<b>W</b>arszawa i sys\u00adtem działają.", keep="Warszawa system", markup=True),
 ]
 # Every word the sentence-start rule accepted (before this was measured)
 # after each first name that is a word and each diminutive: the name must
@@ -372,8 +387,20 @@ COMMENT_PLACES = PLACES[4:9]
 WORD = re.compile(r"[^\W_]+")
 
 
+INLINE_TAG = re.compile(r"</?(?:b|i|u|em|strong|span|font)(?:\s[^<>]*)?>", re.IGNORECASE)
+INVISIBLE = re.compile("[\u00ad\u061c\u180e\u200b-\u200f\u202a-\u202e\u2060-\u2064\u2066-\u2069\ufeff]")
+
+
+def read(text):
+    """The text as a person reads it: references, inline tags, Markdown bold in a word, invisible characters
+    and full-width forms as what they show."""
+    text = INVISIBLE.sub("", INLINE_TAG.sub("", html.unescape(text)))
+    text = re.sub(r"(?<=[^\W\d_])\*{1,3}(?=[^\W\d_])", "", text)
+    return unicodedata.normalize("NFKC", text).replace("\u02bc", "'")
+
+
 def words(text):
-    return WORD.findall(text)
+    return WORD.findall(read(text))
 
 
 def strings(value):
@@ -512,8 +539,9 @@ for pid in dict.fromkeys(pid for pid, _ in FOREIGN):
 # Case tickets: each case in each place.
 notes_file = {}
 case_tickets = {}  # id -> (case number, place)
-for c, (cause, text, hide, keep) in enumerate(CASES):
-    body = html.escape(text, quote=False).replace("\n", "<br>\n")  # a line break as HTML writes it
+for c, (cause, text, hide, keep, markup) in enumerate(CASES):
+    # A line break as HTML writes it; `markup` cases stand as written.
+    body = (text if markup else html.escape(text, quote=False)).replace("\n", "<br>\n")
     for p, place in enumerate(PLACES):
         id_ = 50000 + c * 10 + p
         case_tickets[id_] = (c, place)
@@ -620,6 +648,7 @@ def shown_by_place(texts):
     """The forms of anyone that stand in the texts, an outsider's word login only in a login place."""
     found = []
     for text in texts:
+        text = read(text)
         for m in WORD.finditer(text):
             word = m.group()
             if forms_new.get(word):
@@ -678,7 +707,7 @@ def cases(tickets, my, moved):
     moved_by_id = {row["id"]: row for row in moved_rows(moved["this week"])}
     out = []  # (case, place, tool, shown forms, lost words)
     for id_, (c, place) in case_tickets.items():
-        _, text, hide, keep = CASES[c]
+        _, text, hide, keep, _ = CASES[c]
         reply = tickets[id_]
         # Whether the reply holds the place at all (the level metadata keeps
         # every text but the subject home).
@@ -815,7 +844,7 @@ for program in programs:
             print(f"  {label}: {by_cause[cause][1]} of {by_cause[cause][0]}")
         total = [sum(v[0] for k, v in by_cause.items() if k != 0), sum(v[1] for k, v in by_cause.items() if k != 0)]
         print(f"  all but the controls: {total[1]} of {total[0]}")
-        print("  by place: the issues' cases (causes 1-7), then the sweep")
+        print("  by place: the issues' cases (causes 1-8), then the sweep")
         for (tool, place), (n, hits, n_sweep, hits_sweep) in sorted(by_place.items()):
             print(f"    {tool:16} {place:24} {hits:4} of {n:4}   {hits_sweep:4} of {n_sweep:4}")
         per_case = collections.defaultdict(list)
@@ -824,7 +853,7 @@ for program in programs:
                 per_case[c].append(f"{tool}/{place}")
         print("  cases that show someone (places where they do):")
         for c in sorted(per_case):
-            cause, text, hide, _ = CASES[c]
+            cause, text, hide, _, _ = CASES[c]
             if cause == "1 sweep":
                 continue
             print(f"    [{cause}] {text!r} hide {' '.join(hide)}: {len(per_case[c])} places")

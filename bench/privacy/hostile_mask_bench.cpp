@@ -175,6 +175,15 @@ const std::vector<Shape>& shapes() {
       {"name_run", [](std::size_t bytes) { return repeated(bytes, "", "Jan "); }},
       // One link the whole text long, decoded character by character.
       {"long_link", [](std::size_t bytes) { return repeated(bytes, "http://", ":@"); }},
+      // What the masking reads as a person reads it: tags inside words,
+      // references, tags left open, invisible characters and Markdown bold
+      // inside words, each all the text long.
+      {"inline_tags",
+       [](std::size_t bytes) { return repeated(bytes, "Hasło: ", "<b>Ja</b>n<span class=\"x\">K</span>"); }},
+      {"references", [](std::size_t bytes) { return repeated(bytes, "PESEL ", "&#52;&oacute;&amp;&nope;"); }},
+      {"open_tags", [](std::size_t bytes) { return repeated(bytes, "", "<span title=x "); }},
+      {"invisible", [](std::size_t bytes) { return repeated(bytes, "tel. ", "6\u200B0\u00AD0\u00A0\u2011"); }},
+      {"bold_in_words", [](std::size_t bytes) { return repeated(bytes, "", "Ja**n*K"); }},
   };
   return list;
 }

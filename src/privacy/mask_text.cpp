@@ -15,6 +15,7 @@
 #include "privacy/people/name_forms.h"
 #include "privacy/secrets.h"
 #include "privacy/secrets/tables.h"
+#include "privacy/text_view.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -209,84 +210,187 @@ void replace_mentions(MaskState& state, std::span<const char32_t> chars, bool ca
   if (position < chars.size()) write(position, chars.size());
 }
 
-// The bytes of a character range of a valid UTF-8 text, found by walking
-// forward from the range asked for before; a range behind it starts over.
+// The byte offset of each character of a valid UTF-8 text, found by
+// walking forward from the one asked for before; one behind it starts over.
 class ByteCursor {
  public:
   explicit ByteCursor(std::string_view text) : text_(text) {}
 
-  [[nodiscard]] std::string_view range(std::size_t from, std::size_t to) {
-    std::size_t start = offset(from);
-    return text_.substr(start, offset(to) - start);
-  }
-
- private:
-  std::size_t offset(std::size_t position) {
+  [[nodiscard]] std::size_t offset(std::size_t position) {
     if (position < char_) char_ = byte_ = 0;
     for (; char_ < position && byte_ < text_.size(); ++char_) (void)unicode::next(text_, byte_);
     return byte_;
   }
 
+ private:
   std::string_view text_;
   std::size_t char_ = 0;
   std::size_t byte_ = 0;
 };
 
-// Characters that show nothing and split no word: a soft hyphen or a
-// zero-width space inside "Zieliński" must not hide the name.
-bool is_invisible(char32_t c) {
-  return c == 0xAD || c == 0x200B || c == 0x200C || c == 0x200D || c == 0x2060 || c == 0xFEFF;
-}
+// Writes the masked text from the text as written: what the view keeps is
+// copied from the text byte for byte, a masked stretch of the view becomes
+// its label followed by the inline tags that stood inside it, so the markup
+// around a mask stays whole ("<b>Xy7q</b>Zt9w" becomes "<b>[password]</b>").
+class SourceWriter {
+ public:
+  SourceWriter(const TextView& view, std::string& out) : view_(view), source_(view.source()), out_(out) {}
 
-// The characters without the invisible ones, and where each one stood.
-struct Visible {
-  Chars chars;
-  std::vector<std::size_t> at;
+  // The text up to where view byte `to` begins.
+  void copy_to(std::size_t to) {
+    const std::size_t until = view_.source_start(to);
+    if (until > at_) {
+      out_.append(source_.substr(at_, until - at_));
+      at_ = until;
+    }
+  }
+
+  // The view bytes [from, to) written as `text`.
+  void replace(std::size_t from, std::size_t to, std::string_view text) {
+    copy_to(from);
+    out_ += text;
+    const std::size_t start = view_.source_start(from);
+    const std::size_t end = view_.source_end(to);
+    const std::span<const rx::Span> tags = view_.tags();
+    while (tag_ < tags.size() && tags[tag_].start < start) ++tag_;
+    for (; tag_ < tags.size() && tags[tag_].end <= end; ++tag_)
+      out_.append(source_.substr(tags[tag_].start, tags[tag_].size()));
+    at_ = std::max(at_, end);
+  }
+
+  // The text of the view bytes [from, to), which the caller writes itself.
+  std::string_view take(std::size_t from, std::size_t to) {
+    copy_to(from);
+    const std::size_t end = std::max(at_, view_.source_end(to));
+    std::string_view taken = source_.substr(at_, end - at_);
+    at_ = end;
+    return taken;
+  }
+
+ private:
+  const TextView& view_;
+  std::string_view source_;
+  std::string& out_;
+  std::size_t at_ = 0;   // the text is written up to here
+  std::size_t tag_ = 0;  // the first tag not yet passed
 };
 
-Visible visible_chars(const Chars& chars) {
-  Visible out;
-  out.chars.reserve(chars.size());
-  out.at.reserve(chars.size());
-  for (std::size_t k = 0; k < chars.size(); ++k) {
-    if (is_invisible(chars[k])) continue;
-    out.chars.push_back(chars[k]);
-    out.at.push_back(k);
+// A segment with its secrets replaced by their labels, and the way back
+// from its bytes to the view's.
+class MaskedSegment {
+ public:
+  MaskedSegment(std::string_view segment, std::size_t offset, std::vector<secrets::Replacement> replacements)
+      : offset_(offset), replacements_(std::move(replacements)) {
+    if (replacements_.empty()) {
+      text_ = segment;
+      return;
+    }
+    owned_.reserve(segment.size());
+    std::size_t from = 0;
+    for (const secrets::Replacement& r : replacements_) {
+      owned_.append(segment.substr(from, r.start - from));
+      labels_.push_back(owned_.size());
+      owned_ += r.text;
+      from = r.end;
+    }
+    owned_.append(segment.substr(from));
+    text_ = owned_;
   }
-  return out;
-}
 
-void mask_segment(MaskState& state, std::string_view segment, secrets::PlaceholderTable& placeholders,
-                  bool keyword_before, bool keyword_after, bool case_marks, secrets::QuietSpans quiet,
-                  std::string& out) {
-  std::string masked = secrets::mask_secrets_in(segment, placeholders, keyword_before, keyword_after, quiet);
+  [[nodiscard]] std::string_view text() const { return text_; }
+
+  // The bytes [from, to) of the masked segment to the writer: the rest of
+  // the segment as written, the labels (or the part of one asked for) over
+  // the secrets they replace.
+  void write(SourceWriter& writer, std::size_t from, std::size_t to) {
+    while (from < to) {
+      while (next_ < labels_.size() && label_end(next_) <= from) ++next_;
+      if (next_ == labels_.size() || to <= labels_[next_]) {
+        writer.copy_to(view_at(to));
+        return;
+      }
+      if (from < labels_[next_]) writer.copy_to(view_at(labels_[next_]));
+      const std::size_t start = std::max(from, labels_[next_]);
+      const std::size_t end = std::min(to, label_end(next_));
+      const secrets::Replacement& r = replacements_[next_];
+      writer.replace(offset_ + r.start, offset_ + r.end, text_.substr(start, end - start));
+      from = end;
+    }
+  }
+
+  // The view byte of masked byte `at`: a secret's start for its label's
+  // start, its end for any later byte of its label. Asked for in order, it
+  // walks the labels once.
+  [[nodiscard]] std::size_t view_at(std::size_t at) {
+    if (at < asked_) {
+      passed_ = 0;
+      shift_ = 0;
+    }
+    asked_ = at;
+    for (; passed_ < labels_.size() && label_end(passed_) <= at; ++passed_) {
+      if (at == labels_[passed_]) break;
+      shift_ = replacements_[passed_].end - label_end(passed_);
+    }
+    if (passed_ < labels_.size() && labels_[passed_] <= at) {
+      const secrets::Replacement& r = replacements_[passed_];
+      return offset_ + (at == labels_[passed_] ? r.start : r.end);
+    }
+    return offset_ + at + shift_;
+  }
+
+ private:
+  [[nodiscard]] std::size_t label_end(std::size_t k) const { return labels_[k] + replacements_[k].text.size(); }
+
+  std::size_t offset_;  // where the segment begins in the view
+  std::vector<secrets::Replacement> replacements_;
+  std::vector<std::size_t> labels_;  // where each label begins in the masked segment
+  std::string owned_;
+  std::string_view text_;
+  std::size_t next_ = 0;    // the first label `write` has not passed
+  std::size_t passed_ = 0;  // the first label `view_at` has not passed
+  std::size_t asked_ = 0;
+  std::size_t shift_ = 0;   // view byte minus masked byte after the passed labels
+};
+
+// The view bytes [offset, offset + segment size) masked to the writer.
+void mask_segment(MaskState& state, SourceWriter& writer, std::string_view segment, std::size_t offset,
+                  secrets::PlaceholderTable& placeholders, bool keyword_before, bool keyword_after, bool case_marks,
+                  secrets::QuietSpans quiet) {
+  MaskedSegment masked(segment, offset,
+                       secrets::mask_secrets(segment, placeholders, false, keyword_before, keyword_after, quiet));
+  const std::string_view text = masked.text();
   if (!state.masking()) {
-    out += masked;
+    masked.write(writer, 0, text.size());
     return;
   }
-  Chars chars = unicode::to_chars(masked);
-  if (!unicode::is_valid_utf8(masked)) {
-    replace_mentions(
-        state, chars, case_marks, [&](std::size_t from, std::size_t to) { append_range(out, chars, from, to); },
-        [&](const std::string& text) { out += text; });
-    return;
-  }
-  // Valid text reads back byte for byte, so unchanged runs are copied whole.
-  ByteCursor cursor(masked);
-  if (std::ranges::none_of(chars, is_invisible)) {
-    replace_mentions(
-        state, chars, case_marks, [&](std::size_t from, std::size_t to) { out += cursor.range(from, to); },
-        [&](const std::string& text) { out += text; });
-    return;
-  }
-  // Names are found in the visible characters; what is copied keeps the
-  // invisible ones, except those inside a name that is replaced.
-  const Visible visible = visible_chars(chars);
-  auto source = [&](std::size_t k) { return k == 0 ? 0 : k == visible.at.size() ? chars.size() : visible.at[k]; };
+  const Chars chars = unicode::to_chars(text);
+  ByteCursor cursor(text);
+  // A person's label waits for the next copy, which tells where the
+  // stretch it replaces ends.
+  std::size_t done = 0;  // masked bytes written
+  std::string label;
+  bool replacing = false;
+  const auto flush = [&](std::size_t until) {
+    if (!replacing) return;
+    writer.replace(masked.view_at(done), masked.view_at(until), label);
+    label.clear();
+    replacing = false;
+    done = until;
+  };
   replace_mentions(
-      state, visible.chars, case_marks,
-      [&](std::size_t from, std::size_t to) { out += cursor.range(source(from), source(to)); },
-      [&](const std::string& text) { out += text; });
+      state, chars, case_marks,
+      [&](std::size_t from, std::size_t to) {
+        const std::size_t start = cursor.offset(from);
+        const std::size_t end = cursor.offset(to);
+        flush(start);
+        masked.write(writer, start, end);
+        done = end;
+      },
+      [&](const std::string& text_written) {
+        label += text_written;
+        replacing = true;
+      });
+  flush(text.size());
 }
 
 // Combining marks joined to the character before them where NFC makes one,
@@ -414,25 +518,34 @@ std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::Pl
     normalised = *tables.text;
   }
   quiet.insert(quiet.end(), tables.kept.begin(), tables.kept.end());
+  // Secrets and people read the text as a person reads it; what they leave
+  // is written as it stands.
+  const TextView view(normalised);
+  const std::string_view read = view.text();
+  if (!view.same()) {
+    for (rx::Span& span : quiet) span = {view.view_at(span.start), view.view_at(span.end)};
+  }
   std::ranges::sort(quiet, {}, &rx::Span::start);
   QuietCursor cursor(quiet);
-  LineFlags flags(normalised);
+  LineFlags flags(read);
   std::string out;
   out.reserve(normalised.size() + normalised.size() / 8);
+  SourceWriter writer(view, out);
 
   std::size_t s = 0;
-  for (std::size_t p = 0; p < normalised.size(); ++p) {
-    auto end = link_end(normalised, p);
+  for (std::size_t p = 0; p < read.size(); ++p) {
+    auto end = link_end(read, p);
     if (!end || *end == p) continue;
     bool before = s > 0 && flags.at(s);
-    bool after = s < p && normalised[p - 1] != '\n' && flags.at(p - 1);
-    mask_segment(state, normalised.substr(s, p - s), placeholders, before, after, case_marks, cursor.in(s, p), out);
-    mask_link(state, unicode::to_chars(normalised.substr(p, *end - p)), placeholders, out);
+    bool after = s < p && read[p - 1] != '\n' && flags.at(p - 1);
+    mask_segment(state, writer, read.substr(s, p - s), s, placeholders, before, after, case_marks, cursor.in(s, p));
+    mask_link(state, unicode::to_chars(writer.take(p, *end)), placeholders, out);
     s = *end;
     p = *end - 1;
   }
-  mask_segment(state, normalised.substr(s), placeholders, s > 0 && flags.at(s), false, case_marks,
-               cursor.in(s, normalised.size()), out);
+  mask_segment(state, writer, read.substr(s), s, placeholders, s > 0 && flags.at(s), false, case_marks,
+               cursor.in(s, read.size()));
+  writer.copy_to(read.size());
   return out;
 }
 

@@ -3,6 +3,13 @@
 // and, while masking is on, every person the mention finder recognises
 // replaced by a label ("Person-4", "@Person-4", "[email]").
 //
+// Secrets and people are found in the text as a person reads it (see
+// `text_view.h`: no-break spaces as blanks, invisible characters and inline
+// tags as nothing, references and full-width forms as their characters), in
+// every field alike; what they leave is written as it stands, and a mask
+// over an inline tag keeps the tag after its label ("password:
+// <b>Xy7q</b>Zt9w" becomes "password: <b>[password]</b>").
+//
 // A line that names a credential ("password", "token", "hasło", ...) makes
 // the secret masking of every segment on it stricter, also across a link in
 // the middle of the line. Links are masked on their percent-decoded

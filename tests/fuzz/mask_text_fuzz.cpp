@@ -12,6 +12,10 @@
 // A piece that holds a planted value itself is left alone: there the value
 // may rightly stay, glued to letters around it ("xKowalski").
 //
+// Values are planted as text pasted from elsewhere writes them too: a
+// no-break space after the key, a tag or an invisible character inside the
+// value, a reference or full-width letters for a name.
+//
 // Passwords are planted in tables too: in the cell after their key word (as
 // HTML and as Markdown rows), and under a credential's column header of text
 // tables set apart by blank lines (Markdown, rows in paragraphs or parted by
@@ -153,6 +157,15 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   plants.push_back({"\n\n| Login | Hasło |\n|---|---|\n| admin | " + std::string(kColumnPassword) + " |\n\n",
                     std::string(kColumnPassword), true});
   for (const Account& a : kAccounts) plants.push_back({std::string(a.text), std::string(a.number)});
+  // Text pasted from mail clients and web pages: read as a person reads it.
+  plants.push_back({"hasło:\u00A0" + std::string(kPassword), std::string(kPassword)});
+  plants.push_back({"hasło\uFF1A <b>Zaq1</b>2wsx?", "2wsx?"});
+  plants.push_back({"4405140\u200B13\u00AD59", "4405140\u200B13\u00AD59"});
+  plants.push_back({"PL61\u20111090\u20111014\u20110000\u20110712\u20111981\u20112874",
+                    "PL61\u20111090\u20111014\u20110000\u20110712\u20111981\u20112874"});
+  plants.push_back({"<b>Ja</b>n Kowalski", "Ja</b>n"});
+  plants.push_back({"&#74;an Kowalski", "&#74;an"});
+  plants.push_back({"\uFF4A\uFF4B\uFF4F\uFF57\uFF41\uFF4C\uFF53\uFF4B\uFF49", "\uFF4A\uFF4B\uFF4F"});
   // Tables as editors and the Markdown writer leave them: a row to a
   // paragraph, rows parted by "<br>", in a list item, a header that is a
   // link or holds a character reference, and the short header word "Pass".

@@ -757,6 +757,69 @@ TEST(MaskText, NoteTextsReadNoBreakSpacesAsBlanks) {
   }
 }
 
+// Text pasted from mail clients, word processors, web pages and phones, in
+// any field: what the reader sees as one number, key or name is masked
+// whole, and the rest comes back as it was written.
+TEST(MaskText, PastedFormsReadAsAPersonReadsThem) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"no-break space after a key", "hasło:\u00A0Qw7rTy9uP", "hasło:\u00A0[password]"},
+      {"narrow no-break spaces in an IBAN", "IBAN PL61\u202F1090\u202F1014\u202F0000\u202F0712\u202F1981\u202F2874",
+       "IBAN [iban 1]"},
+      {"no-break spaces in a phone number", "tel. +48\u00A0600\u00A0700\u00A0800 (Asia)", "tel. [phone 1] (Asia)"},
+      {"zero-width space in a PESEL", "PESEL 4405140\u200B1359", "PESEL [pesel 1]"},
+      {"soft hyphen in a PESEL", "PESEL 44051\u00AD401359", "PESEL [pesel 1]"},
+      {"word joiner in a PESEL", "PESEL 440514\u20600135\u20609", "PESEL [pesel 1]"},
+      {"non-breaking hyphens in an IBAN", "PL61\u20111090\u20111014\u20110000\u20110712\u20111981\u20112874",
+       "[iban 1]"},
+      {"en dashes in a phone number", "tel. 600\u2013700\u2013800", "tel. [phone 1]"},
+      {"right-to-left mark before the colon", "hasło\u200F: Qw7rTy9uP", "hasło\u200F: [password]"},
+      {"direction embedding around the value", "password: \u202AQw7rTy9uP\u202C", "password: \u202A[password]\u202C"},
+      {"full-width colon", "hasło\uFF1A Qw7rTy9uP", "hasło\uFF1A [password]"},
+      {"full-width digits", "PESEL \uFF14\uFF14\uFF10\uFF15\uFF11\uFF14\uFF10\uFF11\uFF13\uFF15\uFF19",
+       "PESEL [pesel 1]"},
+      {"decimal reference in a PESEL", "PESEL 4405140135&#57;", "PESEL [pesel 1]"},
+      {"hexadecimal reference in a PESEL", "PESEL 44051&#x34;01359", "PESEL [pesel 1]"},
+      {"named reference in a surname", "Pisał Zieli&nacute;ski.", "Pisał Person-0."},
+      {"reference of a capital", "Dzięki, &#65;nna Nowak", "Dzięki, Person-2"},
+      {"full-width login", "\uFF4A\uFF4B\uFF4F\uFF57\uFF41\uFF4C\uFF53\uFF4B\uFF49 zrobi", "Person-1 zrobi"},
+      {"soft hyphen in a surname", "Pisał Kowal\u00ADski.", "Pisał Person-1."},
+      {"bold inside a first name", "<p><b>Ja</b>n Kowalski</p>", "<p><b>Person-1</b></p>"},
+      {"strong inside a surname", "<p>Anna <strong>No</strong>wak</p>", "<p>Person-2<strong></strong></p>"},
+      {"span inside a password", "password: <b>Xy7q</b>Zt9w", "password: <b>[password]</b>"},
+      {"font and emphasis inside a PESEL", "PESEL <font color=\"red\">4405</font><em>1401359</em>",
+       "PESEL <font color=\"red\">[pesel 1]</font><em></em>"},
+      {"Markdown bold inside a name", "**Ja**n Kowalski dzwonił", "**Person-1** dzwonił"},
+      // Kept: ordinary words and numbers in the same forms.
+      {"soft hyphen in a word", "sys\u00ADtem", "sys\u00ADtem"},
+      {"no-break space after a preposition", "Jadę w\u00A0Warszawie i\u00A0z\u00A0Krakowa.",
+       "Jadę w\u00A0Warszawie i\u00A0z\u00A0Krakowa."},
+      {"bold inside a city", "<p><b>W</b>arszawa</p>", "<p><b>W</b>arszawa</p>"},
+      {"references in words", "Caf&eacute; &amp; bar", "Caf&eacute; &amp; bar"},
+      {"dash between numbers", "Zajmie 2\u20133 dni, strony 10\u201320.", "Zajmie 2\u20133 dni, strony 10\u201320."},
+      {"full-width word", "\uFF34\uFF45\uFF53\uFF54 OK", "\uFF34\uFF45\uFF53\uFF54 OK"},
+      {"apostrophes", "It\u2019s Kowalski\u2019s fix.", "It\u2019s Person-1\u2019s fix."},
+      {"markup around words", "<i>Uwaga</i>: <span class=\"x\">zrobione</span>",
+       "<i>Uwaga</i>: <span class=\"x\">zrobione</span>"},
+  };
+  for (const Case& c : cases) {
+    auto state = make_mask_state();
+    EXPECT_EQ(mask::mask_text_own_table(state, c.text), c.expected) << c.name;
+  }
+}
+
+// The modifier apostrophe is the apostrophe a phone's keyboard writes.
+TEST(MaskText, AModifierApostropheIsAnApostrophe) {
+  auto state = testing_support::mask_state(
+      {.team = {{"Sean O'Brien", "sobrien", 7}}, .pseudonyms = {3, {{7, 1}}}, .level = files::Level::NoPeople});
+  for (std::string_view text : {"Sean O\u02BCBrien", "O\u2019Brien", "O'Brien"})
+    EXPECT_EQ(mask::mask_text_own_table(state, text).find("Brien"), std::string::npos) << text;
+}
+
 // The forms of people's names that teams write, by family, each beside the
 // near misses that must stay, through the mask state as a call builds it
 // from the team, the cache and its logins.

@@ -105,6 +105,9 @@ TEST(MaskSecrets, PersonalNumbers) {
       {"iban with country", "PL61 1090 1014 0000 0712 1981 2874", "[iban 1]"},
       {"german iban", "IBAN DE89 3704 0044 0532 0130 00", "IBAN [iban 1]"},
       {"german iban bad", "IBAN DE88 3704 0044 0532 0130 00", "IBAN DE88 3704 0044 0532 0130 00"},
+      {"iban in hyphenated groups", "IBAN PL61-1090-1014-0000-0712-1981-2874", "IBAN [iban 1]"},
+      {"polish account in hyphenated groups", "61-1090-1014-0000-0712-1981-2874", "[iban 1]"},
+      {"hyphenated iban bad", "PL62-1090-1014-0000-0712-1981-2874", "PL62-1090-1014-0000-0712-1981-2874"},
       // A short word after the number fits the IBAN's last group; the number before it is still masked.
       {"iban before currency", "PL61 1090 1014 0000 0712 1981 2874 PLN", "[iban 1] PLN"},
       {"iban before word", "DE89 3704 0044 0532 0130 00 EUR ok", "[iban 1] EUR ok"},

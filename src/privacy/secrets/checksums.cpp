@@ -63,7 +63,7 @@ bool polish_account_ok(std::string_view text, std::size_t start, std::size_t end
 bool iban_ok(std::string_view text, std::size_t start, std::size_t end) {
   std::string compact;
   for (char c : text.substr(start, end - start))
-    if (c != ' ') compact.push_back(c);
+    if (c != ' ' && c != '-') compact.push_back(c);
   if (compact.size() < 15 || compact.size() > 34) return false;
   const std::string_view cv = compact;
   return iban_remainder({cv.substr(4), cv.substr(0, 4)}, 0) == 1;

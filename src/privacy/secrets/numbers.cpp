@@ -33,8 +33,11 @@ bool phone_plus_ok(std::string_view text, std::size_t start, std::size_t end) {
 std::vector<SecretRule> number_rows() {
   const std::string dash = R"([ \-\x{2010}-\x{2013}])";
   std::vector<SecretRule> t;
-  t.push_back({R"(\b[0-9]{2}(?: ?[0-9]{4}){6}\b)", polish_account_ok, {}, MarkerKind::Iban});
-  t.push_back({R"(\b[A-Z]{2}[0-9]{2}(?: ?[A-Z0-9]{4}){2,7}(?: ?[A-Z0-9]{1,4})?\b)", iban_ok, {}, MarkerKind::Iban});
+  // Account numbers in groups apart by blanks or by hyphens, as a
+  // non-breaking hyphen reads too.
+  t.push_back({R"(\b[0-9]{2}(?:[ \-]?[0-9]{4}){6}\b)", polish_account_ok, {}, MarkerKind::Iban});
+  t.push_back({R"(\b[A-Z]{2}[0-9]{2}(?:[ \-]?[A-Z0-9]{4}){2,7}(?:[ \-]?[A-Z0-9]{1,4})?\b)", iban_ok, {},
+               MarkerKind::Iban});
   t.push_back({R"(\b(?:[0-9]{4}(?:[ \-][0-9]{4}){2,3}(?:[ \-][0-9]{1,3})?|[0-9]{4}[ \-][0-9]{6}[ \-][0-9]{5}|[0-9]{13,19})\b)",
                card_ok, {}, MarkerKind::Card});
   t.push_back({R"(\b[0-9]{11}\b)", pesel_ok, {}, MarkerKind::Pesel});

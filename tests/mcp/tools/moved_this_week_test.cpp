@@ -1,7 +1,9 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "json/reader.h"
 #include "json/record.h"
@@ -195,6 +197,82 @@ TEST(MovedThisWeekTables, CredentialTablesLeaveNoExcerpt) {
       EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << value << "\n" << reply;
     for (const char* kept : {"[password]", "[secret]", "Pass/Fail", "PASS", "|---|---|"})
       EXPECT_NE(reply.find(kept), std::string::npos) << level << ": " << kept << "\n" << reply;
+  }
+}
+
+// Text pasted from mail clients, word processors and web pages, as a
+// ticket's subject, as its description and as a comment, through the three
+// tools that show them, at both levels that show texts: no secret nor person
+// shows in any form, and the ordinary words in the same forms come back as
+// written.
+TEST(PastedText, HiddenByTicketMyTicketsAndMovedThisWeek) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Case {
+    std::string_view text;
+    std::vector<std::string_view> hidden;  // at every level
+    std::vector<std::string_view> people;  // at noPeople
+  };
+  const Case cases[] = {
+      {"Dostęp do VPN: hasło:\u00A0Qw7rTy9uP", {"Qw7rTy9uP"}, {}},
+      {"IBAN PL61\u00A01090\u00A01014\u00A00000\u00A00712\u00A01981\u00A02874", {"1981"}, {}},
+      {"tel. +48\u00A0600\u00A0701\u00A0802", {"701"}, {}},
+      {"PESEL 4405140\u200B1359", {"44051"}, {}},
+      {"PESEL 44051\u00AD40135\u20609", {"44051"}, {}},
+      {"IBAN PL61\u20111090\u20111014\u20110000\u20110712\u20111981\u20112874", {"1981"}, {}},
+      {"hasło\u200F\uFF1A Xy6qZt7w", {"Xy6qZt7w"}, {}},
+      {"PESEL \uFF14\uFF14\uFF10\uFF15\uFF11\uFF14\uFF10\uFF11\uFF13\uFF15\uFF19", {"\uFF14\uFF14\uFF10"}, {}},
+      {"PESEL 44051&#52;01359", {"01359"}, {}},
+      {"password: <b>Xy8q</b>Zt9w", {"Xy8q", "Zt9w"}, {}},
+      {"Dzięki, <strong>Łu</strong>cja Wrzosek", {}, {"ucja", "rzosek"}},
+      {"Pisała &#321;ucja Wrzos&#101;k", {}, {"ucja", "rzos"}},
+      {"Konto \uFF4C\uFF57\uFF52\uFF5A\uFF4F\uFF53\uFF45\uFF4B wygasło", {}, {"\uFF57\uFF52"}},
+  };
+  const std::string_view kept_subject = "Awaria sys\u00ADtemu w\u00A0Warszawie";
+  const std::string_view kept_comment = "<p><b>W</b>arszawa: serwer działa</p>";
+  for (const char* level : {"full", "noPeople"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
+      {"id":8,"name":"Bob Jones","login":"bob"},{"id":9,"name":"Łucja Wrzosek","login":"lwrzosek"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}, {kCyd, "Łucja Wrzosek"}};
+    loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view subject, std::string_view comment) {
+      ++id;
+      cache::Issue ticket = team_ticket(id, kAnn, "Ann Smith")
+                                .subject(std::string(subject))
+                                .journal(Journal(id * 10).by(kBob, "Bob Jones").at("2026-03-02T08:30:00Z")
+                                             .notes(std::string(comment)));
+      ticket.description = std::string(comment);
+      loaded.issues.emplace(id, std::move(ticket));
+    };
+    for (const Case& c : cases) add(c.text, "<p>" + std::string(c.text) + "</p>");
+    add(kept_subject, kept_comment);
+    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+
+    std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week")};
+    for (std::uint64_t t = 21; t <= id; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
+    for (const std::string& reply : replies) {
+      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+      for (const Case& c : cases) {
+        for (std::string_view value : c.hidden)
+          EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << c.text << "\n" << reply;
+        if (std::string_view(level) != "noPeople") continue;
+        for (std::string_view value : c.people)
+          EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << c.text << "\n" << reply;
+      }
+    }
+    const std::string kept = replies.back();
+    EXPECT_NE(kept.find(kept_subject), std::string::npos) << level << ": " << kept;
+    EXPECT_NE(kept.find("<p><b>W</b>arszawa: serwer działa</p>\",\"comments"), std::string::npos)
+        << level << ": " << kept;
+    for (std::size_t k : {0, 1})
+      EXPECT_NE(replies[k].find(kept_subject), std::string::npos) << level << ": " << replies[k];
   }
 }
 

@@ -1,0 +1,76 @@
+// A text as a person reads it, for the masking to search, and the way back
+// from each of its characters to the bytes of the text that show it.
+//
+// Texts come pasted from mail clients, word processors, web pages and
+// phones, and what a reader sees as one word or one number is often written
+// otherwise. The view reads:
+//   - no-break, narrow, thin and every other white space as a blank;
+//   - soft hyphens, zero-width spaces, joiners, the word joiner, the
+//     byte-order mark and direction marks as nothing;
+//   - the non-breaking hyphen as "-", and a dash between two digits too
+//     ("1140–2004" reads "1140-2004");
+//   - the right single quotation mark and the modifier apostrophe as "'";
+//   - full-width forms as their ASCII letters, digits and punctuation
+//     ("ｍｗｏｊｃｉｋ" reads "mwojcik", "：" reads ":");
+//   - character references as the characters they stand for ("J&oacute;zef"
+//     reads "Józef", "&#52;" reads "4"), then as above;
+//   - the tags of inline elements (b, i, u, em, strong, span, font) as
+//     nothing, so that "<b>Ja</b>nek" reads "Janek"; the view keeps where
+//     each stood, for a mask written over them to keep them;
+//   - "*" between two letters as nothing, as Markdown writes bold inside a
+//     word ("**Ja**nek"), kept as markup like the tags.
+// Everything else reads as written. Building a view is one pass over the
+// text; a text the view reads as written costs no copy.
+//
+// Offsets are bytes. Nothing here fails; the text must be valid UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/regex.h"
+
+namespace mask {
+
+class TextView {
+ public:
+  explicit TextView(std::string_view source);
+
+  // The text as read.
+  [[nodiscard]] std::string_view text() const { return same_ ? source_ : std::string_view(text_); }
+  [[nodiscard]] std::string_view source() const { return source_; }
+  // True when the view is the text byte for byte.
+  [[nodiscard]] bool same() const { return same_; }
+
+  // Where the character that begins at view byte `at` begins in the text;
+  // the end of the text for the end of the view.
+  [[nodiscard]] std::size_t source_start(std::size_t at) const {
+    return same_ ? at : at < starts_.size() ? starts_[at] : source_.size();
+  }
+  // Where the character that ends at view byte `at` ends in the text; 0 for 0.
+  [[nodiscard]] std::size_t source_end(std::size_t at) const {
+    return same_ ? at : at == 0 ? 0 : ends_[at - 1];
+  }
+  // The first view byte whose character begins at or after text byte `at`.
+  [[nodiscard]] std::size_t view_at(std::size_t at) const;
+
+  // The spans of the text that are markup the view reads as nothing (tags,
+  // Markdown's "*" inside a word), ascending.
+  [[nodiscard]] std::span<const rx::Span> tags() const { return tags_; }
+
+ private:
+  void start_copy(std::size_t upto);
+  void push(char32_t c, std::size_t from, std::size_t to);
+
+  std::string_view source_;
+  bool same_ = true;
+  std::string text_;
+  std::vector<std::uint32_t> starts_;  // per view byte
+  std::vector<std::uint32_t> ends_;    // per view byte
+  std::vector<rx::Span> tags_;
+};
+
+}  // namespace mask

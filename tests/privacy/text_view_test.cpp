@@ -1,0 +1,63 @@
+#include "privacy/text_view.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextView, ReadsAsAPersonReads) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::string_view read;
+  };
+  const Case cases[] = {
+      {"no-break, narrow and thin spaces", "a\u00A0b\u202Fc\u2009d\u3000e", "a b c d e"},
+      {"invisible characters", "x\u00ADy\u200Bz\u200C\u200D\u2060\uFEFF\u200E\u200F\u202A\u202E\u2066\u2069!", "xyz!"},
+      {"non-breaking hyphen", "a\u2011b", "a-b"},
+      {"dashes between digits", "1\u20132 3\u20144 5\u22126", "1-2 3-4 5-6"},
+      {"dashes elsewhere stay", "a \u2013 b, 2 \u2013 3, x\u20141, \u0131\u20132",
+       "a \u2013 b, 2 \u2013 3, x\u20141, \u0131\u20132"},
+      {"apostrophes", "O\u2019Brien O\u02BCBrien", "O'Brien O'Brien"},
+      {"full-width forms", "\uFF2A\uFF41\uFF4E\uFF1A\uFF11\uFF10\uFF01", "Jan:10!"},
+      {"references", "&#321;&#x142;&oacute;&amp;&lt;&nacute;&zdot;", "Łłó&<ńż"},
+      {"references read on", "4&#x2011;5&shy;6&nbsp;&#xFF41;", "4-56 a"},
+      {"broken references stay", "&#; &#x; &nope; &amp &#1114112; &#xD800; &#0;",
+       "&#; &#x; &nope; &amp &#1114112; &#xD800; &#0;"},
+      {"inline tags", "<b>Ja</b>n <SPAN class=\"x\">Ko</SPAN>wal<font color=red>ski</font>", "Jan Kowalski"},
+      {"other tags and tag-like text stay", "<p>a</p><br><bx>c</b x><span<i>", "<p>a</p><br><bx>c</b x><span"},
+      {"Markdown bold inside a word", "**Ja**n a * b 2*3", "**Jan a * b 2*3"},
+      {"letters as written", "Zażółć gęślą jaźń", "Zażółć gęślą jaźń"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mask::TextView(c.text).text(), c.read) << c.name;
+}
+
+// Each character of the view leads back to the bytes that show it, and the
+// markup it leaves out is kept in order.
+TEST(TextView, TheWayBack) {
+  const std::string_view text = "a\u00A0<b>&#66;</b>\u200Bc";
+  const mask::TextView view(text);
+  ASSERT_EQ(view.text(), "a Bc");
+  EXPECT_FALSE(view.same());
+  struct Case {
+    std::size_t at;
+    std::size_t start;
+    std::size_t end;
+  };
+  // "a" 0-1, no-break space 1-3, "<b>" 3-6, "&#66;" 6-11, "</b>" 11-15, zero-width space 15-18, "c" 18-19.
+  const Case cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 6, 3}, {3, 18, 11}, {4, 19, 19}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(view.source_start(c.at), c.start) << c.at;
+    EXPECT_EQ(view.source_end(c.at), c.end) << c.at;
+  }
+  EXPECT_EQ(view.view_at(6), 2U);
+  EXPECT_EQ(view.view_at(11), 3U);
+  const std::vector<rx::Span> tags(view.tags().begin(), view.tags().end());
+  EXPECT_EQ(tags, (std::vector<rx::Span>{{3, 6}, {11, 15}}));
+  EXPECT_TRUE(mask::TextView("plain ASCII, Zażółć").same());
+}
+
+}  // namespace

@@ -17,24 +17,36 @@ bool begins(std::string_view label, std::string_view text) {
   return label.size() >= text.size() && label.substr(0, text.size()) == text;
 }
 
+// A text on one line, and where its lines broke.
+struct OneLine {
+  std::string text;
+  std::vector<std::size_t> breaks;  // the blanks that stand for a line break
+};
+
 // The text on one line: each run of white space one blank, none at the
 // ends. `spans` of the text are moved to where their bytes stand in it.
-std::string one_line(std::string_view text, std::vector<rx::Span>* spans = nullptr) {
-  std::string out;
+OneLine one_line(std::string_view text, std::vector<rx::Span>* spans = nullptr) {
+  OneLine line;
+  std::string& out = line.text;
   std::vector<std::size_t> moved;  // per byte of the text, where it goes
   if (spans != nullptr) moved.reserve(text.size() + 1);
   std::size_t pos = 0;
   bool blank = false;
+  bool broke = false;
   while (pos < text.size()) {
     std::size_t at = pos;
     char32_t c = unicode::next(text, pos);
     if (unicode::is_white_space(c)) {
       blank = true;
+      broke = broke || c == U'\n' || c == U'\r';
       if (spans != nullptr) moved.resize(pos, out.size());
       continue;
     }
-    if (blank && !out.empty()) out += ' ';
-    blank = false;
+    if (blank && !out.empty()) {
+      if (broke) line.breaks.push_back(out.size());
+      out += ' ';
+    }
+    blank = broke = false;
     if (spans != nullptr) moved.resize(pos, out.size());
     out.append(text.substr(at, pos - at));
   }
@@ -42,7 +54,7 @@ std::string one_line(std::string_view text, std::vector<rx::Span>* spans = nullp
     moved.resize(text.size() + 1, out.size());
     for (rx::Span& span : *spans) span = {moved[span.start], moved[span.end]};
   }
-  return out;
+  return line;
 }
 
 }  // namespace
@@ -65,9 +77,8 @@ std::string mask_excerpt(mask::MaskState& state, std::string_view html) {
   const std::optional<std::string> cells = secrets::mask_cell_secrets(html);
   std::string plain = attachments::decode_text_entities(sanitize::html_to_text(cells ? *cells : html));
   std::vector<rx::Span> tables = secrets::text_table_spans(plain);
-  const std::string line = one_line(plain, tables.empty() ? nullptr : &tables);
-  std::string masked =
-      tables.empty() ? mask::mask_text_own_table(state, line) : mask::mask_joined_tables(state, line, tables);
+  const OneLine line = one_line(plain, tables.empty() ? nullptr : &tables);
+  std::string masked = mask::mask_folded_text(state, line.text, tables, line.breaks);
   if (unicode::char_count(masked) <= kExcerptChars) return masked;
 
   std::string prefix = unicode::take_chars(masked, kExcerptChars);

@@ -140,6 +140,9 @@ DecodedLink decode_link(std::u32string_view link) {
   return out;
 }
 
+// The bytes `unicode::append_utf8` writes for a character.
+std::size_t utf8_size(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 || c > 0x10FFFF ? 3 : 4; }
+
 void append_range(std::string& out, std::u32string_view chars, std::size_t from, std::size_t to) {
   for (std::size_t k = from; k < to; ++k) unicode::append_utf8(out, chars[k]);
 }
@@ -299,6 +302,19 @@ class MaskedSegment {
 
   [[nodiscard]] std::string_view text() const { return text_; }
 
+  // The masked byte of each view byte given (ascending, from the segment's
+  // start) that no secret's label covers.
+  [[nodiscard]] std::vector<std::size_t> masked_at(std::span<const std::size_t> view_bytes) const {
+    std::vector<std::size_t> out;
+    std::size_t k = 0;
+    for (const std::size_t at : view_bytes) {
+      while (k < replacements_.size() && replacements_[k].end <= at) ++k;
+      if (k < replacements_.size() && replacements_[k].start <= at) continue;
+      out.push_back(k == 0 ? at : at - replacements_[k - 1].end + label_end(k - 1));
+    }
+    return out;
+  }
+
   // The bytes [from, to) of the masked segment to the writer: the rest of
   // the segment as written, the labels (or the part of one asked for) over
   // the secrets they replace.
@@ -355,7 +371,7 @@ class MaskedSegment {
 // The view bytes [offset, offset + segment size) masked to the writer.
 void mask_segment(MaskState& state, SourceWriter& writer, std::string_view segment, std::size_t offset,
                   secrets::PlaceholderTable& placeholders, bool keyword_before, bool keyword_after, bool case_marks,
-                  secrets::QuietSpans quiet) {
+                  secrets::QuietSpans quiet, std::span<const std::size_t> breaks) {
   MaskedSegment masked(segment, offset,
                        secrets::mask_secrets(segment, placeholders, false, keyword_before, keyword_after, quiet));
   const std::string_view text = masked.text();
@@ -363,7 +379,15 @@ void mask_segment(MaskState& state, SourceWriter& writer, std::string_view segme
     masked.write(writer, 0, text.size());
     return;
   }
-  const Chars chars = unicode::to_chars(text);
+  Chars chars = unicode::to_chars(text);
+  // The blanks that stand for the lines of a folded text read as line
+  // breaks, where a mail's header or a signature's login starts a line.
+  std::size_t k = 0;
+  std::size_t byte = 0;
+  for (const std::size_t at : masked.masked_at(breaks)) {
+    for (; byte < at && k < chars.size(); ++k) byte += utf8_size(chars[k]);
+    if (byte == at && k < chars.size() && chars[k] == U' ') chars[k] = U'\n';
+  }
   ByteCursor cursor(text);
   // A person's label waits for the next copy, which tells where the
   // stretch it replaces ends.
@@ -429,11 +453,7 @@ std::string link_with_secrets_masked(std::u32string_view link, secrets::Placehol
   std::size_t r = 0;
   std::size_t k = 0;
   std::size_t offset = 0;  // the byte offset of character `k` in `text`
-  // The bytes `unicode::append_utf8` writes for a character.
-  const auto skip = [&] {
-    const char32_t c = decoded.chars[k++];
-    offset += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 || c > 0x10FFFF ? 3 : 4;
-  };
+  const auto skip = [&] { offset += utf8_size(decoded.chars[k++]); };
   while (k < decoded.chars.size()) {
     if (r < replacements.size() && offset >= replacements[r].start) {
       for (char ch : replacements[r].text) {
@@ -490,7 +510,7 @@ class QuietCursor {
 };
 
 std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
-                            bool case_marks, std::vector<rx::Span> quiet) {
+                            bool case_marks, std::vector<rx::Span> quiet, std::vector<std::size_t> breaks) {
   // The passes below read the text as characters; bytes that form none read
   // as U+FFFD, as NFC writes them too.
   std::string owned;
@@ -502,12 +522,16 @@ std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::Pl
   std::string_view normalised = state.masking() || !owned.empty() ? std::string_view(owned) : text;
   // Spans of the text as given no longer stand where they did: dropped,
   // which masks more, never less.
-  if (normalised.size() != text.size()) quiet.clear();
+  if (normalised.size() != text.size()) {
+    quiet.clear();
+    breaks.clear();
+  }
   // The links are cut out below, which parts a key from the text of a link
   // that is its value.
   const std::optional<std::string> linked = secrets::mask_link_values(normalised);
   if (linked) {
     quiet.clear();  // as above
+    breaks.clear();
     normalised = *linked;
   }
   // A value under a credential's column header, or beside a row's, has no
@@ -515,6 +539,7 @@ std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::Pl
   secrets::MaskedTables tables = secrets::mask_tables(normalised);
   if (tables.text) {
     quiet.clear();  // as above
+    breaks.clear();
     normalised = *tables.text;
   }
   quiet.insert(quiet.end(), tables.kept.begin(), tables.kept.end());
@@ -524,7 +549,17 @@ std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::Pl
   const std::string_view read = view.text();
   if (!view.same()) {
     for (rx::Span& span : quiet) span = {view.view_at(span.start), view.view_at(span.end)};
+    for (std::size_t& at : breaks) at = view.view_at(at);
   }
+  // The breaks of the segment [from, to), from its start.
+  std::size_t next_break = 0;
+  std::vector<std::size_t> segment_breaks;
+  const auto breaks_in = [&](std::size_t from, std::size_t to) {
+    segment_breaks.clear();
+    for (; next_break < breaks.size() && breaks[next_break] < to; ++next_break)
+      if (breaks[next_break] >= from) segment_breaks.push_back(breaks[next_break] - from);
+    return std::span<const std::size_t>(segment_breaks);
+  };
   std::ranges::sort(quiet, {}, &rx::Span::start);
   QuietCursor cursor(quiet);
   LineFlags flags(read);
@@ -538,13 +573,14 @@ std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::Pl
     if (!end || *end == p) continue;
     bool before = s > 0 && flags.at(s);
     bool after = s < p && read[p - 1] != '\n' && flags.at(p - 1);
-    mask_segment(state, writer, read.substr(s, p - s), s, placeholders, before, after, case_marks, cursor.in(s, p));
+    mask_segment(state, writer, read.substr(s, p - s), s, placeholders, before, after, case_marks, cursor.in(s, p),
+                 breaks_in(s, p));
     mask_link(state, unicode::to_chars(writer.take(p, *end)), placeholders, out);
     s = *end;
     p = *end - 1;
   }
   mask_segment(state, writer, read.substr(s), s, placeholders, s > 0 && flags.at(s), false, case_marks,
-               cursor.in(s, read.size()));
+               cursor.in(s, read.size()), breaks_in(s, read.size()));
   writer.copy_to(read.size());
   return out;
 }
@@ -553,11 +589,13 @@ std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::Pl
 
 std::string mask_text(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
                       bool case_marks) {
-  return mask_with_quiet(state, text, placeholders, case_marks, {});
+  return mask_with_quiet(state, text, placeholders, case_marks, {}, {});
 }
 
-std::string mask_joined_tables(MaskState& state, std::string_view text, std::span<const rx::Span> quiet) {
-  return mask_with_quiet(state, text, *state.placeholders, false, std::vector<rx::Span>(quiet.begin(), quiet.end()));
+std::string mask_folded_text(MaskState& state, std::string_view text, std::span<const rx::Span> quiet,
+                             std::span<const std::size_t> breaks) {
+  return mask_with_quiet(state, text, *state.placeholders, false, std::vector<rx::Span>(quiet.begin(), quiet.end()),
+                         std::vector<std::size_t>(breaks.begin(), breaks.end()));
 }
 
 std::string mask_text_own_table(MaskState& state, std::string_view text) {

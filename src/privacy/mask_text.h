@@ -41,11 +41,14 @@ namespace mask {
 // With the state's own placeholder table, so a number reads the same in
 // every text of the call.
 [[nodiscard]] std::string mask_text_own_table(MaskState& state, std::string_view text);
-// The same for a text whose tables were masked already while their rows
-// were lines, and then joined: within `quiet` (byte spans of `text`) the
+// The same for a text whose lines were folded into one (an excerpt).
+// `breaks` are the byte offsets of the blanks that stand where its lines
+// broke: people are found as on the lines, where a mail's header ("From:
+// will") or a signature's login starts one. Its tables were masked while
+// their rows were lines: within `quiet` (byte spans of `text`) the
 // key-value rule masks nothing, for it would read across the joined rows.
-[[nodiscard]] std::string mask_joined_tables(MaskState& state, std::string_view text,
-                                             std::span<const rx::Span> quiet);
+[[nodiscard]] std::string mask_folded_text(MaskState& state, std::string_view text, std::span<const rx::Span> quiet,
+                                           std::span<const std::size_t> breaks);
 // With a new table of its own, leaving the call's numbering untouched.
 [[nodiscard]] std::string mask_text_fresh(MaskState& state, std::string_view text);
 // A note's text (a ticket's note, a free note) with the state's own table:

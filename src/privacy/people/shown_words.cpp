@@ -472,7 +472,8 @@ bool run_on_signature(std::span<const char32_t> chars, std::size_t position) {
   for (std::size_t i = position; i > 0 && position - i < kLineChars; --i) {
     const char32_t c = chars[i - 1];
     if (c == U'-')
-      return i >= 2 && chars[i - 2] == U'-' && (i == 2 || is_space(chars[i - 3])) && is_space(chars[i]);
+      return i >= 2 && chars[i - 2] == U'-' && (i == 2 || is_space(chars[i - 3]) || line_ends_at(chars, i - 3)) &&
+             is_space(chars[i]);
     if (!is_name_alnum(c) && !is_space(c) && !is_mark(c)) return false;
   }
   return false;

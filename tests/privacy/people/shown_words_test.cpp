@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "privacy/excerpt.h"
 #include "privacy/mask_state.h"
 #include "privacy/mask_text.h"
 #include "support/cache_builder.h"
@@ -70,11 +71,13 @@ bool holds_word(std::string_view text, std::string_view word) {
 }
 
 // Where a team's text stands: a subject and a note as plain text, a
-// description as HTML, a comment as Markdown. `{}` is the sentence.
+// description as HTML, a comment as Markdown, and a comment's one-line
+// excerpt, which folds its lines. `{}` is the sentence.
 struct Place {
   std::string_view name;
   std::string_view shape;
   bool note = false;
+  bool excerpt = false;
 };
 constexpr Place kPlaces[] = {
     {"subject", "{}"},
@@ -85,10 +88,12 @@ constexpr Place kPlaces[] = {
     {"Markdown heading", "## {}"},
     {"Markdown quote", "> {}"},
     {"note", "{}", true},
+    {"excerpt", "<p>Dzięki.</p><p>{}</p>", false, true},
 };
 
 std::string masked_in(MaskState& state, const Place& place, std::string_view sentence) {
   const std::string text = fmt::format(fmt::runtime(place.shape), sentence);
+  if (place.excerpt) return mcp::mask_excerpt(state, text);
   return place.note ? mask_note_text(state, text) : mask_text_own_table(state, text);
 }
 

@@ -12,6 +12,14 @@
 // A piece that holds a planted value itself is left alone: there the value
 // may rightly stay, glued to letters around it ("xKowalski").
 //
+// A planted name may stay where the piece after it names someone else who
+// shares it: a capitalised word, after an initial or not, that stands in a
+// case of a planted first name ("Janowi Nowakowi", "Kasi Nowak"), or a first
+// name in a case of a planted surname ("Kowalski Zdzisław"). The cases are
+// those the name grammar gives the planted form and the word ("Kasi Jirę":
+// no shared case, so Kasia must go); whether the sentence around is Polish
+// is not asked, so the nominative is let through in any language.
+//
 // Passwords are planted in tables too: in the cell after their key word (as
 // HTML and as Markdown rows), and under a credential's column header of text
 // tables set apart by blank lines (Markdown, rows in paragraphs or parted by
@@ -115,7 +123,40 @@ struct Plant {
   std::string text;    // what goes into the text
   std::string needle;  // what must not come out; empty when it may
   bool table = false;  // a Markdown table, whose needle a code fence may keep
+  // The cases in which the text is a man's or a woman's first name, or a surname.
+  mask::CaseSet man = 0;
+  mask::CaseSet woman = 0;
+  mask::CaseSet surname = 0;
 };
+
+// The cases of a name form of the team, by the name grammar.
+void add_cases(Plant& plant) {
+  const std::string target = unicode::to_lower(mask::fold_name_chars(plant.text));
+  for (const Member& m : kTeam) {
+    const std::vector<std::string> words = mask::name_words(m.name);
+    const bool woman = mask::is_woman_name(m.name);
+    for (mask::NameCase c : mask::kNameCases) {
+      if (mask::match_first_name(words.front(), c, target)) (woman ? plant.woman : plant.man) |= mask::case_bit(c);
+      for (std::size_t i = 1; i < words.size(); ++i)
+        if (mask::fold_and_compare(mask::decline_name_part(words[i], woman, false, c), target))
+          plant.surname |= mask::case_bit(c);
+    }
+  }
+}
+
+// The piece after a planted name names someone else who shares it (see the head).
+bool names_someone_else(const Plant& plant, std::string_view piece) {
+  std::u32string chars = unicode::to_chars(piece);
+  if (chars.size() >= 3 && unicode::upper_char(chars[0]) == chars[0] && chars[1] == U'.' && chars[2] == U' ')
+    chars.erase(0, 3);
+  std::size_t end = 0;
+  while (end < chars.size() && (unicode::is_alphabetic(chars[end]) || chars[end] == U'\'' || chars[end] == U'\u2019'))
+    ++end;
+  if (end == 0 || unicode::lower_char(chars[0]) == chars[0]) return false;
+  const std::string word = unicode::to_utf8(std::u32string_view(chars).substr(0, end));
+  return (plant.man & mask::surname_cases(word, false)) != 0 || (plant.woman & mask::surname_cases(word, true)) != 0 ||
+         (plant.surname & mask::first_name_cases(word)) != 0;
+}
 
 std::vector<Plant> make_plants(const mask::MaskState& state) {
   std::vector<std::string> forms;
@@ -139,7 +180,10 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
     }
   }
   std::vector<Plant> plants;
-  for (const std::string& form : forms) plants.push_back({form, form});
+  for (const std::string& form : forms) {
+    plants.push_back({form, form});
+    if (form.find(' ') == std::string::npos) add_cases(plants.back());
+  }
   for (const Member& m : kTeam) {
     plants.push_back({std::string(m.login), std::string(m.login)});
     plants.push_back({"@" + std::string(m.login), std::string(m.login)});
@@ -161,6 +205,20 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   return plants;
 }
 
+// The masked text holds the needle; a name form only as a word of its own,
+// as another form shown rightly may hold it ("Jana Nowaka" holds "Jan").
+bool shows(std::string_view masked, const Plant& plant) {
+  if ((plant.man | plant.woman | plant.surname) == 0) return masked.find(plant.needle) != std::string_view::npos;
+  const std::u32string chars = unicode::to_chars(masked);
+  const std::u32string needle = unicode::to_chars(plant.needle);
+  for (std::size_t at = chars.find(needle); at != std::u32string::npos; at = chars.find(needle, at + 1)) {
+    const std::size_t end = at + needle.size();
+    if ((at == 0 || !unicode::is_alphabetic(chars[at - 1])) && (end == chars.size() || !unicode::is_alphabetic(chars[end])))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -179,6 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string text(pieces.front());
   std::vector<std::size_t> planted;
+  std::vector<std::string_view> after;  // the piece after each planted value
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     std::string_view piece = pieces[i];
     std::size_t pick = 0;
@@ -190,6 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text += ' ' + kPlants[pick].text + ' ';
     text += piece;
     planted.push_back(pick);
+    after.push_back(piece);
   }
   for (std::string_view piece : pieces) {
     const std::string composed = unicode::nfc(piece);
@@ -203,9 +263,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kState.placeholders = std::make_shared<secrets::PlaceholderTable>();
   const std::string masked = mask::mask_text_own_table(kState, text);
   const bool fenced = text.find("```") != std::string::npos || text.find("~~~") != std::string::npos;
-  for (std::size_t pick : planted) {
-    const Plant& plant = kPlants[pick];
-    if (!plant.needle.empty() && !(plant.table && fenced)) FUZZ_CHECK(masked.find(plant.needle) == std::string::npos);
+  for (std::size_t k = 0; k < planted.size(); ++k) {
+    const Plant& plant = kPlants[planted[k]];
+    if (plant.needle.empty() || (plant.table && fenced) || !shows(masked, plant)) continue;
+    // Shown: every place it was planted names someone else.
+    for (std::size_t j = 0; j < planted.size(); ++j)
+      if (planted[j] == planted[k]) FUZZ_CHECK(names_someone_else(plant, after[j]));
   }
   return 0;
 }

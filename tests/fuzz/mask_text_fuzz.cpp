@@ -18,7 +18,8 @@
 // name in a case of a planted surname ("Kowalski Zdzisław"). The cases are
 // those the name grammar gives the planted form and the word ("Kasi Jirę":
 // no shared case, so Kasia must go); whether the sentence around is Polish
-// is not asked, so the nominative is let through in any language.
+// is not asked, so the nominative is let through in any language. An
+// English month's name ("Jan") may stay beside a day number: "Jan 8", "8 Jan".
 //
 // Passwords are planted in tables too: in the cell after their key word (as
 // HTML and as Markdown rows), and under a credential's column header of text
@@ -26,6 +27,7 @@
 // "<br>", in list items), which a code fence anywhere in the text may turn
 // into code; there it may stay.
 #include <algorithm>
+#include <cctype>
 #include <utility>
 #include <memory>
 #include <string>
@@ -158,6 +160,36 @@ bool names_someone_else(const Plant& plant, std::string_view piece) {
          (plant.surname & mask::first_name_cases(word)) != 0;
 }
 
+constexpr std::string_view kMonths[] = {"Jan",   "Feb",  "Mar",  "Apr",    "May",       "Jun",     "Jul",      "Aug",
+                                        "Sep",   "Sept", "Oct",  "Nov",    "Dec",       "January", "February", "March",
+                                        "April", "June", "July", "August", "September", "October", "November", "December"};
+
+// A day number of one or two digits, 1 to 31, at the start of the text (or
+// at its end), with no letter or digit beyond it but a "st", "nd", "rd" or
+// "th" after it.
+bool day_at(std::string_view text, bool at_end) {
+  std::size_t digits = 0;
+  unsigned day = 0;
+  auto digit = [&](std::size_t k) { return text[at_end ? text.size() - 1 - k : k]; };
+  while (digits < text.size() && digits < 3 && digit(digits) >= '0' && digit(digits) <= '9') ++digits;
+  if (digits == 0 || digits > 2) return false;
+  for (std::size_t k = 0; k < digits; ++k) day = day * 10 + static_cast<unsigned>(digit(at_end ? digits - 1 - k : k) - '0');
+  if (day == 0 || day > 31 || digits == text.size()) return day >= 1 && day <= 31;
+  const auto beyond = static_cast<unsigned char>(digit(digits));
+  // Beyond ASCII the oracle does not tell a letter from a mark: it may stay.
+  return beyond >= 0x80 || !std::isalnum(beyond) || (!at_end && std::string_view("snrt").find(beyond) != std::string_view::npos);
+}
+
+// The planted value at [start, end) of the text may stay there.
+bool may_stay(const Plant& plant, std::string_view text, std::size_t start, std::size_t end) {
+  const std::string_view after = text.substr(end);
+  const std::string_view before = text.substr(0, start);
+  if (after.starts_with(' ') && names_someone_else(plant, after.substr(1))) return true;
+  if (std::ranges::find(kMonths, plant.text) == std::end(kMonths)) return false;
+  return (after.starts_with(' ') && day_at(after.substr(1), false)) ||
+         (before.ends_with(' ') && day_at(before.substr(0, before.size() - 1), true));
+}
+
 std::vector<Plant> make_plants(const mask::MaskState& state) {
   std::vector<std::string> forms;
   auto add = [&](const std::string& form) {
@@ -205,18 +237,20 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   return plants;
 }
 
-// The masked text holds the needle; a name form only as a word of its own,
-// as another form shown rightly may hold it ("Jana Nowaka" holds "Jan").
-bool shows(std::string_view masked, const Plant& plant) {
-  if ((plant.man | plant.woman | plant.surname) == 0) return masked.find(plant.needle) != std::string_view::npos;
+// How often the masked text holds the needle; a name form only as a word of
+// its own, as another form shown rightly may hold it ("Jana Nowaka" holds "Jan").
+std::size_t shown(std::string_view masked, const Plant& plant) {
+  const bool name = (plant.man | plant.woman | plant.surname) != 0;
   const std::u32string chars = unicode::to_chars(masked);
   const std::u32string needle = unicode::to_chars(plant.needle);
+  std::size_t count = 0;
   for (std::size_t at = chars.find(needle); at != std::u32string::npos; at = chars.find(needle, at + 1)) {
     const std::size_t end = at + needle.size();
-    if ((at == 0 || !unicode::is_alphabetic(chars[at - 1])) && (end == chars.size() || !unicode::is_alphabetic(chars[end])))
-      return true;
+    if (!name || ((at == 0 || !unicode::is_alphabetic(chars[at - 1])) &&
+                  (end == chars.size() || !unicode::is_alphabetic(chars[end]))))
+      ++count;
   }
-  return false;
+  return count;
 }
 
 }  // namespace
@@ -237,7 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string text(pieces.front());
   std::vector<std::size_t> planted;
-  std::vector<std::string_view> after;  // the piece after each planted value
+  std::vector<std::size_t> starts;  // where each planted value begins in the text
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     std::string_view piece = pieces[i];
     std::size_t pick = 0;
@@ -246,10 +280,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       piece.remove_prefix(1);
     }
     pick %= kPlants.size();
+    starts.push_back(text.size() + 1);
     text += ' ' + kPlants[pick].text + ' ';
     text += piece;
     planted.push_back(pick);
-    after.push_back(piece);
   }
   for (std::string_view piece : pieces) {
     const std::string composed = unicode::nfc(piece);
@@ -265,10 +299,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool fenced = text.find("```") != std::string::npos || text.find("~~~") != std::string::npos;
   for (std::size_t k = 0; k < planted.size(); ++k) {
     const Plant& plant = kPlants[planted[k]];
-    if (plant.needle.empty() || (plant.table && fenced) || !shows(masked, plant)) continue;
-    // Shown: every place it was planted names someone else.
+    if (plant.needle.empty() || (plant.table && fenced)) continue;
+    // Shown no more often than the places it was planted that let it stay.
+    std::size_t staying = 0;
     for (std::size_t j = 0; j < planted.size(); ++j)
-      if (planted[j] == planted[k]) FUZZ_CHECK(names_someone_else(plant, after[j]));
+      if (planted[j] == planted[k] && may_stay(plant, text, starts[j], starts[j] + plant.text.size())) ++staying;
+    FUZZ_CHECK(shown(masked, plant) <= staying);
   }
   return 0;
 }

@@ -546,11 +546,15 @@ FormCases form_cases(const NameTables& tables, std::span<const std::uint64_t> id
               if (fold_and_compare(decline_name_part(piece, woman, false, c), target)) out.surname_cases |= case_bit(c);
               continue;
             }
-            bool first = match_first_name(piece, c, target);
+            CaseSet cases = 0;
+            if (matches_declined(piece, c, target)) cases |= undeclined_as_nominative(piece, c);
+            for (const FirstNameRow& row : first_name_table())
+              if (row.full == piece && matches_declined(row.diminutive, c, target))
+                cases |= undeclined_as_nominative(row.diminutive, c);
             if (c == NameCase::Nominative)
               for (const FirstNameRow& row : english_first_name_table())
-                first = first || (row.full == piece && fold_and_compare(row.diminutive, target));
-            if (first) (woman ? out.woman : out.man) |= case_bit(c);
+                if (row.full == piece && fold_and_compare(row.diminutive, target)) cases |= case_bit(c);
+            (woman ? out.woman : out.man) |= cases;
           }
         }
       }

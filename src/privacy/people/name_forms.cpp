@@ -710,6 +710,11 @@ bool fold_and_compare(std::string_view name, std::string_view target) {
   return unicode::to_lower(fold_name_chars(name)) == target;
 }
 
+CaseSet undeclined_as_nominative(std::string_view first_name, NameCase name_case) {
+  if (name_case != NameCase::Nominative && decline_first_name(first_name, name_case) == first_name) return 0;
+  return case_bit(name_case);
+}
+
 CaseSet surname_cases(std::string_view word, bool woman) {
   std::string lower = unicode::to_lower(word);
   for (std::string_view apostrophe : {"'", "\u2019"})
@@ -731,7 +736,7 @@ CaseSet surname_cases(std::string_view word, bool woman) {
     if (ends({"ską", "cką", "dzką", "ową", "ówną"})) return kAccusative | kInstrumental;
     if (ends({"ska", "cka", "dzka", "owa", "ówna"})) return kNominative;
     // A man's endings and a family's.
-    if (ends({"em", "im", "ym", "om", "ów"})) return 0;
+    if (ends({"ego", "emu", "owi", "em", "im", "ym", "om", "ów"})) return 0;
     return last == U'o' || is_consonant(last) ? kEveryCase : 0;
   }
   if (ends({"owi", "emu"})) return kDative;
@@ -739,7 +744,7 @@ CaseSet surname_cases(std::string_view word, bool woman) {
   if (ends({"em"})) return kInstrumental;
   if (ends({"im", "ym"})) return kInstrumental | kLocative;
   if (ends({"ie", "rze", "u"})) return kLocative;
-  if (ends({"om", "ów"})) return 0;
+  if (ends({"om", "ów", "ej"})) return 0;
   if (last == U'a') return kGenitive | kAccusative;
   return last == U'o' || last == U'i' || last == U'y' || is_consonant(last) ? kNominative : 0;
 }
@@ -749,7 +754,7 @@ CaseSet first_name_cases(std::string_view word) {
     std::unordered_map<std::string, CaseSet> forms;
     auto add = [&](std::string_view name) {
       for (const NameCase c : kNameCases)
-        forms[unicode::to_lower(fold_name_chars(decline_first_name(name, c)))] |= case_bit(c);
+        forms[unicode::to_lower(fold_name_chars(decline_first_name(name, c)))] |= undeclined_as_nominative(name, c);
     };
     for (const FirstNameRow& row : kFirstNames) {
       add(row.diminutive);

@@ -176,9 +176,15 @@ enum class NameKind : std::uint8_t { Person, Surname, Account };
 // the Polish or English tables (exact comparison).
 [[nodiscard]] bool is_known_first_name(std::string_view word);
 
+// The case's bit, unless the first name keeps its form there: a name that
+// Polish leaves undeclined ("Mike", "Janko") is read as a nominative, since
+// a Polish text declines it otherwise ("Mike'a").
+[[nodiscard]] CaseSet undeclined_as_nominative(std::string_view first_name, NameCase name_case);
+
 // The cases in which the word, compared folded and without regard to case,
 // is a form of a first name or diminutive of the Polish or English tables
-// ("Zdzisławowi": dative; "Jana": genitive, accusative); none for another word.
+// ("Zdzisławowi": dative; "Jana": genitive, accusative; "Mike": nominative);
+// none for another word. Folded, "Anna" is also "Anną".
 [[nodiscard]] CaseSet first_name_cases(std::string_view word);
 
 // The name is a woman's: its first word ends in "a", or a part of a word

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "privacy/people/common_words.h"
 #include "privacy/people/letters.h"
@@ -512,21 +513,18 @@ std::optional<PersonMatch> with_apostrophe_ending(std::span<const char32_t> char
   return found;
 }
 
-// How the written form names the people: the cases in which it is a first
-// name of a man and of a woman, those in which it is a surname, and whether
-// it is a form of a surname at all ("Nowakowie" is one in no single case).
-struct FormCases {
-  CaseSet man = 0;
-  CaseSet woman = 0;
-  CaseSet surname_cases = 0;
-  bool surname = false;
-};
+// The written form is a form of a surname of one of the people.
+bool surname_of_any(const NameTables& tables, std::span<const std::uint64_t> ids, std::string_view written) {
+  const std::string lower = unicode::to_lower(written);
+  return std::ranges::any_of(ids, [&](std::uint64_t id) { return is_surname_form(tables, id, lower); });
+}
 
-FormCases form_cases(const NameTables& tables, std::span<const std::uint64_t> ids, std::string_view written) {
-  const std::string target = unicode::to_lower(fold_name_chars(written));
-  FormCases out;
+// Calls `each(woman, word)` with every hyphen-separated part of every word
+// of the people's display names that is a first name (`first`) or one of
+// the surnames (not `first`); accounts lend none.
+template <class Each>
+void each_name_part(const NameTables& tables, std::span<const std::uint64_t> ids, bool first, Each&& each) {
   for (const std::uint64_t id : ids) {
-    if (is_surname_form(tables, id, unicode::to_lower(written))) out.surname = true;
     const auto [from, to] = std::ranges::equal_range(tables.display_names, id, {}, &PersonName::id);
     for (auto it = from; it != to; ++it) {
       const NameKind kind = name_kind(it->name);
@@ -535,33 +533,47 @@ FormCases form_cases(const NameTables& tables, std::span<const std::uint64_t> id
       const std::size_t given = kind == NameKind::Surname ? words.size() : first_name_position(it->name);
       const bool woman = is_woman_name(it->name);
       for (std::size_t w = 0; w < words.size(); ++w) {
+        if ((w == given) != first) continue;
         std::string_view word = words[w];
         while (word.ends_with('.') || word.ends_with(',')) word.remove_suffix(1);
         for (std::size_t part = 0; part <= word.size();) {
           const std::size_t dash = std::min(word.find('-', part), word.size());
-          const std::string_view piece = word.substr(part, dash - part);
+          each(woman, word.substr(part, dash - part));
           part = dash + 1;
-          for (const NameCase c : kNameCases) {
-            if (w != given) {
-              if (fold_and_compare(decline_name_part(piece, woman, false, c), target)) out.surname_cases |= case_bit(c);
-              continue;
-            }
-            CaseSet cases = 0;
-            if (matches_declined(piece, c, target)) cases |= undeclined_as_nominative(piece, c);
-            for (const FirstNameRow& row : first_name_table())
-              if (row.full == piece && matches_declined(row.diminutive, c, target))
-                cases |= undeclined_as_nominative(row.diminutive, c);
-            if (c == NameCase::Nominative)
-              for (const FirstNameRow& row : english_first_name_table())
-                if (row.full == piece && fold_and_compare(row.diminutive, target)) cases |= case_bit(c);
-            (woman ? out.woman : out.man) |= cases;
-          }
         }
       }
     }
   }
-  if (out.surname_cases != 0) out.surname = true;
-  return out;
+}
+
+// The cases in which the written form is a first name of one of the people,
+// a man's and a woman's: by the tables where they hold the name, else by the
+// person's own name declined ("Hope").
+std::pair<CaseSet, CaseSet> first_name_cases_of(const NameTables& tables, std::span<const std::uint64_t> ids,
+                                                std::string_view written) {
+  const std::string target = unicode::to_lower(fold_name_chars(written));
+  const CaseSet in_tables = first_name_cases(written);
+  CaseSet man = 0;
+  CaseSet woman = 0;
+  each_name_part(tables, ids, true, [&](bool is_woman, std::string_view part) {
+    CaseSet cases = in_tables;
+    if (cases == 0)
+      for (const NameCase c : kNameCases)
+        if (matches_declined(part, c, target)) cases |= undeclined_as_nominative(part, c);
+    (is_woman ? woman : man) |= cases;
+  });
+  return {man, woman};
+}
+
+// The cases in which the written form is a surname of one of the people.
+CaseSet surname_cases_of(const NameTables& tables, std::span<const std::uint64_t> ids, std::string_view written) {
+  const std::string target = unicode::to_lower(fold_name_chars(written));
+  CaseSet cases = 0;
+  each_name_part(tables, ids, false, [&](bool woman, std::string_view part) {
+    for (const NameCase c : kNameCases)
+      if (fold_and_compare(decline_name_part(part, woman, false, c), target)) cases |= case_bit(c);
+  });
+  return cases;
 }
 
 // Of the words around the characters [from, to), at most three on each
@@ -653,16 +665,15 @@ bool someone_else_named(const NameTables& tables, std::span<const char32_t> char
     // Most words a tool's name takes mark no surname's case: read the word first.
     const CaseSet as_man = surname_cases(word, false);
     const CaseSet as_woman = surname_cases(word, true);
-    if ((as_man | as_woman) == 0 || declined_english_word(word)) return false;
-    const FormCases form = form_cases(tables, ids, name);
-    if (form.surname) return false;
-    shared = (form.man & as_man) | (form.woman & as_woman);
-  } else if (ending == 0 && tables.first_name_forms.contains(word)) {
+    if ((as_man | as_woman) == 0 || declined_english_word(word) || surname_of_any(tables, ids, name)) return false;
+    const auto [man, woman] = first_name_cases_of(tables, ids, name);
+    shared = (man & as_man) | (woman & as_woman);
+  } else if (ending == 0 && tables.first_name_forms.contains(word) && surname_of_any(tables, ids, name)) {
     const CaseSet as_first = first_name_cases(word);
     if (as_first == 0) return false;
-    const FormCases form = form_cases(tables, ids, name);
-    if ((form.man | form.woman) != 0) return false;
-    shared = form.surname_cases & as_first;
+    const auto [man, woman] = first_name_cases_of(tables, ids, name);
+    if ((man | woman) != 0) return false;
+    shared = surname_cases_of(tables, ids, name) & as_first;
   }
   if (shared == 0) return false;
   return shared != case_bit(NameCase::Nominative) || polish_around(chars, position, end + ending);

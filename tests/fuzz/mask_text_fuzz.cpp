@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cctype>
 #include <utility>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,19 +132,40 @@ struct Plant {
   mask::CaseSet surname = 0;
 };
 
-// The cases of a name form of the team, by the name grammar.
-void add_cases(Plant& plant) {
-  const std::string target = unicode::to_lower(mask::fold_name_chars(plant.text));
+// The cases of the team's name forms, by the name grammar, folded and in
+// lower case: a man's or a woman's first name (a diminutive too), or a surname.
+struct FormCases {
+  mask::CaseSet man = 0;
+  mask::CaseSet woman = 0;
+  mask::CaseSet surname = 0;
+};
+std::map<std::string, FormCases> team_form_cases() {
+  std::map<std::string, FormCases> out;
+  auto key = [](std::string_view form) { return unicode::to_lower(mask::fold_name_chars(form)); };
   for (const Member& m : kTeam) {
     const std::vector<std::string> words = mask::name_words(m.name);
     const bool woman = mask::is_woman_name(m.name);
+    std::vector<std::string_view> first{words.front()};
+    for (const mask::FirstNameRow& row : mask::first_name_table())
+      if (row.full == words.front()) first.push_back(row.diminutive);
     for (mask::NameCase c : mask::kNameCases) {
-      if (mask::match_first_name(words.front(), c, target)) (woman ? plant.woman : plant.man) |= mask::case_bit(c);
+      for (std::string_view name : first)
+        (woman ? out[key(mask::decline_first_name(name, c))].woman : out[key(mask::decline_first_name(name, c))].man) |=
+            mask::case_bit(c);
       for (std::size_t i = 1; i < words.size(); ++i)
-        if (mask::fold_and_compare(mask::decline_name_part(words[i], woman, false, c), target))
-          plant.surname |= mask::case_bit(c);
+        out[key(mask::decline_name_part(words[i], woman, false, c))].surname |= mask::case_bit(c);
     }
   }
+  return out;
+}
+
+void add_cases(Plant& plant) {
+  static const std::map<std::string, FormCases> kCases = team_form_cases();
+  const auto it = kCases.find(unicode::to_lower(mask::fold_name_chars(plant.text)));
+  if (it == kCases.end()) return;
+  plant.man = it->second.man;
+  plant.woman = it->second.woman;
+  plant.surname = it->second.surname;
 }
 
 // The piece after a planted name names someone else who shares it (see the head).

@@ -104,6 +104,10 @@ CAST = [
     (3032, "Beata Zając", "bzajac", False, "Beata Beaty Zając Zająca bzajac"),
     (3033, "Róża Kowal", "rkowal", False, "Róża Róży Kowal Kowala rkowal"),
     (3034, "Hope Little", "hlittle", False, "Hope Little hlittle"),
+    (3035, "Elżbieta Górecka", "egorecka", False,
+     "Elżbieta Elżbiety Elżbiecie Elżbietę Elżbietą Górecka Góreckiej Górecką egorecka"),
+    (3036, "Damian Jaworski", "djaworski", False,
+     "Damian Damiana Damianowi Damianem Jaworski Jaworskiego Jaworskiemu Jaworskim djaworski"),
 ]
 USER_FORMS = "Tomek Tomka Tomkowi Tomkiem KOWALSKI"
 # The logins that are words of the language ("will" stands in ordinary
@@ -369,6 +373,39 @@ CASES = [
     case(0, "Jadę w\u00a0Warszawie, wracam z\u00a0Krakowa.", keep="Warszawie Krakowa"),
     case(0, "<b>W</b>arszawa i sys\u00adtem działają.", keep="Warszawa system", markup=True),
 ]
+# A tool's or a product's name after a name, in the case Polish gives it
+# there and in English: the name must stay hidden, the tool's name must stay
+# (Kasia, Marcin, Marta and the Kaczmareks are the generated team's; Ostrowski
+# is Samuel Ostrowski of the added people).
+CASES += [
+    case(9, "Daj Kasi Jirę do sprawdzenia.", "Kasi", "Jirę"),
+    case(9, "Pokaż Marcinowi Grafanę z wczoraj.", "Marcinowi", "Grafanę"),
+    case(9, "Przypisz Kaczmarkowi Jenkinsa na noc.", "Kaczmarkowi", "Jenkinsa"),
+    case(9, "Podeślij Elżbiecie Figmę z makietami.", "Elżbiecie", "Figmę"),
+    case(9, "Niech Marta Dockera zrestartuje.", "Marta", "Dockera"),
+    case(9, "Marta Redmine odpisała w wątku.", "Marta", "Redmine"),
+    case(9, "Ostrowski Jenkins job failed again.", "Ostrowski", "Jenkins"),
+    case(9, "Tell Jaworski Grafana shows the spike.", "Jaworski", "Grafana"),
+    case(9, "Ask Marcin Jenkins is down again.", "Marcin", "Jenkins"),
+    case(9, "Wyślij Jaworskiemu Excela.", "Jaworskiemu", "Excela"),
+    case(9, "Powiedz Kasi Teams", "Kasi", "Teams"), case(9, "Kaczmarek Docker image", "Kaczmarek", "Docker"),
+]
+# Each tool as nominative, accusative and instrumental, and the shapes above
+# with each of them.
+TOOLS = [("Jira", "Jirę", "Jirą"), ("Grafana", "Grafanę", "Grafaną"), ("Jenkins", "Jenkinsa", "Jenkinsem"),
+         ("Docker", "Dockera", "Dockerem"), ("Kibana", "Kibanę", "Kibaną"), ("Postgres", "Postgresa", "Postgresem"),
+         ("Slack", "Slacka", "Slackiem"), ("Figma", "Figmę", "Figmą"), ("GitLab", "GitLaba", "GitLabem"),
+         ("Confluence", "Confluence'a", "Confluence'em"), ("Excel", "Excela", "Excelem"),
+         ("Kubernetes", "Kubernetesa", "Kubernetesem"), ("Redmine", "Redmine'a", "Redmine'em")]
+TOOL_SHAPES = [("Daj {} {} do sprawdzenia.", "Kasi", 1), ("Pokaż {} {} z wczoraj.", "Marcinowi", 1),
+               ("Przypisz {} {} na noc.", "Kaczmarkowi", 1), ("Podeślij {} {} z makietami.", "Elżbiecie", 1),
+               ("Niech {} {} zrestartuje.", "Marta", 1), ("{} {} się zajmie.", "Marcin", 2),
+               ("Wyślij {} {}.", "Jaworskiemu", 1), ("{} {} job failed again.", "Ostrowski", 0),
+               ("Tell {} {} shows the spike.", "Jaworski", 0), ("Ask {} {} is down again.", "Marcin", 0)]
+for template, name, form in TOOL_SHAPES:
+    for tool in TOOLS:
+        CASES.append(case("9 tools", template.format(name, tool[form]), name, re.findall(r"[^\W_]+", tool[form])[0]))
+
 # Every word the sentence-start rule accepted (before this was measured)
 # after each first name that is a word and each diminutive: the name must
 # stay hidden whatever follows ("Marek nie", "Will also", "Pola 2").
@@ -844,7 +881,7 @@ for program in programs:
             print(f"  {label}: {by_cause[cause][1]} of {by_cause[cause][0]}")
         total = [sum(v[0] for k, v in by_cause.items() if k != 0), sum(v[1] for k, v in by_cause.items() if k != 0)]
         print(f"  all but the controls: {total[1]} of {total[0]}")
-        print("  by place: the issues' cases (causes 1-8), then the sweep")
+        print("  by place: the issues' cases (causes 1-9), then the sweep")
         for (tool, place), (n, hits, n_sweep, hits_sweep) in sorted(by_place.items()):
             print(f"    {tool:16} {place:24} {hits:4} of {n:4}   {hits_sweep:4} of {n_sweep:4}")
         per_case = collections.defaultdict(list)

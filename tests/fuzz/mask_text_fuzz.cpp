@@ -16,13 +16,24 @@
 // no-break space after the key, a tag or an invisible character inside the
 // value, a reference or full-width letters for a name.
 //
+// A planted name may stay where the piece after it names someone else who
+// shares it: a capitalised word, after an initial or not, that stands in a
+// case of a planted first name ("Janowi Nowakowi", "Kasi Nowak"), or a first
+// name in a case of a planted surname ("Kowalski Zdzisław"). The cases are
+// those the name grammar gives the planted form and the word ("Kasi Jirę":
+// no shared case, so Kasia must go); whether the sentence around is Polish
+// is not asked, so the nominative is let through in any language. An
+// English month's name ("Jan") may stay beside a day number: "Jan 8", "8 Jan".
+//
 // Passwords are planted in tables too: in the cell after their key word (as
 // HTML and as Markdown rows), and under a credential's column header of text
 // tables set apart by blank lines (Markdown, rows in paragraphs or parted by
 // "<br>", in list items), which a code fence anywhere in the text may turn
 // into code; there it may stay.
 #include <algorithm>
+#include <cctype>
 #include <utility>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,7 +130,91 @@ struct Plant {
   std::string text;    // what goes into the text
   std::string needle;  // what must not come out; empty when it may
   bool table = false;  // a Markdown table, whose needle a code fence may keep
+  // The cases in which the text is a man's or a woman's first name, or a surname.
+  mask::CaseSet man = 0;
+  mask::CaseSet woman = 0;
+  mask::CaseSet surname = 0;
 };
+
+// The cases of the team's name forms, by the name grammar, folded and in
+// lower case: a man's or a woman's first name (a diminutive too), or a surname.
+struct FormCases {
+  mask::CaseSet man = 0;
+  mask::CaseSet woman = 0;
+  mask::CaseSet surname = 0;
+};
+std::map<std::string, FormCases> team_form_cases() {
+  std::map<std::string, FormCases> out;
+  auto key = [](std::string_view form) { return unicode::to_lower(mask::fold_name_chars(form)); };
+  for (const Member& m : kTeam) {
+    const std::vector<std::string> words = mask::name_words(m.name);
+    const bool woman = mask::is_woman_name(m.name);
+    std::vector<std::string_view> first{words.front()};
+    for (const mask::FirstNameRow& row : mask::first_name_table())
+      if (row.full == words.front()) first.push_back(row.diminutive);
+    for (mask::NameCase c : mask::kNameCases) {
+      for (std::string_view name : first)
+        (woman ? out[key(mask::decline_first_name(name, c))].woman : out[key(mask::decline_first_name(name, c))].man) |=
+            mask::case_bit(c);
+      for (std::size_t i = 1; i < words.size(); ++i)
+        out[key(mask::decline_name_part(words[i], woman, false, c))].surname |= mask::case_bit(c);
+    }
+  }
+  return out;
+}
+
+void add_cases(Plant& plant) {
+  static const std::map<std::string, FormCases> kCases = team_form_cases();
+  const auto it = kCases.find(unicode::to_lower(mask::fold_name_chars(plant.text)));
+  if (it == kCases.end()) return;
+  plant.man = it->second.man;
+  plant.woman = it->second.woman;
+  plant.surname = it->second.surname;
+}
+
+// The piece after a planted name names someone else who shares it (see the head).
+bool names_someone_else(const Plant& plant, std::string_view piece) {
+  std::u32string chars = unicode::to_chars(piece);
+  if (chars.size() >= 3 && unicode::upper_char(chars[0]) == chars[0] && chars[1] == U'.' && chars[2] == U' ')
+    chars.erase(0, 3);
+  std::size_t end = 0;
+  while (end < chars.size() && (unicode::is_alphabetic(chars[end]) || chars[end] == U'\'' || chars[end] == U'\u2019'))
+    ++end;
+  if (end == 0 || unicode::lower_char(chars[0]) == chars[0]) return false;
+  const std::string word = unicode::to_utf8(std::u32string_view(chars).substr(0, end));
+  return (plant.man & mask::surname_cases(word, false)) != 0 || (plant.woman & mask::surname_cases(word, true)) != 0 ||
+         (plant.surname & mask::first_name_cases(word)) != 0;
+}
+
+constexpr std::string_view kMonths[] = {"Jan",   "Feb",  "Mar",  "Apr",    "May",       "Jun",     "Jul",      "Aug",
+                                        "Sep",   "Sept", "Oct",  "Nov",    "Dec",       "January", "February", "March",
+                                        "April", "June", "July", "August", "September", "October", "November", "December"};
+
+// A day number of one or two digits, 1 to 31, at the start of the text (or
+// at its end), with no letter or digit beyond it but a "st", "nd", "rd" or
+// "th" after it.
+bool day_at(std::string_view text, bool at_end) {
+  std::size_t digits = 0;
+  unsigned day = 0;
+  auto digit = [&](std::size_t k) { return text[at_end ? text.size() - 1 - k : k]; };
+  while (digits < text.size() && digits < 3 && digit(digits) >= '0' && digit(digits) <= '9') ++digits;
+  if (digits == 0 || digits > 2) return false;
+  for (std::size_t k = 0; k < digits; ++k) day = day * 10 + static_cast<unsigned>(digit(at_end ? digits - 1 - k : k) - '0');
+  if (day == 0 || day > 31 || digits == text.size()) return day >= 1 && day <= 31;
+  const auto beyond = static_cast<unsigned char>(digit(digits));
+  // Beyond ASCII the oracle does not tell a letter from a mark: it may stay.
+  return beyond >= 0x80 || !std::isalnum(beyond) || (!at_end && std::string_view("snrt").find(beyond) != std::string_view::npos);
+}
+
+// The planted value at [start, end) of the text may stay there.
+bool may_stay(const Plant& plant, std::string_view text, std::size_t start, std::size_t end) {
+  const std::string_view after = text.substr(end);
+  const std::string_view before = text.substr(0, start);
+  if (after.starts_with(' ') && names_someone_else(plant, after.substr(1))) return true;
+  if (std::ranges::find(kMonths, plant.text) == std::end(kMonths)) return false;
+  return (after.starts_with(' ') && day_at(after.substr(1), false)) ||
+         (before.ends_with(' ') && day_at(before.substr(0, before.size() - 1), true));
+}
 
 std::vector<Plant> make_plants(const mask::MaskState& state) {
   std::vector<std::string> forms;
@@ -143,7 +238,10 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
     }
   }
   std::vector<Plant> plants;
-  for (const std::string& form : forms) plants.push_back({form, form});
+  for (const std::string& form : forms) {
+    plants.push_back({form, form});
+    if (form.find(' ') == std::string::npos) add_cases(plants.back());
+  }
   for (const Member& m : kTeam) {
     plants.push_back({std::string(m.login), std::string(m.login)});
     plants.push_back({"@" + std::string(m.login), std::string(m.login)});
@@ -174,6 +272,22 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   return plants;
 }
 
+// How often the masked text holds the needle; a name form only as a word of
+// its own, as another form shown rightly may hold it ("Jana Nowaka" holds "Jan").
+std::size_t shown(std::string_view masked, const Plant& plant) {
+  const bool name = (plant.man | plant.woman | plant.surname) != 0;
+  const std::u32string chars = unicode::to_chars(masked);
+  const std::u32string needle = unicode::to_chars(plant.needle);
+  std::size_t count = 0;
+  for (std::size_t at = chars.find(needle); at != std::u32string::npos; at = chars.find(needle, at + 1)) {
+    const std::size_t end = at + needle.size();
+    if (!name || ((at == 0 || !unicode::is_alphabetic(chars[at - 1])) &&
+                  (end == chars.size() || !unicode::is_alphabetic(chars[end]))))
+      ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -192,6 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string text(pieces.front());
   std::vector<std::size_t> planted;
+  std::vector<std::size_t> starts;  // where each planted value begins in the text
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     std::string_view piece = pieces[i];
     std::size_t pick = 0;
@@ -200,6 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       piece.remove_prefix(1);
     }
     pick %= kPlants.size();
+    starts.push_back(text.size() + 1);
     text += ' ' + kPlants[pick].text + ' ';
     text += piece;
     planted.push_back(pick);
@@ -216,9 +332,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kState.placeholders = std::make_shared<secrets::PlaceholderTable>();
   const std::string masked = mask::mask_text_own_table(kState, text);
   const bool fenced = text.find("```") != std::string::npos || text.find("~~~") != std::string::npos;
-  for (std::size_t pick : planted) {
-    const Plant& plant = kPlants[pick];
-    if (!plant.needle.empty() && !(plant.table && fenced)) FUZZ_CHECK(masked.find(plant.needle) == std::string::npos);
+  for (std::size_t k = 0; k < planted.size(); ++k) {
+    const Plant& plant = kPlants[planted[k]];
+    if (plant.needle.empty() || (plant.table && fenced)) continue;
+    // Shown no more often than the places it was planted that let it stay.
+    std::size_t staying = 0;
+    for (std::size_t j = 0; j < planted.size(); ++j)
+      if (planted[j] == planted[k] && may_stay(plant, text, starts[j], starts[j] + plant.text.size())) ++staying;
+    FUZZ_CHECK(shown(masked, plant) <= staying);
   }
   return 0;
 }

@@ -185,6 +185,7 @@ std::size_t condition_length(std::string_view condition) {
 // text stands for itself or any letter with a diacritic that reads so.
 struct Reading {
   bool folded = false;
+  char language = 0;  // kPolish or kEnglish to read by one dictionary only
 
   // The condition holds for the characters of `root` from `from` on.
   [[nodiscard]] bool condition_at(std::string_view condition, std::u32string_view root, std::size_t from) const {
@@ -244,7 +245,9 @@ struct Reading {
   bool entries(std::u32string_view root, Each&& each) const {
     if (root.empty()) return false;
     const std::string exact = folded ? std::string() : unicode::to_utf8(root);
-    return any_entry(folded_utf8(root), [&](const Entry& e) { return (folded || e.word == exact) && each(e); });
+    return any_entry(folded_utf8(root), [&](const Entry& e) {
+      return (folded || e.word == exact) && (language == 0 || e.language == language) && each(e);
+    });
   }
 
   // The word less one suffix is an entry that takes it; with `prefix`, an
@@ -320,19 +323,33 @@ bool is_common_word(std::string_view word) {
   return any_entry(folded_utf8(unicode::to_chars(word)), [&](const Entry& e) { return e.word == word; });
 }
 
-bool is_word_form(std::string_view word) {
+namespace {
+
+// The analysis by the dictionaries of `language` (0 for both). The same few
+// words come back in the texts of a call ("systemie" in every ticket): each
+// thread keeps its recent answers.
+bool word_form_of(std::string_view word, char language) {
   if (word.empty() || word.find('\n') != std::string_view::npos || !common_words_known()) return false;
-  // The same few words come back in the texts of a call ("systemie" in
-  // every ticket): each thread keeps its recent answers.
   constexpr std::size_t kRemembered = 4096;
   thread_local std::unordered_map<std::string, bool> answers;
-  if (const auto it = answers.find(std::string(word)); it != answers.end()) return it->second;
+  std::string key(word);
+  // A line break never stands in a word: the key of one language apart.
+  if (language != 0) key += {'\n', language};
+  if (const auto it = answers.find(key); it != answers.end()) return it->second;
   const std::u32string chars = unicode::to_chars(word);
   const bool plain = std::ranges::all_of(chars, [](char32_t c) { return strip_diacritic(c) == c; });
-  const bool answer = Reading{plain}.analyses(chars);
+  const bool answer = Reading{plain, language}.analyses(chars);
   if (answers.size() >= kRemembered) answers.clear();
-  answers.emplace(word, answer);
+  answers.emplace(std::move(key), answer);
   return answer;
+}
+
+}  // namespace
+
+bool is_word_form(std::string_view word) { return word_form_of(word, 0); }
+
+bool is_word_form_in(std::string_view word, WordLanguage language) {
+  return word_form_of(word, language == WordLanguage::Polish ? kPolish : kEnglish);
 }
 
 }  // namespace mask

@@ -21,6 +21,7 @@
 // own recent answers.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace mask {
@@ -36,5 +37,12 @@ namespace mask {
 // written with them, only as it stands. A few bisections the first time,
 // a hash look-up for a word asked again.
 [[nodiscard]] bool is_word_form(std::string_view word);
+
+// The languages of the dictionaries.
+enum class WordLanguage : std::uint8_t { Polish, English };
+
+// `is_word_form` in one language only: "napisał" is Polish, "shows"
+// English, "to" both. Answers are remembered as `is_word_form`'s are.
+[[nodiscard]] bool is_word_form_in(std::string_view word, WordLanguage language);
 
 }  // namespace mask

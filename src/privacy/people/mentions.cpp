@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "privacy/people/common_words.h"
 #include "privacy/people/letters.h"
@@ -512,6 +513,172 @@ std::optional<PersonMatch> with_apostrophe_ending(std::span<const char32_t> char
   return found;
 }
 
+// The written form is a form of a surname of one of the people.
+bool surname_of_any(const NameTables& tables, std::span<const std::uint64_t> ids, std::string_view written) {
+  const std::string lower = unicode::to_lower(written);
+  return std::ranges::any_of(ids, [&](std::uint64_t id) { return is_surname_form(tables, id, lower); });
+}
+
+// Calls `each(woman, word)` with every hyphen-separated part of every word
+// of the people's display names that is a first name (`first`) or one of
+// the surnames (not `first`); accounts lend none.
+template <class Each>
+void each_name_part(const NameTables& tables, std::span<const std::uint64_t> ids, bool first, Each&& each) {
+  for (const std::uint64_t id : ids) {
+    const auto [from, to] = std::ranges::equal_range(tables.display_names, id, {}, &PersonName::id);
+    for (auto it = from; it != to; ++it) {
+      const NameKind kind = name_kind(it->name);
+      if (kind == NameKind::Account) continue;
+      const std::vector<std::string> words = name_words(it->name);
+      const std::size_t given = kind == NameKind::Surname ? words.size() : first_name_position(it->name);
+      const bool woman = is_woman_name(it->name);
+      for (std::size_t w = 0; w < words.size(); ++w) {
+        if ((w == given) != first) continue;
+        std::string_view word = words[w];
+        while (word.ends_with('.') || word.ends_with(',')) word.remove_suffix(1);
+        for (std::size_t part = 0; part <= word.size();) {
+          const std::size_t dash = std::min(word.find('-', part), word.size());
+          each(woman, word.substr(part, dash - part));
+          part = dash + 1;
+        }
+      }
+    }
+  }
+}
+
+// The cases in which the written form is a first name of one of the people,
+// a man's and a woman's: by the tables where they hold the name, else by the
+// person's own name declined ("Hope").
+std::pair<CaseSet, CaseSet> first_name_cases_of(const NameTables& tables, std::span<const std::uint64_t> ids,
+                                                std::string_view written) {
+  const std::string target = unicode::to_lower(fold_name_chars(written));
+  const CaseSet in_tables = first_name_cases(written);
+  CaseSet man = 0;
+  CaseSet woman = 0;
+  each_name_part(tables, ids, true, [&](bool is_woman, std::string_view part) {
+    CaseSet cases = in_tables;
+    if (cases == 0)
+      for (const NameCase c : kNameCases)
+        if (matches_declined(part, c, target)) cases |= undeclined_as_nominative(part, c);
+    (is_woman ? woman : man) |= cases;
+  });
+  return {man, woman};
+}
+
+// The cases in which the written form is a surname of one of the people.
+CaseSet surname_cases_of(const NameTables& tables, std::span<const std::uint64_t> ids, std::string_view written) {
+  const std::string target = unicode::to_lower(fold_name_chars(written));
+  CaseSet cases = 0;
+  each_name_part(tables, ids, false, [&](bool woman, std::string_view part) {
+    for (const NameCase c : kNameCases)
+      if (fold_and_compare(decline_name_part(part, woman, false, c), target)) cases |= case_bit(c);
+  });
+  return cases;
+}
+
+// Of the words around the characters [from, to), at most three on each
+// side within the sentence, more are Polish only than English only. One
+// word alone tells little: the dictionaries share many ("to", "job", "the").
+bool polish_around(std::span<const char32_t> chars, std::size_t from, std::size_t to) {
+  constexpr std::size_t kWords = 3;
+  constexpr std::size_t kLongestWord = 24;
+  constexpr std::size_t kLongestGap = 4;
+  // Polish words of one letter, which the dictionaries leave out.
+  constexpr std::u32string_view kPolishLetters = U"iwzou";
+  auto sentence_end = [](char32_t c) { return c == U'.' || c == U'!' || c == U'?' || c == U'\n' || c == U'<'; };
+  int polish = 0;
+  for (const bool forward : {true, false}) {
+    std::size_t at = forward ? to : from;
+    for (std::size_t k = 0; k < kWords; ++k) {
+      // Past a short gap that ends no sentence, the next word.
+      std::size_t gap = 0;
+      while ((forward ? at < chars.size() : at > 0) && !is_name_letter(chars[forward ? at : at - 1])) {
+        if (gap++ == kLongestGap || sentence_end(chars[forward ? at : at - 1])) break;
+        forward ? ++at : --at;
+      }
+      if (forward ? at >= chars.size() : at == 0) break;
+      if (!is_name_letter(chars[forward ? at : at - 1])) break;
+      std::size_t other = at;
+      while ((forward ? other < chars.size() : other > 0) && is_name_letter(chars[forward ? other : other - 1]) &&
+             (forward ? other - at : at - other) <= kLongestWord)
+        forward ? ++other : --other;
+      const std::size_t start = forward ? at : other;
+      const std::size_t end = forward ? other : at;
+      at = other;
+      if (end - start > kLongestWord) break;
+      bool lower_rest = true;
+      for (std::size_t i = start + 1; i < end; ++i) lower_rest = lower_rest && starts_lower(chars[i]);
+      if (!lower_rest) continue;
+      if (end - start == 1) {
+        polish += kPolishLetters.find(lower_letter(chars[start])) != std::u32string_view::npos ? 1 : 0;
+        continue;
+      }
+      const std::string lower = lowercase_range(chars, start, end);
+      polish += (is_word_form_in(lower, WordLanguage::Polish) ? 1 : 0) -
+                (is_word_form_in(lower, WordLanguage::English) ? 1 : 0);
+    }
+  }
+  return polish > 0;
+}
+
+// Case endings Polish gives a borrowed word ("Dockera", "Slackiem",
+// "Dockerze", "Excelu"), longest first.
+constexpr std::string_view kBorrowedEndings[] = {"owi", "iem", "ego", "emu", "em", "ie", "ze", "om", "ów",
+                                                 "a",   "u",   "y",   "ę",   "ą"};
+
+// The word is an English word with a Polish case ending, after an
+// apostrophe or not ("Dockera", "Slacka", "Confluence'a"): a thing's name.
+bool declined_english_word(std::string_view word) {
+  const std::string lower = unicode::to_lower(word);
+  const std::size_t apostrophe = std::min(lower.find('\''), lower.find("\u2019"));
+  if (apostrophe != std::string::npos) return is_word_form_in(lower.substr(0, apostrophe), WordLanguage::English);
+  for (std::string_view ending : kBorrowedEndings) {
+    if (!lower.ends_with(ending) || letter_count(lower) < letter_count(ending) + 3) continue;
+    if (is_word_form_in(std::string_view(lower).substr(0, lower.size() - ending.size()), WordLanguage::English))
+      return true;
+  }
+  return false;
+}
+
+// The capitalised word at `start`, one blank after a person's form at
+// [position, name_end), names someone else who shares that form: it is no
+// word and no form of anyone's name, and stands in a case of the first name
+// ("Janowi Nowakowi", "z Janem Nowakiem", "Kasi Nowak"), or it is a first
+// name of the tables in a case of the surname before it ("Kowalski
+// Zdzisław", "Kowalskiemu Zdzisławowi"). A word in another case ("Kasi
+// Jirę", "Marta Dockera") names a thing; a surname before a word that is
+// no first name stays the person's ("Ostrowski Jenkins"). Where the two
+// share only the nominative nothing marks the case, and only a Polish
+// sentence around tells a name ("Jan Nowak napisał"): in English ("Ask
+// Marcin Jenkins is down") the person stays.
+bool someone_else_named(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
+                        std::size_t name_end, std::size_t start, std::span<const std::uint64_t> ids) {
+  std::size_t end = start;
+  while (end < chars.size() && is_name_letter(chars[end])) ++end;
+  if (end - start < 3 || !capitalised_word(chars, start, end)) return false;
+  if (end < chars.size() && (is_name_alnum(chars[end]) || separator_then_alnum(chars, end, end + 1))) return false;
+  const std::size_t ending = apostrophe_ending_at(chars, end);
+  const std::string word = unicode::to_utf8(std::u32string_view(chars.data() + start, end + ending - start));
+  const std::string name = unicode::to_utf8(std::u32string_view(chars.data() + position, name_end - position));
+  CaseSet shared = 0;
+  if (other_surname_at(tables, chars, start)) {
+    // Most words a tool's name takes mark no surname's case: read the word first.
+    const CaseSet as_man = surname_cases(word, false);
+    const CaseSet as_woman = surname_cases(word, true);
+    if ((as_man | as_woman) == 0 || declined_english_word(word) || surname_of_any(tables, ids, name)) return false;
+    const auto [man, woman] = first_name_cases_of(tables, ids, name);
+    shared = (man & as_man) | (woman & as_woman);
+  } else if (ending == 0 && tables.first_name_forms.contains(word) && surname_of_any(tables, ids, name)) {
+    const CaseSet as_first = first_name_cases(word);
+    if (as_first == 0) return false;
+    const auto [man, woman] = first_name_cases_of(tables, ids, name);
+    if ((man | woman) != 0) return false;
+    shared = surname_cases_of(tables, ids, name) & as_first;
+  }
+  if (shared == 0) return false;
+  return shared != case_bit(NameCase::Nominative) || polish_around(chars, position, end + ending);
+}
+
 std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span<const char32_t> chars,
                                              std::size_t position) {
   std::optional<PersonMatch> first = mask_user_refs(tables, chars, position);
@@ -539,10 +706,13 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
     std::size_t surname = next;
     if (initial_at(chars, next) && next + 3 < chars.size() && is_blank(chars[next + 2])) surname = next + 3;
     // A form of a bearer's surname that the lists miss names that bearer;
-    // a surname far from every bearer's names someone else.
+    // a surname far from every bearer's, in the first name's case, names
+    // someone else. A form with an apostrophe ending marks no case of its
+    // own and stays.
     if (std::optional<SurnameMatch> near = near_surname_at(tables, chars, surname, people->ids))
       return PeopleMention{std::move(near->ids), surname - position + near->length, false};
-    if (other_surname_at(tables, chars, surname)) return std::nullopt;
+    if (end == name_end && someone_else_named(tables, chars, position, name_end, surname, people->ids))
+      return std::nullopt;
   }
   return first;
 }

@@ -7,10 +7,12 @@
 // "@jkowalski"), joined with a following surname ("Jan Kowalski",
 // "jan.kowalski"), or with one typing error ("Kowlaski"). A Polish case
 // ending written after an apostrophe belongs to the name before it
-// ("Mike'a", "Kennedy’ego"); "Mike's" keeps its "'s". A mention starts
-// only at the start of a word: a position right after a letter or digit is
-// refused before any table is read, so asking at every position of a text
-// costs one pass over it.
+// ("Mike'a", "Kennedy’ego"); "Mike's" keeps its "'s". A capitalised word
+// that no one bears gives a first name before it back as someone else's
+// only where it stands in the name's Polish case, and a surname only before
+// a first name in its case. A mention starts only at the start of a word: a
+// position right after a letter or digit is refused before any table is
+// read, so asking at every position of a text costs one pass over it.
 //
 // With Katarzyna Nowak (login "knowak") and Marek Zając in the tables:
 //
@@ -20,7 +22,9 @@
 //   "Ta marka samochodu"           // none: "marka" is a word where Marek's form fits
 //   "SuperKasia, nieKowalskiego"   // none: a name inside a longer word
 //   "Marek Zającc"                 // names him whole: his surname one letter off
-//   "Marek Stallman"               // none: a surname far from every Marek's names someone else
+//   "Marek Stallman napisał"       // none: a surname far from every Marek's, in his case, names someone else
+//   "Daj Markowi Jirę"             // "Markowi": "Jirę" stands in another case, a thing's name
+//   "Ask Marek Stallman"           // "Marek": in English no case tells another Marek
 //   "Won't", "May 5", "PATH_MAX"   // none: the text shows a word (shown_words.h)
 //
 // Texts are lists of Unicode scalar values; positions and lengths count

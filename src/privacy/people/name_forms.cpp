@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <unordered_map>
 
 #include "privacy/mask.h"
 #include "privacy/people/common_words.h"
@@ -707,6 +709,69 @@ std::optional<NameCase> case_after_preposition(std::span<const char32_t> chars, 
 bool fold_and_compare(std::string_view name, std::string_view target) {
   return unicode::to_lower(fold_name_chars(name)) == target;
 }
+
+CaseSet undeclined_as_nominative(std::string_view first_name, NameCase name_case) {
+  if (name_case != NameCase::Nominative && decline_first_name(first_name, name_case) == first_name) return 0;
+  return case_bit(name_case);
+}
+
+CaseSet surname_cases(std::string_view word, bool woman) {
+  std::string lower = unicode::to_lower(word);
+  for (std::string_view apostrophe : {"'", "\u2019"})
+    for (std::size_t at = lower.find(apostrophe); at != std::string::npos; at = lower.find(apostrophe, at))
+      lower.erase(at, apostrophe.size());
+  if (letter_count(lower) < 3) return 0;
+  auto ends = [&](std::initializer_list<std::string_view> endings) {
+    return std::ranges::any_of(endings, [&](std::string_view e) { return lower.ends_with(e); });
+  };
+  constexpr CaseSet kNominative = case_bit(NameCase::Nominative);
+  constexpr CaseSet kGenitive = case_bit(NameCase::Genitive);
+  constexpr CaseSet kDative = case_bit(NameCase::Dative);
+  constexpr CaseSet kAccusative = case_bit(NameCase::Accusative);
+  constexpr CaseSet kInstrumental = case_bit(NameCase::Instrumental);
+  constexpr CaseSet kLocative = case_bit(NameCase::Locative);
+  const char32_t last = last_char(lower);
+  if (woman) {
+    if (ends({"skiej", "ckiej", "dzkiej", "owej", "ównej"})) return kGenitive | kDative | kLocative;
+    if (ends({"ską", "cką", "dzką", "ową", "ówną"})) return kAccusative | kInstrumental;
+    if (ends({"ska", "cka", "dzka", "owa", "ówna"})) return kNominative;
+    // A man's endings and a family's.
+    if (ends({"ego", "emu", "owi", "em", "im", "ym", "om", "ów"})) return 0;
+    return last == U'o' || is_consonant(last) ? kEveryCase : 0;
+  }
+  if (ends({"owi", "emu"})) return kDative;
+  if (ends({"ego"})) return kGenitive | kAccusative;
+  if (ends({"em"})) return kInstrumental;
+  if (ends({"im", "ym"})) return kInstrumental | kLocative;
+  if (ends({"ie", "rze", "u"})) return kLocative;
+  if (ends({"om", "ów", "ej"})) return 0;
+  if (last == U'a') return kGenitive | kAccusative;
+  return last == U'o' || last == U'i' || last == U'y' || is_consonant(last) ? kNominative : 0;
+}
+
+CaseSet first_name_cases(std::string_view word) {
+  static const std::unordered_map<std::string, CaseSet> kForms = [] {
+    std::unordered_map<std::string, CaseSet> forms;
+    auto add = [&](std::string_view name) {
+      for (const NameCase c : kNameCases)
+        forms[unicode::to_lower(fold_name_chars(decline_first_name(name, c)))] |= undeclined_as_nominative(name, c);
+    };
+    for (const FirstNameRow& row : kFirstNames) {
+      add(row.diminutive);
+      add(row.full);
+    }
+    for (std::string_view name : kOtherFirstNames) add(name);
+    for (const FirstNameRow& row : kEnglishFirstNames) {
+      add(row.diminutive);
+      add(row.full);
+    }
+    return forms;
+  }();
+  const auto it = kForms.find(unicode::to_lower(fold_name_chars(word)));
+  return it == kForms.end() ? 0 : it->second;
+}
+
+bool is_woman_name(std::string_view name) { return is_woman_name(name_words(name)); }
 
 bool matches_declined(std::string_view first_name, NameCase name_case, std::string_view target) {
   return fold_and_compare(decline_first_name(first_name, name_case), target);

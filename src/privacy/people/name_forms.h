@@ -46,6 +46,13 @@ enum class NameCase : std::uint8_t { Nominative, Genitive, Dative, Accusative, I
 inline constexpr NameCase kNameCases[] = {NameCase::Nominative, NameCase::Genitive,     NameCase::Dative,
                                           NameCase::Accusative, NameCase::Instrumental, NameCase::Locative};
 
+// Cases, one bit each: what a written form may stand in.
+using CaseSet = std::uint8_t;
+[[nodiscard]] constexpr CaseSet case_bit(NameCase name_case) {
+  return static_cast<CaseSet>(1U << static_cast<unsigned>(name_case));
+}
+inline constexpr CaseSet kEveryCase = 0x3F;
+
 // "nom", "gen", "dat", "acc", "ins", "loc": the suffix written after a label and a colon.
 [[nodiscard]] std::string_view case_suffix(NameCase name_case);
 
@@ -82,6 +89,23 @@ struct NameEnding {
 // duplicates, in the order first produced. A form made for a foreign name
 // that is a word of the language is left out.
 [[nodiscard]] std::vector<std::string> decline_name_forms(std::string_view word);
+
+// The cases in which a surname that no list holds stands, read from its
+// ending alone, of a man or of a woman; an apostrophe before the ending is
+// passed over ("Smith'a"). Only an ending that marks its case counts: a
+// man's "Nowakowi" is a dative, "Nowaka" a genitive or accusative, "Nowak"
+// and "Kowalski" nominatives; a woman's "Kowalskiej" a genitive, dative or
+// locative, and her "Nowak" or "Bondarenko" keeps its form in every case.
+// An ending that Polish gives words in "a" ("Jirę", "Grafanę", "Jiry") and
+// a bare "a" after a man's stem or a woman's ("Dockera", "Zaręba") mark no
+// surname's case for sure: none.
+//
+//   surname_cases("Nowakowi", false)   // dative
+//   surname_cases("Jenkinsa", false)   // genitive, accusative
+//   surname_cases("Nowak", true)       // every case
+//   surname_cases("Dockera", true)     // none
+//   surname_cases("Redmine", true)     // none
+[[nodiscard]] CaseSet surname_cases(std::string_view word, bool woman);
 
 // The forms of a surname that name the whole family: "Kowalskich",
 // "Kowalskimi", "Nowakowie", "Nowaków"; empty for a word that is not declined.
@@ -151,6 +175,22 @@ enum class NameKind : std::uint8_t { Person, Surname, Account };
 // The word, without its dots and comma, is a first name or diminutive of
 // the Polish or English tables (exact comparison).
 [[nodiscard]] bool is_known_first_name(std::string_view word);
+
+// The case's bit, unless the first name keeps its form there: a name that
+// Polish leaves undeclined ("Mike", "Janko") is read as a nominative, since
+// a Polish text declines it otherwise ("Mike'a").
+[[nodiscard]] CaseSet undeclined_as_nominative(std::string_view first_name, NameCase name_case);
+
+// The cases in which the word, compared folded and without regard to case,
+// is a form of a first name or diminutive of the Polish or English tables
+// ("Zdzisławowi": dative; "Jana": genitive, accusative; "Mike": nominative);
+// none for another word. Folded, "Anna" is also "Anną".
+[[nodiscard]] CaseSet first_name_cases(std::string_view word);
+
+// The name is a woman's: its first word ends in "a", or a part of a word
+// ends in "ska", "cka" or "dzka" ("Anna Nowak", "Kowalska"), as its
+// declension reads it.
+[[nodiscard]] bool is_woman_name(std::string_view name);
 
 // The first name's form in the case, folded and lower-cased, equals `target`.
 [[nodiscard]] bool matches_declined(std::string_view first_name, NameCase name_case, std::string_view target);

@@ -49,4 +49,25 @@ TEST(CommonWords, FormsOfEveryInflection) {
   for (const Case& c : cases) EXPECT_EQ(mask::is_word_form(c.word), c.word_form) << c.word;
 }
 
+// Each language's dictionary alone: a word both share counts in both, a
+// Polish form is no English word and an English one no Polish word.
+TEST(CommonWords, FormsOfOneLanguage) {
+  if (!mask::common_words_known()) GTEST_SKIP() << "built without the hunspell dictionaries";
+  struct Case {
+    std::string_view word;
+    bool polish;
+    bool english;
+  };
+  const Case cases[] = {
+      {"napisał", true, false}, {"zrestartuje", true, false}, {"nie", true, false}, {"plikow", true, false},
+      {"failed", false, true},  {"again", false, true},       {"docker", false, true}, {"slack", false, true},
+      {"to", true, true},       {"job", true, true},          {"stallman", false, false}, {"", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mask::is_word_form_in(c.word, mask::WordLanguage::Polish), c.polish) << c.word;
+    EXPECT_EQ(mask::is_word_form_in(c.word, mask::WordLanguage::English), c.english) << c.word;
+    EXPECT_EQ(mask::is_word_form(c.word), c.polish || c.english) << c.word;
+  }
+}
+
 }  // namespace

@@ -327,8 +327,9 @@ TEST(Mentions, WordsThatTheTextShows) {
       {"Fields are skipped.", {"Fields=11"}},
       {"<p>Will wrote it.</p><li>Sam napisał.</li><p>Pola napisała.</p>", {"Will=2", "Sam=16/17", "Pola=10"}},
       {"<b>Note</b> Will you check it? Ask Will you know.", {"Will=2", "Will=2"}},
-      // A first name before a surname that none of its bearers has.
-      {"written by Richard Stallman and Richard M. Stallman", {}},
+      // A first name before a surname that none of its bearers has: in
+      // English nothing marks the case, so the first name stays hidden.
+      {"written by Richard Stallman and Richard M. Stallman", {"Richard=1", "Richard M.=1"}},
       {"Richard P. Pemberton, Richard M.", {"Richard P. Pemberton=1", "Richard M.=1"}},
       {"written by Richard Pemberton, Richard Review, Richard said", {"Richard Pemberton=1", "Richard=1", "Richard=1"}},
   };
@@ -412,8 +413,8 @@ TEST(Mentions, SurnameFormsTheListsMiss) {
       {"Beata Zajączkowa potwierdziła, Beata Mazurkiewicz nie.", {"Beata Zajączkowa=4"}},
       {"Róża Kowalowa i Róża Kowalówna, nie Róża Pietrzykowska.", {"Róża Kowalowa=5", "Róża Kowalówna=5"}},
       {"Wiktorii Orłowej też, Wiktorii Jankowskiej nie.", {"Wiktorii Orłowej=3"}},
-      {"Hope Littles approved it, Hope Stallman did not.", {"Hope Littles=6"}},
-      {"written by Richard Stallman, Richard Pembertons", {"Richard Pembertons=7"}},
+      {"Hope Littles approved it, Hope Stallman did not.", {"Hope Littles=6", "Hope=6"}},  // English: no case
+      {"written by Richard Stallman, Richard Pembertons", {"Richard=7", "Richard Pembertons=7"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(people_in(tables, c.text), c.mentions) << c.text;
 }
@@ -468,6 +469,100 @@ TEST(Mentions, ForeignNamesInPolishForms) {
     MaskState state = testing_support::mask_state(people);
     for (const Case& c : kCases)
       EXPECT_EQ(mask_text_own_table(state, c.text), c.masked) << (teammate ? "teammates: " : "outsiders: ") << c.text;
+  }
+}
+
+// A capitalised word after a colleague's name names someone else only in
+// the name's case, through the whole masking: tools' and products' names in
+// the cases Polish gives them are no surnames, a surname stays before any
+// word but a first name in its case, and in English the name stays. Each
+// shape is written with every tool in the case it takes there.
+TEST(Mentions, AnotherPersonOnlyInTheNamesCase) {
+  testing_support::MaskPeople people{
+      .team = {{"Katarzyna Wójcik", "", 1}, {"Marcin Lewandowski", "", 2}, {"Tomasz Kaczmarek", "", 3},
+               {"Elżbieta Mazur", "", 4}, {"Marta Zielińska", "", 5}, {"Piotr Ostrowski", "", 6},
+               {"Adam Jaworski", "", 7}, {"Jan Kowalski", "", 8}},
+      .pseudonyms = {9, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}}},
+      .user = 99};
+  MaskState state = testing_support::mask_state(people);
+  struct Case {
+    std::string_view text;
+    std::string_view masked;
+  };
+  const Case kSentences[] = {
+      {"Daj Kasi Jirę do sprawdzenia.", "Daj Person-1 Jirę do sprawdzenia."},
+      {"Pokaż Marcinowi Grafanę z wczoraj.", "Pokaż Person-2 Grafanę z wczoraj."},
+      {"Przypisz Kaczmarkowi Jenkinsa na noc.", "Przypisz Person-3 Jenkinsa na noc."},
+      {"Podeślij Elżbiecie Figmę z makietami.", "Podeślij Person-4 Figmę z makietami."},
+      {"Niech Marta Dockera zrestartuje.", "Niech Person-5 Dockera zrestartuje."},
+      {"Marta Redmine odpisała w wątku.", "Person-5 Redmine odpisała w wątku."},
+      {"Wyślij Jaworskiemu Excela.", "Wyślij Person-7 Excela."},
+      {"Ostrowski Jenkins job failed again.", "Person-6 Jenkins job failed again."},
+      {"Tell Jaworski Grafana shows the spike.", "Tell Person-7 Grafana shows the spike."},
+      {"Ask Marcin Jenkins is down again.", "Ask Person-2 Jenkins is down again."},
+      {"Powiedz Kasi Teams", "Powiedz Person-1 Teams"},
+      {"Kaczmarek Docker image", "Person-3 Docker image"},
+      // Someone else where the case says so; in English the name goes.
+      {"Jan Nowak napisał.", "Jan Nowak napisał."},
+      {"Janowi Nowakowi wyślij raport.", "Janowi Nowakowi wyślij raport."},
+      {"Rozmawiałem z Janem Nowakiem.", "Rozmawiałem z Janem Nowakiem."},
+      {"Przekaż Kasi Nowak raport.", "Przekaż Kasi Nowak raport."},
+      {"Elżbiecie Jankowskiej nie, Marcie Nowak tak.", "Elżbiecie Jankowskiej nie, Marcie Nowak tak."},
+      {"Kowalski Zdzisław potwierdził.", "Kowalski Zdzisław potwierdził."},
+      {"Kowalskiemu Zdzisławowi wyślij raport.", "Kowalskiemu Zdzisławowi wyślij raport."},
+      {"Ask Jan Nowak about it.", "Ask Person-8 Nowak about it."},
+      {"Kowalski Will check the logs.", "Person-8 Will check the logs."},
+      {"Kowalskiemu Zdzisław wyślij.", "Person-8 Zdzisław wyślij."},
+      {"Jana Nowakowi", "Person-8 Nowakowi"},
+  };
+  for (const Case& c : kSentences) EXPECT_EQ(mask_text_own_table(state, c.text), c.masked) << c.text;
+
+  // A tool's nominative, accusative and instrumental, as teams write them.
+  struct Tool {
+    std::string_view nominative;
+    std::string_view accusative;
+    std::string_view instrumental;
+  };
+  constexpr Tool kTools[] = {
+      {"Jira", "Jirę", "Jirą"},           {"Grafana", "Grafanę", "Grafaną"},
+      {"Jenkins", "Jenkinsa", "Jenkinsem"}, {"Docker", "Dockera", "Dockerem"},
+      {"Kibana", "Kibanę", "Kibaną"},     {"Postgres", "Postgresa", "Postgresem"},
+      {"Slack", "Slacka", "Slackiem"},    {"Figma", "Figmę", "Figmą"},
+      {"GitLab", "GitLaba", "GitLabem"},  {"Confluence", "Confluence'a", "Confluence'em"},
+      {"Excel", "Excela", "Excelem"},     {"Kubernetes", "Kubernetesa", "Kubernetesem"},
+      {"Redmine", "Redmine'a", "Redmine'em"}, {"Teams", "Teamsa", "Teamsem"},
+  };
+  enum class Form : std::uint8_t { Nominative, Accusative, Instrumental };
+  struct Shape {
+    std::string_view before;
+    std::string_view name;
+    Form form;
+    std::string_view after;
+  };
+  constexpr Shape kShapes[] = {
+      {"Daj ", "Kasi", Form::Accusative, " do sprawdzenia."},
+      {"Pokaż ", "Marcinowi", Form::Accusative, " z wczoraj."},
+      {"Przypisz ", "Kaczmarkowi", Form::Accusative, " na noc."},
+      {"Podeślij ", "Elżbiecie", Form::Accusative, " z makietami."},
+      {"Niech ", "Marta", Form::Accusative, " zrestartuje."},
+      {"", "Marcin", Form::Instrumental, " się zajmie."},
+      {"", "Kasia", Form::Instrumental, " się zajmie."},
+      {"Wyślij ", "Jaworskiemu", Form::Accusative, "."},
+      {"", "Ostrowski", Form::Nominative, " job failed again."},
+      {"Tell ", "Jaworski", Form::Nominative, " shows the spike."},
+      {"Ask ", "Marcin", Form::Nominative, " is down again."},
+  };
+  for (const Shape& shape : kShapes) {
+    for (const Tool& tool : kTools) {
+      const std::string_view written = shape.form == Form::Nominative    ? tool.nominative
+                                       : shape.form == Form::Accusative ? tool.accusative
+                                                                         : tool.instrumental;
+      const std::string text = std::string(shape.before) + std::string(shape.name) + " " + std::string(written) +
+                               std::string(shape.after);
+      const std::string masked = mask_text_own_table(state, text);
+      EXPECT_EQ(masked.find(shape.name), std::string::npos) << text << " -> " << masked;
+      EXPECT_NE(masked.find(written), std::string::npos) << text << " -> " << masked;
+    }
   }
 }
 

@@ -414,6 +414,65 @@ TEST(NameForms, FirstNameTable) {
   EXPECT_EQ(sasza, (std::vector<std::string_view>{"Aleksander", "Oleksandr", "Ołeksandr"}));
 }
 
+// The cases an unknown surname's ending marks, for a man and for a woman:
+// a case ending Polish gives a word in "a" marks none, nor does a bare "a".
+TEST(NameForms, SurnameCases) {
+  constexpr CaseSet N = case_bit(NameCase::Nominative);
+  constexpr CaseSet G = case_bit(NameCase::Genitive);
+  constexpr CaseSet D = case_bit(NameCase::Dative);
+  constexpr CaseSet A = case_bit(NameCase::Accusative);
+  constexpr CaseSet I = case_bit(NameCase::Instrumental);
+  constexpr CaseSet L = case_bit(NameCase::Locative);
+  struct Case {
+    std::string_view word;
+    CaseSet man;
+    CaseSet woman;
+  };
+  const Case kCases[] = {
+      {"Nowak", N, kEveryCase},        {"Stallman", N, kEveryCase},  {"Nowaka", G | A, 0},
+      {"Nowakowi", D, 0},              {"Nowakiem", I, 0},           {"Nowaku", L, 0},
+      {"Stallmanie", L, 0},            {"Dockerze", L, 0},           {"Kowalski", N, 0},
+      {"Kowalskiego", G | A, 0},       {"Kowalskiemu", D, 0},        {"Kowalskim", I | L, 0},
+      {"Kowalska", G | A, N},          {"Kowalskiej", 0, G | D | L}, {"Kowalską", 0, A | I},
+      {"Nowakowa", G | A, N},          {"Bondarenko", N, kEveryCase}, {"Brady", N, 0},
+      // A tool's name in the cases Polish gives it.
+      {"Jirę", 0, 0},                  {"Grafanę", 0, 0},            {"Figmą", 0, 0},
+      {"Jenkinsa", G | A, 0},          {"Dockera", G | A, 0},        {"Slackiem", I, 0},
+      {"Redmine", 0, 0},               {"Confluence'a", G | A, 0},   {"Smith’owi", D, 0},
+      // Plural forms of a family, and words too short to tell.
+      {"Nowaków", 0, 0},               {"Nowakom", 0, 0},            {"Ng", 0, 0},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(surname_cases(c.word, false), c.man) << c.word;
+    EXPECT_EQ(surname_cases(c.word, true), c.woman) << c.word;
+  }
+}
+
+// The cases of a first name's form, by the tables, its diminutives and the
+// English names; folded and in any case. No form of a name: none.
+TEST(NameForms, FirstNameCases) {
+  constexpr CaseSet N = case_bit(NameCase::Nominative);
+  constexpr CaseSet G = case_bit(NameCase::Genitive);
+  constexpr CaseSet D = case_bit(NameCase::Dative);
+  constexpr CaseSet A = case_bit(NameCase::Accusative);
+  constexpr CaseSet I = case_bit(NameCase::Instrumental);
+  constexpr CaseSet L = case_bit(NameCase::Locative);
+  struct Case {
+    std::string_view word;
+    CaseSet cases;
+  };
+  const Case kCases[] = {
+      {"Zdzisław", N},      {"Zdzisławowi", D}, {"Zdzislawowi", D}, {"Jana", G | A}, {"Janem", I},
+      {"Kasi", G | D | L},  {"Kasię", A},       {"Annie", D | L},   {"Mike", N},
+      {"ANNA", N | I},  // folded, "Anną" reads so too
+      {"Richarda", G | A},  {"Jirę", 0},        {"Kowalski", 0},    {"", 0},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(first_name_cases(c.word), c.cases) << c.word;
+  EXPECT_TRUE(is_woman_name("Anna Nowak"));
+  EXPECT_TRUE(is_woman_name("Nowak-Kowalska Ewelina"));
+  EXPECT_FALSE(is_woman_name("Jan Nowak"));
+}
+
 // An account's display name against a person's and a surname alone. The
 // names of people that are words ("Mark Turner", "May Fields") stay people;
 // a first name of the tables beside a surname is a person whatever else the

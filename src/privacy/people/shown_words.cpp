@@ -510,6 +510,16 @@ constexpr std::u32string_view kMonths[] = {
 
 bool upper_or_digit(char32_t c) { return is_ascii_digit(c) || starts_upper(c); }
 
+// What follows a login in the names of its bearer's second accounts and
+// variables: "MAREK_TEST", "POLA_ADM", "WILL_HOME".
+constexpr std::u32string_view kAccountParts[] = {
+    U"TEST",  U"TESTS", U"TESTER", U"TST",    U"ADM",   U"ADMIN",   U"DEV",     U"PROD",  U"PRD",  U"OLD",
+    U"BAK",   U"BACKUP", U"TMP",   U"TEMP",   U"RO",    U"RW",      U"SVC",     U"SRV",   U"USER", U"USR",
+    U"QA",    U"UAT",   U"STG",    U"STAGE",  U"STAGING", U"SANDBOX", U"LOCAL", U"BOT",   U"CI",   U"OPS",
+    U"ROOT",  U"SUDO",  U"ALT",    U"PRIV",   U"EXT",   U"ACC",     U"ACCOUNT", U"LOGIN", U"KONTO", U"DEMO",
+    U"HOME",  U"MAIL"};
+constexpr std::size_t kAccountPartChars = 8;
+
 }  // namespace
 
 bool login_place(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
@@ -576,7 +586,18 @@ bool inside_identifier(std::span<const char32_t> chars, std::size_t position, st
 bool heads_identifier(std::span<const char32_t> chars, std::size_t position, std::size_t length) {
   if (position > 0 && chars[position - 1] == U'$') return true;
   if (position > 0 && (is_name_alnum(chars[position - 1]) || chars[position - 1] == U'_')) return false;
-  return inside_identifier(chars, position, length);
+  if (!inside_identifier(chars, position, length)) return false;
+  // The part after the login: a number or what marks a second account or
+  // a person's variable ("POLA_2", "MAREK_TEST2", "SAM_HOME"); any other
+  // part makes a constant of a word ("PAGE_WIDTH", "MAX_LINES").
+  std::size_t from = position + length + 1;
+  std::size_t to = from;
+  while (to < chars.size() && to - from <= kAccountPartChars && (is_ascii_digit(chars[to]) || starts_upper(chars[to])))
+    ++to;
+  if (to == from || (to < chars.size() && is_name_alnum(chars[to]))) return false;
+  std::u32string_view part(chars.data() + from, to - from);
+  while (!part.empty() && is_ascii_digit(part.back())) part.remove_suffix(1);  // "MAREK_TEST2"
+  return part.empty() || std::ranges::find(kAccountParts, part) != std::end(kAccountParts);
 }
 
 }  // namespace mask

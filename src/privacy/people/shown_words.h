@@ -15,6 +15,7 @@
 //   inside_identifier("Max_Fields", 0, 3)  // false: a name in mixed case
 //   heads_identifier("POLA_TEST", 0, 4)    // true: a login heads a test account's name
 //   heads_identifier("SIZE_MAX", 5, 3)     // false: "MAX" ends an identifier
+//   heads_identifier("PAGE_WIDTH", 0, 4)   // false: a constant, not page's account
 //   login_place("ssh admin@srv01", 4, 9)   // true: "admin" stands where a login does
 //   login_place("Kontakt: asowa, will", 16, 20)  // true: an item of the list after a key
 //   login_place("sudo -u will", 8, 12)     // true: the user a command names
@@ -83,8 +84,10 @@ namespace mask {
 
 // The `length` characters at `position` begin an identifier as a login
 // begins the names of its second accounts and variables: after "$"
-// ("$MAREK") or in capitals before "_" ("POLA_TEST"), not after another
-// part ("SIZE_MAX", "GCLOUD_ALPHA_ACCESS").
+// ("$MAREK"), or in capitals before "_" and a number or a part that marks
+// an account ("POLA_TEST", "POLA_2", "SAM_HOME"); not after another part
+// ("SIZE_MAX", "GCLOUD_ALPHA_ACCESS"), nor before a constant's part
+// ("PAGE_WIDTH", "MAX_LINES").
 [[nodiscard]] bool heads_identifier(std::span<const char32_t> chars, std::size_t position, std::size_t length);
 
 }  // namespace mask

@@ -413,6 +413,9 @@ TEST(ShownWords, HeadsOfIdentifiers) {
       {U"$SAM", 1, 3, true},          {U"POLA_TEST", 0, 4, true},   {U"Konto POLA_2", 6, 4, true},
       {U"$SAM_HOME", 1, 3, true},    {U"SIZE_MAX", 5, 3, false},   {U"GCLOUD_ALPHA_X", 7, 5, false},
       {U"Pola_test", 0, 4, false},    {U"POLA", 0, 4, false},       {U"X.POLA_TEST", 2, 4, true},
+      {U"MAREK_ADM_2", 0, 5, true},   {U"POLA_2_OLD", 0, 4, true},  {U"PAGE_WIDTH", 0, 4, false},
+      {U"MAX_LINES", 0, 3, false},    {U"POLA_TESTING", 0, 4, false}, {U"POLA_TEST2", 0, 4, true},
+      {U"POLA_", 0, 4, false},
   };
   for (const Case& c : kCases)
     EXPECT_EQ(heads_identifier(std::span(c.text.data(), c.text.size()), c.position, c.length), c.heads)

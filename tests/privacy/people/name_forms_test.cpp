@@ -414,31 +414,33 @@ TEST(NameForms, FirstNameTable) {
   EXPECT_EQ(sasza, (std::vector<std::string_view>{"Aleksander", "Oleksandr", "Ołeksandr"}));
 }
 
+// The cases, as the tables of the two tests below write them.
+constexpr CaseSet kN = case_bit(NameCase::Nominative);
+constexpr CaseSet kG = case_bit(NameCase::Genitive);
+constexpr CaseSet kD = case_bit(NameCase::Dative);
+constexpr CaseSet kA = case_bit(NameCase::Accusative);
+constexpr CaseSet kI = case_bit(NameCase::Instrumental);
+constexpr CaseSet kL = case_bit(NameCase::Locative);
+
 // The cases an unknown surname's ending marks, for a man and for a woman:
 // a case ending Polish gives a word in "a" marks none, nor does a bare "a".
 TEST(NameForms, SurnameCases) {
-  constexpr CaseSet N = case_bit(NameCase::Nominative);
-  constexpr CaseSet G = case_bit(NameCase::Genitive);
-  constexpr CaseSet D = case_bit(NameCase::Dative);
-  constexpr CaseSet A = case_bit(NameCase::Accusative);
-  constexpr CaseSet I = case_bit(NameCase::Instrumental);
-  constexpr CaseSet L = case_bit(NameCase::Locative);
   struct Case {
     std::string_view word;
     CaseSet man;
     CaseSet woman;
   };
   const Case kCases[] = {
-      {"Nowak", N, kEveryCase},        {"Stallman", N, kEveryCase},  {"Nowaka", G | A, 0},
-      {"Nowakowi", D, 0},              {"Nowakiem", I, 0},           {"Nowaku", L, 0},
-      {"Stallmanie", L, 0},            {"Dockerze", L, 0},           {"Kowalski", N, 0},
-      {"Kowalskiego", G | A, 0},       {"Kowalskiemu", D, 0},        {"Kowalskim", I | L, 0},
-      {"Kowalska", G | A, N},          {"Kowalskiej", 0, G | D | L}, {"Kowalską", 0, A | I},
-      {"Nowakowa", G | A, N},          {"Bondarenko", N, kEveryCase}, {"Brady", N, 0},
+      {"Nowak", kN, kEveryCase},        {"Stallman", kN, kEveryCase},  {"Nowaka", kG | kA, 0},
+      {"Nowakowi", kD, 0},              {"Nowakiem", kI, 0},           {"Nowaku", kL, 0},
+      {"Stallmanie", kL, 0},            {"Dockerze", kL, 0},           {"Kowalski", kN, 0},
+      {"Kowalskiego", kG | kA, 0},       {"Kowalskiemu", kD, 0},        {"Kowalskim", kI | kL, 0},
+      {"Kowalska", kG | kA, kN},          {"Kowalskiej", 0, kG | kD | kL}, {"Kowalską", 0, kA | kI},
+      {"Nowakowa", kG | kA, kN},          {"Bondarenko", kN, kEveryCase}, {"Brady", kN, 0},
       // A tool's name in the cases Polish gives it.
       {"Jirę", 0, 0},                  {"Grafanę", 0, 0},            {"Figmą", 0, 0},
-      {"Jenkinsa", G | A, 0},          {"Dockera", G | A, 0},        {"Slackiem", I, 0},
-      {"Redmine", 0, 0},               {"Confluence'a", G | A, 0},   {"Smith’owi", D, 0},
+      {"Jenkinsa", kG | kA, 0},          {"Dockera", kG | kA, 0},        {"Slackiem", kI, 0},
+      {"Redmine", 0, 0},               {"Confluence'a", kG | kA, 0},   {"Smith’owi", kD, 0},
       // Plural forms of a family, and words too short to tell.
       {"Nowaków", 0, 0},               {"Nowakom", 0, 0},            {"Ng", 0, 0},
   };
@@ -451,21 +453,15 @@ TEST(NameForms, SurnameCases) {
 // The cases of a first name's form, by the tables, its diminutives and the
 // English names; folded and in any case. No form of a name: none.
 TEST(NameForms, FirstNameCases) {
-  constexpr CaseSet N = case_bit(NameCase::Nominative);
-  constexpr CaseSet G = case_bit(NameCase::Genitive);
-  constexpr CaseSet D = case_bit(NameCase::Dative);
-  constexpr CaseSet A = case_bit(NameCase::Accusative);
-  constexpr CaseSet I = case_bit(NameCase::Instrumental);
-  constexpr CaseSet L = case_bit(NameCase::Locative);
   struct Case {
     std::string_view word;
     CaseSet cases;
   };
   const Case kCases[] = {
-      {"Zdzisław", N},      {"Zdzisławowi", D}, {"Zdzislawowi", D}, {"Jana", G | A}, {"Janem", I},
-      {"Kasi", G | D | L},  {"Kasię", A},       {"Annie", D | L},   {"Mike", N},
-      {"ANNA", N | I},  // folded, "Anną" reads so too
-      {"Richarda", G | A},  {"Jirę", 0},        {"Kowalski", 0},    {"", 0},
+      {"Zdzisław", kN},      {"Zdzisławowi", kD}, {"Zdzislawowi", kD}, {"Jana", kG | kA}, {"Janem", kI},
+      {"Kasi", kG | kD | kL},  {"Kasię", kA},       {"Annie", kD | kL},   {"Mike", kN},
+      {"ANNA", kN | kI},  // folded, "Anną" reads so too
+      {"Richarda", kG | kA},  {"Jirę", 0},        {"Kowalski", 0},    {"", 0},
   };
   for (const Case& c : kCases) EXPECT_EQ(first_name_cases(c.word), c.cases) << c.word;
   EXPECT_TRUE(is_woman_name("Anna Nowak"));

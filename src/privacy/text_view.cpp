@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "privacy/people/letters.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -57,7 +58,6 @@ std::optional<char32_t> named_character(std::string_view name) {
 }
 
 bool is_ascii_letter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
-bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // The character a reference at `at` ("&...;") stands for, and its length.
 std::optional<std::pair<char32_t, std::size_t>> reference_at(std::string_view text, std::size_t at) {
@@ -140,23 +140,17 @@ bool is_digit_at(std::string_view text, std::size_t at) {
 template <class DigitsAround>
 char32_t read_as(char32_t c, DigitsAround&& digits_around) {
   if (c < 0x80) return c;
-  // Most letters beyond ASCII: one range test.
+  if (is_absent(c)) return kAbsent;
   if (c < 0x2000) {
     if (c == 0xA0 || c == 0x85 || c == 0x1680) return ' ';
-    if (c == 0xAD || c == 0x61C || c == 0x180E) return kAbsent;
     return c == 0x2BC ? '\'' : c;
   }
-  if (is_absent(c)) return kAbsent;
   if (c != unicode::kReplacement && unicode::is_white_space(c)) return ' ';
   if (c == 0x2010 || c == 0x2011) return '-';
   if (is_dash(c) && digits_around()) return '-';
   if (c == 0x2019) return '\'';
   if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFEE0;
   return c;
-}
-
-bool is_letter(char32_t c) {
-  return c < 0x80 ? is_ascii_letter(static_cast<char>(c)) : c != unicode::kReplacement && unicode::is_alphabetic(c);
 }
 
 }  // namespace
@@ -187,11 +181,11 @@ TextView::TextView(std::string_view source) : source_(source) {
         p += length;
         continue;
       }
-    } else if (ch == '*' && is_letter(last)) {
+    } else if (ch == '*' && is_name_letter(last)) {
       std::size_t end = p;
       while (end < source.size() && end - p < 3 && source[end] == '*') ++end;
       std::size_t after = end;
-      if (is_letter(unicode::next(source, after))) {
+      if (is_name_letter(unicode::next(source, after))) {
         start_copy(from);
         tags_.push_back({from, end});
         p = end;

@@ -463,8 +463,6 @@ bool signature_mark(std::span<const char32_t> chars, std::size_t from, std::size
   return line == U"--" || line == U"\\--" || line == U"\\-\\-";
 }
 
-// The login at [position, end) stands alone on a line of a signature: one
-// of the few lines after "-- ".
 // A signature run on into one line, as a row's excerpt folds a text: the
 // login at `position` ends the line, and a "--" of its own stands a few
 // words before it ("Pozdrawiam -- kot", "Dzięki! -- Zespół wdrożeń kot").
@@ -479,6 +477,8 @@ bool run_on_signature(std::span<const char32_t> chars, std::size_t position) {
   return false;
 }
 
+// The login at [position, end) stands alone on a line of a signature: one
+// of the few lines after "-- ", or run on after its "--".
 bool signature_login(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
   std::size_t after = end;
   while (after < chars.size() && after - end < kMarksRead && (is_space(chars[after]) || is_mark(chars[after]))) ++after;

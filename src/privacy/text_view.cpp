@@ -160,9 +160,16 @@ TextView::TextView(std::string_view source) : source_(source) {
   std::size_t p = 0;
   // Whether the dash just read, before `p`, stands between two digits.
   const auto digits_around = [&] { return last >= '0' && last <= '9' && is_digit_at(source, p); };
+  std::size_t attributes_end = std::string_view::npos;  // the ">" of a tag whose attributes are read
   while (p < source.size()) {
     const char ch = source[p];
     const std::size_t from = p;
+    if (p == attributes_end) {
+      start_copy(from);
+      tags_.push_back({p, p + 1});
+      ++p;
+      continue;
+    }
     if (ch == '&') {
       if (auto reference = reference_at(source, p)) {
         p += reference->second;
@@ -177,8 +184,19 @@ TextView::TextView(std::string_view source) : source_(source) {
     } else if (ch == '<') {
       if (const std::size_t length = inline_tag_at(source, p)) {
         start_copy(from);
-        tags_.push_back({from, from + length});
-        p += length;
+        std::size_t name_end = from + 1;
+        if (source[name_end] == '/') ++name_end;
+        while (is_ascii_letter(source[name_end])) ++name_end;
+        if (name_end + 1 == from + length) {
+          tags_.push_back({from, from + length});
+          p += length;
+        } else {
+          // Attributes are text a person may read ("<span title="Jan
+          // Kowalski">"): only the tag's name and its ">" read as nothing.
+          tags_.push_back({from, name_end});
+          attributes_end = from + length - 1;
+          p = name_end;
+        }
         continue;
       }
     } else if (ch == '*' && is_name_letter(last)) {

@@ -16,7 +16,9 @@
 //     reads "Józef", "&#52;" reads "4"), then as above;
 //   - the tags of inline elements (b, i, u, em, strong, span, font) as
 //     nothing, so that "<b>Ja</b>nek" reads "Janek"; the view keeps where
-//     each stood, for a mask written over them to keep them;
+//     each stood, for a mask written over them to keep them. A tag's
+//     attributes are read, as a name may stand in them ("<span
+//     title="Jan Kowalski">" reads ' title="Jan Kowalski"');
 //   - "*" between two letters as nothing, as Markdown writes bold inside a
 //     word ("**Ja**nek"), kept as markup like the tags.
 // Everything else reads as written. Building a view is one pass over the

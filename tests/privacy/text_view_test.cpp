@@ -27,7 +27,11 @@ TEST(TextView, ReadsAsAPersonReads) {
       {"references read on", "4&#x2011;5&shy;6&nbsp;&#xFF41;", "4-56 a"},
       {"broken references stay", "&#; &#x; &nope; &amp &#1114112; &#xD800; &#0;",
        "&#; &#x; &nope; &amp &#1114112; &#xD800; &#0;"},
-      {"inline tags", "<b>Ja</b>n <SPAN class=\"x\">Ko</SPAN>wal<font color=red>ski</font>", "Jan Kowalski"},
+      {"inline tags", "<b>Ja</b>n <SPAN>Ko</SPAN>wal<font>ski</font>", "Jan Kowalski"},
+      // A name may stand in a tag's attributes, or text pasted into a
+      // plain field may only look like a tag: both are read.
+      {"an inline tag's attributes are read", "<span title=\"Jan Kowalski\">JK</span> <u Jaśiem B/>",
+       " title=\"Jan Kowalski\"JK  Jaśiem B/"},
       {"other tags and tag-like text stay", "<p>a</p><br><bx>c</b x><span<i>", "<p>a</p><br><bx>c</b x><span"},
       {"Markdown bold inside a word", "**Ja**n a * b 2*3", "**Jan a * b 2*3"},
       {"letters as written", "Zażółć gęślą jaźń", "Zażółć gęślą jaźń"},

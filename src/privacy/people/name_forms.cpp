@@ -633,19 +633,19 @@ void each_letter_run(std::string_view text, Visit&& visit) {
 
 // Prefixes of surnames written with a capital inside ("McDonald",
 // "MacKenzie", "VanDyke", "FitzGerald"): no brand's.
-constexpr std::string_view kSurnamePrefixes[] = {"mac", "van", "von", "der", "den", "del", "della", "des",
-                                                 "dos", "das", "dal", "ter", "ten", "fitz", "san", "saint"};
+constexpr std::string_view kSurnamePrefixes[] = {"mac", "van", "von",   "der",   "den",   "del", "della", "des",
+                                                 "dos", "das", "dal",   "ter",   "ten",   "fitz", "san",  "saint",
+                                                 "abu", "abd", "abdul", "abdel", "ibn",   "bin",  "ben"};
 
 // A brand's name written in mixed case: a capital inside the word after at
 // least three small letters of its own ("GitLab", "SonarQube", "PagerDuty"),
-// or after a small first letter ("iCloud", "eBay"). The capital after a
-// surname's prefix ("McDonald", "MacKenzie", "DeVito") or a first name
-// ("AnnaNowak") makes no brand.
+// or right after a small first letter ("iCloud", "eBay"). The capital after
+// a surname's prefix ("McDonald", "MacKenzie", "DeVito", "d'Artagnan") or
+// a first name ("AnnaNowak") makes no brand.
 bool is_brand_word(std::string_view word) {
   const std::u32string chars = unicode::to_chars(word);
   if (chars.size() < 4 || !is_name_letter(chars[0])) return false;
-  if (starts_lower(chars[0]))
-    return std::ranges::any_of(chars.begin() + 1, chars.end(), [](char32_t c) { return starts_upper(c); });
+  if (starts_lower(chars[0])) return starts_upper(chars[1]);
   std::size_t from = 0;
   for (std::size_t k = 1; k < chars.size(); ++k) {
     if (!starts_upper(chars[k]) || !starts_lower(chars[k - 1])) continue;

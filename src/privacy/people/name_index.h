@@ -61,9 +61,10 @@ struct NameRecord {
   // letters or digits on either side do not refuse it ("umowa_zielinski.pdf",
   // "jzielinski_adm").
   bool joined = false;
-  // A login that is a word, of an account ("admin", "build") or of someone
-  // outside the team ("will", "pola"): a name only where a login stands
-  // ("ssh admin@srv01", "zaloguj się jako will"; see `login_place`).
+  // An account's login ("admin", "jenkins"), or a login that is a word in
+  // any of its forms of someone outside the team ("will", "pola", "builds"):
+  // a name only where a login stands ("ssh jenkins@srv01", "zaloguj się
+  // jako will"; see `login_place`).
   bool login_place_only = false;
   // An account's login: no person's, so an identifier may show it as a word
   // ("CAP_SYS_ADMIN").

@@ -643,6 +643,11 @@ constexpr std::string_view kSurnamePrefixes[] = {"mac", "van", "von",   "der",  
 // a surname's prefix ("McDonald", "MacKenzie", "DeVito", "d'Artagnan") or
 // a first name ("AnnaNowak") makes no brand.
 bool is_brand_word(std::string_view word) {
+  // Most names hold no capital past their first letter: read no further.
+  if (word.size() < 4 || std::none_of(word.begin() + 1, word.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+      }))
+    return false;
   const std::u32string chars = unicode::to_chars(word);
   if (chars.size() < 4 || !is_name_letter(chars[0])) return false;
   if (starts_lower(chars[0])) return starts_upper(chars[1]);
@@ -707,10 +712,9 @@ NameKind name_kind(std::string_view name) {
     lower.push_back(unicode::to_lower(bare_word(word)));
     // Parts joined by a hyphen or written in brackets: "Build-Server",
     // "renovate[bot]", "CI/CD".
+    static const std::unordered_set<std::string_view> kAccount(std::begin(kAccountWords), std::end(kAccountWords));
     bool account = false;
-    each_letter_run(lower.back(), [&](std::string_view part) {
-      account = account || std::ranges::find(kAccountWords, part) != std::end(kAccountWords);
-    });
+    each_letter_run(lower.back(), [&](std::string_view part) { account = account || kAccount.contains(part); });
     if (account || is_brand_word(bare_word(word))) return NameKind::Account;
   }
   if (words.size() == 1) return is_known_first_name(words.front()) ? NameKind::Person : NameKind::Surname;

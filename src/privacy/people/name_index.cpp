@@ -279,12 +279,12 @@ bool login_is_word(std::string_view login) {
 // where it reads as a word ("marek", "sam"): the texts are about the team.
 // Someone else's login that is a word ("will", "pola", "builds") names them
 // only in a login's place; a login that is no word ("pborys") names them
-// anywhere. An account hides no person: its login, a word or a tool's name
-// ("admin", "jenkins", "gitlab"), names it only in a login's place.
+// anywhere, which `only_in_login_place` tells where the login fits a text.
+// An account hides no person: its login, a word or a tool's name ("admin",
+// "jenkins", "gitlab"), names it only in a login's place.
 void register_login(NameIndex& index, std::string_view login, std::uint64_t id, LoginOf whose) {
   KeyList keys;
-  const bool place_only =
-      whose == LoginOf::Account || (whose == LoginOf::Outsider && plain_login(login) && login_is_word(login));
+  const bool place_only = whose == LoginOf::Account || (whose == LoginOf::Outsider && plain_login(login));
   collect_keys(keys, login,
                FormKind{.caseless = true, .joined = true, .login_place_only = place_only,
                         .account_login = whose == LoginOf::Account});
@@ -912,6 +912,10 @@ bool is_surname_form(const NameTables& tables, std::uint64_t id, std::string_vie
     }
   }
   return false;
+}
+
+bool only_in_login_place(const NameRecord& record) {
+  return record.login_place_only && (record.account_login || login_is_word(unicode::to_utf8(record.chars)));
 }
 
 void index_display_name(std::unordered_map<std::string, std::vector<std::uint64_t>>& map, std::string_view name,

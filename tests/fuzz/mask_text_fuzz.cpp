@@ -378,10 +378,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t k = 0; k < planted.size(); ++k) {
     const Plant& plant = kPlants[planted[k]];
     if (plant.needle.empty() || (plant.table && fenced)) continue;
-    // Shown no more often than the places it was planted that let it stay.
+    // Shown no more often than the places it was planted that let it stay,
+    // and the words planted in running text that hold it ("grafana alerts").
     std::size_t staying = 0;
-    for (std::size_t j = 0; j < planted.size(); ++j)
+    for (std::size_t j = 0; j < planted.size(); ++j) {
       if (planted[j] == planted[k] && may_stay(plant, text, starts[j], starts[j] + plant.text.size())) ++staying;
+      if (const Plant& other = kPlants[planted[j]]; other.needle.empty()) staying += shown(other.text, plant);
+    }
     FUZZ_CHECK(shown(masked, plant) <= staying);
   }
   return 0;

@@ -21,15 +21,19 @@
 # Two more sets, reported apart so the counts above stay comparable:
 #   - word-login tickets (46000 on): people outside the team whose logins
 #     are words (may, sue, sam, maj, dom, alpha beside the cast's pola, will,
-#     kot, lis, rose) and accounts whose logins are words (backup, deploy),
+#     kot, lis, rose; and inflected, builds, guides, zadania) and accounts
+#     whose logins are words or their tools' names (backup, deploy; "Jenkins
+#     CI" jenkins, "GitLab Runner" gitlab, "Grafana Alerts" grafana,
+#     "SonarQube Bot" sonar),
 #     named by their display names' forms, as "@login", and by the login
 #     where a text's syntax holds one ("ssh sam@srv01", "/home/dom/", "Konto:
 #     maj", "sudo -u alpha", "zaloguj się jako pola", "Autor commita: maj",
 #     "Reviewed-by: will", "Od: pola", "Merge pull request #7 from
 #     will/fix-cache", "https://github.com/backup", a signature's last line);
 #     and a ticket of sentences where those logins are the words they are
-#     ("The build will fail tonight.", "Ten dom ma nowy router."), which must
-#     keep them;
+#     ("The build will fail tonight.", "Ten dom ma nowy router.", "Jenkins
+#     job failed again on main.", "Pipeline w GitLabie jest zielony."),
+#     which must keep them;
 #   - foreign-name tickets (47000 on): foreign names in their Polish forms
 #     ("Napisane przez Padraiga Bradyego.", "Randy'ego Smitha",
 #     "Helmutowi Grohnemu podziękuj za cross-build.").
@@ -156,12 +160,22 @@ NEW_CAST = [
     (3123, "Fabian Quell", "2fast", False, "Fabian Quell 2fast"),
     (3124, "Orrin Vask", "4ever", False, "Orrin Vask 4ever"),
     (3125, "Tamsin Brole", "007bond", False, "Tamsin Brole 007bond"),
+    # Accounts named after their tools, and outsiders whose logins are inflected words.
+    (3126, "Jenkins CI", "jenkins", False, ""),
+    (3127, "GitLab Runner", "gitlab", False, ""),
+    (3128, "Grafana Alerts", "grafana", False, ""),
+    (3129, "SonarQube Bot", "sonar", False, ""),
+    (3131, "Ysolde Brankwith", "builds", False, "Ysolde Brankwith builds BUILDS"),
+    (3132, "Quenby Vardall", "guides", False, "Quenby Vardall guides GUIDES"),
+    (3133, "Tadeusz Wrzosowski", "zadania", False,
+     "Tadeusz Tadeusza Tadeuszowi Tadeuszem Wrzosowski Wrzosowskiego Wrzosowskiemu Wrzosowskim zadania ZADANIA"),
 ]
 # The logins of people outside the team that are words: bare, such a login
 # shows its bearer only in a login place.
-OUTSIDER_WORD_LOGINS = {"pola", "kot", "lis", "rose", "will", "may", "sue", "sam", "maj", "dom", "alpha"}
-# Accounts' logins that are words: the same, as no person's.
-ACCOUNT_WORD_LOGINS = {"backup", "deploy"}
+OUTSIDER_WORD_LOGINS = {"pola", "kot", "lis", "rose", "will", "may", "sue", "sam", "maj", "dom", "alpha",
+                        "builds", "guides", "zadania"}
+# Accounts' logins, words or tools' names: the same, as no person's.
+ACCOUNT_WORD_LOGINS = {"backup", "deploy", "jenkins", "gitlab", "grafana", "sonar"}
 # Word-login tickets: the person, the language of their name sentences, and
 # the forms these take ({F} {Fg} {Fd} {Fi} {S} {Sg} as above).
 WORD_CENSUS = [
@@ -175,6 +189,10 @@ WORD_CENSUS = [
     (3021, "pl", "Paweł Pawła Pawłowi Pawłem Kot Kota"),
     (3022, "pl", "Adam Adama Adamowi Adamem Lis Lisa"),
     (3121, "en", "Backup - - - Server -"), (3122, "en", "Deploy - - - Server -"),
+    (3126, "en", "Jenkins - - - CI -"), (3127, "en", "GitLab - - - Runner -"), (3128, "en", "Grafana - - - Alerts -"),
+    (3129, "en", "SonarQube - - - Bot -"), (3131, "en", "Ysolde - - - Brankwith -"),
+    (3132, "en", "Quenby - - - Vardall -"),
+    (3133, "pl", "Tadeusz Tadeusza Tadeuszowi Tadeuszem Wrzosowski Wrzosowskiego"),
 ]
 WORD_NAMES = {"pl": ["{F} {S} potwierdza termin.", "Zapytaj {Fg} {Sg} o logi.", "Przekazałem {Fd} logi z nocy.",
                      "Rozmawiałem z {Fi} o migracji.", "Bez {Sg} nie ruszymy."],
@@ -212,7 +230,12 @@ WORD_KEEP = [("Uzupełnij pola formularza.", "pola"), ("The build will fail toni
              ("Reviewed the fix, will merge it.", "will"), ("Merge the fix from will branch", "will"),
              ("See https://github.com/org/will", "will"), ("https://example.com/pola/", "pola"),
              ("Przejdź do: pola formularza.", "pola"), ("Temat: backup bazy", "backup"),
-             ("Pozdrawiam\n-- \nI will check it.", "will")]
+             ("Pozdrawiam\n-- \nI will check it.", "will"),
+             # A tool's name where its account signs in with it, and inflected words that are logins.
+             ("Jenkins job failed again on main.", "Jenkins"), ("The jenkins user owns the job.", "jenkins"),
+             ("Pipeline w GitLabie jest zielony.", "GitLabie"), ("Grafana alerts fired at night.", "Grafana"),
+             ("SonarQube and sonar agree.", "sonar"), ("Nightly builds are broken.", "builds"),
+             ("Refer to the following guides first.", "guides"), ("Wszystkie zadania są zamknięte.", "zadania")]
 # Foreign names in Polish forms, as a team writes them.
 FOREIGN = [
     (3111, "Napisane przez Padraiga Bradyego."), (3111, "Padraigowi Bradyemu wyślę łatkę."),

@@ -7,7 +7,8 @@
 // in lower case not at the line's start (a word inside a sentence), and the
 // texts found most often, each with a line it was found in.
 //
-//   corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts] FILE...
+//   corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts|
+//                        tool-accounts|inflected-outsiders] FILE...
 //
 // The standard cast (the default) is a small team and the tracker's users.
 // The other casts add to it 28 bearers of logins that are words of Polish
@@ -22,6 +23,13 @@
 // Two more casts add people whose logins are other words, none of the 28:
 //   new-outsiders  31 people outside the team ("page", "fix", "marek", "sowa");
 //   new-accounts   18 of those logins as accounts ("Page Bot", "Fix-Server").
+// Two more add what a tracker's users list holds besides people:
+//   tool-accounts        22 service accounts named after their tools, with
+//                        the tool's name as login ("Jenkins CI" jenkins,
+//                        "GitLab Runner" gitlab, "Grafana Alerts" grafana);
+//   inflected-outsiders  32 people outside the team whose logins are
+//                        inflected forms of words ("builds", "guides",
+//                        "zadania", "testing").
 // The figures of the people added or given a login are printed beside the
 // totals.
 #include <algorithm>
@@ -45,7 +53,7 @@
 
 namespace {
 
-enum class Cast { Standard, Teammates, Outsiders, Accounts, NewOutsiders, NewAccounts };
+enum class Cast { Standard, Teammates, Outsiders, Accounts, NewOutsiders, NewAccounts, ToolAccounts, InflectedOutsiders };
 
 // The logins that are words, and display names whose words are none.
 constexpr std::array<std::string_view, 28> kWordLogins{
@@ -67,6 +75,25 @@ constexpr std::array<std::string_view, 31> kNewWordLogins{
     "ruby", "ivy",  "amber", "ray",  "sky",   "stone", "flow", "penny", "rock", "marek", "kos",
     "sowa", "wilk", "mak",  "len",   "bor",   "ryba", "jar",   "rak",  "kruk"};
 constexpr std::size_t kNewAccounts = 18;
+
+// Service accounts as trackers hold them: a tool's name as login, and a
+// display name that names the tool and what it does there.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kToolAccounts{{
+    {"jenkins", "Jenkins CI"},          {"gitlab", "GitLab Runner"},         {"grafana", "Grafana Alerts"},
+    {"sonar", "SonarQube Bot"},         {"sentry", "Sentry Notifications"},  {"zabbix", "Zabbix Server"},
+    {"nagios", "Nagios Monitoring"},    {"jira", "Jira Automation"},         {"github", "GitHub Actions"},
+    {"renovate", "renovate[bot]"},      {"prometheus", "Prometheus Alertmanager"}, {"teamcity", "TeamCity"},
+    {"pagerduty", "PagerDuty"},         {"docker", "Docker Registry"},       {"kibana", "Kibana Watcher"},
+    {"kadry", "Dział Kadr"},            {"redmine", "Redmine Mailer"},       {"vault", "Vault Agent"},
+    {"argocd", "Argo CD"},              {"terraform", "Terraform Cloud"},    {"postgres", "PostgreSQL Backup"},
+    {"ansible", "Ansible Tower Runner"},
+}};
+// Logins that are inflected forms of words: plurals, cases, verbs' forms.
+constexpr std::array<std::string_view, 32> kInflectedLogins{
+    "builds",  "guides", "tasks",  "nodes",  "logs",    "fixes",   "testing",  "needs",
+    "keeps",   "files",  "branches", "merged", "deployed", "reviewing", "releases", "checks",
+    "zadania", "pliki",  "zmiany", "sprawy", "pracy",   "lasy",    "listy",    "bazy",
+    "kody",    "testach", "wersje", "serwery", "strony", "kopie",  "zgloszenia", "danych"};
 
 // The tracker's accounts of the standard cast that get a login in the
 // accounts cast.
@@ -99,8 +126,10 @@ mask::NameTables cast_tables(Cast cast) {
       {24, "Jenkins CI"},  {25, "GitLab Bot"},    {26, "Anonymous"},    {27, "Admin Admin"}};
   std::map<std::uint64_t, std::string> shared_logins;
   const bool new_logins = cast == Cast::NewOutsiders || cast == Cast::NewAccounts;
+  const bool other_logins = cast == Cast::ToolAccounts || cast == Cast::InflectedOutsiders;
   const std::span<const std::string_view> logins =
-      !new_logins              ? std::span<const std::string_view>(kWordLogins)
+      other_logins             ? std::span<const std::string_view>()
+      : !new_logins            ? std::span<const std::string_view>(kWordLogins)
       : cast == Cast::NewAccounts ? std::span<const std::string_view>(kNewWordLogins).first(kNewAccounts)
                                   : std::span<const std::string_view>(kNewWordLogins);
   for (std::size_t i = 0; i < logins.size(); ++i) {
@@ -123,18 +152,34 @@ mask::NameTables cast_tables(Cast cast) {
   }
   if (cast == Cast::Accounts)
     for (const auto& [id, login] : kAccountLogins) shared_logins[id] = login;
+  if (cast == Cast::ToolAccounts)
+    for (std::size_t i = 0; i < kToolAccounts.size(); ++i) {
+      users.push_back({kAdded + i, std::string(kToolAccounts[i].second)});
+      shared_logins[kAdded + i] = kToolAccounts[i].first;
+    }
+  if (cast == Cast::InflectedOutsiders)
+    for (std::size_t i = 0; i < kInflectedLogins.size(); ++i) {
+      users.push_back({kAdded + i, fmt::format("{} {}", kGiven[(i + 3) % kGiven.size()],
+                                               kSurnames[(i + 11) % kSurnames.size()])});
+      shared_logins[kAdded + i] = kInflectedLogins[i];
+    }
   // A cast that does not measure what it says is no figure: say so.
   for (const mask::MaskPerson& p : team)
     if (p.id >= kAdded)
       for (const std::string_view word : {std::string_view(p.name).substr(0, p.name.find(' ')),
                                           std::string_view(p.name).substr(p.name.find(' ') + 1)})
         if (mask::is_word_form(unicode::to_lower(word))) fmt::print(stderr, "warning: {} is a word\n", word);
-  for (const auto& [id, login] : shared_logins)
-    if (id >= kAdded && !mask::is_common_word(login) && !mask::is_word_form(login))
+  for (const auto& [id, login] : shared_logins) {
+    if (id < kAdded || cast == Cast::ToolAccounts) continue;
+    if (!mask::is_common_word(login) && !mask::is_word_form(login))
       fmt::print(stderr, "warning: the login {} is no word\n", login);
+    if (cast == Cast::InflectedOutsiders && mask::is_common_word(login))
+      fmt::print(stderr, "warning: the login {} is a base form\n", login);
+  }
   for (const mask::PersonName& u : users) {
     const bool account = mask::is_account_name(u.name);
-    if (u.id >= kAdded && account != (cast == Cast::Accounts || cast == Cast::NewAccounts))
+    const bool accounts = cast == Cast::Accounts || cast == Cast::NewAccounts || cast == Cast::ToolAccounts;
+    if (u.id >= kAdded && account != accounts)
       fmt::print(stderr, "warning: {} {} an account\n", u.name, account ? "is" : "is not");
   }
   std::map<std::uint64_t, std::string> names;
@@ -185,7 +230,8 @@ std::string excerpt(const std::string& line, std::string_view span) {
 
 int usage() {
   fmt::print(stderr,
-             "usage: corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts] FILE...\n");
+             "usage: corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts|"
+             "tool-accounts|inflected-outsiders] FILE...\n");
   return 2;
 }
 
@@ -202,7 +248,9 @@ int main(int argc, char** argv) {
                                                  {"outsiders", Cast::Outsiders},
                                                  {"accounts", Cast::Accounts},
                                                  {"new-outsiders", Cast::NewOutsiders},
-                                                 {"new-accounts", Cast::NewAccounts}};
+                                                 {"new-accounts", Cast::NewAccounts},
+                                                 {"tool-accounts", Cast::ToolAccounts},
+                                                 {"inflected-outsiders", Cast::InflectedOutsiders}};
     const auto it = casts.find(cast_name);
     if (it == casts.end()) return usage();
     cast = it->second;

@@ -25,6 +25,14 @@
 // is not asked, so the nominative is let through in any language. An
 // English month's name ("Jan") may stay beside a day number: "Jan 8", "8 Jan".
 //
+// Accounts named after their tools and someone outside the team whose
+// login is an inflected word ("builds") are known as well: their logins are
+// planted where a login stands ("@jenkins", "Author: gitlab", "ssh
+// grafana@mon01") and must go, an account's display name as written too;
+// the tools' names and the word in running text ("Jenkins job failed", "w
+// GitLabie", "Nightly builds") are planted for the paths they take, and may
+// stay.
+//
 // Passwords are planted in tables too: in the cell after their key word (as
 // HTML and as Markdown rows), and under a credential's column header of text
 // tables set apart by blank lines (Markdown, rows in paragraphs or parted by
@@ -62,6 +70,31 @@ constexpr Member kTeam[] = {
     {"Łukasz Żółkiewski", "lzolkiewski", "lukasz@zolkiewski.eu", 5},
     {"John Smith", "jsmith", "john.smith@example.org", 11},
 };
+
+// People outside the team the tracker names, with their logins.
+struct Outsider {
+  std::string_view name;
+  std::string_view login;
+  std::uint64_t id;
+};
+constexpr Outsider kOutsiders[] = {
+    {"Jenkins CI", "jenkins", 40},
+    {"GitLab Runner", "gitlab", 41},
+    {"Grafana Alerts", "grafana", 42},
+    {"Ysolde Brankwith", "builds", 43},
+};
+
+// A login where a login stands, with the login that must go; and the same
+// words where none does, which may stay.
+constexpr std::pair<std::string_view, std::string_view> kLoginPlaces[] = {
+    {"@jenkins", "jenkins"},
+    {"Author: gitlab", "gitlab"},
+    {"ssh grafana@mon01", "grafana"},
+    {"Thanks @builds!", "builds"},
+    {"GitLab Runner", "GitLab Runner"},
+};
+constexpr std::string_view kToolWords[] = {"Jenkins job failed", "Pipeline w GitLabie", "grafana alerts",
+                                           "Nightly builds are broken", "JENKINS_HOME"};
 
 constexpr std::string_view kSecrets[] = {
     "ghp_A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6Q7r8",  // a GitHub token
@@ -112,7 +145,15 @@ mask::MaskState make_state() {
   state.polish = true;
   state.signed_in_user = 5;
   for (const Member& m : kTeam) state.people.push_back({std::string(m.name), std::string(m.login), m.id});
-  state.tables = std::make_shared<const mask::NameTables>(mask::build_name_tables(state.people, state.names, {}, {}));
+  std::vector<mask::PersonName> users;
+  std::map<std::uint64_t, std::string> logins;
+  for (const Outsider& o : kOutsiders) {
+    users.push_back({o.id, std::string(o.name)});
+    state.names[o.id] = o.name;
+    logins[o.id] = o.login;
+  }
+  state.tables =
+      std::make_shared<const mask::NameTables>(mask::build_name_tables(state.people, state.names, users, logins));
   state.pseudonyms = {12, {{7, 1}, {3, 2}, {11, 3}}};
   state.placeholders = std::make_shared<secrets::PlaceholderTable>();
   return state;
@@ -247,6 +288,8 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
     plants.push_back({"@" + std::string(m.login), std::string(m.login)});
     plants.push_back({std::string(m.email), std::string(m.email)});
   }
+  for (const auto& [text, login] : kLoginPlaces) plants.push_back({std::string(text), std::string(login)});
+  for (std::string_view words : kToolWords) plants.push_back({std::string(words), {}});
   for (std::string_view secret : kSecrets) plants.push_back({std::string(secret), std::string(secret)});
   plants.push_back({"hasło: " + std::string(kPassword), std::string(kPassword)});
   plants.push_back({"<table><tr><td>Password</td><td>" + std::string(kPassword) + "</td></tr></table>",
@@ -335,10 +378,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t k = 0; k < planted.size(); ++k) {
     const Plant& plant = kPlants[planted[k]];
     if (plant.needle.empty() || (plant.table && fenced)) continue;
-    // Shown no more often than the places it was planted that let it stay.
+    // Shown no more often than the places it was planted that let it stay,
+    // and the words planted in running text that hold it ("grafana alerts").
     std::size_t staying = 0;
-    for (std::size_t j = 0; j < planted.size(); ++j)
+    for (std::size_t j = 0; j < planted.size(); ++j) {
       if (planted[j] == planted[k] && may_stay(plant, text, starts[j], starts[j] + plant.text.size())) ++staying;
+      if (const Plant& other = kPlants[planted[j]]; other.needle.empty()) staying += shown(other.text, plant);
+    }
     FUZZ_CHECK(shown(masked, plant) <= staying);
   }
   return 0;

@@ -280,8 +280,10 @@ TEST(MaskState, NamesAreFoundInTheFormsTeamsWriteThem) {
       {"JanZieliński, Ołeksandr.", "Person-1, Person-4."},
       {"JanKowalski, McDonald, JavaScript", "JanKowalski, McDonald, JavaScript"},
       // Acronyms of a display name name nobody; the account's login names
-      // it; the near misses stay.
-      {"CI is green, QA too, Jenkins failed.", "CI is green, QA too, Person-9 failed."},
+      // it only where a login stands, the tool's name elsewhere is a word;
+      // the near misses stay.
+      {"CI is green, QA too, Jenkins failed.", "CI is green, QA too, Jenkins failed."},
+      {"Ask @jenkins, Author: jenkins.", "Ask @Person-9, Author: Person-9."},
       {"wiosnę, w marcu, marzec, róża, kot, Los Angeles, lis", "wiosnę, w marcu, marzec, róża, kot, Los Angeles, lis"},
   };
   for (const Case& c : kCases) EXPECT_EQ(mask::mask_text_own_table(*state, c.text), c.masked) << c.text;

@@ -148,7 +148,7 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     // where a login stands: "will" in "I will check" and "ALPHA" in
     // "GCLOUD_ALPHA_ACCESS" are words. A person's login also heads the
     // names of their accounts and variables ("$FLONG", "POLA_TEST").
-    if (record.login_place_only && !login_place(chars, position, after) &&
+    if (record.login_place_only && !login_place(chars, position, after) && only_in_login_place(record) &&
         (record.account_login || !heads_identifier(chars, position, record.chars.size())))
       continue;
     // A short first name counts only with its bearer's surname after it,
@@ -789,8 +789,8 @@ bool identifier_shows_word(const NameTables& tables, std::span<const char32_t> c
   const auto list = tables.name_forms.find(pair_key(lower_chars[0], lower_chars[1]));
   if (list != tables.name_forms.end())
     for (const NameRecord& record : list->second)
-      if (is_login(record) && !record.account_login && (!record.login_place_only || heads) &&
-          record.chars == lower_chars)
+      if (is_login(record) && !record.account_login && record.chars == lower_chars &&
+          (!only_in_login_place(record) || heads))
         return false;
   return true;
 }

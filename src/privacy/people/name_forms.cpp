@@ -592,7 +592,9 @@ std::string joined_declined(std::span<const std::string> words, const NameContex
   return out;
 }
 
-// Words that name a role, a service or a machine, not a person.
+// Words that name a role, a service or a machine, not a person: what a
+// tool does under its account ("Runner", "Alerts", "Notifications",
+// "Registry", "Backup"), besides the roles and machines themselves.
 constexpr std::string_view kAccountWords[] = {
     "bot",      "ci",        "cd",         "server",    "serwer",      "team",        "zespół",   "admin",
     "administrator", "system", "test",     "tester",    "user",        "użytkownik",  "support",  "wsparcie",
@@ -601,6 +603,12 @@ constexpr std::string_view kAccountWords[] = {
     "deploy",   "monitoring", "scheduler", "cron",      "backup",      "import",      "importu",  "importer",
     "export",   "eksport",   "integration", "integracja", "konto",     "account",     "build",    "webhook",
     "notifier", "mailer",
+    // What a tool does under its account.
+    "runner",   "runners",   "agent",      "agents",    "worker",      "workers",     "pipeline", "pipelines",
+    "actions",  "alert",     "alerts",     "alerting",  "alertmanager", "alarm",      "alarms",   "alarmy",
+    "notification", "notifications", "notify", "powiadomienia", "monitor", "watcher", "scanner",  "crawler",
+    "registry", "repository", "hook",      "hooks",     "connector",   "deployer",    "updater",  "builder",
+    "cloud",    "proxy",     "relay",      "queue",     "ops",         "devops",      "sre",      "security",
     // Departments and shared mailboxes.
     "dział",    "kadr",      "kadry",      "sekretariat", "księgowość", "biuro",      "recepcja", "poczta",
     "skrzynka", "kancelaria", "zarząd",    "administracja", "obsługa",  "sprzedaż",   "zakupy",   "rekrutacja",
@@ -608,6 +616,54 @@ constexpr std::string_view kAccountWords[] = {
     "secretariat", "accounting", "billing", "payroll",  "sales",       "hr",          "it",       "info",
     "contact",  "newsletter",
 };
+
+// Calls `visit` with each run of letters of the text.
+template <class Visit>
+void each_letter_run(std::string_view text, Visit&& visit) {
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t here = at;
+    if (!is_name_letter(unicode::next(text, at))) {
+      if (here > start) visit(text.substr(start, here - start));
+      start = at;
+    }
+  }
+  if (text.size() > start) visit(text.substr(start));
+}
+
+// Prefixes of surnames written with a capital inside ("McDonald",
+// "MacKenzie", "VanDyke", "FitzGerald"): no brand's.
+constexpr std::string_view kSurnamePrefixes[] = {"mac", "van", "von",   "der",   "den",   "del", "della", "des",
+                                                 "dos", "das", "dal",   "ter",   "ten",   "fitz", "san",  "saint",
+                                                 "abu", "abd", "abdul", "abdel", "ibn",   "bin",  "ben"};
+
+// A brand's name written in mixed case: a capital inside the word after at
+// least three small letters of its own ("GitLab", "SonarQube", "PagerDuty"),
+// or right after a small first letter ("iCloud", "eBay"). The capital after
+// a surname's prefix ("McDonald", "MacKenzie", "DeVito", "d'Artagnan") or
+// a first name ("AnnaNowak") makes no brand.
+bool is_brand_word(std::string_view word) {
+  // Most names hold no capital past their first letter: read no further.
+  if (word.size() < 4 || std::none_of(word.begin() + 1, word.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+      }))
+    return false;
+  const std::u32string chars = unicode::to_chars(word);
+  if (chars.size() < 4 || !is_name_letter(chars[0])) return false;
+  if (starts_lower(chars[0])) return starts_upper(chars[1]);
+  std::size_t from = 0;
+  for (std::size_t k = 1; k < chars.size(); ++k) {
+    if (!starts_upper(chars[k]) || !starts_lower(chars[k - 1])) continue;
+    const std::string part = unicode::to_utf8(std::u32string_view(chars).substr(from, k - from));
+    if (k - from >= 3 && std::ranges::all_of(chars.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                                             chars.begin() + static_cast<std::ptrdiff_t>(k), starts_lower) &&
+        std::ranges::find(kSurnamePrefixes, unicode::to_lower(part)) == std::end(kSurnamePrefixes) &&
+        !is_known_first_name(part))
+      return true;
+    from = k;
+  }
+  return false;
+}
 
 // The word, or in capitals its capitalised spelling ("ANNA"), is a first
 // name of the tables.
@@ -654,8 +710,12 @@ NameKind name_kind(std::string_view name) {
   for (const std::string& word : words) {
     if (std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; })) return NameKind::Account;
     lower.push_back(unicode::to_lower(bare_word(word)));
-    for (std::string_view part : split_keep_empty(lower.back(), '-'))
-      if (std::ranges::find(kAccountWords, part) != std::end(kAccountWords)) return NameKind::Account;
+    // Parts joined by a hyphen or written in brackets: "Build-Server",
+    // "renovate[bot]", "CI/CD".
+    static const std::unordered_set<std::string_view> kAccount(std::begin(kAccountWords), std::end(kAccountWords));
+    bool account = false;
+    each_letter_run(lower.back(), [&](std::string_view part) { account = account || kAccount.contains(part); });
+    if (account || is_brand_word(bare_word(word))) return NameKind::Account;
   }
   if (words.size() == 1) return is_known_first_name(words.front()) ? NameKind::Person : NameKind::Surname;
   for (std::size_t i = 1; i < lower.size(); ++i)

@@ -22,6 +22,7 @@
 //   family_forms("Nowak")                                 // "Nowakowie", "Nowaków", ...
 //   is_account_name("Build Server")                       // true: its words lend no first name
 //   is_account_name("Dział Kadr")                         // true: a department; "Działa" stays a word
+//   is_account_name("GitLab Runner")                      // true: a tool at work; "GitLabie" stays a word
 //   is_account_name("Mark Turner")                        // false: words of English, yet a person
 //   name_kind("Hanna Test")                               // Person: a first name beside a surname
 //   name_kind("Wiśniewski")                               // Surname: found as "Wiśniewskiego" too
@@ -162,12 +163,16 @@ struct NameContext {
 //   twice ("Mark Turner", "Conor O'Brien"), and a first name alone ("Kasia");
 // - a person known by a surname alone: one word that is no first name and
 //   no such word ("Wiśniewski", "Szpak", "Jenkins"), found in its case forms;
-// - an account: a word that names a role or a machine ("Bot", "CI",
-//   "Server", "Team", "Admin", "System", "Test", "User", "Support", ...) or a
-//   department or shared mailbox ("Dział Kadr", "Mail Gateway", "Biuro",
-//   "Księgowość", "IT Department"), a word with a digit, or one word twice
-//   ("Admin Admin"). An account is found by its name as written and its
-//   login; its words give no forms.
+// - an account: a word, or a part of one in brackets or after a hyphen,
+//   that names a role or a machine ("Bot", "CI", "Server", "Team", "Admin",
+//   "System", "Test", "User", "Support", ...), what a tool does under its
+//   account ("GitLab Runner", "Grafana Alerts", "Sentry Notifications",
+//   "renovate[bot]") or a department or shared mailbox ("Dział Kadr", "Mail
+//   Gateway", "Biuro", "Księgowość", "IT Department"); a brand written in
+//   mixed case ("SonarQube", "PagerDuty"; not "McDonald"); a word with a
+//   digit, or one word twice ("Admin Admin"). An account is found by its
+//   name as written, and by its login where a login stands; its words give
+//   no forms.
 enum class NameKind : std::uint8_t { Person, Surname, Account };
 [[nodiscard]] NameKind name_kind(std::string_view name);
 // `name_kind` is `Account`.

@@ -266,27 +266,25 @@ bool plain_login(std::string_view login) { return login.find_first_of("-._012345
 // Whose a login is: how far it names its bearer where it reads as a word.
 enum class LoginOf { Teammate, Outsider, Account };
 
-// A login that running text writes as a word. A person's login counts only
-// when it is an entry of the dictionaries ("will", "sam", "dom") or one of
-// the common forms above ("pola"): a rarer form ("ankry" of "ankra") is far
-// more often the login than the word, so it stays a name everywhere. An
-// account's counts in any form: hiding no person, it may keep every word.
-bool login_is_word(std::string_view login, LoginOf whose) {
+// A login that running text writes as a word, in any of its forms: "will",
+// "dom", "builds", "zadania" (and the common forms above, "pola").
+bool login_is_word(std::string_view login) {
   if (!common_words_known()) return false;
   const std::string lower = unicode::to_lower(login);
-  if (whose == LoginOf::Account) return is_word_form(lower);
-  return is_word(lower) || std::ranges::find(kCommonWords, lower) != std::end(kCommonWords);
+  return is_word_form(lower) || std::ranges::find(kCommonWords, lower) != std::end(kCommonWords);
 }
 
 // A login as written in addresses, paths and second accounts
 // ("jzielinski_adm"). A teammate's login names them wherever it stands, also
 // where it reads as a word ("marek", "sam"): the texts are about the team.
-// Someone else's login that is a word ("will", "pola"), or an account's
-// ("admin", "build"), names them only in a login's place; a login that is no
-// word ("pborys") names them anywhere.
+// Someone else's login that is a word ("will", "pola", "builds") names them
+// only in a login's place; a login that is no word ("pborys") names them
+// anywhere, which `only_in_login_place` tells where the login fits a text.
+// An account hides no person: its login, a word or a tool's name ("admin",
+// "jenkins", "gitlab"), names it only in a login's place.
 void register_login(NameIndex& index, std::string_view login, std::uint64_t id, LoginOf whose) {
   KeyList keys;
-  const bool place_only = whose != LoginOf::Teammate && plain_login(login) && login_is_word(login, whose);
+  const bool place_only = whose == LoginOf::Account || (whose == LoginOf::Outsider && plain_login(login));
   collect_keys(keys, login,
                FormKind{.caseless = true, .joined = true, .login_place_only = place_only,
                         .account_login = whose == LoginOf::Account});
@@ -720,16 +718,14 @@ const std::vector<std::uint32_t>* places_of(WaitingForms& waiting, std::uint64_t
 
 // A login of the shared folder, of someone outside the team. Its bearer is
 // an account by their display name, or by the login where the cache names
-// them nowhere.
+// them nowhere, where it is letters alone ("admin"; "jkowalski2" names a
+// person as well as "jkowalski").
 void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_t id, std::string_view login) {
-  bool account = false;
-  if (plain_login(login)) {
-    std::string_view name = login;
-    if (const std::vector<std::uint32_t>* places = places_of(waiting, id))
-      for (const std::uint32_t place : *places)
-        if (!waiting.people[place].name.empty()) name = waiting.people[place].name;
-    account = is_account_name(name);
-  }
+  std::optional<std::string_view> name;
+  if (const std::vector<std::uint32_t>* places = places_of(waiting, id))
+    for (const std::uint32_t place : *places)
+      if (!waiting.people[place].name.empty()) name = waiting.people[place].name;
+  const bool account = name ? is_account_name(*name) : plain_login(login) && is_account_name(login);
   register_login(index, login, id, account ? LoginOf::Account : LoginOf::Outsider);
   register_name_key(index, "@" + std::string(login), id, true, true);
 }
@@ -916,6 +912,10 @@ bool is_surname_form(const NameTables& tables, std::uint64_t id, std::string_vie
     }
   }
   return false;
+}
+
+bool only_in_login_place(const NameRecord& record) {
+  return record.login_place_only && (record.account_login || login_is_word(unicode::to_utf8(record.chars)));
 }
 
 void index_display_name(std::unordered_map<std::string, std::vector<std::uint64_t>>& map, std::string_view name,

@@ -61,9 +61,11 @@ struct NameRecord {
   // letters or digits on either side do not refuse it ("umowa_zielinski.pdf",
   // "jzielinski_adm").
   bool joined = false;
-  // A login that is a word, of an account ("admin", "build") or of someone
-  // outside the team ("will", "pola"): a name only where a login stands
-  // ("ssh admin@srv01", "zaloguj się jako will"; see `login_place`).
+  // An account's login ("admin", "jenkins"), or a login of letters alone
+  // of someone outside the team: a name only where a login stands ("ssh
+  // jenkins@srv01", "zaloguj się jako will"; see `login_place`), the
+  // outsider's where it is a word ("will", "pola", "builds"; see
+  // `only_in_login_place`).
   bool login_place_only = false;
   // An account's login: no person's, so an identifier may show it as a word
   // ("CAP_SYS_ADMIN").
@@ -143,6 +145,12 @@ struct NameTables {
 [[nodiscard]] inline bool is_login(const NameRecord& record) {
   return record.caseless && record.joined && !record.mention;
 }
+
+// The record names its bearer only where a login stands: an account's
+// login, or an outsider's that is a word in any of its forms. Whether a
+// login is a word is asked only where it fits a text, as most logins of a
+// large cache never do.
+[[nodiscard]] bool only_in_login_place(const NameRecord& record);
 
 [[nodiscard]] constexpr std::uint64_t pair_key(char32_t first, char32_t second) {
   return (static_cast<std::uint64_t>(first) << 32) | second;

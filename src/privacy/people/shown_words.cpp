@@ -113,8 +113,21 @@ bool folded_equals(std::span<const char32_t> chars, std::size_t from, std::size_
   return true;
 }
 
-// The word, or a part of it after a hyphen ("Co-author"), is a role word.
+// A person's label as the masking writes it: "Person-" and digits. A text
+// the assistant wrote with labels is masked again when it is shown, and a
+// label names someone, never a role: "Person-19: kot na zdjęciu".
+constexpr std::u32string_view kLabelPrefix = U"Person-";
+
+bool is_label(std::span<const char32_t> chars, std::size_t from, std::size_t to) {
+  const std::u32string_view word(chars.data() + from, to - from);
+  return word.size() > kLabelPrefix.size() && word.starts_with(kLabelPrefix) &&
+         std::ranges::all_of(word.substr(kLabelPrefix.size()), is_ascii_digit);
+}
+
+// The word, or a part of it after a hyphen ("Co-author"), is a role word;
+// a label is none.
 bool is_role_word(std::span<const char32_t> chars, std::size_t from, std::size_t to) {
+  if (is_label(chars, from, to)) return false;
   for (std::size_t part = from; part < to;) {
     std::size_t part_end = part;
     while (part_end < to && chars[part_end] != U'-') ++part_end;

@@ -277,3 +277,103 @@ TEST(PastedText, HiddenByTicketMyTicketsAndMovedThisWeek) {
 }
 
 }  // namespace
+
+// A tracker's users hold accounts named after their tools and people outside
+// the team whose logins are inflected forms of words; the team has a
+// teammate whose login is one. Through the five tools that show texts, at
+// both levels that show them: the tool's name, a display name's words and
+// those forms are words wherever no login stands, and the same logins are
+// hidden where one does; the teammate's login is hidden everywhere. A
+// proposal written with labels comes back from `proposals` as written.
+TEST(ToolAccounts, WordsStayAndLoginsHideInEveryTool) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  constexpr std::string_view kKept[] = {
+      "Jenkins job failed again on main.",   "Pipeline w GitLabie jest zielony.",
+      "Grafana alerts fired, Sonar agrees.", "Nightly builds are broken.",
+      "Refer to the following guides first.", "Wszystkie zadania są zamknięte.",
+  };
+  struct Hidden {
+    std::string_view text;
+    std::string_view masked;  // at noPeople
+  };
+  const Hidden kHidden[] = {
+      {"Ask @jenkins about it.", "Ask @Person-30 about it."},
+      {"Author: gitlab", "Author: Person-31"},
+      {"Run ssh grafana@mon01 first.", "Run ssh Person-32@mon01 first."},
+      {"Thanks @builds! Reviewer: guides, zadania", "Thanks @Person-34! Reviewer: Person-35, Person-36"},
+      {"Check the logs, Jadwiga.", "Check the Person-9, Person-9."},
+  };
+  for (const char* level : {"full", "noPeople"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
+      {"id":8,"name":"Bob Jones","login":"bob"},{"id":9,"name":"Jadwiga Wąsikowska","login":"logs"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    world.shared.write("logins.json", R"({"30":"jenkins","31":"gitlab","32":"grafana","33":"sonar","34":"builds",
+      "35":"guides","36":"zadania","37":"kot"})");
+    world.data.write("pseudonyms.json", R"({"next":40,"ids":{"8":8,"9":9,"30":30,"31":31,"32":32,"33":33,
+      "34":34,"35":35,"36":36,"37":37}})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{kAnn, "Ann Smith"},         {kBob, "Bob Jones"},      {kCyd, "Jadwiga Wąsikowska"},
+                            {30, "Jenkins CI"},          {31, "GitLab Runner"},    {32, "Grafana Alerts"},
+                            {33, "SonarQube Bot"},       {34, "Ysolde Brankwith"}, {35, "Quenby Vardall"},
+                            {36, "Teodor Wąchała"},      {37, "Kamil Kot"}};
+    loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view text) {
+      ++id;
+      cache::Issue ticket = team_ticket(id, kAnn, "Ann Smith")
+                                .author(kBob, "Bob Jones")
+                                .subject(std::string(text))
+                                .journal(Journal(id * 10).by(kAnn, "Ann Smith").at("2026-03-02T08:30:00Z")
+                                             .notes("<p>" + std::string(text) + "</p>"));
+      ticket.description = "<p>" + std::string(text) + "</p>";
+      loaded.issues.emplace(id, std::move(ticket));
+    };
+    for (const std::string_view text : kKept) add(text);
+    for (const Hidden& h : kHidden) add(h.text);
+    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+
+    // The assistant's proposals, written with labels where masking is on:
+    // Person-37 signs in as kot, which is a word wherever no login stands.
+    const bool masking = std::string_view(level) == "noPeople";
+    std::vector<std::string_view> proposed = {"Jenkins job failed again on main."};
+    if (masking) proposed.push_back("Person-37: kot na zdjęciu to żart.");
+    for (std::size_t k = 0; k < proposed.size(); ++k) {
+      const std::string reply = world.call(
+          "propose_comment", fmt::format(R"({{"issueId":{},"text":"{}","why":"w"}})", 21 + k, proposed[k]));
+      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+    }
+
+    std::vector<std::string> replies = {
+        world.call("my_tickets"), world.call("moved_this_week"),
+        world.call("person", masking ? R"({"personId":"Person-0"})" : R"({"personId":7})"), world.call("proposals")};
+    for (const std::string& reply : replies) ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+    const auto count = [](std::string_view reply, std::string_view text) {
+      std::size_t n = 0;
+      for (std::size_t at = reply.find(text); at != std::string_view::npos; at = reply.find(text, at + 1)) ++n;
+      return n;
+    };
+    // Each text whole, where the masking leaves it: in the rows of
+    // my_tickets and moved_this_week and on the person's card as the
+    // subject, in the ticket as its subject, description and comment.
+    const auto expect_shown = [&](std::string_view text, std::string_view shown, std::size_t ticket) {
+      for (std::size_t r = 0; r < 3; ++r)
+        EXPECT_NE(replies[r].find(shown), std::string::npos) << level << ": " << text << "\n" << replies[r];
+      const std::string reply = world.call("ticket", fmt::format(R"({{"id":{}}})", ticket));
+      EXPECT_GE(count(reply, shown), 3U) << level << ": " << text << "\n" << reply;
+      if (shown != text) {
+        EXPECT_EQ(reply.find(text), std::string::npos) << level << ": " << reply;
+      }
+    };
+    std::size_t ticket = 21;
+    for (const std::string_view text : kKept) expect_shown(text, text, ticket++);
+    for (const Hidden& h : kHidden) expect_shown(h.text, masking ? h.masked : h.text, ticket++);
+    for (const std::string_view text : proposed)
+      EXPECT_NE(replies[3].find(fmt::format(R"("text":"{}")", text)), std::string::npos)
+          << level << ": " << replies[3];
+  }
+}

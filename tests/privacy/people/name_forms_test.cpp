@@ -488,6 +488,12 @@ TEST(NameForms, NameKinds) {
       {"Dział Kadr", NameKind::Account},     {"Mail Gateway", NameKind::Account}, {"Sekretariat", NameKind::Account},
       {"Księgowość", NameKind::Account},     {"Helpdesk", NameKind::Account},    {"Biuro", NameKind::Account},
       {"Recepcja", NameKind::Account},       {"IT Department", NameKind::Account}, {"Office", NameKind::Account},
+      // Tools under their accounts: a word of what the tool does there, a
+      // part in brackets, a brand written in mixed case.
+      {"GitLab Runner", NameKind::Account},  {"Grafana Alerts", NameKind::Account}, {"SonarQube Bot", NameKind::Account},
+      {"Sentry Notifications", NameKind::Account}, {"Docker Registry", NameKind::Account},
+      {"Vault Agent", NameKind::Account},    {"renovate[bot]", NameKind::Account}, {"CI/CD", NameKind::Account},
+      {"TeamCity", NameKind::Account},       {"PagerDuty", NameKind::Account},   {"iCloud Sync", NameKind::Account},
       // A first name of the tables beside a surname, with a digit, a word
       // twice, a role word.
       {"Karol Bielecki 2", NameKind::Person}, {"Ewa Ewa", NameKind::Person},     {"ANNA ANNA", NameKind::Person},
@@ -496,8 +502,15 @@ TEST(NameForms, NameKinds) {
       {"Kasia", NameKind::Person},           {"Zawadzki, Robert", NameKind::Person}, {"Anna QA", NameKind::Person},
       {"Conor O'Brien", NameKind::Person},   {"Grace Kowalska", NameKind::Person},
       {"Anna Nowak-Kowalska", NameKind::Person}, {"Xawery K.", NameKind::Person}, {"", NameKind::Person},
+      // A capital inside a surname, after its prefix or a first name, and a
+      // first name beside a tool's word.
+      {"Ronald McDonald", NameKind::Person}, {"Xiang MacKenzie", NameKind::Person}, {"Ngozi VanDyke", NameKind::Person},
+      {"Siobhan FitzGerald", NameKind::Person}, {"Danny DeVito", NameKind::Person}, {"Peter Hook", NameKind::Person},
+      {"Xiang d'Artagnan", NameKind::Person},
+      {"Anna Runner", NameKind::Person},
       // One word that is no first name: a surname, also where it is a word.
       {"Wiśniewski", NameKind::Surname},     {"Szpak", NameKind::Surname},       {"Jenkins", NameKind::Surname},
+      {"McDonald", NameKind::Surname},       {"MacKenzie", NameKind::Surname},   {"AnnaNowak", NameKind::Surname},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(name_kind(c.name), c.kind) << c.name;

@@ -27,9 +27,13 @@ namespace {
 // Baker ("rose"), Jack Miller, Will Parker ("will"), Bill Carter, May Fields,
 // Anna Sowa ("asowa"), Piotr Kot ("pkot"), Kamil Kot ("kot"), Jan Lis
 // ("lis"), Mark Lee ("mark"), Max Pietrzak, Hanna Sikorska ("sam"), Zofia Kędzior
-// ("sue"), someone known by the login "ankry" alone, and the accounts
-// Build Server ("build"), Admin Admin ("admin"), Support Team ("support"),
-// Anonymous ("anonymous") and Metrics Server ("max").
+// ("sue"), someone known by the login "ankry" alone, Ysolde Brankwith
+// ("builds"), Quenby Vardall ("guides") and Teodor Wąchała ("zadania"), and
+// the accounts Build Server ("build"), Admin Admin ("admin"), Support Team
+// ("support"), Anonymous ("anonymous"), Metrics Server ("max"), and those
+// named after their tools: Jenkins CI ("jenkins"), GitLab Runner ("gitlab"),
+// Grafana Alerts ("grafana"), SonarQube Bot ("sonar") and Dział Kadr
+// ("kadry").
 struct WordTeam {
   testing_support::TempDir dir;
   files::TeamSettings team;
@@ -49,26 +53,33 @@ MaskState word_team(WordTeam& world) {
                                 {29, "Anna Sowa"},     {30, "Piotr Kot"},    {31, "Jan Lis"},  {32, "Kamil Kot"},
                                 {33, "Mark Lee"},      {34, "Max Pietrzak"}, {35, "Hanna Sikorska"},
                                 {36, "Zofia Kędzior"}, {40, "Build Server"}, {41, "Admin Admin"},
-                                {42, "Support Team"},  {43, "Anonymous"},    {44, "Metrics Server"}};
+                                {42, "Support Team"},  {43, "Anonymous"},    {44, "Metrics Server"},
+                                {46, "Jenkins CI"},    {47, "GitLab Runner"}, {48, "Grafana Alerts"},
+                                {49, "SonarQube Bot"}, {50, "Dział Kadr"},   {51, "Ysolde Brankwith"},
+                                {52, "Quenby Vardall"}, {53, "Teodor Wąchała"}};
   world.loaded.lookups.shared_people = {{20, "pola"},  {21, "maj"},     {22, "marek"},   {24, "rose"},
                                         {26, "will"},  {29, "asowa"},   {30, "pkot"},    {31, "lis"},
                                         {32, "kot"},   {35, "sam"},     {36, "sue"},     {40, "build"},
                                         {41, "admin"}, {42, "support"}, {43, "anonymous"}, {44, "max"}, {33, "mark"},
-                                        {45, "ankry"}};
+                                        {45, "ankry"}, {46, "jenkins"}, {47, "gitlab"},  {48, "grafana"},
+                                        {49, "sonar"}, {50, "kadry"},   {51, "builds"},  {52, "guides"},
+                                        {53, "zadania"}};
   auto state = load_mask_state(files::Level::NoPeople, world.dir.path(), world.team, world.loaded);
   EXPECT_TRUE(state) << state.error();
   return std::move(*state);
 }
 
-// The word stands alone in the masked text: not inside a label or a longer word.
-bool holds_word(std::string_view text, std::string_view word) {
+// How often the word stands alone in the text: not inside a label or a longer word.
+std::size_t word_count(std::string_view text, std::string_view word) {
   auto alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  std::size_t count = 0;
   for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
     const std::size_t end = at + word.size();
-    if ((at == 0 || !alnum(text[at - 1])) && (end == text.size() || !alnum(text[end]))) return true;
+    if ((at == 0 || !alnum(text[at - 1])) && (end == text.size() || !alnum(text[end]))) ++count;
   }
-  return false;
+  return count;
 }
+bool holds_word(std::string_view text, std::string_view word) { return word_count(text, word) > 0; }
 
 // Where a team's text stands: a subject and a note as plain text, a
 // description as HTML, a comment as Markdown, and a comment's one-line
@@ -170,7 +181,8 @@ TEST(ShownWords, SentencesOfATeam) {
     }
 }
 
-// The logins of `word_team` that are words, by whose they are.
+// The logins of `word_team` that are words in any of their forms or name
+// a tool, by whose they are.
 enum class Whose { Teammate, Outsider, Account };
 struct WordLogin {
   std::string_view login;
@@ -181,7 +193,10 @@ constexpr WordLogin kWordLogins[] = {
     {"pola", Whose::Outsider},    {"marek", Whose::Outsider},   {"sam", Whose::Outsider},
     {"maj", Whose::Outsider},     {"kot", Whose::Outsider},     {"lis", Whose::Outsider},
     {"rose", Whose::Outsider},    {"sue", Whose::Outsider},     {"admin", Whose::Account},
-    {"build", Whose::Account},    {"support", Whose::Account},  {"anonymous", Whose::Account}};
+    {"build", Whose::Account},    {"support", Whose::Account},  {"anonymous", Whose::Account},
+    {"jenkins", Whose::Account},  {"gitlab", Whose::Account},   {"grafana", Whose::Account},
+    {"sonar", Whose::Account},    {"kadry", Whose::Account},    {"builds", Whose::Outsider},
+    {"guides", Whose::Outsider},  {"zadania", Whose::Outsider}};
 
 // Where the text's syntax holds a login, a login that is a word is hidden,
 // whoever bears it.
@@ -282,7 +297,9 @@ TEST(ShownWords, WordLoginsInALoginsPlace) {
     for (const std::string_view shape : kShapes)
       for (const WordLogin& word : kWordLogins) {
         const std::string masked = masked_in(state, place, fmt::format(fmt::runtime(shape), word.login));
-        for (const std::string_view login : {word.login, std::string_view("pkot"), std::string_view("asowa")})
+        EXPECT_EQ(word_count(masked, word.login), word_count(shape, word.login))  // the host of "gitlab.com/{}"
+            << place.name << ": " << masked;
+        for (const std::string_view login : {std::string_view("pkot"), std::string_view("asowa")})
           EXPECT_FALSE(holds_word(masked, login)) << place.name << ": " << masked;
       }
 }
@@ -352,12 +369,28 @@ TEST(ShownWords, WordLoginsElsewhere) {
       {"Nowy build i admin panel.", ""},
       {"They may sue the vendor.", "They Person-5 sue the vendor."},
       {"Dom jest pusty.", "Person-6 jest pusty."},
+      // A tool's name where its account signs in with it, a display name's
+      // words, and inflected forms that people outside the team sign in with.
+      {"Jenkins job failed again on main.", ""},
+      {"Pipeline w GitLabie jest zielony, GitLab Runner też.", "Pipeline w GitLabie jest zielony, Person-30 też."},
+      {"Grafana alerts fired twice; SonarQube and Sonar agree.", ""},
+      {"Nightly builds are broken.", ""},
+      {"Refer to the following guides first.", ""},
+      {"Wszystkie zadania są zamknięte.", ""},
+      {"Dział kadr i kadry wiedzą.", ""},
+      {"Thanks @builds! Author: gitlab, ssh grafana@mon01, cc @jenkins.",
+       "Thanks @Person-34! Author: Person-30, ssh Person-31@mon01, cc @Person-29."},
+      // A label is no key's role word, the text before the colon no key.
+      {"Person-16: kot na zdjęciu to żart.", ""},
+      {"Person-16 odpowiedział: kot na zdjęciu to żart.", ""},
+      {"Osoba: kot", "Osoba: Person-19"},
       // A login that is no word, or that joins its bearer's initial and
       // surname, is hidden wherever it stands.
       {"Napisz, czy asowa też widzi.", "Napisz, czy Person-16 też widzi."},
       {"Napisz, czy pkot też widzi.", "Napisz, czy Person-17 też widzi."},
-      // A rare form of a word ("ankry" of "ankra") is rather the login.
-      {"Napisz, czy ankry też widzi.", "Napisz, czy Person-29 też widzi."},
+      // A login that is any form of a word is a word there ("ankry" of "ankra").
+      {"Napisz, czy ankry też widzi.", ""},
+      {"Napisz, czy @ankry też widzi.", "Napisz, czy @Person-37 też widzi."},
   };
   for (const Case& c : kCases) EXPECT_EQ(mask_text_own_table(state, c.text), c.masked.empty() ? c.text : c.masked);
 }
@@ -439,6 +472,11 @@ TEST(ShownWords, LoginPlaces) {
       {U"User:  admin", true},
       {U"user admin", false},
       {U"Commit author: admin", true},
+      // A label names someone, no role, wherever it stands in a key.
+      {U"Person-19: admin", false},
+      {U"Person-19 odpowiedział: admin", false},
+      {U"Person: admin", true},
+      {U"Person-in-charge: admin", true},
       {U"coauthor: admin", false},
       {U"Co-author: admin", true},
       {U"Kontakt: asowa, admin", true},

@@ -707,6 +707,7 @@ NameKind name_kind(std::string_view name) {
   if (words.empty()) return NameKind::Person;
   if (first_name_beside_surname(words)) return NameKind::Person;
   std::vector<std::string> lower;
+  std::size_t brands = 0;
   for (const std::string& word : words) {
     if (std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; })) return NameKind::Account;
     lower.push_back(unicode::to_lower(bare_word(word)));
@@ -715,8 +716,13 @@ NameKind name_kind(std::string_view name) {
     static const std::unordered_set<std::string_view> kAccount(std::begin(kAccountWords), std::end(kAccountWords));
     bool account = false;
     each_letter_run(lower.back(), [&](std::string_view part) { account = account || kAccount.contains(part); });
-    if (account || is_brand_word(bare_word(word))) return NameKind::Account;
+    if (account) return NameKind::Account;
+    if (is_brand_word(bare_word(word))) ++brands;
   }
+  // A brand alone names a product ("TeamCity", "PagerDuty"); beside a word
+  // of plain case it may be a person's name that no table knows ("MarQuis
+  // Johnson"), and a person it stays.
+  if (brands == words.size()) return NameKind::Account;
   if (words.size() == 1) return is_known_first_name(words.front()) ? NameKind::Person : NameKind::Surname;
   for (std::size_t i = 1; i < lower.size(); ++i)
     if (std::ranges::find(lower.begin(), lower.begin() + static_cast<std::ptrdiff_t>(i), lower[i]) !=

@@ -506,7 +506,8 @@ TEST(NameForms, NameKinds) {
       // first name beside a tool's word.
       {"Ronald McDonald", NameKind::Person}, {"Xiang MacKenzie", NameKind::Person}, {"Ngozi VanDyke", NameKind::Person},
       {"Siobhan FitzGerald", NameKind::Person}, {"Danny DeVito", NameKind::Person}, {"Peter Hook", NameKind::Person},
-      {"Xiang d'Artagnan", NameKind::Person},
+      {"Xiang d'Artagnan", NameKind::Person}, {"MarQuis Johnson", NameKind::Person},
+      {"DeShawn Okafor", NameKind::Person}, {"Johnson MarQuis", NameKind::Person},
       {"Anna Runner", NameKind::Person},
       // One word that is no first name: a surname, also where it is a word.
       {"Wiśniewski", NameKind::Surname},     {"Szpak", NameKind::Surname},       {"Jenkins", NameKind::Surname},

@@ -14,7 +14,10 @@
 //
 // Values are planted as text pasted from elsewhere writes them too: a
 // no-break space after the key, a tag or an invisible character inside the
-// value, a reference or full-width letters for a name.
+// value, a reference or full-width letters for a name. Personal and account
+// numbers are planted as offices name files and write them: glued to
+// letters and "_" ("skan_44051401359_dowod.pdf", "PESEL44051401359"), and
+// an account followed by a hyphen and what follows it ("...2874-2024").
 //
 // A planted name may stay where the piece after it names someone else who
 // shares it: a capitalised word, after an initial or not, that stands in a
@@ -105,6 +108,23 @@ constexpr Account kAccounts[] = {
     {"PL62 1090 1014 0000 0712 1981 2874 PLN", ""},
     {"PL62109010140000071219812874", ""},
     {"BE69 5390 0754 7034 EUR", ""},
+};
+
+// Numbers with a checksum where letters, "_" or a hyphen touch them; the
+// number is what must go.
+constexpr std::pair<std::string_view, std::string_view> kJoinedNumbers[] = {
+    {"skan_44051401359_dowod.pdf", "44051401359"},
+    {"PESEL44051401359", "44051401359"},
+    {"dowód44051401359ą", "44051401359"},
+    {"wyciag_PL61109010140000071219812874_2024.pdf", "61109010140000071219812874"},
+    {"konto61109010140000071219812874x", "61109010140000071219812874"},
+    {"PL61109010140000071219812874-1", "61109010140000071219812874"},
+    {"PL61109010140000071219812874-P", "61109010140000071219812874"},
+    {"PL61 1090 1014 0000 0712 1981 2874-2024", "1090 1014 0000 0712 1981 2874"},
+    {"61 1090 1014 0000 0712 1981 2874-2024", "1090 1014 0000 0712 1981 2874"},
+    {"2024-61-1090-1014-0000-0712-1981-2874-1", "1090-1014-0000-0712-1981-2874"},
+    {"faktura_NIP_5260001298.pdf", "5260001298"},
+    {"karta_4111111111111111_skan.png", "4111111111111111"},
 };
 
 mask::MaskState make_state() {
@@ -269,6 +289,8 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   // link or holds a character reference, and the short header word "Pass".
   for (const auto& [table, value] : kTextTables)
     plants.push_back({"\n\n" + std::string(table) + "\n\n", std::string(value), true});
+  // Numbers in file names and glued to words, accounts followed by a hyphen.
+  for (const auto& [written, number] : kJoinedNumbers) plants.push_back({std::string(written), std::string(number)});
   return plants;
 }
 

@@ -196,6 +196,11 @@ TEST(MaskSecrets, NumbersJoinedToWords) {
       {"invoice number", "FV_2024_03_0001234.pdf", "FV_2024_03_0001234.pdf"},
       {"version and build", "app-1.2.3-20240315123456_x86_64.deb", "app-1.2.3-20240315123456_x86_64.deb"},
       {"hash", "da39a3ee5e6b4b0d3255bfef95601890afd80709", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+      // Hashes whose digits hold a valid PESEL, card or account number.
+      {"pesel in a hash", "3fa44051401458b2.debug", "3fa44051401458b2.debug"},
+      {"card in a hash", "e4111111111111111a9f", "e4111111111111111a9f"},
+      {"account in a hash", "0c61109010140000071219812874f", "0c61109010140000071219812874f"},
+      {"a word of hexadecimal letters is a word", "face44051401458", "face[pesel 1]"},
       {"card check fails", "karta_4111111111111112_skan.png", "karta_4111111111111112_skan.png"},
   };
   expect_cases(kCases);

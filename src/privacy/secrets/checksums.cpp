@@ -1,6 +1,7 @@
 #include "privacy/secrets/checksums.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,25 @@ bool groups_apart(std::string_view text, std::size_t start, std::size_t end) {
   return end + 1 >= text.size() || !separator(text[end]) || !is_ascii_digit(text[end + 1]);
 }
 
+bool in_hex_word(std::string_view text, std::size_t start, std::size_t end) {
+  // Looked at only for a number that passed its checks, and only so far: a
+  // run this long of hexadecimal digits is one whatever follows.
+  constexpr std::size_t kFar = 64;
+  const auto hex_side = [&](std::size_t from, bool leftwards) {
+    bool digit = false;
+    std::size_t n = 0;
+    for (; n < kFar; ++n) {
+      if (leftwards ? from < n + 1 : from + n >= text.size()) break;
+      const auto c = static_cast<unsigned char>(leftwards ? text[from - n - 1] : text[from + n]);
+      if (!is_ascii_alnum(c)) break;
+      if (!std::isxdigit(c)) return false;
+      digit = digit || is_ascii_digit(c);
+    }
+    return n > 0 && digit;
+  };
+  return hex_side(start, true) || hex_side(end, false);
+}
+
 bool boundary_ok(std::string_view text, std::size_t start, std::size_t end) {
   if (!groups_apart(text, start, end)) return false;
   return (start == 0 || !is_ascii_alnum(static_cast<unsigned char>(text[start - 1]))) &&
@@ -59,7 +79,7 @@ bool polish_account_ok(std::string_view text, std::size_t start, std::size_t end
   const std::string d = digits_of(text.substr(start, end - start));
   if (d.size() != 26) return false;
   const std::string_view dv = d;
-  return iban_remainder({dv.substr(2), "PL", dv.substr(0, 2)}, 0) == 1;
+  return iban_remainder({dv.substr(2), "PL", dv.substr(0, 2)}, 0) == 1 && !in_hex_word(text, start, end);
 }
 
 bool iban_ok(std::string_view text, std::size_t start, std::size_t end) {
@@ -104,7 +124,7 @@ bool card_ok(std::string_view text, std::size_t start, std::size_t end) {
                       two == 37 || two == 65 || four == 6011;
   if (!issuer) return false;
   if (!groups_apart(text, start, end)) return false;
-  return luhn_ok(d) && d.size() >= 13 && d.size() <= 19;
+  return luhn_ok(d) && d.size() >= 13 && d.size() <= 19 && !in_hex_word(text, start, end);
 }
 
 bool pesel_ok(std::string_view text, std::size_t start, std::size_t end) {
@@ -137,7 +157,7 @@ bool pesel_ok(std::string_view text, std::size_t start, std::size_t end) {
   const int day = 10 * d[4] + d[5];
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int days = kDays[month - 1] + (month == 2 && is_leap(year) ? 1 : 0);
-  return day >= 1 && day <= days;
+  return day >= 1 && day <= days && !in_hex_word(text, start, end);
 }
 
 bool nip_ok(std::string_view text, std::size_t start, std::size_t end) {

@@ -28,6 +28,12 @@ namespace secrets {
 [[nodiscard]] bool digits_apart(std::string_view text, std::size_t start, std::size_t end);
 // Nor does a blank or a hyphen stand between it and more digits.
 [[nodiscard]] bool groups_apart(std::string_view text, std::size_t start, std::size_t end);
+// Letters touch it that with their digits write a hash or an identifier in
+// hexadecimal ("...3fa44051401359b2c..."): the letters and digits beside the
+// span on one side, up to the next character that is neither, are all
+// hexadecimal digits and hold a digit. A word glued to a number
+// ("PESEL44051401359", "dowod44051401359") holds other letters.
+[[nodiscard]] bool in_hex_word(std::string_view text, std::size_t start, std::size_t end);
 // Nor does a letter or a digit touch it: a number without a checksum.
 [[nodiscard]] bool boundary_ok(std::string_view text, std::size_t start, std::size_t end);
 // The account's digits must stand apart; more groups after it or before it

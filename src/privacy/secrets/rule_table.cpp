@@ -150,7 +150,7 @@ void run_account_row(std::string_view text, const rx::Regex& re, const Chunk& ch
                      const SecretRule& rule, std::vector<SecretMatch>& out) {
   std::size_t pos = chunk.start;
   while (const auto m = re.find(text, pos, chunk.end)) {
-    const rx::Span span = m->span();
+    const rx::Span span = *m->group("v");
     if (rule.check(text, span.start, span.end)) {
       out.push_back({span.start, span.end, order, rule.label, rule.kind, false});
       pos = span.end;

@@ -25,7 +25,8 @@
 // name in a case of a planted surname ("Kowalski Zdzisław"). The cases are
 // those the name grammar gives the planted form and the word ("Kasi Jirę":
 // no shared case, so Kasia must go); whether the sentence around is Polish
-// is not asked, so the nominative is let through in any language. An
+// is not asked, so the nominative is let through in any language; the word
+// is read as the masking reads it, without Markdown bold inside it. An
 // English month's name ("Jan") may stay beside a day number: "Jan 8", "8 Jan".
 //
 // Passwords are planted in tables too: in the cell after their key word (as
@@ -197,11 +198,21 @@ bool names_someone_else(const Plant& plant, std::string_view piece) {
   std::u32string chars = unicode::to_chars(piece);
   if (chars.size() >= 3 && unicode::upper_char(chars[0]) == chars[0] && chars[1] == U'.' && chars[2] == U' ')
     chars.erase(0, 3);
-  std::size_t end = 0;
-  while (end < chars.size() && (unicode::is_alphabetic(chars[end]) || chars[end] == U'\'' || chars[end] == U'\u2019'))
-    ++end;
-  if (end == 0 || unicode::lower_char(chars[0]) == chars[0]) return false;
-  const std::string word = unicode::to_utf8(std::u32string_view(chars).substr(0, end));
+  // The word as the masking reads it: Markdown bold inside it is no part
+  // of it ("N*oraz" reads "Noraz").
+  std::u32string read;
+  for (std::size_t k = 0; k < chars.size();) {
+    if (unicode::is_alphabetic(chars[k]) || chars[k] == U'\'' || chars[k] == U'\u2019') {
+      read += chars[k++];
+      continue;
+    }
+    std::size_t stars = k;
+    while (stars < chars.size() && stars - k < 3 && chars[stars] == U'*') ++stars;
+    if (stars == k || read.empty() || stars == chars.size() || !unicode::is_alphabetic(chars[stars])) break;
+    k = stars;
+  }
+  if (read.empty() || unicode::lower_char(read[0]) == read[0]) return false;
+  const std::string word = unicode::to_utf8(read);
   return (plant.man & mask::surname_cases(word, false)) != 0 || (plant.woman & mask::surname_cases(word, true)) != 0 ||
          (plant.surname & mask::first_name_cases(word)) != 0;
 }

@@ -102,30 +102,38 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
     if (after != markers.begin() && value.start < std::prev(after)->end) return std::prev(after)->end;
     return std::nullopt;
   };
-  const auto key_of = [](const rx::Match& m) { return m.group("p") ? *m.group("p") : *m.group("k"); };
-  const auto record = [&](const rx::Match& m) {
-    const rx::Span key = key_of(m);
-    const rx::Span raw_value = *m.group("v");
+  // The key of a match (group `p` or `k`) and its raw value (group `v`),
+  // each group looked up once.
+  struct Pair {
+    rx::Span key;
+    rx::Span raw_value;
+    bool password = false;  // group `p`: a password's key before words or a cell gap
+  };
+  const auto pair_of = [](const rx::Match& m) {
+    const auto p = m.group("p");
+    return Pair{p ? *p : *m.group("k"), *m.group("v"), p.has_value()};
+  };
+  const auto record = [&](const rx::Match& m, const Pair& pair) {
     rx::Span value;
     bool holds_link = false;
     if (m.group("w")) {
-      const PlainValues::Value found = plain.at(raw_value.start);
+      const PlainValues::Value found = plain.at(pair.raw_value.start);
       value = found.trimmed;
       holds_link = found.holds_link;
     } else {
-      value = trim_value(text, raw_value);
+      value = trim_value(text, pair.raw_value);
       holds_link = text.substr(value.start, value.size()).find("://") != std::string_view::npos;
     }
-    const std::string_view label = m.group("p") ? kPassword : key_label(text.substr(key.start, key.size()));
+    const std::string_view label =
+        pair.password ? kPassword : key_label(text.substr(pair.key.start, pair.key.size()));
     if (!left_in_clear(text.substr(value.start, value.size()), label, holds_link) &&
         !table_rule(text.substr(value.start, value.size())))
       out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
   };
   std::size_t pos = chunk.start;
   while (auto m = re.find(text, pos, chunk.end)) {
-    const rx::Span key = key_of(*m);
-    const rx::Span raw_value = *m->group("v");
-    if (const auto end = marker_end(key, raw_value)) {
+    const Pair pair = pair_of(*m);
+    if (const auto end = marker_end(pair.key, pair.raw_value)) {
       pos = *end;
       continue;
     }
@@ -134,22 +142,22 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
     // ng>y"), searched before the value, as values are read in order. The
     // stretches of two matches never overlap, so each byte is searched once
     // more at most.
-    if (text.substr(key.end, raw_value.start - key.end).find('<') != std::string_view::npos) {
-      std::size_t inner = key.end;
-      while (const auto im = re.find(text, inner, raw_value.start)) {
-        const rx::Span inner_value = *im->group("v");
-        if (const auto end = marker_end(key_of(*im), inner_value)) {
+    if (text.substr(pair.key.end, pair.raw_value.start - pair.key.end).find('<') != std::string_view::npos) {
+      std::size_t inner = pair.key.end;
+      while (const auto im = re.find(text, inner, pair.raw_value.start)) {
+        const Pair inner_pair = pair_of(*im);
+        if (const auto end = marker_end(inner_pair.key, inner_pair.raw_value)) {
           inner = *end;
           continue;
         }
-        record(*im);
-        inner = inner_value.start;
+        record(*im, inner_pair);
+        inner = inner_pair.raw_value.start;
       }
     }
-    record(*m);
+    record(*m, pair);
     // The value may itself be the key of the next pair ("Hasło | hasło: x",
     // "password: token=x"): the search goes on where the value begins.
-    pos = raw_value.start;
+    pos = pair.raw_value.start;
   }
 }
 

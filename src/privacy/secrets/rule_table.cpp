@@ -142,6 +142,17 @@ void run_iban_row(std::string_view text, const rx::Regex& re, const Chunk& chunk
   }
 }
 
+// The rows of numbers that begin with a digit match from a word boundary
+// or from the character before the number: the number begins at its first
+// digit.
+bool from_character_before(const SecretRule& rule) {
+  return rule.check == polish_account_ok || rule.check == card_ok || rule.check == pesel_ok;
+}
+rx::Span from_first_digit(std::string_view text, rx::Span span) {
+  while (span.start < span.end && !is_ascii_digit(text[span.start])) ++span.start;
+  return span;
+}
+
 // The Polish account row. A match that fails may overlap the account after
 // it ("12 3456 61109010140000071219812874"), which begins after a blank or
 // a hyphen: the search goes on after the first digits of the match, as no
@@ -150,7 +161,7 @@ void run_account_row(std::string_view text, const rx::Regex& re, const Chunk& ch
                      const SecretRule& rule, std::vector<SecretMatch>& out) {
   std::size_t pos = chunk.start;
   while (const auto m = re.find(text, pos, chunk.end)) {
-    const rx::Span span = *m->group("v");
+    const rx::Span span = from_first_digit(text, m->span());
     if (rule.check(text, span.start, span.end)) {
       out.push_back({span.start, span.end, order, rule.label, rule.kind, false});
       pos = span.end;
@@ -171,6 +182,10 @@ std::span<const SecretRule> rule_table() {
     return rows;
   }();
   return table;
+}
+
+std::string scan_pattern(const SecretRule& rule) {
+  return from_character_before(rule) ? rule.pattern + R"((?:\b|[^0-9]))" : rule.pattern;
 }
 
 std::vector<rx::Regex> compile_rule_patterns(std::span<const SecretRule> rules) {
@@ -204,7 +219,7 @@ void run_rows(std::string_view text, const SecretPatterns& patterns, const std::
         continue;
       }
       for (const rx::Match& m : patterns.rows[row].find_all(text, chunk.start, chunk.end)) {
-        rx::Span span = m.span();
+        rx::Span span = from_character_before(rule) ? from_first_digit(text, m.span()) : m.span();
         if (const auto v = m.group("v")) span = trim_value(text, *v);
         if (span.start >= span.end) continue;
         if (rule.check != nullptr && !rule.check(text, span.start, span.end)) continue;

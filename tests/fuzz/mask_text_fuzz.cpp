@@ -327,6 +327,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static mask::MaskState kState = make_state();
   static const store::Pseudonyms kNumbers = kState.pseudonyms;
   static const std::vector<Plant> kPlants = make_plants(kState);
+  // Every planted value masked once before the first input: the engine
+  // builds what each pattern needs at its first use, which a process that
+  // runs input after input from one warmed start would pay again inside
+  // whichever input first reaches it.
+  static const bool kWarm = [] {
+    for (const Plant& plant : kPlants) (void)mask::mask_text_own_table(kState, plant.text);
+    return true;
+  }();
+  (void)kWarm;
 
   std::vector<std::string_view> pieces;
   const std::string_view input = fuzz::bytes(data, size);

@@ -1,7 +1,7 @@
 // The masking of one text on shapes that anyone who writes a comment can
 // make (long query strings, key:value log lines without blanks, glued keys,
 // tables with spans at the browser's limits, thousands of pipes, markers,
-// digit runs), beside prose of the same size in the same run. The whole
+// digit runs, numbers in file names, tags that hold keys), beside prose of the same size in the same run. The whole
 // text masking (`mask_text_own_table`) and the excerpt of an HTML comment
 // (`mask_excerpt`) are timed. Every shape's time per byte must stay within
 // twice the 256 KB figure at 2 MB: run with
@@ -184,6 +184,13 @@ const std::vector<Shape>& shapes() {
       {"open_tags", [](std::size_t bytes) { return repeated(bytes, "", "<span title=x "); }},
       {"invisible", [](std::size_t bytes) { return repeated(bytes, "tel. ", "6\u200B0\u00AD0\u00A0\u2011"); }},
       {"bold_in_words", [](std::size_t bytes) { return repeated(bytes, "", "Ja**n*K"); }},
+      // Numbers as file names join them, groups that each begin an account
+      // number, and a key whose value lies past thousands of tags that each
+      // hold a key and a value.
+      {"file_names", [](std::size_t bytes) { return repeated(bytes, "", "skan_44051401359_{}_PL61109010140000071219812874-1.pdf "); }},
+      {"account_groups", [](std::size_t bytes) { return repeated(bytes, "", "1234 "); }},
+      {"year_hyphens", [](std::size_t bytes) { return repeated(bytes, "", "2024-"); }},
+      {"keys_in_tags", [](std::size_t bytes) { return repeated(bytes, "Hasło:", "<b hasło: x{}>", "abc"); }},
   };
   return list;
 }

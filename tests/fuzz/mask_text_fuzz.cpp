@@ -14,7 +14,10 @@
 //
 // Values are planted as text pasted from elsewhere writes them too: a
 // no-break space after the key, a tag or an invisible character inside the
-// value, a reference or full-width letters for a name.
+// value, a reference or full-width letters for a name. Personal and account
+// numbers are planted as offices name files and write them: glued to
+// letters and "_" ("skan_44051401359_dowod.pdf", "PESEL44051401359"), and
+// an account followed by a hyphen and what follows it ("...2874-2024").
 //
 // A planted name may stay where the piece after it names someone else who
 // shares it: a capitalised word, after an initial or not, that stands in a
@@ -22,7 +25,8 @@
 // name in a case of a planted surname ("Kowalski Zdzisław"). The cases are
 // those the name grammar gives the planted form and the word ("Kasi Jirę":
 // no shared case, so Kasia must go); whether the sentence around is Polish
-// is not asked, so the nominative is let through in any language. An
+// is not asked, so the nominative is let through in any language; the word
+// is read as the masking reads it, without Markdown bold inside it. An
 // English month's name ("Jan") may stay beside a day number: "Jan 8", "8 Jan".
 //
 // Accounts named after their tools and someone outside the team whose
@@ -140,6 +144,23 @@ constexpr Account kAccounts[] = {
     {"BE69 5390 0754 7034 EUR", ""},
 };
 
+// Numbers with a checksum where letters, "_" or a hyphen touch them; the
+// number is what must go.
+constexpr std::pair<std::string_view, std::string_view> kJoinedNumbers[] = {
+    {"skan_44051401359_dowod.pdf", "44051401359"},
+    {"PESEL44051401359", "44051401359"},
+    {"dowód44051401359ą", "44051401359"},
+    {"wyciag_PL61109010140000071219812874_2024.pdf", "61109010140000071219812874"},
+    {"konto61109010140000071219812874x", "61109010140000071219812874"},
+    {"PL61109010140000071219812874-1", "61109010140000071219812874"},
+    {"PL61109010140000071219812874-P", "61109010140000071219812874"},
+    {"PL61 1090 1014 0000 0712 1981 2874-2024", "61 1090 1014 0000 0712 1981 2874"},
+    {"61 1090 1014 0000 0712 1981 2874-2024", "61 1090 1014 0000 0712 1981 2874"},
+    {"2024-61-1090-1014-0000-0712-1981-2874-1", "61-1090-1014-0000-0712-1981-2874"},
+    {"faktura_NIP_5260001298.pdf", "5260001298"},
+    {"karta_4111111111111111_skan.png", "4111111111111111"},
+};
+
 mask::MaskState make_state() {
   mask::MaskState state;
   state.polish = true;
@@ -218,11 +239,21 @@ bool names_someone_else(const Plant& plant, std::string_view piece) {
   std::u32string chars = unicode::to_chars(piece);
   if (chars.size() >= 3 && unicode::upper_char(chars[0]) == chars[0] && chars[1] == U'.' && chars[2] == U' ')
     chars.erase(0, 3);
-  std::size_t end = 0;
-  while (end < chars.size() && (unicode::is_alphabetic(chars[end]) || chars[end] == U'\'' || chars[end] == U'\u2019'))
-    ++end;
-  if (end == 0 || unicode::lower_char(chars[0]) == chars[0]) return false;
-  const std::string word = unicode::to_utf8(std::u32string_view(chars).substr(0, end));
+  // The word as the masking reads it: Markdown bold inside it is no part
+  // of it ("N*oraz" reads "Noraz").
+  std::u32string read;
+  for (std::size_t k = 0; k < chars.size();) {
+    if (unicode::is_alphabetic(chars[k]) || chars[k] == U'\'' || chars[k] == U'\u2019') {
+      read += chars[k++];
+      continue;
+    }
+    std::size_t stars = k;
+    while (stars < chars.size() && stars - k < 3 && chars[stars] == U'*') ++stars;
+    if (stars == k || read.empty() || stars == chars.size() || !unicode::is_alphabetic(chars[stars])) break;
+    k = stars;
+  }
+  if (read.empty() || unicode::lower_char(read[0]) == read[0]) return false;
+  const std::string word = unicode::to_utf8(read);
   return (plant.man & mask::surname_cases(word, false)) != 0 || (plant.woman & mask::surname_cases(word, true)) != 0 ||
          (plant.surname & mask::first_name_cases(word)) != 0;
 }
@@ -312,6 +343,8 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   // link or holds a character reference, and the short header word "Pass".
   for (const auto& [table, value] : kTextTables)
     plants.push_back({"\n\n" + std::string(table) + "\n\n", std::string(value), true});
+  // Numbers in file names and glued to words, accounts followed by a hyphen.
+  for (const auto& [written, number] : kJoinedNumbers) plants.push_back({std::string(written), std::string(number)});
   return plants;
 }
 
@@ -337,6 +370,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static mask::MaskState kState = make_state();
   static const store::Pseudonyms kNumbers = kState.pseudonyms;
   static const std::vector<Plant> kPlants = make_plants(kState);
+  // Every planted value masked once before the first input: the engine
+  // builds what each pattern needs at its first use, which a process that
+  // runs input after input from one warmed start would pay again inside
+  // whichever input first reaches it.
+  static const bool kWarm = [] {
+    for (const Plant& plant : kPlants) (void)mask::mask_text_own_table(kState, plant.text);
+    return true;
+  }();
+  (void)kWarm;
 
   std::vector<std::string_view> pieces;
   const std::string_view input = fuzz::bytes(data, size);

@@ -157,6 +157,55 @@ TEST(MaskSecrets, PersonalNumbers) {
   expect_cases(kCases);
 }
 
+// An account number followed by a hyphen, and numbers with a checksum
+// joined to letters, "_" and other word characters, as offices name the
+// files of a person's scans and statements: the checksum decides on the
+// number, not what follows it. Beside each, a name of the same form whose
+// digits are no such number keeps them.
+TEST(MaskSecrets, NumbersJoinedToWords) {
+  static constexpr Case kCases[] = {
+      {"iban and a hyphen", "Konto PL61109010140000071219812874-1 do zwrotu", "Konto [iban 1]-1 do zwrotu"},
+      {"iban in groups and a year", "PL61 1090 1014 0000 0712 1981 2874-2024", "[iban 1]-2024"},
+      {"iban and a hyphen and a letter", "PL61109010140000071219812874-P", "[iban 1]-P"},
+      {"account and a year", "61 1090 1014 0000 0712 1981 2874-2024", "[iban 1]-2024"},
+      {"account and a number", "61109010140000071219812874-1", "[iban 1]-1"},
+      {"account after a year", "2024-61109010140000071219812874", "2024-[iban 1]"},
+      {"account after groups that fail", "12 3456 61109010140000071219812874", "12 3456 [iban 1]"},
+      {"pesel between underscores", "skan_44051401458_dowod.pdf", "skan_[pesel 1]_dowod.pdf"},
+      {"pesel after its word", "PESEL_44051401458.pdf", "PESEL_[pesel 1].pdf"},
+      {"pesel glued to its word", "PESEL44051401458", "PESEL[pesel 1]"},
+      {"pesel and a hyphen", "PESEL 44051401458-2", "PESEL [pesel 1]-2"},
+      {"iban between underscores", "wyciag_PL61109010140000071219812874_2024.pdf", "wyciag_[iban 1]_2024.pdf"},
+      {"iban glued to a word", "wyciagPL61109010140000071219812874", "wyciag[iban 1]"},
+      {"account in a file name", "konto_61109010140000071219812874.pdf", "konto_[iban 1].pdf"},
+      {"nip after its word and underscores", "faktura_NIP_5260001298.pdf", "faktura_NIP_[nip 1].pdf"},
+      {"nip glued to its word", "NIP5260001298", "NIP[nip 1]"},
+      {"card between underscores", "karta_4111111111111111_skan.png", "karta_[card 1]_skan.png"},
+      {"letters beyond ASCII", "wyciąg_44051401458ł", "wyciąg_[pesel 1]ł"},
+      // Kept: digits of a longer run, failing checks, no word before a NIP.
+      {"date and time", "IMG_20240315_123456.jpg", "IMG_20240315_123456.jpg"},
+      {"pesel in a longer run", "skan_440514014581_dowod.pdf", "skan_440514014581_dowod.pdf"},
+      {"pesel after a digit", "v244051401458", "v244051401458"},
+      {"pesel check fails", "skan_44051401457_dowod.pdf", "skan_44051401457_dowod.pdf"},
+      {"pesel month fails", "PESEL_90130112344.pdf", "PESEL_90130112344.pdf"},
+      {"iban check fails", "wyciag_PL62109010140000071219812874_2024.pdf",
+       "wyciag_PL62109010140000071219812874_2024.pdf"},
+      {"iban in a longer run", "PL611090101400000712198128745", "PL611090101400000712198128745"},
+      {"ten digits without the word", "build_5260001298", "build_5260001298"},
+      {"nip inside a word", "snip_5260001298", "snip_5260001298"},
+      {"invoice number", "FV_2024_03_0001234.pdf", "FV_2024_03_0001234.pdf"},
+      {"version and build", "app-1.2.3-20240315123456_x86_64.deb", "app-1.2.3-20240315123456_x86_64.deb"},
+      {"hash", "da39a3ee5e6b4b0d3255bfef95601890afd80709", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+      // Hashes whose digits hold a valid PESEL, card or account number.
+      {"pesel in a hash", "3fa44051401458b2.debug", "3fa44051401458b2.debug"},
+      {"card in a hash", "e4111111111111111a9f", "e4111111111111111a9f"},
+      {"account in a hash", "0c61109010140000071219812874f", "0c61109010140000071219812874f"},
+      {"a word of hexadecimal letters is a word", "face44051401458", "face[pesel 1]"},
+      {"card check fails", "karta_4111111111111112_skan.png", "karta_4111111111111112_skan.png"},
+  };
+  expect_cases(kCases);
+}
+
 TEST(MaskSecrets, KeyValue) {
   static constexpr Case kCases[] = {
       {"password colon", "password: hunter2", "password: [password]"},
@@ -239,6 +288,26 @@ TEST(MaskSecrets, KeyValueWhenValuesRunOnPastTheNextKey) {
       {"signatures", "x-amz-signature=abc&x-amz-credential=def", "x-amz-signature=[secret]"},
       {"query keys in text", "?key=abc&sig=def&key=", "?key=[secret]"},
       {"the same pair thrice", "token=ab token=ab token=ab", "token=[secret] token=[secret] token=[secret]"},
+  };
+  expect_cases(kCases);
+}
+
+// A value search that steps over a tag never steps over the key and the
+// value inside it; and a tag starts only where HTML starts one: "<" and a
+// letter, "/", "!" or "?".
+TEST(MaskSecrets, KeyValueNeverStepsOverAnotherKey) {
+  static constexpr Case kCases[] = {
+      {"a key inside an end tag", "Hasło:</s hasło: Zaq12wsx! ng>abc", "Hasło:</s hasło: [password] ng>[password]"},
+      {"no tag after a control character", "Hasło:<\x7f Jan |Hasło:|Zaq12wsx!| g>D/p>",
+       "Hasło:<\x7f Jan |Hasło:|[password]| g>D/p>"},
+      {"a key in a start tag", "token: <b title=\"hasło: Zaq12wsx!\">abc123xyz",
+       "token: <b title=\"hasło: [password]\">[secret]"},
+      {"keys in tags one after another", "Hasło:<i token=Qw1><i pass: Er2 >Ty3",
+       "Hasło:<i token=[secret]><i pass: [password] >[password]"},
+      {"a key on the line after, over a tag", "Hasło:\n</s hasło: Zaq12wsx! ng>abc",
+       "Hasło:\n</s hasło: [password] ng>[password]"},
+      {"a comment and a declaration are tags", "token: <!-- x --><?x?>abc123xyz", "token: <!-- x --><?x?>[secret]"},
+      {"a bracket and a blank is no tag", "token:< hasło: Zaq12wsx! >abc", "token:< hasło: [password] >abc"},
   };
   expect_cases(kCases);
 }
@@ -743,8 +812,8 @@ TEST(MaskSecrets, RowNearMisses) {
       {"15 same user and password", "curl -u a:a x", "curl -u a:a x"},
       {"15 nothing after the colon", "curl -u user: x", "curl -u user: x"},
       {"16 short flag", "mysql -p hunter2", "mysql -p hunter2"},
-      {"17 account continues", "61 1090 1014 0000 0712 1981 2874 5", "61 1090 1014 0000 0712 1981 2874 5"},
-      {"18 lower-case country", "pl61 1090 1014 0000 0712 1981 2874", "pl61 1090 1014 0000 0712 1981 2874"},
+      {"17 account continues", "61 1090 1014 0000 0712 1981 28745", "61 1090 1014 0000 0712 1981 28745"},
+      {"18 lower-case country", "de89 3704 0044 0532 0130 00", "de89 3704 0044 0532 0130 00"},
       {"22 after a letter", "a+48600700800", "a+48600700800"},
       {"25 after a letter", "x(22) 123 45 67", "x(22) 123 45 67"},
       {"26 eight digits", "tel. 60070080", "tel. 60070080"},

@@ -33,6 +33,9 @@ TEST(TextView, ReadsAsAPersonReads) {
       {"an inline tag's attributes are read", "<span title=\"Jan Kowalski\">JK</span> <u Jaśiem B/>",
        " title=\"Jan Kowalski\"JK  Jaśiem B/"},
       {"other tags and tag-like text stay", "<p>a</p><br><bx>c</b x><span<i>", "<p>a</p><br><bx>c</b x><span"},
+      // A tag starts only where HTML starts one: "<" and a letter or "/".
+      {"no tag without its name", "<\x7f b>Ja< b>n</ b>< /b>", "<\x7f b>Ja< b>n</ b>< /b>"},
+      {"no end tag with words in it", "Hasło:</b hasło: x>y", "Hasło:</b hasło: x>y"},
       {"Markdown bold inside a word", "**Ja**n a * b 2*3", "**Jan a * b 2*3"},
       {"letters as written", "Zażółć gęślą jaźń", "Zażółć gęślą jaźń"},
   };

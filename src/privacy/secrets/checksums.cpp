@@ -1,7 +1,9 @@
 #include "privacy/secrets/checksums.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "privacy/secrets/shared.h"
 #include "text/unicode.h"
@@ -36,28 +38,48 @@ bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400
 
 }  // namespace
 
+bool digits_apart(std::string_view text, std::size_t start, std::size_t end) {
+  return (start == 0 || !is_ascii_digit(text[start - 1])) && (end >= text.size() || !is_ascii_digit(text[end]));
+}
+
+bool groups_apart(std::string_view text, std::size_t start, std::size_t end) {
+  if (!digits_apart(text, start, end)) return false;
+  const auto separator = [](char c) { return c == '-' || c == ' '; };
+  if (start >= 2 && separator(text[start - 1]) && is_ascii_digit(text[start - 2])) return false;
+  return end + 1 >= text.size() || !separator(text[end]) || !is_ascii_digit(text[end + 1]);
+}
+
+bool in_hex_word(std::string_view text, std::size_t start, std::size_t end) {
+  // Looked at only for a number that passed its checks, and only so far: a
+  // run this long of hexadecimal digits is one whatever follows.
+  constexpr std::size_t kFar = 64;
+  const auto hex_side = [&](std::size_t from, bool leftwards) {
+    bool digit = false;
+    std::size_t n = 0;
+    for (; n < kFar; ++n) {
+      if (leftwards ? from < n + 1 : from + n >= text.size()) break;
+      const auto c = static_cast<unsigned char>(leftwards ? text[from - n - 1] : text[from + n]);
+      if (!is_ascii_alnum(c)) break;
+      if (!std::isxdigit(c)) return false;
+      digit = digit || is_ascii_digit(c);
+    }
+    return n > 0 && digit;
+  };
+  return hex_side(start, true) || hex_side(end, false);
+}
+
 bool boundary_ok(std::string_view text, std::size_t start, std::size_t end) {
-  if (start > 0) {
-    std::size_t pos = start;
-    const char32_t c1 = unicode::previous(text, pos);
-    if (is_ascii_alnum(c1)) return false;
-    if ((c1 == '-' || c1 == ' ') && pos > 0 && is_ascii_digit(unicode::previous(text, pos))) return false;
-  }
-  if (end < text.size()) {
-    std::size_t pos = end;
-    const char32_t c1 = unicode::next(text, pos);
-    if (is_ascii_alnum(c1)) return false;
-    if ((c1 == '-' || c1 == ' ') && pos < text.size() && is_ascii_digit(unicode::next(text, pos))) return false;
-  }
-  return true;
+  if (!groups_apart(text, start, end)) return false;
+  return (start == 0 || !is_ascii_alnum(static_cast<unsigned char>(text[start - 1]))) &&
+         (end >= text.size() || !is_ascii_alnum(static_cast<unsigned char>(text[end])));
 }
 
 bool polish_account_ok(std::string_view text, std::size_t start, std::size_t end) {
-  if (!boundary_ok(text, start, end)) return false;
+  if (!digits_apart(text, start, end)) return false;
   const std::string d = digits_of(text.substr(start, end - start));
   if (d.size() != 26) return false;
   const std::string_view dv = d;
-  return iban_remainder({dv.substr(2), "PL", dv.substr(0, 2)}, 0) == 1;
+  return iban_remainder({dv.substr(2), "PL", dv.substr(0, 2)}, 0) == 1 && !in_hex_word(text, start, end);
 }
 
 bool iban_ok(std::string_view text, std::size_t start, std::size_t end) {
@@ -69,9 +91,27 @@ bool iban_ok(std::string_view text, std::size_t start, std::size_t end) {
   return iban_remainder({cv.substr(4), cv.substr(0, 4)}, 0) == 1;
 }
 
-std::optional<std::size_t> iban_end_before_blank(std::string_view text, rx::Span span) {
-  for (std::size_t end = span.end; end > span.start; --end)
-    if (text[end - 1] == ' ' && end - 1 > span.start && iban_ok(text, span.start, end - 1)) return end - 1;
+std::optional<std::size_t> iban_end(std::string_view text, rx::Span span) {
+  // An IBAN has at most 34 characters in groups of four: a match holds few
+  // cuts, each checked once.
+  std::vector<std::size_t> ends;
+  std::size_t in_group = 0;
+  const auto add = [&](std::size_t end) {
+    if (ends.empty() || ends.back() != end) ends.push_back(end);
+  };
+  for (std::size_t p = span.start; p < span.end; ++p) {
+    if (text[p] == ' ' || text[p] == '-') {
+      if (in_group > 0) add(p);
+      in_group = 0;
+    } else if (++in_group % 4 == 0) {
+      add(p + 1);
+    }
+  }
+  add(span.end);
+  for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+    if (*end < text.size() && is_ascii_digit(text[*end])) continue;
+    if (iban_ok(text, span.start, *end)) return *end;
+  }
   return std::nullopt;
 }
 
@@ -83,11 +123,12 @@ bool card_ok(std::string_view text, std::size_t start, std::size_t end) {
   const bool issuer = d[0] == '4' || (two >= 51 && two <= 55) || (four >= 2221 && four <= 2720) || two == 34 ||
                       two == 37 || two == 65 || four == 6011;
   if (!issuer) return false;
-  if (!boundary_ok(text, start, end)) return false;
-  return luhn_ok(d) && d.size() >= 13 && d.size() <= 19;
+  if (!groups_apart(text, start, end)) return false;
+  return luhn_ok(d) && d.size() >= 13 && d.size() <= 19 && !in_hex_word(text, start, end);
 }
 
 bool pesel_ok(std::string_view text, std::size_t start, std::size_t end) {
+  if (!digits_apart(text, start, end)) return false;
   const std::string_view s = text.substr(start, end - start);
   if (s.size() != 11 || !std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; })) return false;
   int d[11];
@@ -116,7 +157,7 @@ bool pesel_ok(std::string_view text, std::size_t start, std::size_t end) {
   const int day = 10 * d[4] + d[5];
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int days = kDays[month - 1] + (month == 2 && is_leap(year) ? 1 : 0);
-  return day >= 1 && day <= days;
+  return day >= 1 && day <= days && !in_hex_word(text, start, end);
 }
 
 bool nip_ok(std::string_view text, std::size_t start, std::size_t end) {
@@ -129,8 +170,8 @@ bool nip_ok(std::string_view text, std::size_t start, std::size_t end) {
 }
 
 bool nip_written_ok(std::string_view text, std::size_t start, std::size_t end) {
-  if (!nip_ok(text, start, end)) return false;
-  return text.substr(start, end - start).find(' ') == std::string_view::npos || boundary_ok(text, start, end);
+  if (!nip_ok(text, start, end) || !digits_apart(text, start, end)) return false;
+  return text.substr(start, end - start).find(' ') == std::string_view::npos || groups_apart(text, start, end);
 }
 
 std::uint32_t iban_remainder(std::initializer_list<std::string_view> pieces, std::uint32_t start) {

@@ -66,7 +66,7 @@ std::string key_value_pattern(bool link_mode) {
   const std::string password_key(kPasswordKey);
   const std::string secret_key(kSecretKey);
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
-  const std::string decoration = R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*)";
+  const std::string decoration = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
   const std::string cell = R"((?:</t[dh]>[ \t\r\n\f]*<t[dh][^<>\n]{0,40}>|\|))";
   const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;)";
   // Only the first character of a plain value: the rest runs to the first
@@ -94,36 +94,70 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
                    const std::vector<rx::Span>& markers, std::vector<SecretMatch>& out) {
   const rx::Regex& re = link_mode ? patterns.key_value_link : patterns.key_value_text;
   PlainValues plain(text, link_mode ? patterns.value_run_link : patterns.value_run_text, chunk.end);
-  std::size_t pos = chunk.start;
-  while (auto m = re.find(text, pos, chunk.end)) {
-    const auto p = m->group("p");
-    const auto k = m->group("k");
-    const rx::Span key = p ? *p : *k;
-    const rx::Span raw_value = *m->group("v");
-    // Markers are disjoint, so only the last one that starts at or before
-    // the key can hold the key's start.
+  // The end of the marker that holds the key of a match while its value
+  // starts inside it too, or none. Markers are disjoint, so only the last
+  // one that starts at or before the key can hold the key's start.
+  const auto marker_end = [&](rx::Span key, rx::Span value) -> std::optional<std::size_t> {
     const auto after = std::ranges::upper_bound(markers, key.start, {}, &rx::Span::start);
-    if (after != markers.begin() && raw_value.start < std::prev(after)->end) {
-      pos = std::prev(after)->end;
-      continue;
-    }
+    if (after != markers.begin() && value.start < std::prev(after)->end) return std::prev(after)->end;
+    return std::nullopt;
+  };
+  // The key of a match (group `p` or `k`) and its raw value (group `v`),
+  // each group looked up once.
+  struct Pair {
+    rx::Span key;
+    rx::Span raw_value;
+    bool password = false;  // group `p`: a password's key before words or a cell gap
+  };
+  const auto pair_of = [](const rx::Match& m) {
+    const auto p = m.group("p");
+    return Pair{p ? *p : *m.group("k"), *m.group("v"), p.has_value()};
+  };
+  const auto record = [&](const rx::Match& m, const Pair& pair) {
     rx::Span value;
     bool holds_link = false;
-    if (m->group("w")) {
-      const PlainValues::Value found = plain.at(raw_value.start);
+    if (m.group("w")) {
+      const PlainValues::Value found = plain.at(pair.raw_value.start);
       value = found.trimmed;
       holds_link = found.holds_link;
     } else {
-      value = trim_value(text, raw_value);
+      value = trim_value(text, pair.raw_value);
       holds_link = text.substr(value.start, value.size()).find("://") != std::string_view::npos;
     }
-    const std::string_view label = p ? kPassword : key_label(text.substr(key.start, key.size()));
+    const std::string_view label =
+        pair.password ? kPassword : key_label(text.substr(pair.key.start, pair.key.size()));
     if (!left_in_clear(text.substr(value.start, value.size()), label, holds_link) &&
         !table_rule(text.substr(value.start, value.size())))
       out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
+  };
+  std::size_t pos = chunk.start;
+  while (auto m = re.find(text, pos, chunk.end)) {
+    const Pair pair = pair_of(*m);
+    if (const auto end = marker_end(pair.key, pair.raw_value)) {
+      pos = *end;
+      continue;
+    }
+    // The search never steps over another key: a tag between the key and
+    // its value may hold a key and a value of its own ("Hasło:</s hasło: x
+    // ng>y"), searched before the value, as values are read in order. The
+    // stretches of two matches never overlap, so each byte is searched once
+    // more at most.
+    if (text.substr(pair.key.end, pair.raw_value.start - pair.key.end).find('<') != std::string_view::npos) {
+      std::size_t inner = pair.key.end;
+      while (const auto im = re.find(text, inner, pair.raw_value.start)) {
+        const Pair inner_pair = pair_of(*im);
+        if (const auto end = marker_end(inner_pair.key, inner_pair.raw_value)) {
+          inner = *end;
+          continue;
+        }
+        record(*im, inner_pair);
+        inner = inner_pair.raw_value.start;
+      }
+    }
+    record(*m, pair);
     // The value may itself be the key of the next pair ("Hasło | hasło: x",
     // "password: token=x"): the search goes on where the value begins.
-    pos = raw_value.start;
+    pos = pair.raw_value.start;
   }
 }
 

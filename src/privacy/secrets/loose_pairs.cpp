@@ -81,26 +81,39 @@ constexpr std::string_view kLooseValues[] = {"vn", "vl", "vu", "ve", "vh", "vc"}
 
 // The looser forms over the whole text: a value may lie on the line after
 // its key. Each search starts just before the last value found, which may
-// itself be the key of the next pair; nothing before it is read again.
+// itself be the key of the next pair; nothing before it is read again, but
+// a tag that a match steps over between its key and its value, which may
+// hold a pair of its own ("Hasło:\n</s hasło: x ng>y"), searched before
+// the value. The stretches of two matches never overlap.
 template <class Found>
 void each_loose_pair(std::string_view text, const rx::Regex& re, const std::vector<rx::Span>& markers, Found&& found,
                      std::size_t pos = 0) {
+  // The form and the value of a match; its key starts at group `f`.
+  const auto value_of = [](const rx::Match& m) {
+    for (std::string_view name : kLooseValues)
+      if (const auto g = m.group(name)) return std::pair{name, *g};
+    return std::pair{std::string_view(), rx::Span{}};
+  };
+  const auto take = [&](const rx::Match& m) {
+    const auto [form, value] = value_of(m);
+    const std::size_t key = m.group("f")->start;
+    if (first_overlapping(markers, key, value.start) != markers.end()) return;
+    if (const auto secret = loose_secret(text, m, value, form)) found(*secret);
+  };
   while (const auto m = re.find(text, pos)) {
-    std::string_view form;
-    rx::Span value;
-    for (std::string_view name : kLooseValues) {
-      if (const auto g = m->group(name)) {
-        form = name;
-        value = *g;
-        break;
+    const rx::Span value = value_of(*m).second;
+    const std::size_t key = m->group("f")->start;
+    if (text.substr(key, value.start - key).find('<') != std::string_view::npos) {
+      std::size_t inner = key + 1;
+      while (const auto im = re.find(text, inner, value.start)) {
+        take(*im);
+        inner = std::max(value_of(*im).second.start, im->group("f")->start + 1);
       }
     }
-    const std::size_t key = m->group("f")->start;
+    take(*m);
     pos = value.start;
     (void)unicode::previous(text, pos);
     pos = std::max(pos, key + 1);
-    if (first_overlapping(markers, key, value.start) != markers.end()) continue;
-    if (const auto secret = loose_secret(text, *m, value, form)) found(*secret);
   }
 }
 
@@ -125,7 +138,7 @@ class LinkColon {
       }
       if (c == '>') {
         const std::size_t open = text.rfind('<', at - 1);
-        if (open == std::string_view::npos || at - open > 42 ||
+        if (open == std::string_view::npos || at - open > 42 || !starts_tag(text, open) ||
             text.substr(open, at - open).find('\n') != std::string_view::npos)
           break;
         at = open;
@@ -164,7 +177,7 @@ class LinkTextEnd {
       const char c = text[pos];
       if (c == ' ' || c == '\t' || c == '*' || c == '`') {
         ++pos;
-      } else if (c == '<' && tags++ < 8) {
+      } else if (starts_tag(text, pos) && tags++ < 8) {
         const std::size_t end = text.substr(pos, 42).find_first_of(">\n");
         if (end == std::string_view::npos || text[pos + end] != '>') break;
         pos += end + 1;
@@ -200,13 +213,14 @@ class LinkTextEnd {
 // value (`c`). A key starts a word: the character before it, consumed, is
 // none of a letter, a digit or "_".
 std::string loose_pair_pattern(bool link_only) {
-  const std::string decoration = R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*)";
+  const std::string decoration = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
   const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;)";
   const std::string plain = with_ws(R"([^{WS}<>"'`\[=:*][^{WS}<>"'`]*)");
   // Blank lines, tags, quote signs and list bullets between a key's line and
   // its value.
-  const std::string gap = with_ws(R"((?:[{WS}]|<[^<>\n]{0,40}>|&gt;|>|[\-+\x{2022}][ \t]|\*+|[0-9]{1,3}[.)][ \t]|`)*)");
+  const std::string gap =
+      with_ws(fmt::format(R"((?:[{{WS}}]|{}|&gt;|>|[\-+\x{{2022}}][ \t]|\*+|[0-9]{{1,3}}[.)][ \t]|`)*)", kTag));
   const auto head = [&](std::string_view tag) {
     return fmt::format(R"((?:(?P<p{t}>{pk})(?:[ \t]+{w}){{1,5}}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
                        fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey),

@@ -34,14 +34,21 @@ std::vector<SecretRule> number_rows() {
   const std::string dash = R"([ \-\x{2010}-\x{2013}])";
   std::vector<SecretRule> t;
   // Account numbers in groups apart by blanks or by hyphens, as a
-  // non-breaking hyphen reads too.
-  t.push_back({R"(\b[0-9]{2}(?:[ \-]?[0-9]{4}){6}\b)", polish_account_ok, {}, MarkerKind::Iban});
-  t.push_back({R"(\b[A-Z]{2}[0-9]{2}(?:[ \-]?[A-Z0-9]{4}){2,7}(?:[ \-]?[A-Z0-9]{1,4})?\b)", iban_ok, {},
+  // non-breaking hyphen reads too. The numbers with a checksum are found
+  // wherever letters or "_" touch them ("PESEL_44051401359.pdf"): their
+  // checks, not a word boundary, keep a piece of a longer run of digits
+  // out. A number that begins with a digit begins no run of digits: these
+  // rows match from the character before it (rule_table.cpp takes the
+  // number from its first digit), so a long run of digits is one match,
+  // not one every few digits, and no group is asked of the engine.
+  t.push_back({R"((?:\b|[^0-9])[0-9]{2}(?:[ \-]?[0-9]{4}){6})", polish_account_ok, {}, MarkerKind::Iban});
+  t.push_back({R"([A-Z]{2}[0-9]{2}(?:[ \-]?[A-Z0-9]{4}){2,7}(?:[ \-]?[A-Z0-9]{1,4})?)", iban_ok, {},
                MarkerKind::Iban});
-  t.push_back({R"(\b(?:[0-9]{4}(?:[ \-][0-9]{4}){2,3}(?:[ \-][0-9]{1,3})?|[0-9]{4}[ \-][0-9]{6}[ \-][0-9]{5}|[0-9]{13,19})\b)",
+  t.push_back({R"((?:\b|[^0-9])(?:[0-9]{4}(?:[ \-][0-9]{4}){2,3}(?:[ \-][0-9]{1,3})?|[0-9]{4}[ \-][0-9]{6}[ \-][0-9]{5}|[0-9]{13,19}))",
                card_ok, {}, MarkerKind::Card});
-  t.push_back({R"(\b[0-9]{11}\b)", pesel_ok, {}, MarkerKind::Pesel});
-  t.push_back({R"((?i)\bnip\b[ \t]*[:.]?[ \t]*(?:PL[ \t]?)?(?P<v>[0-9]{3}[ \-]?[0-9]{3}[ \-]?[0-9]{2}[ \-]?[0-9]{2}|[0-9]{3}[ \-]?[0-9]{2}[ \-]?[0-9]{2}[ \-]?[0-9]{3})\b)",
+  t.push_back({R"((?:\b|[^0-9])[0-9]{11})", pesel_ok, {}, MarkerKind::Pesel});
+  // The word may be glued to its number, or joined by "_" ("NIP_5260001298").
+  t.push_back({R"((?i)(?:\b|_)nip[ \t_]*[:.]?[ \t_]*(?:PL[ \t_]?)?(?P<v>[0-9]{3}[ \-]?[0-9]{3}[ \-]?[0-9]{2}[ \-]?[0-9]{2}|[0-9]{3}[ \-]?[0-9]{2}[ \-]?[0-9]{2}[ \-]?[0-9]{3}))",
                nip_written_ok, {}, MarkerKind::Nip});
   t.push_back({fmt::format(R"((?:\+|\b00)48{0}?(?:[0-9]{{3}}{0}?[0-9]{{3}}{0}?[0-9]{{3}}|\(?[0-9]{{2}}\)?{0}?[0-9]{{3}}{0}?[0-9]{{2}}{0}?[0-9]{{2}})\b)",
                            dash),

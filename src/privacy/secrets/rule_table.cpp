@@ -118,28 +118,57 @@ std::vector<SecretRule> token_rows() {
   return t;
 }
 
-// The IBAN row. The optional last group of an IBAN also takes a short word
-// after the number ("... 2874 PLN"); the number before it must still be
-// masked, so a match that fails its check is cut back at its blanks until
-// one checks, and the search goes on right after the cut. A match that fails
-// whole is searched again from its second character. Either way what the
-// match took beyond the number may begin a valid IBAN, which must not be
-// hidden ("PL62... 1234 DE89 3704 ...").
+// The IBAN row. The optional last group of an IBAN also takes what follows
+// the number ("... 2874 PLN", "...2874-1", "... 2874-2024"); the number
+// before it must still be masked, so a match that fails its check is cut
+// back to its longest run of whole groups that checks, and the search goes
+// on right after the cut. A match that fails whole is searched again from
+// its second character. Either way what the match took beyond the number
+// may begin a valid IBAN, which must not be hidden ("PL62... 1234 DE89 3704
+// ...").
 void run_iban_row(std::string_view text, const rx::Regex& re, const Chunk& chunk, std::uint32_t order,
                   const SecretRule& rule, std::vector<SecretMatch>& out) {
   std::size_t pos = chunk.start;
   while (const auto m = re.find(text, pos, chunk.end)) {
     rx::Span span = m->span();
-    if (!iban_ok(text, span.start, span.end)) {
-      const auto end = iban_end_before_blank(text, span);
-      if (!end) {
-        pos = span.start + 1;
-        continue;
-      }
-      span.end = *end;
+    const auto end = iban_end(text, span);
+    if (!end) {
+      pos = span.start + 1;
+      continue;
     }
+    span.end = *end;
     out.push_back({span.start, span.end, order, rule.label, rule.kind, false});
     pos = span.end;
+  }
+}
+
+// The rows of numbers that begin with a digit match from a word boundary
+// or from the character before the number: the number begins at its first
+// digit.
+bool from_character_before(const SecretRule& rule) {
+  return rule.check == polish_account_ok || rule.check == card_ok || rule.check == pesel_ok;
+}
+rx::Span from_first_digit(std::string_view text, rx::Span span) {
+  while (span.start < span.end && !is_ascii_digit(text[span.start])) ++span.start;
+  return span;
+}
+
+// The Polish account row. A match that fails may overlap the account after
+// it ("12 3456 61109010140000071219812874"), which begins after a blank or
+// a hyphen: the search goes on after the first digits of the match, as no
+// number begins inside a run of digits.
+void run_account_row(std::string_view text, const rx::Regex& re, const Chunk& chunk, std::uint32_t order,
+                     const SecretRule& rule, std::vector<SecretMatch>& out) {
+  std::size_t pos = chunk.start;
+  while (const auto m = re.find(text, pos, chunk.end)) {
+    const rx::Span span = from_first_digit(text, m->span());
+    if (rule.check(text, span.start, span.end)) {
+      out.push_back({span.start, span.end, order, rule.label, rule.kind, false});
+      pos = span.end;
+      continue;
+    }
+    pos = span.start;
+    while (pos < span.end && is_ascii_digit(text[pos])) ++pos;
   }
 }
 
@@ -153,6 +182,10 @@ std::span<const SecretRule> rule_table() {
     return rows;
   }();
   return table;
+}
+
+std::string scan_pattern(const SecretRule& rule) {
+  return from_character_before(rule) ? rule.pattern + R"((?:\b|[^0-9]))" : rule.pattern;
 }
 
 std::vector<rx::Regex> compile_rule_patterns(std::span<const SecretRule> rules) {
@@ -181,8 +214,12 @@ void run_rows(std::string_view text, const SecretPatterns& patterns, const std::
         run_iban_row(text, patterns.rows[row], chunk, order, rule, out);
         continue;
       }
+      if (rule.check == polish_account_ok) {
+        run_account_row(text, patterns.rows[row], chunk, order, rule, out);
+        continue;
+      }
       for (const rx::Match& m : patterns.rows[row].find_all(text, chunk.start, chunk.end)) {
-        rx::Span span = m.span();
+        rx::Span span = from_character_before(rule) ? from_first_digit(text, m.span()) : m.span();
         if (const auto v = m.group("v")) span = trim_value(text, *v);
         if (span.start >= span.end) continue;
         if (rule.check != nullptr && !rule.check(text, span.start, span.end)) continue;

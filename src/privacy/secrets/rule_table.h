@@ -15,12 +15,18 @@
 //   "ghp_" and 36 letters or digits    // row 3: "[secret: GitHub token]", whole
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "privacy/secrets.h"
 #include "privacy/secrets/scan.h"
 
 namespace secrets {
+
+// What the combined scan looks for a row by: its pattern, and for a number
+// that begins with a digit, no digit after it either, so that a long run
+// of digits, which holds none, costs no run of those rows.
+[[nodiscard]] std::string scan_pattern(const SecretRule& rule);
 
 // The matches of every row over the chunks where its pattern occurs, with
 // the row number as their order. A row whose pattern has the group `v`

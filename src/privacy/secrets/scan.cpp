@@ -22,7 +22,7 @@ namespace {
 SecretPatterns build_patterns() {
   const auto table = rule_table();
   std::vector<std::string> combined;
-  for (const SecretRule& rule : table) combined.push_back(rule.pattern);
+  for (const SecretRule& rule : table) combined.push_back(scan_pattern(rule));
   const std::string kv_text = key_value_pattern(false);
   combined.push_back(kv_text);
   combined.emplace_back(kKeywords);

@@ -43,6 +43,16 @@ inline bool is_ascii_alnum(char32_t c) {
   return is_ascii_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// A tag as decoration between a key and its value: it starts where HTML
+// starts one, "<" and a letter, "/", "!" or "?" ("< 5 >" and "<\x7f" are
+// text), and stays on its line.
+inline constexpr std::string_view kTag = R"(<[A-Za-z/!?][^<>\n]{0,39}>)";
+inline bool starts_tag(std::string_view text, std::size_t at) {
+  if (at + 1 >= text.size() || text[at] != '<') return false;
+  const char c = text[at + 1];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '/' || c == '!' || c == '?';
+}
+
 // The key words of a credential's name. "pw" and "sekret" only as whole
 // words: "pwm", "sekretariat" name none. "pw" only right before its colon
 // or "=" (its label is still a password's): words between it and a colon

@@ -276,6 +276,97 @@ TEST(PastedText, HiddenByTicketMyTicketsAndMovedThisWeek) {
   }
 }
 
+// Personal and account numbers as offices write them into file names and
+// texts: joined to letters and "_", an account followed by a hyphen, and a
+// password's key inside a tag that another key's value search steps over.
+// Each stands as a ticket's subject, in its description (as text, as a
+// link's address and as an attachment reference), in a comment and as an
+// attachment's file name, on a ticket of the user's and one of a teammate's,
+// through every tool that shows them, at both levels that show texts: the
+// number never shows, and file names whose digits are no such number come
+// back as written.
+TEST(NumbersInFileNames, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Case {
+    std::string_view text;
+    std::string_view hidden;
+  };
+  const Case cases[] = {
+      {"skan_44051401458_dowod.pdf", "44051401458"},
+      {"PESEL_44051401458.pdf", "44051401458"},
+      {"wyciag_PL61109010140000071219812874_2024.pdf", "61109010140000071219812874"},
+      {"Konto PL61109010140000071219812874-1 do zwrotu", "61109010140000071219812874"},
+      {"PL61 1090 1014 0000 0712 1981 2874-2024", "1981 2874"},
+      {"PL61109010140000071219812874-P", "61109010140000071219812874"},
+      {"61 1090 1014 0000 0712 1981 2874-2024", "1981 2874"},
+      {"faktura_NIP_5260001298.pdf", "5260001298"},
+      {"Hasło:</s hasło: Zaq12wsx! ng>abc", "Zaq12wsx"},
+  };
+  const std::string_view kept[] = {"IMG_20240315_123456.jpg", "skan_44051401457_dowod.pdf", "FV_2024_03_0001234.pdf",
+                                   "app-1.2.3-20240315123456_amd64.deb",
+                                   "da39a3ee5e6b4b0d3255bfef95601890afd80709.txt"};
+  for (const char* level : {"full", "noPeople"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
+      {"id":8,"name":"Bob Jones","login":"bob"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
+    loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view text) {
+      const std::string name(text);
+      const std::string html = "<p>" + name + ", <a href=\"https://files.example.com/scans/" + name + "\">" + name +
+                               "</a>, attachment:\"" + name + "\"</p>";
+      for (const auto& [holder, holder_name] : {std::pair{kAnn, "Ann Smith"}, std::pair{kBob, "Bob Jones"}}) {
+        ++id;
+        cache::Issue ticket = team_ticket(id, holder, holder_name)
+                                  .subject(name)
+                                  .journal(Journal(id * 10).by(kBob, "Bob Jones").at("2026-03-02T08:30:00Z").notes(html));
+        ticket.description = html;
+        ticket.attachments = std::vector<cache::Attachment>{
+            {.id = id * 100, .filename = name, .filesize = 1024, .author = cache::Named{kBob, "Bob Jones"},
+             .created_on = "2026-03-02T08:00:00Z"}};
+        loaded.issues.emplace(id, std::move(ticket));
+      }
+    };
+    for (const Case& c : cases) add(c.text);
+    const std::uint64_t first_kept = id + 1;
+    for (std::string_view name : kept) add(name);
+    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+
+    // Bob is the first person the pseudonyms number.
+    const std::string bob = std::string_view(level) == "full" ? "8" : "\"Person-1\"";
+    std::vector<std::string> lists = {world.call("my_tickets"), world.call("moved_this_week"),
+                                      world.call("person", R"({"personId":)" + bob + "}")};
+    std::vector<std::string> tickets;
+    for (std::uint64_t t = 21; t <= id; ++t) tickets.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
+    for (const std::vector<std::string>* replies : {&lists, &tickets}) {
+      for (const std::string& reply : *replies) {
+        ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+        for (const Case& c : cases)
+          EXPECT_EQ(reply.find(c.hidden), std::string::npos) << level << ": " << c.text << "\n" << reply;
+      }
+    }
+    // The kept names as subjects of the lists, and in each of their tickets'
+    // fields: the description thrice, the comment thrice, the file once.
+    for (const std::string& reply : lists)
+      for (std::string_view name : kept)
+        EXPECT_NE(reply.find(name), std::string::npos) << level << ": " << name << "\n" << reply;
+    for (std::uint64_t t = first_kept; t <= id; ++t) {
+      const std::string& reply = tickets[t - 21];
+      const std::string_view name = kept[(t - first_kept) / 2];
+      std::size_t count = 0;
+      for (std::size_t at = reply.find(name); at != std::string::npos; at = reply.find(name, at + 1)) ++count;
+      EXPECT_GE(count, 7u) << level << ": " << name << "\n" << reply;
+    }
+  }
+}
+
 }  // namespace
 
 // A tracker's users hold accounts named after their tools and people outside

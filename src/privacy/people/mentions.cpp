@@ -156,6 +156,8 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     // login stays hidden where it reads as a word.
     if (record.with_surname) {
       if (!surname_follows(tables, chars, after, record.ids)) continue;
+    } else if (record.word_surname) {
+      if (adjective_after_noun(chars, position, after)) continue;
     } else if (!is_login(record) && shows_word(chars, position, after)) {
       continue;
     }
@@ -220,6 +222,72 @@ std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<co
     }
   }
   return found;
+}
+
+// The word [from, to), folded and in lower case.
+std::string folded_word(std::span<const char32_t> chars, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t k = from; k < to; ++k) unicode::append_utf8(out, lower_letter(strip_diacritic(chars[k])));
+  return out;
+}
+
+// A teammate's first name and surname side by side, in either order and
+// any letter case, joined by blanks or by one "-", "_" or ".": together
+// they name that teammate, whatever either would be alone ("kowalski
+// tomasz", "umowa-jaworski-marcin.pdf", "bartek-kaczmarek.pdf"). Two words
+// of English in lower case joined by a blank read as words ("the banks
+// will", where Will Banks is in the team). Each word is read at most the
+// longest a name's word is, so asking at every word start stays linear.
+std::optional<PersonMatch> team_pair_at(const NameTables& tables, std::span<const char32_t> chars,
+                                        std::size_t position) {
+  constexpr std::size_t kLongestWord = 32;
+  constexpr std::size_t kWidestGap = 3;
+  const std::size_t n = chars.size();
+  auto head = [&](std::size_t at) {
+    return at + 1 < n && tables.team_heads.contains(
+                             pair_key(lower_letter(strip_diacritic(chars[at])), lower_letter(strip_diacritic(chars[at + 1]))));
+  };
+  if (tables.team_heads.empty() || !head(position)) return std::nullopt;
+  auto word_end = [&](std::size_t from) {
+    std::size_t end = from;
+    while (end < n && is_name_letter(chars[end]) && end - from <= kLongestWord) ++end;
+    return end;
+  };
+  const std::size_t first_end = word_end(position);
+  if (first_end - position > kLongestWord || first_end >= n) return std::nullopt;
+  std::size_t second = first_end;
+  const bool blank = is_blank(chars[second]);
+  if (blank) {
+    while (second < n && is_blank(chars[second]) && second - first_end <= kWidestGap) ++second;
+  } else if (is_name_separator(chars[second])) {
+    ++second;
+  }
+  if (second == first_end || second - first_end > kWidestGap || !head(second)) return std::nullopt;
+  const std::size_t second_end = word_end(second);
+  if (second_end - second > kLongestWord) return std::nullopt;
+  const std::string one = folded_word(chars, position, first_end);
+  const std::string two = folded_word(chars, second, second_end);
+  std::vector<std::uint64_t> ids;
+  auto both = [&](const std::string& given, const std::string& surname) {
+    const auto g = tables.team_given.find(given);
+    const auto s = tables.team_surnames.find(surname);
+    if (g == tables.team_given.end() || s == tables.team_surnames.end()) return;
+    for (const std::uint64_t id : g->second)
+      if (std::ranges::find(s->second, id) != s->second.end() && std::ranges::find(ids, id) == ids.end())
+        ids.push_back(id);
+  };
+  both(one, two);
+  both(two, one);
+  if (ids.empty()) return std::nullopt;
+  if (blank) {
+    auto english_lower = [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k)
+        if (!starts_lower(chars[k])) return false;
+      return is_word_form_in(lowercase_range(chars, from, to), WordLanguage::English);
+    };
+    if (english_lower(position, first_end) && english_lower(second, second_end)) return std::nullopt;
+  }
+  return PeopleMention{std::move(ids), second_end - position, false};
 }
 
 bool same_tail(std::u32string_view a, std::size_t from_a, std::u32string_view b, std::size_t from_b) {
@@ -323,7 +391,9 @@ std::optional<PersonMatch> mask_user_refs(const NameTables& tables, std::span<co
   if (position + 2 > chars.size()) return std::nullopt;
   std::optional<PersonMatch> exact = exact_form_at(tables, chars, position);
   std::optional<PersonMatch> joined = joined_form_at(tables, chars, position);
-  if (joined && (!exact || match_length(*joined) > match_length(*exact))) return joined;
+  if (joined && (!exact || match_length(*joined) > match_length(*exact))) exact = std::move(joined);
+  std::optional<PersonMatch> pair = team_pair_at(tables, chars, position);
+  if (pair && (!exact || match_length(*pair) > match_length(*exact))) return pair;
   if (exact) return exact;
   if (std::optional<PersonMatch> glued = glued_names_at(tables, chars, position)) return glued;
   return typo_at(tables, chars, position);

@@ -36,6 +36,7 @@ struct FormKind {
   bool login_place_only = false;
   bool account_login = false;
   bool with_surname = false;
+  bool word_surname = false;
 };
 
 // Written forms with their flags, as a text registers them.
@@ -48,7 +49,7 @@ void add_id(std::vector<std::uint64_t>& ids, std::uint64_t id) {
 char key_flags(FormKind kind) {
   return static_cast<char>('0' + (kind.caseless ? 1 : 0) + (kind.mention ? 2 : 0) + (kind.joined ? 4 : 0) +
                            (kind.login_place_only ? 8 : 0) + (kind.with_surname ? 16 : 0) +
-                           (kind.account_login ? 32 : 0));
+                           (kind.account_login ? 32 : 0) + (kind.word_surname ? 64 : 0));
 }
 
 // The place of the record that now holds the id.
@@ -65,6 +66,7 @@ std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_
   record.login_place_only = kind.login_place_only;
   record.account_login = kind.account_login;
   record.with_surname = kind.with_surname;
+  record.word_surname = kind.word_surname;
   index.records.push_back(std::move(record));
   return index.records.size() - 1;
 }
@@ -260,6 +262,53 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
   }
 }
 
+// The forms of a first name piece, folded and in lower case: the name and
+// its diminutives (or the full name of a diminutive) in every form.
+std::vector<std::string> given_pair_forms(std::string_view piece) {
+  std::vector<std::string> out;
+  auto add_name = [&](std::string_view name) {
+    for (const std::string& form : decline_name_forms(name)) out.push_back(unicode::to_lower(fold_name_chars(form)));
+  };
+  add_name(piece);
+  for (const FirstNameRow& row : first_name_table()) {
+    if (row.full == piece && row.diminutive != piece) add_name(row.diminutive);
+    if (row.diminutive == piece && row.full != piece) add_name(row.full);
+  }
+  for (const FirstNameRow& row : english_first_name_table())
+    if (row.full == piece) out.push_back(unicode::to_lower(row.diminutive));
+  return out;
+}
+
+void add_team_half(std::unordered_map<std::string, std::vector<std::uint64_t>>& map,
+                   std::unordered_set<std::uint64_t>& heads, std::string form, std::uint64_t id) {
+  const std::u32string chars = unicode::to_chars(form);
+  if (chars.size() < 2) return;
+  heads.insert(pair_key(chars[0], chars[1]));
+  add_id(map[std::move(form)], id);
+}
+
+// The halves of a teammate's name as two words side by side read them:
+// the first name's forms and the surname's, from `surname_forms`.
+void add_team_halves(NameTables& tables, const MaskPerson& person,
+                     std::unordered_map<std::string, std::vector<std::string>>& given_memo) {
+  const NameKind kind = name_kind(person.name);
+  if (kind != NameKind::Person) return;
+  const auto surnames = tables.surname_forms.find(person.id);
+  if (surnames == tables.surname_forms.end()) return;
+  const std::vector<std::string> words = name_words(person.name);
+  const std::size_t first = given_word(person.name, kind);
+  if (first >= words.size()) return;
+  for (std::string_view raw : pieces_of(words[first])) {
+    const std::string_view piece = without_trailing_dots(raw);
+    if (is_no_name_word(person.name, piece, true)) continue;
+    const auto [it, fresh] = given_memo.try_emplace(std::string(piece));
+    if (fresh) it->second = given_pair_forms(piece);
+    for (const std::string& form : it->second) add_team_half(tables.team_given, tables.team_heads, form, person.id);
+  }
+  for (const std::string& form : surnames->second)
+    add_team_half(tables.team_surnames, tables.team_heads, unicode::to_lower(fold_name_chars(form)), person.id);
+}
+
 // A login of letters alone, which may be a word ("admin", "marek").
 bool plain_login(std::string_view login) { return login.find_first_of("-._0123456789") == std::string_view::npos; }
 
@@ -445,27 +494,40 @@ KeyList first_name_keys(std::string_view piece) {
   return keys;
 }
 
-// The lower-case forms of one surname piece, and whether the piece in lower
-// case is a word of the language.
+// The lower-case forms of one surname piece, whether the piece in lower
+// case is a word of the language, and the forms of a teammate's surname
+// that is a word of Polish.
 struct LowerSurname {
   SharedKeys keys;
   bool word = false;
+  SharedKeys word_keys;
 };
 
 // A surname in lower case counts only where it cannot be a word ("wilk",
 // "kot", "wróbel" are), and only with the words known: without them none.
+// A teammate's surname that is a word of Polish alone ("kowalski",
+// "wójcik") names them in lower case too, the texts being about the team,
+// except where the text uses it as the word (see `adjective_after_noun`);
+// one that English has ("banks") stays the word, as English writes names
+// in capitals.
 LowerSurname lower_surname_keys(std::string_view piece) {
   LowerSurname out;
-  out.word = is_word(unicode::to_lower(piece));
-  if (!common_words_known() || out.word || letter_count(piece) < 4) return out;
+  const std::string lower_piece = unicode::to_lower(piece);
+  out.word = is_word(lower_piece);
+  if (!common_words_known() || letter_count(piece) < 4) return out;
+  const bool team_word =
+      out.word && is_word_form_in(lower_piece, WordLanguage::Polish) && !is_word_form_in(lower_piece, WordLanguage::English);
+  if (out.word && !team_word) return out;
+  KeyList& keys = out.word ? out.word_keys.keys : out.keys.keys;
+  const FormKind kind{.joined = true, .word_surname = out.word};
   // A form that is a word in the text ("mazurka" of "Mazurek") is
   // refused where the text is searched, in whichever form it stands; no
   // form is looked up here.
   auto add = [&](std::string_view form) {
     std::string lower = unicode::to_lower(form);
     std::string folded = fold_name_chars(lower);
-    if (folded != lower) out.keys.keys.emplace_back(std::move(folded), FormKind{.joined = true});
-    out.keys.keys.emplace_back(std::move(lower), FormKind{.joined = true});
+    if (folded != lower) keys.emplace_back(std::move(folded), kind);
+    keys.emplace_back(std::move(lower), kind);
   };
   for (const std::string& form : decline_name_forms(piece)) add(form);
   for (const std::string& form : ek_forms(piece)) add(form);
@@ -578,6 +640,7 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
       if (fresh) it->second = lower_surname_keys(piece);
       insert_shared(*index, it->second.keys, id);
+      if (!it->second.word_keys.keys.empty()) insert_shared(*index, it->second.word_keys, id);
       with_initial = !it->second.word || !initial_joined_is_word(given, surname);
     }
     register_joined(tables, id, given, surname, with_initial);
@@ -782,7 +845,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
 
 std::string record_key(const NameRecord& record) {
   std::string key(1, key_flags({record.caseless, record.mention, record.joined, record.login_place_only,
-                                record.account_login, record.with_surname}));
+                                record.account_login, record.with_surname, record.word_surname}));
   key += unicode::to_utf8(record.chars);
   return key;
 }
@@ -794,7 +857,8 @@ NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like) {
   for (; it != list.end() && it->chars.size() == like.chars.size(); ++it)
     if (it->chars == like.chars && it->caseless == like.caseless && it->mention == like.mention &&
         it->joined == like.joined && it->login_place_only == like.login_place_only &&
-        it->account_login == like.account_login && it->with_surname == like.with_surname)
+        it->account_login == like.account_login && it->with_surname == like.with_surname &&
+        it->word_surname == like.word_surname)
       return &*it;
   return nullptr;
 }
@@ -937,6 +1001,8 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   for (const PersonName& user : users) index_display_name(tables.ids_by_name, user.name, user.id);
 
   for (const MaskPerson& person : people) add_surname_forms(tables, person);
+  std::unordered_map<std::string, std::vector<std::string>> given_memo;
+  for (const MaskPerson& person : people) add_team_halves(tables, person, given_memo);
 
   NameIndex index;
   for (const MaskPerson& person : people) register_team_member(index, person);

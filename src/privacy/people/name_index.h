@@ -71,6 +71,11 @@ struct NameRecord {
   // A short first name in lower case ("jan", "ewy"): a name only where a
   // surname of one of its bearers follows ("jan kowalski").
   bool with_surname = false;
+  // A teammate's surname that is a word of Polish, in lower case
+  // ("kowalski", "wójcik"): a name there too, except where the text uses it
+  // as the adjective after a noun it agrees with ("młot kowalski"; see
+  // `adjective_after_noun`).
+  bool word_surname = false;
   // `chars[2]`, 0 for a form of two characters: set when the tables are
   // built, so that the finder passes over a form that cannot fit without
   // reading its characters.
@@ -136,6 +141,16 @@ struct NameTables {
   // characters of the longest.
   mutable std::unordered_set<std::uint64_t> joined_pairs;
   mutable std::size_t longest_joined = 0;
+  // The team's first names with their diminutives, and its surnames, each
+  // in every form, folded and in lower case, to their bearers: a first name
+  // and a surname of one teammate side by side name them in any letter
+  // case, in either order, joined by blanks, "-", "_" or "." ("kowalski
+  // tomasz", "umowa-jaworski-marcin.pdf", "zdjecie_marcina_jaworskiego.jpg"),
+  // whatever either would be alone.
+  std::unordered_map<std::string, std::vector<std::uint64_t>> team_given;
+  std::unordered_map<std::string, std::vector<std::uint64_t>> team_surnames;
+  // `pair_key` of the first two characters of those forms.
+  std::unordered_set<std::uint64_t> team_heads;
 };
 
 // A login as written, compared without regard to case: no "@" form and no

@@ -749,6 +749,32 @@ bool someone_else_named(const NameTables& tables, std::span<const char32_t> char
   return shared != case_bit(NameCase::Nominative) || polish_around(chars, position, end + ending);
 }
 
+// The word at `start`, after a mention of the people, is the other half of
+// one of their names in any case and letter case, as a part of the name
+// declined ("kwasik-krzysztof.pdf", "czarnecka_anny"): its length, or 0. A
+// half beside a hidden half goes with it.
+std::size_t other_half_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t start,
+                          std::span<const std::uint64_t> ids) {
+  constexpr std::size_t kLongestWord = 32;
+  std::size_t end = start;
+  while (end < chars.size() && is_name_letter(chars[end]) && end - start <= kLongestWord) ++end;
+  if (end - start < 3 || end - start > kLongestWord) return 0;
+  const std::string target = folded_word(chars, start, end);
+  for (const std::uint64_t id : ids) {
+    const auto [from, to] = std::ranges::equal_range(tables.display_names, id, {}, &PersonName::id);
+    for (auto it = from; it != to; ++it) {
+      // Every form of a part begins as the part does, but a diminutive's
+      // ("Ola" for Aleksandra), which only a teammate's pair reads.
+      if (!part_begins_with(it->name, lower_letter(strip_diacritic(chars[start]))) ||
+          name_kind(it->name) == NameKind::Account)
+        continue;
+      for (const NameCase c : kNameCases)
+        if (any_part_matches_first_name(it->name, c, target)) return end - start;
+    }
+  }
+  return 0;
+}
+
 std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span<const char32_t> chars,
                                              std::size_t position) {
   std::optional<PersonMatch> first = mask_user_refs(tables, chars, position);
@@ -758,6 +784,10 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   const std::size_t name_end = position + people->length;
   people->length += apostrophe_ending_at(chars, name_end);
   const std::size_t end = position + people->length;
+  if (separator_then_alnum(chars, end, end + 1)) {
+    if (const std::size_t half = other_half_at(tables, chars, end + 1, people->ids)) people->length += 1 + half;
+    return first;
+  }
   std::size_t next = end;
   while (next < chars.size() && is_blank(chars[next])) ++next;
   if (next == end || next >= chars.size()) return first;
@@ -771,6 +801,8 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   }
   if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))
     return PeopleMention{std::move(surname->ids), next - position + surname->length, false};
+  if (const std::size_t half = other_half_at(tables, chars, next, people->ids))
+    return PeopleMention{people->ids, next - position + half, false};
   if (next == end + 1 && capitalised_word(chars, position, name_end)) {
     // "Richard Stallman", and with a middle initial "Richard M. Stallman".
     std::size_t surname = next;

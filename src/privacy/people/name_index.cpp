@@ -515,22 +515,22 @@ LowerSurname lower_surname_keys(std::string_view piece) {
   const std::string lower_piece = unicode::to_lower(piece);
   out.word = is_word(lower_piece);
   if (!common_words_known() || letter_count(piece) < 4) return out;
-  const bool team_word =
-      out.word && is_word_form_in(lower_piece, WordLanguage::Polish) && !is_word_form_in(lower_piece, WordLanguage::English);
-  if (out.word && !team_word) return out;
-  KeyList& keys = out.word ? out.word_keys.keys : out.keys.keys;
-  const FormKind kind{.joined = true, .word_surname = out.word};
   // A form that is a word in the text ("mazurka" of "Mazurek") is
   // refused where the text is searched, in whichever form it stands; no
   // form is looked up here.
-  auto add = [&](std::string_view form) {
-    std::string lower = unicode::to_lower(form);
-    std::string folded = fold_name_chars(lower);
-    if (folded != lower) keys.emplace_back(std::move(folded), kind);
-    keys.emplace_back(std::move(lower), kind);
+  auto add = [&](KeyList& keys, FormKind kind) {
+    for (const auto& forms : {decline_name_forms(piece), ek_forms(piece)}) {
+      for (const std::string& form : forms) {
+        std::string lower = unicode::to_lower(form);
+        std::string folded = fold_name_chars(lower);
+        if (folded != lower) keys.emplace_back(std::move(folded), kind);
+        keys.emplace_back(std::move(lower), kind);
+      }
+    }
   };
-  for (const std::string& form : decline_name_forms(piece)) add(form);
-  for (const std::string& form : ek_forms(piece)) add(form);
+  if (!out.word) add(out.keys.keys, FormKind{.joined = true});
+  if (is_word_form_in(lower_piece, WordLanguage::Polish) && !is_word_form_in(lower_piece, WordLanguage::English))
+    add(out.word_keys.keys, FormKind{.joined = true, .word_surname = true});
   return out;
 }
 
@@ -639,8 +639,7 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
     if (index != nullptr) {
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
       if (fresh) it->second = lower_surname_keys(piece);
-      insert_shared(*index, it->second.keys, id);
-      if (!it->second.word_keys.keys.empty()) insert_shared(*index, it->second.word_keys, id);
+      insert_shared(*index, it->second.word_keys.keys.empty() ? it->second.keys : it->second.word_keys, id);
       with_initial = !it->second.word || !initial_joined_is_word(given, surname);
     }
     register_joined(tables, id, given, surname, with_initial);

@@ -543,8 +543,9 @@ constexpr Agreement kAgreements[] = {
     {U"ą", {U"ą"}},                          // instrumental, feminine
 };
 // Endings of verbs and pronouns that a noun's ending above would take in:
-// a past tense ("był", "zapytała", "byłem") and "temu", "jemu".
-constexpr std::u32string_view kVerbEndings[] = {U"ł", U"ła", U"łem", U"mu"};
+// a past tense ("był", "zapytała", "byłem"), an infinitive ("znać") and
+// "temu", "jemu".
+constexpr std::u32string_view kVerbEndings[] = {U"ł", U"ła", U"łem", U"ć", U"mu"};
 // Words in a consonant that stand before a subject and are no nouns: "to
 // jest kowalski", "marcin oraz kowalski", "już kowalski wie".
 constexpr std::u32string_view kNoNouns[] = {U"jest", U"oraz", U"też", U"już",  U"jak",   U"tak",   U"niż",

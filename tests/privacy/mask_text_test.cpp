@@ -906,8 +906,7 @@ TEST(MaskNameFamilies, LowerCaseAndJoinedForms) {
       {"krzysztof.kwasik, k.kwasik, emily.carter", "Person-3, Person-3, Person-8"},
       {"piotr.kowal i pkowal", "Person-2 i Person-2"},
       // Someone outside the team: a half beside a hidden half goes with it.
-      {"umowa-kwasik-krzysztof.pdf, kwasik_krzysztofa, Kwasik krzysztof",
-       "umowa-Person-3.pdf, Person-3, Person-3"},
+      {"umowa-kwasik-krzysztof.pdf, kwasik_krzysztofa", "umowa-Person-3.pdf, Person-3"},
       {"kwasik-raport.pdf, kwasik-2025.pdf", "Person-3-raport.pdf, Person-3-2025.pdf"},
       // Near misses: lower-case surnames that are words stay, but for a
       // teammate's (Piotr Kowal's), and so do words that merely hold a name.

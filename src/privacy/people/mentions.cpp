@@ -749,10 +749,11 @@ bool someone_else_named(const NameTables& tables, std::span<const char32_t> char
   return shared != case_bit(NameCase::Nominative) || polish_around(chars, position, end + ending);
 }
 
-// The word at `start`, after a mention of the people, is the other half of
-// one of their names in any case and letter case, as a part of the name
-// declined ("kwasik-krzysztof.pdf", "czarnecka_anny"): its length, or 0. A
-// half beside a hidden half goes with it.
+// The word at `start`, joined to a mention of the people by "-", "_" or
+// ".", is the other half of one of their names in any case and letter case,
+// as a part of the name declined ("kwasik-krzysztof.pdf", "czarnecka_anny"):
+// its length, or 0. A half beside a hidden half goes with it. (Beside a
+// blank, a teammate's pair is read whole; see `team_pair_at`.)
 std::size_t other_half_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t start,
                           std::span<const std::uint64_t> ids) {
   constexpr std::size_t kLongestWord = 32;
@@ -801,8 +802,6 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   }
   if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))
     return PeopleMention{std::move(surname->ids), next - position + surname->length, false};
-  if (const std::size_t half = other_half_at(tables, chars, next, people->ids))
-    return PeopleMention{people->ids, next - position + half, false};
   if (next == end + 1 && capitalised_word(chars, position, name_end)) {
     // "Richard Stallman", and with a middle initial "Richard M. Stallman".
     std::size_t surname = next;

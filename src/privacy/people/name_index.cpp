@@ -494,43 +494,58 @@ KeyList first_name_keys(std::string_view piece) {
   return keys;
 }
 
-// The lower-case forms of one surname piece, whether the piece in lower
-// case is a word of the language, and the forms of a teammate's surname
-// that is a word of Polish.
+// The lower-case forms of one surname piece, and whether the piece in lower
+// case is a word of the language.
 struct LowerSurname {
   SharedKeys keys;
   bool word = false;
-  SharedKeys word_keys;
 };
+
+// The lower-case forms of a surname piece, each with `kind`.
+KeyList lower_forms(std::string_view piece, FormKind kind) {
+  KeyList keys;
+  for (const auto& forms : {decline_name_forms(piece), ek_forms(piece)}) {
+    for (const std::string& form : forms) {
+      std::string lower = unicode::to_lower(form);
+      std::string folded = fold_name_chars(lower);
+      if (folded != lower) keys.emplace_back(std::move(folded), kind);
+      keys.emplace_back(std::move(lower), kind);
+    }
+  }
+  return keys;
+}
 
 // A surname in lower case counts only where it cannot be a word ("wilk",
 // "kot", "wróbel" are), and only with the words known: without them none.
-// A teammate's surname that is a word of Polish alone ("kowalski",
-// "wójcik") names them in lower case too, the texts being about the team,
-// except where the text uses it as the word (see `adjective_after_noun`);
-// one that English has ("banks") stays the word, as English writes names
-// in capitals.
 LowerSurname lower_surname_keys(std::string_view piece) {
   LowerSurname out;
-  const std::string lower_piece = unicode::to_lower(piece);
-  out.word = is_word(lower_piece);
-  if (!common_words_known() || letter_count(piece) < 4) return out;
+  out.word = is_word(unicode::to_lower(piece));
+  if (!common_words_known() || out.word || letter_count(piece) < 4) return out;
   // A form that is a word in the text ("mazurka" of "Mazurek") is
   // refused where the text is searched, in whichever form it stands; no
   // form is looked up here.
-  auto add = [&](KeyList& keys, FormKind kind) {
-    for (const auto& forms : {decline_name_forms(piece), ek_forms(piece)}) {
-      for (const std::string& form : forms) {
-        std::string lower = unicode::to_lower(form);
-        std::string folded = fold_name_chars(lower);
-        if (folded != lower) keys.emplace_back(std::move(folded), kind);
-        keys.emplace_back(std::move(lower), kind);
-      }
-    }
-  };
-  if (!out.word) add(out.keys.keys, FormKind{.joined = true});
-  if (is_word_form_in(lower_piece, WordLanguage::Polish) && !is_word_form_in(lower_piece, WordLanguage::English))
-    add(out.word_keys.keys, FormKind{.joined = true, .word_surname = true});
+  out.keys.keys = lower_forms(piece, FormKind{.joined = true});
+  return out;
+}
+
+// A teammate's surname that is a word of Polish alone ("kowalski",
+// "wójcik", "wiśniewska") names them in lower case too, the texts being
+// about the team, except where the text uses it as the word (see
+// `adjective_after_noun`); one that English has ("banks", "bank") stays the
+// word, as English writes names in capitals. Empty for any other piece.
+// Entries of the dictionaries are asked first, a woman's surname in "-ska"
+// by the man's ("wiśniewski"), so that a call builds its tables with a
+// few bisections per teammate.
+SharedKeys team_word_keys(std::string_view piece, bool word) {
+  SharedKeys out;
+  std::string lower = unicode::to_lower(piece);
+  if (!common_words_known() || letter_count(piece) < 4) return out;
+  if (!word && (lower.ends_with("ska") || lower.ends_with("cka"))) {
+    std::string man = lower.substr(0, lower.size() - 1) + "i";
+    word = is_word(man);
+  }
+  if (!word || is_word_form_in(lower, WordLanguage::English)) return out;
+  out.keys = lower_forms(piece, FormKind{.joined = true, .word_surname = true});
   return out;
 }
 
@@ -538,6 +553,8 @@ LowerSurname lower_surname_keys(std::string_view piece) {
 struct PieceKeys {
   std::unordered_map<std::string, SharedKeys> first_names;
   std::unordered_map<std::string, LowerSurname> surnames;
+  // A teammate's surname piece that is a word of Polish: its lower-case forms.
+  std::unordered_map<std::string, SharedKeys> team_words;
   // Whether a surname piece in lower case is a word, for those whose lower
   // forms wait.
   std::unordered_map<std::string, bool> surname_words;
@@ -639,7 +656,9 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
     if (index != nullptr) {
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
       if (fresh) it->second = lower_surname_keys(piece);
-      insert_shared(*index, it->second.word_keys.keys.empty() ? it->second.keys : it->second.word_keys, id);
+      const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
+      if (fresh_word) word->second = team_word_keys(piece, it->second.word);
+      insert_shared(*index, word->second.keys.empty() ? it->second.keys : word->second, id);
       with_initial = !it->second.word || !initial_joined_is_word(given, surname);
     }
     register_joined(tables, id, given, surname, with_initial);

@@ -157,7 +157,11 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     if (record.with_surname) {
       if (!surname_follows(tables, chars, after, record.ids)) continue;
     } else if (record.word_surname) {
-      if (adjective_after_noun(chars, position, after)) continue;
+      // English writes names in capitals: a form that is an English word
+      // ("bank") is the word there.
+      if (adjective_after_noun(chars, position, after) ||
+          is_word_form_in(lowercase_range(chars, position, after), WordLanguage::English))
+        continue;
     } else if (!is_login(record) && shows_word(chars, position, after)) {
       continue;
     }
@@ -243,11 +247,21 @@ std::optional<PersonMatch> team_pair_at(const NameTables& tables, std::span<cons
   constexpr std::size_t kLongestWord = 32;
   constexpr std::size_t kWidestGap = 3;
   const std::size_t n = chars.size();
-  auto head = [&](std::size_t at) {
-    return at + 1 < n && tables.team_heads.contains(
-                             pair_key(lower_letter(strip_diacritic(chars[at])), lower_letter(strip_diacritic(chars[at + 1]))));
+  // A letter folded and in lower case; 0 for anything else.
+  auto fold = [](char32_t c) -> char32_t {
+    if (c < 0x80) {
+      const char32_t lower = c | 0x20;
+      return lower >= U'a' && lower <= U'z' ? lower : 0;
+    }
+    return is_name_letter(c) ? lower_letter(strip_diacritic(c)) : 0;
   };
-  if (tables.team_heads.empty() || !head(position)) return std::nullopt;
+  auto head = [&](std::size_t at) {
+    if (at + 1 >= n) return false;
+    const char32_t first = fold(chars[at]);
+    const char32_t second = first != 0 ? fold(chars[at + 1]) : 0;
+    return second != 0 && team_head(tables, first, second);
+  };
+  if (tables.team_given.empty() || !head(position)) return std::nullopt;
   auto word_end = [&](std::size_t from) {
     std::size_t end = from;
     while (end < n && is_name_letter(chars[end]) && end - from <= kLongestWord) ++end;
@@ -391,9 +405,10 @@ std::optional<PersonMatch> mask_user_refs(const NameTables& tables, std::span<co
   if (position + 2 > chars.size()) return std::nullopt;
   std::optional<PersonMatch> exact = exact_form_at(tables, chars, position);
   std::optional<PersonMatch> joined = joined_form_at(tables, chars, position);
-  if (joined && (!exact || match_length(*joined) > match_length(*exact))) exact = std::move(joined);
   std::optional<PersonMatch> pair = team_pair_at(tables, chars, position);
-  if (pair && (!exact || match_length(*pair) > match_length(*exact))) return pair;
+  const std::size_t longest = std::max(exact ? match_length(*exact) : 0, joined ? match_length(*joined) : 0);
+  if (pair && match_length(*pair) > longest) return pair;
+  if (joined && (!exact || match_length(*joined) > match_length(*exact))) return joined;
   if (exact) return exact;
   if (std::optional<PersonMatch> glued = glued_names_at(tables, chars, position)) return glued;
   return typo_at(tables, chars, position);

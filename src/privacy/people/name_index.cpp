@@ -279,11 +279,17 @@ std::vector<std::string> given_pair_forms(std::string_view piece) {
   return out;
 }
 
-void add_team_half(std::unordered_map<std::string, std::vector<std::uint64_t>>& map,
-                   std::unordered_set<std::uint64_t>& heads, std::string form, std::uint64_t id) {
-  const std::u32string chars = unicode::to_chars(form);
-  if (chars.size() < 2) return;
-  heads.insert(pair_key(chars[0], chars[1]));
+void add_team_half(NameTables& tables, std::unordered_map<std::string, std::vector<std::uint64_t>>& map,
+                   std::string form, std::uint64_t id) {
+  std::size_t at = 0;
+  const char32_t first = unicode::next(form, at);
+  if (at >= form.size()) return;
+  const char32_t second = unicode::next(form, at);
+  if (first >= 0x80 || second >= 0x80) {
+    tables.team_heads.insert(pair_key(first, second));
+  } else if (first >= U'a' && first <= U'z' && second >= U'a' && second <= U'z') {
+    tables.team_ascii_heads.set((first - U'a') * 26 + (second - U'a'));
+  }
   add_id(map[std::move(form)], id);
 }
 
@@ -303,10 +309,10 @@ void add_team_halves(NameTables& tables, const MaskPerson& person,
     if (is_no_name_word(person.name, piece, true)) continue;
     const auto [it, fresh] = given_memo.try_emplace(std::string(piece));
     if (fresh) it->second = given_pair_forms(piece);
-    for (const std::string& form : it->second) add_team_half(tables.team_given, tables.team_heads, form, person.id);
+    for (const std::string& form : it->second) add_team_half(tables, tables.team_given, form, person.id);
   }
   for (const std::string& form : surnames->second)
-    add_team_half(tables.team_surnames, tables.team_heads, unicode::to_lower(fold_name_chars(form)), person.id);
+    add_team_half(tables, tables.team_surnames, unicode::to_lower(fold_name_chars(form)), person.id);
 }
 
 // A login of letters alone, which may be a word ("admin", "marek").
@@ -528,14 +534,14 @@ LowerSurname lower_surname_keys(std::string_view piece) {
   return out;
 }
 
-// A teammate's surname that is a word of Polish alone ("kowalski",
-// "wójcik", "wiśniewska") names them in lower case too, the texts being
-// about the team, except where the text uses it as the word (see
-// `adjective_after_noun`); one that English has ("banks", "bank") stays the
-// word, as English writes names in capitals. Empty for any other piece.
-// Entries of the dictionaries are asked first, a woman's surname in "-ska"
-// by the man's ("wiśniewski"), so that a call builds its tables with a
-// few bisections per teammate.
+// A teammate's surname that is a word ("kowalski", "wójcik", "wiśniewska")
+// names them in lower case too, the texts being about the team, except
+// where the text uses it as the word (see `adjective_after_noun`; a form
+// that is an English word, "bank", stays one, as English writes names in
+// capitals: the finder asks that where the form stands). Empty for any
+// other piece. Only the entries of the dictionaries are asked, a woman's
+// surname in "-ska" by the man's ("wiśniewski"), so that a call builds its
+// tables with a few bisections per teammate.
 SharedKeys team_word_keys(std::string_view piece, bool word) {
   SharedKeys out;
   std::string lower = unicode::to_lower(piece);
@@ -544,7 +550,7 @@ SharedKeys team_word_keys(std::string_view piece, bool word) {
     std::string man = lower.substr(0, lower.size() - 1) + "i";
     word = is_word(man);
   }
-  if (!word || is_word_form_in(lower, WordLanguage::English)) return out;
+  if (!word) return out;
   out.keys = lower_forms(piece, FormKind{.joined = true, .word_surname = true});
   return out;
 }
@@ -1020,6 +1026,8 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
 
   for (const MaskPerson& person : people) add_surname_forms(tables, person);
   std::unordered_map<std::string, std::vector<std::string>> given_memo;
+  tables.team_given.reserve(people.size() * 32);
+  tables.team_surnames.reserve(people.size() * 32);
   for (const MaskPerson& person : people) add_team_halves(tables, person, given_memo);
 
   NameIndex index;

@@ -22,6 +22,7 @@
 // text too short to name anyone is silently not registered.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -149,7 +150,11 @@ struct NameTables {
   // whatever either would be alone.
   std::unordered_map<std::string, std::vector<std::uint64_t>> team_given;
   std::unordered_map<std::string, std::vector<std::uint64_t>> team_surnames;
-  // `pair_key` of the first two characters of those forms.
+  // The first two characters of those forms, folded and in lower case: a
+  // bit of `team_ascii_heads` for two ASCII letters ("ko": 26 * 10 + 14),
+  // `pair_key` in `team_heads` for any other two. Asked at every word start,
+  // so most words are turned away by one bit.
+  std::bitset<26 * 26> team_ascii_heads;
   std::unordered_set<std::uint64_t> team_heads;
 };
 
@@ -162,6 +167,15 @@ struct NameTables {
 [[nodiscard]] constexpr std::uint64_t pair_key(char32_t first, char32_t second) {
   return (static_cast<std::uint64_t>(first) << 32) | second;
 }
+// Whether a form of the team's halves may begin with the two characters,
+// each folded and in lower case (see `NameTables::team_ascii_heads`).
+[[nodiscard]] inline bool team_head(const NameTables& tables, char32_t first, char32_t second) {
+  if (first < 0x80 && second < 0x80)
+    return first >= U'a' && first <= U'z' && second >= U'a' && second <= U'z' &&
+           tables.team_ascii_heads.test((first - U'a') * 26 + (second - U'a'));
+  return tables.team_heads.contains(pair_key(first, second));
+}
+
 [[nodiscard]] constexpr std::uint64_t typo_key(char32_t first, std::size_t length) {
   return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint32_t>(length);
 }

@@ -28,7 +28,8 @@
 // A teammate's first name and surname are planted side by side as files and
 // chat write them: in lower case, in either order, joined by "-", "_", "."
 // or a blank, declined or as a diminutive, in a file's name or alone
-// ("umowa-kowalski-jana.pdf", "kasia_wisniewska"); each half must go. A
+// ("umowa-kowalski-jana.pdf", "kasia_wisniewska"); each half must go, but
+// where a secret's masking took the other half ("token: [secret] jana"). A
 // teammate's surname that is a word ("kowalski") is planted in lower case
 // after a verb ("daj znać kowalskiemu"), where nothing makes it the
 // adjective.
@@ -50,6 +51,7 @@
 #include "check.h"
 #include "privacy/mask_state.h"
 #include "privacy/mask_text.h"
+#include "privacy/people/common_words.h"
 #include "privacy/people/name_forms.h"
 #include "privacy/secrets.h"
 #include "text/unicode.h"
@@ -311,7 +313,9 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
     }
     for (const mask::NameCase c : {mask::NameCase::Nominative, mask::NameCase::Genitive, mask::NameCase::Dative}) {
       const std::string form = lower(mask::decline_name_part(words[1], woman, false, c));
-      if (indexed(*state.tables, form)) plants.push_back({"daj znać " + form, form, false, true});
+      // In English a lower-case word is the word ("smith").
+      if (indexed(*state.tables, form) && !mask::is_word_form_in(form, mask::WordLanguage::English))
+        plants.push_back({"daj znać " + form, form, false, true});
     }
   }
   // Tables as editors and the Markdown writer leave them: a row to a
@@ -320,6 +324,16 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   for (const auto& [table, value] : kTextTables)
     plants.push_back({"\n\n" + std::string(table) + "\n\n", std::string(value), true});
   return plants;
+}
+
+// The word [at, end) of the masked text has a secret's label beside it,
+// past one blank or joining mark: the secret's masking took the other half
+// of a pair ("token: kowalskiego jana" gives "token: [secret] jana"), and
+// the half alone names no one.
+bool beside_label(std::u32string_view chars, std::size_t at, std::size_t end) {
+  auto mark = [](char32_t c) { return c == U' ' || c == U'-' || c == U'_' || c == U'.'; };
+  return (at >= 2 && mark(chars[at - 1]) && chars[at - 2] == U']') ||
+         (end + 1 < chars.size() && mark(chars[end]) && chars[end + 1] == U'[');
 }
 
 // How often the masked text holds the needle; a name form only as a word of
@@ -332,7 +346,8 @@ std::size_t shown(std::string_view masked, const Plant& plant) {
   for (std::size_t at = chars.find(needle); at != std::u32string::npos; at = chars.find(needle, at + 1)) {
     const std::size_t end = at + needle.size();
     if (!name || ((at == 0 || !unicode::is_alphabetic(chars[at - 1])) &&
-                  (end == chars.size() || !unicode::is_alphabetic(chars[end]))))
+                  (end == chars.size() || !unicode::is_alphabetic(chars[end])) &&
+                  !(plant.word && beside_label(chars, at, end))))
       ++count;
   }
   return count;

@@ -800,10 +800,6 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   const std::size_t name_end = position + people->length;
   people->length += apostrophe_ending_at(chars, name_end);
   const std::size_t end = position + people->length;
-  if (separator_then_alnum(chars, end, end + 1)) {
-    if (const std::size_t half = other_half_at(tables, chars, end + 1, people->ids)) people->length += 1 + half;
-    return first;
-  }
   std::size_t next = end;
   while (next < chars.size() && is_blank(chars[next])) ++next;
   if (next == end || next >= chars.size()) return first;
@@ -835,12 +831,28 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
 
 }  // namespace
 
+namespace {
+
+// The mention with the other half of its people's name joined to it by
+// "-", "_" or "." ("Jan Kowalski_jana", "kwasik-krzysztof.pdf").
+std::optional<PersonMatch> with_other_half(const NameTables& tables, std::span<const char32_t> chars,
+                                           std::size_t position, std::optional<PersonMatch> found) {
+  auto* people = found ? std::get_if<PeopleMention>(&*found) : nullptr;
+  if (people == nullptr || people->handle) return found;
+  const std::size_t end = position + people->length;
+  if (separator_then_alnum(chars, end, end + 1))
+    if (const std::size_t half = other_half_at(tables, chars, end + 1, people->ids)) people->length += 1 + half;
+  return found;
+}
+
+}  // namespace
+
 std::optional<PersonMatch> apply_user_refs(const NameTables& tables, std::span<const char32_t> chars,
                                            std::size_t position) {
-  if (std::optional<PersonMatch> named = initial_then_name(tables, chars, position))
-    return with_initial_after(chars, position, with_apostrophe_ending(chars, position, std::move(named)));
-  return with_initial_after(chars, position,
-                            with_apostrophe_ending(chars, position, joined_mention_at(tables, chars, position)));
+  std::optional<PersonMatch> found = initial_then_name(tables, chars, position);
+  if (!found) found = joined_mention_at(tables, chars, position);
+  return with_other_half(tables, chars, position,
+                         with_initial_after(chars, position, with_apostrophe_ending(chars, position, std::move(found))));
 }
 
 std::vector<std::uint64_t> filter_by_surname(const NameTables& tables, std::span<const std::uint64_t> ids,

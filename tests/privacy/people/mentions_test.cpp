@@ -149,6 +149,8 @@ TEST(Mentions, TeammatesInFileNamesAndLowerCaseChat) {
       {"kasia.nowak.docx, NOWAK_KASIA.docx", {"kasia.nowak=1", "NOWAK_KASIA=1"}},
       {"bartek-wisniewski.pdf i wiśniewski  bartłomiej", {"bartek-wisniewski=3", "wiśniewski  bartłomiej=3"}},
       {"mazur.lukasz, Łukasza Mazura", {"mazur.lukasz=5", "Łukasza Mazura=5"}},
+      // A half joined to a name already found goes with it.
+      {"Jan  Kowalski_jana.pdf, Kasia-nowak-katarzyna", {"Jan  Kowalski_jana=2", "Kasia-nowak-katarzyna=1"}},
       {"daj znać kowalskiemu", {"kowalskiemu=2"}},
       {"kowalski ma to zrobić, wiśniewski sprawdzi jutro", {"kowalski=2", "wiśniewski=3"}},
       {"zapytaj mazura, pan kowalski wie", {"mazura=5", "kowalski=2"}},

@@ -21,7 +21,8 @@
 #   cmake --build build --target corpus_words && bench/privacy/corpus.sh build [other build dirs...]
 # (CORPUS=<dir> keeps the extracted text there and reuses it; CAST=teammates,
 # outsiders, accounts, new-outsiders or new-accounts adds the cast of that
-# name whose logins are words, CAST="standard outsiders" runs each.)
+# name whose logins are words, CAST=surnames teammates whose surnames are
+# words of Polish, CAST="standard outsiders" runs each.)
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 build-dir [build-dir...]" >&2; exit 2; }
 for tool in msgunfmt groff; do

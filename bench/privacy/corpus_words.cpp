@@ -7,7 +7,7 @@
 // in lower case not at the line's start (a word inside a sentence), and the
 // texts found most often, each with a line it was found in.
 //
-//   corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts] FILE...
+//   corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts|surnames] FILE...
 //
 // The standard cast (the default) is a small team and the tracker's users.
 // The other casts add to it 28 bearers of logins that are words of Polish
@@ -22,6 +22,9 @@
 // Two more casts add people whose logins are other words, none of the 28:
 //   new-outsiders  31 people outside the team ("page", "fix", "marek", "sowa");
 //   new-accounts   18 of those logins as accounts ("Page Bot", "Fix-Server").
+// And one adds 12 teammates whose surnames are words of Polish:
+//   surnames       Kowalski, Jaworski, Wiśniewski, Dąbrowska, Ostrowski,
+//                  Wójcik, Król, Mazur, Wróbel, Zając, Kowal, Wieczorek.
 // The figures of the people added or given a login are printed beside the
 // totals.
 #include <algorithm>
@@ -45,7 +48,7 @@
 
 namespace {
 
-enum class Cast { Standard, Teammates, Outsiders, Accounts, NewOutsiders, NewAccounts };
+enum class Cast { Standard, Teammates, Outsiders, Accounts, NewOutsiders, NewAccounts, Surnames };
 
 // The logins that are words, and display names whose words are none.
 constexpr std::array<std::string_view, 28> kWordLogins{
@@ -67,6 +70,14 @@ constexpr std::array<std::string_view, 31> kNewWordLogins{
     "ruby", "ivy",  "amber", "ray",  "sky",   "stone", "flow", "penny", "rock", "marek", "kos",
     "sowa", "wilk", "mak",  "len",   "bor",   "ryba", "jar",   "rak",  "kruk"};
 constexpr std::size_t kNewAccounts = 18;
+
+// Teammates whose surnames are words of Polish, adjectives and nouns, in
+// lower case a name where the text does not use them as the words.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kWordSurnames{{
+    {"Tomasz Kowalski", "tkowalski"}, {"Marcin Jaworski", "mjaworski"}, {"Piotr Wiśniewski", "pwisniewski"},
+    {"Katarzyna Dąbrowska", "kdabrowska"}, {"Jan Ostrowski", "jostrowski"}, {"Adam Wójcik", "awojcik"},
+    {"Mateusz Król", "mkrol"}, {"Jakub Mazur", "jmazur"}, {"Zofia Wróbel", "zwrobel"},
+    {"Kamil Zając", "kzajac"}, {"Piotr Kowal", "pkowal"}, {"Dorota Wieczorek", "dwieczorek"}}};
 
 // The tracker's accounts of the standard cast that get a login in the
 // accounts cast.
@@ -98,6 +109,14 @@ mask::NameTables cast_tables(Cast cast) {
       {20, "System Importu"}, {21, "Test User"},  {22, "Support Team"}, {23, "Build Server"},
       {24, "Jenkins CI"},  {25, "GitLab Bot"},    {26, "Anonymous"},    {27, "Admin Admin"}};
   std::map<std::uint64_t, std::string> shared_logins;
+  if (cast == Cast::Surnames) {
+    for (std::size_t i = 0; i < kWordSurnames.size(); ++i)
+      team.push_back({std::string(kWordSurnames[i].first), std::string(kWordSurnames[i].second), kAdded + i});
+    std::map<std::uint64_t, std::string> names;
+    for (const mask::MaskPerson& p : team) names[p.id] = p.name;
+    for (const mask::PersonName& u : users) names[u.id] = u.name;
+    return mask::build_name_tables(team, names, users, shared_logins);
+  }
   const bool new_logins = cast == Cast::NewOutsiders || cast == Cast::NewAccounts;
   const std::span<const std::string_view> logins =
       !new_logins              ? std::span<const std::string_view>(kWordLogins)
@@ -185,7 +204,8 @@ std::string excerpt(const std::string& line, std::string_view span) {
 
 int usage() {
   fmt::print(stderr,
-             "usage: corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts] FILE...\n");
+             "usage: corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts|surnames] "
+             "FILE...\n");
   return 2;
 }
 
@@ -202,7 +222,8 @@ int main(int argc, char** argv) {
                                                  {"outsiders", Cast::Outsiders},
                                                  {"accounts", Cast::Accounts},
                                                  {"new-outsiders", Cast::NewOutsiders},
-                                                 {"new-accounts", Cast::NewAccounts}};
+                                                 {"new-accounts", Cast::NewAccounts},
+                                                 {"surnames", Cast::Surnames}};
     const auto it = casts.find(cast_name);
     if (it == casts.end()) return usage();
     cast = it->second;

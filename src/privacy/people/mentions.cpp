@@ -158,7 +158,13 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
       if (!surname_follows(tables, chars, after, record.ids)) continue;
     } else if (record.word_surname) {
       // English writes names in capitals: a form that is an English word
-      // ("bank") is the word there.
+      // ("bank") is the word there. A form met only through its folded
+      // spelling is the surname typed without diacritics ("zajac"), not
+      // another word that has its own ("zająć" for Zając).
+      const std::u32string_view written(chars.data() + position, record.chars.size());
+      if (written != std::u32string_view(record.chars) &&
+          std::ranges::any_of(written, [](char32_t letter) { return strip_diacritic(letter) != letter; }))
+        continue;
       if (adjective_after_noun(chars, position, after) ||
           is_word_form_in(lowercase_range(chars, position, after), WordLanguage::English))
         continue;

@@ -160,6 +160,8 @@ TEST(Mentions, TeammatesInFileNamesAndLowerCaseChat) {
       // The word where the text uses it so.
       {"młot kowalski, z młotem kowalskim, do warsztatu kowalskiego", {}},
       {"mazurek na stół", {}},
+      // Another word that folds as a surname does: "zająć" for Zając.
+      {"to może zająć chwilę; zajac i zając wiedzą", {"zajac=6", "zając=6"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(c.text), c.mentions) << c.text;
   // In English a name is written in capitals: two words of it in lower

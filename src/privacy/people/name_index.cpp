@@ -263,11 +263,14 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
 }
 
 // The forms of a first name piece, folded and in lower case: the name and
-// its diminutives (or the full name of a diminutive) in every form.
+// its diminutives (or the full name of a diminutive) in each case.
 std::vector<std::string> given_pair_forms(std::string_view piece) {
   std::vector<std::string> out;
   auto add_name = [&](std::string_view name) {
-    for (const std::string& form : decline_name_forms(name)) out.push_back(unicode::to_lower(fold_name_chars(form)));
+    for (const NameCase c : kNameCases) {
+      std::string form = unicode::to_lower(fold_name_chars(decline_first_name(name, c)));
+      if (std::ranges::find(out, form) == out.end()) out.push_back(std::move(form));
+    }
   };
   add_name(piece);
   for (const FirstNameRow& row : first_name_table()) {

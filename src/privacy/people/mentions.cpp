@@ -268,13 +268,18 @@ std::optional<PersonMatch> team_pair_at(const NameTables& tables, std::span<cons
     return second != 0 && team_head(tables, first, second);
   };
   if (tables.team_given.empty() || !head(position)) return std::nullopt;
-  auto word_end = [&](std::size_t from) {
+  // The end of the word at `from`, and whether it may be a half by its bit.
+  auto word_end = [&](std::size_t from, bool& may_be_half) {
     std::size_t end = from;
-    while (end < n && is_name_letter(chars[end]) && end - from <= kLongestWord) ++end;
+    std::uint32_t hash = kTeamWordSeed;
+    for (; end < n && is_name_letter(chars[end]) && end - from <= kLongestWord; ++end)
+      hash = team_word_hash(hash, fold(chars[end]));
+    may_be_half = tables.team_word_bits.test(team_word_bit(hash));
     return end;
   };
-  const std::size_t first_end = word_end(position);
-  if (first_end - position > kLongestWord || first_end >= n) return std::nullopt;
+  bool may_be_half = false;
+  const std::size_t first_end = word_end(position, may_be_half);
+  if (!may_be_half || first_end - position > kLongestWord || first_end >= n) return std::nullopt;
   std::size_t second = first_end;
   const bool blank = is_blank(chars[second]);
   if (blank) {
@@ -283,21 +288,24 @@ std::optional<PersonMatch> team_pair_at(const NameTables& tables, std::span<cons
     ++second;
   }
   if (second == first_end || second - first_end > kWidestGap || !head(second)) return std::nullopt;
-  const std::size_t second_end = word_end(second);
-  if (second_end - second > kLongestWord) return std::nullopt;
+  // The first word is looked up before the second is read: most words
+  // with a name's first letters are no name.
   const std::string one = folded_word(chars, position, first_end);
+  const auto given_one = tables.team_given.find(one);
+  const auto surname_one = tables.team_surnames.find(one);
+  if (given_one == tables.team_given.end() && surname_one == tables.team_surnames.end()) return std::nullopt;
+  const std::size_t second_end = word_end(second, may_be_half);
+  if (!may_be_half || second_end - second > kLongestWord) return std::nullopt;
   const std::string two = folded_word(chars, second, second_end);
   std::vector<std::uint64_t> ids;
-  auto both = [&](const std::string& given, const std::string& surname) {
-    const auto g = tables.team_given.find(given);
-    const auto s = tables.team_surnames.find(surname);
-    if (g == tables.team_given.end() || s == tables.team_surnames.end()) return;
-    for (const std::uint64_t id : g->second)
-      if (std::ranges::find(s->second, id) != s->second.end() && std::ranges::find(ids, id) == ids.end())
+  auto both = [&](auto given, const auto& given_map, auto surname, const auto& surname_map) {
+    if (given == given_map.end() || surname == surname_map.end()) return;
+    for (const std::uint64_t id : given->second)
+      if (std::ranges::find(surname->second, id) != surname->second.end() && std::ranges::find(ids, id) == ids.end())
         ids.push_back(id);
   };
-  both(one, two);
-  both(two, one);
+  both(given_one, tables.team_given, tables.team_surnames.find(two), tables.team_surnames);
+  both(tables.team_given.find(two), tables.team_given, surname_one, tables.team_surnames);
   if (ids.empty()) return std::nullopt;
   if (blank) {
     auto english_lower = [&](std::size_t from, std::size_t to) {

@@ -288,6 +288,9 @@ void add_team_half(NameTables& tables, std::unordered_map<std::string, std::vect
   const char32_t first = unicode::next(form, at);
   if (at >= form.size()) return;
   const char32_t second = unicode::next(form, at);
+  std::uint32_t hash = kTeamWordSeed;
+  for (std::size_t k = 0; k < form.size();) hash = team_word_hash(hash, unicode::next(form, k));
+  tables.team_word_bits.set(team_word_bit(hash));
   if (first >= 0x80 || second >= 0x80) {
     tables.team_heads.insert(pair_key(first, second));
   } else if (first >= U'a' && first <= U'z' && second >= U'a' && second <= U'z') {

@@ -156,7 +156,20 @@ struct NameTables {
   // so most words are turned away by one bit.
   std::bitset<26 * 26> team_ascii_heads;
   std::unordered_set<std::uint64_t> team_heads;
+  // `team_word_hash` of every form of the halves, one bit each (some bits
+  // shared): a word whose bit is unset is no half, found without a copy of
+  // the word.
+  std::bitset<1 << 16> team_word_bits;
 };
+
+// A hash of a word, letter by letter, each folded and in lower case as the
+// halves are ("Dąbrowska" as "dabrowska"): start from `kTeamWordSeed`.
+inline constexpr std::uint32_t kTeamWordSeed = 2166136261U;
+[[nodiscard]] constexpr std::uint32_t team_word_hash(std::uint32_t hash, char32_t folded) {
+  return (hash ^ static_cast<std::uint32_t>(folded)) * 16777619U;
+}
+[[nodiscard]] constexpr std::size_t team_word_bit(std::uint32_t hash) { return (hash ^ (hash >> 16)) & 0xFFFF;
+}
 
 // A login as written, compared without regard to case: no "@" form and no
 // name, which registers no form both caseless and joined.

@@ -413,6 +413,24 @@ CASES += [
     case(9, "Wyślij Jaworskiemu Excela.", "Jaworskiemu", "Excela"),
     case(9, "Powiedz Kasi Teams", "Kasi", "Teams"), case(9, "Kaczmarek Docker image", "Kaczmarek", "Docker"),
 ]
+# A colleague as files and chat name them (cause 10): a first name and
+# surname together in lower case, either order, joined by a blank, "-", "_"
+# or ".", declined, a diminutive; a surname that is a word, in lower case
+# ("daj znać wiśniewskiemu"), beside the same word as the adjective after
+# its noun ("powiat dąbrowski"); Markdown's marks inside a name or a login
+# (Adam Wiśniewski, Piotr Dąbrowski, Joanna Zielińska, Mateusz and Kamil
+# Król, Dorota Wieczorek and Ewa Woźniak are the generated team's).
+CASES += [
+    case(10, "umowa-wisniewski-adam.pdf", "wisniewski adam"),
+    case(10, "zaświadczenie dąbrowski piotr.pdf", "dąbrowski piotr"),
+    case(10, "zdjecie_adama_wisniewskiego.jpg", "adama wisniewskiego"),
+    case(10, "zielinska-joanna-zaswiadczenie.pdf", "zielinska joanna"),
+    case(10, "asia.zielinska.docx i WISNIEWSKI_ADAM.xlsx", "asia zielinska WISNIEWSKI ADAM"),
+    case(10, "daj znać wiśniewskiemu", "wiśniewskiemu"), case(10, "dąbrowski ma to zrobić", "dąbrowski"),
+    case(10, "król sprawdzi jutro, wieczorek też", "król wieczorek"),
+    case(10, "cc @**ewo**zniak i **Ad**am *Wiś*niewski", "ewozniak Adam Wiśniewski"),
+    case(10, "Młot kowalski, powiat dąbrowski, w powiecie dąbrowskim.", keep="kowalski dąbrowski dąbrowskim"),
+]
 # Each tool as nominative, accusative and instrumental, and the shapes above
 # with each of them.
 TOOLS = [("Jira", "Jirę", "Jirą"), ("Grafana", "Grafanę", "Grafaną"), ("Jenkins", "Jenkinsa", "Jenkinsem"),
@@ -452,10 +470,10 @@ INVISIBLE = re.compile("[\u00ad\u061c\u180e\u200b-\u200f\u202a-\u202e\u2060-\u20
 
 
 def read(text):
-    """The text as a person reads it: references, inline tags, Markdown bold in a word, invisible characters
-    and full-width forms as what they show."""
+    """The text as a person reads it: references, inline tags, Markdown bold in a word (or beside the "_", "@"
+    or "'" that join a login's or a name's parts), invisible characters and full-width forms as what they show."""
     text = INVISIBLE.sub("", INLINE_TAG.sub("", html.unescape(text)))
-    text = re.sub(r"(?<=[^\W\d_])\*{1,3}(?=[^\W\d_])", "", text)
+    text = re.sub(r"(?<=[^\W\d_])\*{1,3}(?=[^\W\d_]|[_'])|(?<=[_@'])\*{1,3}(?=[^\W\d_])", "", text)
     return unicodedata.normalize("NFKC", text).replace("\u02bc", "'")
 
 
@@ -904,7 +922,7 @@ for program in programs:
             print(f"  {label}: {by_cause[cause][1]} of {by_cause[cause][0]}")
         total = [sum(v[0] for k, v in by_cause.items() if k != 0), sum(v[1] for k, v in by_cause.items() if k != 0)]
         print(f"  all but the controls: {total[1]} of {total[0]}")
-        print("  by place: the issues' cases (causes 1-9), then the sweep")
+        print("  by place: the issues' cases (causes 1-10), then the sweep")
         for (tool, place), (n, hits, n_sweep, hits_sweep) in sorted(by_place.items()):
             print(f"    {tool:16} {place:24} {hits:4} of {n:4}   {hits_sweep:4} of {n_sweep:4}")
         per_case = collections.defaultdict(list)

@@ -23,7 +23,8 @@
 # outsiders, accounts, new-outsiders or new-accounts adds the cast of that
 # name whose logins are words, tool-accounts the service accounts named
 # after their tools, inflected-outsiders people whose logins are inflected
-# forms of words; CAST="standard outsiders" runs each.)
+# forms of words, surnames teammates whose surnames are words of Polish;
+# CAST="standard outsiders" runs each.)
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 build-dir [build-dir...]" >&2; exit 2; }
 for tool in msgunfmt groff; do

@@ -8,7 +8,7 @@
 // texts found most often, each with a line it was found in.
 //
 //   corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts|
-//                        tool-accounts|inflected-outsiders] FILE...
+//                        tool-accounts|inflected-outsiders|surnames] FILE...
 //
 // The standard cast (the default) is a small team and the tracker's users.
 // The other casts add to it 28 bearers of logins that are words of Polish
@@ -30,6 +30,9 @@
 //   inflected-outsiders  32 people outside the team whose logins are
 //                        inflected forms of words ("builds", "guides",
 //                        "zadania", "testing").
+// And one adds 12 teammates whose surnames are words of Polish:
+//   surnames       Kowalski, Jaworski, Wiśniewski, Dąbrowska, Ostrowski,
+//                  Wójcik, Król, Mazur, Wróbel, Zając, Kowal, Wieczorek.
 // The figures of the people added or given a login are printed beside the
 // totals.
 #include <algorithm>
@@ -53,7 +56,9 @@
 
 namespace {
 
-enum class Cast { Standard, Teammates, Outsiders, Accounts, NewOutsiders, NewAccounts, ToolAccounts, InflectedOutsiders };
+enum class Cast {
+  Standard, Teammates, Outsiders, Accounts, NewOutsiders, NewAccounts, ToolAccounts, InflectedOutsiders, Surnames
+};
 
 // The logins that are words, and display names whose words are none.
 constexpr std::array<std::string_view, 28> kWordLogins{
@@ -94,6 +99,13 @@ constexpr std::array<std::string_view, 32> kInflectedLogins{
     "keeps",   "files",  "branches", "merged", "deployed", "reviewing", "releases", "checks",
     "zadania", "pliki",  "zmiany", "sprawy", "pracy",   "lasy",    "listy",    "bazy",
     "kody",    "testach", "wersje", "serwery", "strony", "kopie",  "zgloszenia", "danych"};
+// Teammates whose surnames are words of Polish, adjectives and nouns, in
+// lower case a name where the text does not use them as the words.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kWordSurnames{{
+    {"Tomasz Kowalski", "tkowalski"}, {"Marcin Jaworski", "mjaworski"}, {"Piotr Wiśniewski", "pwisniewski"},
+    {"Katarzyna Dąbrowska", "kdabrowska"}, {"Jan Ostrowski", "jostrowski"}, {"Adam Wójcik", "awojcik"},
+    {"Mateusz Król", "mkrol"}, {"Jakub Mazur", "jmazur"}, {"Zofia Wróbel", "zwrobel"},
+    {"Kamil Zając", "kzajac"}, {"Piotr Kowal", "pkowal"}, {"Dorota Wieczorek", "dwieczorek"}}};
 
 // The tracker's accounts of the standard cast that get a login in the
 // accounts cast.
@@ -125,6 +137,14 @@ mask::NameTables cast_tables(Cast cast) {
       {20, "System Importu"}, {21, "Test User"},  {22, "Support Team"}, {23, "Build Server"},
       {24, "Jenkins CI"},  {25, "GitLab Bot"},    {26, "Anonymous"},    {27, "Admin Admin"}};
   std::map<std::uint64_t, std::string> shared_logins;
+  if (cast == Cast::Surnames) {
+    for (std::size_t i = 0; i < kWordSurnames.size(); ++i)
+      team.push_back({std::string(kWordSurnames[i].first), std::string(kWordSurnames[i].second), kAdded + i});
+    std::map<std::uint64_t, std::string> names;
+    for (const mask::MaskPerson& p : team) names[p.id] = p.name;
+    for (const mask::PersonName& u : users) names[u.id] = u.name;
+    return mask::build_name_tables(team, names, users, shared_logins);
+  }
   const bool new_logins = cast == Cast::NewOutsiders || cast == Cast::NewAccounts;
   const bool other_logins = cast == Cast::ToolAccounts || cast == Cast::InflectedOutsiders;
   const std::span<const std::string_view> logins =
@@ -231,7 +251,7 @@ std::string excerpt(const std::string& line, std::string_view span) {
 int usage() {
   fmt::print(stderr,
              "usage: corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts|"
-             "tool-accounts|inflected-outsiders] FILE...\n");
+             "tool-accounts|inflected-outsiders|surnames] FILE...\n");
   return 2;
 }
 
@@ -250,7 +270,8 @@ int main(int argc, char** argv) {
                                                  {"new-outsiders", Cast::NewOutsiders},
                                                  {"new-accounts", Cast::NewAccounts},
                                                  {"tool-accounts", Cast::ToolAccounts},
-                                                 {"inflected-outsiders", Cast::InflectedOutsiders}};
+                                                 {"inflected-outsiders", Cast::InflectedOutsiders},
+                                                 {"surnames", Cast::Surnames}};
     const auto it = casts.find(cast_name);
     if (it == casts.end()) return usage();
     cast = it->second;

@@ -153,6 +153,11 @@ char32_t read_as(char32_t c, DigitsAround&& digits_around) {
   return c;
 }
 
+// What joins the parts of a login or a name ("mj_hale", "@mj", "O'Brien"),
+// beside which Markdown's "*" reads as nothing as it does between letters:
+// "@**mj_**hale", "*O*'Brien".
+bool is_joining_mark(char32_t c) { return c == '_' || c == '@' || c == '\''; }
+
 }  // namespace
 
 TextView::TextView(std::string_view source) : source_(source) {
@@ -199,11 +204,12 @@ TextView::TextView(std::string_view source) : source_(source) {
         }
         continue;
       }
-    } else if (ch == '*' && is_name_letter(last)) {
+    } else if (ch == '*' && (is_name_letter(last) || is_joining_mark(last))) {
       std::size_t end = p;
       while (end < source.size() && end - p < 3 && source[end] == '*') ++end;
       std::size_t after = end;
-      if (is_name_letter(unicode::next(source, after))) {
+      const char32_t next = end < source.size() ? unicode::next(source, after) : 0;
+      if (is_name_letter(next) || (is_name_letter(last) && is_joining_mark(next) && next != '@')) {
         start_copy(from);
         tags_.push_back({from, end});
         p = end;

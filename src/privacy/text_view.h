@@ -20,7 +20,9 @@
 //     attributes are read, as a name may stand in them ("<span
 //     title="Jan Kowalski">" reads ' title="Jan Kowalski"');
 //   - "*" between two letters as nothing, as Markdown writes bold inside a
-//     word ("**Ja**nek"), kept as markup like the tags.
+//     word ("**Ja**nek"), kept as markup like the tags; also between a
+//     letter and the "_", "@" or "'" that join a login's or a name's parts
+//     ("cc @**mj_**hale", "*O*'Brien").
 // Everything else reads as written. Building a view is one pass over the
 // text; a text the view reads as written costs no copy.
 //

@@ -37,6 +37,15 @@
 // GitLabie", "Nightly builds") are planted for the paths they take, and may
 // stay.
 //
+// A teammate's first name and surname are planted side by side as files and
+// chat write them: in lower case, in either order, joined by "-", "_", "."
+// or a blank, declined or as a diminutive, in a file's name or alone
+// ("umowa-kowalski-jana.pdf", "kasia_wisniewska"); each half must go, but
+// where a secret's masking took the other half ("token: [secret] jana"). A
+// teammate's surname that is a word ("kowalski") is planted in lower case
+// after a verb ("daj znać kowalskiemu"), where nothing makes it the
+// adjective.
+//
 // Passwords are planted in tables too: in the cell after their key word (as
 // HTML and as Markdown rows), and under a credential's column header of text
 // tables set apart by blank lines (Markdown, rows in paragraphs or parted by
@@ -54,6 +63,7 @@
 #include "check.h"
 #include "privacy/mask_state.h"
 #include "privacy/mask_text.h"
+#include "privacy/people/common_words.h"
 #include "privacy/people/name_forms.h"
 #include "privacy/secrets.h"
 #include "text/unicode.h"
@@ -192,6 +202,7 @@ struct Plant {
   std::string text;    // what goes into the text
   std::string needle;  // what must not come out; empty when it may
   bool table = false;  // a Markdown table, whose needle a code fence may keep
+  bool word = false;   // the needle counts only as a word of its own
   // The cases in which the text is a man's or a woman's first name, or a surname.
   mask::CaseSet man = 0;
   mask::CaseSet woman = 0;
@@ -338,6 +349,49 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   plants.push_back({"<b>Ja</b>n Kowalski", "Ja</b>n"});
   plants.push_back({"&#74;an Kowalski", "&#74;an"});
   plants.push_back({"\uFF4A\uFF4B\uFF4F\uFF57\uFF41\uFF4C\uFF53\uFF4B\uFF49", "\uFF4A\uFF4B\uFF4F"});
+  // A teammate's halves side by side, and a lower-case surname that is a word.
+  std::size_t combination = 0;
+  for (const Member& m : kTeam) {
+    const std::vector<std::string> words = mask::name_words(m.name);
+    const bool woman = mask::is_woman_name(m.name);
+    if (words.size() != 2 || !mask::is_known_first_name(words[0])) continue;
+    auto lower = [](std::string_view form) { return unicode::to_lower(form); };
+    std::vector<std::string> given{lower(words[0]), lower(mask::decline_first_name(words[0], mask::NameCase::Genitive))};
+    for (const mask::FirstNameRow& row : mask::first_name_table())
+      if (row.full == words[0]) {
+        given.push_back(lower(row.diminutive));
+        break;
+      }
+    const std::vector<std::string> surnames{
+        lower(words[1]), lower(mask::decline_name_part(words[1], woman, false, mask::NameCase::Genitive))};
+    constexpr std::string_view kJoiners[] = {"-", "_", ".", " "};
+    for (const std::string& first : given) {
+      for (const std::string& surname : surnames) {
+        for (const bool reversed : {false, true}) {
+          const std::string_view joiner = kJoiners[combination % std::size(kJoiners)];
+          const std::string& one = reversed ? surname : first;
+          const std::string& two = reversed ? first : surname;
+          std::string text = one + std::string(joiner) + two;
+          if (combination % 3 == 0) text = "umowa-" + text + ".pdf";
+          // Each half in turn; a half that a table's plant holds as its
+          // login ("| jan |") could not be told from it.
+          auto in_tables = [](const std::string& half) {
+            return std::ranges::any_of(kTextTables, [&](const auto& t) { return t.first.find(" " + half + " ") != std::string_view::npos; });
+          };
+          const bool first_half = (combination / std::size(kJoiners)) % 2 == 0;
+          const std::string& needle = (first_half && !in_tables(one)) || in_tables(two) ? one : two;
+          plants.push_back({text, needle, false, true});
+          ++combination;
+        }
+      }
+    }
+    for (const mask::NameCase c : {mask::NameCase::Nominative, mask::NameCase::Genitive, mask::NameCase::Dative}) {
+      const std::string form = lower(mask::decline_name_part(words[1], woman, false, c));
+      // In English a lower-case word is the word ("smith").
+      if (indexed(*state.tables, form) && !mask::is_word_form_in(form, mask::WordLanguage::English))
+        plants.push_back({"daj znać " + form, form, false, true});
+    }
+  }
   // Tables as editors and the Markdown writer leave them: a row to a
   // paragraph, rows parted by "<br>", in a list item, a header that is a
   // link or holds a character reference, and the short header word "Pass".
@@ -348,17 +402,28 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   return plants;
 }
 
+// The word [at, end) of the masked text has a secret's label beside it,
+// past one blank or joining mark: the secret's masking took the other half
+// of a pair ("token: kowalskiego jana" gives "token: [secret] jana"), and
+// the half alone names no one.
+bool beside_label(std::u32string_view chars, std::size_t at, std::size_t end) {
+  auto mark = [](char32_t c) { return c == U' ' || c == U'-' || c == U'_' || c == U'.'; };
+  return (at >= 2 && mark(chars[at - 1]) && chars[at - 2] == U']') ||
+         (end + 1 < chars.size() && mark(chars[end]) && chars[end + 1] == U'[');
+}
+
 // How often the masked text holds the needle; a name form only as a word of
 // its own, as another form shown rightly may hold it ("Jana Nowaka" holds "Jan").
 std::size_t shown(std::string_view masked, const Plant& plant) {
-  const bool name = (plant.man | plant.woman | plant.surname) != 0;
+  const bool name = (plant.man | plant.woman | plant.surname) != 0 || plant.word;
   const std::u32string chars = unicode::to_chars(masked);
   const std::u32string needle = unicode::to_chars(plant.needle);
   std::size_t count = 0;
   for (std::size_t at = chars.find(needle); at != std::u32string::npos; at = chars.find(needle, at + 1)) {
     const std::size_t end = at + needle.size();
     if (!name || ((at == 0 || !unicode::is_alphabetic(chars[at - 1])) &&
-                  (end == chars.size() || !unicode::is_alphabetic(chars[end]))))
+                  (end == chars.size() || !unicode::is_alphabetic(chars[end])) &&
+                  !(plant.word && beside_label(chars, at, end))))
       ++count;
   }
   return count;

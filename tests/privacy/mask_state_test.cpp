@@ -250,7 +250,9 @@ TEST(MaskState, NamesAreFoundInTheFormsTeamsWriteThem) {
       {"Stępnia nie było; daj Stępniowi, ze Stępniem.", "Person-3 nie było; daj Person-3, ze Person-3."},
       {"Adamca nie ma, Adamcowi wysłałem.", "Person-13 nie ma, Person-13 wysłałem."},
       {"Kozła pytałem, Kozłowi wysłałem.", "Person-15 pytałem, Person-15 wysłałem."},
-      {"wróbel na dachu, Wróbelek", "wróbel na dachu, Wróbelek"},
+      // A teammate's surname that is a word is the teammate in lower case
+      // too: nothing in the text tells the bird.
+      {"wróbel na dachu, Wróbelek", "Person-2 na dachu, Wróbelek"},
       // A surname in "o", declined as a name in "a" or as a man's name.
       {"Bondarenki nie ma, daj Bondarence, z Bondarenką, Bondarenkowi.",
        "Person-4 nie ma, daj Person-4, z Person-4, Person-4."},

@@ -905,9 +905,12 @@ TEST(MaskNameFamilies, LowerCaseAndJoinedForms) {
       {"zapytaj zielińskiego albo zielinskiego", "zapytaj Person-1 albo Person-1"},
       {"krzysztof.kwasik, k.kwasik, emily.carter", "Person-3, Person-3, Person-8"},
       {"piotr.kowal i pkowal", "Person-2 i Person-2"},
-      // Near misses: lower-case surnames that are words stay, and so do
-      // words that merely hold a name.
-      {"kowal, wilk, mazur, sowa, wróbel", "kowal, wilk, mazur, sowa, wróbel"},
+      // Someone outside the team: a half beside a hidden half goes with it.
+      {"umowa-kwasik-krzysztof.pdf, kwasik_krzysztofa", "umowa-Person-3.pdf, Person-3"},
+      {"kwasik-raport.pdf, kwasik-2025.pdf", "Person-3-raport.pdf, Person-3-2025.pdf"},
+      // Near misses: lower-case surnames that are words stay, but for a
+      // teammate's (Piotr Kowal's), and so do words that merely hold a name.
+      {"kowal, wilk, mazur, sowa, wróbel", "Person-2, wilk, mazur, sowa, wróbel"},
       {"wiosnę, w marcu, marzec, róża, kot, Los Angeles", "wiosnę, w marcu, marzec, róża, kot, Los Angeles"},
       {"plik config.kasia, nowakowski.pl", "plik config.kasia, nowakowski.pl"},
   };

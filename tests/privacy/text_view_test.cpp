@@ -37,6 +37,12 @@ TEST(TextView, ReadsAsAPersonReads) {
       {"no tag without its name", "<\x7f b>Ja< b>n</ b>< /b>", "<\x7f b>Ja< b>n</ b>< /b>"},
       {"no end tag with words in it", "Hasło:</b hasło: x>y", "Hasło:</b hasło: x>y"},
       {"Markdown bold inside a word", "**Ja**n a * b 2*3", "**Jan a * b 2*3"},
+      // Beside what joins a login's or a name's parts too; not between
+      // digits, nor where no letter stands beside.
+      {"Markdown marks inside a login or a name", "cc @**mj_**hale, *O*'Brien, O'**Brien**",
+       "cc @mj_hale, *O'Brien, O'Brien**"},
+      {"Markdown marks beside other marks stay", "x**2, a_*_b, @**2fast, '*' and **_x_**",
+       "x**2, a_*_b, @**2fast, '*' and **_x_**"},
       {"letters as written", "Zażółć gęślą jaźń", "Zażółć gęślą jaźń"},
   };
   for (const Case& c : cases) EXPECT_EQ(mask::TextView(c.text).text(), c.read) << c.name;

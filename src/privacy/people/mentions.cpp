@@ -156,6 +156,18 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     // login stays hidden where it reads as a word.
     if (record.with_surname) {
       if (!surname_follows(tables, chars, after, record.ids)) continue;
+    } else if (record.word_surname) {
+      // English writes names in capitals: a form that is an English word
+      // ("bank") is the word there. A form met only through its folded
+      // spelling is the surname typed without diacritics ("zajac"), not
+      // another word that has its own ("zająć" for Zając).
+      const std::u32string_view written(chars.data() + position, record.chars.size());
+      if (written != std::u32string_view(record.chars) &&
+          std::ranges::any_of(written, [](char32_t letter) { return strip_diacritic(letter) != letter; }))
+        continue;
+      if (adjective_after_noun(chars, position, after) ||
+          is_word_form_in(lowercase_range(chars, position, after), WordLanguage::English))
+        continue;
     } else if (!is_login(record) && shows_word(chars, position, after)) {
       continue;
     }
@@ -220,6 +232,90 @@ std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<co
     }
   }
   return found;
+}
+
+// The word [from, to), folded and in lower case.
+std::string folded_word(std::span<const char32_t> chars, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t k = from; k < to; ++k) unicode::append_utf8(out, lower_letter(strip_diacritic(chars[k])));
+  return out;
+}
+
+// A teammate's first name and surname side by side, in either order and
+// any letter case, joined by blanks or by one "-", "_" or ".": together
+// they name that teammate, whatever either would be alone ("kowalski
+// tomasz", "umowa-jaworski-marcin.pdf", "bartek-kaczmarek.pdf"). Two words
+// of English in lower case joined by a blank read as words ("the banks
+// will", where Will Banks is in the team). Each word is read at most the
+// longest a name's word is, so asking at every word start stays linear.
+std::optional<PersonMatch> team_pair_at(const NameTables& tables, std::span<const char32_t> chars,
+                                        std::size_t position) {
+  constexpr std::size_t kLongestWord = 32;
+  constexpr std::size_t kWidestGap = 3;
+  const std::size_t n = chars.size();
+  // A letter folded and in lower case; 0 for anything else.
+  auto fold = [](char32_t c) -> char32_t {
+    if (c < 0x80) {
+      const char32_t lower = c | 0x20;
+      return lower >= U'a' && lower <= U'z' ? lower : 0;
+    }
+    return is_name_letter(c) ? lower_letter(strip_diacritic(c)) : 0;
+  };
+  auto head = [&](std::size_t at) {
+    if (at + 1 >= n) return false;
+    const char32_t first = fold(chars[at]);
+    const char32_t second = first != 0 ? fold(chars[at + 1]) : 0;
+    return second != 0 && team_head(tables, first, second);
+  };
+  if (tables.team_given.empty() || !head(position)) return std::nullopt;
+  // The end of the word at `from`, and whether it may be a half by its bit.
+  auto word_end = [&](std::size_t from, bool& may_be_half) {
+    std::size_t end = from;
+    std::uint32_t hash = kTeamWordSeed;
+    for (; end < n && is_name_letter(chars[end]) && end - from <= kLongestWord; ++end)
+      hash = team_word_hash(hash, fold(chars[end]));
+    may_be_half = tables.team_word_bits.test(team_word_bit(hash));
+    return end;
+  };
+  bool may_be_half = false;
+  const std::size_t first_end = word_end(position, may_be_half);
+  if (!may_be_half || first_end - position > kLongestWord || first_end >= n) return std::nullopt;
+  std::size_t second = first_end;
+  const bool blank = is_blank(chars[second]);
+  if (blank) {
+    while (second < n && is_blank(chars[second]) && second - first_end <= kWidestGap) ++second;
+  } else if (is_name_separator(chars[second])) {
+    ++second;
+  }
+  if (second == first_end || second - first_end > kWidestGap || !head(second)) return std::nullopt;
+  // The first word is looked up before the second is read: most words
+  // with a name's first letters are no name.
+  const std::string one = folded_word(chars, position, first_end);
+  const auto given_one = tables.team_given.find(one);
+  const auto surname_one = tables.team_surnames.find(one);
+  if (given_one == tables.team_given.end() && surname_one == tables.team_surnames.end()) return std::nullopt;
+  const std::size_t second_end = word_end(second, may_be_half);
+  if (!may_be_half || second_end - second > kLongestWord) return std::nullopt;
+  const std::string two = folded_word(chars, second, second_end);
+  std::vector<std::uint64_t> ids;
+  auto both = [&](auto given, const auto& given_map, auto surname, const auto& surname_map) {
+    if (given == given_map.end() || surname == surname_map.end()) return;
+    for (const std::uint64_t id : given->second)
+      if (std::ranges::find(surname->second, id) != surname->second.end() && std::ranges::find(ids, id) == ids.end())
+        ids.push_back(id);
+  };
+  both(given_one, tables.team_given, tables.team_surnames.find(two), tables.team_surnames);
+  both(tables.team_given.find(two), tables.team_given, surname_one, tables.team_surnames);
+  if (ids.empty()) return std::nullopt;
+  if (blank) {
+    auto english_lower = [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k)
+        if (!starts_lower(chars[k])) return false;
+      return is_word_form_in(lowercase_range(chars, from, to), WordLanguage::English);
+    };
+    if (english_lower(position, first_end) && english_lower(second, second_end)) return std::nullopt;
+  }
+  return PeopleMention{std::move(ids), second_end - position, false};
 }
 
 bool same_tail(std::u32string_view a, std::size_t from_a, std::u32string_view b, std::size_t from_b) {
@@ -323,6 +419,9 @@ std::optional<PersonMatch> mask_user_refs(const NameTables& tables, std::span<co
   if (position + 2 > chars.size()) return std::nullopt;
   std::optional<PersonMatch> exact = exact_form_at(tables, chars, position);
   std::optional<PersonMatch> joined = joined_form_at(tables, chars, position);
+  std::optional<PersonMatch> pair = team_pair_at(tables, chars, position);
+  const std::size_t longest = std::max(exact ? match_length(*exact) : 0, joined ? match_length(*joined) : 0);
+  if (pair && match_length(*pair) > longest) return pair;
   if (joined && (!exact || match_length(*joined) > match_length(*exact))) return joined;
   if (exact) return exact;
   if (std::optional<PersonMatch> glued = glued_names_at(tables, chars, position)) return glued;
@@ -679,6 +778,33 @@ bool someone_else_named(const NameTables& tables, std::span<const char32_t> char
   return shared != case_bit(NameCase::Nominative) || polish_around(chars, position, end + ending);
 }
 
+// The word at `start`, joined to a mention of the people by "-", "_" or
+// ".", is the other half of one of their names in any case and letter case,
+// as a part of the name declined ("kwasik-krzysztof.pdf", "czarnecka_anny"):
+// its length, or 0. A half beside a hidden half goes with it. (Beside a
+// blank, a teammate's pair is read whole; see `team_pair_at`.)
+std::size_t other_half_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t start,
+                          std::span<const std::uint64_t> ids) {
+  constexpr std::size_t kLongestWord = 32;
+  std::size_t end = start;
+  while (end < chars.size() && is_name_letter(chars[end]) && end - start <= kLongestWord) ++end;
+  if (end - start < 3 || end - start > kLongestWord) return 0;
+  const std::string target = folded_word(chars, start, end);
+  for (const std::uint64_t id : ids) {
+    const auto [from, to] = std::ranges::equal_range(tables.display_names, id, {}, &PersonName::id);
+    for (auto it = from; it != to; ++it) {
+      // Every form of a part begins as the part does, but a diminutive's
+      // ("Ola" for Aleksandra), which only a teammate's pair reads.
+      if (!part_begins_with(it->name, lower_letter(strip_diacritic(chars[start]))) ||
+          name_kind(it->name) == NameKind::Account)
+        continue;
+      for (const NameCase c : kNameCases)
+        if (any_part_matches_first_name(it->name, c, target)) return end - start;
+    }
+  }
+  return 0;
+}
+
 std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span<const char32_t> chars,
                                              std::size_t position) {
   std::optional<PersonMatch> first = mask_user_refs(tables, chars, position);
@@ -719,12 +845,62 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
 
 }  // namespace
 
+namespace {
+
+// The word [from, to) is one of a teammate's halves, given or surname, of
+// one of the people.
+bool team_half_of(const std::unordered_map<std::string, std::vector<std::uint64_t>>& halves,
+                  std::span<const char32_t> chars, std::size_t from, std::size_t to,
+                  std::span<const std::uint64_t> ids) {
+  const auto found = halves.find(folded_word(chars, from, to));
+  return found != halves.end() &&
+         std::ranges::any_of(ids, [&](std::uint64_t id) { return std::ranges::find(found->second, id) != found->second.end(); });
+}
+
+// The mention with the other half of its people's name joined to it by
+// "-", "_" or "." ("Jan Kowalski_jana", "kwasik-krzysztof.pdf"), or, for a
+// teammate, by blanks after the half it ends with ("Janowi kowalskiego
+// jana": the surname, then the first name).
+std::optional<PersonMatch> with_other_half(const NameTables& tables, std::span<const char32_t> chars,
+                                           std::size_t position, std::optional<PersonMatch> found) {
+  constexpr std::size_t kWidestGap = 3;
+  constexpr std::size_t kLongestWord = 32;
+  auto* people = found ? std::get_if<PeopleMention>(&*found) : nullptr;
+  if (people == nullptr || people->handle) return found;
+  const std::size_t end = position + people->length;
+  if (separator_then_alnum(chars, end, end + 1)) {
+    if (const std::size_t half = other_half_at(tables, chars, end + 1, people->ids)) people->length += 1 + half;
+    return found;
+  }
+  if (tables.team_given.empty() || end >= chars.size() || !is_blank(chars[end])) return found;
+  std::size_t next = end;
+  while (next < chars.size() && is_blank(chars[next]) && next - end <= kWidestGap) ++next;
+  std::size_t next_end = next;
+  while (next_end < chars.size() && is_name_letter(chars[next_end]) && next_end - next <= kLongestWord) ++next_end;
+  std::size_t last = end;
+  while (last > position && is_name_letter(chars[last - 1]) && end - last <= kLongestWord) --last;
+  if (next - end > kWidestGap || next_end - next < 2 || next_end - next > kLongestWord || end - last < 2 ||
+      (next_end < chars.size() && is_name_alnum(chars[next_end])))
+    return found;
+  const bool joins = (team_half_of(tables.team_surnames, chars, last, end, people->ids) &&
+                      team_half_of(tables.team_given, chars, next, next_end, people->ids)) ||
+                     (team_half_of(tables.team_given, chars, last, end, people->ids) &&
+                      team_half_of(tables.team_surnames, chars, next, next_end, people->ids));
+  // "Will Banks will close": a lower-case English word after it is the word.
+  if (joins && !(starts_lower(chars[next]) &&
+                 is_word_form_in(lowercase_range(chars, next, next_end), WordLanguage::English)))
+    people->length = next_end - position;
+  return found;
+}
+
+}  // namespace
+
 std::optional<PersonMatch> apply_user_refs(const NameTables& tables, std::span<const char32_t> chars,
                                            std::size_t position) {
-  if (std::optional<PersonMatch> named = initial_then_name(tables, chars, position))
-    return with_initial_after(chars, position, with_apostrophe_ending(chars, position, std::move(named)));
-  return with_initial_after(chars, position,
-                            with_apostrophe_ending(chars, position, joined_mention_at(tables, chars, position)));
+  std::optional<PersonMatch> found = initial_then_name(tables, chars, position);
+  if (!found) found = joined_mention_at(tables, chars, position);
+  return with_other_half(tables, chars, position,
+                         with_initial_after(chars, position, with_apostrophe_ending(chars, position, std::move(found))));
 }
 
 std::vector<std::uint64_t> filter_by_surname(const NameTables& tables, std::span<const std::uint64_t> ids,

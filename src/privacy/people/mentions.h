@@ -7,7 +7,11 @@
 // "@jkowalski"), joined with a following surname ("Jan Kowalski",
 // "jan.kowalski"), or with one typing error ("Kowlaski"). A Polish case
 // ending written after an apostrophe belongs to the name before it
-// ("Mike'a", "Kennedy’ego"); "Mike's" keeps its "'s". A capitalised word
+// ("Mike'a", "Kennedy’ego"); "Mike's" keeps its "'s". A teammate's first
+// name and surname side by side name them whole, whatever either would be
+// alone, and a teammate's surname that is a word of Polish names them in
+// lower case too, but as the adjective after its noun ("młot kowalski",
+// see `adjective_after_noun`). A capitalised word
 // that no one bears gives a first name before it back as someone else's
 // only where it stands in the name's Polish case, and a surname only before
 // a first name in its case. A mention starts only at the start of a word: a
@@ -18,6 +22,7 @@
 //
 //   "Zapytaj Kasię o to."          // "Kasię": a diminutive, declined
 //   "katarzyna.nowak, @knowak"     // both name her, the second as a handle
+//   "nowak-kasia.pdf", "kasi nowak" // her first name and surname, in either order, any case
 //   "watcher_id[]=3|5"             // the user ids 3 and 5
 //   "Ta marka samochodu"           // none: "marka" is a word where Marek's form fits
 //   "SuperKasia, nieKowalskiego"   // none: a name inside a longer word

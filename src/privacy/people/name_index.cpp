@@ -36,6 +36,7 @@ struct FormKind {
   bool login_place_only = false;
   bool account_login = false;
   bool with_surname = false;
+  bool word_surname = false;
 };
 
 // Written forms with their flags, as a text registers them.
@@ -48,7 +49,7 @@ void add_id(std::vector<std::uint64_t>& ids, std::uint64_t id) {
 char key_flags(FormKind kind) {
   return static_cast<char>('0' + (kind.caseless ? 1 : 0) + (kind.mention ? 2 : 0) + (kind.joined ? 4 : 0) +
                            (kind.login_place_only ? 8 : 0) + (kind.with_surname ? 16 : 0) +
-                           (kind.account_login ? 32 : 0));
+                           (kind.account_login ? 32 : 0) + (kind.word_surname ? 64 : 0));
 }
 
 // The place of the record that now holds the id.
@@ -65,6 +66,7 @@ std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_
   record.login_place_only = kind.login_place_only;
   record.account_login = kind.account_login;
   record.with_surname = kind.with_surname;
+  record.word_surname = kind.word_surname;
   index.records.push_back(std::move(record));
   return index.records.size() - 1;
 }
@@ -260,6 +262,65 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
   }
 }
 
+// The forms of a first name piece, folded and in lower case: the name and
+// its diminutives (or the full name of a diminutive) in each case.
+std::vector<std::string> given_pair_forms(std::string_view piece) {
+  std::vector<std::string> out;
+  auto add_name = [&](std::string_view name) {
+    for (const NameCase c : kNameCases) {
+      std::string form = unicode::to_lower(fold_name_chars(decline_first_name(name, c)));
+      if (std::ranges::find(out, form) == out.end()) out.push_back(std::move(form));
+    }
+  };
+  add_name(piece);
+  for (const FirstNameRow& row : first_name_table()) {
+    if (row.full == piece && row.diminutive != piece) add_name(row.diminutive);
+    if (row.diminutive == piece && row.full != piece) add_name(row.full);
+  }
+  for (const FirstNameRow& row : english_first_name_table())
+    if (row.full == piece) out.push_back(unicode::to_lower(row.diminutive));
+  return out;
+}
+
+void add_team_half(NameTables& tables, std::unordered_map<std::string, std::vector<std::uint64_t>>& map,
+                   std::string form, std::uint64_t id) {
+  std::size_t at = 0;
+  const char32_t first = unicode::next(form, at);
+  if (at >= form.size()) return;
+  const char32_t second = unicode::next(form, at);
+  std::uint32_t hash = kTeamWordSeed;
+  for (std::size_t k = 0; k < form.size();) hash = team_word_hash(hash, unicode::next(form, k));
+  tables.team_word_bits.set(team_word_bit(hash));
+  if (first >= 0x80 || second >= 0x80) {
+    tables.team_heads.insert(pair_key(first, second));
+  } else if (first >= U'a' && first <= U'z' && second >= U'a' && second <= U'z') {
+    tables.team_ascii_heads.set((first - U'a') * 26 + (second - U'a'));
+  }
+  add_id(map[std::move(form)], id);
+}
+
+// The halves of a teammate's name as two words side by side read them:
+// the first name's forms and the surname's, from `surname_forms`.
+void add_team_halves(NameTables& tables, const MaskPerson& person,
+                     std::unordered_map<std::string, std::vector<std::string>>& given_memo) {
+  const NameKind kind = name_kind(person.name);
+  if (kind != NameKind::Person) return;
+  const auto surnames = tables.surname_forms.find(person.id);
+  if (surnames == tables.surname_forms.end()) return;
+  const std::vector<std::string> words = name_words(person.name);
+  const std::size_t first = given_word(person.name, kind);
+  if (first >= words.size()) return;
+  for (std::string_view raw : pieces_of(words[first])) {
+    const std::string_view piece = without_trailing_dots(raw);
+    if (is_no_name_word(person.name, piece, true)) continue;
+    const auto [it, fresh] = given_memo.try_emplace(std::string(piece));
+    if (fresh) it->second = given_pair_forms(piece);
+    for (const std::string& form : it->second) add_team_half(tables, tables.team_given, form, person.id);
+  }
+  for (const std::string& form : surnames->second)
+    add_team_half(tables, tables.team_surnames, unicode::to_lower(fold_name_chars(form)), person.id);
+}
+
 // A login of letters alone, which may be a word ("admin", "marek").
 bool plain_login(std::string_view login) { return login.find_first_of("-._0123456789") == std::string_view::npos; }
 
@@ -450,6 +511,20 @@ struct LowerSurname {
   bool word = false;
 };
 
+// The lower-case forms of a surname piece, each with `kind`.
+KeyList lower_forms(std::string_view piece, FormKind kind) {
+  KeyList keys;
+  for (const auto& forms : {decline_name_forms(piece), ek_forms(piece)}) {
+    for (const std::string& form : forms) {
+      std::string lower = unicode::to_lower(form);
+      std::string folded = fold_name_chars(lower);
+      if (folded != lower) keys.emplace_back(std::move(folded), kind);
+      keys.emplace_back(std::move(lower), kind);
+    }
+  }
+  return keys;
+}
+
 // A surname in lower case counts only where it cannot be a word ("wilk",
 // "kot", "wróbel" are), and only with the words known: without them none.
 LowerSurname lower_surname_keys(std::string_view piece) {
@@ -459,14 +534,28 @@ LowerSurname lower_surname_keys(std::string_view piece) {
   // A form that is a word in the text ("mazurka" of "Mazurek") is
   // refused where the text is searched, in whichever form it stands; no
   // form is looked up here.
-  auto add = [&](std::string_view form) {
-    std::string lower = unicode::to_lower(form);
-    std::string folded = fold_name_chars(lower);
-    if (folded != lower) out.keys.keys.emplace_back(std::move(folded), FormKind{.joined = true});
-    out.keys.keys.emplace_back(std::move(lower), FormKind{.joined = true});
-  };
-  for (const std::string& form : decline_name_forms(piece)) add(form);
-  for (const std::string& form : ek_forms(piece)) add(form);
+  out.keys.keys = lower_forms(piece, FormKind{.joined = true});
+  return out;
+}
+
+// A teammate's surname that is a word ("kowalski", "wójcik", "wiśniewska")
+// names them in lower case too, the texts being about the team, except
+// where the text uses it as the word (see `adjective_after_noun`; a form
+// that is an English word, "bank", stays one, as English writes names in
+// capitals: the finder asks that where the form stands). Empty for any
+// other piece. Only the entries of the dictionaries are asked, a woman's
+// surname in "-ska" by the man's ("wiśniewski"), so that a call builds its
+// tables with a few bisections per teammate.
+SharedKeys team_word_keys(std::string_view piece, bool word) {
+  SharedKeys out;
+  std::string lower = unicode::to_lower(piece);
+  if (!common_words_known() || letter_count(piece) < 4) return out;
+  if (!word && (lower.ends_with("ska") || lower.ends_with("cka"))) {
+    std::string man = lower.substr(0, lower.size() - 1) + "i";
+    word = is_word(man);
+  }
+  if (!word) return out;
+  out.keys = lower_forms(piece, FormKind{.joined = true, .word_surname = true});
   return out;
 }
 
@@ -474,6 +563,8 @@ LowerSurname lower_surname_keys(std::string_view piece) {
 struct PieceKeys {
   std::unordered_map<std::string, SharedKeys> first_names;
   std::unordered_map<std::string, LowerSurname> surnames;
+  // A teammate's surname piece that is a word of Polish: its lower-case forms.
+  std::unordered_map<std::string, SharedKeys> team_words;
   // Whether a surname piece in lower case is a word, for those whose lower
   // forms wait.
   std::unordered_map<std::string, bool> surname_words;
@@ -575,7 +666,9 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
     if (index != nullptr) {
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
       if (fresh) it->second = lower_surname_keys(piece);
-      insert_shared(*index, it->second.keys, id);
+      const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
+      if (fresh_word) word->second = team_word_keys(piece, it->second.word);
+      insert_shared(*index, word->second.keys.empty() ? it->second.keys : word->second, id);
       with_initial = !it->second.word || !initial_joined_is_word(given, surname);
     }
     register_joined(tables, id, given, surname, with_initial);
@@ -778,7 +871,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
 
 std::string record_key(const NameRecord& record) {
   std::string key(1, key_flags({record.caseless, record.mention, record.joined, record.login_place_only,
-                                record.account_login, record.with_surname}));
+                                record.account_login, record.with_surname, record.word_surname}));
   key += unicode::to_utf8(record.chars);
   return key;
 }
@@ -790,7 +883,8 @@ NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like) {
   for (; it != list.end() && it->chars.size() == like.chars.size(); ++it)
     if (it->chars == like.chars && it->caseless == like.caseless && it->mention == like.mention &&
         it->joined == like.joined && it->login_place_only == like.login_place_only &&
-        it->account_login == like.account_login && it->with_surname == like.with_surname)
+        it->account_login == like.account_login && it->with_surname == like.with_surname &&
+        it->word_surname == like.word_surname)
       return &*it;
   return nullptr;
 }
@@ -937,6 +1031,10 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   for (const PersonName& user : users) index_display_name(tables.ids_by_name, user.name, user.id);
 
   for (const MaskPerson& person : people) add_surname_forms(tables, person);
+  std::unordered_map<std::string, std::vector<std::string>> given_memo;
+  tables.team_given.reserve(people.size() * 32);
+  tables.team_surnames.reserve(people.size() * 32);
+  for (const MaskPerson& person : people) add_team_halves(tables, person, given_memo);
 
   NameIndex index;
   for (const MaskPerson& person : people) register_team_member(index, person);

@@ -22,6 +22,7 @@
 // text too short to name anyone is silently not registered.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -73,6 +74,11 @@ struct NameRecord {
   // A short first name in lower case ("jan", "ewy"): a name only where a
   // surname of one of its bearers follows ("jan kowalski").
   bool with_surname = false;
+  // A teammate's surname that is a word of Polish, in lower case
+  // ("kowalski", "wójcik"): a name there too, except where the text uses it
+  // as the adjective after a noun it agrees with ("młot kowalski"; see
+  // `adjective_after_noun`).
+  bool word_surname = false;
   // `chars[2]`, 0 for a form of two characters: set when the tables are
   // built, so that the finder passes over a form that cannot fit without
   // reading its characters.
@@ -138,7 +144,34 @@ struct NameTables {
   // characters of the longest.
   mutable std::unordered_set<std::uint64_t> joined_pairs;
   mutable std::size_t longest_joined = 0;
+  // The team's first names with their diminutives, and its surnames, each
+  // in every form, folded and in lower case, to their bearers: a first name
+  // and a surname of one teammate side by side name them in any letter
+  // case, in either order, joined by blanks, "-", "_" or "." ("kowalski
+  // tomasz", "umowa-jaworski-marcin.pdf", "zdjecie_marcina_jaworskiego.jpg"),
+  // whatever either would be alone.
+  std::unordered_map<std::string, std::vector<std::uint64_t>> team_given;
+  std::unordered_map<std::string, std::vector<std::uint64_t>> team_surnames;
+  // The first two characters of those forms, folded and in lower case: a
+  // bit of `team_ascii_heads` for two ASCII letters ("ko": 26 * 10 + 14),
+  // `pair_key` in `team_heads` for any other two. Asked at every word start,
+  // so most words are turned away by one bit.
+  std::bitset<26 * 26> team_ascii_heads;
+  std::unordered_set<std::uint64_t> team_heads;
+  // `team_word_hash` of every form of the halves, one bit each (some bits
+  // shared): a word whose bit is unset is no half, found without a copy of
+  // the word.
+  std::bitset<1 << 16> team_word_bits;
 };
+
+// A hash of a word, letter by letter, each folded and in lower case as the
+// halves are ("Dąbrowska" as "dabrowska"): start from `kTeamWordSeed`.
+inline constexpr std::uint32_t kTeamWordSeed = 2166136261U;
+[[nodiscard]] constexpr std::uint32_t team_word_hash(std::uint32_t hash, char32_t folded) {
+  return (hash ^ static_cast<std::uint32_t>(folded)) * 16777619U;
+}
+[[nodiscard]] constexpr std::size_t team_word_bit(std::uint32_t hash) { return (hash ^ (hash >> 16)) & 0xFFFF;
+}
 
 // A login as written, compared without regard to case: no "@" form and no
 // name, which registers no form both caseless and joined.
@@ -155,6 +188,15 @@ struct NameTables {
 [[nodiscard]] constexpr std::uint64_t pair_key(char32_t first, char32_t second) {
   return (static_cast<std::uint64_t>(first) << 32) | second;
 }
+// Whether a form of the team's halves may begin with the two characters,
+// each folded and in lower case (see `NameTables::team_ascii_heads`).
+[[nodiscard]] inline bool team_head(const NameTables& tables, char32_t first, char32_t second) {
+  if (first < 0x80 && second < 0x80)
+    return first >= U'a' && first <= U'z' && second >= U'a' && second <= U'z' &&
+           tables.team_ascii_heads.test((first - U'a') * 26 + (second - U'a'));
+  return tables.team_heads.contains(pair_key(first, second));
+}
+
 [[nodiscard]] constexpr std::uint64_t typo_key(char32_t first, std::size_t length) {
   return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint32_t>(length);
 }

@@ -8,6 +8,7 @@
 
 #include "privacy/people/common_words.h"
 #include "privacy/people/letters.h"
+#include "privacy/people/name_forms.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -533,7 +534,91 @@ constexpr std::u32string_view kAccountParts[] = {
     U"HOME",  U"MAIL"};
 constexpr std::size_t kAccountPartChars = 8;
 
+// The endings of an adjective in "-ski", "-cki" or "-dzki" after its
+// "sk", "ck" or "zk", each with the endings of a noun before it that agree
+// with it in case, number and gender: "młot kowalski", "powiatu
+// jaworskiego", "w powiecie jaworskim", "ulica ostrowska". "-" stands for a
+// consonant. Endings that verbs and pronouns take as well are left out
+// ("był", "zapytała", "proszę", "temu"; see `kVerbEndings`), and the
+// plural "-scy" names a family: where the text cannot tell, the surname is
+// the person.
+struct Agreement {
+  std::u32string_view adjective;
+  std::array<std::u32string_view, 5> nouns;  // empty ones unused
+};
+constexpr Agreement kAgreements[] = {
+    {U"i", {U"-"}},                          // nominative, masculine
+    {U"iego", {U"u"}},                       // genitive
+    {U"iemu", {U"owi", U"u"}},               // dative
+    {U"im", {U"em", U"ie", U"e", U"u", U"om"}},  // instrumental, locative
+    {U"a", {U"a"}},                          // nominative, feminine
+    {U"iej", {U"i", U"y", U"e", U"ie"}},     // genitive, dative, locative, feminine
+    {U"ą", {U"ą"}},                          // instrumental, feminine
+};
+// Endings of verbs and pronouns that a noun's ending above would take in:
+// a past tense ("był", "zapytała", "byłem"), an infinitive ("znać") and
+// "temu", "jemu".
+constexpr std::u32string_view kVerbEndings[] = {U"ł", U"ła", U"łem", U"ć", U"mu"};
+// Words in a consonant that stand before a subject and are no nouns: "to
+// jest kowalski", "marcin oraz kowalski", "już kowalski wie".
+constexpr std::u32string_view kNoNouns[] = {U"jest", U"oraz", U"też", U"już",  U"jak",   U"tak",   U"niż",
+                                            U"więc", U"lecz", U"dziś", U"teraz", U"zaraz", U"potem", U"wczoraj"};
+// Nouns that name a person by a role: a surname after them is that
+// person's ("pan kowalski", "kolega jaworski", "kierownik ostrowski"),
+// read with up to four letters of ending after the stem.
+constexpr std::u32string_view kRoleStems[] = {U"pan",      U"koleg",    U"kolez",   U"szef",   U"kierowni",
+                                              U"dyrektor", U"prezes",   U"inzynier", U"doktor", U"profesor",
+                                              U"mecenas",  U"redaktor", U"brat",    U"siostr", U"syn",
+                                              U"cork",     U"zon",      U"maz",     U"mez"};
+constexpr std::size_t kRoleEnding = 4;
+
+bool ends_with(std::u32string_view word, std::u32string_view ending) {
+  return word.size() > ending.size() && word.ends_with(ending);
+}
+
+bool is_vowel(char32_t c) { return std::u32string_view(U"aąeęioóuy").find(c) != std::u32string_view::npos; }
+
 }  // namespace
+
+bool adjective_after_noun(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  constexpr std::size_t kLongestNoun = 24;
+  std::u32string adjective(chars.data() + position, end - position);
+  for (char32_t& c : adjective) c = lower_letter(c);
+  const Agreement* agreement = nullptr;
+  for (const Agreement& a : kAgreements)
+    for (std::u32string_view stem : {U"sk", U"ck", U"zk"})
+      if (adjective.size() > a.adjective.size() + stem.size() && adjective.ends_with(a.adjective) &&
+          std::u32string_view(adjective).substr(0, adjective.size() - a.adjective.size()).ends_with(stem))
+        agreement = &a;
+  if (agreement == nullptr) return false;
+  // One or two blanks, then the noun, in lower case but for its first letter.
+  std::size_t noun_end = position;
+  while (noun_end > 0 && position - noun_end < 2 && is_blank(chars[noun_end - 1])) --noun_end;
+  if (noun_end == position || case_after_preposition(chars, position)) return false;
+  std::size_t noun_start = noun_end;
+  while (noun_start > 0 && is_name_letter(chars[noun_start - 1]) && noun_end - noun_start <= kLongestNoun) --noun_start;
+  if (noun_end - noun_start < 3 || noun_end - noun_start > kLongestNoun) return false;
+  if (noun_start > 0 && is_name_alnum(chars[noun_start - 1])) return false;
+  for (std::size_t k = noun_start + 1; k < noun_end; ++k)
+    if (!starts_lower(chars[k])) return false;
+  std::u32string noun(chars.data() + noun_start, noun_end - noun_start);
+  for (char32_t& c : noun) c = lower_letter(c);
+  const bool agrees = std::ranges::any_of(agreement->nouns, [&](std::u32string_view ending) {
+    if (ending.empty()) return false;
+    return ending == U"-" ? !is_vowel(noun.back()) && is_name_letter(noun.back()) : ends_with(noun, ending);
+  });
+  if (!agrees || std::ranges::any_of(kVerbEndings, [&](std::u32string_view e) { return noun.ends_with(e); }) ||
+      std::ranges::find(kNoNouns, noun) != std::end(kNoNouns))
+    return false;
+  std::u32string plain(noun);
+  for (char32_t& c : plain) c = strip_diacritic(c);
+  if (std::ranges::any_of(kRoleStems, [&](std::u32string_view stem) {
+        return plain.starts_with(stem) && plain.size() <= stem.size() + kRoleEnding;
+      }))
+    return false;
+  const std::string written = unicode::to_utf8(noun);
+  return is_word_form_in(written, WordLanguage::Polish) && first_name_cases(written) == 0;
+}
 
 bool login_place(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
   if (end + 1 < chars.size() && chars[end] == U'@' && is_name_alnum(chars[end + 1])) return true;

@@ -24,6 +24,8 @@
 //   login_place("https://github.com/org/will", 23, 27) // false: a repository's name
 //   login_place("I will check", 2, 6)      // false: a word, though someone signs in as will
 //   login_place("access to admin", 10, 15) // false: "to" mostly comes before ordinary words
+//   adjective_after_noun("młot kowalski", 5, 13)  // true: the adjective after its noun
+//   adjective_after_noun("daj znać kowalskiemu", 9, 20)  // false: "znać" does not agree
 //
 // Texts are lists of Unicode scalar values; positions count characters.
 // Each rule reads a bounded stretch around its position, so asking at every
@@ -61,6 +63,17 @@ namespace mask {
 // ("devised to support", "displayed as anonymous pages"): no login's place,
 // nor is "The admin said".
 [[nodiscard]] bool login_place(std::span<const char32_t> chars, std::size_t position, std::size_t end);
+
+// The characters [position, end), a surname that is also an adjective in
+// "-ski", "-cki" or "-dzki" ("kowalski", "jaworskim", "ostrowska"), stand
+// as that adjective after a noun of Polish that agrees with it in case,
+// number and gender, one or two blanks before: "młot kowalski", "w
+// powiecie jaworskim", "ulica ostrowska". Where the word before may be a
+// verb's form or names a person by a role ("był kowalski", "pan
+// kowalski"), or a preposition, first name or nothing stands there
+// ("daj znać kowalskiemu", "kowalski ma to zrobić"), false: the surname
+// names its bearer.
+[[nodiscard]] bool adjective_after_noun(std::span<const char32_t> chars, std::size_t position, std::size_t end);
 
 // "'t" or "’t" stands at `end`: "Don't", "Won't" are no names.
 [[nodiscard]] bool contraction_follows(std::span<const char32_t> chars, std::size_t end);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,106 @@ TEST(NumbersInFileNames, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
       std::size_t count = 0;
       for (std::size_t at = reply.find(name); at != std::string::npos; at = reply.find(name, at + 1)) ++count;
       EXPECT_GE(count, 7u) << level << ": " << name << "\n" << reply;
+    }
+  }
+}
+
+// A colleague as files and chat name them: lower case, either order, joined
+// by a blank, "-", "_" or ".", declined, a diminutive, a surname that is a
+// word, Markdown's marks inside a name or a login. As a ticket's subject,
+// description (with a link), comment, attachment's file name and note,
+// through `ticket`, `my_tickets`, `moved_this_week` and `person`, at both
+// levels that show texts: no half of a name shows, and the words that only
+// look like a surname come back as written.
+TEST(ColleaguesInFilesAndChat, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Case {
+    std::string_view text;
+    std::vector<std::string_view> hidden;
+  };
+  const Case cases[] = {
+      {"umowa-jaworski-marcin.pdf", {"jaworski-", "-marcin"}},
+      {"zaświadczenie kowalski tomasz.pdf", {"kowalski tomasz", "tomasz.pdf", "kowalski Person"}},
+      {"umowa-dabrowska-katarzyna.pdf", {"dabrowska", "katarzyna"}},
+      {"zdjecie_marcina_jaworskiego.jpg", {"marcina", "jaworskiego"}},
+      {"czarnecka-anna-zaswiadczenie.pdf", {"czarnecka", "-anna-"}},
+      {"bartek-kaczmarek.pdf", {"bartek", "kaczmarek"}},
+      {"KASIA.DABROWSKA.docx", {"KASIA", "DABROWSKA"}},
+      {"daj znać kowalskiemu", {"kowalskiemu"}},
+      {"kowalski ma to zrobić", {"kowalski ma"}},
+      {"jaworski sprawdzi jutro", {"jaworski sprawdzi"}},
+      {"cc @**mj_**hale", {"mj_", "hale"}},
+      {"**Se**an *O*'Brien", {"Se**an", "Brien"}},
+  };
+  const std::string_view kept[] = {"młot kowalski", "w powiecie jaworskim"};
+  for (const char* level : {"noPeople", "metadata"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
+      {"id":2,"name":"Tomasz Kowalski","login":"tkowalski"},{"id":3,"name":"Marcin Jaworski","login":"mjaworski"},
+      {"id":4,"name":"Katarzyna Dąbrowska","login":"kdabrowska"},{"id":5,"name":"Anna Czarnecka","login":"aczarnecka"},
+      {"id":6,"name":"Bartłomiej Kaczmarek","login":"bkaczmarek"},{"id":7,"name":"Michael Hale","login":"mj_hale"},
+      {"id":8,"name":"Sean O'Brien","login":"sobrien"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{1, "Ewa Nowak"},         {2, "Tomasz Kowalski"},      {3, "Marcin Jaworski"},
+                            {4, "Katarzyna Dąbrowska"}, {5, "Anna Czarnecka"},       {6, "Bartłomiej Kaczmarek"},
+                            {7, "Michael Hale"},       {8, "Sean O'Brien"}};
+    loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
+    json::Object notes;
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view text) {
+      ++id;
+      // The text as Markdown (the subject, the note, the source of the
+      // user's comment) and as the HTML it renders, a file's name with its
+      // link too.
+      std::string html = std::regex_replace(std::string(text), std::regex(R"(\*\*([^*]+)\*\*)"), "<strong>$1</strong>");
+      html = "<p>" + std::regex_replace(html, std::regex(R"(\*([^*]+)\*)"), "<em>$1</em>") + "</p>";
+      if (text.ends_with(".pdf") || text.ends_with(".jpg") || text.ends_with(".docx")) {
+        const std::string path = std::regex_replace(std::string(text), std::regex(" "), "%20");
+        html += fmt::format(R"(<p><a href="https://files.example.com/{}">{}</a></p>)", path, text);
+      }
+      cache::Journal comment = Journal(id * 10).by(1, "Ewa Nowak").at("2026-03-02T08:30:00Z").notes(html);
+      comment.source = std::string(text);
+      cache::Issue ticket = team_ticket(id, 1, "Ewa Nowak").subject(std::string(text)).journal(std::move(comment));
+      ticket.description = html;
+      cache::Attachment file;
+      file.id = id;
+      file.filename = std::string(text);
+      file.created_on = "2026-03-02T08:30:00Z";
+      ticket.attachments = std::vector<cache::Attachment>{file};
+      loaded.issues.emplace(id, std::move(ticket));
+      json::Object note;
+      note.push_back("text", std::string(text));
+      note.push_back("updatedAt", "2026-03-02T08:30:00Z");
+      notes.push_back(std::to_string(id), std::move(note));
+    };
+    for (const Case& c : cases) add(c.text);
+    for (std::string_view text : kept) add(text);
+    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+    world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
+
+    std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
+                                        world.call("person", R"({"personId":"the user"})")};
+    for (std::uint64_t t = 21; t <= id; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
+    for (const std::string& reply : replies) {
+      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+      for (const Case& c : cases)
+        for (std::string_view value : c.hidden)
+          EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << c.text << "\n" << reply;
+    }
+    // Every kept word shows in the rows and in its ticket, its texts too
+    // where the level shows them.
+    for (std::size_t k = 0; k < std::size(kept); ++k) {
+      for (std::size_t r : {0, 2}) EXPECT_NE(replies[r].find(kept[k]), std::string::npos) << level << ": " << replies[r];
+      const std::string& ticket = replies[replies.size() - std::size(kept) + k];
+      const std::size_t times = std::string_view(level) == "noPeople" ? 5 : 1;
+      std::size_t count = 0;
+      for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
+      EXPECT_GE(count, times) << level << ": " << ticket;
     }
   }
 }

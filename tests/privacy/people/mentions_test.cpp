@@ -136,6 +136,50 @@ TEST(Mentions, NobodyIsFound) {
   for (std::string_view text : kCases) EXPECT_EQ(mentions_in(text), std::vector<std::string>{}) << text;
 }
 
+// A teammate's first name and surname side by side name them whole in any
+// case, order and joining, and a surname that is a word of Polish names
+// them in lower case too, but where it stands as the adjective after its
+// noun.
+TEST(Mentions, TeammatesInFileNamesAndLowerCaseChat) {
+  const Sentence kCases[] = {
+      {"umowa-kowalski-jan.pdf", {"kowalski-jan=2"}},
+      {"zaświadczenie kowalski jan.pdf", {"kowalski jan=2"}},
+      {"zdjecie_jana_kowalskiego.jpg", {"jana_kowalskiego=2"}},
+      {"nowak-katarzyna-zaswiadczenie.pdf", {"nowak-katarzyna=1"}},
+      {"kasia.nowak.docx, NOWAK_KASIA.docx", {"kasia.nowak=1", "NOWAK_KASIA=1"}},
+      {"bartek-wisniewski.pdf i wiśniewski  bartłomiej", {"bartek-wisniewski=3", "wiśniewski  bartłomiej=3"}},
+      {"mazur.lukasz, Łukasza Mazura", {"mazur.lukasz=5", "Łukasza Mazura=5"}},
+      // A half joined to a name already found goes with it.
+      {"Jan  Kowalski_jana.pdf, Kasia-nowak-katarzyna", {"Jan  Kowalski_jana=2", "Kasia-nowak-katarzyna=1"}},
+      {"JANOWI  kowalskiego jana", {"JANOWI  kowalskiego jana=2"}},
+      {"daj znać kowalskiemu", {"kowalskiemu=2"}},
+      {"kowalski ma to zrobić, wiśniewski sprawdzi jutro", {"kowalski=2", "wiśniewski=3"}},
+      {"zapytaj mazura, pan kowalski wie", {"mazura=5", "kowalski=2"}},
+      {"umowa_kowal.pdf", {"kowal=8"}},
+      // Two people's halves are no pair: each names its own.
+      {"jan nowak", {"nowak=1"}},
+      // The word where the text uses it so.
+      {"młot kowalski, z młotem kowalskim, do warsztatu kowalskiego", {}},
+      {"mazurek na stół", {}},
+      // Another word that folds as a surname does: "zająć" for Zając.
+      {"to może zająć chwilę; zajac i zając wiedzą", {"zajac=6", "zając=6"}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(c.text), c.mentions) << c.text;
+  // In English a name is written in capitals: two words of it in lower
+  // case read as words.
+  const std::vector<MaskPerson> people{{"Will Banks", "wbanks", 1}};
+  const NameTables tables = build_name_tables(people, {{1, "Will Banks"}}, {}, {});
+  auto found = [&](std::string_view text) {
+    const std::u32string chars = unicode::to_chars(text);
+    std::vector<std::string> out;
+    for (const FoundMention& m : find_mentions(tables, chars))
+      out.push_back(unicode::to_utf8(std::u32string_view(chars).substr(m.position, match_length(m.match))));
+    return out;
+  };
+  EXPECT_EQ(found("the banks will close; banks will-banks.pdf, Banks Will"),
+            (std::vector<std::string>{"will-banks", "Banks Will"}));
+}
+
 TEST(Mentions, EmailNeedsTwoLetterEnding) {
   // No address: the name test runs at the same position.
   EXPECT_EQ(mentions_in("kasia@x.p"), (std::vector<std::string>{"kasia=1"}));

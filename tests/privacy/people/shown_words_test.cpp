@@ -582,5 +582,52 @@ TEST(ShownWords, LoginPlaces) {
   }
 }
 
+// A surname that is also an adjective reads as the word only after a noun
+// that agrees with it; elsewhere it names its bearer.
+TEST(ShownWords, AdjectiveAfterNoun) {
+  struct Case {
+    std::u32string_view text;  // the surname is the last word
+    bool adjective;
+  };
+  constexpr Case kCases[] = {
+      {U"młot kowalski", true},
+      {U"Młot kowalski", true},
+      {U"do powiatu jaworskiego", true},
+      {U"powiatowi ostrowskiemu", true},
+      {U"w powiecie jaworskim", true},
+      {U"z młotem kowalskim", true},
+      {U"ulica dąbrowska", true},
+      {U"w gminie dąbrowskiej", true},
+      {U"ulicą ostrowską", true},
+      {U"w zakładzie  zawadzkim", true},
+      // Nothing before, a verb, a preposition, a role, a first name.
+      {U"kowalski", false},
+      {U"daj znać kowalskiemu", false},
+      {U"zapytaj ostrowskiego", false},
+      {U"był kowalski", false},
+      {U"zapytała kowalskiego", false},
+      {U"to jest kowalski", false},
+      {U"temu kowalskiemu", false},
+      {U"dla kowalskiego", false},
+      {U"pan kowalski", false},
+      {U"kolega jaworski", false},
+      {U"marek kowalski", false},
+      // The noun's ending marks another case or gender, or there is none.
+      {U"młota kowalskiemu", false},
+      {U"ulica kowalski", false},
+      {U"projekt kowalskiej", false},
+      {U"rodzina kowalscy", false},
+      {U"młot, kowalski", false},
+      {U"młot\nkowalski", false},
+      {U"xyzt kowalski", false},
+      {U"młot wójcik", false},
+  };
+  for (const Case& c : kCases) {
+    const std::size_t position = c.text.rfind(U' ') + 1;
+    EXPECT_EQ(adjective_after_noun(std::span(c.text.data(), c.text.size()), position, c.text.size()), c.adjective)
+        << unicode::to_utf8(c.text);
+  }
+}
+
 }  // namespace
 }  // namespace mask

@@ -888,8 +888,13 @@ std::optional<PersonMatch> with_other_half(const NameTables& tables, std::span<c
                       team_half_of(tables.team_surnames, chars, next, next_end, people->ids));
   // "Will Banks will close": a lower-case English word after it is the word.
   if (joins && !(starts_lower(chars[next]) &&
-                 is_word_form_in(lowercase_range(chars, next, next_end), WordLanguage::English)))
+                 is_word_form_in(lowercase_range(chars, next, next_end), WordLanguage::English))) {
     people->length = next_end - position;
+    // The half so joined may have its other half joined to it in turn
+    // ("Jan Kowalski  kowalski_jana").
+    if (separator_then_alnum(chars, next_end, next_end + 1))
+      if (const std::size_t half = other_half_at(tables, chars, next_end + 1, people->ids)) people->length += 1 + half;
+  }
   return found;
 }
 

@@ -83,6 +83,9 @@ TEST(MaskText, LinksAndTheSegmentsAroundThem) {
       {"xhttps://x.pl/users/7", "xhttps://x.pl/users/Person-1"},
       {"<img src=''>", "<img src=''>"},
       {"<a href='https://x.pl/?password=p4ss'>", "<a href='https://x.pl/?password=[password]'>"},
+      // A no-break space after a key pasted into an address is a blank there
+      // too; the address keeps it as written.
+      {"<a href=\"https://x.pl/ hasło:\u00A0Zaq12wsx! /p\">l</a>", "<a href=\"https://x.pl/ hasło:\u00A0[password] /p\">l</a>"},
       {"", ""},
   };
   for (const Case& c : cases) {

@@ -860,40 +860,44 @@ bool team_half_of(const std::unordered_map<std::string, std::vector<std::uint64_
 // The mention with the other half of its people's name joined to it by
 // "-", "_" or "." ("Jan Kowalski_jana", "kwasik-krzysztof.pdf"), or, for a
 // teammate, by blanks after the half it ends with ("Janowi kowalskiego
-// jana": the surname, then the first name).
+// jana": the surname, then the first name). A half so joined may have its
+// own other half after it ("Jan Kowalski  kowalski_jana  kowalskiego
+// jana"): each step takes one more word, and the finder goes on after them.
 std::optional<PersonMatch> with_other_half(const NameTables& tables, std::span<const char32_t> chars,
                                            std::size_t position, std::optional<PersonMatch> found) {
   constexpr std::size_t kWidestGap = 3;
   constexpr std::size_t kLongestWord = 32;
   auto* people = found ? std::get_if<PeopleMention>(&*found) : nullptr;
   if (people == nullptr || people->handle) return found;
-  const std::size_t end = position + people->length;
-  if (separator_then_alnum(chars, end, end + 1)) {
-    if (const std::size_t half = other_half_at(tables, chars, end + 1, people->ids)) people->length += 1 + half;
-    return found;
-  }
-  if (tables.team_given.empty() || end >= chars.size() || !is_blank(chars[end])) return found;
-  std::size_t next = end;
-  while (next < chars.size() && is_blank(chars[next]) && next - end <= kWidestGap) ++next;
-  std::size_t next_end = next;
-  while (next_end < chars.size() && is_name_letter(chars[next_end]) && next_end - next <= kLongestWord) ++next_end;
-  std::size_t last = end;
-  while (last > position && is_name_letter(chars[last - 1]) && end - last <= kLongestWord) --last;
-  if (next - end > kWidestGap || next_end - next < 2 || next_end - next > kLongestWord || end - last < 2 ||
-      (next_end < chars.size() && is_name_alnum(chars[next_end])))
-    return found;
-  const bool joins = (team_half_of(tables.team_surnames, chars, last, end, people->ids) &&
-                      team_half_of(tables.team_given, chars, next, next_end, people->ids)) ||
-                     (team_half_of(tables.team_given, chars, last, end, people->ids) &&
-                      team_half_of(tables.team_surnames, chars, next, next_end, people->ids));
-  // "Will Banks will close": a lower-case English word after it is the word.
-  if (joins && !(starts_lower(chars[next]) &&
-                 is_word_form_in(lowercase_range(chars, next, next_end), WordLanguage::English))) {
+  const auto one_more = [&] {
+    const std::size_t end = position + people->length;
+    if (separator_then_alnum(chars, end, end + 1)) {
+      const std::size_t half = other_half_at(tables, chars, end + 1, people->ids);
+      people->length += half == 0 ? 0 : 1 + half;
+      return half != 0;
+    }
+    if (tables.team_given.empty() || end >= chars.size() || !is_blank(chars[end])) return false;
+    std::size_t next = end;
+    while (next < chars.size() && is_blank(chars[next]) && next - end <= kWidestGap) ++next;
+    std::size_t next_end = next;
+    while (next_end < chars.size() && is_name_letter(chars[next_end]) && next_end - next <= kLongestWord) ++next_end;
+    std::size_t last = end;
+    while (last > position && is_name_letter(chars[last - 1]) && end - last <= kLongestWord) --last;
+    if (next - end > kWidestGap || next_end - next < 2 || next_end - next > kLongestWord || end - last < 2 ||
+        (next_end < chars.size() && is_name_alnum(chars[next_end])))
+      return false;
+    const bool joins = (team_half_of(tables.team_surnames, chars, last, end, people->ids) &&
+                        team_half_of(tables.team_given, chars, next, next_end, people->ids)) ||
+                       (team_half_of(tables.team_given, chars, last, end, people->ids) &&
+                        team_half_of(tables.team_surnames, chars, next, next_end, people->ids));
+    // "Will Banks will close": a lower-case English word after it is the word.
+    if (!joins ||
+        (starts_lower(chars[next]) && is_word_form_in(lowercase_range(chars, next, next_end), WordLanguage::English)))
+      return false;
     people->length = next_end - position;
-    // The half so joined may have its other half joined to it in turn
-    // ("Jan Kowalski  kowalski_jana").
-    if (separator_then_alnum(chars, next_end, next_end + 1))
-      if (const std::size_t half = other_half_at(tables, chars, next_end + 1, people->ids)) people->length += 1 + half;
+    return true;
+  };
+  while (one_more()) {
   }
   return found;
 }

@@ -153,6 +153,7 @@ TEST(Mentions, TeammatesInFileNamesAndLowerCaseChat) {
       {"Jan  Kowalski_jana.pdf, Kasia-nowak-katarzyna", {"Jan  Kowalski_jana=2", "Kasia-nowak-katarzyna=1"}},
       {"JANOWI  kowalskiego jana", {"JANOWI  kowalskiego jana=2"}},
       {"Jan Kowalski  kowalski_jana  kowalski_jana", {"Jan Kowalski  kowalski_jana  kowalski_jana=2"}},
+      {"janek-kowalski  kowalskiego jana  kowalskiego jana", {"janek-kowalski  kowalskiego jana  kowalskiego jana=2"}},
       {"daj znać kowalskiemu", {"kowalskiemu=2"}},
       {"kowalski ma to zrobić, wiśniewski sprawdzi jutro", {"kowalski=2", "wiśniewski=3"}},
       {"zapytaj mazura, pan kowalski wie", {"mazura=5", "kowalski=2"}},

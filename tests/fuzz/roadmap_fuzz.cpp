@@ -1,8 +1,9 @@
 // roadmap.json into its record and on to the dated plan: reading the text
-// and reading its parsed value agree, what is written reads back to the same
-// text, and the plan is built without fault for any sprint length and
-// anchor the file brings.
+// and reading its parsed value agree but for a repeated key (both_ways.h),
+// what is written reads back to the same text, and the plan is built
+// without fault for any sprint length and anchor the file brings.
 #include "analytics/roadmap.h"
+#include "both_ways.h"
 #include "cache/cache.h"
 #include "check.h"
 #include "json/reader.h"
@@ -11,14 +12,8 @@
 #include "velloran/roadmap_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text = fuzz::bytes(data, size);
-  const auto from_text = json::read<roadmap::RoadmapFile>(text);
-  const auto value = json::parse(text);
-  if (from_text) FUZZ_CHECK(value.has_value());
-  if (value) {
-    const auto from_value = roadmap::read_roadmap_file(*value);
-    FUZZ_CHECK(from_text.has_value() == from_value.has_value());
-  }
+  const auto from_text =
+      fuzz::read_both_ways<roadmap::RoadmapFile>(fuzz::bytes(data, size), roadmap::read_roadmap_file);
   if (!from_text) return 0;
   const std::string written = json::write_compact(json::to_value(*from_text));
   const auto back = json::read<roadmap::RoadmapFile>(written);

@@ -846,6 +846,15 @@ TEST(MaskSecrets, NumbersThatAreNoTelephones) {
       {"US shape in Polish prose stays", "Zlecenie 415-555-0132 gotowe", "Zlecenie 415-555-0132 gotowe"},
       {"in a path", "/api/v1/600100200/items", "/api/v1/600100200/items"},
       {"in a word", "id600 100 200", "id600 100 200"},
+      {"negative numbers", "/FontBBox [-34 -251 988 750]", "/FontBBox [-34 -251 988 750]"},
+      {"a list apart by slashes", "syscalls: 125/126/179", "syscalls: 125/126/179"},
+      {"a standard and its year", "ITU-T T.871 (05/2011), GB/T 32905-2016", "ITU-T T.871 (05/2011), GB/T 32905-2016"},
+      {"a ZIP code", "Pittsburgh PA 15213-3890", "Pittsburgh PA 15213-3890"},
+      {"a column of figures", "18 92 450 24 re", "18 92 450 24 re"},
+      {"a trunk zero alone", "0 540 468 108 re", "0 540 468 108 re"},
+      {"zeros before no country code", "0000770077 00000 n", "0000770077 00000 n"},
+      {"thousands apart by dots", "D Refs: 513.917.619   312.000.436", "D Refs: 513.917.619   312.000.436"},
+      {"a landline with dots", "22.123.45.67", "22.123.45.67"},
   };
   expect_cases(kCases);
 }
@@ -883,6 +892,8 @@ TEST(MaskSecrets, AnIbanIsAsLongAsItsCountrys) {
       {"british", "IBAN GB82 WEST 1234 5698 7654 32", "IBAN [iban 1]"},
       {"norwegian, the shortest", "NO93 8601 1117 947", "[iban 1]"},
       {"glued to more letters stays", "GB82WEST12345698765432X", "GB82WEST12345698765432X"},
+      {"inside a hexadecimal hash", "47B5244DA97F1DF954CED2D552477237CB23D037C0DE728E26C82738954EEA1F",
+       "47B5244DA97F1DF954CED2D552477237CB23D037C0DE728E26C82738954EEA1F"},
   };
   expect_cases(kCases);
 }

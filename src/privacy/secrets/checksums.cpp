@@ -132,7 +132,7 @@ std::optional<std::size_t> iban_end(std::string_view text, rx::Span span) {
     if (text[end] != ' ' && text[end] != '-') ++count;
   if (count < *length) return std::nullopt;
   if (end < text.size() && is_ascii_alnum(static_cast<unsigned char>(text[end]))) return std::nullopt;
-  if (!iban_ok(text, span.start, end)) return std::nullopt;
+  if (!iban_ok(text, span.start, end) || in_hex_word(text, span.start, end)) return std::nullopt;
   return end;
 }
 

@@ -86,11 +86,14 @@ bool matches(const LineKind& kind, const std::optional<rx::Regex>& re, std::stri
   return re && length_fits(kind, national.size()) && re->is_match(national);
 }
 
+constexpr std::size_t kMobile = 1;  // the kinds in the table's order: fixed line, mobile, ...
+
 // Some kind of line of the region matches the number.
-bool of_region(std::size_t index, std::string_view national) {
+bool of_region(std::size_t index, std::string_view national, LineKinds kinds = LineKinds::Any) {
   const Region& r = kRegions[index];
   const Compiled& c = compiled(index);
   if (!matches(r.general, c.general, national)) return false;
+  if (kinds == LineKinds::Mobile) return matches(r.kinds[kMobile], c.kinds[kMobile], national);
   for (std::size_t k = 0; k < std::size(r.kinds); ++k)
     if (matches(r.kinds[k], c.kinds[k], national)) return true;
   return false;
@@ -98,19 +101,19 @@ bool of_region(std::size_t index, std::string_view national) {
 
 }  // namespace
 
-bool valid_phone(int country_code, std::string_view national) {
+bool valid_phone(int country_code, std::string_view national, LineKinds kinds) {
   if (national.empty() || national.size() > 17) return false;
   const auto& by_code = regions_by_code();
   const auto it = by_code.find(country_code);
   if (it == by_code.end()) return false;
-  if (it->second.size() == 1) return of_region(it->second.front(), national);
+  if (it->second.size() == 1) return of_region(it->second.front(), national, kinds);
   // Regions that share a code: the first that claims the number by its
   // leading digits, else the first whose kinds of line match it.
   for (std::size_t index : it->second) {
     const Compiled& c = compiled(index);
     if (c.leading) {
-      if (c.leading->is_match(national)) return of_region(index, national);
-    } else if (of_region(index, national)) {
+      if (c.leading->is_match(national)) return of_region(index, national, kinds);
+    } else if (of_region(index, national, kinds)) {
       return true;
     }
   }
@@ -128,6 +131,7 @@ bool possible_phone(int country_code, std::string_view national) {
 }
 
 std::size_t country_code_length(std::string_view digits) {
+  if (digits.empty() || digits[0] == '0') return 0;
   const auto& by_code = regions_by_code();
   int code = 0;
   for (std::size_t n = 1; n <= 3 && n <= digits.size(); ++n) {

@@ -20,12 +20,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace secrets {
 
-// Whether `national` (digits only) is a valid number of `country_code`.
-[[nodiscard]] bool valid_phone(int country_code, std::string_view national);
+enum class LineKinds : std::uint8_t { Any, Mobile };
+
+// Whether `national` (digits only) is a valid number of `country_code`, of
+// any kind of line or a mobile's.
+[[nodiscard]] bool valid_phone(int country_code, std::string_view national, LineKinds kinds = LineKinds::Any);
 
 // Whether `national` has the form of a number of `country_code` (its
 // plan's general pattern and lengths), in service or not: "07700 900123",
@@ -33,7 +37,7 @@ namespace secrets {
 [[nodiscard]] bool possible_phone(int country_code, std::string_view national);
 
 // The length of the country calling code that begins `digits` (1 to 3; the
-// codes are a prefix code), or 0 when no code does.
+// codes are a prefix code and none begins with 0), or 0 when no code does.
 [[nodiscard]] std::size_t country_code_length(std::string_view digits);
 
 }  // namespace secrets

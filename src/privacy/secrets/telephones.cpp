@@ -122,7 +122,8 @@ bool stands_apart(std::string_view text, std::size_t start, std::size_t end) {
     if (is_letter_or_digit(b) || b == '+' || b == '~' || b == '_' || b == '#' || b == '/' || b == '@' || b == '\\')
       return false;
     if ((b == '.' || b == '-' || b == ':' || b == ',') && start >= 2 && is_ascii_digit(text[start - 2])) return false;
-    if (b == '-' && start >= 2 && is_letter_or_digit(text[start - 2])) return false;
+    // A minus sign, or a hyphen that joins it to a word ("ID-600100200").
+    if (b == '-' || text.substr(0, start).ends_with("\u2212")) return false;
   }
   if (end < text.size()) {
     const char a = text[end];
@@ -188,10 +189,20 @@ std::string_view window_before(std::string_view text, std::size_t start) {
   return nl == std::string_view::npos ? w : w.substr(nl + 1);
 }
 
+// The line after `end`, at most `kLookBack` bytes.
+std::string_view window_after(std::string_view text, std::size_t end) {
+  std::string_view w = text.substr(end, std::min(kLookBack, text.size() - end));
+  const std::size_t nl = w.find('\n');
+  return nl == std::string_view::npos ? w : w.substr(0, nl);
+}
+
 // What the text around a run says about it, looked up once it matters.
 class Context {
  public:
-  Context(std::string_view text, std::size_t start) : window_(window_before(text, start)) {}
+  Context(std::string_view text, std::size_t start, std::size_t end)
+      : window_(window_before(text, start)), after_(window_after(text, end)) {}
+  std::string_view window() const { return window_; }
+  std::string_view after() const { return after_; }
   bool cue() { return looked_up(cue_, cue_words()); }
   bool numbered_thing() { return looked_up(thing_, secrets::numbered_thing()); }
   bool english() { return looked_up(english_, english_or_country()); }
@@ -203,6 +214,7 @@ class Context {
     return answer == 1;
   }
   std::string_view window_;
+  std::string_view after_;
   int cue_ = -1;
   int thing_ = -1;
   int english_ = -1;
@@ -249,29 +261,76 @@ std::optional<std::size_t> international_end(const Run& run) {
 // A national number: Polish (nine digits, or ten with the trunk "0"), a
 // bare country code and its number after a cue, or a US or UK number where
 // the text is English or names the country.
+// The groupings of a Polish number as people write them, its trunk "0"
+// aside: 3-3-3, 3-2-2-2, 2-3-2-2, 2-3-4 and 2-7. Others are more often
+// postcodes, standards and years ("15213-3890", "32905-2016") or columns
+// of figures ("18 92 450 24").
+bool polish_grouping(const Run& run) {
+  std::vector<std::size_t> lengths;
+  for (const rx::Span g : run.groups) lengths.push_back(g.size());
+  if (run.digits.size() == 10) {
+    if (lengths.size() > 1 && lengths[0] == 1 && run.gaps[0] == '(') {
+      lengths.erase(lengths.begin());
+    } else {
+      --lengths[0];
+    }
+  }
+  using L = std::vector<std::size_t>;
+  static const L kGroupings[] = {{3, 3, 3}, {3, 2, 2, 2}, {2, 3, 2, 2}, {2, 3, 4}, {2, 7}};
+  return std::ranges::find(kGroupings, lengths) != std::end(kGroupings);
+}
+
+// Dots between groups of three also write thousands ("1.658.683.750
+// 895.069.820"): a line that writes another number so is read so.
+bool dotted_thousands(std::string_view window) {
+  for (std::size_t at = window.find('.'); at != std::string_view::npos && at + 8 <= window.size();
+       at = window.find('.', at + 1)) {
+    const std::string_view w = window.substr(at);
+    const auto digits = [&](std::size_t from) {
+      return std::all_of(w.begin() + static_cast<std::ptrdiff_t>(from), w.begin() + static_cast<std::ptrdiff_t>(from + 3),
+                         [](char c) { return is_ascii_digit(c); });
+    };
+    if (at > 0 && is_ascii_digit(window[at - 1]) && digits(1) && w[4] == '.' && digits(5)) return true;
+  }
+  return false;
+}
+
+// A national number: Polish (nine digits, or ten with the trunk "0"), a
+// bare country code and its number after a cue, or a US or UK number where
+// the text is English or names the country.
 bool national_number(const Run& run, Context& context, bool joined) {
   const std::string_view d = run.digits;
   const bool one_group = run.groups.size() == 1;
   for (std::size_t i = 1; i < run.groups.size(); ++i)
     if (run.groups[i].size() < 2) return false;
-  // Dots part a version as often as a number: only a mobile's three groups
-  // of three ("600.100.200"), not "22.171.05.67".
-  if (std::ranges::find(run.gaps, '.') != run.gaps.end() &&
-      (run.groups.size() != 3 || std::ranges::any_of(run.groups, [](rx::Span g) { return g.size() != 3; })))
+  // A slash only after the area code ("22/123 45 67"), not between numbers
+  // of a list ("125/126/179") nor before a year ("(05/2011)").
+  for (std::size_t i = 1; i < run.gaps.size(); ++i)
+    if (run.gaps[i] == '/') return false;
+  // Dots part versions and thousands as often as a number: only a mobile's
+  // three groups of three ("600.100.200"), not "22.171.05.67".
+  const bool dotted = std::ranges::find(run.gaps, '.') != run.gaps.end();
+  if (dotted && (std::ranges::any_of(run.gaps, [](char g) { return g != '.'; }) ||
+                 std::ranges::any_of(run.groups, [](rx::Span g) { return g.size() != 3; }) ||
+                 dotted_thousands(context.window()) || dotted_thousands(context.after())))
     return false;
   if (context.numbered_thing()) return false;
-  // After a cue the number need only have the plan's form: whoever wrote
-  // it called it a telephone's.
+  // After a cue the number need only have the plan's form, in any
+  // grouping: whoever wrote it called it a telephone's.
   const bool cue = joined || context.cue();
-  const auto fits = [&](int code, std::string_view national) {
-    return cue ? possible_phone(code, national) : valid_phone(code, national);
-  };
-  if (d.size() == 9 && d[0] != '0' && (!one_group || cue) && fits(kPoland, d)) return true;
-  if (d.size() == 10 && d[0] == '0' && d[1] != '0' && (!one_group || cue) && fits(kPoland, d.substr(1))) return true;
+  if ((d.size() == 9 && d[0] != '0') || (d.size() == 10 && d[0] == '0' && d[1] != '0')) {
+    const std::string_view national = d.substr(d.size() - 9);
+    if (cue ? possible_phone(kPoland, national)
+            : !one_group && polish_grouping(run) && valid_phone(kPoland, national, dotted ? LineKinds::Mobile : LineKinds::Any))
+      return true;
+  }
   if (!one_group && run.groups[0].size() <= 3 && cue && country_code_length(d) == run.groups[0].size() &&
       valid_international(d))
     return true;
   if (!(one_group ? cue : cue || context.english())) return false;
+  const auto fits = [&](int code, std::string_view national) {
+    return cue ? possible_phone(code, national) : valid_phone(code, national);
+  };
   if (d.size() == 10 && d[0] >= '2' && fits(kNorthAmerica, d)) return true;
   if (d.size() == 11 && d[0] == '1' && fits(kNorthAmerica, d.substr(1))) return true;
   return (d.size() == 10 || d.size() == 11) && d[0] == '0' && d[1] != '0' && fits(kUnitedKingdom, d.substr(1));
@@ -303,7 +362,7 @@ void read_numbers(std::string_view text, const Run& run, std::uint32_t order, st
     return;
   }
   if (d.size() > 11 || !uniform_gaps(run)) return;
-  Context context(text, run.start);
+  Context context(text, run.start, run.end);
   if (!national_number(run, context, joined_to(text, taken_end, run.start))) return;
   out.push_back({run.start, run.end, order, {}, MarkerKind::Phone, false});
   taken_end = run.end;

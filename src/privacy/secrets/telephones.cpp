@@ -6,6 +6,7 @@
 
 #include "privacy/secrets/phone_plan.h"
 #include "privacy/secrets/shared.h"
+#include "text/unicode.h"
 
 namespace secrets {
 
@@ -28,13 +29,6 @@ constexpr std::string_view kCue =
     R"(dzwoń|zadzwoń|dzwonić|zadzwonić|pod nr|pod numer|pod numerem|numer telefonu|nr telefonu|reach me at|reach us at))"
     R"(\.?(?:(?:[ \t]+(?:nr|no|numer|number|to|is|jest|na|on|at|me|us|pod|mnie|do|my|our)\.?){0,3}[ \t]*[:.]?)"
     R"(|(?:[ \t]+\pL+\.?){1,3}[ \t]*:)[ \t]*(?:[-=][ \t]*)?$)";
-// The noun of an order, an invoice or a ticket, with "nr" or its kin, before
-// or after it ("zamówienie nr", "nr faktury", "order no."), and a version.
-constexpr std::string_view kNumberedThing =
-    R"((?i)(?:^|[^\pL])(?:(?:zamówieni|zamowieni|faktur|zgłoszeni|zgloszeni|zleceni|paragon|umow|przesył|przesyl|)"
-    R"(wersj|ticket|order|invoice|shipment|tracking|case|issue|version|release|build|ssn|social security)\pL*\.?(?:[ \t]+(?:nr|no|numer|number|id))?\.?)"
-    R"(|(?:nr|no|numer|number|id)\.?[ \t]+(?:zamówieni|zamowieni|faktur|zgłoszeni|zgloszeni|zleceni|paragon|umow|)"
-    R"(przesył|przesyl|wersj|ticket|order|invoice|shipment|tracking|case|issue|version|release|build)\pL*)[ \t]*[:#]?[ \t]*$)";
 // An English text, or one that names the United States or the United
 // Kingdom or their codes.
 constexpr std::string_view kEnglishOrCountry =
@@ -43,10 +37,6 @@ constexpr std::string_view kEnglishOrCountry =
 
 const rx::Regex& cue_words() {
   static const rx::Regex re(kCue);
-  return re;
-}
-const rx::Regex& numbered_thing() {
-  static const rx::Regex re(kNumberedThing);
   return re;
 }
 const rx::Regex& english_or_country() {
@@ -179,6 +169,41 @@ bool uniform_gaps(const Run& run) {
   return true;
 }
 
+// The nouns whose numbers are no telephone numbers: an order, an invoice,
+// a ticket, a parcel, a version, a Social Security number; the beginnings
+// of their words in any case ("zamówienia", "faktury").
+constexpr std::string_view kNumberedNouns[] = {
+    "zamówieni", "zamowieni", "faktur", "zgłoszeni", "zgloszeni", "zleceni", "paragon", "umow", "przesył", "przesyl",
+    "wersj", "ticket", "order", "invoice", "shipment", "tracking", "case", "issue", "version", "release", "build",
+    "ssn", "security"};
+// The words that stand between such a noun and its number ("nr", "no.").
+constexpr std::string_view kNumberWords[] = {"nr", "no", "numer", "number", "id"};
+
+// The last word of `w` before blanks, ":", "#" and ".", in lower case; `w`
+// keeps what stands before it.
+std::string last_word(std::string_view& w) {
+  while (!w.empty() && (w.back() == ' ' || w.back() == '\t' || w.back() == ':' || w.back() == '#' || w.back() == '.'))
+    w.remove_suffix(1);
+  const std::size_t end = w.size();
+  while (!w.empty() && (static_cast<unsigned char>(w.back()) >= 0x80 || ((w.back() | 0x20) >= 'a' && (w.back() | 0x20) <= 'z')))
+    w.remove_suffix(1);
+  const std::string_view word = std::string_view(w.data() + w.size(), end - w.size());
+  if (word.size() > 24) return {};
+  return unicode::to_lower(word);
+}
+
+// The number follows the noun of an order, an invoice, a ticket or a
+// version, maybe with "nr" between them ("zamówienie nr", "nr faktury",
+// "order no.").
+bool after_numbered_noun(std::string_view window) {
+  const auto noun = [](const std::string& word) {
+    return std::ranges::any_of(kNumberedNouns, [&](std::string_view stem) { return word.starts_with(stem); });
+  };
+  std::string word = last_word(window);
+  if (std::ranges::find(kNumberWords, word) != std::end(kNumberWords)) word = last_word(window);
+  return !word.empty() && noun(word);
+}
+
 // The line before `start`, at most `kLookBack` bytes, from a character's
 // first byte.
 std::string_view window_before(std::string_view text, std::size_t start) {
@@ -204,7 +229,10 @@ class Context {
   std::string_view window() const { return window_; }
   std::string_view after() const { return after_; }
   bool cue() { return looked_up(cue_, cue_words()); }
-  bool numbered_thing() { return looked_up(thing_, secrets::numbered_thing()); }
+  bool numbered_thing() {
+    if (thing_ < 0) thing_ = after_numbered_noun(window_) ? 1 : 0;
+    return thing_ == 1;
+  }
   bool english() { return looked_up(english_, english_or_country()); }
 
  private:
@@ -314,26 +342,42 @@ bool national_number(const Run& run, Context& context, bool joined) {
                  std::ranges::any_of(run.groups, [](rx::Span g) { return g.size() != 3; }) ||
                  dotted_thousands(context.window()) || dotted_thousands(context.after())))
     return false;
-  if (context.numbered_thing()) return false;
-  // After a cue the number need only have the plan's form, in any
-  // grouping: whoever wrote it called it a telephone's.
-  const bool cue = joined || context.cue();
+  // The readings the digits allow, cheapest first; the text around is
+  // read only for a reading that needs it. After a cue the number need only
+  // have the plan's form, in any grouping: whoever wrote it called it a
+  // telephone's.
+  const auto cue = [&] { return joined || context.cue(); };
+  const auto accept = [&] { return !context.numbered_thing(); };
   if ((d.size() == 9 && d[0] != '0') || (d.size() == 10 && d[0] == '0' && d[1] != '0')) {
     const std::string_view national = d.substr(d.size() - 9);
-    if (cue ? possible_phone(kPoland, national)
-            : !one_group && polish_grouping(run) && valid_phone(kPoland, national, dotted ? LineKinds::Mobile : LineKinds::Any))
-      return true;
+    if (!one_group && polish_grouping(run) &&
+        valid_phone(kPoland, national, dotted ? LineKinds::Mobile : LineKinds::Any))
+      return accept();
+    if (possible_phone(kPoland, national) && cue()) return accept();
   }
-  if (!one_group && run.groups[0].size() <= 3 && cue && country_code_length(d) == run.groups[0].size() &&
-      valid_international(d))
-    return true;
-  if (!(one_group ? cue : cue || context.english())) return false;
-  const auto fits = [&](int code, std::string_view national) {
-    return cue ? possible_phone(code, national) : valid_phone(code, national);
+  if (!one_group && run.groups[0].size() <= 3 && country_code_length(d) == run.groups[0].size() &&
+      valid_international(d) && cue())
+    return accept();
+  // A US or UK number: possible after a cue, valid in groups where the text
+  // is English or names the country. The text first: the North American
+  // plan's patterns are long.
+  const auto foreign = [&](int code, std::string_view national) {
+    if (cue()) return possible_phone(code, national) && accept();
+    return !one_group && context.english() && valid_phone(code, national) && accept();
   };
-  if (d.size() == 10 && d[0] >= '2' && fits(kNorthAmerica, d)) return true;
-  if (d.size() == 11 && d[0] == '1' && fits(kNorthAmerica, d.substr(1))) return true;
-  return (d.size() == 10 || d.size() == 11) && d[0] == '0' && d[1] != '0' && fits(kUnitedKingdom, d.substr(1));
+  // Their groupings: 3-3-4 in North America, after its "1" too; two or
+  // three groups of three digits or more in the UK ("07700 900123", "020
+  // 7946 0958"). A NIP's 3-3-2-2 is neither.
+  std::vector<std::size_t> lengths;
+  for (const rx::Span g : run.groups) lengths.push_back(g.size());
+  const bool american = one_group || lengths == std::vector<std::size_t>{3, 3, 4} ||
+                        lengths == std::vector<std::size_t>{1, 3, 3, 4};
+  const bool british = lengths.size() <= 3 && std::ranges::all_of(lengths, [](std::size_t n) { return n >= 3; });
+  if (american && d.size() == 10 && d[0] >= '2') return foreign(kNorthAmerica, d);
+  if (american && d.size() == 11 && d[0] == '1') return foreign(kNorthAmerica, d.substr(1));
+  if (british && (d.size() == 10 || d.size() == 11) && d[0] == '0' && d[1] != '0')
+    return foreign(kUnitedKingdom, d.substr(1));
+  return false;
 }
 
 // A number taken before and this one are joined by "/", ",", "lub" or "or".
@@ -397,6 +441,13 @@ void run_telephones(std::string_view text, const rx::Regex& runs, const Chunk& c
                     std::vector<SecretMatch>& out) {
   std::size_t taken_end = 0;
   for (const rx::Match& m : runs.find_all(text, chunk.start, chunk.end)) {
+    // Most runs are dates, times and account numbers: what touches them, or
+    // their length, tells at once.
+    const std::string_view raw = text.substr(m.start(), m.end() - m.start());
+    if (raw.front() != '(' && raw.back() != ')' && !stands_apart(text, m.start(), m.end())) continue;
+    if (raw.front() != '+' && !raw.starts_with("00") && raw.find('/') == std::string_view::npos &&
+        std::ranges::count_if(raw, [](char c) { return is_ascii_digit(c); }) > 11)
+      continue;
     const Run run = read_run(text, m.start(), m.end());
     const std::size_t before = out.size();
     read_numbers(text, run, order, taken_end, out);

@@ -898,6 +898,45 @@ TEST(MaskSecrets, AnIbanIsAsLongAsItsCountrys) {
   expect_cases(kCases);
 }
 
+// Random strings after "IBAN", as an IBAN's shape (two letters, two digits,
+// letters and digits in groups or not) and of any length: at most one in a
+// hundred is masked, and a valid IBAN with one of its digits changed never
+// is (with a letter of its country changed, its digits are still a Polish
+// account's).
+TEST(MaskSecrets, InvalidIbansAreRarelyMasked) {
+  std::uint64_t state = 97;
+  const auto next = [&](std::uint64_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % n;
+  };
+  constexpr std::string_view kCountries[] = {"PL", "DE", "GB", "FR", "IT", "ES", "NL", "BE", "CH", "AT", "XV", "AR", "US"};
+  constexpr std::string_view kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::size_t masked_count = 0;
+  constexpr std::size_t kTries = 2000;
+  for (std::size_t i = 0; i < kTries; ++i) {
+    std::string iban(kCountries[next(std::size(kCountries))]);
+    iban += static_cast<char>('0' + next(10));
+    iban += static_cast<char>('0' + next(10));
+    const std::size_t length = 11 + next(20);
+    const bool digits = next(2) == 0;
+    for (std::size_t k = 0; k < length; ++k) iban += digits ? static_cast<char>('0' + next(10)) : kAlnum[next(36)];
+    std::string written = "IBAN ";
+    for (std::size_t k = 0; k < iban.size(); ++k) {
+      if (k > 0 && k % 4 == 0 && next(2) == 0) written += ' ';
+      written += iban[k];
+    }
+    if (masked(written).find("[iban") != std::string::npos) ++masked_count;
+  }
+  EXPECT_LE(masked_count * 100, kTries) << masked_count << " of " << kTries;
+
+  const std::string valid = "PL61109010140000071219812874";
+  for (std::size_t at = 2; at < valid.size(); ++at) {
+    std::string typo = valid;
+    typo[at] = typo[at] == '7' ? '8' : '7';
+    EXPECT_EQ(masked("IBAN " + typo), "IBAN " + typo);
+  }
+}
+
 // One number in every layout it is written in keeps one placeholder.
 TEST(MaskSecrets, ANumberWrittenTwoWaysIsOnePlaceholder) {
   EXPECT_EQ(masked("22 171 05 67, (22) 171 05 67, +48 22 171 05 67"), "[phone 1], [phone 1], [phone 1]");

@@ -85,28 +85,33 @@ bool polish_account_ok(std::string_view text, std::size_t start, std::size_t end
 namespace {
 
 // The length of an IBAN in each country that issues them, as the IBAN
-// registry (ISO 13616, kept by SWIFT) gives it.
+// registry (ISO 13616, kept by SWIFT) gives it, and whether its account part
+// is digits only there.
 struct IbanCountry {
   std::string_view code;
   std::size_t length;
+  bool digits = false;
 };
 constexpr IbanCountry kIbanLengths[] = {
-    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16}, {"BG", 22}, {"BH", 22},
-    {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28}, {"CZ", 24}, {"DE", 22}, {"DJ", 27},
-    {"DK", 18}, {"DO", 28}, {"EE", 20}, {"EG", 29}, {"ES", 24}, {"FI", 18}, {"FK", 18}, {"FO", 18}, {"FR", 27},
-    {"GB", 22}, {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27}, {"GT", 28}, {"HR", 21}, {"HU", 28}, {"IE", 22},
-    {"IL", 23}, {"IQ", 23}, {"IS", 26}, {"IT", 27}, {"JO", 30}, {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32},
-    {"LI", 21}, {"LT", 20}, {"LU", 20}, {"LV", 21}, {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19},
-    {"MN", 20}, {"MR", 27}, {"MT", 31}, {"MU", 30}, {"NI", 28}, {"NL", 18}, {"NO", 15}, {"OM", 23}, {"PK", 24},
-    {"PL", 28}, {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24}, {"RS", 22}, {"RU", 33}, {"SA", 24}, {"SC", 31},
-    {"SD", 18}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27}, {"SO", 23}, {"ST", 25}, {"SV", 28}, {"TL", 23},
-    {"TN", 24}, {"TR", 26}, {"UA", 29}, {"VA", 22}, {"VG", 24}, {"XK", 20}, {"YE", 30},
+    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20, true}, {"AZ", 28}, {"BA", 20, true}, {"BE", 16, true},
+    {"BG", 22}, {"BH", 22}, {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28},
+    {"CZ", 24, true}, {"DE", 22, true}, {"DJ", 27}, {"DK", 18, true}, {"DO", 28}, {"EE", 20, true},
+    {"EG", 29, true}, {"ES", 24, true}, {"FI", 18, true}, {"FK", 18}, {"FO", 18, true}, {"FR", 27},
+    {"GB", 22}, {"GE", 22}, {"GI", 23}, {"GL", 18, true}, {"GR", 27}, {"GT", 28}, {"HR", 21, true},
+    {"HU", 28, true}, {"IE", 22}, {"IL", 23, true}, {"IQ", 23}, {"IS", 26, true}, {"IT", 27}, {"JO", 30},
+    {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21}, {"LT", 20, true}, {"LU", 20}, {"LV", 21},
+    {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22, true}, {"MK", 19}, {"MN", 20}, {"MR", 27}, {"MT", 31},
+    {"MU", 30}, {"NI", 28}, {"NL", 18}, {"NO", 15, true}, {"OM", 23}, {"PK", 24}, {"PL", 28, true},
+    {"PS", 29}, {"PT", 25, true}, {"QA", 29}, {"RO", 24}, {"RS", 22, true}, {"RU", 33}, {"SA", 24},
+    {"SC", 31}, {"SD", 18}, {"SE", 24, true}, {"SI", 19, true}, {"SK", 24, true}, {"SM", 27}, {"SO", 23},
+    {"ST", 25}, {"SV", 28}, {"TL", 23}, {"TN", 24, true}, {"TR", 26}, {"UA", 29}, {"VA", 22}, {"VG", 24},
+    {"XK", 20, true}, {"YE", 30},
 };
 
-std::optional<std::size_t> iban_length(std::string_view country) {
+const IbanCountry* iban_country(std::string_view code) {
   for (const IbanCountry& c : kIbanLengths)
-    if (c.code == country) return c.length;
-  return std::nullopt;
+    if (c.code == code) return &c;
+  return nullptr;
 }
 
 }  // namespace
@@ -115,22 +120,23 @@ bool iban_ok(std::string_view text, std::size_t start, std::size_t end) {
   std::string compact;
   for (char c : text.substr(start, end - start))
     if (c != ' ' && c != '-') compact.push_back(c);
-  const auto length = iban_length(std::string_view(compact).substr(0, 2));
-  if (!length || compact.size() != *length) return false;
+  const IbanCountry* country = iban_country(std::string_view(compact).substr(0, 2));
+  if (country == nullptr || compact.size() != country->length) return false;
   const std::string_view cv = compact;
+  if (country->digits && !std::ranges::all_of(cv.substr(4), [](char c) { return c >= '0' && c <= '9'; })) return false;
   return iban_remainder({cv.substr(4), cv.substr(0, 4)}, 0) == 1;
 }
 
 std::optional<std::size_t> iban_end(std::string_view text, rx::Span span) {
   // The number ends where its country's length does; the checksum decides
   // within it, and no letter or digit may follow.
-  const auto length = iban_length(text.substr(span.start, 2));
-  if (!length) return std::nullopt;
+  const IbanCountry* country = iban_country(text.substr(span.start, 2));
+  if (country == nullptr) return std::nullopt;
   std::size_t count = 0;
   std::size_t end = span.start;
-  for (; end < span.end && count < *length; ++end)
+  for (; end < span.end && count < country->length; ++end)
     if (text[end] != ' ' && text[end] != '-') ++count;
-  if (count < *length) return std::nullopt;
+  if (count < country->length) return std::nullopt;
   if (end < text.size() && is_ascii_alnum(static_cast<unsigned char>(text[end]))) return std::nullopt;
   if (!iban_ok(text, span.start, end) || in_hex_word(text, span.start, end)) return std::nullopt;
   return end;

@@ -39,8 +39,9 @@ namespace secrets {
 // The account's digits must stand apart; more groups after it or before it
 // do not count, the checksum decides ("61 1090 ... 2874-2024").
 [[nodiscard]] bool polish_account_ok(std::string_view text, std::size_t start, std::size_t end);
-// An IBAN of its country's length (the IBAN registry's), whose check
-// digits hold.
+// An IBAN of its country's length (the IBAN registry's), digits only after
+// its check digits where the country's accounts are, whose check digits
+// hold.
 [[nodiscard]] bool iban_ok(std::string_view text, std::size_t start, std::size_t end);
 // Where the IBAN that `span` begins with ends: after its country's length
 // of letters and digits, when its check digits hold there and no letter or

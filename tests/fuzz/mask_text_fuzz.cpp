@@ -315,7 +315,19 @@ bool may_stay(const Plant& plant, std::string_view text, std::size_t start, std:
   const std::string_view after = text.substr(end);
   const std::string_view before = text.substr(0, start);
   if (plant.telephone && after.size() >= 2) {
-    const std::string_view next = after.substr(1);
+    // What follows as the masking reads it: tags, references and blanks
+    // passed over.
+    std::string_view next = after.substr(1);
+    for (bool skipped = true; skipped && !next.empty();) {
+      skipped = false;
+      for (const auto& [open, close] : {std::pair{'<', '>'}, std::pair{'&', ';'}}) {
+        const std::size_t shut = next.find(close);
+        if (next.front() == open && shut != std::string_view::npos && shut < 40) next.remove_prefix(shut + 1), skipped = true;
+      }
+      for (std::string_view blank : {" ", "\u00A0", "\u200B", "\u00AD", "\u2060"})
+        if (next.starts_with(blank)) next.remove_prefix(blank.size()), skipped = true;
+    }
+    if (next.empty()) return false;
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     if (digit(next[0]) || (next.size() >= 2 && next[0] == '(' && digit(next[1]))) return true;
     std::string lower(next.substr(0, 8));

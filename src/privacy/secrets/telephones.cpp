@@ -395,8 +395,10 @@ bool joined_to(std::string_view text, std::size_t taken_end, std::size_t start) 
 void read_numbers(std::string_view text, const Run& run, std::uint32_t order, std::size_t& taken_end,
                   std::vector<SecretMatch>& out, bool piece = false) {
   if (run.groups.empty()) return;
-  if (!piece && (!stands_apart(text, run.start, run.end) || amount(text, run.start, run.end))) return;
+  if (!piece && !stands_apart(text, run.start, run.end)) return;
   const std::string_view d = run.digits;
+  // An international number is one by its plan, whatever follows it; an
+  // amount with a sign has decimals or fails the plan ("+12 345 678,00 zł").
   if (run.plus || (d.starts_with("00") && run.groups[0].size() >= 2)) {
     if (!uniform_gaps(run)) return;
     if (const auto end = international_end(run)) {
@@ -405,7 +407,7 @@ void read_numbers(std::string_view text, const Run& run, std::uint32_t order, st
     }
     return;
   }
-  if (d.size() > 11 || !uniform_gaps(run)) return;
+  if (d.size() > 11 || !uniform_gaps(run) || (!piece && amount(text, run.start, run.end))) return;
   Context context(text, run.start, run.end);
   if (!national_number(run, context, joined_to(text, taken_end, run.start))) return;
   out.push_back({run.start, run.end, order, {}, MarkerKind::Phone, false});

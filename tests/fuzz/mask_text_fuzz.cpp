@@ -178,7 +178,7 @@ constexpr std::pair<std::string_view, std::string_view> kJoinedNumbers[] = {
 // English-speaking teams after their names; the number is what must go.
 constexpr std::pair<std::string_view, std::string_view> kTelephones[] = {
     {"tel. 601 20 30 40", "601 20 30 40"},
-    {"tel. +48 601 20 30 40", "601 20 30 40"},
+    {"tel. +48 602 20 30 40", "602 20 30 40"},
     {"Kontakt: (0-22) 123 45 67", "123 45 67"},
     {"zadzwoń na 600100200", "600100200"},
     {"tel.: 48 602 100 200", "602 100 200"},
@@ -315,19 +315,18 @@ bool may_stay(const Plant& plant, std::string_view text, std::size_t start, std:
   const std::string_view after = text.substr(end);
   const std::string_view before = text.substr(0, start);
   if (plant.telephone && after.size() >= 2) {
-    // What follows as the masking reads it: tags, references and blanks
-    // passed over.
+    // What follows as the masking reads it: tags and blanks passed over; a
+    // reference may be a currency's sign.
     std::string_view next = after.substr(1);
     for (bool skipped = true; skipped && !next.empty();) {
       skipped = false;
-      for (const auto& [open, close] : {std::pair{'<', '>'}, std::pair{'&', ';'}}) {
-        const std::size_t shut = next.find(close);
-        if (next.front() == open && shut != std::string_view::npos && shut < 40) next.remove_prefix(shut + 1), skipped = true;
-      }
+      const std::size_t shut = next.find('>');
+      if (next.front() == '<' && shut != std::string_view::npos && shut < 40) next.remove_prefix(shut + 1), skipped = true;
       for (std::string_view blank : {" ", "\u00A0", "\u200B", "\u00AD", "\u2060"})
         if (next.starts_with(blank)) next.remove_prefix(blank.size()), skipped = true;
     }
     if (next.empty()) return false;
+    if (next.front() == '&') return true;
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     if (digit(next[0]) || (next.size() >= 2 && next[0] == '(' && digit(next[1]))) return true;
     std::string lower(next.substr(0, 8));

@@ -10,6 +10,7 @@ packages=(g++ cmake ninja-build pkg-config libfmt-dev libre2-dev libicu-dev libg
           libgtest-dev libgmock-dev libbenchmark-dev faketime tzdata
           libmimalloc-dev libsimdjson-dev rapidjson-dev  # these two for the JSON comparison benchmark only
           hunspell-pl hunspell-en-us  # their common words tell a lower-case name from a word
+          libphonenumber-dev  # its numbering plans, read when the build is configured
           ccache)  # keeps the objects of earlier builds, also those of other clones
 [ "${W5_WITH_TESTS:-0}" = 1 ] && packages+=(nodejs npm)
 missing=()

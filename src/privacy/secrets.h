@@ -109,7 +109,7 @@ struct Replacement {
 };
 
 // A span found by a rule. `order` is 0 (private keys and markers already in
-// the text), the row number 1 to 26, or 27 (key and value, then PIN, XML
+// the text), the row number 1 to 24, or 27 (key and value, then PIN, XML
 // value and Azure key, which lose a tie to it), 28 (random string), 29 (URL
 // credentials); at one start the lower order wins.
 struct SecretMatch {
@@ -134,7 +134,7 @@ struct SecretRule {
   MarkerKind kind = MarkerKind::Secret;
 };
 
-// The 26 rows in order; row n is element n - 1.
+// The 24 rows in order; row n is element n - 1.
 [[nodiscard]] std::span<const SecretRule> rule_table();
 // One compiled pattern per row, same order; a pattern that does not compile
 // stops the program.
@@ -143,9 +143,9 @@ struct SecretRule {
 // Every pattern of the masking, compiled once per process.
 struct SecretPatterns {
   std::vector<rx::Regex> rows;
-  // Rows 1 to 26, key-value (text mode), key words, URL scheme, private-key
+  // Rows 1 to 24, key-value (text mode), key words, URL scheme, private-key
   // opening, marker, PIN, XML value, Azure key, the key words of the looser
-  // forms: 35 patterns.
+  // forms: 33 patterns.
   rx::Set combined;
   rx::Regex key_value_text;
   rx::Regex key_value_link;

@@ -18,6 +18,9 @@
 // numbers are planted as offices name files and write them: glued to
 // letters and "_" ("skan_44051401359_dowod.pdf", "PESEL44051401359"), and
 // an account followed by a hyphen and what follows it ("...2874-2024").
+// Telephone numbers are planted after a cue word, in the groupings people
+// write them in; one may stay where more digits or a currency follow it,
+// which make it a piece of a longer run or an amount.
 //
 // A planted name may stay where the piece after it names someone else who
 // shares it: a capitalised word, after an initial or not, that stands in a
@@ -171,6 +174,21 @@ constexpr std::pair<std::string_view, std::string_view> kJoinedNumbers[] = {
     {"karta_4111111111111111_skan.png", "4111111111111111"},
 };
 
+// Telephone numbers after a cue word, and the personal numbers of
+// English-speaking teams after their names; the number is what must go.
+constexpr std::pair<std::string_view, std::string_view> kTelephones[] = {
+    {"tel. 601 20 30 40", "601 20 30 40"},
+    {"tel. +48 602 20 30 40", "602 20 30 40"},
+    {"Kontakt: (0-22) 123 45 67", "123 45 67"},
+    {"zadzwoń na 600100200", "600100200"},
+    {"tel.: 48 602 100 200", "602 100 200"},
+    {"Call me on 415-555-0132", "555-0132"},
+    {"tel. 07700 900123", "900123"},
+    {"tel. 0049 30 1234567", "1234567"},
+    {"SSN: 078-05-1120", "078-05-1120"},
+    {"NI number QQ 12 34 56 C", "QQ 12 34 56 C"},
+};
+
 mask::MaskState make_state() {
   mask::MaskState state;
   state.polish = true;
@@ -207,6 +225,9 @@ struct Plant {
   mask::CaseSet man = 0;
   mask::CaseSet woman = 0;
   mask::CaseSet surname = 0;
+  // A telephone number, which more digits or a currency after it make a
+  // piece of something else.
+  bool telephone = false;
 };
 
 // The cases of the team's name forms, by the name grammar, folded and in
@@ -293,6 +314,26 @@ bool day_at(std::string_view text, bool at_end) {
 bool may_stay(const Plant& plant, std::string_view text, std::size_t start, std::size_t end) {
   const std::string_view after = text.substr(end);
   const std::string_view before = text.substr(0, start);
+  if (plant.telephone && after.size() >= 2) {
+    // What follows as the masking reads it: tags and blanks passed over; a
+    // reference may be a currency's sign.
+    std::string_view next = after.substr(1);
+    for (bool skipped = true; skipped && !next.empty();) {
+      skipped = false;
+      const std::size_t shut = next.find('>');
+      if (next.front() == '<' && shut != std::string_view::npos && shut < 40) next.remove_prefix(shut + 1), skipped = true;
+      for (std::string_view blank : {" ", "\u00A0", "\u200B", "\u00AD", "\u2060"})
+        if (next.starts_with(blank)) next.remove_prefix(blank.size()), skipped = true;
+    }
+    if (next.empty()) return false;
+    if (next.front() == '&') return true;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digit(next[0]) || (next.size() >= 2 && next[0] == '(' && digit(next[1]))) return true;
+    std::string lower(next.substr(0, 8));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view currency : {"zł", "zl", "pln", "eur", "usd", "gbp", "chf", "$", "€", "£", "Zł", "ZŁ"})
+      if (lower.starts_with(currency) || next.starts_with(currency)) return true;
+  }
   if (after.starts_with(' ') && names_someone_else(plant, after.substr(1))) return true;
   if (std::ranges::find(kMonths, plant.text) == std::end(kMonths)) return false;
   return (after.starts_with(' ') && day_at(after.substr(1), false)) ||
@@ -399,6 +440,12 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
     plants.push_back({"\n\n" + std::string(table) + "\n\n", std::string(value), true});
   // Numbers in file names and glued to words, accounts followed by a hyphen.
   for (const auto& [written, number] : kJoinedNumbers) plants.push_back({std::string(written), std::string(number)});
+  // Telephone numbers as people write them, and the personal numbers of
+  // English-speaking teams.
+  for (const auto& [written, number] : kTelephones) {
+    plants.push_back({std::string(written), std::string(number)});
+    plants.back().telephone = true;
+  }
   return plants;
 }
 

@@ -777,6 +777,166 @@ TEST(MaskSecrets, PhonesAndNipAsWritten) {
   expect_cases(kCases);
 }
 
+// Telephone numbers in the groupings, separators and prefixes people use,
+// read by the numbering plans.
+TEST(MaskSecrets, TelephonesAsPeopleWriteThem) {
+  static constexpr Case kCases[] = {
+      {"mobile 3-2-2-2", "tel. 601 20 30 40", "tel. [phone 1]"},
+      {"mobile 3-2-2-2 after a word", "Kontakt: 600 10 02 00", "Kontakt: [phone 1]"},
+      {"mobile 3-2-2-2 hyphens", "600-10-02-00", "[phone 1]"},
+      {"mobile with dots", "600.100.200", "[phone 1]"},
+      {"trunk zero", "022 123 45 67", "[phone 1]"},
+      {"trunk zero in parentheses", "(022) 123 45 67", "[phone 1]"},
+      {"trunk zero and area in parentheses", "(0-22) 123 45 67", "[phone 1]"},
+      {"area and a slash", "22/123 45 67", "[phone 1]"},
+      {"area and seven digits", "22 1234567", "[phone 1]"},
+      {"parentheses around the number stay", "(600 100 200)", "([phone 1])"},
+      {"parenthesis after the number stays", "(tel. 600 100 200)", "(tel. [phone 1])"},
+      {"00 and another country", "0049 30 1234567", "[phone 1]"},
+      {"00 and the UK", "0044 20 7946 0958", "[phone 1]"},
+      {"plus and a trunk zero in parentheses", "+44 (0)20 7946 0958", "[phone 1]"},
+      {"bare country code after a cue", "tel.: 48 600 100 200", "tel.: [phone 1]"},
+      {"plus and dots", "+48.600.100.200", "[phone 1]"},
+      {"plus glued", "+48600100200", "[phone 1]"},
+      {"plus with an extension after it", "+48 22 123 45 67 wew. 12", "[phone 1] wew. 12"},
+      {"pod nr", "proszę o kontakt pod nr 600100200", "proszę o kontakt pod nr [phone 1]"},
+      {"zadzwoń na", "zadzwoń na 600100200", "zadzwoń na [phone 1]"},
+      {"SMS na", "SMS na 600100200", "SMS na [phone 1]"},
+      {"WhatsApp", "WhatsApp: 600100200", "WhatsApp: [phone 1]"},
+      {"signal", "Signal 600100200", "Signal [phone 1]"},
+      {"reach me at", "reach me at 600100200", "reach me at [phone 1]"},
+      {"second after a slash", "tel. 600100200 / 601200300", "tel. [phone 1] / [phone 2]"},
+      {"second glued by a slash", "tel. 600100200/601200300", "tel. [phone 1]/[phone 2]"},
+      {"second after lub", "tel. 600100200 lub 601200300", "tel. [phone 1] lub [phone 2]"},
+      {"second after or", "phone 600100200 or 601200300", "phone [phone 1] or [phone 2]"},
+      {"second after a comma", "tel. 600100200, 601200300", "tel. [phone 1], [phone 2]"},
+      {"third after the second", "tel. 600100200, 601200300, 602300400", "tel. [phone 1], [phone 2], [phone 3]"},
+      {"US number in an English sentence", "Call me on 415-555-0132 after 5pm.", "Call me on [phone 1] after 5pm."},
+      {"US number in parentheses", "My office: (415) 555-0132", "My office: [phone 1]"},
+      {"US number with its 1", "call 1-415-555-0132", "call [phone 1]"},
+      {"UK mobile in national form", "tel. 07700 900123", "tel. [phone 1]"},
+      {"UK number kept for drama needs a cue", "Office 07700 900123", "Office 07700 900123"},
+      {"UK landline in national form", "Phone the London office on 020 7946 0958", "Phone the London office on [phone 1]"},
+  };
+  expect_cases(kCases);
+}
+
+// Runs of digits that look like a telephone's but are something else.
+TEST(MaskSecrets, NumbersThatAreNoTelephones) {
+  static constexpr Case kCases[] = {
+      {"amount with a signed decimal", "Saldo: +12 345 678,00 zł", "Saldo: +12 345 678,00 zł"},
+      {"amount with its currency", "Budżet: 123 456 789 zł", "Budżet: 123 456 789 zł"},
+      {"amount with its code", "kwota 600 100 200 PLN", "kwota 600 100 200 PLN"},
+      {"amount after its sign", "total $ 600 100 200", "total $ 600 100 200"},
+      {"coordinates", "GPS: +52.229676, +21.012229", "GPS: +52.229676, +21.012229"},
+      {"debian snapshot version", "1:14~++20220202101403+91632c8ac97f", "1:14~++20220202101403+91632c8ac97f"},
+      {"version in groups", "version 600.100.200", "version 600.100.200"},
+      {"date and time", "07.01.2024 10:22", "07.01.2024 10:22"},
+      {"date and a number", "2026-03-14 601203040", "2026-03-14 601203040"},
+      {"nine digits without a cue", "wartość 600100200", "wartość 600100200"},
+      {"order number after its noun", "zamówienie nr 600 100 200", "zamówienie nr 600 100 200"},
+      {"invoice number", "faktura nr 600-100-200", "faktura nr 600-100-200"},
+      {"ticket number in English", "ticket no. 600 100 200", "ticket no. 600 100 200"},
+      {"order number after a cue", "tel. w sprawie zamówienia nr 600100200", "tel. w sprawie zamówienia nr 600100200"},
+      {"not a number of the plan", "Nr 100 200 300", "Nr 100 200 300"},
+      {"not of the plan's form after a cue", "tel. 012 345 678", "tel. 012 345 678"},
+      {"international not of the plan", "+48 100 200 300", "+48 100 200 300"},
+      {"a long run of groups", "+48 600 700 80 600 700 81 600 700 82", "+48 600 700 80 600 700 81 600 700 82"},
+      {"second after another word stays", "tel. 600100200 i 601200300", "tel. [phone 1] i 601200300"},
+      {"US shape in Polish prose stays", "Zlecenie 415-555-0132 gotowe", "Zlecenie 415-555-0132 gotowe"},
+      {"in a path", "/api/v1/600100200/items", "/api/v1/600100200/items"},
+      {"in a word", "id600 100 200", "id600 100 200"},
+      {"negative numbers", "/FontBBox [-34 -251 988 750]", "/FontBBox [-34 -251 988 750]"},
+      {"a list apart by slashes", "syscalls: 125/126/179", "syscalls: 125/126/179"},
+      {"a standard and its year", "ITU-T T.871 (05/2011), GB/T 32905-2016", "ITU-T T.871 (05/2011), GB/T 32905-2016"},
+      {"a ZIP code", "Pittsburgh PA 15213-3890", "Pittsburgh PA 15213-3890"},
+      {"a column of figures", "18 92 450 24 re", "18 92 450 24 re"},
+      {"a trunk zero alone", "0 540 468 108 re", "0 540 468 108 re"},
+      {"zeros before no country code", "0000770077 00000 n", "0000770077 00000 n"},
+      {"thousands apart by dots", "D Refs: 513.917.619   312.000.436", "D Refs: 513.917.619   312.000.436"},
+      {"a landline with dots", "22.123.45.67", "22.123.45.67"},
+  };
+  expect_cases(kCases);
+}
+
+// The personal numbers of English-speaking teams are masked as secrets.
+TEST(MaskSecrets, SocialSecurityAndNationalInsuranceNumbers) {
+  static constexpr Case kCases[] = {
+      {"ssn after its name", "SSN: 078-05-1120 (on file for payroll)",
+       "SSN: [secret: Social Security number] (on file for payroll)"},
+      {"ssn compact", "social security number 078051120", "social security number [secret: Social Security number]"},
+      {"ssn after words", "SSN on file: 078 05 1120", "SSN on file: [secret: Social Security number]"},
+      {"ssn area 666 stays", "SSN: 666-05-1120", "SSN: 666-05-1120"},
+      {"ssn area 9 stays", "SSN: 912-05-1120", "SSN: 912-05-1120"},
+      {"ssn group 00 stays", "SSN: 078-00-1120", "SSN: 078-00-1120"},
+      {"ssn serial 0000 stays", "SSN: 078-05-0000", "SSN: 078-05-0000"},
+      {"ssn shape without its name stays", "build 078-05-1120", "build 078-05-1120"},
+      {"ni number after its name", "NI number QQ 12 34 56 C", "NI number [secret: National Insurance number]"},
+      {"ni compact after its name", "National Insurance: qq123456c", "National Insurance: [secret: National Insurance number]"},
+      {"ni spaced alone", "ref AB 12 34 56 C", "ref [secret: National Insurance number]"},
+      {"ni spaced alone with a prefix never given stays", "ref QQ 12 34 56 C", "ref QQ 12 34 56 C"},
+      {"ni compact alone stays", "ref AB123456C", "ref AB123456C"},
+      {"ni suffix past D stays", "NI number QQ 12 34 56 E", "NI number QQ 12 34 56 E"},
+  };
+  expect_cases(kCases);
+}
+
+// An IBAN is as long as its country's, and the checksum decides within
+// that length: a random string is never cut to a run that happens to pass.
+TEST(MaskSecrets, AnIbanIsAsLongAsItsCountrys) {
+  static constexpr Case kCases[] = {
+      {"unknown country", "IBAN XV19T0O671H8E5FLCNBCP1CEA", "IBAN XV19T0O671H8E5FLCNBCP1CEA"},
+      {"country without IBANs", "IBAN AR50 T51H Z9Y8 C3ZM CV18 FPMK SAR0 ONZH J99",
+       "IBAN AR50 T51H Z9Y8 C3ZM CV18 FPMK SAR0 ONZH J99"},
+      {"a German number a group short", "IBAN DE89 3704 0044 0532 0130", "IBAN DE89 3704 0044 0532 0130"},
+      {"british", "IBAN GB82 WEST 1234 5698 7654 32", "IBAN [iban 1]"},
+      {"norwegian, the shortest", "NO93 8601 1117 947", "[iban 1]"},
+      {"glued to more letters stays", "GB82WEST12345698765432X", "GB82WEST12345698765432X"},
+      {"inside a hexadecimal hash", "47B5244DA97F1DF954CED2D552477237CB23D037C0DE728E26C82738954EEA1F",
+       "47B5244DA97F1DF954CED2D552477237CB23D037C0DE728E26C82738954EEA1F"},
+  };
+  expect_cases(kCases);
+}
+
+// Random strings after "IBAN", as an IBAN's shape (two letters, two digits,
+// letters and digits in groups or not) and of any length: at most one in a
+// hundred is masked, and a valid IBAN with one of its digits changed never
+// is (with a letter of its country changed, its digits are still a Polish
+// account's).
+TEST(MaskSecrets, InvalidIbansAreRarelyMasked) {
+  std::uint64_t state = 97;
+  const auto next = [&](std::uint64_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % n;
+  };
+  constexpr std::string_view kCountries[] = {"PL", "DE", "GB", "FR", "IT", "ES", "NL", "BE", "CH", "AT", "XV", "AR", "US"};
+  constexpr std::string_view kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::size_t masked_count = 0;
+  constexpr std::size_t kTries = 2000;
+  for (std::size_t i = 0; i < kTries; ++i) {
+    std::string iban(kCountries[next(std::size(kCountries))]);
+    iban += static_cast<char>('0' + next(10));
+    iban += static_cast<char>('0' + next(10));
+    const std::size_t length = 11 + next(20);
+    const bool digits = next(2) == 0;
+    for (std::size_t k = 0; k < length; ++k) iban += digits ? static_cast<char>('0' + next(10)) : kAlnum[next(36)];
+    std::string written = "IBAN ";
+    for (std::size_t k = 0; k < iban.size(); ++k) {
+      if (k > 0 && k % 4 == 0 && next(2) == 0) written += ' ';
+      written += iban[k];
+    }
+    if (masked(written).find("[iban") != std::string::npos) ++masked_count;
+  }
+  EXPECT_LE(masked_count * 100, kTries) << masked_count << " of " << kTries;
+
+  const std::string valid = "PL61109010140000071219812874";
+  for (std::size_t at = 2; at < valid.size(); ++at) {
+    std::string typo = valid;
+    typo[at] = typo[at] == '7' ? '8' : '7';
+    EXPECT_EQ(masked("IBAN " + typo), "IBAN " + typo);
+  }
+}
+
 // One number in every layout it is written in keeps one placeholder.
 TEST(MaskSecrets, ANumberWrittenTwoWaysIsOnePlaceholder) {
   EXPECT_EQ(masked("22 171 05 67, (22) 171 05 67, +48 22 171 05 67"), "[phone 1], [phone 1], [phone 1]");
@@ -1068,13 +1228,14 @@ TEST(IbanRemainder, Folds) {
   EXPECT_EQ(iban_remainder({"", "12"}, 0), 12u);
 }
 
-TEST(RuleTable, TwentySixRowsThatCompile) {
+TEST(RuleTable, TwentyFourRowsThatCompile) {
   const auto rules = rule_table();
-  ASSERT_EQ(rules.size(), 26u);
+  ASSERT_EQ(rules.size(), 24u);
   EXPECT_EQ(rules[0].label, "[secret: Anthropic key]");
   EXPECT_EQ(rules[16].kind, MarkerKind::Iban);
-  EXPECT_EQ(compile_rule_patterns(rules).size(), 26u);
-  EXPECT_EQ(secret_patterns().combined.size(), 35u);
+  EXPECT_EQ(rules[21].kind, MarkerKind::Phone);
+  EXPECT_EQ(compile_rule_patterns(rules).size(), 24u);
+  EXPECT_EQ(secret_patterns().combined.size(), 33u);
 }
 
 }  // namespace

@@ -39,12 +39,14 @@ namespace secrets {
 // The account's digits must stand apart; more groups after it or before it
 // do not count, the checksum decides ("61 1090 ... 2874-2024").
 [[nodiscard]] bool polish_account_ok(std::string_view text, std::size_t start, std::size_t end);
+// An IBAN of its country's length (the IBAN registry's), digits only after
+// its check digits where the country's accounts are, whose check digits
+// hold.
 [[nodiscard]] bool iban_ok(std::string_view text, std::size_t start, std::size_t end);
-// Where the IBAN that `span` begins with ends: the longest cut of it at the
-// end of a whole group (at a blank or a hyphen, or after four characters of
-// a group written without them) that is a valid IBAN and that no digit
-// follows. What the match took beyond the number ("-1", " 2024", "-P",
-// " PLN") stays text. None when no cut is one.
+// Where the IBAN that `span` begins with ends: after its country's length
+// of letters and digits, when its check digits hold there and no letter or
+// digit follows. What the match took beyond the number ("-1", " 2024",
+// "-P", " PLN") stays text. None when the span begins none.
 [[nodiscard]] std::optional<std::size_t> iban_end(std::string_view text, rx::Span span);
 [[nodiscard]] bool card_ok(std::string_view text, std::size_t start, std::size_t end);
 [[nodiscard]] bool pesel_ok(std::string_view text, std::size_t start, std::size_t end);
@@ -52,5 +54,15 @@ namespace secrets {
 // Groups written with blanks are pieces of a longer run when more digits
 // follow or precede them; a compact or hyphenated number was already whole.
 [[nodiscard]] bool nip_written_ok(std::string_view text, std::size_t start, std::size_t end);
+
+inline constexpr std::string_view kSocialSecurityLabel = "[secret: Social Security number]";
+inline constexpr std::string_view kNationalInsuranceLabel = "[secret: National Insurance number]";
+// A US Social Security number: area 001 to 899 but 666, group 01 to 99,
+// serial 0001 to 9999, its digits apart.
+[[nodiscard]] bool social_security_ok(std::string_view text, std::size_t start, std::size_t end);
+// A UK National Insurance number with its name ("NI", "NINO", "National
+// Insurance") on the line before it, or in capitals in its spaced form
+// ("AB 12 34 56 C") with letters that begin one.
+[[nodiscard]] bool national_insurance_ok(std::string_view text, std::size_t start, std::size_t end);
 
 }  // namespace secrets

@@ -2,36 +2,15 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
 #include "privacy/secrets/checksums.h"
 #include "privacy/secrets/placeholders.h"
 #include "privacy/secrets/scan.h"
 #include "privacy/secrets/shared.h"
-#include "text/unicode.h"
+#include "privacy/secrets/telephones.h"
 
 namespace secrets {
 
-namespace {
-
-bool phone_plus_ok(std::string_view text, std::size_t start, std::size_t end) {
-  if (std::ranges::count_if(text.substr(start, end - start), [](char c) { return c >= '0' && c <= '9'; }) < 8)
-    return false;
-  if (start > 0) {
-    std::size_t pos = start;
-    if (is_ascii_alnum(unicode::previous(text, pos))) return false;
-  }
-  if (end < text.size()) {
-    std::size_t pos = end;
-    if (is_ascii_alnum(unicode::next(text, pos))) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::vector<SecretRule> number_rows() {
-  const std::string dash = R"([ \-\x{2010}-\x{2013}])";
   std::vector<SecretRule> t;
   // Account numbers in groups apart by blanks or by hyphens, as a
   // non-breaking hyphen reads too. The numbers with a checksum are found
@@ -50,23 +29,16 @@ std::vector<SecretRule> number_rows() {
   // The word may be glued to its number, or joined by "_" ("NIP_5260001298").
   t.push_back({R"((?i)(?:\b|_)nip[ \t_]*[:.]?[ \t_]*(?:PL[ \t_]?)?(?P<v>[0-9]{3}[ \-]?[0-9]{3}[ \-]?[0-9]{2}[ \-]?[0-9]{2}|[0-9]{3}[ \-]?[0-9]{2}[ \-]?[0-9]{2}[ \-]?[0-9]{3}))",
                nip_written_ok, {}, MarkerKind::Nip});
-  t.push_back({fmt::format(R"((?:\+|\b00)48{0}?(?:[0-9]{{3}}{0}?[0-9]{{3}}{0}?[0-9]{{3}}|\(?[0-9]{{2}}\)?{0}?[0-9]{{3}}{0}?[0-9]{{2}}{0}?[0-9]{{2}})\b)",
-                           dash),
-               boundary_ok, {}, MarkerKind::Phone});
-  t.push_back({R"(\+[1-9][0-9]{0,2}(?:[ .\-\x{2010}-\x{2013}]?(?:\([0-9]{1,4}\)|[0-9]+))+)", phone_plus_ok, {},
-               MarkerKind::Phone});
-  t.push_back({fmt::format(R"(\b[0-9]{{3}}{0}[0-9]{{3}}{0}[0-9]{{3}}\b)", dash), boundary_ok, {}, MarkerKind::Phone});
-  // A landline: its area code in parentheses, or a first digit other than
-  // 0 and the four groups 2-3-2-2 each apart.
-  t.push_back({fmt::format(R"((?:\([0-9]{{2}}\) ?[0-9]{{3}}{0}?[0-9]{{2}}{0}?[0-9]{{2}}|\b[1-9][0-9]{0}[0-9]{{3}}{0}[0-9]{{2}}{0}[0-9]{{2}})\b)",
-                           dash),
-               boundary_ok, {}, MarkerKind::Phone});
-  // A cue word, then a filler word or two ("nr tel.", "phone number"), or
-  // up to three words that a colon ends ("Telefon do klienta:"). Words are
-  // "\pL+", not counted: a counted Unicode class multiplies the compiled
-  // program, which every process pays for at its first call.
-  t.push_back({R"((?i)\b(?:tel|telefon|telefonu|phone|kom|komórka|komórki|komórkowy|komórkowego|kontaktowy|kontaktowego|kontakt|contact|mobile|pod numerem)\.?(?:(?:[ \t]+(?:nr|no|numer|number|to|is|jest)\.?){0,2}[ \t]*[:.]?|(?:[ \t]+\pL+\.?){1,3}[ \t]*:)[ \t]*(?P<v>[0-9]{9})\b)",
-               nullptr, {}, MarkerKind::Phone});
+  // Telephone numbers in every shape people write them in, read by the
+  // numbering plans (telephones.h).
+  t.push_back({std::string(kTelephoneRun), nullptr, {}, MarkerKind::Phone});
+  // A US Social Security number after its name, maybe a few words and a
+  // colon after it ("SSN on file: 078-05-1120").
+  t.push_back({R"((?i)\b(?:ssn|social[ \t]+security(?:[ \t]+(?:number|no))?)\b\.?(?:[ \t]+\pL+\.?){0,3}[ \t]*[:#=]?[ \t]*\(?(?P<v>[0-9]{3}[ \-]?[0-9]{2}[ \-]?[0-9]{4})\b)",
+               social_security_ok, kSocialSecurityLabel});
+  // A UK National Insurance number: two letters, six digits, a letter A to D.
+  t.push_back({R"(\b[A-Za-z]{2} ?[0-9]{2} ?[0-9]{2} ?[0-9]{2} ?[A-Da-d]\b)", national_insurance_ok,
+               kNationalInsuranceLabel});
   return t;
 }
 

@@ -10,6 +10,7 @@
 #include "privacy/secrets/command_lines.h"
 #include "privacy/secrets/numbers.h"
 #include "privacy/secrets/shared.h"
+#include "privacy/secrets/telephones.h"
 
 namespace secrets {
 
@@ -120,12 +121,10 @@ std::vector<SecretRule> token_rows() {
 
 // The IBAN row. The optional last group of an IBAN also takes what follows
 // the number ("... 2874 PLN", "...2874-1", "... 2874-2024"); the number
-// before it must still be masked, so a match that fails its check is cut
-// back to its longest run of whole groups that checks, and the search goes
-// on right after the cut. A match that fails whole is searched again from
-// its second character. Either way what the match took beyond the number
-// may begin a valid IBAN, which must not be hidden ("PL62... 1234 DE89 3704
-// ...").
+// ends at its country's length, and the search goes on right after it. A
+// match that is no IBAN there is searched again from its second character:
+// what it took may begin a valid IBAN, which must not be hidden ("XX00 1234
+// PL61 ...").
 void run_iban_row(std::string_view text, const rx::Regex& re, const Chunk& chunk, std::uint32_t order,
                   const SecretRule& rule, std::vector<SecretMatch>& out) {
   std::size_t pos = chunk.start;
@@ -216,6 +215,10 @@ void run_rows(std::string_view text, const SecretPatterns& patterns, const std::
       }
       if (rule.check == polish_account_ok) {
         run_account_row(text, patterns.rows[row], chunk, order, rule, out);
+        continue;
+      }
+      if (rule.kind == MarkerKind::Phone) {
+        run_telephones(text, patterns.rows[row], chunk, order, out);
         continue;
       }
       for (const rx::Match& m : patterns.rows[row].find_all(text, chunk.start, chunk.end)) {

@@ -1,10 +1,10 @@
-// The rule table: 26 rows of a pattern, an optional check and a label or a
+// The rule table: 24 rows of a pattern, an optional check and a label or a
 // personal-number kind, run in row order. Rows 1 to 14 are defined here:
 // vendor tokens known by their prefix (Anthropic, OpenAI, GitHub, GitLab,
 // Slack, AWS, Google, npm, Stripe, JWT), the authorization schemes
 // ("Bearer", "Basic") with or without their header, and API key headers.
 // Rows 15 and 16 come from the command lines (command_lines.h), rows 17 to
-// 26 from the personal numbers (numbers.h). `rule_table` and
+// 24 from the personal numbers (numbers.h). `rule_table` and
 // `compile_rule_patterns` of privacy/secrets.h are defined here. Internal to
 // the secrets module; pure and thread-safe.
 //

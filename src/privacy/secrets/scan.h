@@ -39,16 +39,17 @@ struct Chunk {
 
 // The AWS key id's row; a line that holds one names a credential.
 inline constexpr std::size_t kSetAwsRow = 5;
-// Combined-set slots after the 26 rows.
-inline constexpr std::size_t kSetKeyValue = 26;
-inline constexpr std::size_t kSetKeywords = 27;
-inline constexpr std::size_t kSetUrlScheme = 28;
-inline constexpr std::size_t kSetPrivateKey = 29;
-inline constexpr std::size_t kSetMarker = 30;
-inline constexpr std::size_t kSetPin = 31;
-inline constexpr std::size_t kSetXml = 32;
-inline constexpr std::size_t kSetAzureKey = 33;
-inline constexpr std::size_t kSetLoose = 34;
+// Combined-set slots after the rows.
+inline constexpr std::size_t kRuleRows = 24;
+inline constexpr std::size_t kSetKeyValue = kRuleRows;
+inline constexpr std::size_t kSetKeywords = kRuleRows + 1;
+inline constexpr std::size_t kSetUrlScheme = kRuleRows + 2;
+inline constexpr std::size_t kSetPrivateKey = kRuleRows + 3;
+inline constexpr std::size_t kSetMarker = kRuleRows + 4;
+inline constexpr std::size_t kSetPin = kRuleRows + 5;
+inline constexpr std::size_t kSetXml = kRuleRows + 6;
+inline constexpr std::size_t kSetAzureKey = kRuleRows + 7;
+inline constexpr std::size_t kSetLoose = kRuleRows + 8;
 
 // Every span the rules find, markers already in the text included, filtered
 // and sorted: at one start the lower order first.

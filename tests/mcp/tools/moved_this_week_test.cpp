@@ -368,6 +368,94 @@ TEST(NumbersInFileNames, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
   }
 }
 
+// Telephone and personal numbers as people write them, and ordinary numbers
+// that only look like them, as a ticket's subject, description, comment,
+// attachment's file name and note, through `ticket`, `my_tickets`,
+// `moved_this_week` and `person`, at both levels that show texts: no
+// number shows, and the amounts, coordinates, versions and order numbers
+// come back as written.
+TEST(TelephonesAndAmounts, HiddenOrKeptByTicketMyTicketsMovedThisWeekAndPerson) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Case {
+    std::string_view text;
+    std::string_view hidden;
+  };
+  const Case cases[] = {
+      {"tel. 601 20 30 40", "20 30 40"},
+      {"Kontakt: 600 10 02 00", "10 02 00"},
+      {"Biuro (0-22) 123 45 67", "123 45 67"},
+      {"Sekretariat 22/128 45 67", "128 45 67"},
+      {"Berlin 0049 30 1234567", "1234567"},
+      {"tel.: 48 602 100 200", "602 100"},
+      {"Marek 603.100.200", "603.100"},
+      {"zadzwoń na 601200300", "601200300"},
+      {"tel. 602300400 / 603400500", "603400500"},
+      {"Call me on 415-555-0132 after 5pm.", "555-0132"},
+      {"tel. 07700 900123", "900123"},
+      {"SSN: 078-05-1120 (on file for payroll)", "05-1120"},
+      {"NI number QQ 12 34 56 C", "34 56"},
+      {"IBAN GB82 WEST 1234 5698 7654 32", "5698"},
+  };
+  const std::string_view kept[] = {"Saldo: +12 345 678,00 zł", "Budżet: 123 456 789 zł", "GPS: +52.229676, +21.012229",
+                                   "1:14~++20220202101403+91632c8ac97f", "IBAN XV19T0O671H8E5FLCNBCP1CEA",
+                                   "zamówienie nr 600 100 200"};
+  for (const char* level : {"full", "noPeople"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{1, "Ewa Nowak"}};
+    loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
+    json::Object notes;
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view text) {
+      ++id;
+      const std::string html = "<p>" + std::string(text) + "</p>";
+      cache::Journal comment = Journal(id * 10).by(1, "Ewa Nowak").at("2026-03-02T08:30:00Z").notes(html);
+      comment.source = std::string(text);
+      cache::Issue ticket = team_ticket(id, 1, "Ewa Nowak").subject(std::string(text)).journal(std::move(comment));
+      ticket.description = html;
+      cache::Attachment file;
+      file.id = id;
+      file.filename = std::string(text) + ".pdf";
+      file.created_on = "2026-03-02T08:30:00Z";
+      ticket.attachments = std::vector<cache::Attachment>{file};
+      loaded.issues.emplace(id, std::move(ticket));
+      json::Object note;
+      note.push_back("text", std::string(text));
+      note.push_back("updatedAt", "2026-03-02T08:30:00Z");
+      notes.push_back(std::to_string(id), std::move(note));
+    };
+    for (const Case& c : cases) add(c.text);
+    for (std::string_view text : kept) add(text);
+    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+    world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
+
+    const std::string user = std::string_view(level) == "full" ? "1" : "\"the user\"";
+    std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
+                                        world.call("person", R"({"personId":)" + user + "}")};
+    for (std::uint64_t t = 21; t <= id; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
+    for (const std::string& reply : replies) {
+      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+      for (const Case& c : cases)
+        EXPECT_EQ(reply.find(c.hidden), std::string::npos) << level << ": " << c.text << "\n" << reply;
+    }
+    // Every kept text shows in the rows, and in its ticket's subject,
+    // description, comment, file name and note.
+    for (std::size_t k = 0; k < std::size(kept); ++k) {
+      for (std::size_t r : {0, 2}) EXPECT_NE(replies[r].find(kept[k]), std::string::npos) << level << ": " << replies[r];
+      const std::string& ticket = replies[replies.size() - std::size(kept) + k];
+      std::size_t count = 0;
+      for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
+      EXPECT_GE(count, 5u) << level << ": " << kept[k] << "\n" << ticket;
+    }
+  }
+}
+
 // A colleague as files and chat name them: lower case, either order, joined
 // by a blank, "-", "_" or ".", declined, a diminutive, a surname that is a
 // word, Markdown's marks inside a name or a login. As a ticket's subject,

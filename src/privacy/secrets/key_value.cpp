@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "privacy/secrets/not_credentials.h"
 #include "privacy/secrets/shared.h"
 
 namespace secrets {
@@ -124,10 +125,14 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
       value = trim_value(text, pair.raw_value);
       holds_link = text.substr(value.start, value.size()).find("://") != std::string_view::npos;
     }
-    const std::string_view label =
-        pair.password ? kPassword : key_label(text.substr(pair.key.start, pair.key.size()));
-    if (!left_in_clear(text.substr(value.start, value.size()), label, holds_link) &&
-        !table_rule(text.substr(value.start, value.size())))
+    const std::string_view key = text.substr(pair.key.start, pair.key.size());
+    const std::string_view label = pair.password ? kPassword : key_label(key);
+    const std::string_view v = text.substr(value.start, value.size());
+    // After a password's word and a few words, a colon that a link's "//"
+    // follows is the link's ("-u user:password https://x").
+    const bool scheme = pair.password && v.starts_with("//");
+    if (!left_in_clear(v, label, holds_link) && !table_rule(v) && !scheme &&
+        !placeholder_at(text, value.start, value.end) && !setting_key(key))
       out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
   };
   std::size_t pos = chunk.start;

@@ -5,19 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "privacy/secrets/not_credentials.h"
 #include "privacy/secrets/scan.h"
 #include "privacy/secrets/shared.h"
 #include "text/unicode.h"
 
 namespace secrets {
 
-namespace {
-
-// A word of the text's language rather than a credential: letters only (a
-// hyphen may join two runs of them), lower case after the first letter or
-// upper case throughout; or shorter than four characters. Quotes, brackets
-// and sentence punctuation around it do not count. "kot", "Zmienione",
-// "e-mailem", "NIE", "123" are words; "Zaq12wsx!", "KotEk", "s3cret" are not.
 bool plain_word(std::string_view token) {
   const std::u32string chars = unicode::to_chars(token);
   const auto around = [](char32_t c) {
@@ -43,6 +37,8 @@ bool plain_word(std::string_view token) {
   }
   return !(upper && lower);
 }
+
+namespace {
 
 // Whether a word follows the value on its line: then a plain word after a
 // key's line is the start of a sentence, not the key's value.
@@ -71,8 +67,21 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   // "login: jan / hasło: x", "Hasło:\nHasło: x": the key of the next pair
   // is no value.
   if (v.ends_with(':')) return std::nullopt;
-  if (left_in_clear(v, label) || table_rule(v)) return std::nullopt;
+  if (left_in_clear(v, label) || table_rule(v) || placeholder_at(text, value.start, value.end)) return std::nullopt;
+  for (std::string_view key : {"kn", "kl", "ke"})
+    if (const auto k = m.group(key); k && setting_key(text.substr(k->start, k->size()))) return std::nullopt;
   if ((form == "vc" || form == "ve") && plain_word(v)) return std::nullopt;
+  // A password's word at the end of a longer name ("reset-admin-password
+  // my-domain.com") names a command or a setting, not the value after it.
+  if (const std::size_t key = m.group("f")->start;
+      form == "vc" && key > 0 && std::string_view("-./").find(text[key - 1]) != std::string_view::npos)
+    return std::nullopt;
+  // After a sentence that mentions a password and ends with a colon, the
+  // next line is the password only when it stands alone: a command or a
+  // line of prose follows such a sentence too.
+  if (form == "vn" && m.group("pn") &&
+      (words_follow(text, value_group.end) || std::string_view("$#>%").find(v.front()) != std::string_view::npos))
+    return std::nullopt;
   if (form == "vn" && plain_word(v) && words_follow(text, value_group.end)) return std::nullopt;
   return SecretMatch{value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false};
 }

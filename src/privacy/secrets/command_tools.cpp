@@ -62,8 +62,12 @@ constexpr ToolRow kRows[] = {
     {"az login", "az[ \\t]+login", "-p", Form::Apart},
     {"chpasswd", "echo",
      R"((?:[ \t]+-[a-z]+)*[ \t]+["']?[^:'"{WS}]+:(?P<v>[^'"{WS}]+)["']?[ \t]*\|[ \t]*(?:sudo[ \t]+)?chpasswd)", Form::Own},
+    // SQL's users: a quoted password, or a plain one after the words in
+    // capitals ("identified by its address" is prose).
     {"identified", "identified",
-     R"((?:[ \t]+with[ \t]+[A-Za-z_]+)?[ \t]+(?i:by)[ \t]+(?:(?i:password)[ \t]+)?(?P<v>'[^'\n]*'|"[^"\n]*"|[^{WS};'"]+))", Form::Own},
+     R"((?:[ \t]+with[ \t]+[A-Za-z_]+)?[ \t]+(?i:by)[ \t]+(?:(?i:password)[ \t]+)?(?P<v>'[^'\n]*'|"[^"\n]*"))", Form::Own},
+    {"identified", "(?-i:IDENTIFIED)",
+     R"((?:[ \t]+WITH[ \t]+[A-Za-z_]+)?[ \t]+BY[ \t]+(?:PASSWORD[ \t]+)?(?P<v>[^{WS};'"]+))", Form::Own},
     {"convertto-securestring", "convertto-securestring",
      R"((?:[ \t]+-String)?[ \t]+(?P<v>"[^"\n]*"|'[^'\n]*'|[^{WS}"'|;-][^{WS}"'|;]*))", Form::Own},
     // PHP's constants in a configuration file (WordPress's wp-config.php).

@@ -23,7 +23,7 @@ const std::vector<Form>& forms() {
        with_ws(R"((?i:\b(?:sqlplus|rman|expdp|impdp|sqlldr|dgmgrl|conn|connect)\b)(?:[ \t]+-[A-Za-z]+)*[ \t]+(?i:(?:target|catalog|auxiliary|userid)[ \t]*=?[ \t]*)?["']?[A-Za-z0-9_$#.]+/(?P<v>[^{WS}@/"']+)["']?@)")},
       {{"jdbc:oracle:"}, with_ws(R"((?i:jdbc:oracle:(?:thin|oci8?|kprb)):[^{WS}/@:"']+/(?P<v>[^{WS}@"']+)@)")},
       {{"pgpass", ":5432:", ":5433:", ":*:"},
-       R"((?m)^[ \t]*[A-Za-z0-9_.\-*\[\]]+:(?:[0-9]{1,5}|\*):[^:\s]+:[^:\s]+:(?P<v>[^\s]+)[ \t]*$)"},
+       R"((?m)^[ \t]*[A-Za-z0-9_.\-*\[\]]+:(?:[0-9]{1,5}|\*):[^:\s]+:[^:\s]+:(?P<v>(?:[^:\s\\]|\\.)+)[ \t]*$)"},
       {{"LS0tLS1CRUdJTi"}, R"(LS0tLS1CRUdJTi[A-Za-z0-9+/]*={0,2})", true},
   };
   return list;

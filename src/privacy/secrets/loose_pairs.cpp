@@ -15,12 +15,13 @@ namespace secrets {
 bool plain_word(std::string_view token) {
   const std::u32string chars = unicode::to_chars(token);
   const auto around = [](char32_t c) {
-    return std::u32string_view(U"()\"'\u201E\u201D\u201C\u00AB\u00BB.,;:!?\u2026").find(c) != std::u32string_view::npos;
+    return std::u32string_view(U"()\"'\u201E\u201D\u201C\u00AB\u00BB.,;:!?\u2026\u2010").find(c) != std::u32string_view::npos;
   };
   std::size_t from = 0;
   std::size_t to = chars.size();
   while (from < to && around(chars[from])) ++from;
-  while (to > from && around(chars[to - 1])) --to;
+  // A hyphen at the end breaks the word at its line's end ("verifi-").
+  while (to > from && (around(chars[to - 1]) || chars[to - 1] == '-')) --to;
   if (to - from < 4) return true;
   bool upper = false;
   bool lower = false;
@@ -38,15 +39,13 @@ bool plain_word(std::string_view token) {
   return !(upper && lower);
 }
 
-namespace {
-
-// Whether a word follows the value on its line: then a plain word after a
-// key's line is the start of a sentence, not the key's value.
 bool words_follow(std::string_view text, std::size_t end) {
   while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
   if (end >= text.size()) return false;
   return unicode::is_alphanumeric(unicode::next(text, end));
 }
+
+namespace {
 
 // The secret of one match of the looser forms, or none when its value stays.
 std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& m, rx::Span value_group,
@@ -79,9 +78,9 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   // After a sentence that mentions a password and ends with a colon, the
   // next line is the password only when it stands alone: a command or a
   // line of prose follows such a sentence too.
-  if (form == "vn" && m.group("pn") &&
-      (words_follow(text, value_group.end) || std::string_view("$#>%").find(v.front()) != std::string_view::npos))
-    return std::nullopt;
+  if (form == "vn" && m.group("pn") && words_follow(text, value_group.end)) return std::nullopt;
+  // A prompt, a comment or an option on the next line is none.
+  if (form == "vn" && std::string_view("$#>%-").find(v.front()) != std::string_view::npos) return std::nullopt;
   if (form == "vn" && plain_word(v) && words_follow(text, value_group.end)) return std::nullopt;
   return SecretMatch{value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false};
 }
@@ -231,8 +230,8 @@ std::string loose_pair_pattern(bool link_only) {
   const std::string gap =
       with_ws(fmt::format(R"((?:[{{WS}}]|{}|&gt;|>|[\-+\x{{2022}}][ \t]|\*+|[0-9]{{1,3}}[.)][ \t]|`)*)", kTag));
   const auto head = [&](std::string_view tag) {
-    return fmt::format(R"((?:(?P<p{t}>{pk})(?:[ \t]+{w}){{1,5}}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
-                       fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey),
+    return fmt::format(R"((?:(?P<p{t}>{pw})(?:[ \t]+{w}){{1,5}}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
+                       fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("pw", kPasswordWordKey), fmt::arg("sk", kSecretKey),
                        fmt::arg("w", word), fmt::arg("d", decoration));
   };
   const std::string link = fmt::format(R"({head}{d}<a[ \t][^<>\n]*>{d}(?P<vl>{plain}))", fmt::arg("head", head("l")),
@@ -251,7 +250,7 @@ std::string loose_pair_pattern(bool link_only) {
                   fmt::arg("plain", plain)),
       R"(klucz[ \t]+api[ \t]+(?P<vh>[0-9a-f]{40})\b)",
       fmt::format(
-          R"((?:hasło|haslo|password|passwd|pwd){d}[ \t]{d}(?:(?:to|jest|na|is|-|\x{{2013}}|\x{{2014}}){d}[ \t]{d})?(?P<vc>{q}|{plain}))",
+          R"((?:hasło|haslo|password|pwd){d}[ \t]{d}(?:(?:to|jest|na|is|-|\x{{2013}}|\x{{2014}}){d}[ \t]{d})?(?P<vc>{q}|{plain}))",
           fmt::arg("d", decoration), fmt::arg("q", quoted), fmt::arg("plain", plain)),
   };
   std::string out = R"((?im)(?:^|[^\pL\pN_])(?P<f>)";

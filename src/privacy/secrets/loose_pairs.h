@@ -39,6 +39,10 @@ inline constexpr std::string_view kLooseKeys =
 // "e-mailem", "NIE", "123" are words; "Zaq12wsx!", "KotEk", "s3cret" are not.
 [[nodiscard]] bool plain_word(std::string_view token);
 
+// Whether a word follows the value that ends at `end` on its line: then a
+// plain word after a key is the start of a sentence, not the key's value.
+[[nodiscard]] bool words_follow(std::string_view text, std::size_t end);
+
 // The pattern of every looser form, or of a link's text after a key alone.
 [[nodiscard]] std::string loose_pair_pattern(bool link_only);
 

@@ -62,6 +62,10 @@ bool placeholder_value(std::string_view value) {
   if (value.size() >= 3 && std::ranges::all_of(value, [&](char c) { return c == value.front(); })) return true;
   // One or two characters are too few to tell a variable from a password.
   if (value.size() >= 3 && allowed_value(value)) return true;
+  // A manual's name for a value ("PASSWORD", "FILE", "KEY_ID"): capitals
+  // and "_" only, no digit.
+  if (value.size() >= 3 && std::ranges::all_of(value, [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }))
+    return true;
   // Words only, one of them a credential's or an example's word.
   const std::vector<std::string> parts = parts_of(value);
   if (parts.size() < 2) return false;

@@ -133,6 +133,29 @@ TEST(MaskSecrets, PlaceholdersAndSettingsAreNoCredentials) {
   expect_family_cases(kCases);
 }
 
+// Lines of installed manuals that the rules once took for credentials.
+TEST(MaskSecrets, ManualLinesStay) {
+  static constexpr FamilyCase kCases[] = {
+      {"a setting's name", "PrivateKey= is ignored. Note that", "PrivateKey= is ignored. Note that"},
+      {"a title", "Robert Morris, \u201cPassword Security: A Case History\u201d,",
+       "Robert Morris, \u201cPassword Security: A Case History\u201d,"},
+      {"a path", "The file format is similar to /etc/passwd: Text lines", "The file format is similar to /etc/passwd: Text lines"},
+      {"the verb", "and pass one argument to them: either", "and pass one argument to them: either"},
+      {"a grammar's bar", "CONTROL := { drop | continue | pass | goto chain", "CONTROL := { drop | continue | pass | goto chain"},
+      {"a word broken at the line's end", "for password  veri\u2010", "for password  veri\u2010"},
+      {"a name of words", "SYSTEMD-ASK-PASSWORD-CONSOLE.SERVICE(8)", "SYSTEMD-ASK-PASSWORD-CONSOLE.SERVICE(8)"},
+      {"an identifier", "set to IPv6LinkLocalAddressGenerationMode=, then a stable secret",
+       "set to IPv6LinkLocalAddressGenerationMode=, then a stable secret"},
+      {"sql's words in prose", "the class identified by CLASSID.", "the class identified by CLASSID."},
+      {"a passwd line", "vu-0:*:20119552:65534:vu-0:/:/usr/sbin/nologin", "vu-0:*:20119552:65534:vu-0:/:/usr/sbin/nologin"},
+      {"a synopsis", "-p, --password PASSWORD", "-p, --password PASSWORD"},
+      {"a link's form", "http://user:pass@server:port/. The", "http://user:pass@server:port/. The"},
+      {"an option on the next line", "Enter the new password:\n  -c, --crypt-method", "Enter the new password:\n  -c, --crypt-method"},
+      {"a value still", "Token=Zq8x3Lm2Vb", "Token=[secret]"},
+  };
+  expect_family_cases(kCases);
+}
+
 TEST(MaskSecrets, PasswordOptionsOfTools) {
   static constexpr FamilyCase kCases[] = {
       {"zip", "zip -P Zaq12wsx! -r out.zip dir", "zip -P [password] -r out.zip dir"},

@@ -36,26 +36,36 @@ std::string pattern() {
   const std::string d = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
   const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;|„[^”\n]*”|“[^”\n]*”)";
   const std::string plain = with_ws(R"([^{WS}<>"'`\[\](){},;.:!?=|*/][^{WS}<>"'`]*)");
-  const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
+  const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]+)");
   // A word starts the key: no letter, digit or name's joint before it.
   const std::string head = R"((?im)(?:^|[^\pL\pN_.\-/\\@$%{]))";
-  const auto key = [](std::string_view n, bool pair) {
-    return fmt::format(R"((?P<key{n}>(?P<kp{n}>{p})|(?P<kc{n}>{c})|(?P<ks{n}>{s}){r}))", fmt::arg("n", n),
-                       fmt::arg("p", kPasswordWords), fmt::arg("c", kCodeWords), fmt::arg("s", kSecretWords),
-                       fmt::arg("r", pair ? fmt::format("|(?P<kr{}>{})", n, kPairWords) : std::string()));
-  };
+  // One key, then the forms its value may take.
+  const std::string key = fmt::format(R"((?P<key>(?P<kp>{p})|(?P<kc>{c})|(?P<ks>{s})|(?P<kr>{r})))",
+                                      fmt::arg("p", kPasswordWords), fmt::arg("c", kCodeWords),
+                                      fmt::arg("s", kSecretWords), fmt::arg("r", kPairWords));
   const std::string value = quoted + "|" + plain;
   const std::string login_pair = fmt::format(
-      R"({k}[ \t]*(?::=|[:=]|[ \t][\-–—])[ \t]*{d}(?P<u>[^{ws}/<>"'`:=\[][^/\n<>"'`:=]{{0,40}}?)[ \t]*/[ \t]*(?P<vu>{v}))",
-      fmt::arg("k", key("", true)), fmt::arg("d", d), fmt::arg("ws", kWs), fmt::arg("v", value));
-  const std::string separated = fmt::format(R"({k}(?:"|'|&quot;)?(?:{d}(?::=|=>|[:=])|[ \t]+(?P<dash>[\-–—])){d}(?P<va>{v}))",
-                                            fmt::arg("k", key("2", true)), fmt::arg("d", d), fmt::arg("v", value));
+      R"([ \t]*(?::=|[:=]|[ \t][\-–—])[ \t]*{d}(?P<u>[^{ws}/<>"'`:=\[][^/\n<>"'`:=]{{0,40}}?)[ \t]*/[ \t]*(?P<vu>{v}))",
+      fmt::arg("d", d), fmt::arg("ws", kWs), fmt::arg("v", value));
+  const std::string separated = fmt::format(R"((?:"|'|&quot;)?(?:{d}(?::=|=>|[:=])|[ \t]+(?P<dash>[\-–—])){d}(?P<va>{v}))",
+                                            fmt::arg("d", d), fmt::arg("v", value));
   const std::string copula = fmt::format(
-      R"({k}(?:[ \t]+{w}){{0,5}}?(?:[ \t]+(?:is|was|to|jest|brzmi|wynosi|ist|lautet|est|-|–|—)|[ \t]*:)[ \t]+{d}(?P<vb>{v}))",
-      fmt::arg("k", key("3", false)), fmt::arg("w", word), fmt::arg("d", d), fmt::arg("v", value));
-  const std::string bare = fmt::format(R"({k}[ \t]+{d}(?P<vc>{v}))", fmt::arg("k", key("4", false)), fmt::arg("d", d),
-                                       fmt::arg("v", value));
-  return fmt::format("{}(?:{}|{}|{}|{})", head, login_pair, separated, copula, bare);
+      R"((?:[ \t]+{w}){{0,5}}?(?:[ \t]+(?:is|was|to|jest|brzmi|wynosi|ist|lautet|est|-|–|—)|[ \t]*:)[ \t]+{d}(?P<vb>{v}))",
+      fmt::arg("w", word), fmt::arg("d", d), fmt::arg("v", value));
+  const std::string bare = fmt::format(R"([ \t]+{d}(?P<vc>{v}))", fmt::arg("d", d), fmt::arg("v", value));
+  return fmt::format("{}{}(?:{}|{}|{}|{})", head, key, login_pair, separated, copula, bare);
+}
+
+// English "password" and a few words before its copula ("The password for
+// the staging box is x"), the one form the looser rules lack.
+std::string sentence_pattern() {
+  const std::string d = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
+  const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|„[^”\n]*”|“[^”\n]*”)";
+  const std::string plain = with_ws(R"([^{WS}<>"'`\[\](){},;.:!?=|*/][^{WS}<>"'`]*)");
+  const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]+)");
+  return fmt::format(
+      R"((?i)(?:^|[^\pL\pN_.\-/\\@$%{{])(?P<key>(?P<kp>passwords?|passwd))(?:[ \t]+{w}){{1,5}}?[ \t]+(?:is|was|to|-|–|—)[ \t]+{d}(?P<vb>{q}|{p}))",
+      fmt::arg("w", word), fmt::arg("d", d), fmt::arg("q", quoted), fmt::arg("p", plain));
 }
 
 enum class Kind { Password, Code, Secret, Pair };
@@ -81,53 +91,50 @@ std::size_t line_end(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::vector<std::string> credential_word_keywords() {
-  return {"pass",    "psk",  "pre-shared", "preshared", "wpa",  "network key", "security key", "hasł", "hasl",
-          "haśl",    "haseł", "hasel",     "klucz",     "kennw", "passw",       "netzwerk",     "wlan",  "mot de passe",
+std::vector<std::vector<std::string>> credential_word_keywords() {
+  // English "password" runs with the rest only beside another word of the
+  // family: the key-value and looser rules read it before a colon, "=", a
+  // copula or its value, so alone it needs only its sentence's form.
+  return {{"passphrase", "pass phrase", "passwort", "passwört", "passwd:", "psk",  "pre-shared", "preshared", "wpa",  "network key", "security key", "hasł", "hasl",
+          "haśl",    "haseł", "hasel",     "klucz",     "kennw", "netzwerk",     "wlan",  "mot de passe",
           "mots de passe", "mdp", "phrase", "clé",      "cle ",  "pin",         "puk",          "cvv",   "cvc",
           " code",   "kod",  "geheimzahl", "zugangs",   "türcode", "turcode",   "token",        "secret", "sekret",
           "sekrecie", "creds", "credentials", "wi-fi",  "wifi",  "poświadcz",   "poswiadcz",    "anmeldedaten",
-          "identifiants", "subscription-key", "_auth", "app_key", "app-key"};
+          "identifiants", "subscription-key", "_auth", "app_key", "app-key"},
+          {"password", "passwd"}};
 }
 
-void run_credential_words(std::string_view text, std::size_t from, std::size_t to, std::vector<SecretMatch>& out) {
-  static const LazyRegex re{pattern()};
-  const rx::Regex* regex = re.get();
+void run_credential_words(std::string_view text, std::size_t rule, std::size_t from, std::size_t to,
+                          std::vector<SecretMatch>& out) {
+  static const LazyRegex all{pattern()};
+  static const LazyRegex sentence{sentence_pattern()};
+  const rx::Regex* regex = (rule == 0 ? all : sentence).get();
   if (regex == nullptr) return;
   for (const rx::Match& m : regex->find_all(text, from, to)) {
-    const auto kind_of = [&](std::string_view suffix) {
-      if (m.group(fmt::format("kc{}", suffix))) return Kind::Code;
-      if (m.group(fmt::format("ks{}", suffix))) return Kind::Secret;
-      if (m.group(fmt::format("kr{}", suffix))) return Kind::Pair;
-      return Kind::Password;
-    };
     Kind kind = Kind::Password;
-    rx::Span key{};
+    if (m.group("kc")) kind = Kind::Code;
+    if (m.group("ks")) kind = Kind::Secret;
+    if (m.group("kr")) kind = Kind::Pair;
+    const rx::Span key = *m.group("key");
     rx::Span value{};
     bool after_word = false;  // after a copula or right after the word
     bool pair = false;
     if (const auto vu = m.group("vu")) {
-      kind = kind_of("");
-      key = *m.group("key");
       value = *vu;
       pair = true;
     } else if (const auto va = m.group("va")) {
-      kind = kind_of("2");
-      key = *m.group("key2");
       value = *va;
       // A dash alone between the word and its value reads as a copula.
       after_word = m.group("dash").has_value();
     } else if (const auto vb = m.group("vb")) {
-      kind = kind_of("3");
-      key = *m.group("key3");
       value = *vb;
       after_word = true;
     } else {
-      kind = kind_of("4");
-      key = *m.group("key4");
       value = *m.group("vc");
       after_word = true;
     }
+    // A login's and password's word names the pair, not a value of its own.
+    if (kind == Kind::Pair && after_word) continue;
     const std::string_view key_text = text.substr(key.start, key.size());
     if (kind == Kind::Pair && !pair && unicode::to_lower(key_text).find("wi") != std::string::npos) continue;
     if (kind == Kind::Pair && !pair && unicode::to_lower(key_text) == "wlan") continue;

@@ -39,10 +39,12 @@
 
 namespace secrets {
 
-// The keywords a text must hold for the words to be looked for.
-[[nodiscard]] std::vector<std::string> credential_word_keywords();
+// The keywords of the family's two rules: every word in every form, and
+// English "password" before a few words and a copula.
+[[nodiscard]] std::vector<std::vector<std::string>> credential_word_keywords();
 
-// The matches of the credential words within [from, to).
-void run_credential_words(std::string_view text, std::size_t from, std::size_t to, std::vector<SecretMatch>& out);
+// The matches of rule `rule` of the credential words within [from, to).
+void run_credential_words(std::string_view text, std::size_t rule, std::size_t from, std::size_t to,
+                          std::vector<SecretMatch>& out);
 
 }  // namespace secrets

@@ -3,7 +3,9 @@
 // credential words (credential_words.h), the password options of
 // command-line tools (command_tools.h), and connection strings and private
 // keys stored as base64 (connection_strings.h). One pass of the gate over
-// each chunk of the combined scan tells which of their rules run over it.
+// the text finds their keywords; each rule runs over the lines that hold
+// one of its own, each such line once (every form of these families lies
+// within a line).
 // In link mode (the decoded text of a link) only the vendors' formats, the
 // connection strings and the stored keys run. Internal to the secrets
 // module; thread-safe.
@@ -14,16 +16,14 @@
 #include <vector>
 
 #include "privacy/secrets.h"
-#include "privacy/secrets/scan.h"
 
 namespace secrets {
 
 // A vendor's token loses a tie only to the rule table's own rows.
 inline constexpr std::uint32_t kVendorOrder = 26;
 
-// The matches of every keyword family over the chunks that hold its
+// The matches of every keyword family over the lines that hold its
 // keywords.
-void run_keyword_families(std::string_view text, const std::vector<Chunk>& chunks, bool link_mode,
-                          std::vector<SecretMatch>& out);
+void run_keyword_families(std::string_view text, bool link_mode, std::vector<SecretMatch>& out);
 
 }  // namespace secrets

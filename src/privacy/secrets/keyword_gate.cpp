@@ -92,13 +92,13 @@ KeywordGate::KeywordGate(const std::vector<std::vector<std::string>>& keywords) 
   first_rule_.push_back(static_cast<std::uint32_t>(rules_.size()));
 }
 
-void KeywordGate::mark(std::string_view text, std::size_t from, std::size_t to, std::vector<bool>& hits) const {
+void KeywordGate::find(std::string_view text, std::size_t from, std::size_t to, std::vector<Hit>& hits) const {
   to = std::min(to, text.size());
   const std::size_t stride = classes_;
   std::uint32_t state = 0;
   for (std::size_t i = from; i < to; ++i) {
     state = next_[state * stride + class_of_[static_cast<unsigned char>(text[i])]];
-    for (std::uint32_t k = first_rule_[state]; k < first_rule_[state + 1]; ++k) hits[rules_[k]] = true;
+    for (std::uint32_t k = first_rule_[state]; k < first_rule_[state + 1]; ++k) hits.push_back({rules_[k], i + 1});
   }
 }
 

@@ -11,8 +11,8 @@
 // own flag, so both are safe to share between threads.
 //
 //   KeywordGate gate({{"glpat-"}, {"hasło", "haslo"}});
-//   gate.mark("token: GLPAT-x", 0, 14, hits);   // hits == {true, false}
-//   gate.mark("HASŁO: x", 0, 9, hits);           // hits == {false, true}
+//   gate.find("token: GLPAT-x", 0, 14, hits);   // hits == {{0, 13}}
+//   gate.find("HASŁO: x", 0, 9, hits);           // hits == {{1, 6}}
 #pragma once
 
 #include <cstddef>
@@ -32,10 +32,14 @@ class KeywordGate {
   // The keywords of each rule, in the rules' order.
   explicit KeywordGate(const std::vector<std::vector<std::string>>& keywords);
 
-  // Sets `hits[r]` for every rule r one of whose keywords occurs within
-  // [from, to) of `text`; other flags stay as they were. `hits` holds one
-  // flag per rule.
-  void mark(std::string_view text, std::size_t from, std::size_t to, std::vector<bool>& hits) const;
+  // A keyword found: its rule and where it ends.
+  struct Hit {
+    std::uint32_t rule = 0;
+    std::size_t end = 0;
+  };
+  // Appends every keyword that occurs within [from, to) of `text`, in the
+  // order of their ends.
+  void find(std::string_view text, std::size_t from, std::size_t to, std::vector<Hit>& hits) const;
 
  private:
   std::size_t classes_ = 1;            // the table's stride: the classes in use

@@ -250,7 +250,7 @@ std::string loose_pair_pattern(bool link_only) {
                   fmt::arg("plain", plain)),
       R"(klucz[ \t]+api[ \t]+(?P<vh>[0-9a-f]{40})\b)",
       fmt::format(
-          R"((?:hasło|haslo|password|pwd){d}[ \t]{d}(?:(?:to|jest|na|is|-|\x{{2013}}|\x{{2014}}){d}[ \t]{d})?(?P<vc>{q}|{plain}))",
+          R"((?:hasło|haslo|password|passwd|pwd){d}[ \t]{d}(?:(?:to|jest|na|is|-|\x{{2013}}|\x{{2014}}){d}[ \t]{d})?(?P<vc>{q}|{plain}))",
           fmt::arg("d", decoration), fmt::arg("q", quoted), fmt::arg("plain", plain)),
   };
   std::string out = R"((?im)(?:^|[^\pL\pN_])(?P<f>)";

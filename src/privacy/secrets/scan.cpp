@@ -151,7 +151,7 @@ std::vector<SecretMatch> find_secret_matches(std::string_view text, bool link_mo
     for (std::size_t i = 0; i < present.size(); ++i)
       if (chunk.present[i]) present[i] = true;
   std::vector<SecretMatch> matches;
-  run_keyword_families(text, chunks, link_mode, matches);
+  run_keyword_families(text, link_mode, matches);
   if (std::ranges::none_of(present, [](bool b) { return b; }) && !keyword_before && !keyword_after &&
       matches.empty())
     return {};

@@ -29,26 +29,28 @@ void expect_family_cases(std::span<const FamilyCase> cases) {
 
 TEST(KeywordGate, FindsEachRulesKeywordsInAnyCase) {
   const KeywordGate gate({{"glpat-"}, {"hasło", "haslo"}, {"pin"}, {"ab", "b"}});
+  using Hits = std::vector<std::pair<std::uint32_t, std::size_t>>;
   struct GateCase {
     std::string_view text;
-    std::vector<bool> hits;
+    Hits hits;  // rule, end
   };
   const GateCase cases[] = {
-      {"token: GLPAT-x", {true, false, false, false}},
-      {"HASŁO: x", {false, true, false, false}},
-      {"haslo i Spinning", {false, true, true, false}},
-      {"xab", {false, false, false, true}},
-      {"glpat", {false, false, false, false}},
-      {"", {false, false, false, false}},
+      {"token: GLPAT-x", {{0, 13}}},
+      {"HASŁO: x", {{1, 6}}},
+      {"haslo i Spinning", {{1, 5}, {2, 12}}},
+      {"xab", {{3, 3}}},
+      {"glpat", {}},
+      {"", {}},
   };
-  for (const GateCase& c : cases) {
-    std::vector<bool> hits(4, false);
-    gate.mark(c.text, 0, c.text.size(), hits);
-    EXPECT_EQ(hits, c.hits) << c.text;
-  }
-  std::vector<bool> hits(4, false);
-  gate.mark("glpat- pin", 7, 10, hits);
-  EXPECT_EQ(hits, (std::vector<bool>{false, false, true, false}));
+  const auto found = [&](std::string_view text, std::size_t from, std::size_t to) {
+    std::vector<KeywordGate::Hit> hits;
+    gate.find(text, from, to, hits);
+    Hits out;
+    for (const KeywordGate::Hit& h : hits) out.emplace_back(h.rule, h.end);
+    return out;
+  };
+  for (const GateCase& c : cases) EXPECT_EQ(found(c.text, 0, c.text.size()), c.hits) << c.text;
+  EXPECT_EQ(found("glpat- pin", 7, 10), (Hits{{2, 10}}));
 }
 
 TEST(VendorRules, EveryRuleCompiles) {

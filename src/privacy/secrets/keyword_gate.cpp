@@ -28,7 +28,9 @@ KeywordGate::KeywordGate(const std::vector<std::vector<std::string>>& keywords) 
   std::size_t classes = 1;
   for (std::size_t r = 0; r < keywords.size(); ++r) {
     for (const std::string& word : keywords[r]) {
-      for (std::string form : {lower_ascii(word), lower_ascii(unicode::to_upper(word))}) {
+      // Only a keyword with other letters than ASCII's needs its capitals.
+      const bool ascii = std::ranges::all_of(word, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      for (std::string form : {lower_ascii(word), ascii ? std::string() : lower_ascii(unicode::to_upper(word))}) {
         if (form.empty() || std::ranges::find(forms[r], form) != forms[r].end()) continue;
         for (char c : form) {
           auto& cls = class_of_[static_cast<unsigned char>(c)];

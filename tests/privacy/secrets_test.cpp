@@ -959,7 +959,7 @@ TEST(MaskSecrets, RowNearMisses) {
       {"6 aws lower case", "akiaiosfodnn7example", "akiaiosfodnn7example"},
       {"7 google one short", "AIzaSyA1234567890abcdefghijklmnopqrstu", "AIzaSyA1234567890abcdefghijklmnopqrstu"},
       {"8 npm one short", "npm_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi", "npm_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi"},
-      {"9 stripe test key", "sk_test_abcdEFGH1234ijklMNOP5678", "sk_test_abcdEFGH1234ijklMNOP5678"},
+      {"9 stripe test key, the shared rules' key", "sk_test_abcdEFGH1234ijklMNOP5678", "[secret: stripe-access-token]"},
       {"9 stripe restricted", "rk_live_abcdEFGH1234ijklMNOP5678", "[secret: Stripe key]"},
       {"10 jwt header too short", "eyJabcd.eyJabcde.x", "eyJabcd.eyJabcde.x"},
       {"11 bearer without a token", "Authorization: Bearer", "Authorization: Bearer"},

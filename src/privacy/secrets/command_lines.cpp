@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "privacy/secrets/not_credentials.h"
 #include "privacy/secrets/shared.h"
 
 namespace secrets {
@@ -18,11 +19,15 @@ bool user_colon_password(std::string_view text, std::size_t start, std::size_t e
   if (colon == std::string_view::npos || colon + 1 == v.size()) return false;
   const std::string_view before = v.substr(0, colon);
   const std::string_view after = v.substr(colon + 1);
-  if (before == after) return false;
+  if (before == after || placeholder_value(v)) return false;
   if (before.empty()) return true;
   const auto all_digits = [](std::string_view s) { return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; }); };
   if (!all_digits(before)) return true;
   return !all_digits(after);
+}
+
+bool not_a_placeholder(std::string_view text, std::size_t start, std::size_t end) {
+  return !placeholder_value(text.substr(start, end - start));
 }
 
 // A password flag after a command that takes one on its line, before any
@@ -47,7 +52,7 @@ std::vector<SecretRule> command_line_rows() {
                user_colon_password, kCredentials});
   t.push_back({with_ws(fmt::format(R"((?im)(?:(?:^|[ \t])--?(?:password|passwd|pass|pwd)[ \t]+|{})(?P<v>{}))",
                                    kCommandPasswordFlag, kQuotedOrPlainOption)),
-               nullptr, kPassword});
+               not_a_placeholder, kPassword});
   return t;
 }
 

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "privacy/secrets/loose_pairs.h"
+#include "privacy/secrets/not_credentials.h"
 #include "privacy/secrets/shared.h"
 
 namespace secrets {
@@ -64,6 +66,7 @@ class PlainValues {
 // indented by blanks or tabs: a gap between cells may hold line breaks.
 std::string key_value_pattern(bool link_mode) {
   const std::string password_key(kPasswordKey);
+  const std::string password_word_key(kPasswordWordKey);
   const std::string secret_key(kSecretKey);
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
   const std::string decoration = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
@@ -75,8 +78,8 @@ std::string key_value_pattern(bool link_mode) {
   // emphasis ("**Hasło:**" at the end of its line).
   const std::string plain = link_mode ? with_ws(R"([^{WS}<>"'`\[=:&*])") : with_ws(R"([^{WS}<>"'`\[=:*])");
   return fmt::format(
-      R"((?i)(?:(?P<p>{pk})(?:(?:[ \t]+{w}){{1,5}}{d}:|[ \t]*{cell})|(?P<k>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?{d}(?::=|=>|:|=)){d}(?:{cell}{d})?\[?(?P<v>{q}|(?P<w>{plain})))",
-      fmt::arg("pk", password_key), fmt::arg("sk", secret_key), fmt::arg("w", word), fmt::arg("d", decoration),
+      R"((?i)(?:(?P<p>{pw})(?:(?:[ \t]+{w}){{1,5}}{d}:|[ \t]*{cell})|(?P<k>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?{d}(?::=|=>|:|=)){d}(?:{cell}{d})?\[?(?P<v>{q}|(?P<w>{plain})))",
+      fmt::arg("pk", password_key), fmt::arg("pw", password_word_key), fmt::arg("sk", secret_key), fmt::arg("w", word), fmt::arg("d", decoration),
       fmt::arg("cell", cell), fmt::arg("q", quoted), fmt::arg("plain", plain));
 }
 
@@ -124,10 +127,27 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
       value = trim_value(text, pair.raw_value);
       holds_link = text.substr(value.start, value.size()).find("://") != std::string_view::npos;
     }
-    const std::string_view label =
-        pair.password ? kPassword : key_label(text.substr(pair.key.start, pair.key.size()));
-    if (!left_in_clear(text.substr(value.start, value.size()), label, holds_link) &&
-        !table_rule(text.substr(value.start, value.size())))
+    const std::string_view key = text.substr(pair.key.start, pair.key.size());
+    const std::string_view label = pair.password ? kPassword : key_label(key);
+    const std::string_view v = text.substr(value.start, value.size());
+    // After a password's word and a few words, a colon that a link's "//"
+    // follows is the link's ("-u user:password https://x").
+    const bool scheme = pair.password && v.starts_with("//");
+    // A word after a password's word, words and a colon that words follow
+    // is a sentence ("Password Security: A Case History"), unless it is a
+    // key again.
+    const std::string_view between = text.substr(pair.key.end, pair.raw_value.start - pair.key.end);
+    const bool sentence = pair.password && between.find_first_of("|<") == std::string_view::npos &&
+                          plain_word(v) && words_follow(text, value.end) && key_label(v) != kPassword;
+    // "Token= is ignored": a setting's name with "=" glued to it and a blank
+    // after, as manuals name it; a key after "/" is a path's ("/etc/passwd:
+    // text").
+    const std::size_t sign = text.find_first_of(":=", pair.key.end);
+    const bool named_setting = sign < value.start && text[sign] == '=' && sign == pair.key.end &&
+                               sign + 1 < text.size() && (text[sign + 1] == ' ' || text[sign + 1] == '\t');
+    const bool path = pair.key.start > 0 && text[pair.key.start - 1] == '/';
+    if (!left_in_clear(v, label, holds_link) && !table_rule(v) && !scheme && !sentence && !named_setting && !path &&
+        !placeholder_at(text, value.start, value.end) && !setting_key(key))
       out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
   };
   std::size_t pos = chunk.start;

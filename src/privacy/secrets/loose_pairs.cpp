@@ -5,28 +5,23 @@
 
 #include <fmt/format.h>
 
+#include "privacy/secrets/not_credentials.h"
 #include "privacy/secrets/scan.h"
 #include "privacy/secrets/shared.h"
 #include "text/unicode.h"
 
 namespace secrets {
 
-namespace {
-
-// A word of the text's language rather than a credential: letters only (a
-// hyphen may join two runs of them), lower case after the first letter or
-// upper case throughout; or shorter than four characters. Quotes, brackets
-// and sentence punctuation around it do not count. "kot", "Zmienione",
-// "e-mailem", "NIE", "123" are words; "Zaq12wsx!", "KotEk", "s3cret" are not.
 bool plain_word(std::string_view token) {
   const std::u32string chars = unicode::to_chars(token);
   const auto around = [](char32_t c) {
-    return std::u32string_view(U"()\"'\u201E\u201D\u201C\u00AB\u00BB.,;:!?\u2026").find(c) != std::u32string_view::npos;
+    return std::u32string_view(U"()\"'\u201E\u201D\u201C\u00AB\u00BB.,;:!?\u2026\u2010").find(c) != std::u32string_view::npos;
   };
   std::size_t from = 0;
   std::size_t to = chars.size();
   while (from < to && around(chars[from])) ++from;
-  while (to > from && around(chars[to - 1])) --to;
+  // A hyphen at the end breaks the word at its line's end ("verifi-").
+  while (to > from && (around(chars[to - 1]) || chars[to - 1] == '-')) --to;
   if (to - from < 4) return true;
   bool upper = false;
   bool lower = false;
@@ -44,13 +39,13 @@ bool plain_word(std::string_view token) {
   return !(upper && lower);
 }
 
-// Whether a word follows the value on its line: then a plain word after a
-// key's line is the start of a sentence, not the key's value.
 bool words_follow(std::string_view text, std::size_t end) {
   while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
   if (end >= text.size()) return false;
   return unicode::is_alphanumeric(unicode::next(text, end));
 }
+
+namespace {
 
 // The secret of one match of the looser forms, or none when its value stays.
 std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& m, rx::Span value_group,
@@ -71,8 +66,21 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   // "login: jan / hasło: x", "Hasło:\nHasło: x": the key of the next pair
   // is no value.
   if (v.ends_with(':')) return std::nullopt;
-  if (left_in_clear(v, label) || table_rule(v)) return std::nullopt;
+  if (left_in_clear(v, label) || table_rule(v) || placeholder_at(text, value.start, value.end)) return std::nullopt;
+  for (std::string_view key : {"kn", "kl", "ke"})
+    if (const auto k = m.group(key); k && setting_key(text.substr(k->start, k->size()))) return std::nullopt;
   if ((form == "vc" || form == "ve") && plain_word(v)) return std::nullopt;
+  // A password's word at the end of a longer name ("reset-admin-password
+  // my-domain.com") names a command or a setting, not the value after it.
+  if (const std::size_t key = m.group("f")->start;
+      form == "vc" && key > 0 && std::string_view("-./").find(text[key - 1]) != std::string_view::npos)
+    return std::nullopt;
+  // After a sentence that mentions a password and ends with a colon, the
+  // next line is the password only when it stands alone: a command or a
+  // line of prose follows such a sentence too.
+  if (form == "vn" && m.group("pn") && words_follow(text, value_group.end)) return std::nullopt;
+  // A prompt, a comment or an option on the next line is none.
+  if (form == "vn" && std::string_view("$#>%-").find(v.front()) != std::string_view::npos) return std::nullopt;
   if (form == "vn" && plain_word(v) && words_follow(text, value_group.end)) return std::nullopt;
   return SecretMatch{value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false};
 }
@@ -222,8 +230,8 @@ std::string loose_pair_pattern(bool link_only) {
   const std::string gap =
       with_ws(fmt::format(R"((?:[{{WS}}]|{}|&gt;|>|[\-+\x{{2022}}][ \t]|\*+|[0-9]{{1,3}}[.)][ \t]|`)*)", kTag));
   const auto head = [&](std::string_view tag) {
-    return fmt::format(R"((?:(?P<p{t}>{pk})(?:[ \t]+{w}){{1,5}}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
-                       fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey),
+    return fmt::format(R"((?:(?P<p{t}>{pw})(?:[ \t]+{w}){{1,5}}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
+                       fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("pw", kPasswordWordKey), fmt::arg("sk", kSecretKey),
                        fmt::arg("w", word), fmt::arg("d", decoration));
   };
   const std::string link = fmt::format(R"({head}{d}<a[ \t][^<>\n]*>{d}(?P<vl>{plain}))", fmt::arg("head", head("l")),

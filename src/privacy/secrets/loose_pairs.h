@@ -32,6 +32,17 @@ namespace secrets {
 inline constexpr std::string_view kLooseKeys =
     R"((?i)hasło|haslo|pass|pw|secret|sekret|token|api|access|private|encryption|x-amz-|[?&]key|[?&]sig|&amp;(?:key|sig)|login|logowania)";
 
+// A word of the text's language rather than a credential: letters only (a
+// hyphen may join two runs of them), lower case after the first letter or
+// upper case throughout; or shorter than four characters. Quotes, brackets
+// and sentence punctuation around it do not count. "kot", "Zmienione",
+// "e-mailem", "NIE", "123" are words; "Zaq12wsx!", "KotEk", "s3cret" are not.
+[[nodiscard]] bool plain_word(std::string_view token);
+
+// Whether a word follows the value that ends at `end` on its line: then a
+// plain word after a key is the start of a sentence, not the key's value.
+[[nodiscard]] bool words_follow(std::string_view text, std::size_t end);
+
 // The pattern of every looser form, or of a link's text after a key alone.
 [[nodiscard]] std::string loose_pair_pattern(bool link_only);
 

@@ -23,6 +23,35 @@ double entropy_bits(std::string_view run) {
   return bits;
 }
 
+// A name made of words: parts joined by "-", "_" or "." that are words or
+// short ("SYSTEMD-ASK-PASSWORD-CONSOLE", "draft-chown-6man-ipv6-02"), or
+// capitalised words run together ("IPv6LinkLocalAddressGenerationMode"),
+// whose runs of three or more small letters make most of it.
+bool made_of_words(std::string_view run) {
+  std::size_t parts = 0;
+  bool words = true;
+  for (std::size_t start = 0; start <= run.size();) {
+    std::size_t end = run.find_first_of("-_.", start);
+    if (end == std::string_view::npos) end = run.size();
+    const std::string_view part = run.substr(start, end - start);
+    const bool letters = !part.empty() && std::ranges::all_of(part, [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+    const bool one_case = std::ranges::all_of(part, [](char c) { return !(c >= 'a' && c <= 'z'); }) ||
+                          std::ranges::all_of(part.substr(part.empty() ? 0 : 1), [](char c) { return !(c >= 'A' && c <= 'Z'); });
+    if (!(part.size() <= 4 || (letters && one_case))) words = false;
+    ++parts;
+    start = end + 1;
+  }
+  if (parts >= 3 && words) return true;
+  std::size_t in_runs = 0;
+  for (std::size_t i = 0; i < run.size();) {
+    std::size_t j = i;
+    while (j < run.size() && run[j] >= 'a' && run[j] <= 'z') ++j;
+    if (j - i >= 3) in_runs += j - i;
+    i = j == i ? i + 1 : j;
+  }
+  return 2 * in_runs >= run.size();
+}
+
 bool looks_random(std::string_view run) {
   const bool beyond_hex = std::ranges::any_of(run, [](char c) {
     return !(c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'));
@@ -32,6 +61,7 @@ bool looks_random(std::string_view run) {
   const bool upper = std::ranges::any_of(run, [](char c) { return c >= 'A' && c <= 'Z'; });
   const bool digit = std::ranges::any_of(run, [](char c) { return c >= '0' && c <= '9'; });
   if (int(lower) + int(upper) + int(digit) < 2) return false;
+  if (made_of_words(run)) return false;
   return entropy_bits(run) >= 4.0;
 }
 

@@ -16,8 +16,12 @@ namespace secrets {
 
 namespace {
 
-bool has_ascii_digit(std::string_view text, std::size_t start, std::size_t end) {
-  return std::ranges::any_of(text.substr(start, end - start), [](char c) { return c >= '0' && c <= '9'; });
+// A key holds digits and capitals: "sk-ssh-ed25519-cert-v01", a name of
+// words and numbers, is none.
+bool digits_and_capitals(std::string_view text, std::size_t start, std::size_t end) {
+  const std::string_view v = text.substr(start, end - start);
+  return std::ranges::any_of(v, [](char c) { return c >= '0' && c <= '9'; }) &&
+         std::ranges::any_of(v, [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 // The header's own name before a scheme word and its value
@@ -98,7 +102,7 @@ bool basic_credentials_ok(std::string_view text, std::size_t start, std::size_t 
 std::vector<SecretRule> token_rows() {
   std::vector<SecretRule> t;
   t.push_back({R"(\bsk-ant-api03-[A-Za-z0-9_\-]{20,})", nullptr, "[secret: Anthropic key]"});
-  t.push_back({R"(\bsk-(?:proj-|svcacct-|admin-)?[A-Za-z0-9_\-]{20,})", has_ascii_digit, "[secret: OpenAI key]"});
+  t.push_back({R"(\bsk-(?:proj-|svcacct-|admin-)?[A-Za-z0-9_\-]{20,})", digits_and_capitals, "[secret: OpenAI key]"});
   t.push_back({R"(\b(?:(?:ghp|gho|ghu|ghs|ghr)_[A-Za-z0-9]{36,}|github_pat_[A-Za-z0-9_]{22,}))", nullptr,
                "[secret: GitHub token]"});
   t.push_back({R"(\bglpat-[A-Za-z0-9_\-]{20,})", nullptr, "[secret: GitLab token]"});

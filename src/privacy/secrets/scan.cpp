@@ -6,6 +6,7 @@
 
 #include "privacy/secrets/command_lines.h"
 #include "privacy/secrets/key_value.h"
+#include "privacy/secrets/keyword_families.h"
 #include "privacy/secrets/loose_pairs.h"
 #include "privacy/secrets/named_values.h"
 #include "privacy/secrets/placeholders.h"
@@ -149,14 +150,17 @@ std::vector<SecretMatch> find_secret_matches(std::string_view text, bool link_mo
   for (const Chunk& chunk : chunks)
     for (std::size_t i = 0; i < present.size(); ++i)
       if (chunk.present[i]) present[i] = true;
-  if (std::ranges::none_of(present, [](bool b) { return b; }) && !keyword_before && !keyword_after) return {};
+  std::vector<SecretMatch> matches;
+  run_keyword_families(text, link_mode, matches);
+  if (std::ranges::none_of(present, [](bool b) { return b; }) && !keyword_before && !keyword_after &&
+      matches.empty())
+    return {};
 
   std::vector<rx::Span> markers;
   for (const Chunk& chunk : chunks)
     if (chunk.present[kSetMarker])
       for (const rx::Match& m : patterns.marker.find_all(text, chunk.start, chunk.end)) markers.push_back(m.span());
 
-  std::vector<SecretMatch> matches;
   run_rows(text, patterns, chunks, matches);
   for (const Chunk& chunk : chunks)
     if (chunk.present[kSetKeyValue]) run_key_value(text, patterns, chunk, link_mode, markers, matches);

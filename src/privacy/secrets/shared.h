@@ -59,6 +59,10 @@ inline bool starts_tag(std::string_view text, std::size_t at) {
 // are a command line's ("< pw && docker run -p 80:80").
 inline constexpr std::string_view kPasswordKey =
     R"((?:[A-Za-z0-9_.\-]*(?:password|passwd|pwd|hasło|haslo)[A-Za-z0-9_.\-]*|(?:[A-Za-z0-9_.\-]*[_.\-]|\b)pass\b))";
+// The same without the bare "pass", an English verb too, for the forms in
+// which words follow the key ("pass one argument to it: x").
+inline constexpr std::string_view kPasswordWordKey =
+    R"([A-Za-z0-9_.\-]*(?:password|passwd|pwd|hasło|haslo)[A-Za-z0-9_.\-]*)";
 inline constexpr std::string_view kSecretKey =
     R"((?:[A-Za-z0-9_.\-]*(?:secret|token|api[_\- ]?key|apikey|access[_\- ]?key|private[_\-]?key|encryption[_\-]?key|client[_\-]?secret|x-amz-signature|x-amz-credential|klucz[_\- ]?api)[A-Za-z0-9_.\-]*|(?:[A-Za-z0-9_.\-]*[_.\-]|\b)pw\b|\bsekret\b|(?:[?&]|&amp;)(?:key|sig)))";
 

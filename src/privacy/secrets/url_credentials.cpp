@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "privacy/secrets/not_credentials.h"
 #include "privacy/secrets/shared.h"
 #include "text/unicode.h"
 
@@ -62,7 +63,9 @@ void run_url_credentials(std::string_view text, const SecretPatterns& patterns, 
     const auto at = std::ranges::lower_bound(ats, limit);
     if (at != ats.begin() && *std::prev(at) > c) {
       const std::size_t a = *std::prev(at);
-      out.push_back({s, a, kUrlOrder, kCredentials, MarkerKind::Secret, false});
+      // "http://user:pass@server/" in a manual holds no credential.
+      if (!placeholder_value(text.substr(s, a - s)))
+        out.push_back({s, a, kUrlOrder, kCredentials, MarkerKind::Secret, false});
       from = a;
     }
   }

@@ -556,6 +556,99 @@ TEST(ColleaguesInFilesAndChat, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
   }
 }
 
+// Credentials as teams paste them: configuration files, command lines and
+// sentences, in a code block of the description, a comment (its HTML and
+// its Markdown), a note and the subject, through `ticket`, `my_tickets`,
+// `moved_this_week` and `person`, at both levels that show texts. No value
+// shows in any form; the placeholders, settings and words beside them come
+// back as written.
+TEST(CredentialsPastedAsConfigs, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Case {
+    std::string_view text;
+    std::string_view hidden;
+  };
+  const Case cases[] = {
+      {"Hasło do panelu to Qv7mZt2Rp!", "Qv7mZt2Rp"},
+      {"The password for the staging box is Wd4kLp9Xs", "Wd4kLp9Xs"},
+      {"Zaloguj się hasłem Nb6tYr3Hq!", "Nb6tYr3Hq"},
+      {"passphrase: Zielony Slon Gk42", "Zielony Slon"},
+      {"Kennwort: Fj8wQe5Tz", "Fj8wQe5Tz"},
+      {"klucz zabezpieczeń sieci: Hm3vBn7Kc", "Hm3vBn7Kc"},
+      {"Wi-Fi: Biuro / Pl2xCv8Nm", "Pl2xCv8Nm"},
+      {"PUK: 73920581", "73920581"},
+      {"kod do drzwi: 4817#", "4817"},
+      {"zip -P Rt5yUi8Op -r backup.zip dane", "Rt5yUi8Op"},
+      {"7z a -pKd9sLf2Gh x.7z", "Kd9sLf2Gh"},
+      {"ldapsearch -x -D cn=admin -w Vb3nMq6Wz -b dc=firma", "Vb3nMq6Wz"},
+      {"smbclient //srv/dzial -U jan%Xe4rTy7Ua", "Xe4rTy7Ua"},
+      {"CREATE USER app IDENTIFIED BY 'Sd6fGh9Jk';", "Sd6fGh9Jk"},
+      {"define( 'DB_PASSWORD', 'Lz2xWc5Vb' );", "Lz2xWc5Vb"},
+      {"sqlplus portal/Qa8wSx3Ed@db01:1521/ORCL", "Qa8wSx3Ed"},
+      {"jdbc:oracle:thin:portal/Rf5tGb7Yh@db01:1521/ORCL", "Rf5tGb7Yh"},
+      {"tls.key: LS0tLS1CRUdJTiBSU0EgUFJJVkFURSBLRVktLS0tLQpNSUlFb3c=", "LS0tLS1CRUdJTiBSU0EgUFJJVkFURSBLRVkt"},
+      {"VAULT_TOKEN=hvs.CAESIJ3k9xQm2vT7pL4nR8sW1yZ6aB0cD5eFgH7iJ9kL1mN3oP5qR7sT9uV1wX3yZ5aB7cD9eF1gH3iJ5kL7mN9oP1qR3sT5uV7wX9yZ",
+       "CAESIJ3k9xQm2vT7"},
+  };
+  const std::string_view kept[] = {"password: ${DB_PASSWORD}", "password_min_length: 12", "token_type: bearer",
+                                   "The password is required", "reset-admin-password my-domain.com"};
+  for (const char* level : {"full", "noPeople"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
+      {"id":8,"name":"Bob Jones","login":"bob"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
+    loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
+    json::Object notes;
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view text) {
+      ++id;
+      std::string escaped;
+      for (char c : text) escaped += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+      cache::Journal comment =
+          Journal(id * 10).by(kBob, "Bob Jones").at("2026-03-02T08:30:00Z").notes("<p>" + escaped + "</p>");
+      comment.source = std::string(text);
+      cache::Issue ticket = team_ticket(id, kAnn, "Ann Smith").subject(std::string(text)).journal(std::move(comment));
+      ticket.description = "<p>Konfiguracja:</p><pre><code>" + escaped + "\nport: 8080</code></pre>";
+      loaded.issues.emplace(id, std::move(ticket));
+      json::Object note;
+      note.push_back("text", std::string(text));
+      note.push_back("updatedAt", "2026-03-02T08:30:00Z");
+      notes.push_back(std::to_string(id), std::move(note));
+    };
+    for (const Case& c : cases) add(c.text);
+    const std::uint64_t first_kept = id + 1;
+    for (std::string_view text : kept) add(text);
+    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+    world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
+
+    const std::string me = std::string_view(level) == "full" ? "7" : "\"the user\"";
+    std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
+                                        world.call("person", R"({"personId":)" + me + "}")};
+    for (std::uint64_t t = 21; t <= id; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
+    for (const std::string& reply : replies) {
+      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+      for (const Case& c : cases)
+        EXPECT_EQ(reply.find(c.hidden), std::string::npos) << level << ": " << c.text << "\n" << reply;
+    }
+    // Each kept text in the rows of my_tickets and person, and in its
+    // ticket's subject, description, comment (twice) and note.
+    for (std::uint64_t t = first_kept; t <= id; ++t) {
+      const std::string_view text = kept[t - first_kept];
+      for (std::size_t r : {0, 2}) EXPECT_NE(replies[r].find(text), std::string::npos) << level << ": " << text;
+      const std::string& ticket = replies[3 + (t - 21)];
+      std::size_t count = 0;
+      for (std::size_t at = ticket.find(text); at != std::string::npos; at = ticket.find(text, at + 1)) ++count;
+      EXPECT_GE(count, 4u) << level << ": " << text << "\n" << ticket;
+    }
+  }
+}
+
 }  // namespace
 
 // A tracker's users hold accounts named after their tools and people outside

@@ -1,0 +1,148 @@
+#include "privacy/secrets/command_tools.h"
+
+#include <array>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "privacy/secrets/keyword_families.h"
+#include "privacy/secrets/keyword_gate.h"
+#include "privacy/secrets/not_credentials.h"
+#include "privacy/secrets/shared.h"
+
+namespace secrets {
+
+namespace {
+
+enum class Form {
+  Apart,      // the option, blanks or "=", the value
+  Glued,      // the value right after the option
+  AfterLogin, // the option, a login, the separator, the value
+  AfterPass,  // the option, "pass:" or "env:"-free "pass:", the value
+  Nth,        // the option, `skip` plain arguments, the value
+  Own,        // `option` is the whole pattern, with the group `v`
+};
+
+struct ToolRow {
+  std::string_view keywords;  // one a line
+  std::string_view tool;      // a pattern, matched without regard to case
+  std::string_view option;    // a pattern, matched with regard to case
+  Form form;
+  char separator = 0;  // AfterLogin
+  int skip = 0;        // Nth
+  std::string_view label = kPassword;
+};
+
+// Each row as its tool's manual states it.
+constexpr ToolRow kRows[] = {
+    {"zip", "zip|zipcloak|unzip|funzip", "-P", Form::Apart},
+    {"7z", "7z|7za|7zr|7zz", "-p", Form::Glued},
+    {"rar", "rar|unrar", "-h?p", Form::Glued},
+    {"ldap", "ldap(?:search|modify|add|delete|passwd|whoami|modrdn|compare|exop|url)", "-w", Form::Apart},
+    {"ldappasswd", "ldappasswd", "-[as]", Form::Apart},
+    {"ssh-keygen", "ssh-keygen", "-[NP]", Form::Apart},
+    {"storepass\nkeypass", "keytool", "-(?:src|dest|new)?(?:store|key)pass", Form::Apart},
+    {"openssl", "openssl", "-(?:passin|passout|pass|password)", Form::AfterPass},
+    {"openssl", "openssl", "-k", Form::Apart},
+    {"http \nhttps ", "https?", "-a|--auth", Form::AfterLogin, ':'},
+    {"curl", "curl", "-U|--proxy-user", Form::AfterLogin, ':'},
+    {"wget", "wget", "--(?:http|ftp|proxy)-password", Form::Apart},
+    {"smbclient\nrpcclient\nsmbcacls\nsmbget", "smbclient|rpcclient|smbcacls|smbget", "-U|--user", Form::AfterLogin, '%'},
+    {"lftp", "lftp", "-u|--user", Form::AfterLogin, ','},
+    {"htpasswd", "htpasswd", "-[a-zA-Z]*n[a-zA-Z]*", Form::Nth, 0, 1},
+    {"htpasswd", "htpasswd", "-(?:[ac-mo-zA-Z]*)b(?:[ac-mo-zA-Z]*)", Form::Nth, 0, 2},
+    {"rabbitmqctl", "rabbitmqctl", "add_user|change_password", Form::Nth, 0, 1},
+    {"net use", "net[ \\t]+use", "/u(?:ser)?:[^ \\t\\n]+", Form::Nth, 0, 0},
+    {"net use", "net[ \\t]+use", "\\\\\\\\[^ \\t\\n]+", Form::Nth, 0, 0},
+    {"net user", "net[ \\t]+user", "[^ \\t\\n/\\\\]+", Form::Nth, 0, 0},
+    {"freerdp", "[a-z]*freerdp[0-9]*", "/p:", Form::Glued},
+    {"rdesktop", "rdesktop", "-p", Form::Apart},
+    {"influx", "influx", "-password|--password", Form::Apart},
+    {"invoke-sqlcmd", "invoke-sqlcmd", "-Password", Form::Apart},
+    {"az login", "az[ \\t]+login", "-p", Form::Apart},
+    {"chpasswd", "echo",
+     R"((?:[ \t]+-[a-z]+)*[ \t]+["']?[^:'"{WS}]+:(?P<v>[^'"{WS}]+)["']?[ \t]*\|[ \t]*(?:sudo[ \t]+)?chpasswd)", Form::Own},
+    // SQL's users: a quoted password, or a plain one after the words in
+    // capitals ("identified by its address" is prose).
+    {"identified", "identified",
+     R"((?:[ \t]+with[ \t]+[A-Za-z_]+)?[ \t]+(?i:by)[ \t]+(?:(?i:password)[ \t]+)?(?P<v>'[^'\n]*'|"[^"\n]*"))", Form::Own},
+    {"identified", "(?-i:IDENTIFIED)",
+     R"((?:[ \t]+WITH[ \t]+[A-Za-z_]+)?[ \t]+BY[ \t]+(?:PASSWORD[ \t]+)?(?P<v>[^{WS};'"]+))", Form::Own},
+    {"convertto-securestring", "convertto-securestring",
+     R"((?:[ \t]+-String)?[ \t]+(?P<v>"[^"\n]*"|'[^'\n]*'|[^{WS}"'|;-][^{WS}"'|;]*))", Form::Own},
+    // PHP's constants in a configuration file (WordPress's wp-config.php).
+    {"define", "define",
+     R"([ \t]*\([ \t]*['"][A-Za-z0-9_]*(?i:password|passwd|pass|pwd|key|salt|secret|token)[A-Za-z0-9_]*['"][ \t]*,[ \t]*(?P<v>'[^'\n]*'|"[^"\n]*"))",
+     Form::Own},
+    // A session's cookie in a request copied as a command.
+    {"curl", "curl", R"((?:-H|--header)[ \t]+['"]?(?i:cookie)[ \t]*:[ \t]*(?P<v>[^'"\n]+))", Form::Own, 0, 0, kSecret},
+    {"curl", "curl", "-b|--cookie", Form::Apart, 0, 0, kSecret},
+};
+
+constexpr std::string_view kValue = R"("[^"\n]*"|'[^'\n]*'|[^{WS}"'|;&][^{WS}"'|;&]*)";
+constexpr std::string_view kArgument = R"((?:"[^"\n]*"|'[^'\n]*'|[^{WS}"'|;&]+))";
+
+std::string row_pattern(const ToolRow& row) {
+  const std::string tool = fmt::format(R"((?i:\b(?:{})\b))", row.tool);
+  if (row.form == Form::Own && row.tool == "curl")
+    return with_ws(fmt::format(R"({}[^\n;|&]*?[ \t]{})", tool, row.option));
+  if (row.form == Form::Own) return with_ws(tool + std::string(row.option));
+  const std::string option = fmt::format(R"({}[^\n;|&]*?[ \t](?:{}))", tool, row.option);
+  switch (row.form) {
+    case Form::Apart: return with_ws(fmt::format(R"({}(?:[ \t]+|=)(?P<v>{}))", option, kValue));
+    case Form::Glued: return with_ws(fmt::format(R"({}(?P<v>{}))", option, kValue));
+    case Form::AfterLogin:
+      return with_ws(fmt::format(R"({}(?:[ \t]+|=)["']?[^{{WS}}"'{sep}]+{sep}(?P<v>[^{{WS}}"']+))", option,
+                                 fmt::arg("sep", row.separator)));
+    case Form::AfterPass: return with_ws(fmt::format(R"({}[ \t]+pass:(?P<v>{}))", option, kValue));
+    case Form::Nth:
+      return with_ws(fmt::format(R"({}(?:[ \t]+{}){{{}}}[ \t]+(?P<v>{}))", option, kArgument, row.skip, kValue));
+    case Form::Own: break;
+  }
+  return {};
+}
+
+const std::vector<std::unique_ptr<LazyRegex>>& row_patterns() {
+  static const auto patterns = [] {
+    std::vector<std::unique_ptr<LazyRegex>> out;
+    for (const ToolRow& row : kRows) out.push_back(std::make_unique<LazyRegex>(row_pattern(row)));
+    return out;
+  }();
+  return patterns;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> command_tool_keywords() {
+  std::vector<std::vector<std::string>> out;
+  for (const ToolRow& row : kRows) {
+    out.emplace_back();
+    std::string_view list = row.keywords;
+    while (!list.empty()) {
+      const std::size_t nl = list.find('\n');
+      out.back().emplace_back(list.substr(0, nl));
+      if (nl == std::string_view::npos) break;
+      list.remove_prefix(nl + 1);
+    }
+  }
+  return out;
+}
+
+void run_command_tool(std::string_view text, std::size_t row, std::size_t from, std::size_t to,
+                      std::vector<SecretMatch>& out) {
+  const rx::Regex* re = row_patterns()[row]->get();
+  if (re == nullptr) return;
+  const bool nth = kRows[row].form == Form::Nth;
+  for (const rx::Match& m : re->find_all(text, from, to)) {
+    const rx::Span value = trim_value(text, *m.group("v"));
+    const std::string_view v = text.substr(value.start, value.size());
+    if (v.empty() || placeholder_value(v)) continue;
+    // A plain argument in the password's place that is an option or a
+    // redirection is none.
+    if (nth && (v.front() == '/' || v.front() == '-' || v.front() == '*' || v.front() == '<' || v.front() == '>'))
+      continue;
+    out.push_back({value.start, value.end, kKeyValueOrder, kRows[row].label, MarkerKind::Secret, false});
+  }
+}
+
+}  // namespace secrets

@@ -1,0 +1,32 @@
+// The password options of the command-line tools teams paste, as a table of
+// tool, option and form beside the command-line rows of the rule table:
+// the value right after the option ("zip -P x", "ldapsearch -w x",
+// "keytool -storepass x"), glued to it ("7z a -px", "xfreerdp /p:x"), after
+// a login and a separator ("http -a user:x", "smbclient -U user%x",
+// "lftp -u user,x"), after "pass:" ("openssl ... -passin pass:x"), or as
+// the n-th plain argument after the option ("htpasswd -b file user x",
+// "rabbitmqctl add_user name x", "net use \\srv\share /user:name x"); and
+// the forms that need a pattern of their own ("echo 'user:x' | chpasswd",
+// "IDENTIFIED BY 'x'", "ConvertTo-SecureString 'x' -AsPlainText"). The
+// option and the value stay within the tool's command, up to a ";", "|" or
+// "&". A placeholder ("zip -P <password>") is none. Each row runs only where
+// a text holds its keyword, and matches become "[password]" with the
+// key-value rule's order. Internal to the secrets module; thread-safe.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "privacy/secrets.h"
+
+namespace secrets {
+
+// The keywords of each row, in the table's order.
+[[nodiscard]] std::vector<std::vector<std::string>> command_tool_keywords();
+
+// The matches of row `row` within [from, to).
+void run_command_tool(std::string_view text, std::size_t row, std::size_t from, std::size_t to,
+                      std::vector<SecretMatch>& out);
+
+}  // namespace secrets

@@ -1,0 +1,165 @@
+#include "privacy/secrets/credential_words.h"
+
+#include <fmt/format.h>
+
+#include "privacy/secrets/keyword_gate.h"
+#include "privacy/secrets/keyword_families.h"
+#include "privacy/secrets/loose_pairs.h"
+#include "privacy/secrets/not_credentials.h"
+#include "privacy/secrets/shared.h"
+#include "text/unicode.h"
+
+namespace secrets {
+
+namespace {
+
+// The words by what they name, each language on a line of its own; a
+// word's case forms are written out, with and without Polish letters.
+constexpr std::string_view kPasswordWords =
+    R"(pass(?:word|wd|phrase)s?|pass[ \t]+phrase|psk|pre-?shared[ \t]+key|wpa2?[ \t\-]+(?:key|psk|passphrase)|network[ \t]+key|security[ \t]+key)"
+    R"(|has[łl](?:o|a|u|em|om|ami|ach)|ha[śs]le|hase[łl]|fraz[ae][ \t]+(?:has[łl]a|dost[ęe]pu)|klucz(?:a|em|u)?[ \t]+(?:zabezpiecze[ńn](?:[ \t]+sieci)?|sieci(?:owy|owego)?|wpa2?|wi-?fi|dost[ęe]pu|szyfruj[ąa]cy|szyfrowania|bezpiecze[ńn]stwa))"
+    R"(|passw(?:ort|ö|o)(?:rter|es|s)?|kennw(?:ort|ö|o)(?:rter|es|s)?|passphrase|netzwerkschl[üu]ssel|wlan-?schl[üu]ssel)"
+    R"(|mots?[ \t]+de[ \t]+passe|mdp|phrase[ \t]+(?:secr[èe]te|de[ \t]+passe)|cl[ée][ \t]+(?:wi-?fi|wpa2?|de[ \t]+s[ée]curit[ée]|r[ée]seau|secr[èe]te))";
+constexpr std::string_view kCodeWords =
+    R"(pin(?:[ \t\-]?code)?|puk|cvv2?|cvc2?|(?:access|door|alarm|security|entry|gate|unlock|garage)[ \t]+code)"
+    R"(|(?:pin|puk)(?:u|em|ie|y)?(?:[ \t\-]?kod(?:u|em|zie)?)?|kod(?:u|em|zie|y)?[ \t]+(?:pin(?:u)?|puk(?:u)?|dost[ęe]pu|do[ \t]+\pL+|alarmu|zabezpieczaj[ąa]cy|zabezpieczenia|autoryzacyjny|autoryzacji|odblokowania|weryfikacyjny|sms|jednorazowy|bramy|furtki|drzwi|domofonu|sejfu|cvv|cvc|wej[śs]cia))"
+    R"(|geheimzahl|zugangscode|t[üu]rcode|pin-?nummer)"
+    R"(|code[ \t]+(?:pin|d['’]acc[èe]s|secret|confidentiel|de[ \t]+la[ \t]+porte))";
+constexpr std::string_view kSecretWords =
+    R"(tokens?|secret|sekret(?:u|em|y|[óo]w|ami|ach|om)?|sekrecie|token(?:u|em|ie|y|[óo]w|ami|ach|om))"
+    R"(|(?:[A-Za-z0-9]+-)*subscription-key|_auth(?:token)?|app_key|app-key)";
+constexpr std::string_view kPairWords =
+    R"(creds|credentials|login[ \t]+credentials|wi-?fi|wlan|poświadczeni(?:a|e|u|em|ami|ach|om)|po[śs]wiadcze[ńn]|poswiadczeni(?:a|e|u|em|ami|ach|om))"
+    R"(|zugangsdaten|anmeldedaten|identifiants)";
+
+std::string pattern() {
+  const std::string d = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
+  const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;|„[^”\n]*”|“[^”\n]*”)";
+  const std::string plain = with_ws(R"([^{WS}<>"'`\[\](){},;.:!?=|*/][^{WS}<>"'`]*)");
+  const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]+)");
+  // A word starts the key: no letter, digit or name's joint before it.
+  const std::string head = R"((?im)(?:^|[^\pL\pN_.\-/\\@$%{]))";
+  // One key, then the forms its value may take.
+  const std::string key = fmt::format(R"((?P<key>(?P<kp>{p})|(?P<kc>{c})|(?P<ks>{s})|(?P<kr>{r})))",
+                                      fmt::arg("p", kPasswordWords), fmt::arg("c", kCodeWords),
+                                      fmt::arg("s", kSecretWords), fmt::arg("r", kPairWords));
+  const std::string value = quoted + "|" + plain;
+  const std::string login_pair = fmt::format(
+      R"([ \t]*(?::=|[:=]|[ \t][\-–—])[ \t]*{d}(?P<u>[^{ws}/<>"'`:=\[][^/\n<>"'`:=]{{0,40}}?)[ \t]*/[ \t]*(?P<vu>{v}))",
+      fmt::arg("d", d), fmt::arg("ws", kWs), fmt::arg("v", value));
+  const std::string separated = fmt::format(R"((?:"|'|&quot;)?(?:{d}(?::=|=>|[:=])|[ \t]+(?P<dash>[\-–—])){d}(?P<va>{v}))",
+                                            fmt::arg("d", d), fmt::arg("v", value));
+  const std::string copula = fmt::format(
+      R"((?:[ \t]+{w}){{0,5}}?(?:[ \t]+(?:is|was|to|jest|brzmi|wynosi|ist|lautet|est|-|–|—)|[ \t]*:)[ \t]+{d}(?P<vb>{v}))",
+      fmt::arg("w", word), fmt::arg("d", d), fmt::arg("v", value));
+  const std::string bare = fmt::format(R"([ \t]+{d}(?P<vc>{v}))", fmt::arg("d", d), fmt::arg("v", value));
+  return fmt::format("{}{}(?:{}|{}|{}|{})", head, key, login_pair, separated, copula, bare);
+}
+
+// English "password" and a few words before its copula ("The password for
+// the staging box is x"), the one form the looser rules lack.
+std::string sentence_pattern() {
+  const std::string d = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
+  const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|„[^”\n]*”|“[^”\n]*”)";
+  const std::string plain = with_ws(R"([^{WS}<>"'`\[\](){},;.:!?=|*/][^{WS}<>"'`]*)");
+  const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]+)");
+  return fmt::format(
+      R"((?i)(?:^|[^\pL\pN_.\-/\\@$%{{])(?P<key>(?P<kp>passwords?|passwd))(?:[ \t]+{w}){{1,5}}?[ \t]+(?:is|was|to|-|–|—)[ \t]+{d}(?P<vb>{q}|{p}))",
+      fmt::arg("w", word), fmt::arg("d", d), fmt::arg("q", quoted), fmt::arg("p", plain));
+}
+
+enum class Kind { Password, Code, Secret, Pair };
+
+// A value that reads as a word of the text, an option, a path, a variable
+// or a link, not a credential.
+bool prose(std::string_view v) {
+  if (v.size() < 4 || plain_word(v)) return true;
+  const char first = v.front();
+  if (first == '-' || first == '/' || first == '~' || first == '$' || first == '%' || first == '@' ||
+      first == '&' || first == '#' || first == '+')
+    return true;
+  return v.find("://") != std::string_view::npos || v.ends_with(':');
+}
+
+// The end of the line that holds `at`, without the blanks before it.
+std::size_t line_end(std::string_view text, std::size_t at) {
+  std::size_t end = text.find('\n', at);
+  if (end == std::string_view::npos) end = text.size();
+  while (end > at && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) --end;
+  return end;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> credential_word_keywords() {
+  // English "password" runs with the rest only beside another word of the
+  // family: the key-value and looser rules read it before a colon, "=", a
+  // copula or its value, so alone it needs only its sentence's form.
+  return {{"passphrase", "pass phrase", "passwort", "passwört", "passwd:", "psk",  "pre-shared", "preshared", "wpa",  "network key", "security key", "hasł", "hasl",
+          "haśl",    "haseł", "hasel",     "klucz",     "kennw", "netzwerk",     "wlan",  "mot de passe",
+          "mots de passe", "mdp", "phrase", "clé",      "cle ",  "pin",         "puk",          "cvv",   "cvc",
+          " code",   "kod",  "geheimzahl", "zugangs",   "türcode", "turcode",   "token",        "secret", "sekret",
+          "sekrecie", "creds", "credentials", "wi-fi",  "wifi",  "poświadcz",   "poswiadcz",    "anmeldedaten",
+          "identifiants", "subscription-key", "_auth", "app_key", "app-key"},
+          {"password", "passwd"}};
+}
+
+void run_credential_words(std::string_view text, std::size_t rule, std::size_t from, std::size_t to,
+                          std::vector<SecretMatch>& out) {
+  static const LazyRegex all{pattern()};
+  static const LazyRegex sentence{sentence_pattern()};
+  const rx::Regex* regex = (rule == 0 ? all : sentence).get();
+  if (regex == nullptr) return;
+  for (const rx::Match& m : regex->find_all(text, from, to)) {
+    Kind kind = Kind::Password;
+    if (m.group("kc")) kind = Kind::Code;
+    if (m.group("ks")) kind = Kind::Secret;
+    if (m.group("kr")) kind = Kind::Pair;
+    const rx::Span key = *m.group("key");
+    rx::Span value{};
+    bool after_word = false;  // after a copula or right after the word
+    bool pair = false;
+    if (const auto vu = m.group("vu")) {
+      value = *vu;
+      pair = true;
+    } else if (const auto va = m.group("va")) {
+      value = *va;
+      // A dash alone between the word and its value reads as a copula.
+      after_word = m.group("dash").has_value();
+    } else if (const auto vb = m.group("vb")) {
+      value = *vb;
+      after_word = true;
+    } else {
+      value = *m.group("vc");
+      after_word = true;
+    }
+    // A login's and password's word names the pair, not a value of its own.
+    if (kind == Kind::Pair && after_word) continue;
+    const std::string_view key_text = text.substr(key.start, key.size());
+    if (kind == Kind::Pair && !pair && unicode::to_lower(key_text).find("wi") != std::string::npos) continue;
+    if (kind == Kind::Pair && !pair && unicode::to_lower(key_text) == "wlan") continue;
+    const bool quoted = inside_quotes(text, value).has_value();
+    value = trim_value(text, value);
+    const std::string lower_key = unicode::to_lower(key_text);
+    const bool phrase = lower_key.find("phrase") != std::string::npos || lower_key.find("fraz") != std::string::npos;
+    if (phrase && !quoted && !after_word) value.end = std::max(value.end, line_end(text, value.start));
+    const std::string_view v = text.substr(value.start, value.size());
+    if (v.empty() || placeholder_at(text, value.start, value.end) || table_rule(v) || v.find("://") != std::string_view::npos) continue;
+    if (kind == Kind::Code) {
+      // A PIN has four to eight digits, other codes three or more.
+      const bool pin = lower_key.starts_with("pin");
+      const auto digits = std::ranges::count_if(v, [](char c) { return c >= '0' && c <= '9'; });
+      if (digits < (pin ? 4 : 3) || digits > (pin ? 8 : 12) || v.size() > 24) continue;
+    } else if (kind == Kind::Secret && (after_word || left_in_clear(v, kSecret) || plain_word(v))) {
+      // A token's or a secret's word before a value without a separator
+      // is left to the random strings of its line.
+      continue;
+    } else if (!quoted && !(phrase && !after_word) && prose(v)) {
+      continue;
+    }
+    const std::string_view label = kind == Kind::Code || kind == Kind::Secret ? kSecret : kPassword;
+    out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
+  }
+}
+
+}  // namespace secrets

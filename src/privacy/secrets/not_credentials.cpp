@@ -1,0 +1,103 @@
+#include "privacy/secrets/not_credentials.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "privacy/secrets/vendor_rules.h"
+#include "text/unicode.h"
+
+namespace secrets {
+
+namespace {
+
+// The parts of a key or of a value made of words, in lower case.
+std::vector<std::string> parts_of(std::string_view s) {
+  std::vector<std::string> parts;
+  std::string part;
+  char last = 0;
+  const auto flush = [&] {
+    if (!part.empty()) parts.push_back(unicode::to_lower(part));
+    part.clear();
+  };
+  for (char c : s) {
+    if (c == '_' || c == '-' || c == '.' || c == ' ' || c == '\t' || c == ':' || c == '/') {
+      flush();
+    } else {
+      if (c >= 'A' && c <= 'Z' && last >= 'a' && last <= 'z') flush();
+      part.push_back(c);
+    }
+    last = c;
+  }
+  flush();
+  return parts;
+}
+
+bool one_of(std::string_view word, std::span<const std::string_view> list) {
+  return std::ranges::find(list, word) != list.end();
+}
+
+// Words that name a credential, or say that a value is an example of one.
+constexpr std::array<std::string_view, 24> kPlaceholderWords = {
+    "password", "passwd", "pass", "pwd", "passphrase", "secret", "token", "key", "apikey", "api",
+    "your",     "here",   "my",   "example", "placeholder", "hasło", "haslo", "twoje", "twój", "twoj",
+    "user",     "username", "changeme", "credentials"};
+
+// A setting about a credential, not the credential.
+constexpr std::array<std::string_view, 38> kSettingWords = {
+    "min",     "max",     "minimum", "maximum", "length",  "len",    "file",     "files",   "path",      "dir",
+    "type",    "policy",  "age",     "expiry",  "expires", "expire", "expiration", "lifetime", "ttl",   "prompt",
+    "required", "enabled", "disabled", "reset",  "history", "complexity", "strength", "rounds", "algorithm", "url",
+    "uri",     "endpoint", "name",   "id",      "format",  "mode",   "size",     "count"};
+
+}  // namespace
+
+bool placeholder_value(std::string_view value) {
+  if (value.empty()) return false;
+  if (value.size() >= 2 && ((value.front() == '<' && value.back() == '>') ||
+                            (value.front() == '[' && value.back() == ']')))
+    return true;
+  if (value.size() >= 3 && std::ranges::all_of(value, [&](char c) { return c == value.front(); })) return true;
+  // One or two characters are too few to tell a variable from a password.
+  if (value.size() >= 3 && allowed_value(value)) return true;
+  // A manual's name for a value ("PASSWORD", "FILE", "KEY_ID"): capitals
+  // and "_" only, no digit.
+  if (value.size() >= 3 && std::ranges::all_of(value, [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }))
+    return true;
+  // Words only, one of them a credential's or an example's word.
+  const std::vector<std::string> parts = parts_of(value);
+  if (parts.size() < 2) return false;
+  bool named = false;
+  for (const std::string& part : parts) {
+    const std::u32string chars = unicode::to_chars(part);
+    if (!std::ranges::all_of(chars, [](char32_t c) { return unicode::is_alphabetic(c); })) return false;
+    if (one_of(part, kPlaceholderWords)) named = true;
+  }
+  // A lower-case letter before an upper-case one makes a made-up password
+  // ("MySecretKey"), not words.
+  for (std::size_t i = 1; i < value.size(); ++i)
+    if (value[i - 1] >= 'a' && value[i - 1] <= 'z' && value[i] >= 'A' && value[i] <= 'Z') return false;
+  return named;
+}
+
+bool placeholder_at(std::string_view text, std::size_t start, std::size_t end) {
+  const std::string_view value = text.substr(start, end - start);
+  for (std::string_view open : {"{{", "${{", "{%"}) {
+    if (!value.starts_with(open)) continue;
+    const std::string_view close = open == "{%" ? "%}" : "}}";
+    const std::size_t line_end = std::min(text.find('\n', start), text.size());
+    const std::size_t closing = text.substr(0, line_end).find(close, start + open.size());
+    if (closing != std::string_view::npos) return true;
+  }
+  return placeholder_value(value);
+}
+
+bool setting_key(std::string_view key) {
+  const std::vector<std::string> parts = parts_of(key);
+  if (parts.size() < 2) return false;
+  return std::ranges::any_of(parts, [](const std::string& part) { return one_of(part, kSettingWords); });
+}
+
+}  // namespace secrets

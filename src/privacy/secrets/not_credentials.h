@@ -1,0 +1,38 @@
+// What stands where a credential would and is none: a placeholder in place
+// of the value, and a key that names a setting about a credential rather
+// than the credential. The key-value and looser forms, the credential words
+// and the command lines ask here before they mask. Internal to the secrets
+// module; pure and thread-safe.
+//
+//   placeholder_value("${DB_PASSWORD}")      // true: the global allow-list's variable
+//   placeholder_value("<password>")          // true: a field to fill in
+//   placeholder_value("YOUR_PASSWORD_HERE")  // true: words, one of them the key's
+//   placeholder_value("Zaq12wsx!")           // false
+//   setting_key("password_min_length")       // true: a length, not a password
+//   setting_key("token_type")                // true
+//   setting_key("db_password")               // false
+#pragma once
+
+#include <string_view>
+
+namespace secrets {
+
+// A value that only holds the place of a credential: a variable or a
+// template's field (the gitleaks allow-list), a name between angle or
+// square brackets, a run of one character ("xxxxxx", "******"), a
+// manual's name of a value in capitals ("PASSWORD", "FILE"), or words
+// joined by "_", "-" or "." among which a credential word or "your"/"here"
+// stands ("YOUR_PASSWORD_HERE", "my-secret-token", "user:password").
+[[nodiscard]] bool placeholder_value(std::string_view value);
+
+// `placeholder_value` of the value at [start, end) of `text`, read on to the
+// end of a template's field it opens on its line ("{{ vault_token }}",
+// which a value that stops at a blank cuts at "{{").
+[[nodiscard]] bool placeholder_at(std::string_view text, std::size_t start, std::size_t end);
+
+// A key whose parts (split at "_", "-", ".", blanks and lower-to-upper case
+// changes) name a setting about a credential: its length, file, path, type,
+// policy, age, prompt and the like.
+[[nodiscard]] bool setting_key(std::string_view key);
+
+}  // namespace secrets

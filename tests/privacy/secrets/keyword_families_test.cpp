@@ -1,0 +1,223 @@
+#include "privacy/secrets.h"
+#include "privacy/secrets/keyword_gate.h"
+#include "privacy/secrets/not_credentials.h"
+#include "privacy/secrets/vendor_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace secrets {
+namespace {
+
+struct FamilyCase {
+  std::string_view name;
+  std::string_view input;
+  std::string_view expected;
+};
+
+std::string family_masked(std::string_view text) {
+  PlaceholderTable table;
+  return mask_secrets_in(text, table, false, false);
+}
+
+void expect_family_cases(std::span<const FamilyCase> cases) {
+  for (const FamilyCase& c : cases) EXPECT_EQ(family_masked(c.input), c.expected) << c.name;
+}
+
+TEST(KeywordGate, FindsEachRulesKeywordsInAnyCase) {
+  const KeywordGate gate({{"glpat-"}, {"hasło", "haslo"}, {"pin"}, {"ab", "b"}});
+  using Hits = std::vector<std::pair<std::uint32_t, std::size_t>>;
+  struct GateCase {
+    std::string_view text;
+    Hits hits;  // rule, end
+  };
+  const GateCase cases[] = {
+      {"token: GLPAT-x", {{0, 13}}},
+      {"HASŁO: x", {{1, 6}}},
+      {"haslo i Spinning", {{1, 5}, {2, 12}}},
+      {"xab", {{3, 3}}},
+      {"glpat", {}},
+      {"", {}},
+  };
+  const auto found = [&](std::string_view text, std::size_t from, std::size_t to) {
+    std::vector<KeywordGate::Hit> hits;
+    gate.find(text, from, to, hits);
+    Hits out;
+    for (const KeywordGate::Hit& h : hits) out.emplace_back(h.rule, h.end);
+    return out;
+  };
+  for (const GateCase& c : cases) EXPECT_EQ(found(c.text, 0, c.text.size()), c.hits) << c.text;
+  EXPECT_EQ(found("glpat- pin", 7, 10), (Hits{{2, 10}}));
+}
+
+TEST(VendorRules, EveryRuleCompiles) {
+  EXPECT_GT(vendor_rule_count(), 200u);
+  EXPECT_EQ(unreadable_vendor_rules(), std::vector<std::string>{});
+}
+
+TEST(MaskSecrets, VendorRulesOfTheSharedSet) {
+  static constexpr FamilyCase kCases[] = {
+      {"vault", "export VAULT_TOKEN=hvs.CAESIJ3k9xQm2vT7pL4nR8sW1yZ6aB0cD5eFgH7iJ9kL1mN3oP5qR7sT9uV1wX3yZ5aB7cD9eF1gH3iJ5kL7mN9oP1qR3sT5uV7wX9yZ",
+       "export VAULT_TOKEN=[secret: vault-service-token]"},
+      {"huggingface", "use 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 now", "use [secret: huggingface-access-token] now"},
+      {"sendgrid", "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",
+       "[secret: sendgrid-api-token]"},
+      {"a table row still wins", "ghp_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij", "[secret: GitHub token]"},
+      {"placeholder of the allow-list", "VAULT_TOKEN=${VAULT_TOKEN}", "VAULT_TOKEN=${VAULT_TOKEN}"},
+      {"keyword without the format", "hvs. and hf_ are prefixes", "hvs. and hf_ are prefixes"},
+  };
+  expect_family_cases(kCases);
+}
+
+TEST(MaskSecrets, CredentialWordsInEveryLanguageAndForm) {
+  static constexpr FamilyCase kCases[] = {
+      {"passphrase to the line's end", "passphrase: Zielony Slon 42\nnext", "passphrase: [password]\nnext"},
+      {"psk", "psk=Zaq12wsx!", "psk=[password]"},
+      {"creds", "creds: admin / Zaq12wsx!", "creds: admin / [password]"},
+      {"wifi", "Wi-Fi: Biuro / Zaq12wsx!", "Wi-Fi: Biuro / [password]"},
+      {"kennwort", "Kennwort: Zaq12wsx!", "Kennwort: [password]"},
+      {"mot de passe", "Le mot de passe est Zaq12wsx!", "Le mot de passe est [password]"},
+      {"network key", "klucz zabezpieczeń sieci: Zaq12wsx!", "klucz zabezpieczeń sieci: [password]"},
+      {"puk", "PUK: 73920581", "PUK: [secret]"},
+      {"cvv", "CVV 123", "CVV [secret]"},
+      {"door code", "kod do drzwi: 1234#", "kod do drzwi: [secret]"},
+      {"pin-kod", "PIN-kod: 4821", "PIN-kod: [secret]"},
+      {"pin after words", "Kod PIN do karty to 4821", "Kod PIN do karty to [secret]"},
+      {"copula after words", "Hasło do panelu to Zaq12wsx!", "Hasło do panelu to [password]"},
+      {"english sentence", "The password for the staging box is Zaq12wsx!", "The password for the staging box is [password]"},
+      {"instrumental", "Zaloguj się hasłem Zaq12wsx!", "Zaloguj się hasłem [password]"},
+      {"genitive", "Zmiana hasła: Zaq12wsx!", "Zmiana hasła: [password]"},
+      {"locative upper case", "W HAŚLE Zaq12wsx! jest błąd", "W HAŚLE [password] jest błąd"},
+      {"quoted with blanks", "password: \"correct horse battery\"", "password: \"[password]\""},
+      {"subscription key", "Ocp-Apim-Subscription-Key: 0123456789abcdef0123456789abcdef",
+       "Ocp-Apim-Subscription-Key: [secret]"},
+      {"npmrc", "_auth=dXNlcjpaYXExMndzeCE=", "_auth=[secret]"},
+      {"app key", "APP_KEY=base64:Jx8Vq2LmN4pR6tY8wZ0aC2eG4iK6mO8qS0uW2yA4cE=", "APP_KEY=[secret]"},
+  };
+  expect_family_cases(kCases);
+}
+
+TEST(MaskSecrets, CredentialWordsLeaveProseAndSettings) {
+  static constexpr FamilyCase kCases[] = {
+      {"a word after the copula", "The password is required.", "The password is required."},
+      {"polish word", "Hasło do panelu to podstawa.", "Hasło do panelu to podstawa."},
+      {"an option", "The password is -p on the command line", "The password is -p on the command line"},
+      {"a path", "Hasło jest w /etc/app/secret", "Hasło jest w /etc/app/secret"},
+      {"a pin of the board", "PIN 5 is ground", "PIN 5 is ground"},
+      {"a code without digits", "kod do drzwi: zapytaj Ewę", "kod do drzwi: zapytaj Ewę"},
+      {"wifi without a password", "Wi-Fi: Biuro", "Wi-Fi: Biuro"},
+      {"secretariat", "sekretariat 1234567", "sekretariat 1234567"},
+      {"a token's word", "token ring network", "token ring network"},
+      {"a longer name", "reset-admin-password my-domain.com", "reset-admin-password my-domain.com"},
+  };
+  expect_family_cases(kCases);
+}
+
+TEST(MaskSecrets, PlaceholdersAndSettingsAreNoCredentials) {
+  static constexpr FamilyCase kCases[] = {
+      {"variable", "password: ${DB_PASSWORD}", "password: ${DB_PASSWORD}"},
+      {"bare variable", "DB_PASSWORD=$DB_PASSWORD", "DB_PASSWORD=$DB_PASSWORD"},
+      {"template", "token: {{ vault_token }}", "token: {{ vault_token }}"},
+      {"windows variable", "password=%DB_PASS%", "password=%DB_PASS%"},
+      {"your password here", "password: YOUR_PASSWORD_HERE", "password: YOUR_PASSWORD_HERE"},
+      {"a field to fill in", "--password <password>", "--password <password>"},
+      {"synopsis", "curl -u user:password https://x", "curl -u user:password https://x"},
+      {"length", "password_min_length: 12", "password_min_length: 12"},
+      {"file", "password_file: /run/secrets/db", "password_file: /run/secrets/db"},
+      {"type", "token_type: bearer", "token_type: bearer"},
+      {"option's setting", "--private-key-type=rsa", "--private-key-type=rsa"},
+      {"camel case is a password", "password: MySecretPass", "password: [password]"},
+      {"a value beside a placeholder", "password: Zaq12wsx!\nother: ${DB_PASSWORD}", "password: [password]\nother: ${DB_PASSWORD}"},
+  };
+  expect_family_cases(kCases);
+}
+
+// Lines of installed manuals that the rules once took for credentials.
+TEST(MaskSecrets, ManualLinesStay) {
+  static constexpr FamilyCase kCases[] = {
+      {"a setting's name", "PrivateKey= is ignored. Note that", "PrivateKey= is ignored. Note that"},
+      {"a title", "Robert Morris, \u201cPassword Security: A Case History\u201d,",
+       "Robert Morris, \u201cPassword Security: A Case History\u201d,"},
+      {"a path", "The file format is similar to /etc/passwd: Text lines", "The file format is similar to /etc/passwd: Text lines"},
+      {"the verb", "and pass one argument to them: either", "and pass one argument to them: either"},
+      {"a grammar's bar", "CONTROL := { drop | continue | pass | goto chain", "CONTROL := { drop | continue | pass | goto chain"},
+      {"a word broken at the line's end", "for password  veri\u2010", "for password  veri\u2010"},
+      {"a name of words", "SYSTEMD-ASK-PASSWORD-CONSOLE.SERVICE(8)", "SYSTEMD-ASK-PASSWORD-CONSOLE.SERVICE(8)"},
+      {"an identifier", "set to IPv6LinkLocalAddressGenerationMode=, then a stable secret",
+       "set to IPv6LinkLocalAddressGenerationMode=, then a stable secret"},
+      {"sql's words in prose", "the class identified by CLASSID.", "the class identified by CLASSID."},
+      {"a passwd line", "vu-0:*:20119552:65534:vu-0:/:/usr/sbin/nologin", "vu-0:*:20119552:65534:vu-0:/:/usr/sbin/nologin"},
+      {"a synopsis", "-p, --password PASSWORD", "-p, --password PASSWORD"},
+      {"a link's form", "http://user:pass@server:port/. The", "http://user:pass@server:port/. The"},
+      {"an option on the next line", "Enter the new password:\n  -c, --crypt-method", "Enter the new password:\n  -c, --crypt-method"},
+      {"a value still", "Token=Zq8x3Lm2Vb", "Token=[secret]"},
+  };
+  expect_family_cases(kCases);
+}
+
+TEST(MaskSecrets, PasswordOptionsOfTools) {
+  static constexpr FamilyCase kCases[] = {
+      {"zip", "zip -P Zaq12wsx! -r out.zip dir", "zip -P [password] -r out.zip dir"},
+      {"7z", "7z a -pZaq12wsx! x.7z", "7z a -p[password] x.7z"},
+      {"ldapsearch", "ldapsearch -x -D cn=admin -w Zaq12wsx! -b dc=x", "ldapsearch -x -D cn=admin -w [password] -b dc=x"},
+      {"ssh-keygen", "ssh-keygen -t ed25519 -N 'Zaq12 wsx' -f key", "ssh-keygen -t ed25519 -N '[password]' -f key"},
+      {"keytool", "keytool -list -keystore k.jks -storepass Zaq12wsx!", "keytool -list -keystore k.jks -storepass [password]"},
+      {"httpie", "http -a jan:Zaq12wsx! GET https://x", "http -a jan:[password] GET https://x"},
+      {"smbclient", "smbclient //srv/share -U jan%Zaq12wsx!", "smbclient //srv/share -U jan%[password]"},
+      {"lftp", "lftp -u jan,Zaq12wsx! sftp://srv", "lftp -u jan,[password] sftp://srv"},
+      {"htpasswd", "htpasswd -b .htpasswd jan Zaq12wsx!", "htpasswd -b .htpasswd jan [password]"},
+      {"htpasswd without a file", "htpasswd -nb jan Zaq12wsx!", "htpasswd -nb jan [password]"},
+      {"net use", "net use \\\\srv\\share /user:jan Zaq12wsx!", "net use \\\\srv\\share /user:jan [password]"},
+      {"rabbitmqctl", "rabbitmqctl add_user jan Zaq12wsx!", "rabbitmqctl add_user jan [password]"},
+      {"chpasswd", "echo 'jan:Zaq12wsx!' | chpasswd", "echo 'jan:[password]' | chpasswd"},
+      {"sql", "CREATE USER jan IDENTIFIED BY 'Zaq12wsx!';", "CREATE USER jan IDENTIFIED BY '[password]';"},
+      {"powershell", "ConvertTo-SecureString \"Zaq12wsx!\" -AsPlainText -Force",
+       "ConvertTo-SecureString \"[password]\" -AsPlainText -Force"},
+      {"openssl", "openssl pkcs12 -export -passout pass:Zaq12wsx! -out x.p12", "openssl pkcs12 -export -passout pass:[password] -out x.p12"},
+      {"wordpress", "define( 'DB_PASSWORD', 'Zaq12wsx!' );", "define( 'DB_PASSWORD', '[password]' );"},
+      {"wordpress sample", "define( 'AUTH_KEY', 'put your unique phrase here' );",
+       "define( 'AUTH_KEY', 'put your unique phrase here' );"},
+      {"cookie", "curl 'https://x/api' -H 'Cookie: sessionid=a8f3k2m9q1'", "curl 'https://x/api' -H 'Cookie: [secret]'"},
+      {"option of another command", "zip -r out.zip dir && tar -P x", "zip -r out.zip dir && tar -P x"},
+      {"placeholder", "zip -P <password> out.zip", "zip -P <password> out.zip"},
+      {"net use asks", "net use \\\\srv\\share /user:jan *", "net use \\\\srv\\share /user:jan *"},
+  };
+  expect_family_cases(kCases);
+}
+
+TEST(MaskSecrets, ConnectionStringsWithoutAScheme) {
+  static constexpr FamilyCase kCases[] = {
+      {"sqlplus", "sqlplus portal/Zaq12wsx@db01:1521/ORCL", "sqlplus portal/[password]@db01:1521/ORCL"},
+      {"jdbc", "url=jdbc:oracle:thin:portal/Zaq12wsx@db01:1521/ORCL", "url=jdbc:oracle:thin:portal/[password]@db01:1521/ORCL"},
+      {"pgpass", "db01:5432:app:portal:Zaq12wsx\n", "db01:5432:app:portal:[password]\n"},
+      {"sqlplus asks", "sqlplus portal@db01", "sqlplus portal@db01"},
+      {"a time", "12:5432:00:11:22 and more", "12:5432:00:11:22 and more"},
+  };
+  expect_family_cases(kCases);
+}
+
+TEST(MaskSecrets, PrivateKeysStoredAsBase64) {
+  // "-----BEGIN RSA PRIVATE KEY-----\nMIIEow" and a certificate's opening.
+  const std::string key = "LS0tLS1CRUdJTiBSU0EgUFJJVkFURSBLRVktLS0tLQpNSUlFb3c=";
+  const std::string cert = "LS0tLS1CRUdJTiBDRVJUSUZJQ0FURS0tLS0tCk1JSUM=";
+  EXPECT_EQ(family_masked("tls.key: " + key), "tls.key: [secret: private key]");
+  EXPECT_EQ(family_masked("    client-key-data: " + key + "\n"), "    client-key-data: [secret: private key]\n");
+  EXPECT_EQ(family_masked("tls.crt: " + cert), "tls.crt: " + cert);
+}
+
+TEST(NotCredentials, PlaceholdersAndSettingKeys) {
+  for (std::string_view v : {"${DB_PASSWORD}", "$TOKEN", "{{ token }}", "%PASS%", "<password>", "[hasło]",
+                             "YOUR_PASSWORD_HERE", "your-api-token", "********", "xxxxxx", "user:password"})
+    EXPECT_TRUE(placeholder_value(v)) << v;
+  for (std::string_view v : {"Zaq12wsx!", "MySecretPass", "correct horse", "s3cret", "x", "password"})
+    EXPECT_FALSE(placeholder_value(v)) << v;
+  for (std::string_view k : {"password_min_length", "passwordFile", "token_type", "private-key-type", "SECRET_NAME"})
+    EXPECT_TRUE(setting_key(k)) << k;
+  for (std::string_view k : {"db_password", "password", "api_token", "client_secret"}) EXPECT_FALSE(setting_key(k)) << k;
+}
+
+}  // namespace
+}  // namespace secrets

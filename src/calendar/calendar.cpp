@@ -202,7 +202,10 @@ std::shared_ptr<const Calendar> shared_calendar() {
     std::shared_lock lock(g_slot_mutex);
     if (g_slot) return g_slot;
   }
-  return std::make_shared<const Calendar>();
+  // One default for the process, so that what is built once per calendar
+  // is built once for it too.
+  static const std::shared_ptr<const Calendar> kDefault = std::make_shared<const Calendar>();
+  return kDefault;
 }
 
 ScopedCalendar::ScopedCalendar(Calendar calendar) {

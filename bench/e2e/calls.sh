@@ -81,8 +81,17 @@ mkdir -p "$root/counts"
 
 load=$(($(cat "$root/counts/L3") - $(cat "$root/counts/L2")))
 echo "main-thread instructions; L = the in-process load of the same cache: $load"
+n=0
+for program in "$@"; do
+  n=$((n + 1))
+  echo "program $n: $program"
+done
 printf '%-16s' call
-for program in "$@"; do printf '%20s %6s %12s' "$(basename "$(dirname "$program")")" "x L" repeat; done
+n=0
+for program in "$@"; do
+  n=$((n + 1))
+  printf '%20s %6s %12s' "$n first" "x L" "$n repeat"
+done
 printf '\n'
 for tool in $tools; do
   printf '%-16s' "$tool"

@@ -4,6 +4,15 @@
 
 namespace mask {
 
+namespace {
+
+// The bytes of input and output kept before a set starts afresh: every
+// subject and excerpt of a large team many times over, but a bound on a
+// long session that reads ticket after ticket in full.
+constexpr std::size_t kByteBound = std::size_t{64} << 20;
+
+}  // namespace
+
 bool MaskedTexts::holds_for(const MaskState& state) const {
   if (!settled_ || level_ != state.level || polish_ != state.polish || someone_word_ != state.someone_word) return false;
   if (signed_in_user_ != state.signed_in_user || tables_ != state.tables) return false;

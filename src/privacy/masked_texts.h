@@ -58,8 +58,6 @@ class MaskedTexts {
   // set's.
   void keep(const MaskState& state, Kind kind, std::string_view text, const std::string& masked);
 
-  // The bytes of input and output kept before the set starts afresh.
-  static constexpr std::size_t kByteBound = std::size_t{256} << 20;
 
  private:
   friend void keep_masked_texts(MaskState& state, std::shared_ptr<MaskedTexts>& kept);

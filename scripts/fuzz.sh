@@ -42,6 +42,21 @@ esac
 
 export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1
 export ASAN_OPTIONS="abort_on_error=1:symbolize=0:detect_leaks=0:${ASAN_OPTIONS:-}"
+
+# The fork server answers only once the target has started, which under the
+# sanitizers includes compiling the masking's patterns: seconds, more on a
+# busy machine, past AFL++'s own wait (ten times the input's limit). The
+# target is timed on one seed here, on this machine as it is now, and the
+# fork server gets five times that and ten seconds more, unless
+# AFL_FORKSRV_INIT_TMOUT is set already.
+if [ -z "${AFL_FORKSRV_INIT_TMOUT:-}" ]; then
+  seed=$(find "tests/fuzz/corpus/${target}" -type f | sort | head -n 1)
+  started=$(date +%s%N)
+  "build-fuzz/tests/fuzz/${target}_fuzz" ${seed:+"$seed"} </dev/null >/dev/null 2>&1 || true
+  startup_ms=$((($(date +%s%N) - started) / 1000000))
+  export AFL_FORKSRV_INIT_TMOUT=$((startup_ms * 5 + 10000))
+  echo "fuzz.sh: the target starts in ${startup_ms} ms; the fork server waits ${AFL_FORKSRV_INIT_TMOUT} ms"
+fi
 mkdir -p build-fuzz/findings
 exec afl-fuzz -i "tests/fuzz/corpus/${target}" -o "build-fuzz/findings/${target}" \
   -V "$((minutes * 60))" -t "$limit" -m none -- "build-fuzz/tests/fuzz/${target}_fuzz" @@

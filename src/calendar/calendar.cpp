@@ -6,6 +6,7 @@
 #include <shared_mutex>
 #include <span>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -201,7 +202,10 @@ std::shared_ptr<const Calendar> shared_calendar() {
     std::shared_lock lock(g_slot_mutex);
     if (g_slot) return g_slot;
   }
-  return std::make_shared<const Calendar>();
+  // One default for the process, so that what is built once per calendar
+  // is built once for it too.
+  static const std::shared_ptr<const Calendar> kDefault = std::make_shared<const Calendar>();
+  return kDefault;
 }
 
 ScopedCalendar::ScopedCalendar(Calendar calendar) {
@@ -303,48 +307,53 @@ void for_each_polish_holiday(int y, Visit visit) {
   }
 }
 
-// The built-in holidays of a year that fall on a weekday. Counts mostly ask
-// the same year again and again: the last year asked on this thread is kept.
-std::span<const sys_days> polish_weekday_holidays(int y) {
-  struct Kept {
-    bool made = false;
-    int year = 0;
-    std::array<sys_days, kPolishFixedHolidays.size() + 3> days{};
-    std::size_t count = 0;
-  };
-  thread_local Kept kept;
-  if (!kept.made || kept.year != y) {
-    kept.count = 0;
-    for_each_polish_holiday(y, [](sys_days day) {
-      if (!is_weekend(day)) kept.days[kept.count++] = day;
-    });
-    kept.made = true;
-    kept.year = y;
-  }
-  return {kept.days.data(), kept.count};
-}
-
-void polish_holidays(int y, std::vector<sys_days>& out) {
-  for_each_polish_holiday(y, [&out](sys_days day) { out.push_back(day); });
-}
-
-void holiday_candidates(const HolidaySource& source, sys_days first, sys_days last, std::vector<sys_days>& out) {
+// The holidays of one year that fall on a weekday, ascending, each once.
+std::vector<sys_days> weekday_holidays(const HolidaySource& source, int y) {
   using namespace std::chrono;
+  std::vector<sys_days> out;
   const auto polish = [&] {
-    for (int y = static_cast<int>(Date{first}.year()); y <= static_cast<int>(Date{last}.year()); ++y)
-      polish_holidays(y, out);
+    for_each_polish_holiday(y, [&](sys_days day) { out.push_back(day); });
   };
   const auto listed = [&](const std::set<Date>& dates) {
-    for (auto it = dates.lower_bound(Date{first}); it != dates.end() && sys_days{*it} <= last; ++it)
+    const Date from{year{y}, January, day{1}};
+    for (auto it = dates.lower_bound(from); it != dates.end() && it->year() == year{y}; ++it)
       out.push_back(sys_days{*it});
   };
   if (std::holds_alternative<BuiltInPolish>(source)) polish();
   if (const auto* dates = std::get_if<Dates>(&source)) listed(dates->days);
   if (const auto* country = std::get_if<Country>(&source)) {
-    listed(country->days);
-    if (country->code == "PL") polish();
+    if (country->years.contains(y)) {
+      listed(country->days);
+    } else if (country->code == "PL") {
+      polish();
+    }
   }
+  std::erase_if(out, [](sys_days day) { return is_weekend(day); });
+  std::ranges::sort(out);
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
+
+// The weekday holidays of the years counts ask for, built once per year of
+// one calendar. A thread keeps those of the calendar it counted with last,
+// and the calendar with them, so that a calendar installed later at the
+// same address is never taken for it.
+class YearLists {
+ public:
+  std::span<const sys_days> of(const std::shared_ptr<const Calendar>& calendar, int y) {
+    if (calendar_ != calendar) {
+      calendar_ = calendar;
+      years_.clear();
+    }
+    auto found = years_.find(y);
+    if (found == years_.end()) found = years_.emplace(y, weekday_holidays(calendar->holidays, y)).first;
+    return found->second;
+  }
+
+ private:
+  std::shared_ptr<const Calendar> calendar_;
+  std::unordered_map<int, std::vector<sys_days>> years_;
+};
 
 }  // namespace
 
@@ -364,37 +373,27 @@ std::uint32_t count_working_days_except(Date a, Date b, std::span<const Date> sk
   for (sys_days day = first + days{length / 7 * 7}; day <= last; day += days{1}) {
     if (!is_weekend(day)) ++count;
   }
+  thread_local YearLists lists;
   const auto calendar = shared_calendar();
-  if (std::holds_alternative<BuiltInPolish>(calendar->holidays)) {
-    // Distinct days: each one on a weekday in range is one working day less.
-    for (int y = static_cast<int>(Date{first}.year()); y <= static_cast<int>(Date{last}.year()); ++y) {
-      for (const sys_days day : polish_weekday_holidays(y))
-        if (day >= first && day <= last) --count;
-    }
-    // A day off takes one more, once, unless it is a holiday already taken.
-    for (std::size_t i = 0; i < skip.size(); ++i) {
-      const Date off = skip[i];
-      if (!off.ok() || sys_days{off} < first || sys_days{off} > last || is_weekend(sys_days{off})) continue;
-      if (std::find(skip.begin(), skip.begin() + static_cast<std::ptrdiff_t>(i), off) !=
-          skip.begin() + static_cast<std::ptrdiff_t>(i))
-        continue;
-      if (!is_polish_public_holiday(off)) --count;
-    }
-    return static_cast<std::uint32_t>(count);
+  // Each holiday on a weekday in range is one working day less.
+  const auto is_listed = [&](sys_days day) {
+    const std::span<const sys_days> year = lists.of(calendar, static_cast<int>(Date{day}.year()));
+    return std::binary_search(year.begin(), year.end(), day);
+  };
+  for (int y = static_cast<int>(Date{first}.year()); y <= static_cast<int>(Date{last}.year()); ++y) {
+    const std::span<const sys_days> year = lists.of(calendar, y);
+    const auto from = std::lower_bound(year.begin(), year.end(), first);
+    const auto to = std::upper_bound(from, year.end(), last);
+    count -= to - from;
   }
-  std::vector<sys_days> off;
-  holiday_candidates(calendar->holidays, first, last, off);
-  // The built-in rule gives its holidays exactly; other sources' candidates
-  // are checked one by one.
-  if (!std::holds_alternative<BuiltInPolish>(calendar->holidays))
-    std::erase_if(off, [&](sys_days day) { return !is_holiday(calendar->holidays, Date{day}); });
-  for (const Date day : skip) {
-    if (day.ok()) off.push_back(sys_days{day});
-  }
-  std::ranges::sort(off);
-  off.erase(std::unique(off.begin(), off.end()), off.end());
-  for (const sys_days day : off) {
-    if (day >= first && day <= last && !is_weekend(day)) --count;
+  // A day off takes one more, once, unless it is a holiday already taken.
+  for (std::size_t i = 0; i < skip.size(); ++i) {
+    const Date off = skip[i];
+    if (!off.ok() || sys_days{off} < first || sys_days{off} > last || is_weekend(sys_days{off})) continue;
+    if (std::find(skip.begin(), skip.begin() + static_cast<std::ptrdiff_t>(i), off) !=
+        skip.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
+    if (!is_listed(sys_days{off})) --count;
   }
   return static_cast<std::uint32_t>(count);
 }

@@ -98,7 +98,7 @@ struct Calendar {
 
 void install_calendar(Calendar calendar);
 
-// The installed calendar, or a fresh default one while none is installed.
+// The installed calendar, or the default one while none is installed.
 [[nodiscard]] std::shared_ptr<const Calendar> shared_calendar();
 
 // Installs a calendar for the life of the object and then puts back exactly

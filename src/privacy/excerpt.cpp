@@ -71,7 +71,9 @@ bool keep_marker_closure(std::string_view text) {
   return false;
 }
 
-std::string mask_excerpt(mask::MaskState& state, std::string_view html) {
+namespace {
+
+std::string masked_excerpt(mask::MaskState& state, std::string_view html) {
   // The text runs table cells together, and its lines: their secrets go
   // first, while cells and rows still stand apart.
   const std::optional<std::string> cells = secrets::mask_cell_secrets(html);
@@ -98,6 +100,17 @@ std::string mask_excerpt(mask::MaskState& state, std::string_view html) {
     }
   }
   return cut + "…";
+}
+
+}  // namespace
+
+std::string mask_excerpt(mask::MaskState& state, std::string_view html) {
+  using Kind = mask::MaskedTexts::Kind;
+  if (!state.texts) return masked_excerpt(state, html);
+  if (const std::string* kept = state.texts->find(state, Kind::Excerpt, html)) return *kept;
+  std::string out = masked_excerpt(state, html);
+  state.texts->keep(state, Kind::Excerpt, html, out);
+  return out;
 }
 
 }  // namespace mcp

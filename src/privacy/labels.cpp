@@ -94,6 +94,7 @@ struct GroupEntry {
 std::uint64_t pseudonym_of(MaskState& state, std::uint64_t id) {
   if (id == state.signed_in_user) return 0;
   if (auto it = state.pseudonyms.ids.find(id); it != state.pseudonyms.ids.end()) return it->second;
+  unsettle_masked_texts(state);
   std::uint64_t n = state.pseudonyms.next == 0 ? 1 : state.pseudonyms.next;
   if (n == kLargest) {
     // `next` could not stay above it; the save at the end of the call refuses.
@@ -365,6 +366,7 @@ mcp::ToolOutcome save_new_pseudonyms(MaskState& state, mcp::ToolOutcome outcome)
   auto saved = store::commit_call_pseudonyms(state.data_dir, store::kPseudonymsStore, changed, pairs);
   if (!saved) return mcp::ToolError{std::string(store::kPseudonymsSaveFailed) + saved.error().message};
   if (changed) return mcp::PseudonymsChanged{};
+  settle_masked_texts(state);
   return outcome;
 }
 

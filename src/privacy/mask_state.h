@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "privacy/masked_texts.h"
 #include "privacy/people/name_index.h"
 #include "privacy/pseudonyms.h"
 #include "velloran/cache_records.h"
@@ -61,6 +62,9 @@ struct MaskState {
   // value; the call's save refuses instead of handing out a number twice.
   bool pseudonyms_exhausted = false;
   bool polish = false;
+  // The texts masked under this state by earlier calls, kept for later
+  // ones (see `masked_texts.h`); none masks every text afresh.
+  std::shared_ptr<MaskedTexts> texts;
 
   [[nodiscard]] bool masking() const { return level != files::Level::Full; }
   [[nodiscard]] const NameTables& name_tables() const { return *tables; }

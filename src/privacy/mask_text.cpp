@@ -603,7 +603,11 @@ std::string mask_folded_text(MaskState& state, std::string_view text, std::span<
 }
 
 std::string mask_text_own_table(MaskState& state, std::string_view text) {
-  return mask_text(state, text, *state.placeholders, false);
+  if (!state.texts) return mask_text(state, text, *state.placeholders, false);
+  if (const std::string* kept = state.texts->find(state, MaskedTexts::Kind::Own, text)) return *kept;
+  std::string out = mask_text(state, text, *state.placeholders, false);
+  state.texts->keep(state, MaskedTexts::Kind::Own, text, out);
+  return out;
 }
 
 std::string mask_note_text(MaskState& state, std::string_view text) {
@@ -625,9 +629,13 @@ std::string comment_markdown_tables_masked(std::string_view html) {
 }
 
 std::string mask_text_fresh(MaskState& state, std::string_view text) {
+  if (state.texts) {
+    if (const std::string* kept = state.texts->find(state, MaskedTexts::Kind::Fresh, text)) return *kept;
+  }
   auto table = std::make_shared<secrets::PlaceholderTable>();
   std::string out = mask_text(state, text, *table, false);
   release_placeholders(table);
+  if (state.texts) state.texts->keep(state, MaskedTexts::Kind::Fresh, text, out);
   return out;
 }
 

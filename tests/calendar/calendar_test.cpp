@@ -220,27 +220,49 @@ TEST(WorkingDays, DaysOffBesideBuiltInHolidays) {
   for (const Case& c : cases) EXPECT_EQ(count_working_days_except(thursday, wednesday, c.skip), c.expected) << c.what;
 }
 
-// Counting by weeks must agree with asking day by day, over ranges that
-// start and end on every weekday and cross Easter, Christmas and New Year.
+// Counting by weeks and by each year's holidays on weekdays must agree with
+// asking day by day, for every kind of holiday source, over ranges that
+// start and end on every weekday and cross Easter (its date moves from year
+// to year), Christmas and New Year, and listed holidays that fall on a
+// weekend.
 TEST(WorkingDays, CountsAsDayByDay) {
-  ScopedCalendar calendar{Calendar{}};
+  struct Case {
+    const char* what;
+    HolidaySource source;
+  };
+  const Case cases[] = {
+      {"built-in", BuiltInPolish{}},
+      {"no holidays", NoHolidays{}},
+      {"listed dates across years, some on weekends",
+       Dates{{date_of(2024, 12, 24), date_of(2025, 1, 4), date_of(2025, 4, 21), date_of(2025, 6, 19),
+              date_of(2025, 11, 1), date_of(2026, 1, 6), date_of(2026, 4, 6), date_of(2026, 8, 15)}}},
+      {"Poland listed for 2025 only, the rule around it",
+       Country{"PL", std::nullopt, {date_of(2025, 1, 1), date_of(2025, 5, 3), date_of(2025, 8, 15), date_of(2025, 11, 11)},
+               {2025}}},
+      {"another country listed for 2025 only",
+       Country{"DE", std::nullopt, {date_of(2025, 4, 18), date_of(2025, 10, 3), date_of(2025, 10, 4)}, {2025}}},
+  };
   const std::vector<Date> skip{date_of(2025, 4, 22), date_of(2025, 4, 26), date_of(2025, 12, 24), date_of(2025, 12, 31),
-                               date_of(2025, 12, 31)};
-  const std::chrono::sys_days start{date_of(2025, 3, 20)};
-  for (int from = 0; from < 300; from += 11) {
-    for (int length = 0; length < 120; length += 3) {
-      const Date a{start + std::chrono::days{from}};
-      const Date b{start + std::chrono::days{from + length}};
-      std::uint32_t plain = 0;
-      std::uint32_t skipping = 0;
-      for (auto day = std::chrono::sys_days{a} + std::chrono::days{1}; day <= std::chrono::sys_days{b};
-           day += std::chrono::days{1}) {
-        if (!is_working_day(Date{day})) continue;
-        ++plain;
-        if (std::ranges::find(skip, Date{day}) == skip.end()) ++skipping;
+                               date_of(2025, 12, 31), date_of(2026, 4, 6), date_of(2024, 3, 29)};
+  const std::chrono::sys_days start{date_of(2024, 1, 3)};
+  for (const Case& c : cases) {
+    ScopedCalendar calendar{Calendar{.hours_per_day = std::nullopt, .holidays = c.source}};
+    for (int from = 0; from < 1100; from += 23) {
+      for (int length : {0, 1, 3, 6, 13, 40, 97, 200, 400}) {
+        const Date a{start + std::chrono::days{from}};
+        const Date b{start + std::chrono::days{from + length}};
+        std::uint32_t plain = 0;
+        std::uint32_t skipping = 0;
+        for (auto day = std::chrono::sys_days{a} + std::chrono::days{1}; day <= std::chrono::sys_days{b};
+             day += std::chrono::days{1}) {
+          if (!is_working_day(Date{day})) continue;
+          ++plain;
+          if (std::ranges::find(skip, Date{day}) == skip.end()) ++skipping;
+        }
+        EXPECT_EQ(count_working_days(a, b), plain) << c.what << ": " << format_ymd(a) << " " << format_ymd(b);
+        EXPECT_EQ(count_working_days_except(a, b, skip), skipping)
+            << c.what << ": " << format_ymd(a) << " " << format_ymd(b);
       }
-      EXPECT_EQ(count_working_days(a, b), plain) << format_ymd(a) << " " << format_ymd(b);
-      EXPECT_EQ(count_working_days_except(a, b, skip), skipping) << format_ymd(a) << " " << format_ymd(b);
     }
   }
 }
@@ -312,8 +334,10 @@ TEST(WorkingDays, SameOrNextWorkingDay) {
 TEST(WorkingDays, NewCalendarChangesAnswers) {
   ScopedCalendar calendar{Calendar{}};
   EXPECT_FALSE(is_working_day(date_of(2025, 4, 21)));
+  EXPECT_EQ(count_working_days(date_of(2025, 4, 18), date_of(2025, 4, 22)), 1u);
   install_calendar(Calendar{.hours_per_day = std::nullopt, .holidays = NoHolidays{}});
   EXPECT_TRUE(is_working_day(date_of(2025, 4, 21)));
+  EXPECT_EQ(count_working_days(date_of(2025, 4, 18), date_of(2025, 4, 22)), 2u);
 }
 
 // Which day "today" is depends on the zone, and so does its answer.

@@ -180,7 +180,9 @@ std::expected<mask::MaskState*, ToolError> CallContext::mask_state() {
   if (!mask_state_) {
     const auto& loaded = loaded_cache();
     if (!loaded) return std::unexpected(loaded.error());
-    mask_state_.emplace(build_mask_state(**loaded, cache_people(), cache_memo(state_, *loaded).mask_people));
+    CacheMemo& memo = cache_memo(state_, *loaded);
+    mask_state_.emplace(build_mask_state(**loaded, cache_people(), memo.mask_people));
+    if (*mask_state_) mask::keep_masked_texts(**mask_state_, memo.masked_texts);
   }
   if (!*mask_state_) return std::unexpected(mask_state_->error());
   return &**mask_state_;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "analytics/stuck.h"
 #include "analytics/week_plan.h"
@@ -46,6 +47,23 @@ struct CacheMemo {
   // state derives from them and the people list (the name tables).
   std::optional<mask::CachePeople> people;
   std::optional<mask::PeopleMemo> mask_people;
+  // The texts the calls on this cache masked, while the mask state they
+  // were masked under stays the same.
+  std::shared_ptr<mask::MaskedTexts> masked_texts;
+  // The forms of an open ticket's masked subject that `search_tickets`
+  // compares the words of a query with, by ticket, for the masked texts
+  // they were made from: lower-cased, then folded, and its terms joined,
+  // worked out for the first word the folded form does not find.
+  struct SubjectForms {
+    std::string lower;
+    std::string folded;
+    std::optional<std::string> joined;
+  };
+  struct SearchForms {
+    std::shared_ptr<const mask::MaskedTexts> masked;
+    std::unordered_map<std::uint64_t, SubjectForms> subjects;
+  };
+  SearchForms search_forms;
   // The open tickets that wait for a viewer's move before the user's
   // accepted marks, with the viewer they were worked out for.
   struct Reactions {

@@ -143,21 +143,31 @@ const SearchTokens::Token& SearchTokens::of(std::string_view piece) {
   return found->second;
 }
 
-bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words, SearchTokens& tokens) {
-  const std::string lower = unicode::to_lower(masked_subject);
-  const std::string folded = fold_polish(lower);
+CacheMemo::SubjectForms subject_forms(std::string_view masked_subject) {
+  CacheMemo::SubjectForms forms;
+  forms.lower = unicode::to_lower(masked_subject);
+  forms.folded = fold_polish(forms.lower);
+  return forms;
+}
+
+bool match_subject_forms(CacheMemo::SubjectForms& forms, const std::vector<QueryWord>& words, SearchTokens& tokens) {
   // The subject's terms are worked out only for a word that its folded form
   // does not find.
-  std::optional<std::string> joined;
   for (const auto& word : words) {
-    if (folded.find(word.folded) != std::string::npos) continue;
+    if (forms.folded.find(word.folded) != std::string::npos) continue;
     if (word.terms.empty()) return false;
-    if (!joined) joined = joined_terms(lower, tokens);
+    if (!forms.joined) forms.joined = joined_terms(forms.lower, tokens);
+    const std::string& joined = *forms.joined;
     const bool found = std::ranges::any_of(
-        word.terms, [&](const std::string& term) { return joined->find(term) != std::string::npos; });
+        word.terms, [&](const std::string& term) { return joined.find(term) != std::string::npos; });
     if (!found) return false;
   }
   return true;
+}
+
+bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words, SearchTokens& tokens) {
+  CacheMemo::SubjectForms forms = subject_forms(masked_subject);
+  return match_subject_forms(forms, words, tokens);
 }
 
 bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words) {
@@ -165,19 +175,30 @@ bool match_subject_words(std::string_view masked_subject, const std::vector<Quer
   return match_subject_words(masked_subject, words, tokens);
 }
 
-bool match_ticket_words(const cache::Issue& ticket, mask::MaskState& mask, const std::vector<QueryWord>& words,
-                        SearchTokens& tokens) {
-  return match_subject_words(mask::mask_text_fresh(mask, ticket.subject), words, tokens);
-}
-
 std::vector<const cache::Issue*> filter_search_matches(const cache::LoadedData& loaded, const SearchArgs& args,
-                                                       mask::MaskState& mask, const std::vector<QueryWord>& words) {
+                                                       mask::MaskState& mask, const std::vector<QueryWord>& words,
+                                                       CacheMemo::SearchForms& kept) {
+  // Forms made from other masked texts would compare subjects as this
+  // call's masking no longer shows them.
+  if (!mask.texts || kept.masked != mask.texts) {
+    kept.subjects.clear();
+    kept.masked = mask.texts;
+  }
   std::vector<const cache::Issue*> out;
   SearchTokens tokens;
   for (const auto& [id, ticket] : loaded.issues) {
     if (!loaded.openStatusIds.contains(ticket.status.id)) continue;
     if (args.project_id && *args.project_id != ticket.project.id) continue;
-    if (match_ticket_words(ticket, mask, words, tokens)) out.push_back(&ticket);
+    auto found = kept.subjects.find(id);
+    if (found == kept.subjects.end()) {
+      CacheMemo::SubjectForms forms = subject_forms(mask::mask_text_fresh(mask, ticket.subject));
+      if (!mask.texts) {
+        if (match_subject_forms(forms, words, tokens)) out.push_back(&ticket);
+        continue;
+      }
+      found = kept.subjects.emplace(id, std::move(forms)).first;
+    }
+    if (match_subject_forms(found->second, words, tokens)) out.push_back(&ticket);
   }
   return out;
 }
@@ -202,7 +223,8 @@ ToolOutcome search_tickets(CallContext& context, const SearchArgs& args) {
   if (words.empty()) return ToolError{std::string(kNoWords)};
   W5_TRY(frame, load_read_frame(context, std::move(base_url)));
 
-  auto matches = filter_search_matches(*frame.loaded, args, *frame.mask, words);
+  auto matches =
+      filter_search_matches(*frame.loaded, args, *frame.mask, words, cache_memo(context.state(), frame.loaded).search_forms);
   sort_by_updated(matches);
   json::Object reply;
   reply.push_back("fetchedAt", fetched_at(*frame.loaded));

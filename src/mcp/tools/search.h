@@ -9,8 +9,10 @@
 // letters and a few stop words give none. Substring tests compare bytes, so
 // "port" finds "raport". The subject is matched as the assistant would see
 // it, masked, but numbered in a table of its own so that matching does not
-// change the placeholder numbers of the process. Nothing is indexed between
-// calls; within a call each distinct word of the subjects is stemmed once. Besides the read-tool frame the handler reads no file.
+// change the placeholder numbers of the process. The subjects' forms are
+// kept with the cache for the calls after, while they would be masked the
+// same; within a call each distinct word of the subjects is stemmed once.
+// Besides the read-tool frame the handler reads no file.
 #pragma once
 
 #include <optional>
@@ -76,15 +78,20 @@ class SearchTokens {
                                        SearchTokens& tokens);
 [[nodiscard]] bool match_subject_words(std::string_view masked_subject, const std::vector<QueryWord>& words);
 
-// Whether the ticket's subject, masked, matches every word.
-[[nodiscard]] bool match_ticket_words(const cache::Issue& ticket, mask::MaskState& mask,
-                                      const std::vector<QueryWord>& words, SearchTokens& tokens);
+// The forms of a masked subject that the words are compared with.
+[[nodiscard]] CacheMemo::SubjectForms subject_forms(std::string_view masked_subject);
+// Whether every word matches the subject of the forms; works out the joined
+// terms when a word needs them.
+[[nodiscard]] bool match_subject_forms(CacheMemo::SubjectForms& forms, const std::vector<QueryWord>& words,
+                                       SearchTokens& tokens);
 
-// The open tickets, of the project when one is given, that match every
-// word; ascending id.
+// The open tickets, of the project when one is given, whose subject,
+// masked, matches every word; ascending id. The subjects' forms are kept in
+// `kept` for the calls after, while the mask state masks them the same.
 [[nodiscard]] std::vector<const cache::Issue*> filter_search_matches(const cache::LoadedData& loaded,
                                                                      const SearchArgs& args, mask::MaskState& mask,
-                                                                     const std::vector<QueryWord>& words);
+                                                                     const std::vector<QueryWord>& words,
+                                                                     CacheMemo::SearchForms& kept);
 
 // One result row.
 [[nodiscard]] json::Object search_result_row(const cache::Issue& ticket, ReadFrame& frame);

@@ -56,6 +56,8 @@ struct Run {
   std::string digits;
   // Where each group begins in `digits`.
   std::vector<std::size_t> offsets;
+  // Its groups stop before its end.
+  bool cut = false;
 };
 
 Run read_run(std::string_view text, std::size_t start, std::size_t end) {
@@ -79,6 +81,12 @@ Run read_run(std::string_view text, std::size_t start, std::size_t end) {
   int depth = 0;
   char gap = 0;
   for (std::size_t p = start; p < end;) {
+    // No reading looks past its first digits: a long run ("+48 600 700 80
+    // 600 700 81 ...") is read that far, once.
+    if (run.digits.size() > 3 * kMostDigits) {
+      run.cut = true;
+      break;
+    }
     const char c = text[p];
     if (is_ascii_digit(c)) {
       const std::size_t from = p;
@@ -280,6 +288,7 @@ std::optional<std::size_t> international_end(const Run& run) {
   }
   for (auto i = cuts.rbegin(); i != cuts.rend(); ++i) {
     // A cut leaves a group apart by blanks or hyphens, as a number ends.
+    if (*i + 1 == run.groups.size() && run.cut) continue;
     if (*i + 1 < run.groups.size() && run.gaps[*i] != ' ' && run.gaps[*i] != '-') continue;
     if (valid_international(international_digits(run, *i))) return run.groups[*i].end;
   }
@@ -407,7 +416,7 @@ void read_numbers(std::string_view text, const Run& run, std::uint32_t order, st
     }
     return;
   }
-  if (d.size() > 11 || !uniform_gaps(run) || (!piece && amount(text, run.start, run.end))) return;
+  if (run.cut || d.size() > 11 || !uniform_gaps(run) || (!piece && amount(text, run.start, run.end))) return;
   Context context(text, run.start, run.end);
   if (!national_number(run, context, joined_to(text, taken_end, run.start))) return;
   out.push_back({run.start, run.end, order, {}, MarkerKind::Phone, false});
@@ -453,8 +462,8 @@ void run_telephones(std::string_view text, const rx::Regex& runs, const Chunk& c
     const Run run = read_run(text, m.start(), m.end());
     const std::size_t before = out.size();
     read_numbers(text, run, order, taken_end, out);
-    if (out.size() == before && std::ranges::find(run.gaps, '/') != run.gaps.end() &&
-        run.digits.size() <= 3 * kMostDigits && stands_apart(text, run.start, run.end) &&
+    if (out.size() == before && !run.cut && std::ranges::find(run.gaps, '/') != run.gaps.end() &&
+        stands_apart(text, run.start, run.end) &&
         !amount(text, run.start, run.end))
       read_slashed(text, run, order, taken_end, out);
   }

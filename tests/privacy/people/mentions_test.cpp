@@ -226,6 +226,8 @@ TEST(Mentions, NicknamesAndNamesGluedToDigits) {
       {"KwiatkowskaE_umowa.pdf, walker_e_payslip.pdf", {"KwiatkowskaE=1", "walker_e=5"}},
       {"ela.k, elżbieta_k, liz_w.pdf", {"ela.k=1", "elżbieta_k=1", "liz_w=5"}},
       {"kwiatkowskaelzbieta.pdf", {"kwiatkowskaelzbieta=1"}},
+      // The family: Polish plurals of a woman's surname, the English "-s".
+      {"Kwiatkowscy dziękują, invite the Johnsons", {"Kwiatkowscy=1", "Johnsons=8"}},
       // A teammate's surname that is an English word, where a person stands.
       {"johnson and walker are out today", {"johnson=8", "walker=5"}},
       {"ask walker, she knows", {"walker=5"}},

@@ -124,7 +124,7 @@ bool possessive_before_noun(std::span<const char32_t> chars, std::size_t end) {
 // "thx walker", "cc turner", "zapytaj elkę", "dzięki bob".
 constexpr std::u32string_view kAddressing[] = {
     U"ask",     U"asked",   U"ping",     U"pinged",   U"tell",    U"told",    U"thanks",   U"thx",    U"cc",
-    U"hi",      U"hey",     U"dear",     U"call",     U"email",   U"dm",      U"thank",    U"zapytaj", U"zapytam",
+    U"hi",      U"hey",     U"dear",     U"dm",       U"thank",   U"zapytaj", U"zapytam",
     U"zapytać", U"spytaj",  U"spytam",   U"napisz",   U"pingnij", U"powiedz", U"poproś",   U"przypomnij",
     U"dzięki",  U"dziękuję", U"cześć",   U"hej",      U"siema",   U"znać",    U"pozdrów"};
 // Commands of git followed by a branch: "git checkout jen/fix-css".

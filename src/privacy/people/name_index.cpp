@@ -524,7 +524,11 @@ KeyList diminutive_keys(std::string_view piece) {
     }
   }
   each_english_nickname(piece, [&](std::string_view nickname) {
-    add_capitalised(keys, nickname);
+    // One that is a word ("Dot", "Deb", "Will") is a name capitalised, as
+    // written; in capitals it is the word ("DOT", "DEB").
+    const std::string lower = unicode::to_lower(nickname);
+    if (common_words_known() && is_word_form(lower)) keys.emplace_back(std::string(nickname), FormKind{});
+    else add_capitalised(keys, nickname);
     add_lower_nickname(keys, nickname);
   });
   return keys;

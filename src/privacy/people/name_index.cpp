@@ -796,10 +796,17 @@ void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id
   });
 }
 
-void register_diminutives(NameIndex& index, const MaskPerson& person) {
+// A teammate's diminutives and nicknames, the keys of each name piece built
+// once for all who bear it.
+void register_diminutives(NameIndex& index, std::unordered_map<std::string, SharedKeys>& memo,
+                          const MaskPerson& person) {
   if (is_account_name(person.name)) return;
   for (const std::string& word : name_words(person.name)) {
-    for (std::string_view piece : pieces_of(word)) insert_keys(index, diminutive_keys(piece), person.id);
+    for (std::string_view piece : pieces_of(word)) {
+      const auto [it, fresh] = memo.try_emplace(std::string(piece));
+      if (fresh) it->second.keys = diminutive_keys(piece);
+      if (!it->second.keys.empty()) insert_shared(index, it->second, person.id);
+    }
   }
 }
 
@@ -1196,7 +1203,8 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   for (const auto& [id, login] : shared_logins)
     if (!has_id(people, id) && !login.empty()) add_waiting_login(*waiting, id, login);
 
-  for (const MaskPerson& person : people) register_diminutives(index, person);
+  std::unordered_map<std::string, SharedKeys> diminutives;
+  for (const MaskPerson& person : people) register_diminutives(index, diminutives, person);
 
   PieceKeys memo;
   // Accounts and people known by a surname alone lend no first name.

@@ -23,7 +23,10 @@
 # outsiders, accounts, new-outsiders or new-accounts adds the cast of that
 # name whose logins are words, tool-accounts the service accounts named
 # after their tools, inflected-outsiders people whose logins are inflected
-# forms of words, surnames teammates whose surnames are words of Polish;
+# forms of words, surnames teammates whose surnames are words of Polish,
+# nicknames teammates whose diminutives and nicknames are words,
+# english-surnames English teammates whose surnames are words, word-outsiders
+# people outside the team whose surnames are words;
 # CAST="standard outsiders" runs each.)
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 build-dir [build-dir...]" >&2; exit 2; }

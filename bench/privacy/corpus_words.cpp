@@ -8,7 +8,8 @@
 // texts found most often, each with a line it was found in.
 //
 //   corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts|
-//                        tool-accounts|inflected-outsiders|surnames] FILE...
+//                        tool-accounts|inflected-outsiders|surnames|nicknames|english-surnames|
+//                        word-outsiders] FILE...
 //
 // The standard cast (the default) is a small team and the tracker's users.
 // The other casts add to it 28 bearers of logins that are words of Polish
@@ -33,6 +34,14 @@
 // And one adds 12 teammates whose surnames are words of Polish:
 //   surnames       Kowalski, Jaworski, Wiśniewski, Dąbrowska, Ostrowski,
 //                  Wójcik, Król, Mazur, Wróbel, Zając, Kowal, Wieczorek.
+// Three more add people whose diminutives, nicknames or surnames are words:
+//   nicknames         9 teammates Alicja, Jakub, William, Patrick, Deborah,
+//                     Dorothy, Richard, Michael, Robert (Ala, Kuba, Will,
+//                     Bill, Pat, Deb, Dot, Rich, Mike, Bob, ...);
+//   english-surnames  6 English teammates Walker, Miller, Turner, Baker,
+//                     Young, Green;
+//   word-outsiders    the 18 people of those two surname casts outside the
+//                     team, named by the tracker.
 // The figures of the people added or given a login are printed beside the
 // totals.
 #include <algorithm>
@@ -57,7 +66,8 @@
 namespace {
 
 enum class Cast {
-  Standard, Teammates, Outsiders, Accounts, NewOutsiders, NewAccounts, ToolAccounts, InflectedOutsiders, Surnames
+  Standard, Teammates, Outsiders, Accounts, NewOutsiders, NewAccounts, ToolAccounts, InflectedOutsiders, Surnames,
+  Nicknames, EnglishSurnames, WordOutsiders
 };
 
 // The logins that are words, and display names whose words are none.
@@ -107,6 +117,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kWordSur
     {"Mateusz Król", "mkrol"}, {"Jakub Mazur", "jmazur"}, {"Zofia Wróbel", "zwrobel"},
     {"Kamil Zając", "kzajac"}, {"Piotr Kowal", "pkowal"}, {"Dorota Wieczorek", "dwieczorek"}}};
 
+// Teammates whose first names own diminutives and nicknames that are words
+// ("Ala", "Kuba", "will", "bill", "pat", "dot", "deb", "rich", "mike", "bob").
+constexpr std::array<std::string_view, 9> kNicknamedGiven{
+    "Alicja", "Jakub", "William", "Patrick", "Deborah", "Dorothy", "Richard", "Michael", "Robert"};
+// English teammates whose surnames are words.
+constexpr std::array<std::string_view, 6> kEnglishWordSurnames{"Walker", "Miller", "Turner", "Baker", "Young", "Green"};
+
 // The tracker's accounts of the standard cast that get a login in the
 // accounts cast.
 constexpr std::array<std::pair<std::uint64_t, std::string_view>, 4> kAccountLogins{
@@ -137,6 +154,27 @@ mask::NameTables cast_tables(Cast cast) {
       {20, "System Importu"}, {21, "Test User"},  {22, "Support Team"}, {23, "Build Server"},
       {24, "Jenkins CI"},  {25, "GitLab Bot"},    {26, "Anonymous"},    {27, "Admin Admin"}};
   std::map<std::uint64_t, std::string> shared_logins;
+  if (cast == Cast::Nicknames || cast == Cast::EnglishSurnames || cast == Cast::WordOutsiders) {
+    std::vector<std::string> added;
+    if (cast == Cast::Nicknames)
+      for (std::size_t i = 0; i < kNicknamedGiven.size(); ++i)
+        added.push_back(fmt::format("{} {}", kNicknamedGiven[i], kSurnames[i]));
+    if (cast != Cast::Nicknames) {
+      for (std::size_t i = 0; i < kEnglishWordSurnames.size(); ++i)
+        added.push_back(fmt::format("{} {}", kGiven[i], kEnglishWordSurnames[i]));
+      if (cast == Cast::WordOutsiders)
+        for (const auto& [name, login] : kWordSurnames) added.emplace_back(name);
+    }
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      std::string login = unicode::to_lower(added[i].substr(0, 1) + added[i].substr(added[i].find(' ') + 1));
+      if (cast == Cast::WordOutsiders) users.push_back({kAdded + i, added[i]});
+      else team.push_back({added[i], login, kAdded + i});
+    }
+    std::map<std::uint64_t, std::string> names;
+    for (const mask::MaskPerson& p : team) names[p.id] = p.name;
+    for (const mask::PersonName& u : users) names[u.id] = u.name;
+    return mask::build_name_tables(team, names, users, shared_logins);
+  }
   if (cast == Cast::Surnames) {
     for (std::size_t i = 0; i < kWordSurnames.size(); ++i)
       team.push_back({std::string(kWordSurnames[i].first), std::string(kWordSurnames[i].second), kAdded + i});
@@ -251,7 +289,7 @@ std::string excerpt(const std::string& line, std::string_view span) {
 int usage() {
   fmt::print(stderr,
              "usage: corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts|"
-             "tool-accounts|inflected-outsiders|surnames] FILE...\n");
+             "tool-accounts|inflected-outsiders|surnames|nicknames|english-surnames|word-outsiders] FILE...\n");
   return 2;
 }
 
@@ -271,7 +309,10 @@ int main(int argc, char** argv) {
                                                  {"new-accounts", Cast::NewAccounts},
                                                  {"tool-accounts", Cast::ToolAccounts},
                                                  {"inflected-outsiders", Cast::InflectedOutsiders},
-                                                 {"surnames", Cast::Surnames}};
+                                                 {"surnames", Cast::Surnames},
+                                                 {"nicknames", Cast::Nicknames},
+                                                 {"english-surnames", Cast::EnglishSurnames},
+                                                 {"word-outsiders", Cast::WordOutsiders}};
     const auto it = casts.find(cast_name);
     if (it == casts.end()) return usage();
     cast = it->second;

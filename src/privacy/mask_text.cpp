@@ -209,6 +209,10 @@ void replace_mentions(MaskState& state, std::span<const char32_t> chars, bool ca
       }
     }
     position = found.position + replacement.length;
+    // A name glued to what follows it ("Kowalski2025.pdf", "Witkowska10:35")
+    // leaves a label that would read on into it ("Person-12025"): a blank
+    // keeps the two apart, for the assistant and for the way back.
+    if (people != nullptr && position < chars.size() && is_name_alnum(chars[position])) write_text(" ");
   }
   if (position < chars.size()) write(position, chars.size());
 }

@@ -7,7 +7,9 @@
 // zero pick a planted value; the text is the first piece, then for each further
 // piece the planted value between blanks and the rest of the piece. Names are
 // planted in every form the name index holds for them (declined, folded, in
-// capitals, diminutives), so a form the finder misses shows up at once.
+// capitals, diminutives derived or listed, English nicknames), and a surname
+// glued to digits ("Kowalski2025.pdf"), so a form the finder misses shows up
+// at once.
 //
 // A piece that holds a planted value itself is left alone: there the value
 // may rightly stay, glued to letters around it ("xKowalski").
@@ -68,6 +70,7 @@
 #include "privacy/mask_text.h"
 #include "privacy/people/common_words.h"
 #include "privacy/people/name_forms.h"
+#include "privacy/people/nicknames.h"
 #include "privacy/secrets.h"
 #include "text/unicode.h"
 
@@ -246,6 +249,7 @@ std::map<std::string, FormCases> team_form_cases() {
     std::vector<std::string_view> first{words.front()};
     for (const mask::FirstNameRow& row : mask::first_name_table())
       if (row.full == words.front()) first.push_back(row.diminutive);
+    for (const mask::NameRow& row : mask::polish_diminutives(words.front())) first.push_back(row.diminutive);
     for (mask::NameCase c : mask::kNameCases) {
       for (std::string_view name : first)
         (woman ? out[key(mask::decline_first_name(name, c))].woman : out[key(mask::decline_first_name(name, c))].man) |=
@@ -358,6 +362,10 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
           for (const std::string& form : mask::decline_name_forms(row.diminutive)) add(form);
           for (mask::NameCase c : mask::kNameCases) add(mask::decline_first_name(row.diminutive, c));
         }
+        // The diminutives the rules derive, and the English nicknames.
+        for (const mask::NameRow& row : mask::polish_diminutives(words[i]))
+          for (mask::NameCase c : mask::kNameCases) add(mask::decline_first_name(row.diminutive, c));
+        for (const mask::NameRow& row : mask::english_nicknames(words[i])) add(std::string(row.diminutive));
       }
     }
   }
@@ -366,6 +374,9 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
     plants.push_back({form, form});
     if (form.find(' ') == std::string::npos) add_cases(plants.back());
   }
+  // A surname glued to digits, as file names and copied chat write it.
+  plants.push_back({"Kowalski2025.pdf", "Kowalski"});
+  plants.push_back({"Jan Kowalski10:32", "Kowalski"});
   for (const Member& m : kTeam) {
     plants.push_back({std::string(m.login), std::string(m.login)});
     plants.push_back({"@" + std::string(m.login), std::string(m.login)});

@@ -390,7 +390,9 @@ TEST(MaskState, TheFormsThatSlippedThroughAreHidden) {
       {"ekaczmarczyk, e.kaczmarczyk, ekaczmarczyk3", "Person-12, Person-12, Person-12"},
       {"mkolodziej, agolab", "Person-11, Person-10"},
       {"konto jzielinski2 i jan.zielinski12", "konto Person-3 i Person-3"},
-      {"jzielinski2024x, kolodziej-x", "jzielinski2024x, kolodziej-x"},
+      // Digits glued after it number it whatever follows them; the label
+      // keeps apart from them.
+      {"jzielinski2024x, kolodziej-x", "Person-3 2024x, kolodziej-x"},
       // A short first name in lower case beside its bearer's surname.
       {"jan zieliński, ewa kaczmarczyk, ewy kaczmarczyk", "Person-3, Person-12, Person-12"},
       {"jan zieliński", "Person-3"},

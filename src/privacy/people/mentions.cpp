@@ -111,6 +111,78 @@ bool surname_follows(const NameTables& tables, std::span<const char32_t> chars, 
   return match_surname_word(tables, chars, next, ids).has_value();
 }
 
+// "'s" or "’s" at `end`, then one blank and a word: "bob's PR", "will's
+// laptop"; the possessive of a name before what it owns.
+bool possessive_before_noun(std::span<const char32_t> chars, std::size_t end) {
+  if (end + 4 > chars.size() || (chars[end] != U'\'' && chars[end] != U'\u2019') || chars[end + 1] != U's' ||
+      !is_blank(chars[end + 2]))
+    return false;
+  return is_name_alnum(chars[end + 3]);
+}
+
+// Words after which a text names the one it addresses: "ask miller",
+// "thx walker", "cc turner", "zapytaj elkę", "dzięki bob".
+constexpr std::u32string_view kAddressing[] = {
+    U"ask",     U"asked",   U"ping",     U"pinged",   U"tell",    U"told",    U"thanks",   U"thx",    U"cc",
+    U"hi",      U"hey",     U"dear",     U"dm",       U"thank",   U"zapytaj", U"zapytam",
+    U"zapytać", U"spytaj",  U"spytam",   U"napisz",   U"pingnij", U"powiedz", U"poproś",   U"przypomnij",
+    U"dzięki",  U"dziękuję", U"cześć",   U"hej",      U"siema",   U"znać",    U"pozdrów"};
+// Commands of git followed by a branch: "git checkout jen/fix-css".
+constexpr std::u32string_view kBranchCommands[] = {U"checkout", U"switch", U"branch", U"merge", U"rebase", U"push"};
+// Words that join two names: "johnson and walker".
+constexpr std::u32string_view kJoining[] = {U"and", U"or", U"&"};
+
+// The word that ends at `end` past blanks and at most one comma, lower-cased;
+// its start in `start`.
+std::u32string word_before(std::span<const char32_t> chars, std::size_t end, std::size_t& start) {
+  constexpr std::size_t kLongestWord = 24;
+  std::size_t i = end;
+  while (i > 0 && end - i < 3 && (is_blank(chars[i - 1]) || chars[i - 1] == U',')) --i;
+  const std::size_t word_end = i;
+  while (i > 0 && word_end - i <= kLongestWord && (is_name_letter(chars[i - 1]) || chars[i - 1] == U'&')) --i;
+  start = i;
+  if (i == word_end || word_end - i > kLongestWord || i == end || (i > 0 && is_name_alnum(chars[i - 1]))) return {};
+  std::u32string word(chars.data() + i, word_end - i);
+  for (char32_t& c : word) c = lower_letter(c);
+  return word;
+}
+
+// A teammate's surname that is an English word, in lower case at
+// [position, after), stands where the text puts a person: where a login
+// stands, before a possessive and its noun ("miller's report"), after a
+// word that addresses someone ("ask miller"), or joined by "and", "or", "&"
+// or a comma to another name found there ("johnson and walker"). Anywhere
+// else it is the word ("a dog walker", "red, green and blue"). The name
+// before is read without this rule (`joining` false), so a list of such
+// words is read once, not back to its start from each.
+bool person_stands_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
+                      std::size_t after, bool joining) {
+  if (login_place(chars, position, after) || possessive_before_noun(chars, after)) return true;
+  std::size_t start = 0;
+  const std::u32string before = word_before(chars, position, start);
+  // A branch named after its author: "git checkout -b jen/fix-css".
+  if (after + 1 < chars.size() && chars[after] == U'/' && is_name_alnum(chars[after + 1]) && position >= 3 &&
+      is_blank(chars[position - 1]) && ((chars[position - 3] == U'-' && (chars[position - 2] == U'b' || chars[position - 2] == U'c')) ||
+                                        std::ranges::find(kBranchCommands, before) != std::end(kBranchCommands)))
+    return true;
+  if (before.empty()) return false;
+  if (std::ranges::find(kAddressing, before) != std::end(kAddressing)) return true;
+  if (!joining) return false;
+  std::size_t name_start = start;
+  const bool comma = std::u32string_view(chars.data() + start + before.size(), position - start - before.size())
+                         .find(U',') != std::u32string_view::npos;
+  if (std::ranges::find(kJoining, before) == std::end(kJoining)) {
+    if (!comma) return false;
+    name_start = start;
+  } else if (word_before(chars, start, name_start).empty()) {
+    return false;
+  }
+  if (name_start + 2 > chars.size()) return false;
+  const std::optional<PersonMatch> other = exact_form_at(tables, chars, name_start, false);
+  const auto* people = other ? std::get_if<PeopleMention>(&*other) : nullptr;
+  return people != nullptr && !people->handle;
+}
+
 // The first registered form that fits the text at the position, joined with
 // a surname after ".", "-" or "_" where one follows.
 std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
@@ -134,7 +206,12 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     if (record.with_surname && !short_names) continue;
     if (!record_fits_text(record, chars, position)) continue;
     const std::size_t after = position + record.chars.size();
-    if (after < n && is_name_alnum(chars[after])) continue;
+    // Digits glued after a capitalised name or a name of a file or login
+    // number it ("Kowalski2025.pdf", "Witkowska10:35", "jkowalski2024");
+    // any other letter or digit makes a longer word.
+    if (after < n && is_name_alnum(chars[after]) &&
+        !(is_ascii_digit(chars[after]) && (record.joined || starts_upper(record.chars.front()))))
+      continue;
     const bool joined = separator_then_alnum(chars, after, after + 1);
     if (!record.caseless && joined) {
       if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, after + 1, record.ids))
@@ -156,6 +233,10 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     // login stays hidden where it reads as a word.
     if (record.with_surname) {
       if (!surname_follows(tables, chars, after, record.ids)) continue;
+    } else if (record.word_nickname) {
+      if (!person_stands_at(tables, chars, position, after, short_names) &&
+          !surname_follows(tables, chars, after, record.ids))
+        continue;
     } else if (record.word_surname) {
       // English writes names in capitals: a form that is an English word
       // ("bank") is the word there. A form met only through its folded
@@ -166,7 +247,8 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
           std::ranges::any_of(written, [](char32_t letter) { return strip_diacritic(letter) != letter; }))
         continue;
       if (adjective_after_noun(chars, position, after) ||
-          is_word_form_in(lowercase_range(chars, position, after), WordLanguage::English))
+          (is_word_form_in(lowercase_range(chars, position, after), WordLanguage::English) &&
+           !person_stands_at(tables, chars, position, after, short_names)))
         continue;
     } else if (!is_login(record) && shows_word(chars, position, after)) {
       continue;
@@ -929,7 +1011,10 @@ std::optional<SurnameMatch> match_surname_word(const NameTables& tables, std::sp
   if (start >= n) return std::nullopt;
   std::size_t end = start;
   while (end < n && is_name_letter(chars[end])) ++end;
-  if (end < n && (is_name_alnum(chars[end]) || separator_then_alnum(chars, end, end + 1))) return std::nullopt;
+  // Digits glued to the surname number it ("Jan Kowalski2025", "Justyna
+  // Witkowska10:35" as a web client copies a chat's time).
+  if (end < n && ((is_name_alnum(chars[end]) && !is_ascii_digit(chars[end])) || separator_then_alnum(chars, end, end + 1)))
+    return std::nullopt;
   if (end == start) return std::nullopt;
   const std::string word = unicode::to_utf8(std::u32string_view(chars.data() + start, end - start));
   std::vector<std::uint64_t> ids = filter_by_surname(tables, candidates, word);

@@ -461,16 +461,21 @@ std::vector<std::string> family_forms(std::string_view surname) {
   const std::optional<NameEnding> split = split_name_ending(surname);
   if (!split) return forms;
   switch (split->ending) {
-    case EndingClass::SkiAdjective: add(surname, {"ch", "mi"}); break;
-    case EndingClass::SkaAdjective: add(split->stem, {"ich", "imi", "ie"}); break;
+    case EndingClass::SkiAdjective: add(surname, {"ch", "mi", "s"}); break;
+    case EndingClass::SkaAdjective:
+      add(split->stem, {"ich", "imi", "ie"});
+      // The family as of the man's name: "Kwiatkowscy" for Kwiatkowska.
+      add(surname.substr(0, surname.size() - 2), {"cy"});
+      break;
     case EndingClass::YAdjective:
       add(split->stem, {"ych", "ymi"});
       // "Harvey": the family as of a name in a consonant.
       if (vowel_before_y(surname)) add(surname, {"owie", "ów", "om", "ami", "ach"});
       break;
     case EndingClass::Consonant:
-      // "Wróbel": with and without the "e" that may fall out.
-      add(surname, {"owie", "ów", "om", "ami", "ach"});
+      // "Wróbel": with and without the "e" that may fall out; English
+      // writes "the Nowaks".
+      add(surname, {"owie", "ów", "om", "ami", "ach", "s"});
       if (const std::optional<std::string> nasal = nasal_b_stem(surname))
         add(*nasal, {"owie", "ów", "om", "ami", "ach"});
       [[fallthrough]];

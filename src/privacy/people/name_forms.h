@@ -109,7 +109,8 @@ struct NameEnding {
 [[nodiscard]] CaseSet surname_cases(std::string_view word, bool woman);
 
 // The forms of a surname that name the whole family: "Kowalskich",
-// "Kowalskimi", "Nowakowie", "Nowaków"; empty for a word that is not declined.
+// "Kowalskimi", "Nowakowie", "Nowaków", "Kwiatkowscy" for Kwiatkowska, and
+// the English "Kowalskis", "Nowaks"; empty for a word that is not declined.
 [[nodiscard]] std::vector<std::string> family_forms(std::string_view surname);
 
 // One hyphen-separated part of a name in a case. `woman` and

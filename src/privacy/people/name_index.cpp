@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "privacy/people/common_words.h"
+#include "privacy/people/nicknames.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -37,6 +38,7 @@ struct FormKind {
   bool account_login = false;
   bool with_surname = false;
   bool word_surname = false;
+  bool word_nickname = false;
 };
 
 // Written forms with their flags, as a text registers them.
@@ -49,7 +51,8 @@ void add_id(std::vector<std::uint64_t>& ids, std::uint64_t id) {
 char key_flags(FormKind kind) {
   return static_cast<char>('0' + (kind.caseless ? 1 : 0) + (kind.mention ? 2 : 0) + (kind.joined ? 4 : 0) +
                            (kind.login_place_only ? 8 : 0) + (kind.with_surname ? 16 : 0) +
-                           (kind.account_login ? 32 : 0) + (kind.word_surname ? 64 : 0));
+                           (kind.account_login ? 32 : 0) + (kind.word_surname ? 64 : 0) +
+                           (kind.word_nickname ? 128 : 0));
 }
 
 // The place of the record that now holds the id.
@@ -67,6 +70,7 @@ std::size_t insert_key(NameIndex& index, std::string_view key_text, std::uint64_
   record.account_login = kind.account_login;
   record.with_surname = kind.with_surname;
   record.word_surname = kind.word_surname;
+  record.word_nickname = kind.word_nickname;
   index.records.push_back(std::move(record));
   return index.records.size() - 1;
 }
@@ -262,6 +266,17 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
   }
 }
 
+// Calls `each` with every English nickname of the first name: the data
+// set's, then the few the table adds ("Liam", "Ally").
+template <class Each>
+void each_english_nickname(std::string_view piece, Each&& each) {
+  const std::span<const NameRow> listed = english_nicknames(piece);
+  for (const NameRow& row : listed) each(row.diminutive);
+  for (const FirstNameRow& row : english_first_name_table())
+    if (row.full == piece && std::ranges::none_of(listed, [&](const NameRow& r) { return r.diminutive == row.diminutive; }))
+      each(row.diminutive);
+}
+
 // The forms of a first name piece, folded and in lower case: the name and
 // its diminutives (or the full name of a diminutive) in each case.
 std::vector<std::string> given_pair_forms(std::string_view piece) {
@@ -273,12 +288,13 @@ std::vector<std::string> given_pair_forms(std::string_view piece) {
     }
   };
   add_name(piece);
-  for (const FirstNameRow& row : first_name_table()) {
-    if (row.full == piece && row.diminutive != piece) add_name(row.diminutive);
+  for (const NameRow& row : polish_diminutives(piece)) add_name(row.diminutive);
+  for (const FirstNameRow& row : first_name_table())
     if (row.diminutive == piece && row.full != piece) add_name(row.full);
-  }
-  for (const FirstNameRow& row : english_first_name_table())
-    if (row.full == piece) out.push_back(unicode::to_lower(row.diminutive));
+  each_english_nickname(piece, [&](std::string_view nickname) {
+    std::string form = unicode::to_lower(nickname);
+    if (std::ranges::find(out, form) == out.end()) out.push_back(std::move(form));
+  });
   return out;
 }
 
@@ -478,14 +494,49 @@ void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_vie
 // A capitalised form, also where it is a word in lower case ("Will", "Grace").
 void add_capitalised(KeyList& keys, std::string_view form) { collect_keys(keys, form, FormKind{}); }
 
-// English has no case endings: the diminutive as written, in capitals too.
-void add_english_diminutives(KeyList& keys, std::string_view piece) {
-  for (const FirstNameRow& row : english_first_name_table())
-    if (row.full == piece) add_capitalised(keys, row.diminutive);
+// A nickname in lower case: one that is no word of either language ("liz",
+// "maggie") names its bearer as a lower-case full first name does; one
+// that is a word ("will", "bob", "pat") only where a login stands, before a
+// possessive and its noun or before the bearer's surname (see
+// `word_nickname_place`). Two letters ("ed") name no one.
+void add_lower_nickname(KeyList& keys, std::string_view nickname) {
+  if (letter_count(nickname) < 3) return;
+  const std::string lower = unicode::to_lower(nickname);
+  if (!common_words_known()) return;
+  collect_keys(keys, lower, FormKind{.word_nickname = is_word_form(lower)});
 }
 
-// The keys of a first name alone and of its diminutives, as a teammate's
-// are registered: the same for everyone who bears it, so built once.
+// The diminutives and nicknames of a first name piece: the Polish ones in
+// every case, also in lower case where they are no word; the English ones
+// as written, in capitals and in lower case. English has no case endings.
+KeyList diminutive_keys(std::string_view piece) {
+  KeyList keys;
+  for (const NameRow& row : polish_diminutives(piece)) {
+    for (const std::string& form : decline_name_forms(row.diminutive)) add_capitalised(keys, form);
+    if (letter_count(row.diminutive) < 4 || is_common_first_name(row.diminutive) || is_common_first_name(piece) ||
+        !common_words_known())
+      continue;
+    // A form that is also a word ("elkę", of the learner's car) is the
+    // person where a word could not stand: see `add_lower_nickname`.
+    for (const NameCase c : kNameCases) {
+      const std::string form = unicode::to_lower(decline_first_name(row.diminutive, c));
+      collect_keys(keys, form, FormKind{.word_nickname = is_word_form(form)});
+    }
+  }
+  each_english_nickname(piece, [&](std::string_view nickname) {
+    // One that is a word ("Dot", "Deb", "Will") is a name capitalised, as
+    // written; in capitals it is the word ("DOT", "DEB").
+    const std::string lower = unicode::to_lower(nickname);
+    if (common_words_known() && is_word_form(lower)) keys.emplace_back(std::string(nickname), FormKind{});
+    else add_capitalised(keys, nickname);
+    add_lower_nickname(keys, nickname);
+  });
+  return keys;
+}
+
+// The keys of a first name alone, as a teammate's are registered: the same
+// for everyone who bears it, so built once. Its diminutives wait (see
+// `WaitingForms::diminutives`).
 KeyList first_name_keys(std::string_view piece) {
   KeyList keys;
   // An initial or a two-letter word names nobody alone.
@@ -494,13 +545,6 @@ KeyList first_name_keys(std::string_view piece) {
   if (letter_count(piece) >= 4 && !is_common_first_name(piece))
     for (const std::string& form : first_name_case_forms(piece)) collect_keys(keys, form, {});
   add_short_first_name(keys, piece);
-  for (const FirstNameRow& row : first_name_table()) {
-    if (row.full != piece || row.diminutive == piece) continue;
-    for (const std::string& form : decline_name_forms(row.diminutive)) add_capitalised(keys, form);
-    if (letter_count(row.diminutive) >= 4 && !is_common_first_name(row.diminutive) && !is_common_first_name(piece))
-      for (const std::string& form : first_name_case_forms(row.diminutive)) collect_keys(keys, form, {});
-  }
-  add_english_diminutives(keys, piece);
   return keys;
 }
 
@@ -562,6 +606,8 @@ SharedKeys team_word_keys(std::string_view piece, bool word) {
 // What depends on a name piece alone, built once for all who bear it.
 struct PieceKeys {
   std::unordered_map<std::string, SharedKeys> first_names;
+  // Those first names in the order first met.
+  std::vector<std::string> first_name_order;
   std::unordered_map<std::string, LowerSurname> surnames;
   // A teammate's surname piece that is a word of Polish: its lower-case forms.
   std::unordered_map<std::string, SharedKeys> team_words;
@@ -578,7 +624,10 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
   if (words.empty()) return;
   for (std::string_view raw : pieces_of(words[first_name_position(name)])) {
     const auto [it, fresh] = memo.first_names.try_emplace(std::string(without_trailing_dots(raw)));
-    if (fresh) it->second.keys = first_name_keys(it->first);
+    if (fresh) {
+      it->second.keys = first_name_keys(it->first);
+      memo.first_name_order.push_back(it->first);
+    }
     insert_shared(index, it->second, id, teammate);
   }
 }
@@ -610,6 +659,37 @@ void register_joined_initial(const NameTables& tables, std::uint64_t id, std::st
   add_joined(tables, id, {initial, surname});
   add_joined(tables, id, {initial, ".", surname});
   add_joined(tables, id, {initial, "_", surname});
+  // After the surname: "kowalskit_umowa.pdf", "KowalskiT", "johnsonm",
+  // "walker_e_payslip.pdf", where that is no form of a word ("lisa" for Anna
+// Lis, "jaworskim" for Marcin Jaworski).
+  const std::string glued = std::string(surname) + std::string(initial);
+  if (!common_words_known() || is_word_form(glued)) return;
+  add_joined(tables, id, {surname, initial});
+  add_joined(tables, id, {surname, "_", initial});
+  add_joined(tables, id, {surname, ".", initial});
+}
+
+// The initials a surname is written with: its first letter, and the two of
+// a Polish digraph ("ch" of "Chmielewski": "piotrek_ch").
+std::vector<std::string_view> surname_initials(std::string_view surname) {
+  std::vector<std::string_view> out;
+  std::size_t end = 0;
+  if (surname.empty()) return out;
+  (void)unicode::next(surname, end);
+  out.push_back(surname.substr(0, end));
+  for (std::string_view digraph : {"ch", "cz", "sz", "rz", "dz"})
+    if (surname.size() > 2 && surname.starts_with(digraph)) out.push_back(digraph);
+  return out;
+}
+
+// A first name with the initial of the surname: "tomasz.k", "justyna_w".
+void register_given_initial(const NameTables& tables, std::uint64_t id, std::string_view given,
+                            std::string_view surname) {
+  if (letter_count(given) < 3) return;
+  for (std::string_view initial : surname_initials(surname)) {
+    add_joined(tables, id, {given, ".", initial});
+    add_joined(tables, id, {given, "_", initial});
+  }
 }
 
 // The initial joined with a surname ("pkot" for Paweł Kot) is an entry of
@@ -630,7 +710,9 @@ void register_joined(const NameTables& tables, std::uint64_t id, std::string_vie
     add_joined(tables, id, {given, surname});
     add_joined(tables, id, {surname, ".", given});
     add_joined(tables, id, {surname, "_", given});
+    add_joined(tables, id, {surname, given});
   }
+  register_given_initial(tables, id, given, surname);
   if (with_initial) register_joined_initial(tables, id, given, surname);
 }
 
@@ -655,6 +737,19 @@ void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_le
   }
 }
 
+// The diminutives and nicknames of the first name of a name, folded and in
+// lower case.
+std::vector<std::string> team_diminutives(std::string_view name, NameKind kind) {
+  std::vector<std::string> out;
+  const std::vector<std::string> words = name_words(name);
+  const std::size_t first = given_word(name, kind);
+  if (first >= words.size()) return out;
+  const std::string_view piece = without_trailing_dots(pieces_of(words[first]).front());
+  for (const NameRow& row : polish_diminutives(piece)) out.push_back(unicode::to_lower(fold_name_chars(row.diminutive)));
+  each_english_nickname(piece, [&](std::string_view nickname) { out.push_back(unicode::to_lower(nickname)); });
+  return out;
+}
+
 // A person's surnames in lower case, into `index` unless it is none, and
 // joined with the first name.
 void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys& memo, std::uint64_t id,
@@ -670,6 +765,10 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
       if (fresh_word) word->second = team_word_keys(piece, it->second.word);
       insert_shared(*index, word->second.keys.empty() ? it->second.keys : word->second, id);
       with_initial = !it->second.word || !initial_joined_is_word(given, surname);
+      // A teammate's diminutives and nicknames with the initial too:
+      // "kasia.d", "piotrek_ch", "tomek_k", "liz_w".
+      for (const std::string& diminutive : team_diminutives(name, kind))
+        register_given_initial(tables, id, diminutive, surname);
     }
     register_joined(tables, id, given, surname, with_initial);
   });
@@ -697,22 +796,16 @@ void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id
   });
 }
 
-void register_diminutives(NameIndex& index, const MaskPerson& person) {
+// A teammate's diminutives and nicknames, the keys of each name piece built
+// once for all who bear it.
+void register_diminutives(NameIndex& index, std::unordered_map<std::string, SharedKeys>& memo,
+                          const MaskPerson& person) {
   if (is_account_name(person.name)) return;
   for (const std::string& word : name_words(person.name)) {
     for (std::string_view piece : pieces_of(word)) {
-      for (const FirstNameRow& row : first_name_table()) {
-        if (row.full != piece || row.diminutive == piece) continue;
-        for (const std::string& form : decline_name_forms(row.diminutive))
-          register_name_key(index, form, person.id, false, false);
-        if (letter_count(row.diminutive) >= 4 && !is_common_first_name(row.diminutive) &&
-            !is_common_first_name(piece))
-          for (const std::string& form : first_name_case_forms(row.diminutive))
-            register_name_key(index, form, person.id, false, false);
-      }
-      KeyList english;
-      add_english_diminutives(english, piece);
-      insert_keys(index, english, person.id);
+      const auto [it, fresh] = memo.try_emplace(std::string(piece));
+      if (fresh) it->second.keys = diminutive_keys(piece);
+      if (!it->second.keys.empty()) insert_shared(index, it->second, person.id);
     }
   }
 }
@@ -786,6 +879,17 @@ struct WaitingForms {
   // A login waits that begins with a digit ("2fast"): words that begin so
   // are looked up too.
   bool digit_start = false;
+  // The diminutives and nicknames of a first name that people outside the
+  // team bear, registered for all its bearers at once when a text begins a
+  // word as one of them does: most texts name few of them.
+  struct Diminutives {
+    std::string piece;
+    std::vector<std::uint64_t> bearers;
+    bool done = false;
+  };
+  std::vector<Diminutives> diminutives;
+  // `start_key` of the beginnings of those forms to their places.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> diminutive_starts;
 };
 
 namespace {
@@ -797,6 +901,30 @@ void add_waiting_login(WaitingForms& waiting, std::uint64_t id, std::string_view
   waiting.people.push_back({id, {}, std::string(login)});
   if (const std::optional<std::uint64_t> start = piece_start(login)) waiting.by_start[*start].push_back(place);
   if (!login.empty() && is_ascii_digit(static_cast<unsigned char>(login.front()))) waiting.digit_start = true;
+}
+
+// The diminutives and nicknames of a first name wait for its bearers
+// outside the team, each for a word that begins as it does: with its first
+// three letters when it has four or more ("Kasia", "Kasię"; "Elka",
+// "elkę"), with two otherwise ("Ela", "Eli").
+void add_waiting_diminutives(WaitingForms& waiting, std::string_view piece,
+                             const std::unordered_set<std::uint64_t>& bearers) {
+  const auto place = static_cast<std::uint32_t>(waiting.diminutives.size());
+  bool any = false;
+  auto wait_for = [&](std::string_view diminutive) {
+    const std::u32string chars = unicode::to_chars(diminutive);
+    if (chars.size() < 2) return;
+    const char32_t third = letter_count(diminutive) >= 4 && chars.size() >= 3 ? start_char(chars[2]) : 0;
+    std::vector<std::uint32_t>& list = waiting.diminutive_starts[start_key(start_char(chars[0]), start_char(chars[1]), third)];
+    if (list.empty() || list.back() != place) list.push_back(place);
+    any = true;
+  };
+  for (const NameRow& row : polish_diminutives(piece)) wait_for(row.diminutive);
+  each_english_nickname(piece, wait_for);
+  if (!any) return;
+  std::vector<std::uint64_t> ids(bearers.begin(), bearers.end());
+  std::ranges::sort(ids);
+  waiting.diminutives.push_back({std::string(piece), std::move(ids)});
 }
 
 // The places of the person in the waiting list; the map is made at the
@@ -871,7 +999,8 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
 
 std::string record_key(const NameRecord& record) {
   std::string key(1, key_flags({record.caseless, record.mention, record.joined, record.login_place_only,
-                                record.account_login, record.with_surname, record.word_surname}));
+                                record.account_login, record.with_surname, record.word_surname,
+                                record.word_nickname}));
   key += unicode::to_utf8(record.chars);
   return key;
 }
@@ -884,7 +1013,7 @@ NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like) {
     if (it->chars == like.chars && it->caseless == like.caseless && it->mention == like.mention &&
         it->joined == like.joined && it->login_place_only == like.login_place_only &&
         it->account_login == like.account_login && it->with_surname == like.with_surname &&
-        it->word_surname == like.word_surname)
+        it->word_surname == like.word_surname && it->word_nickname == like.word_nickname)
       return &*it;
   return nullptr;
 }
@@ -942,13 +1071,19 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
 
 void prepare_name_forms(const NameTables& tables, std::span<const char32_t> chars) {
   WaitingForms* waiting = tables.waiting.get();
-  if (waiting == nullptr || waiting->by_start.empty()) return;
+  if (waiting == nullptr || (waiting->by_start.empty() && waiting->diminutive_starts.empty())) return;
   std::vector<std::uint32_t> wanted;
+  std::vector<std::uint32_t> wanted_diminutives;
   auto look = [&](std::uint64_t key) {
-    const auto it = waiting->by_start.find(key);
-    if (it == waiting->by_start.end()) return;
-    wanted.insert(wanted.end(), it->second.begin(), it->second.end());
-    waiting->by_start.erase(it);
+    if (const auto it = waiting->by_start.find(key); it != waiting->by_start.end()) {
+      wanted.insert(wanted.end(), it->second.begin(), it->second.end());
+      waiting->by_start.erase(it);
+    }
+    if (waiting->diminutive_starts.empty()) return;
+    if (const auto it = waiting->diminutive_starts.find(key); it != waiting->diminutive_starts.end()) {
+      wanted_diminutives.insert(wanted_diminutives.end(), it->second.begin(), it->second.end());
+      waiting->diminutive_starts.erase(it);
+    }
   };
   const std::size_t n = chars.size();
   for (std::size_t position = 0; position + 1 < n; ++position) {
@@ -965,8 +1100,18 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     look(start_key(a, b, 0));
     if (position + 2 < n) look(start_key(a, b, start_char(chars[position + 2])));
   }
-  if (wanted.empty()) return;
+  if (wanted.empty() && wanted_diminutives.empty()) return;
   NameIndex fresh;
+  // In the order their bearers were met, as the other forms are registered.
+  std::ranges::sort(wanted_diminutives);
+  for (const std::uint32_t place : wanted_diminutives) {
+    WaitingForms::Diminutives& first_name = waiting->diminutives[place];
+    if (first_name.done) continue;
+    first_name.done = true;
+    SharedKeys shared;
+    shared.keys = diminutive_keys(first_name.piece);
+    for (const std::uint64_t id : first_name.bearers) insert_shared(fresh, shared, id, false);
+  }
   for (const std::uint32_t place : wanted) {
     WaitingForms::Person& person = waiting->people[place];
     if (person.done) continue;
@@ -1058,7 +1203,8 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   for (const auto& [id, login] : shared_logins)
     if (!has_id(people, id) && !login.empty()) add_waiting_login(*waiting, id, login);
 
-  for (const MaskPerson& person : people) register_diminutives(index, person);
+  std::unordered_map<std::string, SharedKeys> diminutives;
+  for (const MaskPerson& person : people) register_diminutives(index, diminutives, person);
 
   PieceKeys memo;
   // Accounts and people known by a surname alone lend no first name.
@@ -1075,6 +1221,8 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   }
   for (const MaskPerson& person : people)
     register_lower_forms(&index, tables, memo, person.id, person.name, name_kind(person.name));
+  for (const std::string& piece : memo.first_name_order)
+    add_waiting_diminutives(*waiting, piece, memo.first_names.at(piece).bearers);
 
   tables.first_name_forms = table_first_name_forms();
   std::unordered_set<std::string> first_words;
@@ -1107,7 +1255,7 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
     tables.name_forms[key].push_back(std::move(record));
   }
   for (const auto& [key, list] : tables.name_forms) index_heads(tables, key, list);
-  if (!waiting->people.empty()) {
+  if (!waiting->people.empty() || !waiting->diminutives.empty()) {
     for (auto& [key, place] : index.keys) waiting->keys.insert(key);
     tables.waiting = std::move(waiting);
   }

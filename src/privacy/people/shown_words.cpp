@@ -80,7 +80,8 @@ constexpr std::u32string_view kRoleWords[] = {
     U"przypisane", U"przypisani", U"przypisanego", U"przypisanej", U"przypisano", U"przypisanie", U"reporter",
     U"reporters", U"reported", U"reportera", U"reporterowi", U"reporterem", U"reporterze", U"reporterzy",
     U"zglaszajacy", U"zglaszajaca", U"zglaszajacego", U"zglaszajacej", U"zglaszajacemu", U"zglaszajacym",
-    U"zglaszajacych"};
+    U"zglaszajacych", U"attendee", U"attendees", U"participant", U"participants", U"uczestnik", U"uczestnicy",
+    U"uczestnikow", U"uczestniczka", U"uczestniczki"};
 
 // The headers mail clients write before the people of a mail, folded, the
 // words of each apart by one blank: a key at a line's start only, since

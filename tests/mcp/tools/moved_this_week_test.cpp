@@ -649,6 +649,111 @@ TEST(CredentialsPastedAsConfigs, HiddenByTicketMyTicketsMovedThisWeekAndPerson) 
   }
 }
 
+// Colleagues as people really write them: by a diminutive or nickname no
+// table of names lists, in any case, in lower case, and glued to digits in
+// file names and chat a web client copied. As a ticket's subject,
+// description, comment, attachment's file name and note, through `ticket`,
+// `my_tickets`, `moved_this_week` and `person`, at both levels that show
+// texts: no form of the name shows, no label runs on into the digits after
+// it, and the words that only look like a nickname come back as written.
+TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Case {
+    std::string_view text;
+    std::vector<std::string_view> hidden;
+  };
+  const Case cases[] = {
+      {"Elka Kwiatkowska: ok", {"Elka", "Kwiatkowska"}},
+      {"Cześć Elka, Martusiu, dzięki!", {"Elka", "Martusi"}},
+      {"Pon: Zośka, Igorek, Tomcio", {"Zośka", "Igorek", "Tomcio"}},
+      {"zapytaj elkę, martusia ogarnie", {"elkę", "martusia"}},
+      {"ask liz, she knows the config", {"liz,"}},
+      {"thx jen, works now", {"jen,"}},
+      {"@liz can you check? Reviewers: liz, rob", {"@liz", ", liz", ", rob"}},
+      {"bob's PR is merged", {"bob's"}},
+      {"git checkout -b jen/fix-css", {"jen/"}},
+      {"Kowalski2025.pdf", {"Kowalski"}},
+      {"umowa_Witkowska2024.pdf", {"Witkowska"}},
+      {"TomaszKowalski2025.pdf", {"Tomasz", "Kowalski"}},
+      {"Justyna Witkowska10:35 AM", {"Justyna", "Witkowska"}},
+      {"KowalskiT_umowa.pdf", {"Kowalski"}},
+      {"kowalskit_umowa.pdf, tomasz.k, ela.k", {"kowalski", "tomasz", "ela.k"}},
+      {"witkowskaj.pdf, justyna.w", {"witkowska", "justyna"}},
+      {"johnson and walker are out today", {"johnson", "and walker"}},
+      {"ask miller, she knows", {"ask miller"}},
+      {"turner_w_nda.pdf", {"turner_w"}},
+  };
+  const std::string_view kept[] = {"I will check the bill", "Ala ma kota", "pat the dog", "a dog walker"};
+  for (const char* level : {"noPeople", "metadata"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
+      {"id":2,"name":"Tomasz Kowalski","login":"tkowalski"},{"id":3,"name":"Elżbieta Kwiatkowska","login":"ekwiatkowska"},
+      {"id":4,"name":"Marta Głowacka","login":"mglowacka"},{"id":5,"name":"Igor Ostrowski","login":"iostrowski"},
+      {"id":6,"name":"Zofia Mazur","login":"zmazur"},{"id":7,"name":"Elizabeth Walker","login":"ewalker"},
+      {"id":8,"name":"Jennifer Miller","login":"jmiller"},{"id":9,"name":"Robert Brown","login":"rbrown"},
+      {"id":10,"name":"William Turner","login":"wturner"},{"id":11,"name":"Patrick Young","login":"pyoung"},
+      {"id":14,"name":"Michael Johnson","login":"mjohnson"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{1, "Ewa Nowak"},         {2, "Tomasz Kowalski"}, {3, "Elżbieta Kwiatkowska"},
+                            {4, "Marta Głowacka"},    {5, "Igor Ostrowski"},  {6, "Zofia Mazur"},
+                            {7, "Elizabeth Walker"},  {8, "Jennifer Miller"}, {9, "Robert Brown"},
+                            {10, "William Turner"},   {11, "Patrick Young"},  {12, "Justyna Witkowska"},
+                            {13, "Maciej Lis"},       {14, "Michael Johnson"}};
+    loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
+    json::Object notes;
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view text) {
+      ++id;
+      std::string html = "<p>" + std::string(text) + "</p>";
+      if (text.ends_with(".pdf"))
+        html += fmt::format(R"(<p><a href="https://files.example.com/{}">{}</a></p>)", text, text);
+      cache::Journal comment = Journal(id * 10).by(1, "Ewa Nowak").at("2026-03-02T08:30:00Z").notes(html);
+      comment.source = std::string(text);
+      cache::Issue ticket = team_ticket(id, 1, "Ewa Nowak").subject(std::string(text)).journal(std::move(comment));
+      ticket.description = html;
+      cache::Attachment file;
+      file.id = id;
+      file.filename = std::string(text);
+      file.created_on = "2026-03-02T08:30:00Z";
+      ticket.attachments = std::vector<cache::Attachment>{file};
+      loaded.issues.emplace(id, std::move(ticket));
+      json::Object note;
+      note.push_back("text", std::string(text));
+      note.push_back("updatedAt", "2026-03-02T08:30:00Z");
+      notes.push_back(std::to_string(id), std::move(note));
+    };
+    for (const Case& c : cases) add(c.text);
+    for (std::string_view text : kept) add(text);
+    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+    world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
+
+    std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
+                                        world.call("person", R"({"personId":"the user"})")};
+    for (std::uint64_t t = 21; t <= id; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
+    const std::regex fused(R"(Person-\d+(2025|2024|10:35))");
+    for (const std::string& reply : replies) {
+      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+      EXPECT_FALSE(std::regex_search(reply, fused)) << level << ": " << reply;
+      for (const Case& c : cases)
+        for (std::string_view value : c.hidden)
+          EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << c.text << "\n" << reply;
+    }
+    for (std::size_t k = 0; k < std::size(kept); ++k) {
+      for (std::size_t r : {0, 2}) EXPECT_NE(replies[r].find(kept[k]), std::string::npos) << level << ": " << replies[r];
+      const std::string& ticket = replies[replies.size() - std::size(kept) + k];
+      const std::size_t times = std::string_view(level) == "noPeople" ? 5 : 1;
+      std::size_t count = 0;
+      for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
+      EXPECT_GE(count, times) << level << ": " << ticket;
+    }
+  }
+}
+
 }  // namespace
 
 // A tracker's users hold accounts named after their tools and people outside

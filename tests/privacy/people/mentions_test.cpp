@@ -87,6 +87,7 @@ TEST(Mentions, PeopleAreFound) {
       {"Według Zawadzkiej-Nowickiej termin minął.", {"Zawadzkiej-Nowickiej=4"}},
       {"Łukasz Mazur zrobił review, Lukasz też, ŁUKASZ też.", {"Łukasz Mazur=5", "Lukasz=5", "ŁUKASZ=5"}},
       {"Jan Nowak", {"Jan=2", "Nowak=1"}},  // a surname of someone else is not joined
+      {"Jasiek2 i Kasia3", {"Jasiek=2", "Kasia=1"}},  // digits glued after a name number it
       {"Marek Zając i Tomasz Krol", {"Marek Zając=6", "Tomasz Krol=20"}},
       {"Marek Zającc i Marek Stallman", {"Marek Zającc=6"}},  // a form the lists miss; a surname far from his
       {"Zapytaj Tomasza o to.", {"Tomasza=20"}},  // someone outside the team, by first name
@@ -125,7 +126,6 @@ TEST(Mentions, NobodyIsFound) {
       "Nie było ani jednego błędu.",              // "ani" is an ordinary word
       "Ta marka samochodu jest droga.",           // so is "marka", although Marek is in the team
       "Kasiaczek i SuperKasia oraz nieKowalskiego",  // a name inside a longer word
-      "Jasiek2 i Kasia3",
       "Nowk i Mazut",                             // four letters; an error in the last letter
       "Iwona przyszła, IWONA też",                // a first name of its own, not a typo of "Iwonna"
       "plik config.kasia, foo_katarzyny i kasia-old",  // lower-case names inside joined words
@@ -180,6 +180,60 @@ TEST(Mentions, TeammatesInFileNamesAndLowerCaseChat) {
   };
   EXPECT_EQ(found("the banks will close; banks will-banks.pdf, Banks Will"),
             (std::vector<std::string>{"will-banks", "Banks Will"}));
+}
+
+// Diminutives and nicknames no table lists, in any case and in lower case,
+// serve every full name they belong to, and name someone only where the
+// cache names a bearer; a name glued to digits is found before them.
+TEST(Mentions, NicknamesAndNamesGluedToDigits) {
+  const std::vector<MaskPerson> people{
+      {"Elżbieta Kwiatkowska", "ekwiatkowska", 1}, {"Marta Głowacka", "", 2}, {"William Turner", "", 3},
+      {"Robert Brown", "", 4},  {"Elizabeth Walker", "", 5}, {"Bartosz Nowicki", "", 6}, {"Patrick Young", "", 7},
+      {"Michael Johnson", "", 8}};
+  std::map<std::uint64_t, std::string> names;
+  for (const MaskPerson& p : people) names[p.id] = p.name;
+  names[10] = "Justyna Witkowska";
+  const NameTables tables = build_name_tables(people, names, {}, {});
+  auto found = [&](std::string_view text) {
+    const std::u32string chars = unicode::to_chars(text);
+    std::vector<std::string> out;
+    for (const FoundMention& m : find_mentions(tables, chars)) {
+      std::string line = unicode::to_utf8(std::u32string_view(chars).substr(m.position, match_length(m.match)));
+      if (const auto* mention = std::get_if<PeopleMention>(&m.match)) line += "=" + join(mention->ids, "/");
+      out.push_back(std::move(line));
+    }
+    return out;
+  };
+  const Sentence kCases[] = {
+      {"Elka Kwiatkowska: ok", {"Elka Kwiatkowska=1"}},
+      {"Cześć Elka, Martusiu, dzięki!", {"Elka=1", "Martusiu=2"}},
+      {"zapytaj elkę, martusia ogarnie", {"elkę=1", "martusia=2"}},
+      {"Bartek pisał, a Pat odpisał", {"Bartek=6", "Pat=7"}},
+      {"ask liz, she knows", {"liz=5"}},
+      // A nickname that is a word names someone where a login stands,
+      // before a possessive and its noun, or before the surname.
+      {"bob's PR is merged", {"bob=4"}},
+      {"Reviewers: will, bob", {"will=3", "bob=4"}},
+      {"Attendees: bob, liz", {"bob=4", "liz=5"}},
+      {"ask bob brown", {"bob brown=4"}},
+      {"I will check the bill; pat the dog", {}},
+      // No Alicja: "Ala" is a word.
+      {"Ala ma kota", {}},
+      {"Kwiatkowska2025.pdf, umowa_Głowacka2024.pdf", {"Kwiatkowska=1", "Głowacka=2"}},
+      {"Justyna Witkowska10:35 AM", {"Justyna Witkowska=10"}},
+      {"ElżbietaKwiatkowska2025.pdf", {"ElżbietaKwiatkowska=1"}},
+      // An initial on either side, the other half glued after the surname.
+      {"KwiatkowskaE_umowa.pdf, walker_e_payslip.pdf", {"KwiatkowskaE=1", "walker_e=5"}},
+      {"ela.k, elżbieta_k, liz_w.pdf", {"ela.k=1", "elżbieta_k=1", "liz_w=5"}},
+      {"kwiatkowskaelzbieta.pdf", {"kwiatkowskaelzbieta=1"}},
+      // The family: Polish plurals of a woman's surname, the English "-s".
+      {"Kwiatkowscy dziękują, invite the Johnsons", {"Kwiatkowscy=1", "Johnsons=8"}},
+      // A teammate's surname that is an English word, where a person stands.
+      {"johnson and walker are out today", {"johnson=8", "walker=5"}},
+      {"ask walker, she knows", {"walker=5"}},
+      {"a dog walker, young and green", {}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(found(c.text), c.mentions) << c.text;
 }
 
 TEST(Mentions, EmailNeedsTwoLetterEnding) {
@@ -258,7 +312,7 @@ TEST(Mentions, SurnameWord) {
   };
   const Case kCases[] = {
       {U"jan.kowalski", 4, 8, {2}},    {U"jan.kowalski.x2", 4, std::nullopt, {}},
-      {U"kowalski2", 0, std::nullopt, {}}, {U"NOWAKOWI.", 0, 8, {1}},
+      {U"kowalski2", 0, 8, {2}},       {U"NOWAKOWI.", 0, 8, {1}},
       {U"nowak-", 0, 5, {1}},          {U"nowak", 5, std::nullopt, {}},
       {U" nowak", 0, std::nullopt, {}},
   };
@@ -365,13 +419,13 @@ TEST(Mentions, WordsThatTheTextShows) {
       // chat leaves out the comma of an address.
       {"Will exit 0 if it works. May not work on remote systems. Same as -a.", {"Will=2", "May=11", "Same=17"}},
       {"<p>Will you check it?</p><li>Sam nie wiem.</li><td>Tom 2 zawiera opis.</td>",
-       {"Will=2", "Sam=16/17", "Tom=14"}},
+       {"Will=2", "Sam=17/16", "Tom=14"}},
       {"<p><strong>Will</strong> you check it?</p>", {"Will=2"}},
-      {"- Will you check it?\n| Will you | Sam nie |\n> May not work", {"Will=2", "Will=2", "Sam=16/17", "May=11"}},
+      {"- Will you check it?\n| Will you | Sam nie |\n> May not work", {"Will=2", "Will=2", "Sam=17/16", "May=11"}},
       {"Pola są puste.", {"Pola=10"}},
       // A surname and a first name alike.
       {"Fields are skipped.", {"Fields=11"}},
-      {"<p>Will wrote it.</p><li>Sam napisał.</li><p>Pola napisała.</p>", {"Will=2", "Sam=16/17", "Pola=10"}},
+      {"<p>Will wrote it.</p><li>Sam napisał.</li><p>Pola napisała.</p>", {"Will=2", "Sam=17/16", "Pola=10"}},
       {"<b>Note</b> Will you check it? Ask Will you know.", {"Will=2", "Will=2"}},
       // A first name before a surname that none of its bearers has: in
       // English nothing marks the case, so the first name stays hidden.

@@ -145,10 +145,10 @@ TEST(NameForms, RecognitionForms) {
                                                 "Pawłie", "Pawle"}));
   EXPECT_EQ(decline_name_forms("Hugo"), (Forms{"Hugo"}));
   // A surname also names the family.
-  EXPECT_EQ(family_forms("Kowalski"), (Forms{"Kowalskich", "Kowalskimi"}));
-  EXPECT_EQ(family_forms("Kowalska"), (Forms{"Kowalskich", "Kowalskimi", "Kowalskie"}));
+  EXPECT_EQ(family_forms("Kowalski"), (Forms{"Kowalskich", "Kowalskimi", "Kowalskis"}));
+  EXPECT_EQ(family_forms("Kowalska"), (Forms{"Kowalskich", "Kowalskimi", "Kowalskie", "Kowalscy"}));
   EXPECT_EQ(family_forms("Biały"), (Forms{"Białych", "Białymi"}));
-  EXPECT_EQ(family_forms("Wróbel"), (Forms{"Wróbelowie", "Wróbelów", "Wróbelom", "Wróbelami", "Wróbelach", "Wróblowie",
+  EXPECT_EQ(family_forms("Wróbel"), (Forms{"Wróbelowie", "Wróbelów", "Wróbelom", "Wróbelami", "Wróbelach", "Wróbels", "Wróblowie",
                                            "Wróblów", "Wróblom", "Wróblami", "Wróblach"}));
   EXPECT_EQ(family_forms("Gawronek"), (Forms{"Gawronkowie", "Gawronków", "Gawronkom", "Gawronkami", "Gawronkach"}));
   EXPECT_EQ(family_forms("Mike"), (Forms{}));

@@ -135,7 +135,7 @@ TEST(NameIndex, TeamMemberForms) {
 
   EXPECT_EQ(tables.surname_forms.at(7),
             (std::unordered_set<std::string>{"nowak", "nowaka", "nowakowi", "nowakem", "nowakiem", "nowaku", "nowake",
-                                             "nowakie", "nowakowie", "nowaków", "nowakom", "nowakami", "nowakach"}));
+                                             "nowakie", "nowakowie", "nowaków", "nowakom", "nowakami", "nowakach", "nowaks"}));
   EXPECT_EQ(typo_spellings(tables, U'K', 9), (std::vector<std::string>{"Katarzyna", "KATARZYNA"}));
   EXPECT_EQ(typo_spellings(tables, U'N', 5), (std::vector<std::string>{"Nowak", "NOWAK"}));
   EXPECT_EQ(tables.ids_by_name.at("Katarzyna Nowak"), std::vector<std::uint64_t>{7});

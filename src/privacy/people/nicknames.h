@@ -1,0 +1,57 @@
+// The diminutives and nicknames of first names, and the full names they
+// stand for: "Elka", "Zośka", "Martusia" and "Robcio" of Elżbieta, Zofia,
+// Marta and Robert; "Liz", "Jeff" and "Pat" of Elizabeth, Geoffrey and
+// Patrick or Patricia.
+//
+// Polish forms come from the first names and their irregular diminutives in
+// `polish_first_names.txt` (reviewed by hand), and from the regular
+// derivations of each ("-ka"/"-śka" of a diminutive, "-nka", "-unia",
+// "-usia", "-cia" of a woman's name, "-ek", "-uś", "-ś", "-io", "-cio" of a
+// man's) that hunspell-pl holds as capitalised entries. English ones are the
+// nickname list of the carltonnorthern/nicknames data set
+// (third_party/nicknames), which also holds old forms and nicknames that are
+// English words (will, bill, pat, rich, dot, deb, art, sue). Both are built
+// in when the build is configured (scripts/first_names.sh): sorted tables,
+// looked up by bisection, nothing built at start-up.
+//
+// How a form is read is the name index's: a diminutive or nickname names
+// someone only where the cache names a person with a full name it belongs
+// to, in every case form of it, as written and in capitals. In lower case
+// one that is no word of either language ("liz", "elkę", "martusia") is
+// the person as a lower-case full first name is; one that is a word
+// ("will", "bill", "pat", "rich", "mike", "bob") is the person only where a
+// login stands, before a possessive and its noun ("bob's PR") or beside the
+// bearer's surname, and the word elsewhere. A capitalised nickname that is
+// a word ("Will", "Art") is the person wherever it is written so, as a
+// capitalised first name is.
+//
+//   polish_diminutives("Elżbieta")   // "Ela", "Elka", "Elunia", ...
+//   english_nicknames("Elizabeth")   // "Bess", "Beth", "Betty", "Liz", ...
+//   full_names_of("Bartek")          // "Bartosz", "Bartłomiej"
+//   full_names_of("Pat")             // "Martha", "Matilda", "Patience", "Patricia", "Patrick", ...
+//
+// Names are compared exactly, capitalised as the tables write them
+// ("Elżbieta", not "elżbieta"). Pure functions over constant data, safe from
+// any thread.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace mask {
+
+// One pair of the tables: a full first name and a diminutive or nickname of it.
+struct NameRow {
+  std::string_view full;
+  std::string_view diminutive;
+};
+
+// The Polish diminutives of the full name, each once, in byte order.
+[[nodiscard]] std::span<const NameRow> polish_diminutives(std::string_view full);
+// The English nicknames of the full name, each once, in byte order.
+[[nodiscard]] std::span<const NameRow> english_nicknames(std::string_view full);
+// The full names, Polish and English, that the diminutive or nickname stands for.
+[[nodiscard]] std::vector<std::string_view> full_names_of(std::string_view diminutive);
+
+}  // namespace mask

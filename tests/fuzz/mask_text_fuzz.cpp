@@ -346,8 +346,8 @@ bool may_stay(const Plant& plant, std::string_view text, std::size_t start, std:
 
 std::vector<Plant> make_plants(const mask::MaskState& state) {
   std::vector<std::string> forms;
-  auto add = [&](const std::string& form) {
-    for (const std::string& f : {form, mask::fold_name_chars(form), unicode::to_upper(form)})
+  auto add = [&](const std::string& form, bool capitals = true) {
+    for (const std::string& f : {form, mask::fold_name_chars(form), capitals ? unicode::to_upper(form) : form})
       if (indexed(*state.tables, f) && std::ranges::find(forms, f) == forms.end()) forms.push_back(f);
   };
   for (const Member& m : kTeam) {
@@ -365,7 +365,11 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
         // The diminutives the rules derive, and the English nicknames.
         for (const mask::NameRow& row : mask::polish_diminutives(words[i]))
           for (mask::NameCase c : mask::kNameCases) add(mask::decline_first_name(row.diminutive, c));
-        for (const mask::NameRow& row : mask::english_nicknames(words[i])) add(std::string(row.diminutive));
+        // A nickname that is also a word is that word in capitals ("JACK", "DEB").
+        for (const mask::NameRow& row : mask::english_nicknames(words[i])) {
+          const std::string nickname(row.diminutive);
+          add(nickname, !mask::is_word_form(unicode::to_lower(nickname)));
+        }
       }
     }
   }

@@ -234,7 +234,8 @@ struct Plant {
 };
 
 // The cases of the team's name forms, by the name grammar, folded and in
-// lower case: a man's or a woman's first name (a diminutive too), or a surname.
+// lower case: a man's or a woman's first name (a diminutive or nickname
+// too), or a surname.
 struct FormCases {
   mask::CaseSet man = 0;
   mask::CaseSet woman = 0;
@@ -250,6 +251,9 @@ std::map<std::string, FormCases> team_form_cases() {
     for (const mask::FirstNameRow& row : mask::first_name_table())
       if (row.full == words.front()) first.push_back(row.diminutive);
     for (const mask::NameRow& row : mask::polish_diminutives(words.front())) first.push_back(row.diminutive);
+    // An English nickname is a first name too: "Johnny Doso" may name
+    // another Johnny, as "John Doso" another John.
+    for (const mask::NameRow& row : mask::english_nicknames(words.front())) first.push_back(row.diminutive);
     for (mask::NameCase c : mask::kNameCases) {
       for (std::string_view name : first)
         (woman ? out[key(mask::decline_first_name(name, c))].woman : out[key(mask::decline_first_name(name, c))].man) |=

@@ -13,6 +13,10 @@ namespace secrets {
 
 namespace {
 
+// The longest value read as a placeholder, in bytes: a variable, a field to
+// fill in or a few words ("YOUR_PASSWORD_HERE", "{{ vault_db_password }}").
+constexpr std::size_t kLongestPlaceholder = 128;
+
 // The parts of a key or of a value made of words, in lower case.
 std::vector<std::string> parts_of(std::string_view s) {
   std::vector<std::string> parts;
@@ -55,7 +59,10 @@ constexpr std::array<std::string_view, 38> kSettingWords = {
 }  // namespace
 
 bool placeholder_value(std::string_view value) {
-  if (value.empty()) return false;
+  // Every check below reads the whole value, and a value may run to the end
+  // of a long line for each key on it ("a?token=x&secret=y&..."): a value
+  // longer than any placeholder is read no further.
+  if (value.empty() || value.size() > kLongestPlaceholder) return false;
   if (value.size() >= 2 && ((value.front() == '<' && value.back() == '>') ||
                             (value.front() == '[' && value.back() == ']')))
     return true;
@@ -87,8 +94,10 @@ bool placeholder_at(std::string_view text, std::size_t start, std::size_t end) {
   for (std::string_view open : {"{{", "${{", "{%"}) {
     if (!value.starts_with(open)) continue;
     const std::string_view close = open == "{%" ? "%}" : "}}";
-    const std::size_t line_end = std::min(text.find('\n', start), text.size());
-    const std::size_t closing = text.substr(0, line_end).find(close, start + open.size());
+    // The field closes within a placeholder's length, on its line.
+    const std::string_view field = text.substr(start, kLongestPlaceholder);
+    const std::size_t line_end = std::min(field.find('\n'), field.size());
+    const std::size_t closing = field.substr(0, line_end).find(close, open.size());
     if (closing != std::string_view::npos) return true;
   }
   return placeholder_value(value);

@@ -231,6 +231,9 @@ struct Plant {
   // A telephone number, which more digits or a currency after it make a
   // piece of something else.
   bool telephone = false;
+  // A name form of the index, declined or not ("Łukasze"): counts only as a
+  // word of its own, as a longer form shown rightly may hold it ("Łukaszek").
+  bool form = false;
 };
 
 // The cases of the team's name forms, by the name grammar, folded and in
@@ -380,6 +383,7 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   std::vector<Plant> plants;
   for (const std::string& form : forms) {
     plants.push_back({form, form});
+    plants.back().form = true;
     if (form.find(' ') == std::string::npos) add_cases(plants.back());
   }
   // A surname glued to digits, as file names and copied chat write it.
@@ -481,7 +485,7 @@ bool beside_label(std::u32string_view chars, std::size_t at, std::size_t end) {
 // How often the masked text holds the needle; a name form only as a word of
 // its own, as another form shown rightly may hold it ("Jana Nowaka" holds "Jan").
 std::size_t shown(std::string_view masked, const Plant& plant) {
-  const bool name = (plant.man | plant.woman | plant.surname) != 0 || plant.word;
+  const bool name = (plant.man | plant.woman | plant.surname) != 0 || plant.word || plant.form;
   const std::u32string chars = unicode::to_chars(masked);
   const std::u32string needle = unicode::to_chars(plant.needle);
   std::size_t count = 0;

@@ -31,7 +31,8 @@
 // those the name grammar gives the planted form and the word ("Kasi Jirę":
 // no shared case, so Kasia must go); whether the sentence around is Polish
 // is not asked, so the nominative is let through in any language; the word
-// is read as the masking reads it, without Markdown bold inside it. An
+// is read as the masking reads it, without Markdown bold inside it, with
+// or without an apostrophe's ending ("Janek Nowaki'm"). An
 // English month's name ("Jan") may stay beside a day number: "Jan 8", "8 Jan".
 //
 // Accounts named after their tools and someone outside the team whose
@@ -296,9 +297,15 @@ bool names_someone_else(const Plant& plant, std::string_view piece) {
     k = stars;
   }
   if (read.empty() || unicode::lower_char(read[0]) == read[0]) return false;
-  const std::string word = unicode::to_utf8(read);
-  return (plant.man & mask::surname_cases(word, false)) != 0 || (plant.woman & mask::surname_cases(word, true)) != 0 ||
-         (plant.surname & mask::first_name_cases(word)) != 0;
+  // With an apostrophe's ending and without it: "Nowaki'm" may be read as
+  // "Nowaki" with an ending the grammar does not know.
+  const auto shares_case = [&](const std::string& word) {
+    return (plant.man & mask::surname_cases(word, false)) != 0 || (plant.woman & mask::surname_cases(word, true)) != 0 ||
+           (plant.surname & mask::first_name_cases(word)) != 0;
+  };
+  const std::size_t apostrophe = read.find_first_of(U"'\u2019");
+  return shares_case(unicode::to_utf8(read)) ||
+         (apostrophe != std::u32string::npos && apostrophe > 0 && shares_case(unicode::to_utf8(read.substr(0, apostrophe))));
 }
 
 constexpr std::string_view kMonths[] = {"Jan",   "Feb",  "Mar",  "Apr",    "May",       "Jun",     "Jul",      "Aug",

@@ -391,6 +391,23 @@ void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t 
   each_spelling(swapped, [&](std::string_view spelling) { register_one_order(index, spelling, id, false); });
 }
 
+// A first name's form as written, folded and in capitals, also where it is
+// a word in lower case ("Will", "Grace"). In capitals one that is a word
+// ("POLA", "POLE", "LINE", "MAX" head the columns and options of manuals
+// and forms) is read as a lower-case nickname that is a word: the person
+// where a login stands, after a word that addresses them ("Ask MAX") or
+// beside their surname ("MAX PIETRZAK").
+void add_capitalised(KeyList& keys, std::string_view form) {
+  const std::size_t from = keys.size();
+  collect_keys(keys, form, FormKind{});
+  if (!common_words_known()) return;
+  for (auto it = keys.begin() + static_cast<std::ptrdiff_t>(from); it != keys.end(); ++it) {
+    const std::string lower = unicode::to_lower(it->first);
+    if (lower != it->first && unicode::to_upper(it->first) == it->first && is_word_form(lower))
+      it->second.word_nickname = true;
+  }
+}
+
 // A diminutive shown as the first name ("Zosia Mazur") stands for the full
 // name too: the whole name with it and, for a teammate, its forms alone
 // ("Zofia", "Zofio").
@@ -408,10 +425,11 @@ void register_full_first_names(NameIndex& index, std::string_view name, std::uin
   for (const FirstNameRow& row : first_name_table()) {
     if (row.diminutive != shown || row.full == shown) continue;
     if (alone) {
-      for (const std::string& form : decline_name_forms(row.full)) register_name_key(index, form, id, false, false);
+      KeyList forms;
+      for (const std::string& form : decline_name_forms(row.full)) add_capitalised(forms, form);
+      insert_keys(index, forms, id);
       if (letter_count(row.full) >= 4 && !is_common_first_name(row.full))
-        for (const std::string& form : first_name_case_forms(row.full))
-          register_name_key(index, form, id, false, false);
+        for (const std::string& form : first_name_case_forms(row.full)) add_capitalised(forms, form);
     }
     words[first] = std::string(row.full);
     std::string whole;
@@ -447,12 +465,18 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
       const std::string_view piece = without_trailing_dots(raw);
       if (is_no_name_word(person.name, piece, i == first)) continue;
       each_spelling(piece, [&](std::string_view spelling) {
-        for (const std::string& form : decline_name_forms(spelling))
-          register_name_key(index, form, person.id, false, false);
+        KeyList forms;
+        for (const std::string& form : decline_name_forms(spelling)) {
+          if (i == first) add_capitalised(forms, form);
+          else collect_keys(forms, form, FormKind{});
+        }
+        insert_keys(index, forms, person.id);
         if (i == first) {
-          if (letter_count(spelling) >= 4 && !is_common_first_name(spelling))
-            for (const std::string& form : first_name_case_forms(spelling))
-              register_name_key(index, form, person.id, false, false);
+          if (letter_count(spelling) >= 4 && !is_common_first_name(spelling)) {
+            KeyList lower;
+            for (const std::string& form : first_name_case_forms(spelling)) add_capitalised(lower, form);
+            insert_keys(index, lower, person.id);
+          }
           KeyList short_name;
           add_short_first_name(short_name, spelling);
           insert_keys(index, short_name, person.id);
@@ -491,8 +515,6 @@ void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_vie
   register_full_first_names(index, name, id, false);
 }
 
-// A capitalised form, also where it is a word in lower case ("Will", "Grace").
-void add_capitalised(KeyList& keys, std::string_view form) { collect_keys(keys, form, FormKind{}); }
 
 // A nickname in lower case: one that is no word of either language ("liz",
 // "maggie") names its bearer as a lower-case full first name does; one
@@ -543,7 +565,7 @@ KeyList first_name_keys(std::string_view piece) {
   if (letter_count(piece) < 3) return keys;
   for (const std::string& form : decline_name_forms(piece)) add_capitalised(keys, form);
   if (letter_count(piece) >= 4 && !is_common_first_name(piece))
-    for (const std::string& form : first_name_case_forms(piece)) collect_keys(keys, form, {});
+    for (const std::string& form : first_name_case_forms(piece)) add_capitalised(keys, form);
   add_short_first_name(keys, piece);
   return keys;
 }

@@ -408,6 +408,10 @@ TEST(Mentions, WordsThatTheTextShows) {
       // Capitals joined by "_" to capitals or digits, or after "$".
       {"PATH_MAX, MB_LEN_MAX, SHA_CRYPT_MAX_ROUNDS, MAX_2 and $MAX", {}},
       {"Ask MAX or PIETRZAK_DIR", {"MAX=3", "PIETRZAK=3"}},  // a surname stays hidden there
+      // A first name in capitals that is a word is the word, but where a
+      // person stands or beside the surname.
+      {"ZNAK. POLE jest numerem pola. --field=POLA, -m, --maximum MAX", {}},
+      {"POLA KAMIŃSKA, cc POLA", {"POLA KAMIŃSKA=10", "POLA=10"}},
       {"max_pietrzak, MAX PIETRZAK and Max_Pietrzak", {"max_pietrzak=3", "MAX PIETRZAK=3", "Max_Pietrzak=3"}},
       // Before "'t".
       {"Don't use it. Won\u2019t", {}},

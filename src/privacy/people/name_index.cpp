@@ -408,30 +408,29 @@ void add_capitalised(KeyList& keys, std::string_view form) {
   }
 }
 
-// A diminutive shown as the first name ("Zosia Mazur") stands for the full
-// name too: the whole name with it and, for a teammate, its forms alone
-// ("Zofia", "Zofio").
+// A diminutive shown as the first name ("Zosia Mazur", "Elka Nowak", "Jeff
+// Baker") stands for the full names it belongs to: the whole name with each
+// and, for a teammate, its forms alone ("Zofia", "Zofio"). A name the data
+// gives diminutives of itself ("Will", "Robert") is shown as a full name.
 void register_full_first_names(NameIndex& index, std::string_view name, std::uint64_t id, bool alone) {
   std::vector<std::string> words = name_words(name);
   if (words.empty()) return;
   const std::size_t first = first_name_position(name);
   const std::string shown(without_trailing_dots(words[first]));
-  static const std::unordered_set<std::string_view> diminutives = [] {
-    std::unordered_set<std::string_view> set;
-    for (const FirstNameRow& row : first_name_table()) set.insert(row.diminutive);
-    return set;
-  }();
-  if (!diminutives.contains(shown)) return;
-  for (const FirstNameRow& row : first_name_table()) {
-    if (row.diminutive != shown || row.full == shown) continue;
+  std::vector<std::string_view> fulls;
+  if (polish_diminutives(shown).empty() && english_nicknames(shown).empty()) fulls = full_names_of(shown);
+  for (const FirstNameRow& row : first_name_table())
+    if (row.diminutive == shown && std::ranges::find(fulls, row.full) == fulls.end()) fulls.push_back(row.full);
+  for (const std::string_view full : fulls) {
+    if (full == shown) continue;
     if (alone) {
       KeyList forms;
-      for (const std::string& form : decline_name_forms(row.full)) add_capitalised(forms, form);
+      for (const std::string& form : decline_name_forms(full)) add_capitalised(forms, form);
+      if (letter_count(full) >= 4 && !is_common_first_name(full))
+        for (const std::string& form : first_name_case_forms(full)) add_capitalised(forms, form);
       insert_keys(index, forms, id);
-      if (letter_count(row.full) >= 4 && !is_common_first_name(row.full))
-        for (const std::string& form : first_name_case_forms(row.full)) add_capitalised(forms, form);
     }
-    words[first] = std::string(row.full);
+    words[first] = std::string(full);
     std::string whole;
     for (const std::string& word : words) whole += (whole.empty() ? "" : " ") + word;
     register_whole_name(index, whole, id, !alone);
@@ -808,13 +807,32 @@ void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint
   });
 }
 
-// The lower-case surname forms alone, as `register_lower_forms` registers them.
+// An outsider's surname that is a word and names them in lower case as a
+// teammate's does, where the text can tell the word: an adjective in "-ski",
+// "-cki" or "-dzki" ("witkowska"; the adjective stands after its noun), or
+// a word of English alone ("walker"; the person stands where a login does
+// or someone is addressed). Other words of Polish ("wilk", "gołąb",
+// "węgiel") stand in ordinary sentences wherever a name could, so in lower
+// case they stay words.
+bool outsider_word_names(std::string_view piece) {
+  const std::string lower = unicode::to_lower(piece);
+  for (std::string_view ending : {"ski", "ska", "cki", "cka", "dzki", "dzka"})
+    if (lower.ends_with(ending)) return true;
+  return is_word_form_in(lower, WordLanguage::English) && !is_word_form_in(lower, WordLanguage::Polish);
+}
+
+// The lower-case surname forms alone, as `register_lower_forms` registers
+// them, with those of a surname that is a word where the text can tell the
+// word (see `outsider_word_names`).
 void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
                              NameKind kind) {
   each_surname_piece(name, kind, 2, [&](const std::string&, std::string_view piece) {
     const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
     if (fresh) it->second = lower_surname_keys(piece);
-    insert_keys(index, it->second.keys.keys, id);
+    const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
+    if (fresh_word && outsider_word_names(piece))
+      word->second.keys = team_word_keys(piece, it->second.word).keys;
+    insert_keys(index, word->second.keys.empty() ? it->second.keys.keys : word->second.keys, id);
   });
 }
 

@@ -621,13 +621,34 @@ bool adjective_after_noun(std::span<const char32_t> chars, std::size_t position,
   return is_word_form_in(written, WordLanguage::Polish) && first_name_cases(written) == 0;
 }
 
+namespace {
+
+// The nick of a line of IRC or its logs: "<bob> ok", "[10:32] <bob> ok",
+// "10:32 <bob> ok"; in HTML its brackets are "&lt;" and "&gt;".
+bool chat_nick(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  auto at = [&](std::size_t from, std::u32string_view text) {
+    return from <= chars.size() && chars.size() - from >= text.size() &&
+           std::u32string_view(chars.data() + from, text.size()) == text;
+  };
+  std::size_t open = 0;
+  if (position >= 1 && chars[position - 1] == U'<') open = position - 1;
+  else if (position >= 4 && at(position - 4, U"&lt;")) open = position - 4;
+  else return false;
+  const std::size_t close = at(end, U">") ? end + 1 : at(end, U"&gt;") ? end + 4 : 0;
+  if (close == 0 || close >= chars.size() || !is_blank(chars[close])) return false;
+  if (open == 0 || chars[open - 1] == U'\n' || chars[open - 1] == U'>') return true;
+  return open >= 2 && is_blank(chars[open - 1]) && (chars[open - 2] == U']' || is_ascii_digit(chars[open - 2]));
+}
+
+}  // namespace
+
 bool login_place(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
   if (end + 1 < chars.size() && chars[end] == U'@' && is_name_alnum(chars[end + 1])) return true;
   if (position > 0 && chars[position - 1] == U'@') return true;
   if (home_folder_before(chars, position) || in_key_list(chars, position) || command_user(chars, position) ||
       merge_source(chars, position, end) || (segment_ends(chars, end) && (code_host_owner(chars, position) ||
                                                                           profile_path(chars, position))) ||
-      signature_login(chars, position, end))
+      signature_login(chars, position, end) || chat_nick(chars, position, end))
     return true;
   const std::size_t before = skip_marks_back(chars, position);
   return before < position && std::ranges::any_of(kLoginPhrases, [&](const LoginPhrase& phrase) {

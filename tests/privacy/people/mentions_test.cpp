@@ -193,6 +193,7 @@ TEST(Mentions, NicknamesAndNamesGluedToDigits) {
   std::map<std::uint64_t, std::string> names;
   for (const MaskPerson& p : people) names[p.id] = p.name;
   names[10] = "Justyna Witkowska";
+  names[11] = "Rose Baker";
   const NameTables tables = build_name_tables(people, names, {}, {});
   auto found = [&](std::string_view text) {
     const std::u32string chars = unicode::to_chars(text);
@@ -232,6 +233,9 @@ TEST(Mentions, NicknamesAndNamesGluedToDigits) {
       {"johnson and walker are out today", {"johnson=8", "walker=5"}},
       {"ask walker, she knows", {"walker=5"}},
       {"a dog walker, young and green", {}},
+      // So is the surname of someone outside the team the cache names.
+      {"pogadam z witkowską jutro, witkowska ma już dostęp", {"witkowską=10", "witkowska=10"}},
+      {"ask baker, she knows; the baker sells bread", {"baker=11"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(found(c.text), c.mentions) << c.text;
 }

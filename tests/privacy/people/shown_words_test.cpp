@@ -558,6 +558,14 @@ TEST(ShownWords, LoginPlaces) {
       {U"a--b admin", false},
       {U"Uwaga, -- zob. admin", false},
       {U"text\nadmin", false},
+      // The nick of an IRC line, at its start or after its time.
+      {U"<admin> ok", true},
+      {U"ok\n[10:32] <admin> ok", true},
+      {U"10:32 <admin> ok", true},
+      {U"<p>&lt;admin&gt; ok</p>", true},
+      {U"a <admin> tag", false},
+      {U"<admin>ok", false},
+      {U"<admin>", false},
   };
   for (const Case& c : kCases) {
     const std::size_t position = c.text.rfind(U"admin");

@@ -31,7 +31,9 @@
 // those the name grammar gives the planted form and the word ("Kasi Jirę":
 // no shared case, so Kasia must go); whether the sentence around is Polish
 // is not asked, so the nominative is let through in any language; the word
-// is read as the masking reads it, without Markdown bold inside it. An
+// is read as the masking reads it, without Markdown bold inside it. A Polish
+// case form of an English name ("Johna", "Smitha") is planted inside a
+// Polish sentence, where alone it is one. An
 // English month's name ("Jan") may stay beside a day number: "Jan 8", "8 Jan".
 //
 // Accounts named after their tools and someone outside the team whose
@@ -344,6 +346,25 @@ bool may_stay(const Plant& plant, std::string_view text, std::size_t start, std:
          (before.ends_with(' ') && day_at(before.substr(0, before.size() - 1), true));
 }
 
+// A Polish case form of an English name of the team ("Johna", "SMITHA"):
+// a form only in a Polish sentence, so planted inside one.
+bool english_name_declined(std::string_view form) {
+  auto key = [](std::string_view text) { return unicode::to_lower(mask::fold_name_chars(text)); };
+  const std::string target = key(form);
+  for (const Member& m : kTeam) {
+    const std::vector<std::string> words = mask::name_words(m.name);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::string lower = unicode::to_lower(words[i]);
+      const bool english = i == 0 ? !mask::english_nicknames(words[i]).empty()
+                                  : mask::is_word_form_in(lower, mask::WordLanguage::English);
+      if (!english || key(words[i]) == target) continue;
+      for (const std::string& declined : mask::decline_name_forms(words[i]))
+        if (key(declined) == target) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<Plant> make_plants(const mask::MaskState& state) {
   std::vector<std::string> forms;
   auto add = [&](const std::string& form, bool capitals = true) {
@@ -377,6 +398,7 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
   for (const std::string& form : forms) {
     plants.push_back({form, form});
     if (form.find(' ') == std::string::npos) add_cases(plants.back());
+    if (english_name_declined(form)) plants.back().text = "Napisz do " + form + " i zapytaj go";
   }
   // A surname glued to digits, as file names and copied chat write it.
   plants.push_back({"Kowalski2025.pdf", "Kowalski"});

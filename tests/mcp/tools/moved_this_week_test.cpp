@@ -687,9 +687,10 @@ TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
       {"ask baker, she knows", {"ask baker"}},
       {"<bob> ok\n[10:32] <liz> thx", {"bob", "liz"}},
       {"Geoffrey napisał, Barbarze wyślę", {"Geoffrey", "Barbar"}},
+      {"Zapytaj Roberta o eksport, dla Michaela mam plik", {"Zapytaj Roberta", "dla Michaela"}},
   };
   const std::string_view kept[] = {"I will check the bill", "Ala ma kota", "pat the dog", "a dog walker",
-                                   "the baker sells bread"};
+                                   "the baker sells bread", "Roberta from HR asked for the export. Brownie points"};
   for (const char* level : {"noPeople", "metadata"}) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},

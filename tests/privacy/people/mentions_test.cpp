@@ -236,6 +236,9 @@ TEST(Mentions, NicknamesAndNamesGluedToDigits) {
       // So is the surname of someone outside the team the cache names.
       {"pogadam z witkowską jutro, witkowska ma już dostęp", {"witkowską=10", "witkowska=10"}},
       {"ask baker, she knows; the baker sells bread", {"baker=11"}},
+      // A Polish case form of an English name only in a Polish sentence.
+      {"Roberta from HR asked for the export. Brownie points, Michaela said", {}},
+      {"Zapytaj Roberta o eksport, dla Michaela mam plik, Brownie to dałem", {"Roberta=4", "Michaela=8", "Brownie=4"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(found(c.text), c.mentions) << c.text;
 }
@@ -422,7 +425,8 @@ TEST(Mentions, WordsThatTheTextShows) {
       {"Don wrote it, ask Don.", {"Don=13", "Don=13"}},
       // A month before a day number.
       {"since Jan 1, 1970, until May 5th, on 11 May 2018", {}},
-      {"Jan said May 40 times. Same format.", {"Jan=15", "May=11", "Same=17"}},
+      // "Same" is Sam's Polish vocative, a form only in a Polish sentence.
+      {"Jan said May 40 times. Same format.", {"Jan=15", "May=11"}},
       // No word that follows a sentence's first word shows it: a team's
       // chat leaves out the comma of an address.
       {"Will exit 0 if it works. May not work on remote systems. Same as -a.", {"Will=2", "May=11", "Same=17"}},

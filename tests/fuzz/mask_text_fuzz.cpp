@@ -7,9 +7,9 @@
 // zero pick a planted value; the text is the first piece, then for each further
 // piece the planted value between blanks and the rest of the piece. Names are
 // planted in every form the name index holds for them (declined, folded, in
-// capitals, diminutives derived or listed, English nicknames), and a surname
-// glued to digits ("Kowalski2025.pdf"), so a form the finder misses shows up
-// at once.
+// capitals but a first name's form that is a word, diminutives derived or
+// listed, English nicknames), and a surname glued to digits
+// ("Kowalski2025.pdf"), so a form the finder misses shows up at once.
 //
 // A piece that holds a planted value itself is left alone: there the value
 // may rightly stay, glued to letters around it ("xKowalski").
@@ -375,17 +375,20 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
     for (mask::NameCase c : mask::kNameCases) add(mask::decline_full_name(m.name, c));
     const std::vector<std::string> words = mask::name_words(m.name);
     for (std::size_t i = 0; i < words.size(); ++i) {
-      for (const std::string& form : mask::decline_name_forms(words[i])) add(form);
+      // A first name's form that is a word is that word in capitals ("JAN", "POLA").
+      for (const std::string& form : mask::decline_name_forms(words[i]))
+        add(form, i != 0 || !mask::is_word_form(unicode::to_lower(form)));
       if (i == 0) {
-        for (mask::NameCase c : mask::kNameCases) add(mask::decline_first_name(words[i], c));
+        const auto first_name = [&](const std::string& form) { add(form, !mask::is_word_form(unicode::to_lower(form))); };
+        for (mask::NameCase c : mask::kNameCases) first_name(mask::decline_first_name(words[i], c));
         for (const mask::FirstNameRow& row : mask::first_name_table()) {
           if (row.full != words[i]) continue;
-          for (const std::string& form : mask::decline_name_forms(row.diminutive)) add(form);
-          for (mask::NameCase c : mask::kNameCases) add(mask::decline_first_name(row.diminutive, c));
+          for (const std::string& form : mask::decline_name_forms(row.diminutive)) first_name(form);
+          for (mask::NameCase c : mask::kNameCases) first_name(mask::decline_first_name(row.diminutive, c));
         }
         // The diminutives the rules derive, and the English nicknames.
         for (const mask::NameRow& row : mask::polish_diminutives(words[i]))
-          for (mask::NameCase c : mask::kNameCases) add(mask::decline_first_name(row.diminutive, c));
+          for (mask::NameCase c : mask::kNameCases) first_name(mask::decline_first_name(row.diminutive, c));
         // A nickname that is also a word is that word in capitals ("JACK", "DEB").
         for (const mask::NameRow& row : mask::english_nicknames(words[i])) {
           const std::string nickname(row.diminutive);

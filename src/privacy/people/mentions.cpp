@@ -194,8 +194,19 @@ bool polish_around(std::span<const char32_t> chars, std::size_t from, std::size_
 // "Brownie points").
 bool english_name_declined(const NameTables& tables, std::span<const std::uint64_t> ids,
                            std::span<const char32_t> chars, std::size_t position, std::size_t end) {
-  const std::string written = unicode::to_lower(fold_name_chars(
-      unicode::to_utf8(std::u32string_view(chars.data() + position, end - position))));
+  // Asked first, as most forms found are no such thing: the form is an
+  // English first name or word with a case ending ("Robert" + "a", "Sam" +
+  // "e", "Brown" + "ie"). A form whose stem changes ("Robercie") stays a form.
+  constexpr std::string_view kCaseEndings[] = {"owi", "iem", "ego", "emu", "em", "ie", "ze", "om", "ów",
+                                               "a",   "u",   "y",   "ę",   "ą",  "e"};
+  const std::string as_written = unicode::to_utf8(std::u32string_view(chars.data() + position, end - position));
+  const bool english_stem = std::ranges::any_of(kCaseEndings, [&](std::string_view ending) {
+    if (!as_written.ends_with(ending) || as_written.size() < ending.size() + 3) return false;
+    const std::string_view stem = std::string_view(as_written).substr(0, as_written.size() - ending.size());
+    return !english_nicknames(stem).empty() || is_word_form_in(unicode::to_lower(stem), WordLanguage::English);
+  });
+  if (!english_stem) return false;
+  const std::string written = unicode::to_lower(fold_name_chars(as_written));
   bool declined = false;
   for (const std::uint64_t id : ids) {
     auto it = std::ranges::lower_bound(tables.display_names, id, {}, &PersonName::id);

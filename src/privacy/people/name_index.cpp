@@ -392,16 +392,19 @@ void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t 
 }
 
 // A first name's form as written, folded and in capitals, also where it is
-// a word in lower case ("Will", "Grace"). In capitals one that is a word
-// ("POLA", "POLE", "LINE", "MAX" head the columns and options of manuals
-// and forms) is read as a lower-case nickname that is a word: the person
-// where a login stands, after a word that addresses them ("Ask MAX") or
-// beside their surname ("MAX PIETRZAK").
+// a word in lower case ("Will", "Grace"). In capitals one of up to four
+// letters that is a word ("POLA", "POLE", "LINE", "MAX" head the columns
+// and options of manuals and forms, which are short) is read as a
+// lower-case nickname that is a word: the person where a login stands,
+// after a word that addresses them ("Ask MAX") or beside their surname
+// ("MAX PIETRZAK").
 void add_capitalised(KeyList& keys, std::string_view form) {
+  constexpr std::size_t kLongestPlaceholder = 4;
   const std::size_t from = keys.size();
   collect_keys(keys, form, FormKind{});
   if (!common_words_known()) return;
   for (auto it = keys.begin() + static_cast<std::ptrdiff_t>(from); it != keys.end(); ++it) {
+    if (unicode::char_count(it->first) > kLongestPlaceholder) continue;
     const std::string lower = unicode::to_lower(it->first);
     if (lower != it->first && unicode::to_upper(it->first) == it->first && is_word_form(lower))
       it->second.word_nickname = true;
@@ -533,7 +536,7 @@ void add_lower_nickname(KeyList& keys, std::string_view nickname) {
 KeyList diminutive_keys(std::string_view piece) {
   KeyList keys;
   for (const NameRow& row : polish_diminutives(piece)) {
-    for (const std::string& form : decline_name_forms(row.diminutive)) add_capitalised(keys, form);
+    for (const std::string& form : decline_name_forms(row.diminutive)) collect_keys(keys, form, FormKind{});
     if (letter_count(row.diminutive) < 4 || is_common_first_name(row.diminutive) || is_common_first_name(piece) ||
         !common_words_known())
       continue;

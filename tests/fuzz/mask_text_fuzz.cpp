@@ -7,9 +7,9 @@
 // zero pick a planted value; the text is the first piece, then for each further
 // piece the planted value between blanks and the rest of the piece. Names are
 // planted in every form the name index holds for them (declined, folded, in
-// capitals, diminutives derived or listed, English nicknames), and a surname
-// glued to digits ("Kowalski2025.pdf"), so a form the finder misses shows up
-// at once.
+// capitals but a first name's form that is a word, diminutives derived or
+// listed, English nicknames), and a surname glued to digits
+// ("Kowalski2025.pdf"), so a form the finder misses shows up at once.
 //
 // A piece that holds a planted value itself is left alone: there the value
 // may rightly stay, glued to letters around it ("xKowalski").
@@ -32,7 +32,9 @@
 // no shared case, so Kasia must go); whether the sentence around is Polish
 // is not asked, so the nominative is let through in any language; the word
 // is read as the masking reads it, without Markdown bold inside it, with
-// or without an apostrophe's ending ("Janek Nowaki'm"). An
+// or without an apostrophe's ending ("Janek Nowaki'm"). A Polish
+// case form of an English name ("Johna", "Smitha") is planted inside a
+// Polish sentence, where alone it is one. An
 // English month's name ("Jan") may stay beside a day number: "Jan 8", "8 Jan".
 //
 // Accounts named after their tools and someone outside the team whose
@@ -358,6 +360,25 @@ bool may_stay(const Plant& plant, std::string_view text, std::size_t start, std:
          (before.ends_with(' ') && day_at(before.substr(0, before.size() - 1), true));
 }
 
+// A Polish case form of an English name of the team ("Johna", "SMITHA"):
+// a form only in a Polish sentence, so planted inside one.
+bool english_name_declined(std::string_view form) {
+  auto key = [](std::string_view text) { return unicode::to_lower(mask::fold_name_chars(text)); };
+  const std::string target = key(form);
+  for (const Member& m : kTeam) {
+    const std::vector<std::string> words = mask::name_words(m.name);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::string lower = unicode::to_lower(words[i]);
+      const bool english = i == 0 ? !mask::english_nicknames(words[i]).empty()
+                                  : mask::is_word_form_in(lower, mask::WordLanguage::English);
+      if (!english || key(words[i]) == target) continue;
+      for (const std::string& declined : mask::decline_name_forms(words[i]))
+        if (key(declined) == target) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<Plant> make_plants(const mask::MaskState& state) {
   std::vector<std::string> forms;
   auto add = [&](const std::string& form, bool capitals = true) {
@@ -368,17 +389,20 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
     for (mask::NameCase c : mask::kNameCases) add(mask::decline_full_name(m.name, c));
     const std::vector<std::string> words = mask::name_words(m.name);
     for (std::size_t i = 0; i < words.size(); ++i) {
-      for (const std::string& form : mask::decline_name_forms(words[i])) add(form);
+      // A first name's form that is a word is that word in capitals ("JAN", "POLA").
+      for (const std::string& form : mask::decline_name_forms(words[i]))
+        add(form, i != 0 || !mask::is_word_form(unicode::to_lower(form)));
       if (i == 0) {
-        for (mask::NameCase c : mask::kNameCases) add(mask::decline_first_name(words[i], c));
+        const auto first_name = [&](const std::string& form) { add(form, !mask::is_word_form(unicode::to_lower(form))); };
+        for (mask::NameCase c : mask::kNameCases) first_name(mask::decline_first_name(words[i], c));
         for (const mask::FirstNameRow& row : mask::first_name_table()) {
           if (row.full != words[i]) continue;
-          for (const std::string& form : mask::decline_name_forms(row.diminutive)) add(form);
-          for (mask::NameCase c : mask::kNameCases) add(mask::decline_first_name(row.diminutive, c));
+          for (const std::string& form : mask::decline_name_forms(row.diminutive)) first_name(form);
+          for (mask::NameCase c : mask::kNameCases) first_name(mask::decline_first_name(row.diminutive, c));
         }
         // The diminutives the rules derive, and the English nicknames.
         for (const mask::NameRow& row : mask::polish_diminutives(words[i]))
-          for (mask::NameCase c : mask::kNameCases) add(mask::decline_first_name(row.diminutive, c));
+          for (mask::NameCase c : mask::kNameCases) first_name(mask::decline_first_name(row.diminutive, c));
         // A nickname that is also a word is that word in capitals ("JACK", "DEB").
         for (const mask::NameRow& row : mask::english_nicknames(words[i])) {
           const std::string nickname(row.diminutive);
@@ -392,6 +416,7 @@ std::vector<Plant> make_plants(const mask::MaskState& state) {
     plants.push_back({form, form});
     plants.back().form = true;
     if (form.find(' ') == std::string::npos) add_cases(plants.back());
+    if (english_name_declined(form)) plants.back().text = "Napisz do " + form + " i zapytaj go";
   }
   // A surname glued to digits, as file names and copied chat write it.
   plants.push_back({"Kowalski2025.pdf", "Kowalski"});

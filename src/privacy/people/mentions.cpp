@@ -6,6 +6,7 @@
 
 #include "privacy/people/common_words.h"
 #include "privacy/people/letters.h"
+#include "privacy/people/nicknames.h"
 #include "privacy/people/shown_words.h"
 #include "text/unicode.h"
 
@@ -183,6 +184,50 @@ bool person_stands_at(const NameTables& tables, std::span<const char32_t> chars,
   return people != nullptr && !people->handle;
 }
 
+bool polish_around(std::span<const char32_t> chars, std::size_t from, std::size_t to);
+
+// The capitalised form at [position, end) is only a Polish case form of an
+// English name of the people, not the name as it stands: of a first name
+// the English nickname data holds, or of a surname that is a word of English
+// ("Roberta", "Michaela" of Robert and Michael, "Brownie" of Brown).
+// In English such a form is another name or a word ("Roberta from HR",
+// "Brownie points").
+bool english_name_declined(const NameTables& tables, std::span<const std::uint64_t> ids,
+                           std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  // Asked first, as most forms found are no such thing: the form is an
+  // English first name or word with a case ending ("Robert" + "a", "Sam" +
+  // "e", "Brown" + "ie"). A form whose stem changes ("Robercie") stays a form.
+  constexpr std::string_view kCaseEndings[] = {"owi", "iem", "ego", "emu", "em", "ie", "ze", "om", "ów",
+                                               "a",   "u",   "y",   "ę",   "ą",  "e"};
+  const std::string as_written = unicode::to_utf8(std::u32string_view(chars.data() + position, end - position));
+  const bool english_stem = std::ranges::any_of(kCaseEndings, [&](std::string_view ending) {
+    if (!as_written.ends_with(ending) || as_written.size() < ending.size() + 3) return false;
+    const std::string_view stem = std::string_view(as_written).substr(0, as_written.size() - ending.size());
+    return !english_nicknames(stem).empty() || is_word_form_in(unicode::to_lower(stem), WordLanguage::English);
+  });
+  if (!english_stem) return false;
+  const std::string written = unicode::to_lower(fold_name_chars(as_written));
+  bool declined = false;
+  for (const std::uint64_t id : ids) {
+    auto it = std::ranges::lower_bound(tables.display_names, id, {}, &PersonName::id);
+    for (; it != tables.display_names.end() && it->id == id; ++it) {
+      const std::vector<std::string> words = name_words(it->name);
+      const std::size_t first = first_name_position(it->name);
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& piece = words[i];
+        if (fold_and_compare(piece, written)) return false;
+        const std::string lower = unicode::to_lower(piece);
+        const bool english =
+            i == first ? !english_nicknames(piece).empty() : is_word_form_in(lower, WordLanguage::English);
+        if (!english) continue;
+        for (const std::string& form : decline_name_forms(piece))
+          declined = declined || fold_and_compare(form, written);
+      }
+    }
+  }
+  return declined;
+}
+
 // The first registered form that fits the text at the position, joined with
 // a surname after ".", "-" or "_" where one follows.
 std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
@@ -253,6 +298,9 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     } else if (!is_login(record) && shows_word(chars, position, after)) {
       continue;
     }
+    if (!record.caseless && starts_upper(record.chars.front()) && record.chars.size() >= 4 &&
+        english_name_declined(tables, record.ids, chars, position, after) && !polish_around(chars, position, after))
+      continue;
     return PeopleMention{record.ids, record.chars.size(), record.mention};
   }
   return std::nullopt;

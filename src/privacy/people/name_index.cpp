@@ -391,29 +391,49 @@ void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t 
   each_spelling(swapped, [&](std::string_view spelling) { register_one_order(index, spelling, id, false); });
 }
 
-// A diminutive shown as the first name ("Zosia Mazur") stands for the full
-// name too: the whole name with it and, for a teammate, its forms alone
-// ("Zofia", "Zofio").
+// A first name's form as written, folded and in capitals, also where it is
+// a word in lower case ("Will", "Grace"). In capitals one of up to four
+// letters that is a word ("POLA", "POLE", "LINE", "MAX" head the columns
+// and options of manuals and forms, which are short) is read as a
+// lower-case nickname that is a word: the person where a login stands,
+// after a word that addresses them ("Ask MAX") or beside their surname
+// ("MAX PIETRZAK").
+void add_capitalised(KeyList& keys, std::string_view form) {
+  constexpr std::size_t kLongestPlaceholder = 4;
+  const std::size_t from = keys.size();
+  collect_keys(keys, form, FormKind{});
+  if (!common_words_known()) return;
+  for (auto it = keys.begin() + static_cast<std::ptrdiff_t>(from); it != keys.end(); ++it) {
+    if (unicode::char_count(it->first) > kLongestPlaceholder) continue;
+    const std::string lower = unicode::to_lower(it->first);
+    if (lower != it->first && unicode::to_upper(it->first) == it->first && is_word_form(lower))
+      it->second.word_nickname = true;
+  }
+}
+
+// A diminutive shown as the first name ("Zosia Mazur", "Elka Nowak", "Jeff
+// Baker") stands for the full names it belongs to: the whole name with each
+// and, for a teammate, its forms alone ("Zofia", "Zofio"). A name the data
+// gives diminutives of itself ("Will", "Robert") is shown as a full name.
 void register_full_first_names(NameIndex& index, std::string_view name, std::uint64_t id, bool alone) {
   std::vector<std::string> words = name_words(name);
   if (words.empty()) return;
   const std::size_t first = first_name_position(name);
   const std::string shown(without_trailing_dots(words[first]));
-  static const std::unordered_set<std::string_view> diminutives = [] {
-    std::unordered_set<std::string_view> set;
-    for (const FirstNameRow& row : first_name_table()) set.insert(row.diminutive);
-    return set;
-  }();
-  if (!diminutives.contains(shown)) return;
-  for (const FirstNameRow& row : first_name_table()) {
-    if (row.diminutive != shown || row.full == shown) continue;
+  std::vector<std::string_view> fulls;
+  if (polish_diminutives(shown).empty() && english_nicknames(shown).empty()) fulls = full_names_of(shown);
+  for (const FirstNameRow& row : first_name_table())
+    if (row.diminutive == shown && std::ranges::find(fulls, row.full) == fulls.end()) fulls.push_back(row.full);
+  for (const std::string_view full : fulls) {
+    if (full == shown) continue;
     if (alone) {
-      for (const std::string& form : decline_name_forms(row.full)) register_name_key(index, form, id, false, false);
-      if (letter_count(row.full) >= 4 && !is_common_first_name(row.full))
-        for (const std::string& form : first_name_case_forms(row.full))
-          register_name_key(index, form, id, false, false);
+      KeyList forms;
+      for (const std::string& form : decline_name_forms(full)) add_capitalised(forms, form);
+      if (letter_count(full) >= 4 && !is_common_first_name(full))
+        for (const std::string& form : first_name_case_forms(full)) add_capitalised(forms, form);
+      insert_keys(index, forms, id);
     }
-    words[first] = std::string(row.full);
+    words[first] = std::string(full);
     std::string whole;
     for (const std::string& word : words) whole += (whole.empty() ? "" : " ") + word;
     register_whole_name(index, whole, id, !alone);
@@ -447,12 +467,18 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
       const std::string_view piece = without_trailing_dots(raw);
       if (is_no_name_word(person.name, piece, i == first)) continue;
       each_spelling(piece, [&](std::string_view spelling) {
-        for (const std::string& form : decline_name_forms(spelling))
-          register_name_key(index, form, person.id, false, false);
+        KeyList forms;
+        for (const std::string& form : decline_name_forms(spelling)) {
+          if (i == first) add_capitalised(forms, form);
+          else collect_keys(forms, form, FormKind{});
+        }
+        insert_keys(index, forms, person.id);
         if (i == first) {
-          if (letter_count(spelling) >= 4 && !is_common_first_name(spelling))
-            for (const std::string& form : first_name_case_forms(spelling))
-              register_name_key(index, form, person.id, false, false);
+          if (letter_count(spelling) >= 4 && !is_common_first_name(spelling)) {
+            KeyList lower;
+            for (const std::string& form : first_name_case_forms(spelling)) add_capitalised(lower, form);
+            insert_keys(index, lower, person.id);
+          }
           KeyList short_name;
           add_short_first_name(short_name, spelling);
           insert_keys(index, short_name, person.id);
@@ -491,8 +517,6 @@ void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_vie
   register_full_first_names(index, name, id, false);
 }
 
-// A capitalised form, also where it is a word in lower case ("Will", "Grace").
-void add_capitalised(KeyList& keys, std::string_view form) { collect_keys(keys, form, FormKind{}); }
 
 // A nickname in lower case: one that is no word of either language ("liz",
 // "maggie") names its bearer as a lower-case full first name does; one
@@ -512,7 +536,7 @@ void add_lower_nickname(KeyList& keys, std::string_view nickname) {
 KeyList diminutive_keys(std::string_view piece) {
   KeyList keys;
   for (const NameRow& row : polish_diminutives(piece)) {
-    for (const std::string& form : decline_name_forms(row.diminutive)) add_capitalised(keys, form);
+    for (const std::string& form : decline_name_forms(row.diminutive)) collect_keys(keys, form, FormKind{});
     if (letter_count(row.diminutive) < 4 || is_common_first_name(row.diminutive) || is_common_first_name(piece) ||
         !common_words_known())
       continue;
@@ -543,7 +567,7 @@ KeyList first_name_keys(std::string_view piece) {
   if (letter_count(piece) < 3) return keys;
   for (const std::string& form : decline_name_forms(piece)) add_capitalised(keys, form);
   if (letter_count(piece) >= 4 && !is_common_first_name(piece))
-    for (const std::string& form : first_name_case_forms(piece)) collect_keys(keys, form, {});
+    for (const std::string& form : first_name_case_forms(piece)) add_capitalised(keys, form);
   add_short_first_name(keys, piece);
   return keys;
 }
@@ -786,13 +810,32 @@ void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint
   });
 }
 
-// The lower-case surname forms alone, as `register_lower_forms` registers them.
+// An outsider's surname that is a word and names them in lower case as a
+// teammate's does, where the text can tell the word: an adjective in "-ski",
+// "-cki" or "-dzki" ("witkowska"; the adjective stands after its noun), or
+// a word of English alone ("walker"; the person stands where a login does
+// or someone is addressed). Other words of Polish ("wilk", "gołąb",
+// "węgiel") stand in ordinary sentences wherever a name could, so in lower
+// case they stay words.
+bool outsider_word_names(std::string_view piece) {
+  const std::string lower = unicode::to_lower(piece);
+  for (std::string_view ending : {"ski", "ska", "cki", "cka", "dzki", "dzka"})
+    if (lower.ends_with(ending)) return true;
+  return is_word_form_in(lower, WordLanguage::English) && !is_word_form_in(lower, WordLanguage::Polish);
+}
+
+// The lower-case surname forms alone, as `register_lower_forms` registers
+// them, with those of a surname that is a word where the text can tell the
+// word (see `outsider_word_names`).
 void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
                              NameKind kind) {
   each_surname_piece(name, kind, 2, [&](const std::string&, std::string_view piece) {
     const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
     if (fresh) it->second = lower_surname_keys(piece);
-    insert_keys(index, it->second.keys.keys, id);
+    const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
+    if (fresh_word && outsider_word_names(piece))
+      word->second.keys = team_word_keys(piece, it->second.word).keys;
+    insert_keys(index, word->second.keys.empty() ? it->second.keys.keys : word->second.keys, id);
   });
 }
 

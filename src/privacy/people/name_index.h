@@ -79,9 +79,11 @@ struct NameRecord {
   // as the adjective after a noun it agrees with ("młot kowalski"; see
   // `adjective_after_noun`).
   bool word_surname = false;
-  // A nickname in lower case that is also a word ("will", "bob", "pat"): a
-  // name only where a login stands, before a possessive and its noun
-  // ("bob's PR") or before a surname of its bearer ("bob brown").
+  // A nickname in lower case that is also a word ("will", "bob", "pat"), or
+  // a first name in capitals that is one ("POLA", "MAX"): a name only where
+  // a login stands, before a possessive and its noun ("bob's PR"), after a
+  // word that addresses someone ("ask bob") or before a surname of its
+  // bearer ("bob brown").
   bool word_nickname = false;
   // `chars[2]`, 0 for a form of two characters: set when the tables are
   // built, so that the finder passes over a form that cannot fit without

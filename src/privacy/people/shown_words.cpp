@@ -621,13 +621,93 @@ bool adjective_after_noun(std::span<const char32_t> chars, std::size_t position,
   return is_word_form_in(written, WordLanguage::Polish) && first_name_cases(written) == 0;
 }
 
+namespace {
+
+// The nick of a line of IRC or its logs: "<bob> ok" beside another such
+// line, or after the line's time ("[10:32] <bob> ok", "10:32 <bob> ok"); in
+// HTML its brackets are "&lt;" and "&gt;". A placeholder a manual writes so
+// ("<deb> is the filename") stands alone.
+constexpr std::size_t kNickLineChars = 24;
+
+bool text_at(std::span<const char32_t> chars, std::size_t from, std::u32string_view text) {
+  return from <= chars.size() && chars.size() - from >= text.size() &&
+         std::u32string_view(chars.data() + from, text.size()) == text;
+}
+
+// The bracket that opens a nick at `from`: its length, or 0.
+std::size_t nick_open(std::span<const char32_t> chars, std::size_t from) {
+  return text_at(chars, from, U"<") ? 1 : text_at(chars, from, U"&lt;") ? 4 : 0;
+}
+std::size_t nick_close(std::span<const char32_t> chars, std::size_t from) {
+  return text_at(chars, from, U">") ? 1 : text_at(chars, from, U"&gt;") ? 4 : 0;
+}
+
+// A nick at `from`, after the line's time or not: "<bob> ", "[10:32] <bob> ".
+bool nick_at(std::span<const char32_t> chars, std::size_t from) {
+  std::size_t i = from;
+  if (i < chars.size() && (chars[i] == U'[' || is_ascii_digit(chars[i]))) {
+    while (i < chars.size() && chars[i] != U' ' && i - from < kNickLineChars) ++i;
+    ++i;
+  }
+  const std::size_t open = nick_open(chars, i);
+  if (open == 0) return false;
+  i += open;
+  const std::size_t name = i;
+  while (i < chars.size() && (is_name_alnum(chars[i]) || chars[i] == U'_' || chars[i] == U'-') &&
+         i - name < kNickLineChars)
+    ++i;
+  const std::size_t close = i > name ? nick_close(chars, i) : 0;
+  return close != 0 && i + close < chars.size() && is_blank(chars[i + close]);
+}
+
+// The line that starts at `start` begins with a nick, past a tag or two
+// ("<p>").
+bool nick_line_at(std::span<const char32_t> chars, std::size_t start) {
+  std::size_t i = start;
+  for (int tags = 0; tags < 3; ++tags) {
+    if (nick_at(chars, i)) return true;
+    if (i >= chars.size() || chars[i] != U'<') return false;
+    while (i < chars.size() && chars[i] != U'>' && i - start < kNickLineChars) ++i;
+    ++i;
+  }
+  return false;
+}
+
+bool chat_nick(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  std::size_t open = 0;
+  if (position >= 1 && chars[position - 1] == U'<') open = position - 1;
+  else if (position >= 4 && text_at(chars, position - 4, U"&lt;")) open = position - 4;
+  else return false;
+  const std::size_t close = nick_close(chars, end);
+  if (close == 0 || end + close >= chars.size() || !is_blank(chars[end + close])) return false;
+  // After the line's time.
+  if (open >= 2 && is_blank(chars[open - 1]) && (chars[open - 2] == U']' || is_ascii_digit(chars[open - 2])))
+    return true;
+  if (open > 0 && chars[open - 1] != U'\n' && chars[open - 1] != U'>') return false;
+  // At the line's start: beside another line of the chat, the next or the one before.
+  std::size_t next = end;
+  while (next < chars.size() && chars[next] != U'\n' && next - end < kNickLineChars * 8) ++next;
+  if (next < chars.size() && chars[next] == U'\n' && nick_line_at(chars, next + 1)) return true;
+  std::size_t line = open;
+  while (line > 0 && chars[line - 1] == U'>' ) {
+    while (line > 0 && chars[line - 1] != U'<' && open - line < kNickLineChars) --line;
+    if (line > 0) --line;
+  }
+  if (line == 0 || chars[line - 1] != U'\n') return false;
+  std::size_t previous = line - 1;
+  while (previous > 0 && chars[previous - 1] != U'\n' && line - previous < kNickLineChars * 8) --previous;
+  return (previous == 0 || chars[previous - 1] == U'\n') && nick_line_at(chars, previous);
+}
+
+}  // namespace
+
 bool login_place(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
   if (end + 1 < chars.size() && chars[end] == U'@' && is_name_alnum(chars[end + 1])) return true;
   if (position > 0 && chars[position - 1] == U'@') return true;
   if (home_folder_before(chars, position) || in_key_list(chars, position) || command_user(chars, position) ||
       merge_source(chars, position, end) || (segment_ends(chars, end) && (code_host_owner(chars, position) ||
                                                                           profile_path(chars, position))) ||
-      signature_login(chars, position, end))
+      signature_login(chars, position, end) || chat_nick(chars, position, end))
     return true;
   const std::size_t before = skip_marks_back(chars, position);
   return before < position && std::ranges::any_of(kLoginPhrases, [&](const LoginPhrase& phrase) {

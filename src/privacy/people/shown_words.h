@@ -56,6 +56,8 @@ namespace mask {
 //   - as the first segment of a path on a code host ("github.com/will",
 //     "gitlab.example.pl/pola/projekt", "git@github.com:will/x.git"), and as
 //     X of "/users/X", "/u/X" and "/~X" in a link of any host;
+//   - as the nick of a chat line that IRC writes, at the line's start or
+//     after its time ("<will> ok", "[10:32] <will> ok");
 //   - alone on one of the four lines after a signature's "-- " line, or
 //     last on a line a few words after "--" ("Pozdrawiam -- will", as a
 //     row's excerpt runs a signature on into one line).

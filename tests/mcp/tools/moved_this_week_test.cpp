@@ -683,8 +683,14 @@ TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
       {"johnson and walker are out today", {"johnson", "and walker"}},
       {"ask miller, she knows", {"ask miller"}},
       {"turner_w_nda.pdf", {"turner_w"}},
+      {"pogadam z witkowską jutro, witkowska ma już dostęp", {"witkowsk"}},
+      {"ask baker, she knows", {"ask baker"}},
+      {"<bob> ok\n[10:32] <liz> thx", {"bob", "liz"}},
+      {"Geoffrey napisał, Barbarze wyślę", {"Geoffrey", "Barbar"}},
+      {"Zapytaj Roberta o eksport, dla Michaela mam plik", {"Zapytaj Roberta", "dla Michaela"}},
   };
-  const std::string_view kept[] = {"I will check the bill", "Ala ma kota", "pat the dog", "a dog walker"};
+  const std::string_view kept[] = {"I will check the bill", "Ala ma kota", "pat the dog", "a dog walker",
+                                   "the baker sells bread", "Roberta from HR asked for the export. Brownie points"};
   for (const char* level : {"noPeople", "metadata"}) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
@@ -693,7 +699,8 @@ TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
       {"id":6,"name":"Zofia Mazur","login":"zmazur"},{"id":7,"name":"Elizabeth Walker","login":"ewalker"},
       {"id":8,"name":"Jennifer Miller","login":"jmiller"},{"id":9,"name":"Robert Brown","login":"rbrown"},
       {"id":10,"name":"William Turner","login":"wturner"},{"id":11,"name":"Patrick Young","login":"pyoung"},
-      {"id":14,"name":"Michael Johnson","login":"mjohnson"}]})");
+      {"id":14,"name":"Michael Johnson","login":"mjohnson"},{"id":15,"name":"Jeff Lane","login":"jlane"},
+      {"id":16,"name":"Baśka Zielińska","login":"bzielinska"}]})");
     world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
     cache::LoadedData loaded;
     loaded.fetchedAt = "2026-03-02T08:00:00Z";
@@ -703,13 +710,15 @@ TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
                             {4, "Marta Głowacka"},    {5, "Igor Ostrowski"},  {6, "Zofia Mazur"},
                             {7, "Elizabeth Walker"},  {8, "Jennifer Miller"}, {9, "Robert Brown"},
                             {10, "William Turner"},   {11, "Patrick Young"},  {12, "Justyna Witkowska"},
-                            {13, "Maciej Lis"},       {14, "Michael Johnson"}};
+                            {13, "Maciej Lis"},       {14, "Michael Johnson"},  {17, "Rose Baker"}};
     loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
     json::Object notes;
     std::uint64_t id = 20;
     const auto add = [&](std::string_view text) {
       ++id;
-      std::string html = "<p>" + std::string(text) + "</p>";
+      std::string escaped;
+      for (char c : text) escaped += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+      std::string html = "<p>" + escaped + "</p>";
       if (text.ends_with(".pdf"))
         html += fmt::format(R"(<p><a href="https://files.example.com/{}">{}</a></p>)", text, text);
       cache::Journal comment = Journal(id * 10).by(1, "Ewa Nowak").at("2026-03-02T08:30:00Z").notes(html);

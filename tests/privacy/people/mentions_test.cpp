@@ -193,6 +193,7 @@ TEST(Mentions, NicknamesAndNamesGluedToDigits) {
   std::map<std::uint64_t, std::string> names;
   for (const MaskPerson& p : people) names[p.id] = p.name;
   names[10] = "Justyna Witkowska";
+  names[11] = "Rose Baker";
   const NameTables tables = build_name_tables(people, names, {}, {});
   auto found = [&](std::string_view text) {
     const std::u32string chars = unicode::to_chars(text);
@@ -232,6 +233,12 @@ TEST(Mentions, NicknamesAndNamesGluedToDigits) {
       {"johnson and walker are out today", {"johnson=8", "walker=5"}},
       {"ask walker, she knows", {"walker=5"}},
       {"a dog walker, young and green", {}},
+      // So is the surname of someone outside the team the cache names.
+      {"pogadam z witkowską jutro, witkowska ma już dostęp", {"witkowską=10", "witkowska=10"}},
+      {"ask baker, she knows; the baker sells bread", {"baker=11"}},
+      // A Polish case form of an English name only in a Polish sentence.
+      {"Roberta from HR asked for the export. Brownie points, Michaela said", {}},
+      {"Zapytaj Roberta o eksport, dla Michaela mam plik, Brownie to dałem", {"Roberta=4", "Michaela=8", "Brownie=4"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(found(c.text), c.mentions) << c.text;
 }
@@ -408,13 +415,18 @@ TEST(Mentions, WordsThatTheTextShows) {
       // Capitals joined by "_" to capitals or digits, or after "$".
       {"PATH_MAX, MB_LEN_MAX, SHA_CRYPT_MAX_ROUNDS, MAX_2 and $MAX", {}},
       {"Ask MAX or PIETRZAK_DIR", {"MAX=3", "PIETRZAK=3"}},  // a surname stays hidden there
+      // A first name in capitals that is a word is the word, but where a
+      // person stands or beside the surname.
+      {"ZNAK. POLE jest numerem pola. --field=POLA, -m, --maximum MAX", {}},
+      {"POLA KAMIŃSKA, cc POLA", {"POLA KAMIŃSKA=10", "POLA=10"}},
       {"max_pietrzak, MAX PIETRZAK and Max_Pietrzak", {"max_pietrzak=3", "MAX PIETRZAK=3", "Max_Pietrzak=3"}},
       // Before "'t".
       {"Don't use it. Won\u2019t", {}},
       {"Don wrote it, ask Don.", {"Don=13", "Don=13"}},
       // A month before a day number.
       {"since Jan 1, 1970, until May 5th, on 11 May 2018", {}},
-      {"Jan said May 40 times. Same format.", {"Jan=15", "May=11", "Same=17"}},
+      // "Same" is Sam's Polish vocative, a form only in a Polish sentence.
+      {"Jan said May 40 times. Same format.", {"Jan=15", "May=11"}},
       // No word that follows a sentence's first word shows it: a team's
       // chat leaves out the comma of an address.
       {"Will exit 0 if it works. May not work on remote systems. Same as -a.", {"Will=2", "May=11", "Same=17"}},

@@ -558,6 +558,16 @@ TEST(ShownWords, LoginPlaces) {
       {U"a--b admin", false},
       {U"Uwaga, -- zob. admin", false},
       {U"text\nadmin", false},
+      // The nick of an IRC line after its time, or beside another such line.
+      {U"<will> hi\n<admin> ok", true},
+      {U"<admin> ok\n<will> hi", true},
+      {U"ok\n[10:32] <admin> ok", true},
+      {U"10:32 <admin> ok", true},
+      {U"<p>&lt;will&gt; hi\n&lt;admin&gt; ok</p>", true},
+      {U"<admin> is the name of the archive", false},
+      {U"a <admin> tag", false},
+      {U"<will> hi\n<admin>ok", false},
+      {U"<admin>", false},
   };
   for (const Case& c : kCases) {
     const std::size_t position = c.text.rfind(U"admin");

@@ -267,7 +267,7 @@ std::optional<std::string> mask_link_values(std::string_view html) {
   constexpr std::size_t npos = std::string_view::npos;
   // The key and its colon stand at most this far before the colon.
   constexpr std::size_t kHead = 160;
-  const rx::Regex& re = secret_patterns().loose_link;
+  const rx::Regex& re = secret_patterns().loose_link.get();
   std::vector<Replacement> found;
   std::size_t searched = 0;  // the end of the last window searched
   LinkColon colon_of;

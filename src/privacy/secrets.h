@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "text/regex.h"
@@ -132,6 +133,9 @@ struct SecretRule {
   SecretCheck check = nullptr;
   std::string_view label;  // empty for a personal number
   MarkerKind kind = MarkerKind::Secret;
+  // When set, what the combined scan looks for in place of the pattern: the
+  // words it never matches without, which cost far less to compile.
+  std::string scan_words = {};
 };
 
 // The 24 rows in order; row n is element n - 1.
@@ -140,20 +144,40 @@ struct SecretRule {
 // stops the program.
 [[nodiscard]] std::vector<rx::Regex> compile_rule_patterns(std::span<const SecretRule> rules);
 
-// Every pattern of the masking, compiled once per process.
+// A pattern that few texts need, compiled the first time one does; a
+// process whose texts never do never compiles it. Safe to share between
+// threads; a pattern that does not compile stops the program.
+class PatternOnFirstUse {
+ public:
+  explicit PatternOnFirstUse(std::string pattern) : pattern_(std::move(pattern)) {}
+  PatternOnFirstUse(const PatternOnFirstUse&) = delete;
+  PatternOnFirstUse& operator=(const PatternOnFirstUse&) = delete;
+
+  [[nodiscard]] const rx::Regex& get() const;
+  [[nodiscard]] const std::string& pattern() const { return pattern_; }
+
+ private:
+  std::string pattern_;
+  mutable std::once_flag once_;
+  mutable std::optional<rx::Regex> regex_;
+};
+
+// Every pattern of the masking, compiled once per process (the rarely
+// needed ones on their first use).
 struct SecretPatterns {
   std::vector<rx::Regex> rows;
   // Rows 1 to 24, key-value (text mode), key words, URL scheme, private-key
   // opening, marker, PIN, XML value, Azure key, the key words of the looser
-  // forms: 33 patterns.
+  // forms: 33 patterns. The key-value, PIN and XML slots and the rows with
+  // scan words hold only the words their patterns never match without.
   rx::Set combined;
   rx::Regex key_value_text;
-  rx::Regex key_value_link;
+  PatternOnFirstUse key_value_link;
   // The looser forms of a key and its value (a password key without a
   // colon, the value on the next line, a login and its password, a link's
   // text after a key, ...), and the link's form alone.
   rx::Regex loose_pairs;
-  rx::Regex loose_link;
+  PatternOnFirstUse loose_link;
   // The rest of a key-value pattern's plain value, group `w` its first
   // character.
   rx::Regex value_run_text;
@@ -174,8 +198,8 @@ struct SecretPatterns {
   rx::Regex nip_form;
   // The rules after the key-value rule, with its order: a PIN's digits, an
   // XML element's or key attribute's value, an Azure account key.
-  rx::Regex pin;
-  rx::Regex xml_value;
+  PatternOnFirstUse pin;
+  PatternOnFirstUse xml_value;
   rx::Regex azure_key;
 };
 

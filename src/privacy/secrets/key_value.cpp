@@ -95,7 +95,7 @@ std::string value_run_pattern(bool link_mode) {
 
 void run_key_value(std::string_view text, const SecretPatterns& patterns, const Chunk& chunk, bool link_mode,
                    const std::vector<rx::Span>& markers, std::vector<SecretMatch>& out) {
-  const rx::Regex& re = link_mode ? patterns.key_value_link : patterns.key_value_text;
+  const rx::Regex& re = link_mode ? patterns.key_value_link.get() : patterns.key_value_text;
   PlainValues plain(text, link_mode ? patterns.value_run_link : patterns.value_run_text, chunk.end);
   // The end of the marker that holds the key of a match while its value
   // starts inside it too, or none. Markers are disjoint, so only the last

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "privacy/secrets.h"
@@ -30,6 +31,9 @@ namespace secrets {
 // gap, `k` a key before its colon or "=", `v` the value, `w` the first
 // character of a plain value.
 [[nodiscard]] std::string key_value_pattern(bool link_mode);
+// Words that every key of the pattern holds, for the combined scan.
+inline constexpr std::string_view kKeyValueWords =
+    R"((?i)pass|pw|has[lł]o|secret|sekret|token|api|access|private|encryption|x-amz-|klucz|[?&](?:key|sig)|&amp;(?:key|sig))";
 // The rest of a key-value pattern's plain value.
 [[nodiscard]] std::string value_run_pattern(bool link_mode);
 

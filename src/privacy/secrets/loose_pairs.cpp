@@ -267,7 +267,8 @@ std::optional<std::string> mask_link_values(std::string_view html) {
   constexpr std::size_t npos = std::string_view::npos;
   // The key and its colon stand at most this far before the colon.
   constexpr std::size_t kHead = 160;
-  const rx::Regex& re = secret_patterns().loose_link;
+  // Compiled only once a link stands after a colon.
+  const PatternOnFirstUse& re = secret_patterns().loose_link;
   std::vector<Replacement> found;
   std::size_t searched = 0;  // the end of the last window searched
   LinkColon colon_of;
@@ -280,7 +281,7 @@ std::optional<std::string> mask_link_values(std::string_view html) {
     std::size_t from = std::max(searched, *colon > kHead ? *colon - kHead : 0);
     while (from > searched && (static_cast<unsigned char>(html[from]) & 0xC0) == 0x80) --from;
     each_loose_pair(
-        html.substr(0, *end), re, {},
+        html.substr(0, *end), re.get(), {},
         [&](const SecretMatch& m) { found.push_back({std::string(m.label), m.start, m.end}); }, from);
     searched = *end;
   }

@@ -42,11 +42,11 @@ void run_named_values(std::string_view text, const SecretPatterns& patterns, con
     if (span.start < span.end) out.push_back({span.start, span.end, kKeyValueOrder, label, MarkerKind::Secret, false});
   };
   if (chunk.present[kSetPin])
-    for (const rx::Match& m : patterns.pin.find_all(text, chunk.start, chunk.end)) add(*m.group("v"), kSecret);
+    for (const rx::Match& m : patterns.pin.get().find_all(text, chunk.start, chunk.end)) add(*m.group("v"), kSecret);
   if (chunk.present[kSetAzureKey])
     for (const rx::Match& m : patterns.azure_key.find_all(text, chunk.start, chunk.end)) add(*m.group("v"), kSecret);
   if (!chunk.present[kSetXml]) return;
-  for (const rx::Match& m : patterns.xml_value.find_all(text, chunk.start, chunk.end)) {
+  for (const rx::Match& m : patterns.xml_value.get().find_all(text, chunk.start, chunk.end)) {
     rx::Span name{};
     for (std::string_view group : {"e", "a", "b"})
       if (const auto g = m.group(group)) name = *g;

@@ -28,6 +28,9 @@ inline constexpr std::string_view kPin =
     R"((?i)\bpin\b(?:(?:[ \t]+\pL+\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?))"
     R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*(?P<v>[0-9]{4,8})\b)";
 
+// The word the PIN's pattern begins with, for the combined scan.
+inline constexpr std::string_view kPinWords = R"((?i)\bpin\b)";
+
 // The account key of an Azure storage connection string.
 inline constexpr std::string_view kAzureKey = R"((?i)\baccountkey[ \t]*=[ \t]*(?P<v>[A-Za-z0-9+/]{16,}={0,2}))";
 
@@ -37,6 +40,10 @@ inline constexpr std::string_view kAzureKey = R"((?i)\baccountkey[ \t]*=[ \t]*(?
 // Group e, a or b is the name; q the quoted value, c a CDATA section's
 // text, t the element's text.
 [[nodiscard]] std::string xml_value_pattern();
+// What every match of that pattern begins with, for the combined scan: an
+// element's opening up to its key word, or a key attribute up to its quote.
+inline constexpr std::string_view kXmlValueWords =
+    R"((?i)(?:<|&lt;)[A-Za-z0-9_.:\-]*(?:pass|pwd|has[lł]o|secret|token|api|access|private|encryption|accountkey)|\b(?:key|name)[ \t]*=[ \t]*["'])";
 
 // The PIN, XML and Azure matches of one chunk.
 void run_named_values(std::string_view text, const SecretPatterns& patterns, const Chunk& chunk,

@@ -35,7 +35,8 @@ std::vector<SecretRule> number_rows() {
   // A US Social Security number after its name, maybe a few words and a
   // colon after it ("SSN on file: 078-05-1120").
   t.push_back({R"((?i)\b(?:ssn|social[ \t]+security(?:[ \t]+(?:number|no))?)\b\.?(?:[ \t]+\pL+\.?){0,3}[ \t]*[:#=]?[ \t]*\(?(?P<v>[0-9]{3}[ \-]?[0-9]{2}[ \-]?[0-9]{4})\b)",
-               social_security_ok, kSocialSecurityLabel});
+               social_security_ok, kSocialSecurityLabel, MarkerKind::Secret,
+               R"((?i)\b(?:ssn|social[ \t]+security)\b)"});
   // A UK National Insurance number: two letters, six digits, a letter A to D.
   t.push_back({R"(\b[A-Za-z]{2} ?[0-9]{2} ?[0-9]{2} ?[0-9]{2} ?[A-Da-d]\b)", national_insurance_ok,
                kNationalInsuranceLabel});

@@ -188,6 +188,7 @@ std::span<const SecretRule> rule_table() {
 }
 
 std::string scan_pattern(const SecretRule& rule) {
+  if (!rule.scan_words.empty()) return rule.scan_words;
   return from_character_before(rule) ? rule.pattern + R"((?:\b|[^0-9]))" : rule.pattern;
 }
 

@@ -23,9 +23,10 @@
 
 namespace secrets {
 
-// What the combined scan looks for a row by: its pattern, and for a number
-// that begins with a digit, no digit after it either, so that a long run
-// of digits, which holds none, costs no run of those rows.
+// What the combined scan looks for a row by: its scan words where it has
+// them, else its pattern, and for a number that begins with a digit, no
+// digit after it either, so that a long run of digits, which holds none,
+// costs no run of those rows.
 [[nodiscard]] std::string scan_pattern(const SecretRule& rule);
 
 // The matches of every row over the chunks where its pattern occurs, with

@@ -24,24 +24,22 @@ SecretPatterns build_patterns() {
   const auto table = rule_table();
   std::vector<std::string> combined;
   for (const SecretRule& rule : table) combined.push_back(scan_pattern(rule));
-  const std::string kv_text = key_value_pattern(false);
-  combined.push_back(kv_text);
+  combined.emplace_back(kKeyValueWords);
   combined.emplace_back(kKeywords);
   combined.emplace_back(kUrlScheme);
   combined.emplace_back(kPrivateKeyOpen);
   combined.emplace_back(kMarker);
-  const std::string xml_value = xml_value_pattern();
-  combined.emplace_back(kPin);
-  combined.push_back(xml_value);
+  combined.emplace_back(kPinWords);
+  combined.emplace_back(kXmlValueWords);
   combined.emplace_back(kAzureKey);
   combined.emplace_back(kLooseKeys);
   return SecretPatterns{
       .rows = compile_rule_patterns(table),
       .combined = rx::Set(combined),
-      .key_value_text = rx::Regex(kv_text),
-      .key_value_link = rx::Regex(key_value_pattern(true)),
+      .key_value_text = rx::Regex(key_value_pattern(false)),
+      .key_value_link = PatternOnFirstUse(key_value_pattern(true)),
       .loose_pairs = rx::Regex(loose_pair_pattern(false)),
-      .loose_link = rx::Regex(loose_pair_pattern(true)),
+      .loose_link = PatternOnFirstUse(loose_pair_pattern(true)),
 
       .value_run_text = rx::Regex(value_run_pattern(false)),
       .value_run_link = rx::Regex(value_run_pattern(true)),
@@ -59,8 +57,8 @@ SecretPatterns build_patterns() {
       .nine_digits = rx::Regex(R"(\b[0-9]{9}\b)"),
       .nip_form =
           rx::Regex(R"(\b(?:[0-9]{3}-?[0-9]{3}-?[0-9]{2}-?[0-9]{2}|[0-9]{3}-?[0-9]{2}-?[0-9]{2}-?[0-9]{3})\b)"),
-      .pin = rx::Regex(kPin),
-      .xml_value = rx::Regex(xml_value),
+      .pin = PatternOnFirstUse(std::string(kPin)),
+      .xml_value = PatternOnFirstUse(xml_value_pattern()),
       .azure_key = rx::Regex(kAzureKey),
   };
 }
@@ -130,6 +128,11 @@ bool within(const std::vector<rx::Span>& spans, std::size_t start, std::size_t e
 }
 
 }  // namespace
+
+const rx::Regex& PatternOnFirstUse::get() const {
+  std::call_once(once_, [this] { regex_.emplace(pattern_); });
+  return *regex_;
+}
 
 const SecretPatterns& secret_patterns() {
   static const SecretPatterns patterns = build_patterns();

@@ -468,7 +468,21 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
   register_logins(index, person, LoginOf::Teammate);
 }
 
-void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_view name, NameKind kind) {
+// The keys of a surname piece in every spelling and form, the same for
+// everyone who bears it.
+KeyList other_surname_keys(std::string_view piece) {
+  KeyList keys;
+  each_spelling(piece, [&](std::string_view spelling) {
+    for (const std::string& form : decline_name_forms(spelling)) collect_keys(keys, form, {});
+    for (const std::string& form : ek_forms(spelling)) collect_keys(keys, form, {});
+    for (const std::string& form : family_forms(spelling)) collect_keys(keys, form, {});
+  });
+  return keys;
+}
+
+// `memo` keeps the keys of each surname piece for its further bearers.
+void register_other_spelling(NameIndex& index, std::unordered_map<std::string, KeyList>& memo, std::uint64_t id,
+                             std::string_view name, NameKind kind) {
   if (kind == NameKind::Account) {
     register_account(index, name, id);
     return;
@@ -481,11 +495,9 @@ void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_vie
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
       if (is_no_name_word(name, piece, false)) continue;
-      each_spelling(piece, [&](std::string_view spelling) {
-        for (const std::string& form : decline_name_forms(spelling)) register_name_key(index, form, id, false, false);
-        for (const std::string& form : ek_forms(spelling)) register_name_key(index, form, id, false, false);
-        for (const std::string& form : family_forms(spelling)) register_name_key(index, form, id, false, false);
-      });
+      const auto [it, fresh] = memo.try_emplace(std::string(piece));
+      if (fresh) it->second = other_surname_keys(piece);
+      insert_keys(index, it->second, id);
     }
   }
   register_full_first_names(index, name, id, false);
@@ -614,6 +626,9 @@ struct PieceKeys {
   // Whether a surname piece in lower case is a word, for those whose lower
   // forms wait.
   std::unordered_map<std::string, bool> surname_words;
+  // The keys of an outsider's surname piece as written (see
+  // `register_other_spelling`).
+  std::unordered_map<std::string, KeyList> other_surnames;
 };
 
 // The first name of someone outside the people list: a first name alone
@@ -637,7 +652,10 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
 // "zielinski.jan", and with the initial "jzielinski", "j.zielinski" where
 // the surname is no word.
 // The joined forms map and its pairs, with the key added for the id.
-void add_joined(const NameTables& tables, std::uint64_t id, std::initializer_list<std::string_view> parts) {
+// With `unless_word` the form names the id only where that word is none
+// (see `NameTables::joined_unless_word`).
+void add_joined(const NameTables& tables, std::uint64_t id, std::initializer_list<std::string_view> parts,
+                std::string_view unless_word = {}) {
   std::string key;
   for (std::string_view part : parts) key += part;
   std::size_t at = 0;
@@ -645,7 +663,18 @@ void add_joined(const NameTables& tables, std::uint64_t id, std::initializer_lis
   const char32_t second = unicode::next(key, at);
   tables.joined_pairs.insert(pair_key(first, second));
   tables.longest_joined = std::max(tables.longest_joined, unicode::char_count(key));
-  add_id(tables.joined_forms[std::move(key)], id);
+  std::vector<std::uint64_t>& ids = tables.joined_forms[key];
+  const bool present = std::ranges::find(ids, id) != ids.end();
+  const auto pending = tables.joined_unless_word.find(key);
+  if (unless_word.empty()) {
+    // Named outright now: no longer only where the word is none.
+    if (present && pending != tables.joined_unless_word.end()) std::erase(pending->second.ids, id);
+  } else if (!present) {
+    NameTables::UnlessWord& wait = tables.joined_unless_word[key];
+    wait.glued = unless_word;
+    wait.ids.push_back(id);
+  }
+  if (!present) ids.push_back(id);
 }
 
 // With the initial: "jzielinski", "j.zielinski", "j_zielinski", where the
@@ -663,10 +692,10 @@ void register_joined_initial(const NameTables& tables, std::uint64_t id, std::st
   // "walker_e_payslip.pdf", where that is no form of a word ("lisa" for Anna
 // Lis, "jaworskim" for Marcin Jaworski).
   const std::string glued = std::string(surname) + std::string(initial);
-  if (!common_words_known() || is_word_form(glued)) return;
-  add_joined(tables, id, {surname, initial});
-  add_joined(tables, id, {surname, "_", initial});
-  add_joined(tables, id, {surname, ".", initial});
+  if (!common_words_known()) return;
+  add_joined(tables, id, {surname, initial}, glued);
+  add_joined(tables, id, {surname, "_", initial}, glued);
+  add_joined(tables, id, {surname, ".", initial}, glued);
 }
 
 // The initials a surname is written with: its first letter, and the two of
@@ -872,6 +901,8 @@ struct WaitingForms {
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_start;
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
+  // The people of those forms that many bear, by the same keys.
+  std::unordered_map<std::string, std::unordered_set<std::uint64_t>> many_ids;
   PieceKeys memo;
   // Person to their places in `people`, made the first time it is asked
   // for (see `places_of`).
@@ -1042,11 +1073,22 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
         pair_key(unicode::lower_char(record.chars[0]), unicode::lower_char(record.chars[1]));
     std::vector<NameRecord>& list = tables.name_forms[list_key];
     NameRecord* same = nullptr;
-    if (!waiting.keys.insert(record_key(record)).second) same = find_record(list, record);
+    std::string key = record_key(record);
+    if (waiting.keys.contains(key)) same = find_record(list, record);
     if (same != nullptr) {
-      for (const std::uint64_t id : record.ids) add_id(same->ids, id);
+      // A form many bear ("Ania" of hundreds) takes its people from a set.
+      constexpr std::size_t kFewIds = 16;
+      if (same->ids.size() + record.ids.size() <= kFewIds) {
+        for (const std::uint64_t id : record.ids) add_id(same->ids, id);
+        continue;
+      }
+      std::unordered_set<std::uint64_t>& known = waiting.many_ids[std::move(key)];
+      if (known.empty()) known.insert(same->ids.begin(), same->ids.end());
+      for (const std::uint64_t id : record.ids)
+        if (known.insert(id).second) same->ids.push_back(id);
       continue;
     }
+    waiting.keys.insert(std::move(key));
     record.third = record.chars.size() > 2 ? record.chars[2] : 0;
     std::vector<NameRecord>& batch = added[list_key];
     if (batch.empty()) touched.push_back(list_key);
@@ -1120,7 +1162,7 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
       register_shared_login(fresh, *waiting, person.id, person.login);
       continue;
     }
-    register_other_spelling(fresh, person.id, person.name, person.kind);
+    register_other_spelling(fresh, waiting->memo.other_surnames, person.id, person.name, person.kind);
     register_lower_surnames(fresh, waiting->memo, person.id, person.name, person.kind);
     register_initial_forms(tables, waiting->memo, person.id, person.name, person.kind);
   }
@@ -1151,6 +1193,21 @@ bool is_surname_form(const NameTables& tables, std::uint64_t id, std::string_vie
     }
   }
   return false;
+}
+
+const std::vector<std::uint64_t>* joined_form_ids(const NameTables& tables, const std::string& key) {
+  const auto it = tables.joined_forms.find(key);
+  if (it == tables.joined_forms.end()) return nullptr;
+  if (const auto pending = tables.joined_unless_word.find(key); pending != tables.joined_unless_word.end()) {
+    if (is_word_form(pending->second.glued))
+      for (const std::uint64_t id : pending->second.ids) std::erase(it->second, id);
+    tables.joined_unless_word.erase(pending);
+    if (it->second.empty()) {
+      tables.joined_forms.erase(it);
+      return nullptr;
+    }
+  }
+  return &it->second;
 }
 
 bool only_in_login_place(const NameRecord& record) {

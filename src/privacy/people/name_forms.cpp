@@ -528,6 +528,11 @@ std::vector<std::string> name_words(std::string_view name) {
   std::string current;
   for (std::size_t pos = 0; pos < name.size();) {
     const std::size_t start = pos;
+    const auto byte = static_cast<unsigned char>(name[pos]);
+    if (byte < 0x80 && !unicode::is_white_space(byte)) {
+      current.push_back(name[pos++]);
+      continue;
+    }
     const char32_t c = unicode::next(name, pos);
     if (unicode::is_white_space(c)) {
       if (!current.empty()) words.push_back(std::move(current));

@@ -211,11 +211,34 @@ std::u32string lower_chars(std::u32string_view chars) {
   return out;
 }
 
+// The words of a name and the place of its first name, for the name asked
+// last: registering one person's forms asks for them many times over.
+struct NameShape {
+  std::string name;
+  std::vector<std::string> words;
+  std::size_t first = 0;
+  bool known = false;
+};
+
+const NameShape& shape_of(std::string_view name) {
+  thread_local NameShape last;
+  if (!last.known || last.name != name) {
+    last.name = name;
+    last.words = name_words(name);
+    last.first = first_name_position(name);
+    last.known = true;
+  }
+  return last;
+}
+
+std::vector<std::string> words_of(std::string_view name) { return shape_of(name).words; }
+std::size_t first_word_of(std::string_view name) { return shape_of(name).first; }
+
 // The word of a name that holds its first name; past the last word for a
 // name known by its surname alone ("Wiśniewski"), whose one word is then
 // a surname.
 std::size_t given_word(std::string_view name, NameKind kind) {
-  return kind == NameKind::Surname ? 1 : first_name_position(name);
+  return kind == NameKind::Surname ? 1 : first_word_of(name);
 }
 
 bool has_id(std::span<const MaskPerson> people, std::uint64_t id) {
@@ -249,7 +272,7 @@ const std::unordered_set<std::string>& table_first_name_forms() {
 void add_surname_forms(NameTables& tables, const MaskPerson& person) {
   const NameKind kind = name_kind(person.name);
   if (kind == NameKind::Account) return;
-  const std::vector<std::string> words = name_words(person.name);
+  const std::vector<std::string> words = words_of(person.name);
   const std::size_t first = given_word(person.name, kind);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
@@ -323,7 +346,7 @@ void add_team_halves(NameTables& tables, const MaskPerson& person,
   if (kind != NameKind::Person) return;
   const auto surnames = tables.surname_forms.find(person.id);
   if (surnames == tables.surname_forms.end()) return;
-  const std::vector<std::string> words = name_words(person.name);
+  const std::vector<std::string> words = words_of(person.name);
   const std::size_t first = given_word(person.name, kind);
   if (first >= words.size()) return;
   for (std::string_view raw : pieces_of(words[first])) {
@@ -384,7 +407,7 @@ void register_one_order(NameIndex& index, std::string_view name, std::uint64_t i
 // their whole name as written is; a teammate's in every case.
 void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id, bool both_orders) {
   each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id, !both_orders); });
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   if (!both_orders || words.size() != 2) return;
   const std::string swapped = std::string(without_trailing_dots(words[1])) + " " +
                               std::string(words[0].ends_with(',') ? without_trailing_dots(words[0]) : words[0]);
@@ -395,9 +418,9 @@ void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t 
 // name too: the whole name with it and, for a teammate, its forms alone
 // ("Zofia", "Zofio").
 void register_full_first_names(NameIndex& index, std::string_view name, std::uint64_t id, bool alone) {
-  std::vector<std::string> words = name_words(name);
+  std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
-  const std::size_t first = first_name_position(name);
+  const std::size_t first = first_word_of(name);
   const std::string shown(without_trailing_dots(words[first]));
   static const std::unordered_set<std::string_view> diminutives = [] {
     std::unordered_set<std::string_view> set;
@@ -440,7 +463,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
     return;
   }
   register_whole_name(index, person.name, person.id, false);
-  const std::vector<std::string> words = name_words(person.name);
+  const std::vector<std::string> words = words_of(person.name);
   const std::size_t first = given_word(person.name, kind);
   for (std::size_t i = 0; i < words.size(); ++i) {
     for (std::string_view raw : pieces_of(words[i])) {
@@ -488,7 +511,7 @@ void register_other_spelling(NameIndex& index, std::unordered_map<std::string, K
     return;
   }
   register_whole_name(index, name, id, true);
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   const std::size_t first = given_word(name, kind);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
@@ -635,9 +658,9 @@ struct PieceKeys {
 // then names everyone known by it.
 void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
                                bool teammate) {
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
-  for (std::string_view raw : pieces_of(words[first_name_position(name)])) {
+  for (std::string_view raw : pieces_of(words[first_word_of(name)])) {
     const auto [it, fresh] = memo.first_names.try_emplace(std::string(without_trailing_dots(raw)));
     if (fresh) {
       it->second.keys = first_name_keys(it->first);
@@ -657,6 +680,9 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
 void add_joined(const NameTables& tables, std::uint64_t id, std::initializer_list<std::string_view> parts,
                 std::string_view unless_word = {}) {
   std::string key;
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  key.reserve(size);
   for (std::string_view part : parts) key += part;
   std::size_t at = 0;
   const char32_t first = unicode::next(key, at);
@@ -665,10 +691,11 @@ void add_joined(const NameTables& tables, std::uint64_t id, std::initializer_lis
   tables.longest_joined = std::max(tables.longest_joined, unicode::char_count(key));
   std::vector<std::uint64_t>& ids = tables.joined_forms[key];
   const bool present = std::ranges::find(ids, id) != ids.end();
-  const auto pending = tables.joined_unless_word.find(key);
   if (unless_word.empty()) {
     // Named outright now: no longer only where the word is none.
-    if (present && pending != tables.joined_unless_word.end()) std::erase(pending->second.ids, id);
+    if (present && !tables.joined_unless_word.empty())
+      if (const auto pending = tables.joined_unless_word.find(key); pending != tables.joined_unless_word.end())
+        std::erase(pending->second.ids, id);
   } else if (!present) {
     NameTables::UnlessWord& wait = tables.joined_unless_word[key];
     wait.glued = unless_word;
@@ -751,7 +778,7 @@ void register_joined(const NameTables& tables, std::uint64_t id, std::string_vie
 // account or a first name alone.
 template <class Visit>
 void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_letters, Visit&& visit) {
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   if (kind == NameKind::Account || words.size() < (kind == NameKind::Surname ? 1 : 2)) return;
   const std::size_t first = given_word(name, kind);
   const std::string given = first < words.size() ? unicode::to_lower(fold_name_chars(
@@ -770,7 +797,7 @@ void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_le
 // lower case.
 std::vector<std::string> team_diminutives(std::string_view name, NameKind kind) {
   std::vector<std::string> out;
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   const std::size_t first = given_word(name, kind);
   if (first >= words.size()) return out;
   const std::string_view piece = without_trailing_dots(pieces_of(words[first]).front());
@@ -830,7 +857,7 @@ void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id
 void register_diminutives(NameIndex& index, std::unordered_map<std::string, SharedKeys>& memo,
                           const MaskPerson& person) {
   if (is_account_name(person.name)) return;
-  for (const std::string& word : name_words(person.name)) {
+  for (const std::string& word : words_of(person.name)) {
     for (std::string_view piece : pieces_of(word)) {
       const auto [it, fresh] = memo.try_emplace(std::string(piece));
       if (fresh) it->second.keys = diminutive_keys(piece);
@@ -855,7 +882,7 @@ void add_typo_spelling(NameTables& tables, std::string_view spelling, std::uint6
 
 void add_typo_words(NameTables& tables, const MaskPerson& person) {
   if (is_account_name(person.name)) return;
-  for (const std::string& word : name_words(person.name)) {
+  for (const std::string& word : words_of(person.name)) {
     for (std::string_view raw : pieces_of(word)) {
       const std::string_view piece = without_trailing_dots(raw);
       if (letter_count(piece) < 5) continue;
@@ -901,8 +928,6 @@ struct WaitingForms {
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_start;
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
-  // The people of those forms that many bear, by the same keys.
-  std::unordered_map<std::string, std::unordered_set<std::uint64_t>> many_ids;
   PieceKeys memo;
   // Person to their places in `people`, made the first time it is asked
   // for (see `places_of`).
@@ -988,7 +1013,7 @@ void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_
 void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name, NameKind kind) {
   const auto place = static_cast<std::uint32_t>(waiting.people.size());
   waiting.people.push_back({id, std::string(name), {}, kind});
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
   const std::size_t first = given_word(name, kind);
   auto add_piece = [&](std::string_view piece) {
@@ -1049,13 +1074,23 @@ NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like) {
   return nullptr;
 }
 
+// A list holds forms of few heads ("An", "AN"): each looked up once per run.
 void index_heads(const NameTables& tables, std::uint64_t key, const std::vector<NameRecord>& list) {
+  std::vector<std::uint32_t>* caseless = nullptr;
+  std::vector<std::uint32_t>* exact = nullptr;
+  std::uint64_t exact_head = 0;
   for (std::uint32_t i = 0; i < list.size(); ++i) {
     const NameRecord& record = list[i];
     if (record.caseless) {
-      tables.caseless_heads[key].push_back(i);
+      if (caseless == nullptr) caseless = &tables.caseless_heads[key];
+      caseless->push_back(i);
     } else {
-      tables.exact_heads[pair_key(record.chars[0], record.chars[1])].push_back(i);
+      const std::uint64_t head = pair_key(record.chars[0], record.chars[1]);
+      if (exact == nullptr || head != exact_head) {
+        exact = &tables.exact_heads[head];
+        exact_head = head;
+      }
+      exact->push_back(i);
     }
   }
 }
@@ -1076,16 +1111,18 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
     std::string key = record_key(record);
     if (waiting.keys.contains(key)) same = find_record(list, record);
     if (same != nullptr) {
-      // A form many bear ("Ania" of hundreds) takes its people from a set.
+      // A form many bear ("Ania" of hundreds) looks its people up among
+      // those it had, sorted, rather than each through the growing list.
       constexpr std::size_t kFewIds = 16;
-      if (same->ids.size() + record.ids.size() <= kFewIds) {
+      const bool ascending = std::ranges::adjacent_find(record.ids, std::ranges::greater_equal{}) == record.ids.end();
+      if (same->ids.size() + record.ids.size() <= kFewIds || record.ids.size() <= 2 || !ascending) {
         for (const std::uint64_t id : record.ids) add_id(same->ids, id);
         continue;
       }
-      std::unordered_set<std::uint64_t>& known = waiting.many_ids[std::move(key)];
-      if (known.empty()) known.insert(same->ids.begin(), same->ids.end());
+      std::vector<std::uint64_t> had = same->ids;
+      std::ranges::sort(had);
       for (const std::uint64_t id : record.ids)
-        if (known.insert(id).second) same->ids.push_back(id);
+        if (!std::ranges::binary_search(had, id)) same->ids.push_back(id);
       continue;
     }
     waiting.keys.insert(std::move(key));
@@ -1103,8 +1140,12 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
     list.insert(list.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
     std::inplace_merge(list.begin(), list.begin() + old_size, list.end(), longer);
     tables.caseless_heads.erase(key);
-    for (const NameRecord& record : list)
-      if (!record.caseless) tables.exact_heads.erase(pair_key(record.chars[0], record.chars[1]));
+    std::vector<std::uint64_t> heads;
+    for (const NameRecord& record : list) {
+      const std::uint64_t head = pair_key(record.chars[0], record.chars[1]);
+      if (!record.caseless && std::ranges::find(heads, head) == heads.end()) heads.push_back(head);
+    }
+    for (const std::uint64_t head : heads) tables.exact_heads.erase(head);
     index_heads(tables, key, list);
   }
 }
@@ -1179,8 +1220,8 @@ bool is_surname_form(const NameTables& tables, std::uint64_t id, std::string_vie
   const std::string folded = fold_name_chars(lower);
   for (const std::uint32_t place : *places) {
     const std::string& name = waiting->people[place].name;
-    const std::vector<std::string> words = name_words(name);
-    const std::size_t first = first_name_position(name);
+    const std::vector<std::string> words = words_of(name);
+    const std::size_t first = first_word_of(name);
     for (std::size_t i = 0; i < words.size(); ++i) {
       if (i == first) continue;
       for (std::string_view raw : pieces_of(words[i])) {
@@ -1291,7 +1332,7 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
     if (first.empty() || first_words.contains(std::string(first))) continue;
     if (no_first_name.contains(name)) continue;
     first_words.insert(std::string(first));
-    const std::vector<std::string> words = name_words(name);
+    const std::vector<std::string> words = words_of(name);
     if (words.empty()) continue;
     for (const std::string& form : decline_name_forms(words.front())) add_first_name_form(tables.first_name_forms, form);
   }

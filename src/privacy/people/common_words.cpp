@@ -171,6 +171,40 @@ Affix affix_of(std::string_view line) {
 
 std::string_view affix_key(std::string_view line) { return line.substr(0, line.find('\t')); }
 
+// The suffix rules, parsed once, in the order of their list (by the added
+// text, folded): a word meets a few hundred of them, and each is read far
+// more often than the few thousand are parsed.
+struct SuffixRule {
+  std::string_view key;
+  Affix affix;
+};
+
+const std::vector<SuffixRule>& suffix_rules() {
+  static const std::vector<SuffixRule> rules = [] {
+    std::vector<SuffixRule> out;
+    for (std::size_t at = 1; at < kSuffixList.size();) {
+      std::size_t end = kSuffixList.find('\n', at);
+      if (end == std::string_view::npos) end = kSuffixList.size();
+      const std::string_view line = kSuffixList.substr(at, end - at);
+      out.push_back({affix_key(line), affix_of(line)});
+      at = end + 1;
+    }
+    return out;
+  }();
+  return rules;
+}
+
+// Calls `each` with every suffix rule whose added text, folded, is `key`,
+// until it returns true.
+template <class Each>
+bool each_suffix(std::string_view key, Each&& each) {
+  const std::vector<SuffixRule>& rules = suffix_rules();
+  auto it = std::ranges::partition_point(rules, [&](const SuffixRule& rule) { return compare_folded(rule.key, key) < 0; });
+  for (; it != rules.end() && compare_folded(it->key, key) == 0; ++it)
+    if (each(it->affix)) return true;
+  return false;
+}
+
 // The positions of a condition: each one letter, "." or a set "[...]".
 std::size_t condition_length(std::string_view condition) {
   if (condition == ".") return 0;
@@ -280,8 +314,7 @@ struct Reading {
         group.clear();
         return found;
       };
-      const bool found = each_line(kSuffixList, key, affix_key, [&](std::string_view line) {
-        const Affix affix = affix_of(line);
+      const bool found = each_suffix(key, [&](const Affix& affix) {
         if (prefix != nullptr && (!affix.cross || affix.language != prefix->language)) return false;
         if (!ends(word, affix.add)) return false;
         if (!started || affix.strip != strip) {

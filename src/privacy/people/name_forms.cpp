@@ -761,6 +761,7 @@ std::vector<std::string> decline_full_name_cases(std::string_view name) {
 }
 
 std::size_t first_name_position(std::string_view name) { return first_name_word(name_words(name)); }
+std::size_t first_name_position(std::span<const std::string> words) { return first_name_word(words); }
 
 std::string first_name_of(std::string_view name) {
   std::vector<std::string> words = name_words(name);

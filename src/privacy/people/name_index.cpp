@@ -225,7 +225,7 @@ const NameShape& shape_of(std::string_view name) {
   if (!last.known || last.name != name) {
     last.name = name;
     last.words = name_words(name);
-    last.first = first_name_position(name);
+    last.first = first_name_position(std::span<const std::string>(last.words));
     last.known = true;
   }
   return last;
@@ -944,6 +944,9 @@ struct WaitingForms {
     bool done = false;
   };
   std::vector<Diminutives> diminutives;
+  // The keys of the diminutives of the team's name pieces, which an
+  // outsider's first name of the same piece takes as they are.
+  std::unordered_map<std::string, KeyList> team_diminutive_keys;
   // `start_key` of the beginnings of those forms to their places.
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> diminutive_starts;
 };
@@ -1121,6 +1124,7 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
       }
       std::vector<std::uint64_t> had = same->ids;
       std::ranges::sort(had);
+      same->ids.reserve(same->ids.size() + record.ids.size());
       for (const std::uint64_t id : record.ids)
         if (!std::ranges::binary_search(had, id)) same->ids.push_back(id);
       continue;
@@ -1192,7 +1196,8 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     if (first_name.done) continue;
     first_name.done = true;
     SharedKeys shared;
-    shared.keys = diminutive_keys(first_name.piece);
+    const auto known = waiting->team_diminutive_keys.find(first_name.piece);
+    shared.keys = known != waiting->team_diminutive_keys.end() ? known->second : diminutive_keys(first_name.piece);
     for (const std::uint64_t id : first_name.bearers) insert_shared(fresh, shared, id, false);
   }
   for (const std::uint32_t place : wanted) {
@@ -1303,6 +1308,7 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
 
   std::unordered_map<std::string, SharedKeys> diminutives;
   for (const MaskPerson& person : people) register_diminutives(index, diminutives, person);
+  for (const auto& [piece, shared] : diminutives) waiting->team_diminutive_keys.emplace(piece, shared.keys);
 
   PieceKeys memo;
   // Accounts and people known by a surname alone lend no first name.

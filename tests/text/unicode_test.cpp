@@ -21,6 +21,11 @@ TEST(Unicode, Properties) {
       {U'\u00BD', false, true, false}, {U' ', false, false, true},      {U'\u00A0', false, false, true},
       {U'\u3000', false, false, true}, {U'\u2028', false, false, true}, {U'\u200B', false, false, false},
       {U'-', false, false, false},     {U'_', false, false, false},
+      // The ASCII controls: tab to carriage return are blanks, the file
+      // and unit separators and backspace are not.
+      {U'\t', false, false, true},     {U'\v', false, false, true},     {U'\r', false, false, true},
+      {U'\x08', false, false, false},  {U'\x1C', false, false, false},  {U'\x1F', false, false, false},
+      {U'\u0085', false, false, true},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(is_alphabetic(c.c), c.alphabetic) << static_cast<unsigned>(c.c);

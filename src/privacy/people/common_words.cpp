@@ -51,36 +51,35 @@ std::string folded_utf8(std::u32string_view chars) {
 int compare_folded(std::string_view text, std::string_view key) {
   std::size_t k = 0;
   for (std::size_t at = 0; at < text.size();) {
-    char32_t c = static_cast<unsigned char>(text[at]);
-    if (c < 0x80) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
       ++at;
-    } else {
-      c = strip_diacritic(unicode::next(text, at));
-    }
-    char bytes[4];
-    std::size_t n = 0;
-    if (c < 0x80) {
-      bytes[n++] = static_cast<char>(c);
-    } else {
-      std::string one;
-      unicode::append_utf8(one, c);
-      for (const char b : one) bytes[n++] = b;
-    }
-    for (std::size_t i = 0; i < n; ++i, ++k) {
       if (k == key.size()) return 1;
-      const auto a = static_cast<unsigned char>(bytes[i]);
-      const auto b = static_cast<unsigned char>(key[k]);
+      const auto b = static_cast<unsigned char>(key[k++]);
+      if (lead != b) return lead < b ? -1 : 1;
+      continue;
+    }
+    const char32_t c = strip_diacritic(unicode::next(text, at));
+    std::string one;
+    unicode::append_utf8(one, c);
+    for (const char byte : one) {
+      if (k == key.size()) return 1;
+      const auto a = static_cast<unsigned char>(byte);
+      const auto b = static_cast<unsigned char>(key[k++]);
       if (a != b) return a < b ? -1 : 1;
     }
   }
   return k == key.size() ? 0 : -1;
 }
 
-// The line of a sorted list that holds byte `at`.
+// The line of a sorted list that holds byte `at`. Lines are short: a
+// plain loop each way reads fewer bytes than a search call costs.
 std::string_view line_at(std::string_view list, std::size_t at) {
   if (list[at] == '\n') --at;
-  const std::size_t start = list.rfind('\n', at) + 1;
-  const std::size_t end = list.find('\n', at);
+  std::size_t start = at;
+  while (start > 0 && list[start - 1] != '\n') --start;
+  std::size_t end = at;
+  while (end < list.size() && list[end] != '\n') ++end;
   return list.substr(start, end - start);
 }
 
@@ -125,7 +124,11 @@ Entry entry_of(std::string_view line) {
   return {line.substr(0, split), line[split], line.substr(split + 1)};
 }
 
-std::string_view entry_word(std::string_view line) { return line.substr(0, line.find_first_of("/|")); }
+std::string_view entry_word(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != '/' && line[end] != '|') ++end;
+  return line.substr(0, end);
+}
 
 template <class Each>
 bool any_entry(std::string_view key, Each&& each) {
@@ -144,17 +147,20 @@ struct Affix {
 
 // "<added, folded>\t<strip>\t<language> <flag> <cross> <added> <condition>"
 Affix affix_of(std::string_view line) {
+  // The fields in turn, each up to its separator (or the line's end).
+  std::size_t at = 0;
+  auto field = [&](char separator) {
+    const std::size_t start = std::min(at, line.size());
+    std::size_t end = start;
+    while (end < line.size() && line[end] != separator) ++end;
+    at = end + 1;
+    return line.substr(start, end - start);
+  };
   Affix affix;
-  const std::size_t first = line.find('\t');
-  const std::size_t second = line.find('\t', first + 1);
-  affix.strip = line.substr(first + 1, second - first - 1);
-  std::string_view rest = line.substr(second + 1);
+  (void)field('\t');
+  affix.strip = field('\t');
   std::string_view fields[5];
-  for (std::string_view& field : fields) {
-    const std::size_t blank = std::min(rest.find(' '), rest.size());
-    field = rest.substr(0, blank);
-    rest.remove_prefix(std::min(blank + 1, rest.size()));
-  }
+  for (std::string_view& one : fields) one = field(' ');
   affix.language = fields[0] == "e" ? kEnglish : kPolish;
   affix.flag = fields[1].empty() ? 0 : fields[1][0];
   affix.cross = fields[2] == "Y";
@@ -164,6 +170,40 @@ Affix affix_of(std::string_view line) {
 }
 
 std::string_view affix_key(std::string_view line) { return line.substr(0, line.find('\t')); }
+
+// The suffix rules, parsed once, in the order of their list (by the added
+// text, folded): a word meets a few hundred of them, and each is read far
+// more often than the few thousand are parsed.
+struct SuffixRule {
+  std::string_view key;
+  Affix affix;
+};
+
+const std::vector<SuffixRule>& suffix_rules() {
+  static const std::vector<SuffixRule> rules = [] {
+    std::vector<SuffixRule> out;
+    for (std::size_t at = 1; at < kSuffixList.size();) {
+      std::size_t end = kSuffixList.find('\n', at);
+      if (end == std::string_view::npos) end = kSuffixList.size();
+      const std::string_view line = kSuffixList.substr(at, end - at);
+      out.push_back({affix_key(line), affix_of(line)});
+      at = end + 1;
+    }
+    return out;
+  }();
+  return rules;
+}
+
+// Calls `each` with every suffix rule whose added text, folded, is `key`,
+// until it returns true.
+template <class Each>
+bool each_suffix(std::string_view key, Each&& each) {
+  const std::vector<SuffixRule>& rules = suffix_rules();
+  auto it = std::ranges::partition_point(rules, [&](const SuffixRule& rule) { return compare_folded(rule.key, key) < 0; });
+  for (; it != rules.end() && compare_folded(it->key, key) == 0; ++it)
+    if (each(it->affix)) return true;
+  return false;
+}
 
 // The positions of a condition: each one letter, "." or a set "[...]".
 std::size_t condition_length(std::string_view condition) {
@@ -274,8 +314,7 @@ struct Reading {
         group.clear();
         return found;
       };
-      const bool found = each_line(kSuffixList, key, affix_key, [&](std::string_view line) {
-        const Affix affix = affix_of(line);
+      const bool found = each_suffix(key, [&](const Affix& affix) {
         if (prefix != nullptr && (!affix.cross || affix.language != prefix->language)) return false;
         if (!ends(word, affix.add)) return false;
         if (!started || affix.strip != strip) {

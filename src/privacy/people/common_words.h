@@ -7,8 +7,9 @@
 // lower-case entries with their affix flags and the affix rules. A word is
 // analysed as hunspell does, read from its end: an entry, or an entry with
 // one suffix, one prefix, or both ("nie" + "bieski" + "ego"). Entries and
-// rules are sorted lists built in: nothing is read from a file, built at
-// start-up or at the first analysis, and an analysis is a few bisections.
+// rules are sorted lists built in: nothing is read from a file or built at
+// start-up; the first analysis parses the few thousand suffix rules once,
+// and an analysis is a few bisections.
 // Built without the dictionaries the lists are empty and
 // `common_words_known` is false; callers then treat every lower-case word as
 // possibly common.

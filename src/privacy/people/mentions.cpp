@@ -335,8 +335,8 @@ std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<co
   std::size_t key_before_digits = std::string::npos;
   std::optional<PersonMatch> found;
   auto try_key = [&](std::size_t end) {
-    if (const auto it = tables.joined_forms.find(key); it != tables.joined_forms.end()) {
-      found = PeopleMention{it->second, end - position, false};
+    if (const std::vector<std::uint64_t>* ids = joined_form_ids(tables, key)) {
+      found = PeopleMention{*ids, end - position, false};
       return true;
     }
     return false;

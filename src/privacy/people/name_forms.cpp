@@ -528,6 +528,11 @@ std::vector<std::string> name_words(std::string_view name) {
   std::string current;
   for (std::size_t pos = 0; pos < name.size();) {
     const std::size_t start = pos;
+    const auto byte = static_cast<unsigned char>(name[pos]);
+    if (byte < 0x80 && !unicode::is_white_space(byte)) {
+      current.push_back(name[pos++]);
+      continue;
+    }
     const char32_t c = unicode::next(name, pos);
     if (unicode::is_white_space(c)) {
       if (!current.empty()) words.push_back(std::move(current));
@@ -756,6 +761,7 @@ std::vector<std::string> decline_full_name_cases(std::string_view name) {
 }
 
 std::size_t first_name_position(std::string_view name) { return first_name_word(name_words(name)); }
+std::size_t first_name_position(std::span<const std::string> words) { return first_name_word(words); }
 
 std::string first_name_of(std::string_view name) {
   std::vector<std::string> words = name_words(name);

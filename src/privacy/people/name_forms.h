@@ -148,6 +148,8 @@ struct NameContext {
 // part that is, a full first name of the table (exact comparison); 0 when
 // none is.
 [[nodiscard]] std::size_t first_name_position(std::string_view name);
+// The same, of the words `name_words` gives.
+[[nodiscard]] std::size_t first_name_position(std::span<const std::string> words);
 // That word; the whole text when the name has no words.
 [[nodiscard]] std::string first_name_of(std::string_view name);
 

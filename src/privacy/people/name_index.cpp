@@ -211,11 +211,34 @@ std::u32string lower_chars(std::u32string_view chars) {
   return out;
 }
 
+// The words of a name and the place of its first name, for the name asked
+// last: registering one person's forms asks for them many times over.
+struct NameShape {
+  std::string name;
+  std::vector<std::string> words;
+  std::size_t first = 0;
+  bool known = false;
+};
+
+const NameShape& shape_of(std::string_view name) {
+  thread_local NameShape last;
+  if (!last.known || last.name != name) {
+    last.name = name;
+    last.words = name_words(name);
+    last.first = first_name_position(std::span<const std::string>(last.words));
+    last.known = true;
+  }
+  return last;
+}
+
+std::vector<std::string> words_of(std::string_view name) { return shape_of(name).words; }
+std::size_t first_word_of(std::string_view name) { return shape_of(name).first; }
+
 // The word of a name that holds its first name; past the last word for a
 // name known by its surname alone ("Wiśniewski"), whose one word is then
 // a surname.
 std::size_t given_word(std::string_view name, NameKind kind) {
-  return kind == NameKind::Surname ? 1 : first_name_position(name);
+  return kind == NameKind::Surname ? 1 : first_word_of(name);
 }
 
 bool has_id(std::span<const MaskPerson> people, std::uint64_t id) {
@@ -249,7 +272,7 @@ const std::unordered_set<std::string>& table_first_name_forms() {
 void add_surname_forms(NameTables& tables, const MaskPerson& person) {
   const NameKind kind = name_kind(person.name);
   if (kind == NameKind::Account) return;
-  const std::vector<std::string> words = name_words(person.name);
+  const std::vector<std::string> words = words_of(person.name);
   const std::size_t first = given_word(person.name, kind);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
@@ -323,7 +346,7 @@ void add_team_halves(NameTables& tables, const MaskPerson& person,
   if (kind != NameKind::Person) return;
   const auto surnames = tables.surname_forms.find(person.id);
   if (surnames == tables.surname_forms.end()) return;
-  const std::vector<std::string> words = name_words(person.name);
+  const std::vector<std::string> words = words_of(person.name);
   const std::size_t first = given_word(person.name, kind);
   if (first >= words.size()) return;
   for (std::string_view raw : pieces_of(words[first])) {
@@ -384,7 +407,7 @@ void register_one_order(NameIndex& index, std::string_view name, std::uint64_t i
 // their whole name as written is; a teammate's in every case.
 void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id, bool both_orders) {
   each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id, !both_orders); });
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   if (!both_orders || words.size() != 2) return;
   const std::string swapped = std::string(without_trailing_dots(words[1])) + " " +
                               std::string(words[0].ends_with(',') ? without_trailing_dots(words[0]) : words[0]);
@@ -416,9 +439,9 @@ void add_capitalised(KeyList& keys, std::string_view form) {
 // and, for a teammate, its forms alone ("Zofia", "Zofio"). A name the data
 // gives diminutives of itself ("Will", "Robert") is shown as a full name.
 void register_full_first_names(NameIndex& index, std::string_view name, std::uint64_t id, bool alone) {
-  std::vector<std::string> words = name_words(name);
+  std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
-  const std::size_t first = first_name_position(name);
+  const std::size_t first = first_word_of(name);
   const std::string shown(without_trailing_dots(words[first]));
   std::vector<std::string_view> fulls;
   if (polish_diminutives(shown).empty() && english_nicknames(shown).empty()) fulls = full_names_of(shown);
@@ -460,7 +483,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
     return;
   }
   register_whole_name(index, person.name, person.id, false);
-  const std::vector<std::string> words = name_words(person.name);
+  const std::vector<std::string> words = words_of(person.name);
   const std::size_t first = given_word(person.name, kind);
   for (std::size_t i = 0; i < words.size(); ++i) {
     for (std::string_view raw : pieces_of(words[i])) {
@@ -494,24 +517,36 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
   register_logins(index, person, LoginOf::Teammate);
 }
 
-void register_other_spelling(NameIndex& index, std::uint64_t id, std::string_view name, NameKind kind) {
+// The keys of a surname piece in every spelling and form, the same for
+// everyone who bears it.
+KeyList other_surname_keys(std::string_view piece) {
+  KeyList keys;
+  each_spelling(piece, [&](std::string_view spelling) {
+    for (const std::string& form : decline_name_forms(spelling)) collect_keys(keys, form, {});
+    for (const std::string& form : ek_forms(spelling)) collect_keys(keys, form, {});
+    for (const std::string& form : family_forms(spelling)) collect_keys(keys, form, {});
+  });
+  return keys;
+}
+
+// `memo` keeps the keys of each surname piece for its further bearers.
+void register_other_spelling(NameIndex& index, std::unordered_map<std::string, KeyList>& memo, std::uint64_t id,
+                             std::string_view name, NameKind kind) {
   if (kind == NameKind::Account) {
     register_account(index, name, id);
     return;
   }
   register_whole_name(index, name, id, true);
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   const std::size_t first = given_word(name, kind);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
       if (is_no_name_word(name, piece, false)) continue;
-      each_spelling(piece, [&](std::string_view spelling) {
-        for (const std::string& form : decline_name_forms(spelling)) register_name_key(index, form, id, false, false);
-        for (const std::string& form : ek_forms(spelling)) register_name_key(index, form, id, false, false);
-        for (const std::string& form : family_forms(spelling)) register_name_key(index, form, id, false, false);
-      });
+      const auto [it, fresh] = memo.try_emplace(std::string(piece));
+      if (fresh) it->second = other_surname_keys(piece);
+      insert_keys(index, it->second, id);
     }
   }
   register_full_first_names(index, name, id, false);
@@ -638,15 +673,18 @@ struct PieceKeys {
   // Whether a surname piece in lower case is a word, for those whose lower
   // forms wait.
   std::unordered_map<std::string, bool> surname_words;
+  // The keys of an outsider's surname piece as written (see
+  // `register_other_spelling`).
+  std::unordered_map<std::string, KeyList> other_surnames;
 };
 
 // The first name of someone outside the people list: a first name alone
 // then names everyone known by it.
 void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
                                bool teammate) {
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
-  for (std::string_view raw : pieces_of(words[first_name_position(name)])) {
+  for (std::string_view raw : pieces_of(words[first_word_of(name)])) {
     const auto [it, fresh] = memo.first_names.try_emplace(std::string(without_trailing_dots(raw)));
     if (fresh) {
       it->second.keys = first_name_keys(it->first);
@@ -661,15 +699,33 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
 // "zielinski.jan", and with the initial "jzielinski", "j.zielinski" where
 // the surname is no word.
 // The joined forms map and its pairs, with the key added for the id.
-void add_joined(const NameTables& tables, std::uint64_t id, std::initializer_list<std::string_view> parts) {
+// With `unless_word` the form names the id only where that word is none
+// (see `NameTables::joined_unless_word`).
+void add_joined(const NameTables& tables, std::uint64_t id, std::initializer_list<std::string_view> parts,
+                std::string_view unless_word = {}) {
   std::string key;
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  key.reserve(size);
   for (std::string_view part : parts) key += part;
   std::size_t at = 0;
   const char32_t first = unicode::next(key, at);
   const char32_t second = unicode::next(key, at);
   tables.joined_pairs.insert(pair_key(first, second));
   tables.longest_joined = std::max(tables.longest_joined, unicode::char_count(key));
-  add_id(tables.joined_forms[std::move(key)], id);
+  std::vector<std::uint64_t>& ids = tables.joined_forms[key];
+  const bool present = std::ranges::find(ids, id) != ids.end();
+  if (unless_word.empty()) {
+    // Named outright now: no longer only where the word is none.
+    if (present && !tables.joined_unless_word.empty())
+      if (const auto pending = tables.joined_unless_word.find(key); pending != tables.joined_unless_word.end())
+        std::erase(pending->second.ids, id);
+  } else if (!present) {
+    NameTables::UnlessWord& wait = tables.joined_unless_word[key];
+    wait.glued = unless_word;
+    wait.ids.push_back(id);
+  }
+  if (!present) ids.push_back(id);
 }
 
 // With the initial: "jzielinski", "j.zielinski", "j_zielinski", where the
@@ -687,10 +743,10 @@ void register_joined_initial(const NameTables& tables, std::uint64_t id, std::st
   // "walker_e_payslip.pdf", where that is no form of a word ("lisa" for Anna
 // Lis, "jaworskim" for Marcin Jaworski).
   const std::string glued = std::string(surname) + std::string(initial);
-  if (!common_words_known() || is_word_form(glued)) return;
-  add_joined(tables, id, {surname, initial});
-  add_joined(tables, id, {surname, "_", initial});
-  add_joined(tables, id, {surname, ".", initial});
+  if (!common_words_known()) return;
+  add_joined(tables, id, {surname, initial}, glued);
+  add_joined(tables, id, {surname, "_", initial}, glued);
+  add_joined(tables, id, {surname, ".", initial}, glued);
 }
 
 // The initials a surname is written with: its first letter, and the two of
@@ -746,7 +802,7 @@ void register_joined(const NameTables& tables, std::uint64_t id, std::string_vie
 // account or a first name alone.
 template <class Visit>
 void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_letters, Visit&& visit) {
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   if (kind == NameKind::Account || words.size() < (kind == NameKind::Surname ? 1 : 2)) return;
   const std::size_t first = given_word(name, kind);
   const std::string given = first < words.size() ? unicode::to_lower(fold_name_chars(
@@ -765,7 +821,7 @@ void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_le
 // lower case.
 std::vector<std::string> team_diminutives(std::string_view name, NameKind kind) {
   std::vector<std::string> out;
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   const std::size_t first = given_word(name, kind);
   if (first >= words.size()) return out;
   const std::string_view piece = without_trailing_dots(pieces_of(words[first]).front());
@@ -844,7 +900,7 @@ void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id
 void register_diminutives(NameIndex& index, std::unordered_map<std::string, SharedKeys>& memo,
                           const MaskPerson& person) {
   if (is_account_name(person.name)) return;
-  for (const std::string& word : name_words(person.name)) {
+  for (const std::string& word : words_of(person.name)) {
     for (std::string_view piece : pieces_of(word)) {
       const auto [it, fresh] = memo.try_emplace(std::string(piece));
       if (fresh) it->second.keys = diminutive_keys(piece);
@@ -869,7 +925,7 @@ void add_typo_spelling(NameTables& tables, std::string_view spelling, std::uint6
 
 void add_typo_words(NameTables& tables, const MaskPerson& person) {
   if (is_account_name(person.name)) return;
-  for (const std::string& word : name_words(person.name)) {
+  for (const std::string& word : words_of(person.name)) {
     for (std::string_view raw : pieces_of(word)) {
       const std::string_view piece = without_trailing_dots(raw);
       if (letter_count(piece) < 5) continue;
@@ -931,6 +987,9 @@ struct WaitingForms {
     bool done = false;
   };
   std::vector<Diminutives> diminutives;
+  // The keys of the diminutives of the team's name pieces, which an
+  // outsider's first name of the same piece takes as they are.
+  std::unordered_map<std::string, KeyList> team_diminutive_keys;
   // `start_key` of the beginnings of those forms to their places.
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> diminutive_starts;
 };
@@ -1000,7 +1059,7 @@ void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_
 void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name, NameKind kind) {
   const auto place = static_cast<std::uint32_t>(waiting.people.size());
   waiting.people.push_back({id, std::string(name), {}, kind});
-  const std::vector<std::string> words = name_words(name);
+  const std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
   const std::size_t first = given_word(name, kind);
   auto add_piece = [&](std::string_view piece) {
@@ -1061,13 +1120,23 @@ NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like) {
   return nullptr;
 }
 
+// A list holds forms of few heads ("An", "AN"): each looked up once per run.
 void index_heads(const NameTables& tables, std::uint64_t key, const std::vector<NameRecord>& list) {
+  std::vector<std::uint32_t>* caseless = nullptr;
+  std::vector<std::uint32_t>* exact = nullptr;
+  std::uint64_t exact_head = 0;
   for (std::uint32_t i = 0; i < list.size(); ++i) {
     const NameRecord& record = list[i];
     if (record.caseless) {
-      tables.caseless_heads[key].push_back(i);
+      if (caseless == nullptr) caseless = &tables.caseless_heads[key];
+      caseless->push_back(i);
     } else {
-      tables.exact_heads[pair_key(record.chars[0], record.chars[1])].push_back(i);
+      const std::uint64_t head = pair_key(record.chars[0], record.chars[1]);
+      if (exact == nullptr || head != exact_head) {
+        exact = &tables.exact_heads[head];
+        exact_head = head;
+      }
+      exact->push_back(i);
     }
   }
 }
@@ -1085,11 +1154,25 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
         pair_key(unicode::lower_char(record.chars[0]), unicode::lower_char(record.chars[1]));
     std::vector<NameRecord>& list = tables.name_forms[list_key];
     NameRecord* same = nullptr;
-    if (!waiting.keys.insert(record_key(record)).second) same = find_record(list, record);
+    std::string key = record_key(record);
+    if (waiting.keys.contains(key)) same = find_record(list, record);
     if (same != nullptr) {
-      for (const std::uint64_t id : record.ids) add_id(same->ids, id);
+      // A form many bear ("Ania" of hundreds) looks its people up among
+      // those it had, sorted, rather than each through the growing list.
+      constexpr std::size_t kFewIds = 16;
+      const bool ascending = std::ranges::adjacent_find(record.ids, std::ranges::greater_equal{}) == record.ids.end();
+      if (same->ids.size() + record.ids.size() <= kFewIds || record.ids.size() <= 2 || !ascending) {
+        for (const std::uint64_t id : record.ids) add_id(same->ids, id);
+        continue;
+      }
+      std::vector<std::uint64_t> had = same->ids;
+      std::ranges::sort(had);
+      same->ids.reserve(same->ids.size() + record.ids.size());
+      for (const std::uint64_t id : record.ids)
+        if (!std::ranges::binary_search(had, id)) same->ids.push_back(id);
       continue;
     }
+    waiting.keys.insert(std::move(key));
     record.third = record.chars.size() > 2 ? record.chars[2] : 0;
     std::vector<NameRecord>& batch = added[list_key];
     if (batch.empty()) touched.push_back(list_key);
@@ -1104,8 +1187,12 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
     list.insert(list.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
     std::inplace_merge(list.begin(), list.begin() + old_size, list.end(), longer);
     tables.caseless_heads.erase(key);
-    for (const NameRecord& record : list)
-      if (!record.caseless) tables.exact_heads.erase(pair_key(record.chars[0], record.chars[1]));
+    std::vector<std::uint64_t> heads;
+    for (const NameRecord& record : list) {
+      const std::uint64_t head = pair_key(record.chars[0], record.chars[1]);
+      if (!record.caseless && std::ranges::find(heads, head) == heads.end()) heads.push_back(head);
+    }
+    for (const std::uint64_t head : heads) tables.exact_heads.erase(head);
     index_heads(tables, key, list);
   }
 }
@@ -1152,7 +1239,8 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     if (first_name.done) continue;
     first_name.done = true;
     SharedKeys shared;
-    shared.keys = diminutive_keys(first_name.piece);
+    const auto known = waiting->team_diminutive_keys.find(first_name.piece);
+    shared.keys = known != waiting->team_diminutive_keys.end() ? known->second : diminutive_keys(first_name.piece);
     for (const std::uint64_t id : first_name.bearers) insert_shared(fresh, shared, id, false);
   }
   for (const std::uint32_t place : wanted) {
@@ -1163,7 +1251,7 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
       register_shared_login(fresh, *waiting, person.id, person.login);
       continue;
     }
-    register_other_spelling(fresh, person.id, person.name, person.kind);
+    register_other_spelling(fresh, waiting->memo.other_surnames, person.id, person.name, person.kind);
     register_lower_surnames(fresh, waiting->memo, person.id, person.name, person.kind);
     register_initial_forms(tables, waiting->memo, person.id, person.name, person.kind);
   }
@@ -1180,8 +1268,8 @@ bool is_surname_form(const NameTables& tables, std::uint64_t id, std::string_vie
   const std::string folded = fold_name_chars(lower);
   for (const std::uint32_t place : *places) {
     const std::string& name = waiting->people[place].name;
-    const std::vector<std::string> words = name_words(name);
-    const std::size_t first = first_name_position(name);
+    const std::vector<std::string> words = words_of(name);
+    const std::size_t first = first_word_of(name);
     for (std::size_t i = 0; i < words.size(); ++i) {
       if (i == first) continue;
       for (std::string_view raw : pieces_of(words[i])) {
@@ -1194,6 +1282,21 @@ bool is_surname_form(const NameTables& tables, std::uint64_t id, std::string_vie
     }
   }
   return false;
+}
+
+const std::vector<std::uint64_t>* joined_form_ids(const NameTables& tables, const std::string& key) {
+  const auto it = tables.joined_forms.find(key);
+  if (it == tables.joined_forms.end()) return nullptr;
+  if (const auto pending = tables.joined_unless_word.find(key); pending != tables.joined_unless_word.end()) {
+    if (is_word_form(pending->second.glued))
+      for (const std::uint64_t id : pending->second.ids) std::erase(it->second, id);
+    tables.joined_unless_word.erase(pending);
+    if (it->second.empty()) {
+      tables.joined_forms.erase(it);
+      return nullptr;
+    }
+  }
+  return &it->second;
 }
 
 bool only_in_login_place(const NameRecord& record) {
@@ -1248,6 +1351,7 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
 
   std::unordered_map<std::string, SharedKeys> diminutives;
   for (const MaskPerson& person : people) register_diminutives(index, diminutives, person);
+  for (const auto& [piece, shared] : diminutives) waiting->team_diminutive_keys.emplace(piece, shared.keys);
 
   PieceKeys memo;
   // Accounts and people known by a surname alone lend no first name.
@@ -1277,7 +1381,7 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
     if (first.empty() || first_words.contains(std::string(first))) continue;
     if (no_first_name.contains(name)) continue;
     first_words.insert(std::string(first));
-    const std::vector<std::string> words = name_words(name);
+    const std::vector<std::string> words = words_of(name);
     if (words.empty()) continue;
     for (const std::string& form : decline_name_forms(words.front())) add_first_name_form(tables.first_name_forms, form);
   }

@@ -146,6 +146,15 @@ struct NameTables {
   // large cache lengthen no list of forms.
   // Those with an outsider's initial ("jzielinski") wait like their names.
   mutable std::unordered_map<std::string, std::vector<std::uint64_t>> joined_forms;
+  // Those of the forms with the initial after the surname ("kowalskit",
+  // "walker_e") that name their people only where the surname and initial
+  // glued are no word ("jaworskim"): the word asked only when a text holds
+  // the form (see `joined_form_ids`), as most never stand in any text.
+  struct UnlessWord {
+    std::string glued;
+    std::vector<std::uint64_t> ids;
+  };
+  mutable std::unordered_map<std::string, UnlessWord> joined_unless_word;
   // `pair_key` of the first two characters of those forms, and the
   // characters of the longest.
   mutable std::unordered_set<std::uint64_t> joined_pairs;
@@ -215,6 +224,10 @@ inline constexpr std::uint32_t kTeamWordSeed = 2166136261U;
                                            const std::map<std::uint64_t, std::string>& names,
                                            std::span<const PersonName> users,
                                            const std::map<std::uint64_t, std::string>& shared_logins);
+
+// The people a joined form names ("jan.zielinski", "kowalskit"), or none
+// where it is no joined form of anyone's.
+[[nodiscard]] const std::vector<std::uint64_t>* joined_form_ids(const NameTables& tables, const std::string& key);
 
 // Adds to the lists the forms of everyone waiting whose name may begin a
 // word of the text; searching the text then finds them. Called once per

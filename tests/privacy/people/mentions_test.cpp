@@ -194,6 +194,7 @@ TEST(Mentions, NicknamesAndNamesGluedToDigits) {
   for (const MaskPerson& p : people) names[p.id] = p.name;
   names[10] = "Justyna Witkowska";
   names[11] = "Rose Baker";
+  names[12] = "Anna Lis";
   const NameTables tables = build_name_tables(people, names, {}, {});
   auto found = [&](std::string_view text) {
     const std::u32string chars = unicode::to_chars(text);
@@ -227,6 +228,10 @@ TEST(Mentions, NicknamesAndNamesGluedToDigits) {
       {"KwiatkowskaE_umowa.pdf, walker_e_payslip.pdf", {"KwiatkowskaE=1", "walker_e=5"}},
       {"ela.k, elżbieta_k, liz_w.pdf", {"ela.k=1", "elżbieta_k=1", "liz_w=5"}},
       {"kwiatkowskaelzbieta.pdf", {"kwiatkowskaelzbieta=1"}},
+      // The initial after an outsider's surname, unless the two glued are
+      // a word ("lisa"): asked again further on, the answer holds.
+      {"witkowskaj.pdf, a.lis.pdf, witkowska_j", {"witkowskaj=10", "a.lis=12", "witkowska_j=10"}},
+      {"lis_a.pdf, lisa, lis.a, lis_a", {}},
       // The family: Polish plurals of a woman's surname, the English "-s".
       {"Kwiatkowscy dziękują, invite the Johnsons", {"Kwiatkowscy=1", "Johnsons=8"}},
       // A teammate's surname that is an English word, where a person stands.

@@ -98,14 +98,18 @@ std::expected<store::Pseudonyms, std::string> number_people(bool masking, const 
 }
 
 // The names, the name tables and the outsider pairs of the state's people
-// list and signed-in user on this cache.
+// list and signed-in user on this cache. The tables are built on a helper
+// thread, from copies of what they are built from, while the call goes on.
 PeopleMemo derive_people(const MaskState& state, const cache::LoadedData& loaded, const CachePeople& cache_people) {
   PeopleMemo out;
   out.people = state.people;
   const std::vector<PersonName>& named = cache_people.named;
   for (const PersonName& person : named) out.names.emplace(person.id, person.name);
-  out.tables = std::make_shared<const NameTables>(
-      build_name_tables(out.people, out.names, named, loaded.lookups.shared_people));
+  out.tables_build = std::make_shared<const TablesBuild>(
+      [people = out.people, names = out.names, named, logins = loaded.lookups.shared_people] {
+        return build_name_tables(people, names, named, logins);
+      });
+  out.tables = TablesBuild::tables(out.tables_build);
   for (const auto& [person, project] : cache_people.seen) {
     if (person == state.signed_in_user || in_people(out.people, person)) continue;
     if (reaction::is_outsider(loaded.lookups, person, project)) out.outsider_pairs.emplace(person, project);
@@ -114,6 +118,32 @@ PeopleMemo derive_people(const MaskState& state, const cache::LoadedData& loaded
 }
 
 }  // namespace
+
+TablesBuild::TablesBuild(std::function<NameTables()> make)
+    : thread_([this, make = std::move(make)] {
+        try {
+          tables_ = make();
+        } catch (...) {
+          failure_ = std::current_exception();
+        }
+      }) {}
+
+TablesBuild::~TablesBuild() {
+  if (thread_.joinable()) thread_.join();
+}
+
+std::shared_ptr<const NameTables> TablesBuild::tables(const std::shared_ptr<const TablesBuild>& build) {
+  return {build, &build->tables_};
+}
+
+void TablesBuild::wait() const {
+  if (!joined_.load(std::memory_order_acquire)) {
+    std::lock_guard lock(mutex_);
+    if (thread_.joinable()) thread_.join();
+    joined_.store(true, std::memory_order_release);
+  }
+  if (failure_) std::rethrow_exception(failure_);
+}
 
 std::vector<std::uint64_t> ids_to_number(const std::vector<MaskPerson>& people,
                                          const std::map<std::uint64_t, std::string>& names,
@@ -185,6 +215,7 @@ std::expected<MaskState, std::string> load_mask_state(files::Level level, const 
   if (!kept || kept->people != state.people) kept = derive_people(state, loaded, cache_people);
   state.names = kept->names;
   state.tables = kept->tables;
+  state.tables_build = kept->tables_build;
   state.outsider_pairs = kept->outsider_pairs;
 
   state.polish = saved_language == files::Language::Pl;

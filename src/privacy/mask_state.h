@@ -16,15 +16,20 @@
 // the cache, so that a repeat call on the same people builds none of it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +45,30 @@ class PlaceholderTable;
 
 namespace mask {
 
+// Name tables that a helper thread builds while the call goes on with work
+// that needs none (loading, reading settings, walking the tickets). Their
+// place is known from the start (`tables`), so a state can be compared and
+// kept by it; they are read only after `wait`, which joins the thread and
+// hands on what it threw. The destructor joins too.
+class TablesBuild {
+ public:
+  explicit TablesBuild(std::function<NameTables()> make);
+  ~TablesBuild();
+  TablesBuild(const TablesBuild&) = delete;
+  TablesBuild& operator=(const TablesBuild&) = delete;
+
+  // The place of the tables, sharing this build's life.
+  [[nodiscard]] static std::shared_ptr<const NameTables> tables(const std::shared_ptr<const TablesBuild>& build);
+  void wait() const;
+
+ private:
+  NameTables tables_;
+  std::exception_ptr failure_;
+  mutable std::mutex mutex_;
+  mutable std::atomic<bool> joined_{false};
+  mutable std::thread thread_;
+};
+
 struct MaskState {
   files::Level level = files::Level::NoPeople;
   std::optional<std::uint64_t> signed_in_user;
@@ -51,6 +80,9 @@ struct MaskState {
   // Shared with the `PeopleMemo` they were built for, so that a repeat call
   // on the same people builds none of them again.
   std::shared_ptr<const NameTables> tables = std::make_shared<const NameTables>();
+  // The build of `tables` while a helper thread may still be at it; none
+  // when they were built in place.
+  std::shared_ptr<const TablesBuild> tables_build;
   // (person, project): a person seen on a ticket of a project they are no member of.
   std::set<std::pair<std::uint64_t, std::uint64_t>> outsider_pairs;
   std::string someone_word = "someone";
@@ -67,7 +99,11 @@ struct MaskState {
   std::shared_ptr<MaskedTexts> texts;
 
   [[nodiscard]] bool masking() const { return level != files::Level::Full; }
-  [[nodiscard]] const NameTables& name_tables() const { return *tables; }
+  // The name tables, once their build is done.
+  [[nodiscard]] const NameTables& name_tables() const {
+    if (tables_build) tables_build->wait();
+    return *tables;
+  }
 };
 
 // The people a cache names: each (id, name) once, in the order first met,
@@ -87,6 +123,7 @@ struct PeopleMemo {
   std::vector<MaskPerson> people;
   std::map<std::uint64_t, std::string> names;
   std::shared_ptr<const NameTables> tables;
+  std::shared_ptr<const TablesBuild> tables_build;
   std::set<std::pair<std::uint64_t, std::uint64_t>> outsider_pairs;
 };
 

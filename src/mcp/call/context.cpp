@@ -21,6 +21,17 @@ constexpr texts::ByLanguage<std::string_view> kNoConnection{
 
 }  // namespace
 
+CallContext::~CallContext() {
+  if (state_.cache_memo && state_.cache_memo->mask_people && state_.cache_memo->mask_people->tables_build) {
+    try {
+      state_.cache_memo->mask_people->tables_build->wait();
+    } catch (...) {
+      // The call that reads the tables hears of the failure; one that read
+      // none has answered already.
+    }
+  }
+}
+
 const instance::LoadedInstance& CallContext::instance_record() {
   if (!instance_) instance_ = instance::load_instance(state_.shared);
   return *instance_;

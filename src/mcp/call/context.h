@@ -43,6 +43,9 @@ class CallContext {
   CallContext(ServerState& state, instance::LoadedInstance instance) : state_(state), instance_(std::move(instance)) {}
   CallContext(const CallContext&) = delete;
   CallContext& operator=(const CallContext&) = delete;
+  // Waits for the name tables the call set building, used or not, so that
+  // no helper thread outlives the call.
+  ~CallContext();
 
   [[nodiscard]] ServerState& state() const { return state_; }
 

@@ -119,13 +119,21 @@ struct Entry {
   std::string_view flags;
 };
 
+// Where the flags of an entry's line start: its first `/` or `|`, or its
+// end. A plain loop: a bisection asks it of every line it lands on.
+std::size_t flags_split(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && line[at] != kPolish && line[at] != kEnglish) ++at;
+  return at;
+}
+
 Entry entry_of(std::string_view line) {
-  const std::size_t split = line.find_first_of("/|");
-  if (split == std::string_view::npos) return {line, kPolish, {}};
+  const std::size_t split = flags_split(line);
+  if (split == line.size()) return {line, kPolish, {}};
   return {line.substr(0, split), line[split], line.substr(split + 1)};
 }
 
-std::string_view entry_word(std::string_view line) { return line.substr(0, line.find_first_of("/|")); }
+std::string_view entry_word(std::string_view line) { return line.substr(0, flags_split(line)); }
 
 template <class Each>
 bool any_entry(std::string_view key, Each&& each) {
@@ -164,6 +172,42 @@ Affix affix_of(std::string_view line) {
 }
 
 std::string_view affix_key(std::string_view line) { return line.substr(0, line.find('\t')); }
+
+// The suffix rules read once, in the list's order, by their ending folded:
+// a word's analysis asks for the rules of up to a dozen endings, and
+// reading their lines afresh each time cost more than the rest of it.
+struct SuffixRule {
+  std::string key;
+  Affix affix;
+};
+
+const std::vector<SuffixRule>& suffix_rules() {
+  static const std::vector<SuffixRule> rules = [] {
+    std::vector<SuffixRule> out;
+    for (std::size_t at = 1; at < kSuffixList.size();) {
+      const std::size_t end = kSuffixList.find('\n', at);
+      const std::string_view line = kSuffixList.substr(at, end - at);
+      at = end + 1;
+      if (line.empty()) continue;
+      out.push_back({folded_utf8(unicode::to_chars(affix_key(line))), affix_of(line)});
+    }
+    std::ranges::stable_sort(out, {}, &SuffixRule::key);
+    return out;
+  }();
+  return rules;
+}
+
+// Calls `each` with every suffix rule whose ending, folded, is `key`, in
+// the list's order, until it returns true.
+template <class Each>
+bool each_suffix_rule(std::string_view key, Each&& each) {
+  const std::vector<SuffixRule>& rules = suffix_rules();
+  auto it = std::ranges::lower_bound(rules, key, {}, [](const SuffixRule& rule) -> std::string_view { return rule.key; });
+  for (; it != rules.end() && it->key == key; ++it) {
+    if (each(it->affix)) return true;
+  }
+  return false;
+}
 
 // The positions of a condition: each one letter, "." or a set "[...]".
 std::size_t condition_length(std::string_view condition) {
@@ -274,8 +318,7 @@ struct Reading {
         group.clear();
         return found;
       };
-      const bool found = each_line(kSuffixList, key, affix_key, [&](std::string_view line) {
-        const Affix affix = affix_of(line);
+      const bool found = each_suffix_rule(key, [&](const Affix& affix) {
         if (prefix != nullptr && (!affix.cross || affix.language != prefix->language)) return false;
         if (!ends(word, affix.add)) return false;
         if (!started || affix.strip != strip) {

@@ -80,19 +80,21 @@ std::string save_failed(const store::Error& error) {
   return std::string(store::kPseudonymsSaveFailed) + error.message;
 }
 
-std::expected<store::Pseudonyms, std::string> number_people(bool masking, const std::filesystem::path& data_dir,
-                                                            const std::vector<std::uint64_t>& wanted) {
+// The table with everyone wanted numbered, and the write that puts new
+// numbers on disk, left to a helper thread while the call goes on.
+std::expected<std::pair<store::Pseudonyms, std::shared_ptr<store::BackgroundWrite>>, std::string> number_people(
+    bool masking, const std::filesystem::path& data_dir, const std::vector<std::uint64_t>& wanted) {
   auto read = store::load_pseudonyms(data_dir, store::kPseudonymsStore);
   std::uint64_t floor = 0;
   if (read) {
     bool complete = std::ranges::all_of(wanted, [&](std::uint64_t id) { return read->ids.contains(id); });
-    if (!masking || complete) return std::move(*read);
+    if (!masking || complete) return std::pair{std::move(*read), nullptr};
   } else {
-    if (!masking) return store::Pseudonyms{};
+    if (!masking) return std::pair{store::Pseudonyms{}, nullptr};
     auto bytes = store::read_text(store::data_path(data_dir, store::kPseudonymsStore));
     if (bytes && *bytes) floor = salvage_floor(**bytes);
   }
-  auto assigned = store::assign_pseudonyms(data_dir, store::kPseudonymsStore, floor, wanted);
+  auto assigned = store::assign_pseudonyms_in_background(data_dir, store::kPseudonymsStore, floor, wanted);
   if (!assigned) return std::unexpected(save_failed(assigned.error()));
   return std::move(*assigned);
 }
@@ -223,11 +225,19 @@ std::expected<MaskState, std::string> load_mask_state(files::Level level, const 
 
   auto table = number_people(state.masking(), data_dir, ids_to_number(state.people, state.names, state.signed_in_user));
   if (!table) return std::unexpected(std::move(table.error()));
-  state.pseudonyms = std::move(*table);
+  state.pseudonyms = std::move(table->first);
+  state.pseudonyms_write = std::move(table->second);
 
   state.data_dir = data_dir;
   state.placeholders = std::make_shared<secrets::PlaceholderTable>();
   return state;
+}
+
+std::expected<void, std::string> finish_pseudonyms_write(MaskState& state) {
+  if (!state.pseudonyms_write) return {};
+  auto written = state.pseudonyms_write->wait();
+  if (!written) return std::unexpected(save_failed(written.error()));
+  return {};
 }
 
 bool contains_id_pair(const MaskState& state, std::uint64_t person, std::uint64_t project) {

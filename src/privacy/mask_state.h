@@ -4,8 +4,10 @@
 //
 // `load_mask_state` reads `lang.json` and `pseudonyms.json` of the data
 // folder and, while masking is on, numbers every known person who has no
-// number yet and saves the table under its lock before anything is masked,
-// so that a number shown to the assistant is already on disk. A broken
+// number yet under the table's lock. A helper thread writes the table and
+// syncs it while the call goes on, holding the lock until it is in place;
+// the call waits for it before its reply (`finish_pseudonyms_write`), so
+// that a number shown to the assistant is already on disk. A broken
 // table is moved aside by the store and numbering resumes above every digit
 // run the broken file still shows. With level "full" nothing is written.
 //
@@ -88,6 +90,9 @@ struct MaskState {
   std::string someone_word = "someone";
   std::shared_ptr<secrets::PlaceholderTable> placeholders;
   store::Pseudonyms pseudonyms;
+  // The write of the numbers this state handed out at its start, while a
+  // helper thread may still be at it (see `finish_pseudonyms_write`).
+  std::shared_ptr<store::BackgroundWrite> pseudonyms_write;
   // Numbers handed out after the state was built, saved when the call ends.
   std::map<std::uint64_t, std::uint64_t> new_pseudonyms;
   // A number was asked for with no number left below the largest 64-bit
@@ -150,6 +155,11 @@ struct PeopleMemo {
                                                                     const CachePeople& cache_people,
                                                                     std::optional<files::Language> saved_language,
                                                                     std::optional<PeopleMemo>& kept);
+
+// Waits until the numbers the state handed out at its start are on disk;
+// the text the tool answers when they could not be saved. Every reply that
+// may show a number waits for it first.
+[[nodiscard]] std::expected<void, std::string> finish_pseudonyms_write(MaskState& state);
 
 // The ids that need a number: the people list in order, then the other
 // known people by ascending id, never the signed-in user; repeats allowed.

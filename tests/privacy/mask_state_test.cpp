@@ -54,6 +54,7 @@ TEST(MaskState, TheFirstNumberingIsSavedAndASecondCallWritesNothing) {
   World world;
   auto state = mask::load_mask_state(files::Level::NoPeople, dir.path(), world.team, world.loaded);
   ASSERT_TRUE(state) << state.error();
+  ASSERT_TRUE(mask::finish_pseudonyms_write(*state));
   EXPECT_EQ(dir.read("pseudonyms.json"), kFirstTable);
   EXPECT_EQ(state->pseudonyms.ids, (Ids{{2, 3}, {3, 2}, {7, 1}, {9, 4}}));
   EXPECT_TRUE(state->new_pseudonyms.empty());

@@ -199,6 +199,20 @@ std::expected<mask::MaskState*, ToolError> CallContext::mask_state() {
   return &**mask_state_;
 }
 
+std::expected<mask::MaskState*, ToolError> CallContext::saved_mask_state() {
+  W5_TRY(mask, mask_state());
+  if (auto saved = mask::finish_pseudonyms_write(*mask); !saved) return std::unexpected(ToolError{saved.error()});
+  return mask;
+}
+
+std::expected<void, ToolError> CallContext::finish_pseudonyms_writes() {
+  for (auto* built : {&mask_state_, &stored_mask_state_}) {
+    if (!*built || !**built) continue;
+    if (auto saved = mask::finish_pseudonyms_write(***built); !saved) return std::unexpected(ToolError{saved.error()});
+  }
+  return {};
+}
+
 std::shared_ptr<const cache::LoadedData> CallContext::stored_cache() {
   if (!stored_cache_) {
     const auto& loaded = loaded_cache();

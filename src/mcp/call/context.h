@@ -109,6 +109,13 @@ class CallContext {
   // table; the refusal of the cache or of the pseudonym store otherwise.
   [[nodiscard]] std::expected<mask::MaskState*, ToolError> mask_state();
 
+  // The call's mask state once the numbers it handed out are on disk: for
+  // the tools that write before they answer.
+  [[nodiscard]] std::expected<mask::MaskState*, ToolError> saved_mask_state();
+  // Waits until the numbers the call's mask states handed out are on disk;
+  // the tool's answer when they could not be saved.
+  [[nodiscard]] std::expected<void, ToolError> finish_pseudonyms_writes();
+
   // For the tools that answer without a synced cache: the loaded cache when
   // there is one, else `cache.json` as `files::read_cache` gives it (the
   // empty cache when the file is missing or broken). Never fails.

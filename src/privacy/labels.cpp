@@ -357,6 +357,7 @@ std::expected<std::string, std::string> unmask_text(const MaskState& state, std:
 }
 
 mcp::ToolOutcome save_new_pseudonyms(MaskState& state, mcp::ToolOutcome outcome) {
+  if (auto saved = finish_pseudonyms_write(state); !saved) return mcp::ToolError{std::move(saved.error())};
   auto pairs = std::exchange(state.new_pseudonyms, {});
   if (state.pseudonyms_exhausted) {
     return mcp::ToolError{std::string(store::kPseudonymsSaveFailed) + std::string(store::kPseudonymsExhausted)};

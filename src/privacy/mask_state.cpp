@@ -80,32 +80,38 @@ std::string save_failed(const store::Error& error) {
   return std::string(store::kPseudonymsSaveFailed) + error.message;
 }
 
-std::expected<store::Pseudonyms, std::string> number_people(bool masking, const std::filesystem::path& data_dir,
-                                                            const std::vector<std::uint64_t>& wanted) {
+// The table with everyone wanted numbered, and the write that puts new
+// numbers on disk, left to a helper thread while the call goes on.
+std::expected<std::pair<store::Pseudonyms, std::shared_ptr<store::BackgroundWrite>>, std::string> number_people(
+    bool masking, const std::filesystem::path& data_dir, const std::vector<std::uint64_t>& wanted) {
   auto read = store::load_pseudonyms(data_dir, store::kPseudonymsStore);
   std::uint64_t floor = 0;
   if (read) {
     bool complete = std::ranges::all_of(wanted, [&](std::uint64_t id) { return read->ids.contains(id); });
-    if (!masking || complete) return std::move(*read);
+    if (!masking || complete) return std::pair{std::move(*read), nullptr};
   } else {
-    if (!masking) return store::Pseudonyms{};
+    if (!masking) return std::pair{store::Pseudonyms{}, nullptr};
     auto bytes = store::read_text(store::data_path(data_dir, store::kPseudonymsStore));
     if (bytes && *bytes) floor = salvage_floor(**bytes);
   }
-  auto assigned = store::assign_pseudonyms(data_dir, store::kPseudonymsStore, floor, wanted);
+  auto assigned = store::assign_pseudonyms_in_background(data_dir, store::kPseudonymsStore, floor, wanted);
   if (!assigned) return std::unexpected(save_failed(assigned.error()));
   return std::move(*assigned);
 }
 
 // The names, the name tables and the outsider pairs of the state's people
-// list and signed-in user on this cache.
+// list and signed-in user on this cache. The tables are built on a helper
+// thread, from copies of what they are built from, while the call goes on.
 PeopleMemo derive_people(const MaskState& state, const cache::LoadedData& loaded, const CachePeople& cache_people) {
   PeopleMemo out;
   out.people = state.people;
   const std::vector<PersonName>& named = cache_people.named;
   for (const PersonName& person : named) out.names.emplace(person.id, person.name);
-  out.tables = std::make_shared<const NameTables>(
-      build_name_tables(out.people, out.names, named, loaded.lookups.shared_people));
+  out.tables_build = std::make_shared<const TablesBuild>(
+      [people = out.people, names = out.names, named, logins = loaded.lookups.shared_people] {
+        return build_name_tables(people, names, named, logins);
+      });
+  out.tables = TablesBuild::tables(out.tables_build);
   for (const auto& [person, project] : cache_people.seen) {
     if (person == state.signed_in_user || in_people(out.people, person)) continue;
     if (reaction::is_outsider(loaded.lookups, person, project)) out.outsider_pairs.emplace(person, project);
@@ -114,6 +120,32 @@ PeopleMemo derive_people(const MaskState& state, const cache::LoadedData& loaded
 }
 
 }  // namespace
+
+TablesBuild::TablesBuild(std::function<NameTables()> make)
+    : thread_([this, make = std::move(make)] {
+        try {
+          tables_ = make();
+        } catch (...) {
+          failure_ = std::current_exception();
+        }
+      }) {}
+
+TablesBuild::~TablesBuild() {
+  if (thread_.joinable()) thread_.join();
+}
+
+std::shared_ptr<const NameTables> TablesBuild::tables(const std::shared_ptr<const TablesBuild>& build) {
+  return {build, &build->tables_};
+}
+
+void TablesBuild::wait() const {
+  if (!joined_.load(std::memory_order_acquire)) {
+    std::lock_guard lock(mutex_);
+    if (thread_.joinable()) thread_.join();
+    joined_.store(true, std::memory_order_release);
+  }
+  if (failure_) std::rethrow_exception(failure_);
+}
 
 std::vector<std::uint64_t> ids_to_number(const std::vector<MaskPerson>& people,
                                          const std::map<std::uint64_t, std::string>& names,
@@ -185,6 +217,7 @@ std::expected<MaskState, std::string> load_mask_state(files::Level level, const 
   if (!kept || kept->people != state.people) kept = derive_people(state, loaded, cache_people);
   state.names = kept->names;
   state.tables = kept->tables;
+  state.tables_build = kept->tables_build;
   state.outsider_pairs = kept->outsider_pairs;
 
   state.polish = saved_language == files::Language::Pl;
@@ -192,11 +225,19 @@ std::expected<MaskState, std::string> load_mask_state(files::Level level, const 
 
   auto table = number_people(state.masking(), data_dir, ids_to_number(state.people, state.names, state.signed_in_user));
   if (!table) return std::unexpected(std::move(table.error()));
-  state.pseudonyms = std::move(*table);
+  state.pseudonyms = std::move(table->first);
+  state.pseudonyms_write = std::move(table->second);
 
   state.data_dir = data_dir;
   state.placeholders = std::make_shared<secrets::PlaceholderTable>();
   return state;
+}
+
+std::expected<void, std::string> finish_pseudonyms_write(MaskState& state) {
+  if (!state.pseudonyms_write) return {};
+  auto written = state.pseudonyms_write->wait();
+  if (!written) return std::unexpected(save_failed(written.error()));
+  return {};
 }
 
 bool contains_id_pair(const MaskState& state, std::uint64_t person, std::uint64_t project) {

@@ -4,8 +4,10 @@
 //
 // `load_mask_state` reads `lang.json` and `pseudonyms.json` of the data
 // folder and, while masking is on, numbers every known person who has no
-// number yet and saves the table under its lock before anything is masked,
-// so that a number shown to the assistant is already on disk. A broken
+// number yet under the table's lock. A helper thread writes the table and
+// syncs it while the call goes on, holding the lock until it is in place;
+// the call waits for it before its reply (`finish_pseudonyms_write`), so
+// that a number shown to the assistant is already on disk. A broken
 // table is moved aside by the store and numbering resumes above every digit
 // run the broken file still shows. With level "full" nothing is written.
 //
@@ -16,15 +18,20 @@
 // the cache, so that a repeat call on the same people builds none of it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +47,30 @@ class PlaceholderTable;
 
 namespace mask {
 
+// Name tables that a helper thread builds while the call goes on with work
+// that needs none (loading, reading settings, walking the tickets). Their
+// place is known from the start (`tables`), so a state can be compared and
+// kept by it; they are read only after `wait`, which joins the thread and
+// hands on what it threw. The destructor joins too.
+class TablesBuild {
+ public:
+  explicit TablesBuild(std::function<NameTables()> make);
+  ~TablesBuild();
+  TablesBuild(const TablesBuild&) = delete;
+  TablesBuild& operator=(const TablesBuild&) = delete;
+
+  // The place of the tables, sharing this build's life.
+  [[nodiscard]] static std::shared_ptr<const NameTables> tables(const std::shared_ptr<const TablesBuild>& build);
+  void wait() const;
+
+ private:
+  NameTables tables_;
+  std::exception_ptr failure_;
+  mutable std::mutex mutex_;
+  mutable std::atomic<bool> joined_{false};
+  mutable std::thread thread_;
+};
+
 struct MaskState {
   files::Level level = files::Level::NoPeople;
   std::optional<std::uint64_t> signed_in_user;
@@ -51,11 +82,17 @@ struct MaskState {
   // Shared with the `PeopleMemo` they were built for, so that a repeat call
   // on the same people builds none of them again.
   std::shared_ptr<const NameTables> tables = std::make_shared<const NameTables>();
+  // The build of `tables` while a helper thread may still be at it; none
+  // when they were built in place.
+  std::shared_ptr<const TablesBuild> tables_build;
   // (person, project): a person seen on a ticket of a project they are no member of.
   std::set<std::pair<std::uint64_t, std::uint64_t>> outsider_pairs;
   std::string someone_word = "someone";
   std::shared_ptr<secrets::PlaceholderTable> placeholders;
   store::Pseudonyms pseudonyms;
+  // The write of the numbers this state handed out at its start, while a
+  // helper thread may still be at it (see `finish_pseudonyms_write`).
+  std::shared_ptr<store::BackgroundWrite> pseudonyms_write;
   // Numbers handed out after the state was built, saved when the call ends.
   std::map<std::uint64_t, std::uint64_t> new_pseudonyms;
   // A number was asked for with no number left below the largest 64-bit
@@ -67,7 +104,11 @@ struct MaskState {
   std::shared_ptr<MaskedTexts> texts;
 
   [[nodiscard]] bool masking() const { return level != files::Level::Full; }
-  [[nodiscard]] const NameTables& name_tables() const { return *tables; }
+  // The name tables, once their build is done.
+  [[nodiscard]] const NameTables& name_tables() const {
+    if (tables_build) tables_build->wait();
+    return *tables;
+  }
 };
 
 // The people a cache names: each (id, name) once, in the order first met,
@@ -87,6 +128,7 @@ struct PeopleMemo {
   std::vector<MaskPerson> people;
   std::map<std::uint64_t, std::string> names;
   std::shared_ptr<const NameTables> tables;
+  std::shared_ptr<const TablesBuild> tables_build;
   std::set<std::pair<std::uint64_t, std::uint64_t>> outsider_pairs;
 };
 
@@ -113,6 +155,11 @@ struct PeopleMemo {
                                                                     const CachePeople& cache_people,
                                                                     std::optional<files::Language> saved_language,
                                                                     std::optional<PeopleMemo>& kept);
+
+// Waits until the numbers the state handed out at its start are on disk;
+// the text the tool answers when they could not be saved. Every reply that
+// may show a number waits for it first.
+[[nodiscard]] std::expected<void, std::string> finish_pseudonyms_write(MaskState& state);
 
 // The ids that need a number: the people list in order, then the other
 // known people by ascending id, never the signed-in user; repeats allowed.

@@ -16,8 +16,10 @@
 #include <expected>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "json/record.h"
@@ -55,6 +57,14 @@ inline constexpr std::string_view kPseudonymsExhausted = "no pseudonym number is
 [[nodiscard]] std::expected<Pseudonyms, Error> assign_pseudonyms(const std::filesystem::path& folder,
                                                                  std::string_view name, std::uint64_t floor,
                                                                  const std::vector<std::uint64_t>& person_ids);
+
+// The same, the table written by a helper thread that holds the store's
+// lock until it is on disk (see `BackgroundWrite`); the table as it will be
+// written, and its write, which the caller waits for before it shows a
+// number.
+[[nodiscard]] std::expected<std::pair<Pseudonyms, std::shared_ptr<BackgroundWrite>>, Error>
+assign_pseudonyms_in_background(const std::filesystem::path& folder, std::string_view name, std::uint64_t floor,
+                                const std::vector<std::uint64_t>& person_ids);
 
 // Saves the (person id → number) pairs a call handed out. When the file gave
 // one of them another number, or one of the numbers to someone else, nothing

@@ -21,9 +21,12 @@
 #include <concepts>
 #include <expected>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -77,6 +80,26 @@ template <class T>
   return read_file<T>(data_path(folder, name), policy, std::move(fallback));
 }
 
+// The write of a change made under the store's lock, finished by a helper
+// thread: the thread holds the lock from the read before it to the rename
+// of the file, so no other writer reads the store in between, while the
+// caller goes on with the record. `wait` joins the thread and gives the
+// write's outcome, the same every time; the destructor joins too.
+class BackgroundWrite {
+ public:
+  BackgroundWrite(Lock lock, std::filesystem::path folder, std::string name, std::string bytes);
+  ~BackgroundWrite();
+  BackgroundWrite(const BackgroundWrite&) = delete;
+  BackgroundWrite& operator=(const BackgroundWrite&) = delete;
+
+  [[nodiscard]] std::expected<void, Error> wait();
+
+ private:
+  std::expected<void, Error> result_;
+  std::mutex mutex_;
+  std::thread thread_;
+};
+
 // The load-change-write sequence with the store's own reader and writer:
 // lock, read with `policy`, `change(T&)`, serialise with `serialise(const T&)`
 // (→ std::expected<std::string, Error>), write through a temporary file,
@@ -104,6 +127,23 @@ template <class T, class Parse, class Serialise, class Change>
     return std::unexpected(std::move(written.error()));
   }
   return std::move(*record);
+}
+
+// The same, the write left to a helper thread (see `BackgroundWrite`):
+// the record as it will be written, and its write.
+template <class T, class Change>
+[[nodiscard]] std::expected<std::pair<T, std::shared_ptr<BackgroundWrite>>, Error> update_in_background(
+    const std::filesystem::path& folder, std::string_view name, OnMalformed policy, Change&& change,
+    T fallback = T{}) {
+  auto lock = lock_store(folder, name);
+  if (!lock) return std::unexpected(std::move(lock.error()));
+  auto record = read_file<T>(data_path(folder, name), policy, std::move(fallback));
+  if (!record) return std::unexpected(std::move(record.error()));
+  if (auto changed = std::forward<Change>(change)(*record); !changed) return std::unexpected(std::move(changed.error()));
+  auto bytes = to_pretty_json(std::as_const(*record));
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  auto write = std::make_shared<BackgroundWrite>(std::move(*lock), folder, std::string(name), std::move(*bytes));
+  return std::pair{std::move(*record), std::move(write)};
 }
 
 // The same with the record's own JSON reading and the written form.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ TEST(MaskState, TheFirstNumberingIsSavedAndASecondCallWritesNothing) {
   World world;
   auto state = mask::load_mask_state(files::Level::NoPeople, dir.path(), world.team, world.loaded);
   ASSERT_TRUE(state) << state.error();
+  ASSERT_TRUE(mask::finish_pseudonyms_write(*state));
   EXPECT_EQ(dir.read("pseudonyms.json"), kFirstTable);
   EXPECT_EQ(state->pseudonyms.ids, (Ids{{2, 3}, {3, 2}, {7, 1}, {9, 4}}));
   EXPECT_TRUE(state->new_pseudonyms.empty());
@@ -168,6 +170,26 @@ TEST(MaskState, PeopleNamesAndOutsiders) {
   EXPECT_FALSE(mask::contains_first_id(*state, 4));  // a known ticket person
   EXPECT_FALSE(mask::contains_first_id(*state, 8));  // a member elsewhere
   EXPECT_FALSE(mask::contains_first_id(*state, 7));  // a team member
+}
+
+// Tables built on the helper thread are read only once built; a build that
+// failed is heard by every reader, never read as empty tables that would let
+// every name through.
+TEST(MaskState, TablesFromTheHelperThreadAreReadOnlyWhole) {
+  TempDir dir;
+  World world;
+  auto state = mask::load_mask_state(files::Level::NoPeople, dir.path(), world.team, world.loaded);
+  ASSERT_TRUE(state) << state.error();
+  ASSERT_TRUE(state->tables_build);
+  EXPECT_EQ(mask::mask_text_own_table(*state, "Jan Kowalski i Anna Nowak"), "Person-1 i Person-2");
+
+  state->tables_build = std::make_shared<const mask::TablesBuild>([]() -> mask::NameTables {
+    throw std::runtime_error("out of memory");
+  });
+  state->tables = mask::TablesBuild::tables(state->tables_build);
+  for (int reader = 0; reader < 2; ++reader) {
+    EXPECT_THROW(static_cast<void>(state->name_tables()), std::runtime_error);
+  }
 }
 
 // Four processes build their states at once over overlapping people and

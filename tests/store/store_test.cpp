@@ -177,6 +177,58 @@ TEST(UpdateStore, WritesThePrettyFormThroughOneRename) {
   EXPECT_EQ(names_in(dir.path()), (Strings{"j.json", "j.lock"}));
 }
 
+// A write left to the helper thread keeps the lock until the file is in
+// place: a change made meanwhile waits for it and reads what it wrote.
+TEST(UpdateInBackground, TheLockIsHeldUntilTheFileIsInPlace) {
+  TempDir dir;
+  auto added = [](std::uint64_t entry) {
+    return [entry](Journal& j) -> std::expected<void, store::Error> {
+      j.entries.push_back(entry);
+      return {};
+    };
+  };
+  for (std::uint64_t round = 0; round < 20; ++round) {
+    auto started = store::update_in_background<Journal>(dir.path(), "j", store::OnMalformed::Error, added(2 * round));
+    ASSERT_TRUE(started) << started.error().message;
+    EXPECT_EQ(started->first.entries.back(), 2 * round);
+    auto next = store::update<Journal>(dir.path(), "j", store::OnMalformed::Error, added(2 * round + 1));
+    ASSERT_TRUE(next) << next.error().message;
+    EXPECT_TRUE(started->second->wait());
+  }
+  auto stored = store::load<Journal>(dir.path(), "j", store::OnMalformed::Error);
+  ASSERT_TRUE(stored);
+  std::vector<std::uint64_t> all(40);
+  for (std::uint64_t i = 0; i < 40; ++i) all[i] = i;
+  EXPECT_EQ(stored->entries, all);
+  EXPECT_EQ(names_in(dir.path()), (Strings{"j.json", "j.lock"}));
+}
+
+// A refused change writes nothing; a write that fails is heard by every wait.
+TEST(UpdateInBackground, RefusalsAndFailedWritesAreHeard) {
+  TempDir dir;
+  auto refused = store::update_in_background<Journal>(
+      dir.path(), "j", store::OnMalformed::Error,
+      [](Journal&) -> std::expected<void, store::Error> { return std::unexpected(store::Error{store::Error::Kind::Io, "no"}); });
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "no");
+  EXPECT_EQ(names_in(dir.path()), (Strings{"j.lock"}));
+
+  const fs::path folder = dir.path() / "gone";
+  auto started = store::update_in_background<Journal>(folder, "j", store::OnMalformed::Error,
+                                                      [&](Journal&) -> std::expected<void, store::Error> {
+                                                        // The folder goes before the helper writes.
+                                                        fs::remove_all(folder);
+                                                        return {};
+                                                      });
+  ASSERT_TRUE(started) << started.error().message;
+  for (int reader = 0; reader < 2; ++reader) {
+    auto written = started->second->wait();
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind, store::Error::Kind::Io);
+  }
+  EXPECT_FALSE(fs::exists(folder / "j.json"));
+}
+
 TEST(UpdateStore, AMalformedFileStopsTheErrorPolicyAndIsMovedByQuarantine) {
   TempDir dir;
   dir.write("j.json", "{\"entries\": [1");

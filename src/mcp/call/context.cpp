@@ -21,6 +21,17 @@ constexpr texts::ByLanguage<std::string_view> kNoConnection{
 
 }  // namespace
 
+CallContext::~CallContext() {
+  if (state_.cache_memo && state_.cache_memo->mask_people && state_.cache_memo->mask_people->tables_build) {
+    try {
+      state_.cache_memo->mask_people->tables_build->wait();
+    } catch (...) {
+      // The call that reads the tables hears of the failure; one that read
+      // none has answered already.
+    }
+  }
+}
+
 const instance::LoadedInstance& CallContext::instance_record() {
   if (!instance_) instance_ = instance::load_instance(state_.shared);
   return *instance_;
@@ -186,6 +197,20 @@ std::expected<mask::MaskState*, ToolError> CallContext::mask_state() {
   }
   if (!*mask_state_) return std::unexpected(mask_state_->error());
   return &**mask_state_;
+}
+
+std::expected<mask::MaskState*, ToolError> CallContext::saved_mask_state() {
+  W5_TRY(mask, mask_state());
+  if (auto saved = mask::finish_pseudonyms_write(*mask); !saved) return std::unexpected(ToolError{saved.error()});
+  return mask;
+}
+
+std::expected<void, ToolError> CallContext::finish_pseudonyms_writes() {
+  for (auto* built : {&mask_state_, &stored_mask_state_}) {
+    if (!*built || !**built) continue;
+    if (auto saved = mask::finish_pseudonyms_write(***built); !saved) return std::unexpected(ToolError{saved.error()});
+  }
+  return {};
 }
 
 std::shared_ptr<const cache::LoadedData> CallContext::stored_cache() {

@@ -43,6 +43,9 @@ class CallContext {
   CallContext(ServerState& state, instance::LoadedInstance instance) : state_(state), instance_(std::move(instance)) {}
   CallContext(const CallContext&) = delete;
   CallContext& operator=(const CallContext&) = delete;
+  // Waits for the name tables the call set building, used or not, so that
+  // no helper thread outlives the call.
+  ~CallContext();
 
   [[nodiscard]] ServerState& state() const { return state_; }
 
@@ -105,6 +108,13 @@ class CallContext {
   // the loaded cache, numbering placeholders in the server's process-wide
   // table; the refusal of the cache or of the pseudonym store otherwise.
   [[nodiscard]] std::expected<mask::MaskState*, ToolError> mask_state();
+
+  // The call's mask state once the numbers it handed out are on disk: for
+  // the tools that write before they answer.
+  [[nodiscard]] std::expected<mask::MaskState*, ToolError> saved_mask_state();
+  // Waits until the numbers the call's mask states handed out are on disk;
+  // the tool's answer when they could not be saved.
+  [[nodiscard]] std::expected<void, ToolError> finish_pseudonyms_writes();
 
   // For the tools that answer without a synced cache: the loaded cache when
   // there is one, else `cache.json` as `files::read_cache` gives it (the

@@ -19,7 +19,7 @@ std::expected<ProposalFrame, ToolError> open_proposal(CallContext& context,
                                                       std::shared_ptr<const cache::LoadedData> loaded,
                                                       const cache::Issue* ticket) {
   const files::TeamSettings& team = load_team_settings(context);
-  W5_TRY(mask, prepare_masking(context));
+  W5_TRY(mask, context.saved_mask_state());
   return ProposalFrame{std::move(loaded), ticket, &team, mask};
 }
 

@@ -48,7 +48,7 @@ namespace {
 // Steps 3 to 8, after the cache and, for a ticket tool, the ticket.
 std::expected<void, ToolError> finish_opening(CallContext& context, ProposeFrame& frame, std::string_view why) {
   frame.team = &context.team_settings();
-  W5_TRY(mask, context.mask_state());
+  W5_TRY(mask, context.saved_mask_state());
   frame.mask = mask;
   auto checked = unmasked_required_text(*mask, kWhy, why, kWhyLimit);
   if (!checked) return std::unexpected(ToolError{std::move(checked.error())});

@@ -2,8 +2,9 @@
 //
 // `ServerState` is built once at start-up and lives until the process ends;
 // the message loop hands it by reference to `handle_message`, and from there
-// to every tool through the call's context (mcp/call/context.h). Everything
-// runs on the main thread, one message at a time. Of what is read from the
+// to every tool through the call's context (mcp/call/context.h). Every
+// message is handled on the main thread, one at a time; the helper threads a
+// call starts (the name tables, the pseudonym write) end before its reply. Of what is read from the
 // data and shared folders only the loaded cache is kept here, with what the
 // tools derive from it (`CacheMemo`), and only while `cache.json` stays the
 // same file.

@@ -14,7 +14,10 @@ ToolOutcome dispatch_tool_call(std::span<const ToolRow> table, CallContext& cont
     if (candidate.name == name) row = &candidate;
   if (row == nullptr || row->run == nullptr || (row->memory_gated && !memory_allowed(context)))
     return RpcError{kInvalidParams, "Unknown tool: " + std::string(name)};
-  return row->run(context, std::move(arguments));
+  ToolOutcome outcome = row->run(context, std::move(arguments));
+  // The numbers the reply may show are on disk before it goes out.
+  if (auto saved = context.finish_pseudonyms_writes(); !saved) return std::move(saved.error());
+  return outcome;
 }
 
 }  // namespace mcp

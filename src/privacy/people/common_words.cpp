@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,9 +119,17 @@ struct Entry {
   std::string_view flags;
 };
 
+// Where the flags of an entry's line start: its first `/` or `|`, or its
+// end. A plain loop: a bisection asks it of every line it lands on.
+std::size_t flags_split(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && line[at] != kPolish && line[at] != kEnglish) ++at;
+  return at;
+}
+
 Entry entry_of(std::string_view line) {
-  const std::size_t split = line.find_first_of("/|");
-  if (split == std::string_view::npos) return {line, kPolish, {}};
+  const std::size_t split = flags_split(line);
+  if (split == line.size()) return {line, kPolish, {}};
   return {line.substr(0, split), line[split], line.substr(split + 1)};
 }
 
@@ -365,19 +374,26 @@ bool is_common_word(std::string_view word) {
 namespace {
 
 // The analysis by the dictionaries of `language` (0 for both). The same few
-// words come back in the texts of a call ("systemie" in every ticket): each
-// thread keeps its recent answers.
+// words come back in the texts of a call ("systemie" in every ticket), and
+// the forms of names that the name tables ask about on a helper thread come
+// back when the call's texts are masked: the recent answers are kept for
+// every thread.
 bool word_form_of(std::string_view word, char language) {
   if (word.empty() || word.find('\n') != std::string_view::npos || !common_words_known()) return false;
   constexpr std::size_t kRemembered = 4096;
-  thread_local std::unordered_map<std::string, bool> answers;
+  static std::mutex mutex;
+  static std::unordered_map<std::string, bool> answers;
   std::string key(word);
   // A line break never stands in a word: the key of one language apart.
   if (language != 0) key += {'\n', language};
-  if (const auto it = answers.find(key); it != answers.end()) return it->second;
+  {
+    std::lock_guard lock(mutex);
+    if (const auto it = answers.find(key); it != answers.end()) return it->second;
+  }
   const std::u32string chars = unicode::to_chars(word);
   const bool plain = std::ranges::all_of(chars, [](char32_t c) { return strip_diacritic(c) == c; });
   const bool answer = Reading{plain, language}.analyses(chars);
+  std::lock_guard lock(mutex);
   if (answers.size() >= kRemembered) answers.clear();
   answers.emplace(std::move(key), answer);
   return answer;

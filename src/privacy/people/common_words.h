@@ -18,8 +18,8 @@
 //   is_word_form("zolwia")     // true: "żółwia" typed without diacritics
 //   is_word_form("polę")       // false: "pole" and "pola" are; written so, it is Pola
 //
-// Safe from any thread: the data is constant, and each thread remembers its
-// own recent answers.
+// Safe from any thread: the data is constant, and the recent answers are
+// kept under a lock for all threads.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,34 @@ TEST(CommonWords, FormsOfOneLanguage) {
     EXPECT_EQ(mask::is_word_form_in(c.word, mask::WordLanguage::English), c.english) << c.word;
     EXPECT_EQ(mask::is_word_form(c.word), c.polish || c.english) << c.word;
   }
+}
+
+// The answers are remembered for all threads: threads asking at once, the
+// same words and words of their own, get what one thread alone gets.
+TEST(CommonWords, ThreadsAskingAtOnceGetTheSameAnswers) {
+  if (!mask::common_words_known()) GTEST_SKIP() << "built without the hunspell dictionaries";
+  const std::vector<std::string> shared = {"systemie", "plikow", "fields", "polę", "kamińska", "niedostępnego",
+                                           "zrestartuje", "stallman", "wegla", "rivers"};
+  std::vector<bool> alone;
+  for (const std::string& word : shared) alone.push_back(mask::is_word_form(word));
+  constexpr int kThreads = 4;
+  std::vector<std::vector<bool>> answers(kThreads);
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int round = 0; round < 50; ++round) {
+          // Words no thread asked before, many enough to fill the memory
+          // and start it afresh while the others read it.
+          for (int k = 0; k < 40; ++k) {
+            static_cast<void>(mask::is_word_form("zq" + std::to_string(t) + "x" + std::to_string(round * 40 + k)));
+          }
+        }
+        for (const std::string& word : shared) answers[t].push_back(mask::is_word_form(word));
+      });
+    }
+  }
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(answers[t], alone) << "thread " << t;
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 //
 // The input is cut at every zero byte into pieces. The two bytes after each
 // zero pick a planted value; the text is the first piece, then for each further
-// piece the planted value between blanks and the rest of the piece. Names are
+// piece the planted value between blanks and the rest of the piece. At most
+// 32 values are planted; the input after the 32nd zero byte is left out. Names are
 // planted in every form the name index holds for them (declined, folded, in
 // capitals but a first name's form that is a word, diminutives derived or
 // listed, English nicknames), and a surname glued to digits
@@ -282,7 +283,9 @@ void add_cases(Plant& plant) {
 
 // The piece after a planted name names someone else who shares it (see the head).
 bool names_someone_else(const Plant& plant, std::string_view piece) {
-  std::u32string chars = unicode::to_chars(piece);
+  // Only the word after is read: the rest of the text, read for each of
+  // many planted values, would cost the check more than the masking.
+  std::u32string chars = unicode::to_chars(piece.substr(0, 256));
   if (chars.size() >= 3 && unicode::upper_char(chars[0]) == chars[0] && chars[1] == U'.' && chars[2] == U' ')
     chars.erase(0, 3);
   // The word as the masking reads it: Markdown bold inside it is no part
@@ -516,12 +519,11 @@ bool beside_label(std::u32string_view chars, std::size_t at, std::size_t end) {
 
 // How often the masked text holds the needle; a name form only as a word of
 // its own, as another form shown rightly may hold it ("Jana Nowaka" holds "Jan").
-std::size_t shown(std::string_view masked, const Plant& plant) {
+std::size_t shown(std::u32string_view chars, const Plant& plant) {
   const bool name = (plant.man | plant.woman | plant.surname) != 0 || plant.word || plant.form;
-  const std::u32string chars = unicode::to_chars(masked);
   const std::u32string needle = unicode::to_chars(plant.needle);
   std::size_t count = 0;
-  for (std::size_t at = chars.find(needle); at != std::u32string::npos; at = chars.find(needle, at + 1)) {
+  for (std::size_t at = chars.find(needle); at != std::u32string_view::npos; at = chars.find(needle, at + 1)) {
     const std::size_t end = at + needle.size();
     if (!name || ((at == 0 || !unicode::is_alphabetic(chars[at - 1])) &&
                   (end == chars.size() || !unicode::is_alphabetic(chars[end])) &&
@@ -559,6 +561,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text(pieces.front());
   std::vector<std::size_t> planted;
   std::vector<std::size_t> starts;  // where each planted value begins in the text
+  // The checks below compare each planted value with every other: past a
+  // few dozen the check would cost more than the masking it checks, so the
+  // input after the last value planted is left out.
+  constexpr std::size_t kMostPlanted = 32;
+  if (pieces.size() > kMostPlanted + 1) pieces.resize(kMostPlanted + 1);
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     std::string_view piece = pieces[i];
     std::size_t pick = 0;
@@ -583,6 +590,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kState.new_pseudonyms.clear();
   kState.placeholders = std::make_shared<secrets::PlaceholderTable>();
   const std::string masked = mask::mask_text_own_table(kState, text);
+  const std::u32string masked_chars = unicode::to_chars(masked);
   const bool fenced = text.find("```") != std::string::npos || text.find("~~~") != std::string::npos;
   for (std::size_t k = 0; k < planted.size(); ++k) {
     const Plant& plant = kPlants[planted[k]];
@@ -592,9 +600,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t staying = 0;
     for (std::size_t j = 0; j < planted.size(); ++j) {
       if (planted[j] == planted[k] && may_stay(plant, text, starts[j], starts[j] + plant.text.size())) ++staying;
-      if (const Plant& other = kPlants[planted[j]]; other.needle.empty()) staying += shown(other.text, plant);
+      if (const Plant& other = kPlants[planted[j]]; other.needle.empty()) staying += shown(unicode::to_chars(other.text), plant);
     }
-    FUZZ_CHECK(shown(masked, plant) <= staying);
+    FUZZ_CHECK(shown(masked_chars, plant) <= staying);
   }
   return 0;
 }

@@ -32,6 +32,27 @@ Ticket team_ticket(std::uint64_t id, std::uint64_t holder, const std::string& na
       .created("2026-02-02T09:00:00Z");
 }
 
+// A ticket of Ewa Nowak's whose subject, note and comment's source are the
+// text, whose description and comment are its HTML, with a file of that
+// name: the text in every place the tools read it.
+void plant_everywhere(cache::LoadedData& loaded, json::Object& notes, std::uint64_t id, std::string_view text,
+                      const std::string& html, std::string filename) {
+  cache::Journal comment = Journal(id * 10).by(1, "Ewa Nowak").at("2026-03-02T08:30:00Z").notes(html);
+  comment.source = std::string(text);
+  cache::Issue ticket = team_ticket(id, 1, "Ewa Nowak").subject(std::string(text)).journal(std::move(comment));
+  ticket.description = html;
+  cache::Attachment file;
+  file.id = id;
+  file.filename = std::move(filename);
+  file.created_on = "2026-03-02T08:30:00Z";
+  ticket.attachments = std::vector<cache::Attachment>{file};
+  loaded.issues.emplace(id, std::move(ticket));
+  json::Object note;
+  note.push_back("text", std::string(text));
+  note.push_back("updatedAt", "2026-03-02T08:30:00Z");
+  notes.push_back(std::to_string(id), std::move(note));
+}
+
 class MovedThisWeek : public ::testing::Test {
  protected:
   MovedThisWeek() {
@@ -415,20 +436,7 @@ TEST(TelephonesAndAmounts, HiddenOrKeptByTicketMyTicketsMovedThisWeekAndPerson) 
     const auto add = [&](std::string_view text) {
       ++id;
       const std::string html = "<p>" + std::string(text) + "</p>";
-      cache::Journal comment = Journal(id * 10).by(1, "Ewa Nowak").at("2026-03-02T08:30:00Z").notes(html);
-      comment.source = std::string(text);
-      cache::Issue ticket = team_ticket(id, 1, "Ewa Nowak").subject(std::string(text)).journal(std::move(comment));
-      ticket.description = html;
-      cache::Attachment file;
-      file.id = id;
-      file.filename = std::string(text) + ".pdf";
-      file.created_on = "2026-03-02T08:30:00Z";
-      ticket.attachments = std::vector<cache::Attachment>{file};
-      loaded.issues.emplace(id, std::move(ticket));
-      json::Object note;
-      note.push_back("text", std::string(text));
-      note.push_back("updatedAt", "2026-03-02T08:30:00Z");
-      notes.push_back(std::to_string(id), std::move(note));
+      plant_everywhere(loaded, notes, id, text, html, std::string(text) + ".pdf");
     };
     for (const Case& c : cases) add(c.text);
     for (std::string_view text : kept) add(text);
@@ -514,20 +522,7 @@ TEST(ColleaguesInFilesAndChat, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
         const std::string path = std::regex_replace(std::string(text), std::regex(" "), "%20");
         html += fmt::format(R"(<p><a href="https://files.example.com/{}">{}</a></p>)", path, text);
       }
-      cache::Journal comment = Journal(id * 10).by(1, "Ewa Nowak").at("2026-03-02T08:30:00Z").notes(html);
-      comment.source = std::string(text);
-      cache::Issue ticket = team_ticket(id, 1, "Ewa Nowak").subject(std::string(text)).journal(std::move(comment));
-      ticket.description = html;
-      cache::Attachment file;
-      file.id = id;
-      file.filename = std::string(text);
-      file.created_on = "2026-03-02T08:30:00Z";
-      ticket.attachments = std::vector<cache::Attachment>{file};
-      loaded.issues.emplace(id, std::move(ticket));
-      json::Object note;
-      note.push_back("text", std::string(text));
-      note.push_back("updatedAt", "2026-03-02T08:30:00Z");
-      notes.push_back(std::to_string(id), std::move(note));
+      plant_everywhere(loaded, notes, id, text, html, std::string(text));
     };
     for (const Case& c : cases) add(c.text);
     for (std::string_view text : kept) add(text);
@@ -721,20 +716,7 @@ TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
       std::string html = "<p>" + escaped + "</p>";
       if (text.ends_with(".pdf"))
         html += fmt::format(R"(<p><a href="https://files.example.com/{}">{}</a></p>)", text, text);
-      cache::Journal comment = Journal(id * 10).by(1, "Ewa Nowak").at("2026-03-02T08:30:00Z").notes(html);
-      comment.source = std::string(text);
-      cache::Issue ticket = team_ticket(id, 1, "Ewa Nowak").subject(std::string(text)).journal(std::move(comment));
-      ticket.description = html;
-      cache::Attachment file;
-      file.id = id;
-      file.filename = std::string(text);
-      file.created_on = "2026-03-02T08:30:00Z";
-      ticket.attachments = std::vector<cache::Attachment>{file};
-      loaded.issues.emplace(id, std::move(ticket));
-      json::Object note;
-      note.push_back("text", std::string(text));
-      note.push_back("updatedAt", "2026-03-02T08:30:00Z");
-      notes.push_back(std::to_string(id), std::move(note));
+      plant_everywhere(loaded, notes, id, text, html, std::string(text));
     };
     for (const Case& c : cases) add(c.text);
     for (std::string_view text : kept) add(text);

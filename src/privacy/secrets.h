@@ -205,6 +205,13 @@ struct SecretPatterns {
 
 [[nodiscard]] const SecretPatterns& secret_patterns();
 
+// Compiles every pattern the secrets masking may need, those otherwise
+// compiled on their first use included (vendors' rules, command-line tools,
+// connection strings, credential words, every country's numbering plan),
+// with what each pattern builds at its first match, so that no later text
+// pays for it.
+void compile_every_pattern();
+
 // Spans of a text where the key-value rule masks nothing: a table's
 // header cell after a credential's header, or a text table whose rows are
 // about to be joined into one line after its secrets were masked.

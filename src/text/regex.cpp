@@ -63,6 +63,8 @@ Regex::Regex(std::string_view pattern) {
 
 const std::string& Regex::pattern() const { return re_->pattern(); }
 
+void Regex::prepare_backward() const { (void)re_->ReverseProgramSize(); }
+
 bool Regex::is_match(std::string_view text) const {
   return re_->Match(piece(text), 0, text.size(), RE2::UNANCHORED, nullptr, 0);
 }

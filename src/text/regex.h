@@ -76,6 +76,10 @@ class Regex {
 
   [[nodiscard]] const std::string& pattern() const;
 
+  // Builds now what the engine otherwise builds at the pattern's first
+  // match: the program that runs backwards to find where a match starts.
+  void prepare_backward() const;
+
  private:
   explicit Regex(std::shared_ptr<const re2::RE2> re) : re_(std::move(re)) {}
   std::shared_ptr<const re2::RE2> re_;

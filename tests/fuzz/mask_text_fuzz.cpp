@@ -76,7 +76,6 @@
 #include "privacy/people/name_forms.h"
 #include "privacy/people/nicknames.h"
 #include "privacy/secrets.h"
-#include "privacy/secrets/phone_plan.h"
 #include "text/unicode.h"
 
 namespace {
@@ -546,9 +545,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // whichever input first reaches it.
   static const bool kWarm = [] {
     for (const Plant& plant : kPlants) (void)mask::mask_text_own_table(kState, plant.text);
-    // Each country's numbering plan too, which a number after "+" or "00"
-    // builds when it first names that country.
-    for (int code = 1; code < 1000; ++code) (void)secrets::valid_phone(code, "0000000");
+    // Every pattern compiled on its first use too: vendors' rules behind
+    // their keywords, each country's numbering plan, ...
+    secrets::compile_every_pattern();
     return true;
   }();
   (void)kWarm;

@@ -145,4 +145,9 @@ void run_command_tool(std::string_view text, std::size_t row, std::size_t from, 
   }
 }
 
+void compile_command_tools() {
+  for (const auto& row : row_patterns())
+    if (const rx::Regex* re = row->get()) re->prepare_backward();
+}
+
 }  // namespace secrets

@@ -29,4 +29,7 @@ namespace secrets {
 void run_command_tool(std::string_view text, std::size_t row, std::size_t from, std::size_t to,
                       std::vector<SecretMatch>& out);
 
+// Compiles every row's pattern now, not at its first use.
+void compile_command_tools();
+
 }  // namespace secrets

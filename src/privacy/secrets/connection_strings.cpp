@@ -89,4 +89,9 @@ void run_connection_form(std::string_view text, std::size_t form, std::size_t fr
   }
 }
 
+void compile_connection_forms() {
+  for (const auto& form : patterns())
+    if (const rx::Regex* re = form->get()) re->prepare_backward();
+}
+
 }  // namespace secrets

@@ -28,4 +28,7 @@ namespace secrets {
 void run_connection_form(std::string_view text, std::size_t form, std::size_t from, std::size_t to,
                          std::vector<SecretMatch>& out);
 
+// Compiles every form's pattern now, not at its first use.
+void compile_connection_forms();
+
 }  // namespace secrets

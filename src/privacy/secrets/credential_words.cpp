@@ -104,11 +104,24 @@ std::vector<std::vector<std::string>> credential_word_keywords() {
           {"password", "passwd"}};
 }
 
-void run_credential_words(std::string_view text, std::size_t rule, std::size_t from, std::size_t to,
-                          std::vector<SecretMatch>& out) {
+namespace {
+
+const LazyRegex& rule_pattern(std::size_t rule) {
   static const LazyRegex all{pattern()};
   static const LazyRegex sentence{sentence_pattern()};
-  const rx::Regex* regex = (rule == 0 ? all : sentence).get();
+  return rule == 0 ? all : sentence;
+}
+
+}  // namespace
+
+void compile_credential_words() {
+  for (std::size_t rule : {0, 1})
+    if (const rx::Regex* re = rule_pattern(rule).get()) re->prepare_backward();
+}
+
+void run_credential_words(std::string_view text, std::size_t rule, std::size_t from, std::size_t to,
+                          std::vector<SecretMatch>& out) {
+  const rx::Regex* regex = rule_pattern(rule).get();
   if (regex == nullptr) return;
   for (const rx::Match& m : regex->find_all(text, from, to)) {
     Kind kind = Kind::Password;

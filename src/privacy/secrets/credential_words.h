@@ -47,4 +47,7 @@ namespace secrets {
 void run_credential_words(std::string_view text, std::size_t rule, std::size_t from, std::size_t to,
                           std::vector<SecretMatch>& out);
 
+// Compiles the family's patterns now, not at their first use.
+void compile_credential_words();
+
 }  // namespace secrets

@@ -142,4 +142,8 @@ std::size_t country_code_length(std::string_view digits) {
   return 0;
 }
 
+void compile_phone_plans() {
+  for (std::size_t i = 0; i < kRegionCount; ++i) (void)compiled(i);
+}
+
 }  // namespace secrets

@@ -40,4 +40,7 @@ enum class LineKinds : std::uint8_t { Any, Mobile };
 // codes are a prefix code and none begins with 0), or 0 when no code does.
 [[nodiscard]] std::size_t country_code_length(std::string_view digits);
 
+// Compiles every region's patterns now, not when a number first names it.
+void compile_phone_plans();
+
 }  // namespace secrets

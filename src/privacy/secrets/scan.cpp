@@ -5,16 +5,23 @@
 #include <fmt/format.h>
 
 #include "privacy/secrets/command_lines.h"
+#include "privacy/secrets/command_tools.h"
+#include "privacy/secrets/connection_strings.h"
+#include "privacy/secrets/credential_words.h"
 #include "privacy/secrets/key_value.h"
 #include "privacy/secrets/keyword_families.h"
 #include "privacy/secrets/loose_pairs.h"
 #include "privacy/secrets/named_values.h"
+#include "privacy/secrets/phone_plan.h"
 #include "privacy/secrets/placeholders.h"
 #include "privacy/secrets/private_keys.h"
 #include "privacy/secrets/random_strings.h"
 #include "privacy/secrets/rule_table.h"
 #include "privacy/secrets/shared.h"
+#include "privacy/secrets/tables.h"
+#include "privacy/secrets/telephones.h"
 #include "privacy/secrets/url_credentials.h"
+#include "privacy/secrets/vendor_rules.h"
 
 namespace secrets {
 
@@ -137,6 +144,25 @@ const rx::Regex& PatternOnFirstUse::get() const {
 const SecretPatterns& secret_patterns() {
   static const SecretPatterns patterns = build_patterns();
   return patterns;
+}
+
+void compile_every_pattern() {
+  const SecretPatterns& p = secret_patterns();
+  for (const rx::Regex& row : p.rows) row.prepare_backward();
+  for (const rx::Regex* re : {&p.key_value_text, &p.loose_pairs, &p.value_run_text, &p.value_run_link, &p.keywords,
+                              &p.credential_line, &p.encoded_run, &p.url_with_path, &p.url_scheme, &p.private_key_open,
+                              &p.private_key_close, &p.data_uri, &p.marker, &p.numbered_marker, &p.sealed_value,
+                              &p.nine_digits, &p.nip_form, &p.azure_key})
+    re->prepare_backward();
+  for (const PatternOnFirstUse* lazy : {&p.key_value_link, &p.loose_link, &p.pin, &p.xml_value})
+    lazy->get().prepare_backward();
+  compile_vendor_rules();
+  compile_command_tools();
+  compile_connection_forms();
+  compile_credential_words();
+  compile_telephone_cues();
+  compile_table_patterns();
+  compile_phone_plans();
 }
 
 void sort_secret_matches(std::vector<SecretMatch>& matches) {

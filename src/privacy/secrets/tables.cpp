@@ -665,4 +665,6 @@ std::vector<rx::Span> text_table_spans(std::string_view text) {
   return blocks;
 }
 
+void compile_table_patterns() { header_look().prepare_backward(); }
+
 }  // namespace secrets

@@ -94,4 +94,7 @@ struct MaskedTables {
 // would read from one row into the next.
 [[nodiscard]] std::vector<rx::Span> text_table_spans(std::string_view text);
 
+// Compiles the header look-up pattern now, not at its first use.
+void compile_table_patterns();
+
 }  // namespace secrets

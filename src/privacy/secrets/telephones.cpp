@@ -469,4 +469,9 @@ void run_telephones(std::string_view text, const rx::Regex& runs, const Chunk& c
   }
 }
 
+void compile_telephone_cues() {
+  cue_words().prepare_backward();
+  english_or_country().prepare_backward();
+}
+
 }  // namespace secrets

@@ -47,4 +47,7 @@ inline constexpr std::string_view kTelephoneRun =
 void run_telephones(std::string_view text, const rx::Regex& runs, const Chunk& chunk, std::uint32_t order,
                     std::vector<SecretMatch>& out);
 
+// Compiles the cue patterns now, not at their first use.
+void compile_telephone_cues();
+
 }  // namespace secrets

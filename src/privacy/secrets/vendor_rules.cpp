@@ -103,9 +103,26 @@ std::vector<std::vector<std::string>> vendor_keywords() {
 
 std::size_t vendor_rule_count() { return std::size(kVendorRules); }
 
-bool allowed_value(std::string_view value) {
+namespace {
+
+const LazyRegex& allowed_values() {
   static const LazyRegex allowed{std::string(kAllowedValues)};
-  return allowed_by(allowed, value) || holds_stop_word(kStopWords, value);
+  return allowed;
+}
+
+}  // namespace
+
+bool allowed_value(std::string_view value) {
+  return allowed_by(allowed_values(), value) || holds_stop_word(kStopWords, value);
+}
+
+void compile_vendor_rules() {
+  (void)allowed_values().get();
+  for (const auto& rule : compiled_rules()) {
+    if (const rx::Regex* re = rule->regex.get()) re->prepare_backward();
+    for (const LazyRegex* list : {&rule->allow_secret, &rule->allow_match, &rule->allow_line})
+      if (!list->pattern().empty()) (void)list->get();
+  }
 }
 
 void run_vendor_rule(std::string_view text, std::size_t rule, std::size_t from, std::size_t to,

@@ -40,4 +40,7 @@ void run_vendor_rule(std::string_view text, std::size_t rule, std::size_t from, 
 // all of them).
 [[nodiscard]] std::vector<std::string> unreadable_vendor_rules();
 
+// Compiles every rule's patterns and allow-lists now, not at their first use.
+void compile_vendor_rules();
+
 }  // namespace secrets

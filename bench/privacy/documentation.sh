@@ -24,10 +24,12 @@ set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 program [program...]" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exec python3 - "$root" "${LEVEL:-full}" "${DOCS:-}" "$@" <<'PY'
-import glob, html, json, os, shutil, subprocess, sys, tempfile
+import glob, html, os, subprocess, sys
 
 source, level, docs_file, programs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 examples = os.path.join(source, "examples")
+sys.path.insert(0, os.path.join(source, "bench", "privacy"))
+import sample_tickets  # noqa: E402
 PIECE = 500
 
 
@@ -62,51 +64,26 @@ def pieces(texts):
     return out
 
 
-def line(id_, method, params):
-    return (json.dumps({"jsonrpc": "2.0", "id": id_, "method": method, "params": params}) + "\n").encode()
-
-
 def shown(program, docs):
     """Each piece's lines as `ticket` shows its description."""
-    root = tempfile.mkdtemp(prefix="w5-documentation-")
-    try:
-        data, shared = os.path.join(root, "data"), os.path.join(root, "shared")
-        shutil.copytree(os.path.join(examples, "data"), data)
-        shutil.copytree(os.path.join(examples, "shared"), shared)
-        with open(os.path.join(data, "agents.json"), "w") as f:
-            json.dump({"level": level}, f)
-        path = os.path.join(data, "cache.json")
-        with open(path, encoding="utf-8") as f:
-            cache = json.load(f)
+    first = 900000
+
+    def plant(cache):
         template = cache["issues"]["4101"]
-        first = 900000
         for k, piece in enumerate(docs):
-            issue = dict(template, id=first + k, subject="Dokumentacja", journals=[], attachments=[], children=[],
-                         relations=[], description="<pre>" + html.escape("\n".join(piece), quote=False) + "</pre>")
-            cache["issues"][str(first + k)] = issue
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(cache, f, ensure_ascii=False)
-        requests = line(0, "initialize", {"protocolVersion": "2025-06-18", "capabilities": {},
-                                           "clientInfo": {"name": "bench", "version": "1"}})
-        for k in range(len(docs)):
-            requests += line(k + 1, "tools/call", {"name": "ticket", "arguments": {"id": first + k}})
-        out = subprocess.run(["faketime", "2025-12-12 10:00:00", program, "--data", data, "--shared", shared],
-                             input=requests, capture_output=True, check=True, env=dict(os.environ, TZ="Europe/Warsaw"))
-        replies = out.stdout.splitlines()[1:]
-        result = []
-        for k, raw in enumerate(replies):
-            reply = json.loads(raw)
-            if "error" in reply or reply["result"].get("isError"):
-                sys.exit(f"ticket failed: {json.dumps(reply)[:300]}")
-            text = reply["result"]["structuredContent"]["descriptionHtml"]
-            if text.startswith("<pre>"):
-                text = text[len("<pre>"):]
-            if text.endswith("</pre>"):
-                text = text[:-len("</pre>")]
-            result.append(html.unescape(text).split("\n"))
-        return result
-    finally:
-        shutil.rmtree(root, True)
+            cache["issues"][str(first + k)] = dict(
+                template, id=first + k, subject="Dokumentacja", journals=[], attachments=[], children=[], relations=[],
+                description="<pre>" + html.escape("\n".join(piece), quote=False) + "</pre>")
+
+    result = []
+    for content in sample_tickets.ask_tickets(program, examples, level, plant, [first + k for k in range(len(docs))]):
+        text = content["descriptionHtml"]
+        if text.startswith("<pre>"):
+            text = text[len("<pre>"):]
+        if text.endswith("</pre>"):
+            text = text[:-len("</pre>")]
+        result.append(html.unescape(text).split("\n"))
+    return result
 
 
 def changed_lines(docs, out):
@@ -140,11 +117,5 @@ for program in programs:
     print(f"{program}: {total} lines, {len(found)} changed ({10000 * len(found) / total:.2f} in 10,000)")
     for original, masked in found:
         print(f"  {original}\t{masked}")
-for program in programs:
-    for other in programs:
-        if other == program:
-            continue
-        only = [l for l in changed[program] if l not in changed[other]]
-        print(f"changed by {program}, not by {other}: {len(only)}")
-        for original in only:
-            print(f"  {original}\t{changed[program][original]}")
+sample_tickets.print_differences(changed)
+PY

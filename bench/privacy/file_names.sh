@@ -19,10 +19,12 @@ set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 program [program...]" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exec python3 - "$root" "${LEVEL:-full}" "${NAMES:-}" "$@" <<'PY'
-import json, os, shutil, subprocess, sys, tempfile
+import os, subprocess, sys
 
 source, level, names_file, programs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 examples = os.path.join(source, "examples")
+sys.path.insert(0, os.path.join(source, "bench", "privacy"))
+import sample_tickets  # noqa: E402
 
 if names_file:
     with open(names_file, encoding="utf-8", errors="replace") as f:
@@ -35,39 +37,15 @@ else:
     names = [n for n in names if n]
 
 
-def line(id_, method, params):
-    return (json.dumps({"jsonrpc": "2.0", "id": id_, "method": method, "params": params}) + "\n").encode()
-
-
 def shown(program):
     """The file names as `ticket` shows them, in the order of the names."""
-    root = tempfile.mkdtemp(prefix="w5-file-names-")
-    try:
-        data, shared = os.path.join(root, "data"), os.path.join(root, "shared")
-        shutil.copytree(os.path.join(examples, "data"), data)
-        shutil.copytree(os.path.join(examples, "shared"), shared)
-        with open(os.path.join(data, "agents.json"), "w") as f:
-            json.dump({"level": level}, f)
-        path = os.path.join(data, "cache.json")
-        with open(path, encoding="utf-8") as f:
-            cache = json.load(f)
-        issue = cache["issues"]["4101"]
-        issue["attachments"] = [{"id": 100000 + k, "filename": name, "filesize": 1, "created_on": "2025-12-01T08:00:00Z"}
-                                for k, name in enumerate(names)]
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(cache, f, ensure_ascii=False)
-        requests = line(0, "initialize", {"protocolVersion": "2025-06-18", "capabilities": {},
-                                           "clientInfo": {"name": "bench", "version": "1"}})
-        requests += line(1, "tools/call", {"name": "ticket", "arguments": {"id": 4101}})
-        out = subprocess.run(["faketime", "2025-12-12 10:00:00", program, "--data", data, "--shared", shared],
-                             input=requests, capture_output=True, check=True, env=dict(os.environ, TZ="Europe/Warsaw"))
-        reply = json.loads(out.stdout.splitlines()[1])
-        if "error" in reply or reply["result"].get("isError"):
-            sys.exit(f"ticket failed: {json.dumps(reply)[:300]}")
-        files = reply["result"]["structuredContent"]["attachments"]
-        return [f["filename"] for f in files]
-    finally:
-        shutil.rmtree(root, True)
+    def attach(cache):
+        cache["issues"]["4101"]["attachments"] = [
+            {"id": 100000 + k, "filename": name, "filesize": 1, "created_on": "2025-12-01T08:00:00Z"}
+            for k, name in enumerate(names)]
+
+    [content] = sample_tickets.ask_tickets(program, examples, level, attach, [4101])
+    return [f["filename"] for f in content["attachments"]]
 
 
 changed = {}
@@ -80,12 +58,5 @@ for program in programs:
     print(f"{program}: {len(names)} names, {len(changed[program])} changed ({share:.3f} %)")
     for name, masked in changed[program].items():
         print(f"  {name}\t{masked}")
-for program in programs:
-    for other in programs:
-        if other == program:
-            continue
-        only = [n for n in changed[program] if n not in changed[other]]
-        print(f"changed by {program}, not by {other}: {len(only)}")
-        for name in only:
-            print(f"  {name}\t{changed[program][name]}")
+sample_tickets.print_differences(changed)
 PY

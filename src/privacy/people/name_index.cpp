@@ -872,7 +872,8 @@ void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint
 // a word of English alone ("walker"; the person stands where a login does
 // or someone is addressed). Other words of Polish ("wilk", "gołąb",
 // "węgiel") stand in ordinary sentences wherever a name could, so in lower
-// case they stay words.
+// case they name someone only where the syntax marks a person (see
+// `outsider_noun_keys`).
 bool outsider_word_names(std::string_view piece) {
   const std::string lower = unicode::to_lower(piece);
   for (std::string_view ending : {"ski", "ska", "cki", "cka", "dzki", "dzka"})
@@ -880,9 +881,20 @@ bool outsider_word_names(std::string_view piece) {
   return is_word_form_in(lower, WordLanguage::English) && !is_word_form_in(lower, WordLanguage::Polish);
 }
 
+// The lower-case forms of an outsider's surname that is another word of
+// Polish ("wilk", "mazura", "gołębiem", "lisowi"): the person only where the
+// text's syntax puts one, as a nickname that is a word is (where a login
+// stands, after a word that addresses someone or a preposition that takes
+// a person in its case, beside another name in a list; see
+// `person_stands_at`); the word anywhere else ("wilk w owczej skórze").
+KeyList outsider_noun_keys(std::string_view piece) {
+  if (!common_words_known() || letter_count(piece) < 3) return {};
+  return lower_forms(piece, FormKind{.word_nickname = true});
+}
+
 // The lower-case surname forms alone, as `register_lower_forms` registers
 // them, with those of a surname that is a word where the text can tell the
-// word (see `outsider_word_names`).
+// word (see `outsider_word_names` and `outsider_noun_keys`).
 void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
                              NameKind kind) {
   each_surname_piece(name, kind, 2, [&](const std::string&, std::string_view piece) {
@@ -891,6 +903,8 @@ void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id
     const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
     if (fresh_word && outsider_word_names(piece))
       word->second.keys = team_word_keys(piece, it->second.word).keys;
+    else if (fresh_word && it->second.word)
+      word->second.keys = outsider_noun_keys(piece);
     insert_keys(index, word->second.keys.empty() ? it->second.keys.keys : word->second.keys, id);
   });
 }

@@ -662,6 +662,18 @@ SharedKeys team_word_keys(std::string_view piece, bool word) {
   return out;
 }
 
+// The lower-case forms of an outsider's surname that is another word of
+// Polish ("wilk", "mazura", "gołębiem", "lisowi"), and of a teammate's of
+// three letters, too short for `team_word_keys` ("kot"): the person only
+// where the text's syntax puts one, as a nickname that is a word is (where
+// a login stands, after a word that addresses someone or a preposition
+// that takes a person in its case, beside another name in a list; see
+// `person_stands_at`); the word anywhere else ("wilk w owczej skórze").
+KeyList outsider_noun_keys(std::string_view piece) {
+  if (!common_words_known() || letter_count(piece) < 3) return {};
+  return lower_forms(piece, FormKind{.word_nickname = true});
+}
+
 // What depends on a name piece alone, built once for all who bear it.
 struct PieceKeys {
   std::unordered_map<std::string, SharedKeys> first_names;
@@ -843,6 +855,7 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
       if (fresh) it->second = lower_surname_keys(piece);
       const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
       if (fresh_word) word->second = team_word_keys(piece, it->second.word);
+      if (fresh_word && word->second.keys.empty() && it->second.word) word->second.keys = outsider_noun_keys(piece);
       insert_shared(*index, word->second.keys.empty() ? it->second.keys : word->second, id);
       with_initial = !it->second.word || !initial_joined_is_word(given, surname);
       // A teammate's diminutives and nicknames with the initial too:
@@ -879,17 +892,6 @@ bool outsider_word_names(std::string_view piece) {
   for (std::string_view ending : {"ski", "ska", "cki", "cka", "dzki", "dzka"})
     if (lower.ends_with(ending)) return true;
   return is_word_form_in(lower, WordLanguage::English) && !is_word_form_in(lower, WordLanguage::Polish);
-}
-
-// The lower-case forms of an outsider's surname that is another word of
-// Polish ("wilk", "mazura", "gołębiem", "lisowi"): the person only where the
-// text's syntax puts one, as a nickname that is a word is (where a login
-// stands, after a word that addresses someone or a preposition that takes
-// a person in its case, beside another name in a list; see
-// `person_stands_at`); the word anywhere else ("wilk w owczej skórze").
-KeyList outsider_noun_keys(std::string_view piece) {
-  if (!common_words_known() || letter_count(piece) < 3) return {};
-  return lower_forms(piece, FormKind{.word_nickname = true});
 }
 
 // The lower-case surname forms alone, as `register_lower_forms` registers

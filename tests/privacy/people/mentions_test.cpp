@@ -252,10 +252,12 @@ TEST(Mentions, NicknamesAndNamesGluedToDigits) {
 // them in lower case only where the text's syntax puts a person: after a
 // word that addresses someone, after a preposition that takes a person in
 // the case it takes, where a login stands, or in a list beside a name
-// found by itself in the same case. Elsewhere it is the noun.
+// found by itself in the same case. Elsewhere it is the noun. So is a
+// teammate's of three letters.
 TEST(Mentions, OutsidersWordSurnamesWhereTheTextPutsAPerson) {
-  const std::vector<MaskPerson> people{{"Tomasz Kowalski", "tkowalski", 1}};
-  const std::map<std::uint64_t, std::string> names{{1, "Tomasz Kowalski"}, {10, "Paweł Wilk"},  {11, "Grzegorz Mazur"},
+  const std::vector<MaskPerson> people{{"Tomasz Kowalski", "tkowalski", 1}, {"Ewa Kot", "ekot", 2}};
+  const std::map<std::uint64_t, std::string> names{{1, "Tomasz Kowalski"}, {2, "Ewa Kot"},
+                                                   {10, "Paweł Wilk"},      {11, "Grzegorz Mazur"},
                                                    {12, "Maciej Lis"},      {13, "Adam Gołąb"},  {14, "Jan Węgiel"},
                                                    {15, "Justyna Sowa"}};
   const NameTables tables = build_name_tables(people, names, {}, {});
@@ -275,8 +277,9 @@ TEST(Mentions, OutsidersWordSurnamesWhereTheTextPutsAPerson) {
       {"@mazur, Author: wilk, cc: lis", {"mazur=11", "wilk=10", "lis=12"}},
       {"kowalski, wilk i mazur; wilk i Kowalski", {"kowalski=1", "wilk=10", "mazur=11", "wilk=10", "Kowalski=1"}},
       {"pwilk_umowa.pdf", {"pwilk=10"}},
+      {"zapytaj kota, cc: kot", {"kota=2", "kot=2"}},
       // The nouns.
-      {"wilk w owczej skórze, gołąb na dachu, węgiel kamienny", {}},
+      {"wilk w owczej skórze, gołąb na dachu, węgiel kamienny, kot na zdjęciu", {}},
       {"lis przebiegły, tańczyli mazura", {}},
       // A preposition before another case: "z" with the genitive tells
       // what a thing is made of; "przez" takes a thing's accusative.

@@ -41,7 +41,9 @@
 //   english-surnames  6 English teammates Walker, Miller, Turner, Baker,
 //                     Young, Green;
 //   word-outsiders    the 18 people of those two surname casts outside the
-//                     team, named by the tracker.
+//                     team, and 6 more whose surnames are nouns of Polish
+//                     (Wilk, Lis, Gołąb, Węgiel, Sowa, Baran), named by the
+//                     tracker.
 // The figures of the people added or given a login are printed beside the
 // totals.
 #include <algorithm>
@@ -121,6 +123,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kWordSur
 // ("Ala", "Kuba", "will", "bill", "pat", "dot", "deb", "rich", "mike", "bob").
 constexpr std::array<std::string_view, 9> kNicknamedGiven{
     "Alicja", "Jakub", "William", "Patrick", "Deborah", "Dorothy", "Richard", "Michael", "Robert"};
+// People outside the team whose surnames are nouns of Polish, beside those
+// of `kWordSurnames` (Mazur, Wróbel, Kowal).
+constexpr std::array<std::string_view, 6> kNounSurnameOutsiders{"Paweł Wilk",       "Ewa Lis",    "Marek Gołąb",
+                                                                 "Barbara Węgiel", "Anna Sowa", "Piotr Baran"};
 // English teammates whose surnames are words.
 constexpr std::array<std::string_view, 6> kEnglishWordSurnames{"Walker", "Miller", "Turner", "Baker", "Young", "Green"};
 
@@ -162,8 +168,10 @@ mask::NameTables cast_tables(Cast cast) {
     if (cast != Cast::Nicknames) {
       for (std::size_t i = 0; i < kEnglishWordSurnames.size(); ++i)
         added.push_back(fmt::format("{} {}", kGiven[i], kEnglishWordSurnames[i]));
-      if (cast == Cast::WordOutsiders)
+      if (cast == Cast::WordOutsiders) {
         for (const auto& [name, login] : kWordSurnames) added.emplace_back(name);
+        for (const std::string_view name : kNounSurnameOutsiders) added.emplace_back(name);
+      }
     }
     for (std::size_t i = 0; i < added.size(); ++i) {
       std::string login = unicode::to_lower(added[i].substr(0, 1) + added[i].substr(added[i].find(' ') + 1));

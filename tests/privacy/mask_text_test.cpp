@@ -912,8 +912,10 @@ TEST(MaskNameFamilies, LowerCaseAndJoinedForms) {
       {"umowa-kwasik-krzysztof.pdf, kwasik_krzysztofa", "umowa-Person-3.pdf, Person-3"},
       {"kwasik-raport.pdf, kwasik-2025.pdf", "Person-3-raport.pdf, Person-3-2025.pdf"},
       // Near misses: lower-case surnames that are words stay, but for a
-      // teammate's (Piotr Kowal's), and so do words that merely hold a name.
-      {"kowal, wilk, mazur, sowa, wróbel", "Person-2, wilk, mazur, sowa, wróbel"},
+      // teammate's (Piotr Kowal's) and in a list beside it, and so do words
+      // that merely hold a name.
+      {"kowal, wilk, mazur, sowa, wróbel", "Person-2, Person-4, Person-5, Person-6/Person-12, Person-7"},
+      {"wilk, mazur, sowa i wróbel", "wilk, mazur, sowa i wróbel"},
       {"wiosnę, w marcu, marzec, róża, kot, Los Angeles", "wiosnę, w marcu, marzec, róża, kot, Los Angeles"},
       {"plik config.kasia, nowakowski.pl", "plik config.kasia, nowakowski.pl"},
   };

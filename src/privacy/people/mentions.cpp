@@ -122,16 +122,24 @@ bool possessive_before_noun(std::span<const char32_t> chars, std::size_t end) {
 }
 
 // Words after which a text names the one it addresses: "ask miller",
-// "thx walker", "cc turner", "zapytaj elkę", "dzięki bob".
+// "thx walker", "cc turner", "zapytaj elkę", "dzięki bob", "przekaż lisowi".
 constexpr std::u32string_view kAddressing[] = {
     U"ask",     U"asked",   U"ping",     U"pinged",   U"tell",    U"told",    U"thanks",   U"thx",    U"cc",
     U"hi",      U"hey",     U"dear",     U"dm",       U"thank",   U"zapytaj", U"zapytam",
     U"zapytać", U"spytaj",  U"spytam",   U"napisz",   U"pingnij", U"powiedz", U"poproś",   U"przypomnij",
-    U"dzięki",  U"dziękuję", U"cześć",   U"hej",      U"siema",   U"znać",    U"pozdrów"};
+    U"dzięki",  U"dziękuję", U"cześć",   U"hej",      U"siema",   U"znać",    U"pozdrów",  U"przekaż",
+    U"przekażę", U"podziękuj", U"odpisz", U"odpiszę"};
+// Prepositions after which Polish names a person, in the case each takes:
+// "pogadam z wilkiem", "mail od mazura", "u lisa", "napisz do gołębia",
+// "według sowy".
+constexpr std::u32string_view kPersonPrepositions[] = {U"z",  U"ze",  U"od",    U"u",
+                                                        U"do", U"dla", U"przez", U"według"};
 // Commands of git followed by a branch: "git checkout jen/fix-css".
 constexpr std::u32string_view kBranchCommands[] = {U"checkout", U"switch", U"branch", U"merge", U"rebase", U"push"};
-// Words that join two names: "johnson and walker".
-constexpr std::u32string_view kJoining[] = {U"and", U"or", U"&"};
+// Words that join two names: "johnson and walker", "wilk i mazur".
+constexpr std::u32string_view kJoining[] = {U"and", U"or", U"&", U"i", U"oraz", U"lub", U"albo"};
+// How many items of a list are read on either side of a form.
+constexpr std::size_t kListItems = 6;
 
 // The word that ends at `end` past blanks and at most one comma, lower-cased;
 // its start in `start`.
@@ -148,16 +156,149 @@ std::u32string word_before(std::span<const char32_t> chars, std::size_t end, std
   return word;
 }
 
-// A teammate's surname that is an English word, in lower case at
-// [position, after), stands where the text puts a person: where a login
-// stands, before a possessive and its noun ("miller's report"), after a
-// word that addresses someone ("ask miller"), or joined by "and", "or", "&"
-// or a comma to another name found there ("johnson and walker"). Anywhere
-// else it is the word ("a dog walker", "red, green and blue"). The name
-// before is read without this rule (`joining` false), so a list of such
-// words is read once, not back to its start from each.
-bool person_stands_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
-                      std::size_t after, bool joining) {
+// The word that starts at `start` past blanks and at most one comma,
+// lower-cased; its start in `start` and its end in `end`.
+std::u32string word_after(std::span<const char32_t> chars, std::size_t& start, std::size_t& end) {
+  constexpr std::size_t kLongestWord = 24;
+  std::size_t i = start;
+  while (i < chars.size() && i - start < 3 && (is_blank(chars[i]) || chars[i] == U',')) ++i;
+  const std::size_t word_start = i;
+  while (i < chars.size() && i - word_start <= kLongestWord && (is_name_letter(chars[i]) || chars[i] == U'&')) ++i;
+  if (i == word_start || i - word_start > kLongestWord || word_start == start ||
+      (i < chars.size() && is_name_alnum(chars[i])))
+    return {};
+  start = word_start;
+  end = i;
+  std::u32string word(chars.data() + word_start, i - word_start);
+  for (char32_t& c : word) c = lower_letter(c);
+  return word;
+}
+
+bool has_comma(std::span<const char32_t> chars, std::size_t from, std::size_t to) {
+  return std::u32string_view(chars.data() + from, to - from).find(U',') != std::u32string_view::npos;
+}
+
+// The cases in which `written`, in lower case, is a form of a word of the
+// people's names, compared folded where it is written without diacritics;
+// none where it is no such form ("liz" of Elizabeth Walker), and so agrees
+// with any case.
+CaseSet name_cases(const NameTables& tables, std::span<const std::uint64_t> ids, std::string_view written) {
+  const std::string folded = fold_name_chars(written);
+  CaseSet cases = 0;
+  for (const std::uint64_t id : ids) {
+    auto it = std::ranges::lower_bound(tables.display_names, id, {}, &PersonName::id);
+    for (; it != tables.display_names.end() && it->id == id; ++it)
+      for (const std::string& word : name_words(it->name))
+        for (const NameCase c : kNameCases) {
+          const std::string form = unicode::to_lower(decline_first_name(word, c));
+          if (form == written || (folded == written && fold_name_chars(form) == folded)) cases |= case_bit(c);
+        }
+  }
+  return cases;
+}
+
+// A name stands at [position, end), found without the rules of lists (so a
+// list of words is read once, not back to its start from each), in a case
+// the form's `cases` agree with: "Rozmawiałem z Justyną, wilk i kot
+// zostają" joins no names, the instrumental and the nominative.
+bool name_found_at(const NameTables& tables, std::span<const char32_t> chars, std::size_t position,
+                   std::size_t end, CaseSet cases) {
+  if (position + 2 > chars.size()) return false;
+  const std::optional<PersonMatch> other = exact_form_at(tables, chars, position, false);
+  const auto* people = other ? std::get_if<PeopleMention>(&*other) : nullptr;
+  if (people == nullptr || people->handle) return false;
+  if (cases == 0) return true;
+  const CaseSet theirs = name_cases(tables, people->ids, lowercase_range(chars, position, end));
+  return theirs == 0 || (theirs & cases) != 0;
+}
+
+// The form at [position, after), of the people `ids`, is an item of a list,
+// its items joined by commas, "and", "i" and their like, in which another
+// item, a few on either side, is a name found by itself in the same case:
+// "johnson and walker", "kowal, wilk, mazur i sowa", "wilk i Kowalski".
+bool in_list_of_names(const NameTables& tables, std::span<const std::uint64_t> ids, std::span<const char32_t> chars,
+                      std::size_t position, std::size_t after) {
+  std::optional<CaseSet> cases;
+  auto found = [&](std::size_t item, std::size_t item_end) {
+    if (!cases) cases = name_cases(tables, ids, lowercase_range(chars, position, after));
+    return name_found_at(tables, chars, item, item_end, *cases);
+  };
+  std::size_t at = position;
+  for (std::size_t k = 0; k < kListItems; ++k) {
+    std::size_t start = 0;
+    const std::u32string before = word_before(chars, at, start);
+    if (before.empty()) break;
+    std::size_t item = start;
+    std::size_t item_end = start + before.size();
+    if (!has_comma(chars, item_end, at)) {
+      if (std::ranges::find(kJoining, before) == std::end(kJoining)) break;
+      const std::u32string joined = word_before(chars, start, item);
+      if (joined.empty()) break;
+      item_end = item + joined.size();
+    }
+    if (found(item, item_end)) return true;
+    at = item;
+  }
+  at = after;
+  for (std::size_t k = 0; k < kListItems; ++k) {
+    std::size_t start = at;
+    std::size_t end = at;
+    const std::u32string next = word_after(chars, start, end);
+    if (next.empty()) break;
+    std::size_t item = start;
+    if (!has_comma(chars, at, start)) {
+      std::size_t item_end = end;
+      item = end;
+      if (std::ranges::find(kJoining, next) == std::end(kJoining) || word_after(chars, item, item_end).empty())
+        break;
+      end = item_end;
+    }
+    if (found(item, end)) return true;
+    at = end;
+  }
+  return false;
+}
+
+// The form at [position, after) follows a preposition that takes a person
+// and is a surname of one of the people in the case the preposition takes,
+// other than its nominative: "z wilkiem", "od mazura", "przez lisa"; not
+// "z węgla" (after "z" the genitive tells what a thing is made of) nor
+// "przez węgiel".
+bool declined_after_preposition(const NameTables& tables, std::span<const std::uint64_t> ids,
+                                std::span<const char32_t> chars, std::size_t position, std::size_t after,
+                                std::u32string_view before) {
+  if (std::ranges::find(kPersonPrepositions, before) == std::end(kPersonPrepositions)) return false;
+  const std::optional<NameCase> taken = case_after_preposition(chars, position);
+  if (!taken || *taken == NameCase::Nominative) return false;
+  const std::string written = fold_name_chars(lowercase_range(chars, position, after));
+  for (const std::uint64_t id : ids) {
+    auto it = std::ranges::lower_bound(tables.display_names, id, {}, &PersonName::id);
+    for (; it != tables.display_names.end() && it->id == id; ++it) {
+      const std::vector<std::string> words = name_words(it->name);
+      const std::size_t first = first_name_position(it->name);
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i == first) continue;
+        const std::string form = decline_first_name(words[i], *taken);
+        if (form != words[i] && fold_and_compare(form, written)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A word that names someone in lower case only where the text puts a
+// person (a teammate's surname that is an English word, a nickname or an
+// outsider's surname that is a word), at [position, after), stands there:
+// where a login stands, before a possessive and its noun ("miller's
+// report"), after a word that addresses someone ("ask miller", "przekaż
+// lisowi"), after a preposition that takes a person in its case ("pogadam z
+// wilkiem"), or in a list beside another name found there ("johnson and
+// walker", "kowal, wilk i mazur"). Anywhere else it is the word ("a dog
+// walker", "red, green and blue", "wilk w owczej skórze"). The names of the
+// list are read without this rule (`joining` false), so a list of such words
+// is read once, not back to its start from each.
+bool person_stands_at(const NameTables& tables, std::span<const std::uint64_t> ids, std::span<const char32_t> chars,
+                      std::size_t position, std::size_t after, bool joining) {
   if (login_place(chars, position, after) || possessive_before_noun(chars, after)) return true;
   std::size_t start = 0;
   const std::u32string before = word_before(chars, position, start);
@@ -166,22 +307,9 @@ bool person_stands_at(const NameTables& tables, std::span<const char32_t> chars,
       is_blank(chars[position - 1]) && ((chars[position - 3] == U'-' && (chars[position - 2] == U'b' || chars[position - 2] == U'c')) ||
                                         std::ranges::find(kBranchCommands, before) != std::end(kBranchCommands)))
     return true;
-  if (before.empty()) return false;
-  if (std::ranges::find(kAddressing, before) != std::end(kAddressing)) return true;
-  if (!joining) return false;
-  std::size_t name_start = start;
-  const bool comma = std::u32string_view(chars.data() + start + before.size(), position - start - before.size())
-                         .find(U',') != std::u32string_view::npos;
-  if (std::ranges::find(kJoining, before) == std::end(kJoining)) {
-    if (!comma) return false;
-    name_start = start;
-  } else if (word_before(chars, start, name_start).empty()) {
-    return false;
-  }
-  if (name_start + 2 > chars.size()) return false;
-  const std::optional<PersonMatch> other = exact_form_at(tables, chars, name_start, false);
-  const auto* people = other ? std::get_if<PeopleMention>(&*other) : nullptr;
-  return people != nullptr && !people->handle;
+  if (!before.empty() && std::ranges::find(kAddressing, before) != std::end(kAddressing)) return true;
+  if (!before.empty() && declined_after_preposition(tables, ids, chars, position, after, before)) return true;
+  return joining && in_list_of_names(tables, ids, chars, position, after);
 }
 
 bool polish_around(std::span<const char32_t> chars, std::size_t from, std::size_t to);
@@ -244,10 +372,14 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
   const std::vector<std::uint32_t>& caseless = places(tables.caseless_heads, list->first);
   const bool after_joined_word =
       position >= 2 && is_name_separator(chars[position - 1]) && is_name_alnum(chars[position - 2]);
+  // A word found where a login stands, held while a login of the same
+  // letters may follow (see below).
+  std::optional<PersonMatch> held;
   // Both lists of places ascend; merged they keep the order of the forms.
   for (std::size_t e = 0, c = 0; e < exact.size() || c < caseless.size();) {
     const bool take_exact = c == caseless.size() || (e < exact.size() && exact[e] < caseless[c]);
     const NameRecord& record = list->second[take_exact ? exact[e++] : caseless[c++]];
+    if (held && !is_login(record)) continue;
     if (record.with_surname && !short_names) continue;
     if (!record_fits_text(record, chars, position)) continue;
     const std::size_t after = position + record.chars.size();
@@ -279,9 +411,16 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
     if (record.with_surname) {
       if (!surname_follows(tables, chars, after, record.ids)) continue;
     } else if (record.word_nickname) {
-      if (!person_stands_at(tables, chars, position, after, short_names) &&
+      if (!person_stands_at(tables, record.ids, chars, position, after, short_names) &&
           !surname_follows(tables, chars, after, record.ids))
         continue;
+      // Where a login stands, a login of the same letters names its owner
+      // rather than everyone whose name holds the word ("Osoba: kot" is the
+      // one who signs in as kot, not every Kot).
+      if (login_place(chars, position, after)) {
+        held = PeopleMention{record.ids, record.chars.size(), record.mention};
+        continue;
+      }
     } else if (record.word_surname) {
       // English writes names in capitals: a form that is an English word
       // ("bank") is the word there. A form met only through its folded
@@ -293,7 +432,7 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
         continue;
       if (adjective_after_noun(chars, position, after) ||
           (is_word_form_in(lowercase_range(chars, position, after), WordLanguage::English) &&
-           !person_stands_at(tables, chars, position, after, short_names)))
+           !person_stands_at(tables, record.ids, chars, position, after, short_names)))
         continue;
     } else if (!is_login(record) && shows_word(chars, position, after)) {
       continue;
@@ -303,7 +442,7 @@ std::optional<PersonMatch> forms_at(const NameTables& tables, std::span<const ch
       continue;
     return PeopleMention{record.ids, record.chars.size(), record.mention};
   }
-  return std::nullopt;
+  return held;
 }
 
 // The forms whose first two characters are the text's, then, where these
@@ -814,6 +953,9 @@ bool polish_around(std::span<const char32_t> chars, std::size_t from, std::size_
   constexpr std::size_t kLongestGap = 4;
   // Polish words of one letter, which the dictionaries leave out.
   constexpr std::u32string_view kPolishLetters = U"iwzou";
+  // Words of English that its dictionary holds only capitalised ("As", "Is",
+  // "US"), and that would otherwise read as Polish alone ("as", an ace).
+  constexpr std::string_view kCapitalisedEnglish[] = {"as", "is", "us"};
   auto sentence_end = [](char32_t c) { return c == U'.' || c == U'!' || c == U'?' || c == U'\n' || c == U'<'; };
   int polish = 0;
   for (const bool forward : {true, false}) {
@@ -842,9 +984,14 @@ bool polish_around(std::span<const char32_t> chars, std::size_t from, std::size_
         polish += kPolishLetters.find(lower_letter(chars[start])) != std::u32string_view::npos ? 1 : 0;
         continue;
       }
+      // An option of a command line ("-a", "--all") is a word of neither.
+      if (start > 0 && chars[start - 1] == U'-' && (start < 2 || !is_name_alnum(chars[start - 2]))) continue;
       const std::string lower = lowercase_range(chars, start, end);
       polish += (is_word_form_in(lower, WordLanguage::Polish) ? 1 : 0) -
-                (is_word_form_in(lower, WordLanguage::English) ? 1 : 0);
+                (is_word_form_in(lower, WordLanguage::English) ||
+                         std::ranges::find(kCapitalisedEnglish, lower) != std::end(kCapitalisedEnglish)
+                     ? 1
+                     : 0);
     }
   }
   return polish > 0;

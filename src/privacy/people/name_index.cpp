@@ -662,6 +662,18 @@ SharedKeys team_word_keys(std::string_view piece, bool word) {
   return out;
 }
 
+// The lower-case forms of an outsider's surname that is another word of
+// Polish ("wilk", "mazura", "gołębiem", "lisowi"), and of a teammate's of
+// three letters, too short for `team_word_keys` ("kot"): the person only
+// where the text's syntax puts one, as a nickname that is a word is (where
+// a login stands, after a word that addresses someone or a preposition
+// that takes a person in its case, beside another name in a list; see
+// `person_stands_at`); the word anywhere else ("wilk w owczej skórze").
+KeyList outsider_noun_keys(std::string_view piece) {
+  if (!common_words_known() || letter_count(piece) < 3) return {};
+  return lower_forms(piece, FormKind{.word_nickname = true});
+}
+
 // What depends on a name piece alone, built once for all who bear it.
 struct PieceKeys {
   std::unordered_map<std::string, SharedKeys> first_names;
@@ -843,6 +855,7 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
       if (fresh) it->second = lower_surname_keys(piece);
       const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
       if (fresh_word) word->second = team_word_keys(piece, it->second.word);
+      if (fresh_word && word->second.keys.empty() && it->second.word) word->second.keys = outsider_noun_keys(piece);
       insert_shared(*index, word->second.keys.empty() ? it->second.keys : word->second, id);
       with_initial = !it->second.word || !initial_joined_is_word(given, surname);
       // A teammate's diminutives and nicknames with the initial too:
@@ -872,7 +885,8 @@ void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint
 // a word of English alone ("walker"; the person stands where a login does
 // or someone is addressed). Other words of Polish ("wilk", "gołąb",
 // "węgiel") stand in ordinary sentences wherever a name could, so in lower
-// case they stay words.
+// case they name someone only where the syntax marks a person (see
+// `outsider_noun_keys`).
 bool outsider_word_names(std::string_view piece) {
   const std::string lower = unicode::to_lower(piece);
   for (std::string_view ending : {"ski", "ska", "cki", "cka", "dzki", "dzka"})
@@ -882,7 +896,7 @@ bool outsider_word_names(std::string_view piece) {
 
 // The lower-case surname forms alone, as `register_lower_forms` registers
 // them, with those of a surname that is a word where the text can tell the
-// word (see `outsider_word_names`).
+// word (see `outsider_word_names` and `outsider_noun_keys`).
 void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
                              NameKind kind) {
   each_surname_piece(name, kind, 2, [&](const std::string&, std::string_view piece) {
@@ -891,6 +905,8 @@ void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id
     const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
     if (fresh_word && outsider_word_names(piece))
       word->second.keys = team_word_keys(piece, it->second.word).keys;
+    else if (fresh_word && it->second.word)
+      word->second.keys = outsider_noun_keys(piece);
     insert_keys(index, word->second.keys.empty() ? it->second.keys.keys : word->second.keys, id);
   });
 }

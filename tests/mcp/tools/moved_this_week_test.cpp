@@ -745,6 +745,76 @@ TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
   }
 }
 
+// People outside the team whose surnames are nouns of Polish (Wilk, Mazur,
+// Lis, Gołąb, Węgiel), in lower case where the text's syntax puts a
+// person: after a word that addresses someone, after a preposition that
+// takes a person in its case, where a login stands, in a list beside
+// another name, glued to an initial. As a ticket's subject, description,
+// comment, attachment's file name and note, through `ticket`, `my_tickets`,
+// `moved_this_week` and `person`, at both levels that show texts: no such
+// form shows, and the same words used as words come back as written.
+TEST(OutsidersByWordSurname, HiddenWhereTheTextPutsAPersonByEveryTool) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Case {
+    std::string_view text;
+    std::vector<std::string_view> hidden;
+  };
+  const Case cases[] = {
+      {"zapytaj mazura o raport, przekaż lisowi plik", {"zapytaj mazura", "przekaż lisowi"}},
+      {"pogadam z wilkiem jutro, mail od mazura już jest", {"z wilkiem", "od mazura"}},
+      {"napisz do gołębia, u węgla są klucze", {"do gołębia", "u węgla"}},
+      {"@mazur sprawdź. Author: wilk, cc: lis", {"@mazur", "Author: wilk", "cc: lis"}},
+      {"kowalski, wilk i mazur są na urlopie", {", wilk", "mazur są"}},
+      {"wilk i Kowalski mają dostęp", {"wilk i"}},
+      {"pwilk_umowa.pdf, wilkp.pdf", {"pwilk", "wilkp"}},
+  };
+  const std::string_view kept[] = {"wilk w owczej skórze", "gołąb na dachu", "węgiel kamienny",
+                                   "lis przebiegły",       "tańczyli mazura", "prąd z węgla"};
+  for (const char* level : {"noPeople", "metadata"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
+      {"id":2,"name":"Tomasz Kowalski","login":"tkowalski"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{1, "Ewa Nowak"},       {2, "Tomasz Kowalski"}, {12, "Paweł Wilk"},
+                            {13, "Grzegorz Mazur"}, {14, "Maciej Lis"},     {15, "Adam Gołąb"},
+                            {16, "Jan Węgiel"}};
+    loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
+    json::Object notes;
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view text) {
+      ++id;
+      plant_everywhere(loaded, notes, id, text, "<p>" + std::string(text) + "</p>", std::string(text));
+    };
+    for (const Case& c : cases) add(c.text);
+    for (std::string_view text : kept) add(text);
+    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+    world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
+
+    std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
+                                        world.call("person", R"({"personId":"the user"})")};
+    for (std::uint64_t t = 21; t <= id; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
+    for (const std::string& reply : replies) {
+      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+      for (const Case& c : cases)
+        for (std::string_view value : c.hidden)
+          EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << c.text << "\n" << reply;
+    }
+    for (std::size_t k = 0; k < std::size(kept); ++k) {
+      for (std::size_t r : {0, 2}) EXPECT_NE(replies[r].find(kept[k]), std::string::npos) << level << ": " << replies[r];
+      const std::string& ticket = replies[replies.size() - std::size(kept) + k];
+      const std::size_t times = std::string_view(level) == "noPeople" ? 5 : 1;
+      std::size_t count = 0;
+      for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
+      EXPECT_GE(count, times) << level << ": " << ticket;
+    }
+  }
+}
+
 }  // namespace
 
 // A tracker's users hold accounts named after their tools and people outside

@@ -248,6 +248,50 @@ TEST(Mentions, NicknamesAndNamesGluedToDigits) {
   for (const Sentence& c : kCases) EXPECT_EQ(found(c.text), c.mentions) << c.text;
 }
 
+// The surname of someone outside the team that is a noun of Polish names
+// them in lower case only where the text's syntax puts a person: after a
+// word that addresses someone, after a preposition that takes a person in
+// the case it takes, where a login stands, or in a list beside a name
+// found by itself in the same case. Elsewhere it is the noun. So is a
+// teammate's of three letters.
+TEST(Mentions, OutsidersWordSurnamesWhereTheTextPutsAPerson) {
+  const std::vector<MaskPerson> people{{"Tomasz Kowalski", "tkowalski", 1}, {"Ewa Kot", "ekot", 2}};
+  const std::map<std::uint64_t, std::string> names{{1, "Tomasz Kowalski"}, {2, "Ewa Kot"},
+                                                   {10, "Paweł Wilk"},      {11, "Grzegorz Mazur"},
+                                                   {12, "Maciej Lis"},      {13, "Adam Gołąb"},  {14, "Jan Węgiel"},
+                                                   {15, "Justyna Sowa"}};
+  const NameTables tables = build_name_tables(people, names, {}, {});
+  auto found = [&](std::string_view text) {
+    const std::u32string chars = unicode::to_chars(text);
+    std::vector<std::string> out;
+    for (const FoundMention& m : find_mentions(tables, chars)) {
+      std::string line = unicode::to_utf8(std::u32string_view(chars).substr(m.position, match_length(m.match)));
+      if (const auto* mention = std::get_if<PeopleMention>(&m.match)) line += "=" + join(mention->ids, "/");
+      out.push_back(std::move(line));
+    }
+    return out;
+  };
+  const Sentence kCases[] = {
+      {"zapytaj mazura, przekaż lisowi", {"mazura=11", "lisowi=12"}},
+      {"pogadam z wilkiem, mail od mazura, klucz u sowy, według gołębia", {"wilkiem=10", "mazura=11", "sowy=15", "gołębia=13"}},
+      {"@mazur, Author: wilk, cc: lis", {"mazur=11", "wilk=10", "lis=12"}},
+      {"kowalski, wilk i mazur; wilk i Kowalski", {"kowalski=1", "wilk=10", "mazur=11", "wilk=10", "Kowalski=1"}},
+      {"pwilk_umowa.pdf", {"pwilk=10"}},
+      {"zapytaj kota, cc: kot", {"kota=2", "kot=2"}},
+      // The nouns.
+      {"wilk w owczej skórze, gołąb na dachu, węgiel kamienny, kot na zdjęciu", {}},
+      {"lis przebiegły, tańczyli mazura", {}},
+      // A preposition before another case: "z" with the genitive tells
+      // what a thing is made of; "przez" takes a thing's accusative.
+      {"prąd z węgla, przez węgiel", {}},
+      // A list without a name, and a name in another case before the
+      // comma, which ends a clause there.
+      {"wilk, mazur i lis", {}},
+      {"Rozmawiałem z Tomaszem, wilk zostaje", {"Tomaszem=1"}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(found(c.text), c.mentions) << c.text;
+}
+
 TEST(Mentions, EmailNeedsTwoLetterEnding) {
   // No address: the name test runs at the same position.
   EXPECT_EQ(mentions_in("kasia@x.p"), (std::vector<std::string>{"kasia=1"}));
@@ -430,11 +474,15 @@ TEST(Mentions, WordsThatTheTextShows) {
       {"Don wrote it, ask Don.", {"Don=13", "Don=13"}},
       // A month before a day number.
       {"since Jan 1, 1970, until May 5th, on 11 May 2018", {}},
-      // "Same" is Sam's Polish vocative, a form only in a Polish sentence.
+      // "Same" is Sam's Polish vocative, a form only in a Polish sentence:
+      // an option of a command is no word of either language, and "as" is
+      // English though its dictionary writes it "As".
       {"Jan said May 40 times. Same format.", {"Jan=15", "May=11"}},
+      {"Same as -a. Same as id -un. Same as --all.", {}},
+      {"Same, zerknij na to. Same na urlopie?", {"Same=17", "Same=17"}},
       // No word that follows a sentence's first word shows it: a team's
       // chat leaves out the comma of an address.
-      {"Will exit 0 if it works. May not work on remote systems. Same as -a.", {"Will=2", "May=11", "Same=17"}},
+      {"Will exit 0 if it works. May not work on remote systems. Same as -a.", {"Will=2", "May=11"}},
       {"<p>Will you check it?</p><li>Sam nie wiem.</li><td>Tom 2 zawiera opis.</td>",
        {"Will=2", "Sam=17/16", "Tom=14"}},
       {"<p><strong>Will</strong> you check it?</p>", {"Will=2"}},

@@ -64,6 +64,12 @@ int compare_folded_until(std::string_view text, std::string_view key, Ends&& end
       continue;
     }
     const char32_t c = strip_diacritic(unicode::next(text, at));
+    if (c < 0x80) {  // a Polish letter, folded
+      if (k == key.size()) return 1;
+      const auto b = static_cast<unsigned char>(key[k++]);
+      if (c != b) return c < b ? -1 : 1;
+      continue;
+    }
     std::string one;
     unicode::append_utf8(one, c);
     for (const char byte : one) {

@@ -267,6 +267,25 @@ void ticket_rows(World& world, std::size_t place, std::vector<Draft>& drafts) {
   }
 }
 
+// The rows of one ticket about one person alone. Only a ticket that the
+// person waits on or is assigned can give them a row; it is read whole, as
+// the others' rows there decide which of theirs stand.
+void person_rows(World& world, std::size_t place, std::vector<Draft>& drafts, std::uint64_t person) {
+  OpenTicket& open = world.open[place];
+  const cache::Issue& ticket = *open.ticket;
+  bool concerned = ticket.assigned_to && ticket.assigned_to->id == person;
+  for (std::size_t i = 0; !concerned && i < world.team.people.size(); ++i) {
+    concerned = world.team.people[i].id == person &&
+                world.notes.kept_reaction(ticket, *open.notes, world.askers[i]) != nullptr;
+  }
+  if (!concerned) return;
+  const std::size_t first = drafts.size();
+  ticket_rows(world, place, drafts);
+  const auto others = std::remove_if(drafts.begin() + static_cast<std::ptrdiff_t>(first), drafts.end(),
+                                     [person](const Draft& d) { return d.person != person; });
+  drafts.erase(others, drafts.end());
+}
+
 // ---- Causes --------------------------------------------------------------------------
 
 // The entry of a cause: a blocker with its walk from depth 1, the row's
@@ -500,9 +519,11 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
 namespace {
 
 // The report with the usual reply days worked out already.
+// With `person`, the rows about that person alone and no unowned row.
 StuckReport build_report(const files::TeamSettings& team, const cache::LoadedData& loaded, const StuckInputs& inputs,
                         calendar::Timestamp now, Language language, std::string_view base_url,
-                        reaction::NotesMemo& notes, std::map<std::uint64_t, std::uint32_t> usual_reply) {
+                        reaction::NotesMemo& notes, std::map<std::uint64_t, std::uint32_t> usual_reply,
+                        std::optional<std::uint64_t> person = std::nullopt) {
   const calendar::Date today = local_date(now);
   World world{.team = team, .loaded = loaded, .inputs = inputs, .now = now, .today = today, .language = language,
               .notes = notes, .usual_times = cache::UsualTimes(loaded.status_norms, now),
@@ -541,7 +562,13 @@ StuckReport build_report(const files::TeamSettings& team, const cache::LoadedDat
   world.usual_reply = std::move(usual_reply);
 
   std::vector<Draft> drafts;
-  for (std::size_t place = 0; place < world.open.size(); ++place) ticket_rows(world, place, drafts);
+  for (std::size_t place = 0; place < world.open.size(); ++place) {
+    if (person) {
+      person_rows(world, place, drafts, *person);
+    } else {
+      ticket_rows(world, place, drafts);
+    }
+  }
   // The order is found first, so that each row is made once in its place.
   std::vector<std::size_t> order(drafts.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -557,7 +584,7 @@ StuckReport build_report(const files::TeamSettings& team, const cache::LoadedDat
   // are fresh in the cache, instead of clearing every row first.
   report.rows.reserve(drafts.size());
   for (const std::size_t i : order) make_row(world, drafts[i], report.rows.emplace_back(), base_url);
-  report.unowned = unowned_rows(world);
+  if (!person) report.unowned = unowned_rows(world);
   return report;
 }
 
@@ -590,14 +617,18 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
 std::shared_ptr<const StuckReport> kept_stuck(const files::TeamSettings& team, const cache::LoadedData& loaded,
                                               const StuckInputs& inputs, calendar::Timestamp now, Language language,
                                               std::string_view base_url, reaction::NotesMemo& notes,
-                                              std::optional<KeptReport>& kept) {
+                                              std::optional<KeptReport>& kept,
+                                              std::optional<std::uint64_t> person) {
   const calendar::Date today = local_date(now);
   auto usual_reply = usual_reply_days(team, loaded, inputs, now, notes);
+  // The whole team's report serves anyone; one person's, that person alone.
   if (!kept || kept->today != today || kept->language != language || kept->base_url != base_url ||
-      kept->usual_reply != usual_reply || kept->team != team || kept->inputs != inputs) {
+      kept->usual_reply != usual_reply || kept->team != team || kept->inputs != inputs ||
+      (kept->person && kept->person != person)) {
     auto report = std::make_shared<const StuckReport>(
-        build_report(team, loaded, inputs, now, language, base_url, notes, usual_reply));
-    kept = KeptReport{team, inputs, std::string(base_url), language, today, std::move(usual_reply), std::move(report)};
+        build_report(team, loaded, inputs, now, language, base_url, notes, usual_reply, person));
+    kept = KeptReport{team, person, inputs, std::string(base_url), language, today, std::move(usual_reply),
+                      std::move(report)};
   }
   return kept->report;
 }

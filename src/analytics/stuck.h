@@ -116,9 +116,10 @@ struct TeammateReaction {
                                                                       reaction::NotesMemo& notes);
 
 // A report kept with one loaded cache, beside everything else it was built
-// from.
+// from; with `person`, the rows of that teammate alone.
 struct KeptReport {
   files::TeamSettings team;
+  std::optional<std::uint64_t> person;
   StuckInputs inputs;
   std::string base_url;
   Language language = Language::En;
@@ -131,11 +132,18 @@ struct KeptReport {
 // team, marks, base URL, language, local date and usual reply days, else a
 // new one kept in its place. `kept`, like `notes`, goes with `loaded` and is
 // dropped with it.
+//
+// With `person`, a report whose rows hold at least those of `build_stuck`
+// about that person (`StuckRow::person`), in the same order and the same
+// in every field, and maybe no other row: the whole team's when it is
+// kept, else one of theirs alone, which asks the other teammates only
+// about the tickets that the person waits on or is assigned.
 [[nodiscard]] std::shared_ptr<const StuckReport> kept_stuck(const files::TeamSettings& team,
                                                             const cache::LoadedData& loaded, const StuckInputs& inputs,
                                                             calendar::Timestamp now, Language language,
                                                             std::string_view base_url, reaction::NotesMemo& notes,
-                                                            std::optional<KeptReport>& kept);
+                                                            std::optional<KeptReport>& kept,
+                                                            std::optional<std::uint64_t> person = std::nullopt);
 
 // Whether the ticket waits on the teammate, asked as if they were the user.
 [[nodiscard]] std::optional<TeammateReaction> teammate_reaction(const cache::Issue& ticket,

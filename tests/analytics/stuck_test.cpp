@@ -232,6 +232,85 @@ TEST_F(StuckTest, AKeptReportIsBuiltAgainWhenAnythingItDependsOnChanges) {
   }
 }
 
+// Tickets where the rows of one person hang on the others': a waiting row
+// that an at-risk row replaces, a quiet row that a teammate's waiting row
+// stops, a ticket that waits on two people, an unowned ticket.
+class OnePersonTest : public StuckTest {
+ protected:
+  OnePersonTest() {
+    usual_stays();
+    Ticket asked = Ticket(101).status(kOpen, "In progress").subject("Login fails").assigned(kAla, "Ala");
+    asked.journal(Journal(1).by(kAla, "Ala").at("2025-03-13T10:00:00Z").notes("<p>@bartek @celina check</p>"));
+    add(asked);
+    // At risk: Bartek's fresh mention gives way to Celina's at-risk row.
+    Ticket risky = held(107, kCelina, "Celina", "2025-03-17T09:00:00Z")
+                       .project(3, "Infra")
+                       .created("2025-03-13T09:00:00Z")
+                       .due("2025-03-19");
+    risky.journal(Journal(1071).by(kCelina, "Celina").at("2025-03-17T10:00:00Z").notes("<p>@bartek ok?</p>"));
+    add(risky);
+    // Ala has been quiet on both; on #104 she asked Bartek, who has not answered.
+    add(held(103, kAla, "Ala", "2025-03-10T09:00:00Z"));
+    Ticket asking = held(104, kAla, "Ala", "2025-03-10T09:00:00Z");
+    asking.journal(Journal(1041).by(kAla, "Ala").at("2025-03-10T10:00:00Z").notes("<p>@bartek?</p>"));
+    add(asking);
+    add(Ticket(112).project(1, "Portal").status(kOpen).subject("Broken link").created("2025-03-10T09:00:00Z"));
+  }
+
+  static std::vector<StuckRow> rows_of(const StuckReport& report, std::uint64_t person) {
+    std::vector<StuckRow> out;
+    for (const StuckRow& row : report.rows)
+      if (row.person == person) out.push_back(row);
+    return out;
+  }
+};
+
+TEST_F(OnePersonTest, ReportOfOnePersonHoldsTheirRowsOfTheTeamsReport) {
+  const auto now = *calendar::parse_date(kNow);
+  const StuckReport team_report = run();
+  // The fixture gives each teammate rows and an unowned row, and Bartek's
+  // mention on #107 no row.
+  for (const std::uint64_t person : {kAla, kBartek, kCelina}) EXPECT_FALSE(rows_of(team_report, person).empty());
+  EXPECT_EQ(team_report.unowned.size(), 1U);
+  for (const StuckRow& row : team_report.rows) EXPECT_FALSE(row.ticket == 107 && row.person == kBartek);
+
+  constexpr std::uint64_t kNobody = 99;
+  for (const std::uint64_t person : {kAla, kBartek, kCelina, kNobody}) {
+    reaction::NotesMemo notes;
+    std::optional<KeptReport> kept;
+    const auto report = kept_stuck(team, loaded, inputs, now, Language::En, "https://rm.example", notes, kept, person);
+    EXPECT_EQ(report->rows, rows_of(team_report, person)) << person;
+    EXPECT_TRUE(report->unowned.empty()) << person;
+  }
+}
+
+// One person's report serves that person alone; the team's serves anyone.
+TEST_F(OnePersonTest, AKeptReportOfOnePersonServesThemAlone) {
+  const auto now = *calendar::parse_date(kNow);
+  const StuckReport team_report = run();
+  struct Step {
+    std::optional<std::uint64_t> person;
+    bool kept;
+  };
+  const Step steps[] = {{kAla, false}, {kAla, true}, {kBartek, false}, {std::nullopt, false},
+                        {kCelina, true}, {std::nullopt, true}};
+  reaction::NotesMemo notes;
+  std::optional<KeptReport> kept;
+  std::shared_ptr<const StuckReport> before;
+  for (const Step& step : steps) {
+    const std::string what = step.person ? std::to_string(*step.person) : "the team";
+    const auto report =
+        kept_stuck(team, loaded, inputs, now, Language::En, "https://rm.example", notes, kept, step.person);
+    EXPECT_EQ(report == before, step.kept) << what;
+    if (step.person) {
+      EXPECT_EQ(rows_of(*report, *step.person), rows_of(team_report, *step.person)) << what;
+    } else {
+      EXPECT_EQ(*report, team_report) << what;
+    }
+    before = report;
+  }
+}
+
 TEST_F(StuckTest, QuietWithAndWithoutAnOpenBlocker) {
   add(held(102, kAla, "Ala", "2025-03-10T09:00:00Z"));
   // #201 blocks it and is open with an empty cached status; #202 blocked it but is closed.

@@ -148,10 +148,11 @@ StuckRowsWorld stuck_rows_world(CallContext& context, ReadFrame& frame, calendar
                         .kept = &memo.stuck};
 }
 
-std::shared_ptr<const stuck::StuckReport> stuck_report(const StuckRowsWorld& world, std::string_view base_url) {
+std::shared_ptr<const stuck::StuckReport> stuck_report(const StuckRowsWorld& world, std::string_view base_url,
+                                                       std::optional<std::uint64_t> person) {
   if (world.kept != nullptr) {
     return stuck::kept_stuck(world.team, world.loaded, world.inputs, world.now, stuck::Language::En, base_url,
-                             world.notes, *world.kept);
+                             world.notes, *world.kept, person);
   }
   return std::make_shared<const stuck::StuckReport>(stuck::build_stuck(
       world.team, world.loaded, world.inputs, world.now, stuck::Language::En, base_url, world.notes));

@@ -97,9 +97,10 @@ struct StuckRowsWorld {
 
 // The Stuck computation of the world, its reason lines in English: the
 // kept report while it holds for the world (stuck::kept_stuck), else a new
-// one, kept when the world keeps one.
-[[nodiscard]] std::shared_ptr<const stuck::StuckReport> stuck_report(const StuckRowsWorld& world,
-                                                                     std::string_view base_url);
+// one, kept when the world keeps one. With `person`, a report that holds
+// every row about that person and maybe no other (see stuck::kept_stuck).
+[[nodiscard]] std::shared_ptr<const stuck::StuckReport> stuck_report(
+    const StuckRowsWorld& world, std::string_view base_url, std::optional<std::uint64_t> person = std::nullopt);
 
 // What choosing and counting a row needs, before the row is written (which
 // masks its texts and labels its people): a caller that lists a few rows

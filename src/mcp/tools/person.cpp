@@ -151,7 +151,7 @@ ToolOutcome person(CallContext& context, const PersonArgs& args) {
   json::Array stuck;
   std::uint64_t noted = 0;
   const StuckRowsWorld world = stuck_rows_world(context, frame, now);
-  const auto report = stuck_report(world, frame.base_url);
+  const auto report = stuck_report(world, frame.base_url, person);
   for (const StuckRowMarks& marks : mark_stuck_rows(world, *report, *accepted)) {
     if (marks.person != person) continue;
     if (marks.noted) {

@@ -48,12 +48,15 @@ std::string folded_utf8(std::u32string_view chars) {
 }
 
 // The text folded, compared by bytes with `key`, without a copy: the
-// letters that fold are two bytes in UTF-8 and fold to one.
-int compare_folded(std::string_view text, std::string_view key) {
+// letters that fold are two bytes in UTF-8 and fold to one. The text ends
+// early at the first ASCII byte that `ends` holds for.
+template <class Ends>
+int compare_folded_until(std::string_view text, std::string_view key, Ends&& ends) {
   std::size_t k = 0;
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) {
+      if (ends(text[at])) break;
       ++at;
       if (k == key.size()) return 1;
       const auto b = static_cast<unsigned char>(key[k++]);
@@ -61,6 +64,12 @@ int compare_folded(std::string_view text, std::string_view key) {
       continue;
     }
     const char32_t c = strip_diacritic(unicode::next(text, at));
+    if (c < 0x80) {  // a Polish letter, folded
+      if (k == key.size()) return 1;
+      const auto b = static_cast<unsigned char>(key[k++]);
+      if (c != b) return c < b ? -1 : 1;
+      continue;
+    }
     std::string one;
     unicode::append_utf8(one, c);
     for (const char byte : one) {
@@ -73,39 +82,46 @@ int compare_folded(std::string_view text, std::string_view key) {
   return k == key.size() ? 0 : -1;
 }
 
-// The line of a sorted list that holds byte `at`. Lines are short: a
-// plain loop each way reads fewer bytes than a search call costs.
-std::string_view line_at(std::string_view list, std::size_t at) {
-  if (list[at] == '\n') --at;
-  std::size_t start = at;
-  while (start > 0 && list[start - 1] != '\n') --start;
-  std::size_t end = at;
-  while (end < list.size() && list[end] != '\n') ++end;
-  return list.substr(start, end - start);
+int compare_folded(std::string_view text, std::string_view key) {
+  return compare_folded_until(text, key, [](char) { return false; });
 }
 
-// Calls `each` with every line of a list sorted by its key (`key_of` the
-// line, compared folded) whose key is `key`, until it returns true.
-// Bisection finds the first; the rest follow it.
-template <class KeyOf, class Each>
-bool each_line(std::string_view list, std::string_view key, KeyOf&& key_of, Each&& each) {
+// An entry's word ends at its flags or at its line's end.
+bool ends_entry_word(char c) { return c == '/' || c == '|' || c == '\n'; }
+
+// The start of the line of a list that holds byte `at`, a line break
+// counted with the line it ends. Lines are short: a plain loop reads fewer
+// bytes than a search call costs.
+std::size_t line_start(std::string_view list, std::size_t at) {
+  if (list[at] == '\n') --at;
+  while (at > 0 && list[at - 1] != '\n') --at;
+  return at;
+}
+
+// Calls `each` with every line of a list of entries, sorted by their words
+// compared folded, whose word is `key`, until it returns true. Bisection
+// over the bytes finds the first: every byte of a line stands for the line,
+// so a step reads back to its line's start and then its word only as far
+// as it differs from `key`. The rest follow it.
+template <class Each>
+bool each_line(std::string_view list, std::string_view key, Each&& each) {
   if (list.size() < 2) return false;
   std::size_t low = 1;
   std::size_t high = list.size() - 1;
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
-    const std::string_view line = line_at(list, middle);
-    const std::size_t start = static_cast<std::size_t>(line.data() - list.data());
-    if (compare_folded(key_of(line), key) < 0) {
-      low = start + line.size() + 1;
+    if (compare_folded_until(list.substr(line_start(list, middle)), key, ends_entry_word) < 0) {
+      low = middle + 1;
     } else {
-      high = start;
+      high = middle;
     }
   }
-  while (low < list.size()) {
+  // `low` is the first byte of the first line not before `key`, or the
+  // list's last line break when there is none.
+  while (low + 1 < list.size()) {
     const std::size_t end = list.find('\n', low);
     const std::string_view line = list.substr(low, end - low);
-    if (compare_folded(key_of(line), key) != 0) return false;
+    if (compare_folded_until(line, key, ends_entry_word) != 0) return false;
     if (each(line)) return true;
     low = end + 1;
   }
@@ -133,15 +149,9 @@ Entry entry_of(std::string_view line) {
   return {line.substr(0, split), line[split], line.substr(split + 1)};
 }
 
-std::string_view entry_word(std::string_view line) {
-  std::size_t end = 0;
-  while (end < line.size() && line[end] != '/' && line[end] != '|') ++end;
-  return line.substr(0, end);
-}
-
 template <class Each>
 bool any_entry(std::string_view key, Each&& each) {
-  return each_line(kStemList, key, entry_word, [&](std::string_view line) { return each(entry_of(line)); });
+  return each_line(kStemList, key, [&](std::string_view line) { return each(entry_of(line)); });
 }
 
 // One affix rule as its line holds it.

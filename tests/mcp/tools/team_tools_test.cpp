@@ -128,6 +128,22 @@ TEST_F(TeamTools, RepeatCallsSeeChangedFilesAndANewDay) {
       << later;
 }
 
+// The Stuck rows a call keeps serve the calls after it: each reply is the
+// one a new process gives, whichever person or tool asked before.
+TEST_F(TeamTools, StuckRowsOfPersonAndTeamAfterAnyCallBefore) {
+  const std::pair<const char*, const char*> calls[] = {
+      {"person", R"({"personId":7})"},   {"person", R"({"personId":7})"}, {"person", R"({"personId":8})"},
+      {"team_stuck", "{}"},              {"person", R"({"personId":7})"}, {"team_stuck", R"({"personId":8})"},
+      {"person", R"({"personId":8})"},
+  };
+  for (const auto& [tool, arguments] : calls) {
+    ToolWorld fresh{"team_tools"};
+    const std::string reply = fresh.call(tool, arguments);
+    EXPECT_NE(reply.find(R"("kind":"waiting")"), std::string::npos) << tool << arguments << reply;
+    EXPECT_EQ(world.call(tool, arguments), reply) << tool << arguments;
+  }
+}
+
 TEST_F(TeamTools, HistoryBeforeAndAfterVelloranReadIt) {
   EXPECT_EQ(world.call("team_history"),
             compact(R"({"fetchedAt":"2026-03-02T08:00:00+01:00","projects":[],"note":"Velloran has not read the )"

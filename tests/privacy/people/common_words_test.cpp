@@ -22,6 +22,8 @@ TEST(CommonWords, LowerCaseEntriesOfBothLanguages) {
       {"bill", true},     {"grace", true},  {"tuner", true},  {"aa", true},      {"żółw", true},   {"żłóbek", true},
       {"nowak", false},   {"piotr", false}, {"kwasik", false}, {"zieliński", false}, {"Kot", false},
       {"marcu", false},   {"", false},      {"kot\nwilk", false}, {"zzzzzz", false},
+      // The first and last entries, and words before and between them.
+      {"zżywszy", true},  {"a", false},     {"zżywszyż", false}, {"aab", false},
   };
   for (const Case& c : cases) EXPECT_EQ(mask::is_common_word(c.word), c.common) << c.word;
 }

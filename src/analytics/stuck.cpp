@@ -519,11 +519,11 @@ StuckReport build_stuck(const files::TeamSettings& team, const cache::LoadedData
 namespace {
 
 // The report with the usual reply days worked out already.
-// With `person`, the rows about that person alone and no unowned row.
+// With `only`, the rows about that person alone and no unowned row.
 StuckReport build_report(const files::TeamSettings& team, const cache::LoadedData& loaded, const StuckInputs& inputs,
                         calendar::Timestamp now, Language language, std::string_view base_url,
                         reaction::NotesMemo& notes, std::map<std::uint64_t, std::uint32_t> usual_reply,
-                        std::optional<std::uint64_t> person = std::nullopt) {
+                        std::optional<std::uint64_t> only = std::nullopt) {
   const calendar::Date today = local_date(now);
   World world{.team = team, .loaded = loaded, .inputs = inputs, .now = now, .today = today, .language = language,
               .notes = notes, .usual_times = cache::UsualTimes(loaded.status_norms, now),
@@ -563,8 +563,8 @@ StuckReport build_report(const files::TeamSettings& team, const cache::LoadedDat
 
   std::vector<Draft> drafts;
   for (std::size_t place = 0; place < world.open.size(); ++place) {
-    if (person) {
-      person_rows(world, place, drafts, *person);
+    if (only) {
+      person_rows(world, place, drafts, *only);
     } else {
       ticket_rows(world, place, drafts);
     }
@@ -584,7 +584,7 @@ StuckReport build_report(const files::TeamSettings& team, const cache::LoadedDat
   // are fresh in the cache, instead of clearing every row first.
   report.rows.reserve(drafts.size());
   for (const std::size_t i : order) make_row(world, drafts[i], report.rows.emplace_back(), base_url);
-  if (!person) report.unowned = unowned_rows(world);
+  if (!only) report.unowned = unowned_rows(world);
   return report;
 }
 

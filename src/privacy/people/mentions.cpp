@@ -986,6 +986,11 @@ bool polish_around(std::span<const char32_t> chars, std::size_t from, std::size_
       }
       // An option of a command line ("-a", "--all") is a word of neither.
       if (start > 0 && chars[start - 1] == U'-' && (start < 2 || !is_name_alnum(chars[start - 2]))) continue;
+      // Nor is what the masking wrote in place of a secret or a person
+      // ("[password]", "[email]", "Person-2"): the words it stands for are
+      // gone, and its own are English whatever the sentence.
+      if (start > 0 && chars[start - 1] == U'[') continue;
+      if (end + 1 < chars.size() && chars[end] == U'-' && chars[end + 1] >= U'0' && chars[end + 1] <= U'9') continue;
       const std::string lower = lowercase_range(chars, start, end);
       polish += (is_word_form_in(lower, WordLanguage::Polish) ? 1 : 0) -
                 (is_word_form_in(lower, WordLanguage::English) ||

@@ -480,6 +480,10 @@ TEST(Mentions, WordsThatTheTextShows) {
       {"Jan said May 40 times. Same format.", {"Jan=15", "May=11"}},
       {"Same as -a. Same as id -un. Same as --all.", {}},
       {"Same, zerknij na to. Same na urlopie?", {"Same=17", "Same=17"}},
+      // What the masking wrote in place of a secret or a person is a word
+      // of neither: the Polish words it took away decided the sentence.
+      {"Napisz do [email] Person-2 Same, zerknij.", {"Same=17"}},
+      {"Password: [password] Same, zerknij na to.", {"Same=17"}},
       // No word that follows a sentence's first word shows it: a team's
       // chat leaves out the comma of an address.
       {"Will exit 0 if it works. May not work on remote systems. Same as -a.", {"Will=2", "May=11"}},

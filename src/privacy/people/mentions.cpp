@@ -40,6 +40,9 @@ std::optional<PersonMatch> email_at(std::span<const char32_t> chars, std::size_t
 }
 
 bool user_reference_before(std::span<const char32_t> chars, std::size_t position) {
+  // Every reference ends with one of these.
+  if (position == 0 || (chars[position - 1] != U'/' && chars[position - 1] != U'#' && chars[position - 1] != U'='))
+    return false;
   for (std::u32string_view prefix : kUserPrefixes)
     if (ends_before(chars, position, prefix)) return true;
   if (position == 0 || chars[position - 1] != U'=') return false;
@@ -1113,14 +1116,38 @@ bool identifier_shows_word(const NameTables& tables, std::span<const char32_t> c
   return true;
 }
 
+// The word at `position`, which starts with an ASCII digit, names no one:
+// a number names someone only as an address ("600100200@sms.example.pl"),
+// as a user's number after its reference ("users/12"), or as a login or a
+// joined form that begins with its first two characters. Every other name
+// begins with a letter. Most numbers meet none of these, and are passed
+// over without the look-ups of a word that may be a name.
+bool number_names_no_one(const NameTables& tables, std::span<const char32_t> chars, std::size_t position) {
+  const std::size_t n = chars.size();
+  if (!is_ascii_digit(chars[position]) || (position + 1 < n && chars[position + 1] >= 0x80)) return false;
+  // An address starts after none of the marks its name may hold, and needs
+  // its "@" after the run of them and of letters and digits.
+  const auto address_mark = [](char32_t c) { return c == U'%' || c == U'+' || is_name_separator(c); };
+  if (position == 0 || !address_mark(chars[position - 1])) {
+    std::size_t end = position;
+    while (end < n && chars[end] < 0x80 && (is_name_alnum(chars[end]) || address_mark(chars[end]))) ++end;
+    if (end < n && (chars[end] == U'@' || chars[end] >= 0x80) && email_at(chars, position)) return false;
+  }
+  if (user_reference_before(chars, position)) return false;
+  if (position + 2 > n) return true;
+  const std::uint64_t head = pair_key(chars[position], lower_letter(chars[position + 1]));
+  return !tables.name_forms.contains(head) && !tables.joined_pairs.contains(head);
+}
+
 }  // namespace
 
 std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<const char32_t> chars) {
   prepare_name_forms(tables, chars);
   std::vector<FoundMention> found;
   for (std::size_t position = 0; position < chars.size();) {
-    // Inside a word nothing starts; skip the asking.
-    if (position > 0 && is_name_alnum(chars[position - 1])) {
+    // Inside a word nothing starts, and most numbers name no one; skip the
+    // asking.
+    if ((position > 0 && is_name_alnum(chars[position - 1])) || number_names_no_one(tables, chars, position)) {
       ++position;
       continue;
     }

@@ -200,15 +200,18 @@ bool english_name_declined(const NameTables& tables, std::span<const std::uint64
   // Asked first, as most forms found are no such thing: the form is an
   // English first name or word with a case ending ("Robert" + "a", "Sam" +
   // "e", "Brown" + "ie"). A form whose stem changes ("Robercie") stays a form.
-  constexpr std::string_view kCaseEndings[] = {"owi", "iem", "ego", "emu", "em", "ie", "ze", "om", "ów",
-                                               "a",   "u",   "y",   "ę",   "ą",  "e"};
-  const std::string as_written = unicode::to_utf8(std::u32string_view(chars.data() + position, end - position));
-  const bool english_stem = std::ranges::any_of(kCaseEndings, [&](std::string_view ending) {
-    if (!as_written.ends_with(ending) || as_written.size() < ending.size() + 3) return false;
-    const std::string_view stem = std::string_view(as_written).substr(0, as_written.size() - ending.size());
+  // The form is read as characters up to there: most end in none of these.
+  constexpr std::u32string_view kCaseEndings[] = {U"owi", U"iem", U"ego", U"emu", U"em", U"ie", U"ze", U"om",
+                                                  U"ów",  U"a",   U"u",   U"y",   U"ę",  U"ą",  U"e"};
+  const std::u32string_view written_form(chars.data() + position, end - position);
+  const bool english_stem = std::ranges::any_of(kCaseEndings, [&](std::u32string_view ending) {
+    if (!written_form.ends_with(ending)) return false;
+    const std::string stem = unicode::to_utf8(written_form.substr(0, written_form.size() - ending.size()));
+    if (stem.size() < 3) return false;
     return !english_nicknames(stem).empty() || is_word_form_in(unicode::to_lower(stem), WordLanguage::English);
   });
   if (!english_stem) return false;
+  const std::string as_written = unicode::to_utf8(written_form);
   const std::string written = unicode::to_lower(fold_name_chars(as_written));
   bool declined = false;
   for (const std::uint64_t id : ids) {

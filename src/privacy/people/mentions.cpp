@@ -22,11 +22,13 @@ bool ends_before(std::span<const char32_t> chars, std::size_t end, std::u32strin
   return end >= text.size() && chars_equal_text(chars.subspan(end - text.size(), text.size()), text);
 }
 
+// A mark an address's name may hold besides letters and digits.
+bool address_mark(char32_t c) { return c == U'%' || c == U'+' || is_name_separator(c); }
+
 std::optional<PersonMatch> email_at(std::span<const char32_t> chars, std::size_t position) {
   const std::size_t n = chars.size();
   std::size_t i = position;
-  while (i < n && (is_name_alnum(chars[i]) || std::u32string_view(U"%+-._").find(chars[i]) != std::u32string_view::npos))
-    ++i;
+  while (i < n && (is_name_alnum(chars[i]) || address_mark(chars[i]))) ++i;
   if (i == position || i >= n || chars[i] != U'@') return std::nullopt;
   const std::size_t domain_start = i + 1;
   std::size_t end = domain_start;
@@ -547,7 +549,7 @@ std::optional<PersonMatch> mask_user_refs(const NameTables& tables, std::span<co
   if (position > 0) {
     const char32_t before = chars[position - 1];
     if (is_name_alnum(before)) return std::nullopt;
-    if (std::u32string_view(U"._%+-").find(before) != std::u32string_view::npos) try_email = false;
+    if (address_mark(before)) try_email = false;
   }
   if (try_email)
     if (std::optional<PersonMatch> email = email_at(chars, position)) return email;
@@ -1130,7 +1132,6 @@ bool number_names_no_one(const NameTables& tables, std::span<const char32_t> cha
   if (!is_ascii_digit(chars[position]) || (position + 1 < n && chars[position + 1] >= 0x80)) return false;
   // An address starts after none of the marks its name may hold, and needs
   // its "@" after the run of them and of letters and digits.
-  const auto address_mark = [](char32_t c) { return c == U'%' || c == U'+' || is_name_separator(c); };
   if (position == 0 || !address_mark(chars[position - 1])) {
     std::size_t end = position;
     while (end < n && chars[end] < 0x80 && (is_name_alnum(chars[end]) || address_mark(chars[end]))) ++end;

@@ -12,13 +12,9 @@ constexpr std::array<std::string_view, 3> kKeyboardRows = {"qwertyuiop", "asdfgh
 
 }  // namespace
 
-bool is_name_letter(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  return c >= 0xAA && unicode::is_alphabetic(c);
-}
+bool is_wide_name_letter(char32_t c) { return c >= 0xAA && unicode::is_alphabetic(c); }
 
-bool is_name_alnum(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+bool is_wide_name_alnum(char32_t c) {
   return (c >= 0xAA && unicode::is_alphabetic(c)) || (c >= 0xB2 && unicode::is_numeric(c));
 }
 

@@ -20,10 +20,22 @@
 
 namespace mask {
 
+// Whether a character from U+0080 on is a letter of a name, or a letter or
+// digit of one; `is_name_letter` and `is_name_alnum` answer the rest inline,
+// as they are asked at nearly every character of a text.
+[[nodiscard]] bool is_wide_name_letter(char32_t c);
+[[nodiscard]] bool is_wide_name_alnum(char32_t c);
+
 // An ASCII letter, or a character from U+00AA on with the Alphabetic property.
-[[nodiscard]] bool is_name_letter(char32_t c);
+[[nodiscard]] inline bool is_name_letter(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return is_wide_name_letter(c);
+}
 // A letter, an ASCII digit, or a character from U+00B2 on with the Numeric property.
-[[nodiscard]] bool is_name_alnum(char32_t c);
+[[nodiscard]] inline bool is_name_alnum(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  return is_wide_name_alnum(c);
+}
 // The letters of a text.
 [[nodiscard]] std::size_t letter_count(std::string_view text);
 

@@ -22,11 +22,13 @@ bool ends_before(std::span<const char32_t> chars, std::size_t end, std::u32strin
   return end >= text.size() && chars_equal_text(chars.subspan(end - text.size(), text.size()), text);
 }
 
+// A mark an address's name may hold besides letters and digits.
+bool address_mark(char32_t c) { return c == U'%' || c == U'+' || is_name_separator(c); }
+
 std::optional<PersonMatch> email_at(std::span<const char32_t> chars, std::size_t position) {
   const std::size_t n = chars.size();
   std::size_t i = position;
-  while (i < n && (is_name_alnum(chars[i]) || std::u32string_view(U"%+-._").find(chars[i]) != std::u32string_view::npos))
-    ++i;
+  while (i < n && (is_name_alnum(chars[i]) || address_mark(chars[i]))) ++i;
   if (i == position || i >= n || chars[i] != U'@') return std::nullopt;
   const std::size_t domain_start = i + 1;
   std::size_t end = domain_start;
@@ -40,6 +42,9 @@ std::optional<PersonMatch> email_at(std::span<const char32_t> chars, std::size_t
 }
 
 bool user_reference_before(std::span<const char32_t> chars, std::size_t position) {
+  // Every reference ends with one of these.
+  if (position == 0 || (chars[position - 1] != U'/' && chars[position - 1] != U'#' && chars[position - 1] != U'='))
+    return false;
   for (std::u32string_view prefix : kUserPrefixes)
     if (ends_before(chars, position, prefix)) return true;
   if (position == 0 || chars[position - 1] != U'=') return false;
@@ -325,15 +330,18 @@ bool english_name_declined(const NameTables& tables, std::span<const std::uint64
   // Asked first, as most forms found are no such thing: the form is an
   // English first name or word with a case ending ("Robert" + "a", "Sam" +
   // "e", "Brown" + "ie"). A form whose stem changes ("Robercie") stays a form.
-  constexpr std::string_view kCaseEndings[] = {"owi", "iem", "ego", "emu", "em", "ie", "ze", "om", "ów",
-                                               "a",   "u",   "y",   "ę",   "ą",  "e"};
-  const std::string as_written = unicode::to_utf8(std::u32string_view(chars.data() + position, end - position));
-  const bool english_stem = std::ranges::any_of(kCaseEndings, [&](std::string_view ending) {
-    if (!as_written.ends_with(ending) || as_written.size() < ending.size() + 3) return false;
-    const std::string_view stem = std::string_view(as_written).substr(0, as_written.size() - ending.size());
+  // The form is read as characters up to there: most end in none of these.
+  constexpr std::u32string_view kCaseEndings[] = {U"owi", U"iem", U"ego", U"emu", U"em", U"ie", U"ze", U"om",
+                                                  U"ów",  U"a",   U"u",   U"y",   U"ę",  U"ą",  U"e"};
+  const std::u32string_view written_form(chars.data() + position, end - position);
+  const bool english_stem = std::ranges::any_of(kCaseEndings, [&](std::u32string_view ending) {
+    if (!written_form.ends_with(ending)) return false;
+    const std::string stem = unicode::to_utf8(written_form.substr(0, written_form.size() - ending.size()));
+    if (stem.size() < 3) return false;
     return !english_nicknames(stem).empty() || is_word_form_in(unicode::to_lower(stem), WordLanguage::English);
   });
   if (!english_stem) return false;
+  const std::string as_written = unicode::to_utf8(written_form);
   const std::string written = unicode::to_lower(fold_name_chars(as_written));
   bool declined = false;
   for (const std::uint64_t id : ids) {
@@ -680,7 +688,7 @@ std::optional<PersonMatch> mask_user_refs(const NameTables& tables, std::span<co
   if (position > 0) {
     const char32_t before = chars[position - 1];
     if (is_name_alnum(before)) return std::nullopt;
-    if (std::u32string_view(U"._%+-").find(before) != std::u32string_view::npos) try_email = false;
+    if (address_mark(before)) try_email = false;
   }
   if (try_email)
     if (std::optional<PersonMatch> email = email_at(chars, position)) return email;
@@ -1265,14 +1273,37 @@ bool identifier_shows_word(const NameTables& tables, std::span<const char32_t> c
   return true;
 }
 
+// The word at `position`, which starts with an ASCII digit, names no one:
+// a number names someone only as an address ("600100200@sms.example.pl"),
+// as a user's number after its reference ("users/12"), or as a login or a
+// joined form that begins with its first two characters. Every other name
+// begins with a letter. Most numbers meet none of these, and are passed
+// over without the look-ups of a word that may be a name.
+bool number_names_no_one(const NameTables& tables, std::span<const char32_t> chars, std::size_t position) {
+  const std::size_t n = chars.size();
+  if (!is_ascii_digit(chars[position]) || (position + 1 < n && chars[position + 1] >= 0x80)) return false;
+  // An address starts after none of the marks its name may hold, and needs
+  // its "@" after the run of them and of letters and digits.
+  if (position == 0 || !address_mark(chars[position - 1])) {
+    std::size_t end = position;
+    while (end < n && chars[end] < 0x80 && (is_name_alnum(chars[end]) || address_mark(chars[end]))) ++end;
+    if (end < n && (chars[end] == U'@' || chars[end] >= 0x80) && email_at(chars, position)) return false;
+  }
+  if (user_reference_before(chars, position)) return false;
+  if (position + 2 > n) return true;
+  const std::uint64_t head = pair_key(chars[position], lower_letter(chars[position + 1]));
+  return !tables.name_forms.contains(head) && !tables.joined_pairs.contains(head);
+}
+
 }  // namespace
 
 std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<const char32_t> chars) {
   prepare_name_forms(tables, chars);
   std::vector<FoundMention> found;
   for (std::size_t position = 0; position < chars.size();) {
-    // Inside a word nothing starts; skip the asking.
-    if (position > 0 && is_name_alnum(chars[position - 1])) {
+    // Inside a word nothing starts, and most numbers name no one; skip the
+    // asking.
+    if ((position > 0 && is_name_alnum(chars[position - 1])) || number_names_no_one(tables, chars, position)) {
       ++position;
       continue;
     }

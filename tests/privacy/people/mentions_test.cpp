@@ -104,6 +104,9 @@ TEST(Mentions, PeopleAreFound) {
       {"Pisz na jan.kowalski@firma.pl albo knowak@firma.pl do Kasi.",
        {"jan.kowalski@firma.pl=email", "knowak@firma.pl=email", "Kasi=1"}},
       {"Napisz do kasia.nowak@example.com.", {"kasia.nowak@example.com=email"}},
+      // Addresses that begin with digits, letters beyond ASCII after them.
+      {"SMS na 600100200@sms.example.pl, 12ż@firma.pl lub 3ą@firma.pl",
+       {"600100200@sms.example.pl=email", "12ż@firma.pl=email", "3ą@firma.pl=email"}},
       {"katarzyna.nowak dodała komentarz", {"katarzyna.nowak=1"}},
       // One typing error.
       {"Kowlaski się odezwał, Mazor też.", {"Kowlaski=2", "Mazor=5"}},

@@ -32,10 +32,16 @@ constexpr std::string_view kPairWords =
     R"(creds|credentials|login[ \t]+credentials|wi-?fi|wlan|poświadczeni(?:a|e|u|em|ami|ach|om)|po[śs]wiadcze[ńn]|poswiadczeni(?:a|e|u|em|ami|ach|om))"
     R"(|zugangsdaten|anmeldedaten|identifiants)";
 
+// The first character of a plain value. The rest of the value runs to the
+// first blank, tag's bracket, quote or backtick (`value_run_text`), found
+// apart from the pattern: the value ends every form, so where it stops
+// changes no choice the pattern makes, and the pattern stays small enough to
+// take its groups cheaply.
+std::string plain_start() { return with_ws(R"([^{WS}<>"'`\[\](){},;.:!?=|*/])"); }
+
 std::string pattern() {
   const std::string d = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
   const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;|„[^”\n]*”|“[^”\n]*”)";
-  const std::string plain = with_ws(R"([^{WS}<>"'`\[\](){},;.:!?=|*/][^{WS}<>"'`]*)");
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]+)");
   // A word starts the key: no letter, digit or name's joint before it.
   const std::string head = R"((?im)(?:^|[^\pL\pN_.\-/\\@$%{]))";
@@ -43,17 +49,22 @@ std::string pattern() {
   const std::string key = fmt::format(R"((?P<key>(?P<kp>{p})|(?P<kc>{c})|(?P<ks>{s})|(?P<kr>{r})))",
                                       fmt::arg("p", kPasswordWords), fmt::arg("c", kCodeWords),
                                       fmt::arg("s", kSecretWords), fmt::arg("r", kPairWords));
-  const std::string value = quoted + "|" + plain;
+  const auto value = [&](std::string_view plain_group) {
+    return fmt::format("{}|(?P<{}>{})", quoted, plain_group, plain_start());
+  };
   const std::string login_pair = fmt::format(
       R"([ \t]*(?::=|[:=]|[ \t][\-–—])[ \t]*{d}(?P<u>[^{ws}/<>"'`:=\[][^/\n<>"'`:=]{{0,40}}?)[ \t]*/[ \t]*(?P<vu>{v}))",
-      fmt::arg("d", d), fmt::arg("ws", kWs), fmt::arg("v", value));
-  const std::string separated = fmt::format(R"((?:"|'|&quot;)?(?:{d}(?::=|=>|[:=])|[ \t]+(?P<dash>[\-–—])){d}(?P<va>{v}))",
-                                            fmt::arg("d", d), fmt::arg("v", value));
+      fmt::arg("d", d), fmt::arg("ws", kWs), fmt::arg("v", value("plu")));
+  // The other forms end alike, in blanks or tags and the value: written
+  // once, after the part that tells them apart (an empty group each).
+  const std::string separated =
+      fmt::format(R"((?:"|'|&quot;)?(?:{d}(?::=|=>|[:=])|[ \t]+(?P<dash>[\-–—]))(?P<fa>))", fmt::arg("d", d));
   const std::string copula = fmt::format(
-      R"((?:[ \t]+{w}){{0,5}}?(?:[ \t]+(?:is|was|to|jest|brzmi|wynosi|ist|lautet|est|-|–|—)|[ \t]*:)[ \t]+{d}(?P<vb>{v}))",
-      fmt::arg("w", word), fmt::arg("d", d), fmt::arg("v", value));
-  const std::string bare = fmt::format(R"([ \t]+{d}(?P<vc>{v}))", fmt::arg("d", d), fmt::arg("v", value));
-  return fmt::format("{}{}(?:{}|{}|{}|{})", head, key, login_pair, separated, copula, bare);
+      R"((?:[ \t]+{w}){{0,5}}?(?:[ \t]+(?:is|was|to|jest|brzmi|wynosi|ist|lautet|est|-|–|—)|[ \t]*:)[ \t]+(?P<fb>))",
+      fmt::arg("w", word));
+  const std::string bare = R"([ \t]+(?P<fc>))";
+  return fmt::format("{}{}(?:{}|(?:{}|{}|{}){}(?P<v>{}))", head, key, login_pair, separated, copula, bare, d,
+                     value("pl"));
 }
 
 // English "password" and a few words before its copula ("The password for
@@ -61,11 +72,10 @@ std::string pattern() {
 std::string sentence_pattern() {
   const std::string d = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
   const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|„[^”\n]*”|“[^”\n]*”)";
-  const std::string plain = with_ws(R"([^{WS}<>"'`\[\](){},;.:!?=|*/][^{WS}<>"'`]*)");
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]+)");
   return fmt::format(
-      R"((?i)(?:^|[^\pL\pN_.\-/\\@$%{{])(?P<key>(?P<kp>passwords?|passwd))(?:[ \t]+{w}){{1,5}}?[ \t]+(?:is|was|to|-|–|—)[ \t]+{d}(?P<vb>{q}|{p}))",
-      fmt::arg("w", word), fmt::arg("d", d), fmt::arg("q", quoted), fmt::arg("p", plain));
+      R"((?i)(?:^|[^\pL\pN_.\-/\\@$%{{])(?P<key>(?P<kp>passwords?|passwd))(?:[ \t]+{w}){{1,5}}?[ \t]+(?:is|was|to|-|–|—)[ \t]+{d}(?P<v>{q}|(?P<pl>{p})))",
+      fmt::arg("w", word), fmt::arg("d", d), fmt::arg("q", quoted), fmt::arg("p", plain_start()));
 }
 
 enum class Kind { Password, Code, Secret, Pair };
@@ -110,29 +120,23 @@ void run_credential_words(std::string_view text, std::size_t rule, std::size_t f
   static const LazyRegex sentence{sentence_pattern()};
   const rx::Regex* regex = (rule == 0 ? all : sentence).get();
   if (regex == nullptr) return;
-  for (const rx::Match& m : regex->find_all(text, from, to)) {
+  const rx::Regex& value_run = secret_patterns().value_run_text;
+  for (std::size_t pos = from; pos < to;) {
+    const std::optional<rx::Match> m = regex->find(text, pos, to);
+    if (!m) break;
     Kind kind = Kind::Password;
-    if (m.group("kc")) kind = Kind::Code;
-    if (m.group("ks")) kind = Kind::Secret;
-    if (m.group("kr")) kind = Kind::Pair;
-    const rx::Span key = *m.group("key");
-    rx::Span value{};
-    bool after_word = false;  // after a copula or right after the word
-    bool pair = false;
-    if (const auto vu = m.group("vu")) {
-      value = *vu;
-      pair = true;
-    } else if (const auto va = m.group("va")) {
-      value = *va;
-      // A dash alone between the word and its value reads as a copula.
-      after_word = m.group("dash").has_value();
-    } else if (const auto vb = m.group("vb")) {
-      value = *vb;
-      after_word = true;
-    } else {
-      value = *m.group("vc");
-      after_word = true;
-    }
+    if (m->group("kc")) kind = Kind::Code;
+    if (m->group("ks")) kind = Kind::Secret;
+    if (m->group("kr")) kind = Kind::Pair;
+    const rx::Span key = *m->group("key");
+    rx::Span value = m->group("vu") ? *m->group("vu") : *m->group("v");
+    // A plain value runs on from its first character.
+    if (m->group("pl") || m->group("plu")) value.end = value_run.find(text, value.end, to)->end();
+    pos = value.end;
+    const bool pair = m->group("vu").has_value();
+    // After a copula or right after the word; a dash alone between the word
+    // and its value reads as a copula.
+    const bool after_word = !pair && (!m->group("fa") || m->group("dash"));
     // A login's and password's word names the pair, not a value of its own.
     if (kind == Kind::Pair && after_word) continue;
     const std::string_view key_text = text.substr(key.start, key.size());

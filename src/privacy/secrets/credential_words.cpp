@@ -1,5 +1,9 @@
 #include "privacy/secrets/credential_words.h"
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
 #include <fmt/format.h>
 
 #include "privacy/secrets/keyword_gate.h"
@@ -78,7 +82,70 @@ std::string sentence_pattern() {
       fmt::arg("w", word), fmt::arg("d", d), fmt::arg("q", quoted), fmt::arg("p", plain_start()));
 }
 
+// `pattern` with each named group made a plain one: the same matches, found
+// without taking groups.
+std::string without_groups(std::string pattern) {
+  for (std::size_t at = pattern.find("(?P<"); at != std::string::npos; at = pattern.find("(?P<", at)) {
+    pattern.replace(at, pattern.find('>', at) + 1 - at, "(?:");
+  }
+  return pattern;
+}
+
 enum class Kind { Password, Code, Secret, Pair };
+
+// What a match's groups say, from where the match starts.
+struct Found {
+  Kind kind = Kind::Password;
+  std::uint32_t key_start = 0;
+  std::uint32_t key_end = 0;
+  std::uint32_t value_start = 0;
+  std::uint32_t value_end = 0;
+  bool pair = false;       // a login and its password
+  bool plain = false;      // the value's first character only
+  bool separated = false;  // after a colon, "=" or a dash
+  bool dash = false;
+};
+
+// The groups of the match that starts at `start`. Taking them costs far
+// more than finding where a match lies, and they depend only on the
+// match's text and on whether it starts a line: the groups of the short
+// matches met lately are kept by their text (logs, tables and pasted
+// configurations repeat their keys line after line).
+Found found_at(const rx::Regex& regex, std::size_t rule, std::string_view text, rx::Span span, std::size_t to) {
+  constexpr std::size_t kLongest = 160;
+  constexpr std::size_t kKept = 4096;
+  thread_local std::unordered_map<std::string, Found> kept;
+  std::string seen;
+  if (span.size() <= kLongest) {
+    const bool line_start = span.start == 0 || text[span.start - 1] == '\n';
+    seen.reserve(span.size() + 2);
+    seen += static_cast<char>('0' + rule);
+    seen += line_start ? '^' : '-';
+    seen.append(text.substr(span.start, span.size()));
+    if (const auto it = kept.find(seen); it != kept.end()) return it->second;
+  }
+  const rx::Match m = *regex.find(text, span.start, to);
+  const auto from_start = [&](std::size_t at) { return static_cast<std::uint32_t>(at - span.start); };
+  Found f;
+  if (m.group("kc")) f.kind = Kind::Code;
+  if (m.group("ks")) f.kind = Kind::Secret;
+  if (m.group("kr")) f.kind = Kind::Pair;
+  const rx::Span key = *m.group("key");
+  f.pair = m.group("vu").has_value();
+  const rx::Span value = f.pair ? *m.group("vu") : *m.group("v");
+  f.key_start = from_start(key.start);
+  f.key_end = from_start(key.end);
+  f.value_start = from_start(value.start);
+  f.value_end = from_start(value.end);
+  f.plain = m.group("pl") || m.group("plu");
+  f.separated = m.group("fa").has_value();
+  f.dash = m.group("dash").has_value();
+  if (!seen.empty()) {
+    if (kept.size() >= kKept) kept.clear();
+    kept.emplace(std::move(seen), f);
+  }
+  return f;
+}
 
 // A value that reads as a word of the text, an option, a path, a variable
 // or a link, not a credential.
@@ -118,25 +185,26 @@ void run_credential_words(std::string_view text, std::size_t rule, std::size_t f
                           std::vector<SecretMatch>& out) {
   static const LazyRegex all{pattern()};
   static const LazyRegex sentence{sentence_pattern()};
+  static const LazyRegex all_bounds{without_groups(pattern())};
+  static const LazyRegex sentence_bounds{without_groups(sentence_pattern())};
   const rx::Regex* regex = (rule == 0 ? all : sentence).get();
-  if (regex == nullptr) return;
+  const rx::Regex* bounds = (rule == 0 ? all_bounds : sentence_bounds).get();
+  if (regex == nullptr || bounds == nullptr) return;
   const rx::Regex& value_run = secret_patterns().value_run_text;
   for (std::size_t pos = from; pos < to;) {
-    const std::optional<rx::Match> m = regex->find(text, pos, to);
+    const std::optional<rx::Match> m = bounds->find(text, pos, to);
     if (!m) break;
-    Kind kind = Kind::Password;
-    if (m->group("kc")) kind = Kind::Code;
-    if (m->group("ks")) kind = Kind::Secret;
-    if (m->group("kr")) kind = Kind::Pair;
-    const rx::Span key = *m->group("key");
-    rx::Span value = m->group("vu") ? *m->group("vu") : *m->group("v");
+    const Found f = found_at(*regex, rule, text, m->span(), to);
+    const Kind kind = f.kind;
+    const rx::Span key{m->start() + f.key_start, m->start() + f.key_end};
+    rx::Span value{m->start() + f.value_start, m->start() + f.value_end};
     // A plain value runs on from its first character.
-    if (m->group("pl") || m->group("plu")) value.end = value_run.find(text, value.end, to)->end();
+    if (f.plain) value.end = value_run.find(text, value.end, to)->end();
     pos = value.end;
-    const bool pair = m->group("vu").has_value();
+    const bool pair = f.pair;
     // After a copula or right after the word; a dash alone between the word
     // and its value reads as a copula.
-    const bool after_word = !pair && (!m->group("fa") || m->group("dash"));
+    const bool after_word = !pair && (!f.separated || f.dash);
     // A login's and password's word names the pair, not a value of its own.
     if (kind == Kind::Pair && after_word) continue;
     const std::string_view key_text = text.substr(key.start, key.size());

@@ -116,6 +116,23 @@ TEST(MaskSecrets, CredentialWordsLeaveProseAndSettings) {
   expect_family_cases(kCases);
 }
 
+// Lines that repeat a key and the first character of its value, each read
+// on its own: the value's length and what stands before the key decide.
+TEST(MaskSecrets, CredentialWordsOfLinesThatRepeatTheirKey) {
+  static constexpr FamilyCase kCases[] = {
+      {"pin of four digits, then of two, then of nine",
+       "PIN: 4821\nPIN: 48\n(PIN: 4821)\nPIN: 482199999\nPIN: 4821",
+       "PIN: [secret]\nPIN: 48\n(PIN: [secret])\nPIN: 482199999\nPIN: [secret]"},
+      {"a password, then a word too short",
+       "Kennwort: Zaq12wsx!\nKennwort: Zaq\n Kennwort: Zaq12wsx!\nxKennwort: Zaq12wsx!",
+       "Kennwort: [password]\nKennwort: Zaq\n Kennwort: [password]\nxKennwort: Zaq12wsx!"},
+      {"a sentence, then the same start on a shorter line",
+       "Hasło do panelu to Zaq12wsx!\nHasło do panelu to Za\nHasło do panelu to Zaq12wsx!",
+       "Hasło do panelu to [password]\nHasło do panelu to Za\nHasło do panelu to [password]"},
+  };
+  expect_family_cases(kCases);
+}
+
 TEST(MaskSecrets, PlaceholdersAndSettingsAreNoCredentials) {
   static constexpr FamilyCase kCases[] = {
       {"variable", "password: ${DB_PASSWORD}", "password: ${DB_PASSWORD}"},

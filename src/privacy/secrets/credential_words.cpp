@@ -82,15 +82,6 @@ std::string sentence_pattern() {
       fmt::arg("w", word), fmt::arg("d", d), fmt::arg("q", quoted), fmt::arg("p", plain_start()));
 }
 
-// `pattern` with each named group made a plain one: the same matches, found
-// without taking groups.
-std::string without_groups(std::string pattern) {
-  for (std::size_t at = pattern.find("(?P<"); at != std::string::npos; at = pattern.find("(?P<", at)) {
-    pattern.replace(at, pattern.find('>', at) + 1 - at, "(?:");
-  }
-  return pattern;
-}
-
 enum class Kind { Password, Code, Secret, Pair };
 
 // What a match's groups say, from where the match starts.
@@ -185,19 +176,16 @@ void run_credential_words(std::string_view text, std::size_t rule, std::size_t f
                           std::vector<SecretMatch>& out) {
   static const LazyRegex all{pattern()};
   static const LazyRegex sentence{sentence_pattern()};
-  static const LazyRegex all_bounds{without_groups(pattern())};
-  static const LazyRegex sentence_bounds{without_groups(sentence_pattern())};
   const rx::Regex* regex = (rule == 0 ? all : sentence).get();
-  const rx::Regex* bounds = (rule == 0 ? all_bounds : sentence_bounds).get();
-  if (regex == nullptr || bounds == nullptr) return;
+  if (regex == nullptr) return;
   const rx::Regex& value_run = secret_patterns().value_run_text;
   for (std::size_t pos = from; pos < to;) {
-    const std::optional<rx::Match> m = bounds->find(text, pos, to);
+    const std::optional<rx::Span> m = regex->find_span(text, pos, to);
     if (!m) break;
-    const Found f = found_at(*regex, rule, text, m->span(), to);
+    const Found f = found_at(*regex, rule, text, *m, to);
     const Kind kind = f.kind;
-    const rx::Span key{m->start() + f.key_start, m->start() + f.key_end};
-    rx::Span value{m->start() + f.value_start, m->start() + f.value_end};
+    const rx::Span key{m->start + f.key_start, m->start + f.key_end};
+    rx::Span value{m->start + f.value_start, m->start + f.value_end};
     // A plain value runs on from its first character.
     if (f.plain) value.end = value_run.find(text, value.end, to)->end();
     pos = value.end;

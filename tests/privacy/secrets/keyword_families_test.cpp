@@ -227,7 +227,8 @@ TEST(MaskSecrets, PrivateKeysStoredAsBase64) {
 
 TEST(NotCredentials, PlaceholdersAndSettingKeys) {
   for (std::string_view v : {"${DB_PASSWORD}", "$TOKEN", "{{ token }}", "%PASS%", "<password>", "[hasło]",
-                             "YOUR_PASSWORD_HERE", "your-api-token", "********", "xxxxxx", "user:password"})
+                             "YOUR_PASSWORD_HERE", "your-api-token", "********", "xxxxxx", "user:password",
+                             "your.password", "your/token", "your\ttoken", "Abcdefghijklmnopqrstuvwxyz"})
     EXPECT_TRUE(placeholder_value(v)) << v;
   for (std::string_view v : {"Zaq12wsx!", "MySecretPass", "correct horse", "s3cret", "x", "password"})
     EXPECT_FALSE(placeholder_value(v)) << v;

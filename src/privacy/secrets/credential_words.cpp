@@ -1,5 +1,6 @@
 #include "privacy/secrets/credential_words.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -149,6 +150,19 @@ bool prose(std::string_view v) {
   return v.find("://") != std::string_view::npos || v.ends_with(':');
 }
 
+// The end of a plain value that runs on from `at`: its ASCII characters
+// are read here, and the stops among them are those of `run`
+// (`value_run_text`); from the first other character on, `run` reads it.
+std::size_t plain_run_end(const rx::Regex& run, std::string_view text, std::size_t at, std::size_t to) {
+  to = std::min(to, text.size());
+  for (; at < to; ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x80) return run.find_span(text, at, to)->end;
+    if ((c >= 0x09 && c <= 0x0D) || c == ' ' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '`') return at;
+  }
+  return at;
+}
+
 // The end of the line that holds `at`, without the blanks before it.
 std::size_t line_end(std::string_view text, std::size_t at) {
   std::size_t end = text.find('\n', at);
@@ -187,7 +201,7 @@ void run_credential_words(std::string_view text, std::size_t rule, std::size_t f
     const rx::Span key{m->start + f.key_start, m->start + f.key_end};
     rx::Span value{m->start + f.value_start, m->start + f.value_end};
     // A plain value runs on from its first character.
-    if (f.plain) value.end = value_run.find(text, value.end, to)->end();
+    if (f.plain) value.end = plain_run_end(value_run, text, value.end, to);
     pos = value.end;
     const bool pair = f.pair;
     // After a copula or right after the word; a dash alone between the word

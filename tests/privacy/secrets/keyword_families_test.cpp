@@ -116,6 +116,23 @@ TEST(MaskSecrets, CredentialWordsLeaveProseAndSettings) {
   expect_family_cases(kCases);
 }
 
+// A plain value runs to the first blank of any script, tag's bracket, quote
+// or backtick, over letters of any script.
+TEST(MaskSecrets, CredentialWordsValueRunsToItsStop) {
+  static constexpr FamilyCase kCases[] = {
+      {"a letter beyond ASCII inside", "Hasło do panelu to Zaq12\u20acwsx! teraz", "Hasło do panelu to [password] teraz"},
+      {"a tag", "Hasło do panelu to Zaq12wsx!<br>dalej", "Hasło do panelu to [password]<br>dalej"},
+      {"a backtick", "Hasło do panelu to Zaq12wsx!`", "Hasło do panelu to [password]`"},
+      {"a quote", "Hasło do panelu to Zaq12wsx!'x", "Hasło do panelu to [password]'x"},
+      {"a tab", "Hasło do panelu to Zaq12wsx!\tx", "Hasło do panelu to [password]\tx"},
+      {"a carriage return", "Hasło do panelu to Zaq12wsx!\r\nx", "Hasło do panelu to [password]\r\nx"},
+      {"a no-break space", "Hasło do panelu to Zaq12wsx!\u00a0dalej", "Hasło do panelu to [password]\u00a0dalej"},
+      {"an ideographic space after a letter beyond ASCII", "Hasło do panelu to Zaq\u00f312wsx!\u3000x",
+       "Hasło do panelu to [password]\u3000x"},
+  };
+  expect_family_cases(kCases);
+}
+
 // Lines that repeat a key and the first character of its value, each read
 // on its own: the value's length and what stands before the key decide.
 TEST(MaskSecrets, CredentialWordsOfLinesThatRepeatTheirKey) {

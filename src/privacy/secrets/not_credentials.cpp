@@ -17,8 +17,8 @@ namespace {
 // fill in or a few words ("YOUR_PASSWORD_HERE", "{{ vault_db_password }}").
 constexpr std::size_t kLongestPlaceholder = 128;
 
-// What parts a key or a value made of words.
-constexpr std::string_view kPartSeparators = "_-. \t:/";
+// A character between the parts of a key or of a value made of words.
+bool between_parts(char c) { return c == '_' || c == '-' || c == '.' || c == ' ' || c == '\t' || c == ':' || c == '/'; }
 
 // The parts of a key or of a value made of words, in lower case.
 std::vector<std::string> parts_of(std::string_view s) {
@@ -30,7 +30,7 @@ std::vector<std::string> parts_of(std::string_view s) {
     part.clear();
   };
   for (char c : s) {
-    if (kPartSeparators.find(c) != std::string_view::npos) {
+    if (between_parts(c)) {
       flush();
     } else {
       if (c >= 'A' && c <= 'Z' && last >= 'a' && last <= 'z') flush();
@@ -81,7 +81,7 @@ bool placeholder_value(std::string_view value) {
   // ("MySecretKey"), not words; without it, only a separator makes two words.
   for (std::size_t i = 1; i < value.size(); ++i)
     if (value[i - 1] >= 'a' && value[i - 1] <= 'z' && value[i] >= 'A' && value[i] <= 'Z') return false;
-  if (value.find_first_of(kPartSeparators) == std::string_view::npos) return false;
+  if (std::ranges::none_of(value, between_parts)) return false;
   const std::vector<std::string> parts = parts_of(value);
   if (parts.size() < 2) return false;
   bool named = false;

@@ -89,6 +89,15 @@ std::optional<Match> Regex::find(std::string_view text, std::size_t from, std::s
   return m;
 }
 
+std::optional<Span> Regex::find_span(std::string_view text, std::size_t from, std::size_t to) const {
+  to = std::min(to, text.size());
+  if (from > to) return std::nullopt;
+  re2::StringPiece whole;
+  if (!re_->Match(piece(text), from, to, RE2::UNANCHORED, &whole, 1)) return std::nullopt;
+  const auto start = static_cast<std::size_t>(whole.data() - text.data());
+  return Span{start, start + whole.size()};
+}
+
 std::vector<Match> Regex::find_all(std::string_view text, std::size_t from, std::size_t to) const {
   std::vector<Match> out;
   to = std::min(to, text.size());

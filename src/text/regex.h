@@ -67,6 +67,10 @@ class Regex {
   // the end). The text outside still counts as context for `\b` and `^`.
   [[nodiscard]] std::optional<Match> find(std::string_view text, std::size_t from = 0,
                                           std::size_t to = std::string_view::npos) const;
+  // Where the match `find` gives lies, without its groups, which the engine
+  // takes at a far higher cost per byte.
+  [[nodiscard]] std::optional<Span> find_span(std::string_view text, std::size_t from = 0,
+                                              std::size_t to = std::string_view::npos) const;
   // Every match within [from, to) from left to right, none overlapping another.
   [[nodiscard]] std::vector<Match> find_all(std::string_view text, std::size_t from = 0,
                                             std::size_t to = std::string_view::npos) const;

@@ -553,6 +553,11 @@ TEST(MaskSecrets, RandomStrings) {
       {"inside a data uri stays", "token data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAAB",
        "token data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAAB"},
       {"padding kept in the run", "token aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY== x", "token [secret] x"},
+      {"a name of three parts stays", "token QWERTYZX-plmoknij-7Hb2 x", "token QWERTYZX-plmoknij-7Hb2 x"},
+      {"parts joined by underscores stay", "token QWERTYZX_plmoknij_7Hb2 x", "token QWERTYZX_plmoknij_7Hb2 x"},
+      {"two parts are no name", "token QWERTYZXplmoknij-7Hb2 x", "token [secret] x"},
+      {"small letters ending the run make a name", "token X7Q2Z9K4abcdefghjkmnp x", "token X7Q2Z9K4abcdefghjkmnp x"},
+      {"small letters short of half", "token X7Q2Z9K4W5R8abcdefghj x", "token [secret] x"},
   };
   expect_cases(kCases);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,31 @@ TEST(Regex, FindFromPositionKeepsContext) {
   EXPECT_FALSE(re.find("a keyz", 0, 5).has_value());
   EXPECT_EQ(re.find("a key z", 0, 5)->span(), (Span{2, 5}));
   EXPECT_EQ(re.find_all("key key key", 2, 8).size(), 1u);
+}
+
+TEST(Regex, FindSpanIsWhereFindsMatchLies) {
+  struct SpanCase {
+    const char* pattern;
+    const char* text;
+    std::size_t from;
+    std::size_t to;
+    std::optional<Span> span;
+  };
+  const SpanCase cases[] = {
+      {R"(\bkey\b)", "monkey key", 3, 99, Span{7, 10}},
+      {R"(\bkey\b)", "a keyz", 0, 5, std::nullopt},
+      {R"((?m)^(?:a|ab)(?P<rest>c*?)d?)", "x\nabd ab", 1, 99, Span{2, 3}},
+      {R"(a(?P<b>b+?)c|ab)", "zabbbc", 0, 99, Span{1, 6}},
+      {R"(a(?P<b>b+?)c|ab)", "zabbbc", 0, 4, Span{1, 3}},
+      {R"(x+)", "abc", 0, 99, std::nullopt},
+      {R"(x*)", "abc", 5, 99, std::nullopt},
+  };
+  for (const SpanCase& c : cases) {
+    const Regex re(c.pattern);
+    EXPECT_EQ(re.find_span(c.text, c.from, c.to), c.span) << c.pattern << " in " << c.text;
+    const auto m = re.find(c.text, c.from, c.to);
+    EXPECT_EQ(m ? std::optional<Span>(m->span()) : std::nullopt, c.span) << c.pattern << " in " << c.text;
+  }
 }
 
 TEST(Regex, NamedAndNumberedGroups) {

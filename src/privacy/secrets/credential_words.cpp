@@ -1,5 +1,10 @@
 #include "privacy/secrets/credential_words.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
 #include <fmt/format.h>
 
 #include "privacy/secrets/keyword_gate.h"
@@ -32,10 +37,16 @@ constexpr std::string_view kPairWords =
     R"(creds|credentials|login[ \t]+credentials|wi-?fi|wlan|poświadczeni(?:a|e|u|em|ami|ach|om)|po[śs]wiadcze[ńn]|poswiadczeni(?:a|e|u|em|ami|ach|om))"
     R"(|zugangsdaten|anmeldedaten|identifiants)";
 
+// The first character of a plain value. The rest of the value runs to the
+// first blank, tag's bracket, quote or backtick (`value_run_text`), found
+// apart from the pattern: the value ends every form, so where it stops
+// changes no choice the pattern makes, and the pattern stays small enough to
+// take its groups cheaply.
+std::string plain_start() { return with_ws(R"([^{WS}<>"'`\[\](){},;.:!?=|*/])"); }
+
 std::string pattern() {
   const std::string d = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
   const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;|„[^”\n]*”|“[^”\n]*”)";
-  const std::string plain = with_ws(R"([^{WS}<>"'`\[\](){},;.:!?=|*/][^{WS}<>"'`]*)");
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]+)");
   // A word starts the key: no letter, digit or name's joint before it.
   const std::string head = R"((?im)(?:^|[^\pL\pN_.\-/\\@$%{]))";
@@ -43,17 +54,22 @@ std::string pattern() {
   const std::string key = fmt::format(R"((?P<key>(?P<kp>{p})|(?P<kc>{c})|(?P<ks>{s})|(?P<kr>{r})))",
                                       fmt::arg("p", kPasswordWords), fmt::arg("c", kCodeWords),
                                       fmt::arg("s", kSecretWords), fmt::arg("r", kPairWords));
-  const std::string value = quoted + "|" + plain;
+  const auto value = [&](std::string_view plain_group) {
+    return fmt::format("{}|(?P<{}>{})", quoted, plain_group, plain_start());
+  };
   const std::string login_pair = fmt::format(
       R"([ \t]*(?::=|[:=]|[ \t][\-–—])[ \t]*{d}(?P<u>[^{ws}/<>"'`:=\[][^/\n<>"'`:=]{{0,40}}?)[ \t]*/[ \t]*(?P<vu>{v}))",
-      fmt::arg("d", d), fmt::arg("ws", kWs), fmt::arg("v", value));
-  const std::string separated = fmt::format(R"((?:"|'|&quot;)?(?:{d}(?::=|=>|[:=])|[ \t]+(?P<dash>[\-–—])){d}(?P<va>{v}))",
-                                            fmt::arg("d", d), fmt::arg("v", value));
+      fmt::arg("d", d), fmt::arg("ws", kWs), fmt::arg("v", value("plu")));
+  // The other forms end alike, in blanks or tags and the value: written
+  // once, after the part that tells them apart (an empty group each).
+  const std::string separated =
+      fmt::format(R"((?:"|'|&quot;)?(?:{d}(?::=|=>|[:=])|[ \t]+(?P<dash>[\-–—]))(?P<fa>))", fmt::arg("d", d));
   const std::string copula = fmt::format(
-      R"((?:[ \t]+{w}){{0,5}}?(?:[ \t]+(?:is|was|to|jest|brzmi|wynosi|ist|lautet|est|-|–|—)|[ \t]*:)[ \t]+{d}(?P<vb>{v}))",
-      fmt::arg("w", word), fmt::arg("d", d), fmt::arg("v", value));
-  const std::string bare = fmt::format(R"([ \t]+{d}(?P<vc>{v}))", fmt::arg("d", d), fmt::arg("v", value));
-  return fmt::format("{}{}(?:{}|{}|{}|{})", head, key, login_pair, separated, copula, bare);
+      R"((?:[ \t]+{w}){{0,5}}?(?:[ \t]+(?:is|was|to|jest|brzmi|wynosi|ist|lautet|est|-|–|—)|[ \t]*:)[ \t]+(?P<fb>))",
+      fmt::arg("w", word));
+  const std::string bare = R"([ \t]+(?P<fc>))";
+  return fmt::format("{}{}(?:{}|(?:{}|{}|{}){}(?P<v>{}))", head, key, login_pair, separated, copula, bare, d,
+                     value("pl"));
 }
 
 // English "password" and a few words before its copula ("The password for
@@ -61,14 +77,67 @@ std::string pattern() {
 std::string sentence_pattern() {
   const std::string d = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
   const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|„[^”\n]*”|“[^”\n]*”)";
-  const std::string plain = with_ws(R"([^{WS}<>"'`\[\](){},;.:!?=|*/][^{WS}<>"'`]*)");
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]+)");
   return fmt::format(
-      R"((?i)(?:^|[^\pL\pN_.\-/\\@$%{{])(?P<key>(?P<kp>passwords?|passwd))(?:[ \t]+{w}){{1,5}}?[ \t]+(?:is|was|to|-|–|—)[ \t]+{d}(?P<vb>{q}|{p}))",
-      fmt::arg("w", word), fmt::arg("d", d), fmt::arg("q", quoted), fmt::arg("p", plain));
+      R"((?i)(?:^|[^\pL\pN_.\-/\\@$%{{])(?P<key>(?P<kp>passwords?|passwd))(?:[ \t]+{w}){{1,5}}?[ \t]+(?:is|was|to|-|–|—)[ \t]+{d}(?P<v>{q}|(?P<pl>{p})))",
+      fmt::arg("w", word), fmt::arg("d", d), fmt::arg("q", quoted), fmt::arg("p", plain_start()));
 }
 
 enum class Kind { Password, Code, Secret, Pair };
+
+// What a match's groups say, from where the match starts.
+struct Found {
+  Kind kind = Kind::Password;
+  std::uint32_t key_start = 0;
+  std::uint32_t key_end = 0;
+  std::uint32_t value_start = 0;
+  std::uint32_t value_end = 0;
+  bool pair = false;       // a login and its password
+  bool plain = false;      // the value's first character only
+  bool separated = false;  // after a colon, "=" or a dash
+  bool dash = false;
+};
+
+// The groups of the match that starts at `start`. Taking them costs far
+// more than finding where a match lies, and they depend only on the
+// match's text and on whether it starts a line: the groups of the short
+// matches met lately are kept by their text (logs, tables and pasted
+// configurations repeat their keys line after line).
+Found found_at(const rx::Regex& regex, std::size_t rule, std::string_view text, rx::Span span, std::size_t to) {
+  constexpr std::size_t kLongest = 160;
+  constexpr std::size_t kKept = 4096;
+  thread_local std::unordered_map<std::string, Found> kept;
+  std::string seen;
+  if (span.size() <= kLongest) {
+    const bool line_start = span.start == 0 || text[span.start - 1] == '\n';
+    seen.reserve(span.size() + 2);
+    seen += static_cast<char>('0' + rule);
+    seen += line_start ? '^' : '-';
+    seen.append(text.substr(span.start, span.size()));
+    if (const auto it = kept.find(seen); it != kept.end()) return it->second;
+  }
+  const rx::Match m = *regex.find(text, span.start, to);
+  const auto from_start = [&](std::size_t at) { return static_cast<std::uint32_t>(at - span.start); };
+  Found f;
+  if (m.group("kc")) f.kind = Kind::Code;
+  if (m.group("ks")) f.kind = Kind::Secret;
+  if (m.group("kr")) f.kind = Kind::Pair;
+  const rx::Span key = *m.group("key");
+  f.pair = m.group("vu").has_value();
+  const rx::Span value = f.pair ? *m.group("vu") : *m.group("v");
+  f.key_start = from_start(key.start);
+  f.key_end = from_start(key.end);
+  f.value_start = from_start(value.start);
+  f.value_end = from_start(value.end);
+  f.plain = m.group("pl") || m.group("plu");
+  f.separated = m.group("fa").has_value();
+  f.dash = m.group("dash").has_value();
+  if (!seen.empty()) {
+    if (kept.size() >= kKept) kept.clear();
+    kept.emplace(std::move(seen), f);
+  }
+  return f;
+}
 
 // A value that reads as a word of the text, an option, a path, a variable
 // or a link, not a credential.
@@ -79,6 +148,19 @@ bool prose(std::string_view v) {
       first == '&' || first == '#' || first == '+')
     return true;
   return v.find("://") != std::string_view::npos || v.ends_with(':');
+}
+
+// The end of a plain value that runs on from `at`: its ASCII characters
+// are read here, and the stops among them are those of `run`
+// (`value_run_text`); from the first other character on, `run` reads it.
+std::size_t plain_run_end(const rx::Regex& run, std::string_view text, std::size_t at, std::size_t to) {
+  to = std::min(to, text.size());
+  for (; at < to; ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x80) return run.find_span(text, at, to)->end;
+    if ((c >= 0x09 && c <= 0x0D) || c == ' ' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '`') return at;
+  }
+  return at;
 }
 
 // The end of the line that holds `at`, without the blanks before it.
@@ -123,29 +205,21 @@ void run_credential_words(std::string_view text, std::size_t rule, std::size_t f
                           std::vector<SecretMatch>& out) {
   const rx::Regex* regex = rule_pattern(rule).get();
   if (regex == nullptr) return;
-  for (const rx::Match& m : regex->find_all(text, from, to)) {
-    Kind kind = Kind::Password;
-    if (m.group("kc")) kind = Kind::Code;
-    if (m.group("ks")) kind = Kind::Secret;
-    if (m.group("kr")) kind = Kind::Pair;
-    const rx::Span key = *m.group("key");
-    rx::Span value{};
-    bool after_word = false;  // after a copula or right after the word
-    bool pair = false;
-    if (const auto vu = m.group("vu")) {
-      value = *vu;
-      pair = true;
-    } else if (const auto va = m.group("va")) {
-      value = *va;
-      // A dash alone between the word and its value reads as a copula.
-      after_word = m.group("dash").has_value();
-    } else if (const auto vb = m.group("vb")) {
-      value = *vb;
-      after_word = true;
-    } else {
-      value = *m.group("vc");
-      after_word = true;
-    }
+  const rx::Regex& value_run = secret_patterns().value_run_text;
+  for (std::size_t pos = from; pos < to;) {
+    const std::optional<rx::Span> m = regex->find_span(text, pos, to);
+    if (!m) break;
+    const Found f = found_at(*regex, rule, text, *m, to);
+    const Kind kind = f.kind;
+    const rx::Span key{m->start + f.key_start, m->start + f.key_end};
+    rx::Span value{m->start + f.value_start, m->start + f.value_end};
+    // A plain value runs on from its first character.
+    if (f.plain) value.end = plain_run_end(value_run, text, value.end, to);
+    pos = value.end;
+    const bool pair = f.pair;
+    // After a copula or right after the word; a dash alone between the word
+    // and its value reads as a copula.
+    const bool after_word = !pair && (!f.separated || f.dash);
     // A login's and password's word names the pair, not a value of its own.
     if (kind == Kind::Pair && after_word) continue;
     const std::string_view key_text = text.substr(key.start, key.size());

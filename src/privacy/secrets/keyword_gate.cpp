@@ -47,19 +47,19 @@ KeywordGate::KeywordGate(const std::vector<std::vector<std::string>>& keywords) 
   // The trie, then the failure links breadth first, which turn it into the
   // automaton; each state's rules are those of its own keyword and of the
   // keywords that end it.
-  next_.assign(stride, 0);
+  std::vector<std::uint16_t> next(stride, 0);  // state * stride + class
   std::vector<std::vector<std::uint32_t>> ends(1);
   for (std::size_t r = 0; r < forms.size(); ++r) {
     for (const std::string& form : forms[r]) {
       std::uint32_t state = 0;
       for (char c : form) {
         const std::uint8_t cls = class_of_[static_cast<unsigned char>(c)];
-        if (next_[state * stride + cls] == 0) {
-          next_[state * stride + cls] = static_cast<std::uint16_t>(ends.size());
+        if (next[state * stride + cls] == 0) {
+          next[state * stride + cls] = static_cast<std::uint16_t>(ends.size());
           ends.emplace_back();
-          next_.resize(next_.size() + stride, 0);
+          next.resize(next.size() + stride, 0);
         }
-        state = next_[state * stride + cls];
+        state = next[state * stride + cls];
       }
       ends[state].push_back(static_cast<std::uint32_t>(r));
     }
@@ -67,14 +67,14 @@ KeywordGate::KeywordGate(const std::vector<std::vector<std::string>>& keywords) 
   std::vector<std::uint32_t> fail(ends.size(), 0);
   std::deque<std::uint32_t> queue;
   for (std::size_t cls = 1; cls < stride; ++cls)
-    if (next_[cls] != 0) queue.push_back(next_[cls]);
+    if (next[cls] != 0) queue.push_back(next[cls]);
   while (!queue.empty()) {
     const std::uint32_t state = queue.front();
     queue.pop_front();
     for (std::uint32_t r : ends[fail[state]]) ends[state].push_back(r);
     for (std::size_t cls = 0; cls < stride; ++cls) {
-      std::uint16_t& to = next_[state * stride + cls];
-      const std::uint16_t via_fail = next_[fail[state] * stride + cls];
+      std::uint16_t& to = next[state * stride + cls];
+      const std::uint16_t via_fail = next[fail[state] * stride + cls];
       if (to == 0 || cls == 0) {
         to = via_fail;
       } else {
@@ -92,14 +92,24 @@ KeywordGate::KeywordGate(const std::vector<std::vector<std::string>>& keywords) 
     rules_.insert(rules_.end(), list.begin(), list.end());
   }
   first_rule_.push_back(static_cast<std::uint32_t>(rules_.size()));
+  next_.resize(next.size());
+  for (std::size_t i = 0; i < next.size(); ++i) {
+    const std::uint32_t to = next[i];
+    next_[i] = static_cast<std::uint32_t>(to * stride) | (ends[to].empty() ? 0 : kEnds);
+  }
 }
 
 void KeywordGate::find(std::string_view text, std::size_t from, std::size_t to, std::vector<Hit>& hits) const {
   to = std::min(to, text.size());
   const std::size_t stride = classes_;
-  std::uint32_t state = 0;
+  const std::uint32_t* next = next_.data();
+  const std::uint8_t* class_of = class_of_.data();
+  std::uint32_t row = 0;
   for (std::size_t i = from; i < to; ++i) {
-    state = next_[state * stride + class_of_[static_cast<unsigned char>(text[i])]];
+    const std::uint32_t entry = next[row + class_of[static_cast<unsigned char>(text[i])]];
+    row = entry & ~kEnds;
+    if ((entry & kEnds) == 0) continue;
+    const std::size_t state = row / stride;
     for (std::uint32_t k = first_rule_[state]; k < first_rule_[state + 1]; ++k) hits.push_back({rules_[k], i + 1});
   }
 }

@@ -44,7 +44,11 @@ class KeywordGate {
  private:
   std::size_t classes_ = 1;            // the table's stride: the classes in use
   std::vector<std::uint8_t> class_of_;  // byte to class; 0 for a byte in no keyword
-  std::vector<std::uint16_t> next_;     // state * kClasses + class
+  // Per state and class, the next state's row (state * classes_), with
+  // kEnds set when a keyword ends in that state; the scan reads one entry a
+  // byte and looks further only where a keyword ends.
+  static constexpr std::uint32_t kEnds = 0x80000000U;
+  std::vector<std::uint32_t> next_;
   std::vector<std::uint32_t> first_rule_;  // per state, into `rules_`, up to the next state's
   std::vector<std::uint32_t> rules_;
 };

@@ -17,6 +17,9 @@ namespace {
 // fill in or a few words ("YOUR_PASSWORD_HERE", "{{ vault_db_password }}").
 constexpr std::size_t kLongestPlaceholder = 128;
 
+// A character between the parts of a key or of a value made of words.
+bool between_parts(char c) { return c == '_' || c == '-' || c == '.' || c == ' ' || c == '\t' || c == ':' || c == '/'; }
+
 // The parts of a key or of a value made of words, in lower case.
 std::vector<std::string> parts_of(std::string_view s) {
   std::vector<std::string> parts;
@@ -27,7 +30,7 @@ std::vector<std::string> parts_of(std::string_view s) {
     part.clear();
   };
   for (char c : s) {
-    if (c == '_' || c == '-' || c == '.' || c == ' ' || c == '\t' || c == ':' || c == '/') {
+    if (between_parts(c)) {
       flush();
     } else {
       if (c >= 'A' && c <= 'Z' && last >= 'a' && last <= 'z') flush();
@@ -73,7 +76,12 @@ bool placeholder_value(std::string_view value) {
   // and "_" only, no digit.
   if (value.size() >= 3 && std::ranges::all_of(value, [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }))
     return true;
-  // Words only, one of them a credential's or an example's word.
+  // Words only, one of them a credential's or an example's word. A
+  // lower-case letter before an upper-case one makes a made-up password
+  // ("MySecretKey"), not words; without it, only a separator makes two words.
+  for (std::size_t i = 1; i < value.size(); ++i)
+    if (value[i - 1] >= 'a' && value[i - 1] <= 'z' && value[i] >= 'A' && value[i] <= 'Z') return false;
+  if (std::ranges::none_of(value, between_parts)) return false;
   const std::vector<std::string> parts = parts_of(value);
   if (parts.size() < 2) return false;
   bool named = false;
@@ -82,10 +90,6 @@ bool placeholder_value(std::string_view value) {
     if (!std::ranges::all_of(chars, [](char32_t c) { return unicode::is_alphabetic(c); })) return false;
     if (one_of(part, kPlaceholderWords)) named = true;
   }
-  // A lower-case letter before an upper-case one makes a made-up password
-  // ("MySecretKey"), not words.
-  for (std::size_t i = 1; i < value.size(); ++i)
-    if (value[i - 1] >= 'a' && value[i - 1] <= 'z' && value[i] >= 'A' && value[i] <= 'Z') return false;
   return named;
 }
 

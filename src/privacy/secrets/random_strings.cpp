@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "privacy/secrets/shared.h"
@@ -10,15 +12,24 @@ namespace secrets {
 
 namespace {
 
+// The bytes' counts are summed in the order of the bytes' values, whichever
+// bytes occur, so the figure is the same however the run is read.
 double entropy_bits(std::string_view run) {
-  std::array<std::size_t, 256> counts{};
-  for (char c : run) ++counts[static_cast<unsigned char>(c)];
+  std::array<std::uint32_t, 256> counts{};
+  std::array<std::uint64_t, 4> seen{};
+  for (char c : run) {
+    const auto b = static_cast<unsigned char>(c);
+    ++counts[b];
+    seen[b >> 6] |= std::uint64_t{1} << (b & 63);
+  }
   double bits = 0;
   const auto n = static_cast<double>(run.size());
-  for (std::size_t count : counts) {
-    if (count == 0) continue;
-    const double p = static_cast<double>(count) / n;
-    bits -= p * std::log2(p);
+  for (std::size_t w = 0; w < seen.size(); ++w) {
+    for (std::uint64_t left = seen[w]; left != 0; left &= left - 1) {
+      const std::size_t b = w * 64 + static_cast<std::size_t>(std::countr_zero(left));
+      const double p = static_cast<double>(counts[b]) / n;
+      bits -= p * std::log2(p);
+    }
   }
   return bits;
 }
@@ -26,42 +37,60 @@ double entropy_bits(std::string_view run) {
 // A name made of words: parts joined by "-", "_" or "." that are words or
 // short ("SYSTEMD-ASK-PASSWORD-CONSOLE", "draft-chown-6man-ipv6-02"), or
 // capitalised words run together ("IPv6LinkLocalAddressGenerationMode"),
-// whose runs of three or more small letters make most of it.
-bool made_of_words(std::string_view run) {
-  std::size_t parts = 0;
-  bool words = true;
-  for (std::size_t start = 0; start <= run.size();) {
-    std::size_t end = run.find_first_of("-_.", start);
-    if (end == std::string_view::npos) end = run.size();
-    const std::string_view part = run.substr(start, end - start);
-    const bool letters = !part.empty() && std::ranges::all_of(part, [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
-    const bool one_case = std::ranges::all_of(part, [](char c) { return !(c >= 'a' && c <= 'z'); }) ||
-                          std::ranges::all_of(part.substr(part.empty() ? 0 : 1), [](char c) { return !(c >= 'A' && c <= 'Z'); });
-    if (!(part.size() <= 4 || (letters && one_case))) words = false;
-    ++parts;
-    start = end + 1;
-  }
-  if (parts >= 3 && words) return true;
-  std::size_t in_runs = 0;
-  for (std::size_t i = 0; i < run.size();) {
-    std::size_t j = i;
-    while (j < run.size() && run[j] >= 'a' && run[j] <= 'z') ++j;
-    if (j - i >= 3) in_runs += j - i;
-    i = j == i ? i + 1 : j;
+// whose runs of three or more small letters make most of it. `in_runs` is
+// how many letters those runs hold; fewer than two joins make no three parts.
+bool made_of_words(std::string_view run, std::size_t joins, std::size_t in_runs) {
+  if (joins >= 2) {
+    bool words = true;
+    for (std::size_t start = 0; start <= run.size() && words;) {
+      std::size_t end = run.find_first_of("-_.", start);
+      if (end == std::string_view::npos) end = run.size();
+      const std::string_view part = run.substr(start, end - start);
+      const bool letters = !part.empty() && std::ranges::all_of(part, [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+      const bool one_case = std::ranges::all_of(part, [](char c) { return !(c >= 'a' && c <= 'z'); }) ||
+                            std::ranges::all_of(part.substr(part.empty() ? 0 : 1), [](char c) { return !(c >= 'A' && c <= 'Z'); });
+      if (!(part.size() <= 4 || (letters && one_case))) words = false;
+      start = end + 1;
+    }
+    if (words) return true;
   }
   return 2 * in_runs >= run.size();
 }
 
+// Read in one pass: what kinds of characters the run holds, its joins and
+// its runs of small letters; the entropy last, as it costs the most.
 bool looks_random(std::string_view run) {
-  const bool beyond_hex = std::ranges::any_of(run, [](char c) {
-    return !(c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'));
-  });
+  bool beyond_hex = false;
+  bool lower = false;
+  bool upper = false;
+  bool digit = false;
+  std::size_t joins = 0;
+  std::size_t in_runs = 0;
+  std::size_t small_run = 0;
+  for (char c : run) {
+    const bool small = c >= 'a' && c <= 'z';
+    if (small) {
+      lower = true;
+      if (c > 'f') beyond_hex = true;
+      ++small_run;
+      continue;
+    }
+    if (small_run >= 3) in_runs += small_run;
+    small_run = 0;
+    if (c >= 'A' && c <= 'Z') {
+      upper = true;
+      if (c > 'F') beyond_hex = true;
+    } else if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c != '-') {
+      beyond_hex = true;
+    }
+    if (c == '-' || c == '_' || c == '.') ++joins;
+  }
+  if (small_run >= 3) in_runs += small_run;
   if (!beyond_hex) return false;
-  const bool lower = std::ranges::any_of(run, [](char c) { return c >= 'a' && c <= 'z'; });
-  const bool upper = std::ranges::any_of(run, [](char c) { return c >= 'A' && c <= 'Z'; });
-  const bool digit = std::ranges::any_of(run, [](char c) { return c >= '0' && c <= '9'; });
   if (int(lower) + int(upper) + int(digit) < 2) return false;
-  if (made_of_words(run)) return false;
+  if (made_of_words(run, joins, in_runs)) return false;
   return entropy_bits(run) >= 4.0;
 }
 

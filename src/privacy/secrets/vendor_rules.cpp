@@ -1,5 +1,6 @@
 #include "privacy/secrets/vendor_rules.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -39,17 +40,29 @@ std::vector<std::string_view> lines_of(std::string_view list) {
   return out;
 }
 
+// The words of a list, and the shortest one's length: a text shorter holds
+// none of them.
+struct StopWords {
+  explicit StopWords(std::string_view list) : words(list.empty() ? std::vector<std::string_view>() : lines_of(list)) {
+    shortest = words.empty() ? 0 : std::ranges::min(words, {}, &std::string_view::size).size();
+  }
+  std::vector<std::string_view> words;
+  std::size_t shortest = 0;
+};
+
 struct CompiledRule {
   explicit CompiledRule(const VendorRuleData& data)
       : regex(std::string(data.regex)),
         allow_secret(std::string(data.allow_secret)),
         allow_match(std::string(data.allow_match)),
         allow_line(std::string(data.allow_line)),
+        stop_words(data.stop_words),
         label(fmt::format("[secret: {}]", data.id)) {}
   LazyRegex regex;
   LazyRegex allow_secret;
   LazyRegex allow_match;
   LazyRegex allow_line;
+  StopWords stop_words;
   std::string label;
 };
 
@@ -81,11 +94,11 @@ bool allowed_by(const LazyRegex& list, std::string_view text) {
   return re != nullptr && re->is_match(text);
 }
 
-bool holds_stop_word(std::string_view list, std::string_view secret) {
-  if (list.empty()) return false;
+bool holds_stop_word(const StopWords& list, std::string_view secret) {
+  if (list.words.empty() || secret.size() < list.shortest) return false;
   std::string lower(secret);
   for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  for (std::string_view word : lines_of(list))
+  for (std::string_view word : list.words)
     if (lower.find(word) != std::string::npos) return true;
   return false;
 }
@@ -113,11 +126,12 @@ const LazyRegex& allowed_values() {
 }  // namespace
 
 bool allowed_value(std::string_view value) {
-  return allowed_by(allowed_values(), value) || holds_stop_word(kStopWords, value);
+  static const StopWords stop_words(kStopWords);
+  return allowed_by(allowed_values(), value) || holds_stop_word(stop_words, value);
 }
 
 void compile_vendor_rules() {
-  (void)allowed_values().get();
+  (void)allowed_value("");  // its allow-list and stop words
   for (const auto& rule : compiled_rules()) {
     if (const rx::Regex* re = rule->regex.get()) re->prepare_backward();
     for (const LazyRegex* list : {&rule->allow_secret, &rule->allow_match, &rule->allow_line})
@@ -144,7 +158,7 @@ void run_vendor_rule(std::string_view text, std::size_t rule, std::size_t from, 
     const std::string_view value = text.substr(span.start, span.size());
     if (data.entropy > 0 && entropy_bits(value) < data.entropy) continue;
     if (allowed_value(value) || allowed_by(compiled.allow_secret, value) ||
-        holds_stop_word(data.stop_words, value))
+        holds_stop_word(compiled.stop_words, value))
       continue;
     if (allowed_by(compiled.allow_match, text.substr(m.start(), m.end() - m.start()))) continue;
     if (!compiled.allow_line.pattern().empty()) {

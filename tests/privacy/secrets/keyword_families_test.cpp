@@ -116,6 +116,40 @@ TEST(MaskSecrets, CredentialWordsLeaveProseAndSettings) {
   expect_family_cases(kCases);
 }
 
+// A plain value runs to the first blank of any script, tag's bracket, quote
+// or backtick, over letters of any script.
+TEST(MaskSecrets, CredentialWordsValueRunsToItsStop) {
+  static constexpr FamilyCase kCases[] = {
+      {"a letter beyond ASCII inside", "Hasło do panelu to Zaq12\u20acwsx! teraz", "Hasło do panelu to [password] teraz"},
+      {"a tag", "Hasło do panelu to Zaq12wsx!<br>dalej", "Hasło do panelu to [password]<br>dalej"},
+      {"a backtick", "Hasło do panelu to Zaq12wsx!`", "Hasło do panelu to [password]`"},
+      {"a quote", "Hasło do panelu to Zaq12wsx!'x", "Hasło do panelu to [password]'x"},
+      {"a tab", "Hasło do panelu to Zaq12wsx!\tx", "Hasło do panelu to [password]\tx"},
+      {"a carriage return", "Hasło do panelu to Zaq12wsx!\r\nx", "Hasło do panelu to [password]\r\nx"},
+      {"a no-break space", "Hasło do panelu to Zaq12wsx!\u00a0dalej", "Hasło do panelu to [password]\u00a0dalej"},
+      {"an ideographic space after a letter beyond ASCII", "Hasło do panelu to Zaq\u00f312wsx!\u3000x",
+       "Hasło do panelu to [password]\u3000x"},
+  };
+  expect_family_cases(kCases);
+}
+
+// Lines that repeat a key and the first character of its value, each read
+// on its own: the value's length and what stands before the key decide.
+TEST(MaskSecrets, CredentialWordsOfLinesThatRepeatTheirKey) {
+  static constexpr FamilyCase kCases[] = {
+      {"pin of four digits, then of two, then of nine",
+       "PIN: 4821\nPIN: 48\n(PIN: 4821)\nPIN: 482199999\nPIN: 4821",
+       "PIN: [secret]\nPIN: 48\n(PIN: [secret])\nPIN: 482199999\nPIN: [secret]"},
+      {"a password, then a word too short",
+       "Kennwort: Zaq12wsx!\nKennwort: Zaq\n Kennwort: Zaq12wsx!\nxKennwort: Zaq12wsx!",
+       "Kennwort: [password]\nKennwort: Zaq\n Kennwort: [password]\nxKennwort: Zaq12wsx!"},
+      {"a sentence, then the same start on a shorter line",
+       "Hasło do panelu to Zaq12wsx!\nHasło do panelu to Za\nHasło do panelu to Zaq12wsx!",
+       "Hasło do panelu to [password]\nHasło do panelu to Za\nHasło do panelu to [password]"},
+  };
+  expect_family_cases(kCases);
+}
+
 TEST(MaskSecrets, PlaceholdersAndSettingsAreNoCredentials) {
   static constexpr FamilyCase kCases[] = {
       {"variable", "password: ${DB_PASSWORD}", "password: ${DB_PASSWORD}"},
@@ -210,7 +244,8 @@ TEST(MaskSecrets, PrivateKeysStoredAsBase64) {
 
 TEST(NotCredentials, PlaceholdersAndSettingKeys) {
   for (std::string_view v : {"${DB_PASSWORD}", "$TOKEN", "{{ token }}", "%PASS%", "<password>", "[hasło]",
-                             "YOUR_PASSWORD_HERE", "your-api-token", "********", "xxxxxx", "user:password"})
+                             "YOUR_PASSWORD_HERE", "your-api-token", "********", "xxxxxx", "user:password",
+                             "your.password", "your/token", "your\ttoken", "Abcdefghijklmnopqrstuvwxyz"})
     EXPECT_TRUE(placeholder_value(v)) << v;
   for (std::string_view v : {"Zaq12wsx!", "MySecretPass", "correct horse", "s3cret", "x", "password"})
     EXPECT_FALSE(placeholder_value(v)) << v;

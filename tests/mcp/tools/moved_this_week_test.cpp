@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,45 @@ void plant_everywhere(cache::LoadedData& loaded, json::Object& notes, std::uint6
   note.push_back("text", std::string(text));
   note.push_back("updatedAt", "2026-03-02T08:30:00Z");
   notes.push_back(std::to_string(id), std::move(note));
+}
+
+// A text planted everywhere by a through-the-tools table, and what of it
+// must not show.
+struct HiddenCase {
+  std::string_view text;
+  std::vector<std::string_view> hidden;
+};
+
+// Writes the planted tickets (21 to `last`, the kept texts last) and their
+// notes, asks `my_tickets`, `moved_this_week`, `person` (the user) and
+// `ticket` for each planted ticket, and checks: no reply shows a hidden
+// value; each kept text shows in the rows of `my_tickets` and `person`, and
+// in its own ticket in every place at noPeople, in its subject at metadata.
+// Returns the replies in that order, for a test's own checks.
+std::vector<std::string> check_through_the_tools(ToolWorld& world, const cache::LoadedData& loaded,
+                                                 json::Object notes, std::uint64_t last,
+                                                 std::span<const HiddenCase> cases,
+                                                 std::span<const std::string_view> kept, std::string_view level) {
+  world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+  world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
+  std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
+                                      world.call("person", R"({"personId":"the user"})")};
+  for (std::uint64_t t = 21; t <= last; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
+  for (const std::string& reply : replies) {
+    EXPECT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+    for (const HiddenCase& c : cases)
+      for (std::string_view value : c.hidden)
+        EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << c.text << "\n" << reply;
+  }
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    for (std::size_t r : {0, 2}) EXPECT_NE(replies[r].find(kept[k]), std::string::npos) << level << ": " << replies[r];
+    const std::string& ticket = replies[replies.size() - kept.size() + k];
+    const std::size_t times = level == "noPeople" ? 5 : 1;
+    std::size_t count = 0;
+    for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
+    EXPECT_GE(count, times) << level << ": " << ticket;
+  }
+  return replies;
 }
 
 class MovedThisWeek : public ::testing::Test {
@@ -474,11 +514,7 @@ TEST(TelephonesAndAmounts, HiddenOrKeptByTicketMyTicketsMovedThisWeekAndPerson) 
 TEST(ColleaguesInFilesAndChat, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
   platform::ScopedClock clock{kMovedNow};
   platform::ScopedZone zone{"UTC"};
-  struct Case {
-    std::string_view text;
-    std::vector<std::string_view> hidden;
-  };
-  const Case cases[] = {
+  const HiddenCase cases[] = {
       {"umowa-jaworski-marcin.pdf", {"jaworski-", "-marcin"}},
       {"zaświadczenie kowalski tomasz.pdf", {"kowalski tomasz", "tomasz.pdf", "kowalski Person"}},
       {"umowa-dabrowska-katarzyna.pdf", {"dabrowska", "katarzyna"}},
@@ -524,30 +560,9 @@ TEST(ColleaguesInFilesAndChat, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
       }
       plant_everywhere(loaded, notes, id, text, html, std::string(text));
     };
-    for (const Case& c : cases) add(c.text);
+    for (const HiddenCase& c : cases) add(c.text);
     for (std::string_view text : kept) add(text);
-    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
-    world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
-
-    std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
-                                        world.call("person", R"({"personId":"the user"})")};
-    for (std::uint64_t t = 21; t <= id; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
-    for (const std::string& reply : replies) {
-      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
-      for (const Case& c : cases)
-        for (std::string_view value : c.hidden)
-          EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << c.text << "\n" << reply;
-    }
-    // Every kept word shows in the rows and in its ticket, its texts too
-    // where the level shows them.
-    for (std::size_t k = 0; k < std::size(kept); ++k) {
-      for (std::size_t r : {0, 2}) EXPECT_NE(replies[r].find(kept[k]), std::string::npos) << level << ": " << replies[r];
-      const std::string& ticket = replies[replies.size() - std::size(kept) + k];
-      const std::size_t times = std::string_view(level) == "noPeople" ? 5 : 1;
-      std::size_t count = 0;
-      for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
-      EXPECT_GE(count, times) << level << ": " << ticket;
-    }
+    check_through_the_tools(world, loaded, std::move(notes), id, cases, kept, level);
   }
 }
 
@@ -654,11 +669,7 @@ TEST(CredentialsPastedAsConfigs, HiddenByTicketMyTicketsMovedThisWeekAndPerson) 
 TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
   platform::ScopedClock clock{kMovedNow};
   platform::ScopedZone zone{"UTC"};
-  struct Case {
-    std::string_view text;
-    std::vector<std::string_view> hidden;
-  };
-  const Case cases[] = {
+  const HiddenCase cases[] = {
       {"Elka Kwiatkowska: ok", {"Elka", "Kwiatkowska"}},
       {"Cześć Elka, Martusiu, dzięki!", {"Elka", "Martusi"}},
       {"Pon: Zośka, Igorek, Tomcio", {"Zośka", "Igorek", "Tomcio"}},
@@ -718,30 +729,11 @@ TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
         html += fmt::format(R"(<p><a href="https://files.example.com/{}">{}</a></p>)", text, text);
       plant_everywhere(loaded, notes, id, text, html, std::string(text));
     };
-    for (const Case& c : cases) add(c.text);
+    for (const HiddenCase& c : cases) add(c.text);
     for (std::string_view text : kept) add(text);
-    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
-    world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
-
-    std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
-                                        world.call("person", R"({"personId":"the user"})")};
-    for (std::uint64_t t = 21; t <= id; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
     const std::regex fused(R"(Person-\d+(2025|2024|10:35))");
-    for (const std::string& reply : replies) {
-      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+    for (const std::string& reply : check_through_the_tools(world, loaded, std::move(notes), id, cases, kept, level))
       EXPECT_FALSE(std::regex_search(reply, fused)) << level << ": " << reply;
-      for (const Case& c : cases)
-        for (std::string_view value : c.hidden)
-          EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << c.text << "\n" << reply;
-    }
-    for (std::size_t k = 0; k < std::size(kept); ++k) {
-      for (std::size_t r : {0, 2}) EXPECT_NE(replies[r].find(kept[k]), std::string::npos) << level << ": " << replies[r];
-      const std::string& ticket = replies[replies.size() - std::size(kept) + k];
-      const std::size_t times = std::string_view(level) == "noPeople" ? 5 : 1;
-      std::size_t count = 0;
-      for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
-      EXPECT_GE(count, times) << level << ": " << ticket;
-    }
   }
 }
 
@@ -756,11 +748,7 @@ TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
 TEST(OutsidersByWordSurname, HiddenWhereTheTextPutsAPersonByEveryTool) {
   platform::ScopedClock clock{kMovedNow};
   platform::ScopedZone zone{"UTC"};
-  struct Case {
-    std::string_view text;
-    std::vector<std::string_view> hidden;
-  };
-  const Case cases[] = {
+  const HiddenCase cases[] = {
       {"zapytaj mazura o raport, przekaż lisowi plik", {"zapytaj mazura", "przekaż lisowi"}},
       {"pogadam z wilkiem jutro, mail od mazura już jest", {"z wilkiem", "od mazura"}},
       {"napisz do gołębia, u węgla są klucze", {"do gołębia", "u węgla"}},
@@ -790,28 +778,9 @@ TEST(OutsidersByWordSurname, HiddenWhereTheTextPutsAPersonByEveryTool) {
       ++id;
       plant_everywhere(loaded, notes, id, text, "<p>" + std::string(text) + "</p>", std::string(text));
     };
-    for (const Case& c : cases) add(c.text);
+    for (const HiddenCase& c : cases) add(c.text);
     for (std::string_view text : kept) add(text);
-    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
-    world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
-
-    std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
-                                        world.call("person", R"({"personId":"the user"})")};
-    for (std::uint64_t t = 21; t <= id; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
-    for (const std::string& reply : replies) {
-      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
-      for (const Case& c : cases)
-        for (std::string_view value : c.hidden)
-          EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << c.text << "\n" << reply;
-    }
-    for (std::size_t k = 0; k < std::size(kept); ++k) {
-      for (std::size_t r : {0, 2}) EXPECT_NE(replies[r].find(kept[k]), std::string::npos) << level << ": " << replies[r];
-      const std::string& ticket = replies[replies.size() - std::size(kept) + k];
-      const std::size_t times = std::string_view(level) == "noPeople" ? 5 : 1;
-      std::size_t count = 0;
-      for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
-      EXPECT_GE(count, times) << level << ": " << ticket;
-    }
+    check_through_the_tools(world, loaded, std::move(notes), id, cases, kept, level);
   }
 }
 

@@ -185,6 +185,19 @@ TEST(Mentions, TeammatesInFileNamesAndLowerCaseChat) {
             (std::vector<std::string>{"will-banks", "Banks Will"}));
 }
 
+// Every mention of a text, as its covered text and, for people, their ids:
+// "Elka=1".
+std::vector<std::string> mentions_in(const NameTables& tables, std::string_view text) {
+  const std::u32string chars = unicode::to_chars(text);
+  std::vector<std::string> out;
+  for (const FoundMention& m : find_mentions(tables, chars)) {
+    std::string line = unicode::to_utf8(std::u32string_view(chars).substr(m.position, match_length(m.match)));
+    if (const auto* mention = std::get_if<PeopleMention>(&m.match)) line += "=" + join(mention->ids, "/");
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
 // Diminutives and nicknames no table lists, in any case and in lower case,
 // serve every full name they belong to, and name someone only where the
 // cache names a bearer; a name glued to digits is found before them.
@@ -199,16 +212,7 @@ TEST(Mentions, NicknamesAndNamesGluedToDigits) {
   names[11] = "Rose Baker";
   names[12] = "Anna Lis";
   const NameTables tables = build_name_tables(people, names, {}, {});
-  auto found = [&](std::string_view text) {
-    const std::u32string chars = unicode::to_chars(text);
-    std::vector<std::string> out;
-    for (const FoundMention& m : find_mentions(tables, chars)) {
-      std::string line = unicode::to_utf8(std::u32string_view(chars).substr(m.position, match_length(m.match)));
-      if (const auto* mention = std::get_if<PeopleMention>(&m.match)) line += "=" + join(mention->ids, "/");
-      out.push_back(std::move(line));
-    }
-    return out;
-  };
+  auto found = [&](std::string_view text) { return mentions_in(tables, text); };
   const Sentence kCases[] = {
       {"Elka Kwiatkowska: ok", {"Elka Kwiatkowska=1"}},
       {"Cześć Elka, Martusiu, dzięki!", {"Elka=1", "Martusiu=2"}},
@@ -264,16 +268,7 @@ TEST(Mentions, OutsidersWordSurnamesWhereTheTextPutsAPerson) {
                                                    {12, "Maciej Lis"},      {13, "Adam Gołąb"},  {14, "Jan Węgiel"},
                                                    {15, "Justyna Sowa"}};
   const NameTables tables = build_name_tables(people, names, {}, {});
-  auto found = [&](std::string_view text) {
-    const std::u32string chars = unicode::to_chars(text);
-    std::vector<std::string> out;
-    for (const FoundMention& m : find_mentions(tables, chars)) {
-      std::string line = unicode::to_utf8(std::u32string_view(chars).substr(m.position, match_length(m.match)));
-      if (const auto* mention = std::get_if<PeopleMention>(&m.match)) line += "=" + join(mention->ids, "/");
-      out.push_back(std::move(line));
-    }
-    return out;
-  };
+  auto found = [&](std::string_view text) { return mentions_in(tables, text); };
   const Sentence kCases[] = {
       {"zapytaj mazura, przekaż lisowi", {"mazura=11", "lisowi=12"}},
       {"pogadam z wilkiem, mail od mazura, klucz u sowy, według gołębia", {"wilkiem=10", "mazura=11", "sowy=15", "gołębia=13"}},
@@ -442,16 +437,7 @@ std::size_t letter_runs(std::u32string_view text) {
   return words;
 }
 
-std::vector<std::string> cast_mentions_in(std::string_view text) {
-  const std::u32string chars = unicode::to_chars(text);
-  std::vector<std::string> out;
-  for (const FoundMention& found : find_mentions(cast(), chars)) {
-    std::string line = unicode::to_utf8(std::u32string_view(chars).substr(found.position, match_length(found.match)));
-    if (const auto* people = std::get_if<PeopleMention>(&found.match)) line += "=" + join(people->ids, "/");
-    out.push_back(std::move(line));
-  }
-  return out;
-}
+std::vector<std::string> cast_mentions_in(std::string_view text) { return mentions_in(cast(), text); }
 
 // Each cause of a word taken for a person, beside the forms of the same
 // names that stay found.

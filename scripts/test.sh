@@ -46,6 +46,12 @@ if [ ! -d tests/e2e/sdk/node_modules ]; then
   (cd tests/e2e/sdk && npm ci --no-audit --no-fund --loglevel=error)
   phase_done "MCP SDK packages"
 fi
+# Claude Code for its own test, which is skipped when it cannot be installed.
+if [ ! -d tests/e2e/claude/node_modules ]; then
+  (cd tests/e2e/claude && npm ci --no-audit --no-fund --loglevel=error) ||
+    echo "== Claude Code could not be installed: its test (claude_code) will be skipped"
+  phase_done "Claude Code package"
+fi
 
 echo "== normal build (build/); the benchmarks are configured, not built"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -21,7 +21,6 @@ struct Variant {
   bool panel = false;
   bool full = false;
   bool polish = false;
-  bool no_comment = false;
 };
 
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
@@ -38,12 +37,11 @@ void replace_span(std::string& text, const std::string& first, const std::string
   text.replace(from, to - from, by);
 }
 
-// The Easy8 text for another client with links, noPeople, English and the
-// log comment, changed as the variant says.
+// The Easy8 text for another client with links, noPeople and English,
+// changed as the variant says. The log-comment switch leaves it alone.
 std::string instructions(const Variant& v) {
   std::string text = fixture("easy8_agent_nopeople_en.txt");
-  if (v.no_comment) replace_all(text, " and a one-line comment saying what was done", "");
-  if (v.panel) replace_span(text, "When you list ", " When there is a next step", fixture("panel_paragraph.txt"));
+  if (v.panel) replace_span(text, "When you list ", " Call a propose_ tool only", fixture("panel_paragraph.txt"));
   if (v.full) replace_span(text, " People appear as Person-<number>", " The user reads Velloran in ", "");
   if (v.polish)
     replace_all(text, "The user reads Velloran in English: write comment, text, note and why in English",
@@ -95,7 +93,7 @@ TEST_F(Initialize, SettingsChangeTheText) {
     std::string instance, agents, lang, client_name;
   };
   const Case cases[] = {
-      {"redmine panel full pl nocomment", {.redmine = true, .panel = true, .full = true, .polish = true, .no_comment = true},
+      {"redmine panel full pl nocomment", {.redmine = true, .panel = true, .full = true, .polish = true},
        R"({"kind":"redmine"})", R"({"level":"full","logComment":false})", R"({"lang":"pl"})", R"("  W5 Team\t")"},
       {"redmine link metadata en", {.redmine = true}, R"({"url":"https://r.example.com","kind":"redmine"})",
        R"({"level":"metadata"})", R"({"lang":"en"})", R"("claude-code")"},
@@ -103,7 +101,7 @@ TEST_F(Initialize, SettingsChangeTheText) {
        R"({"level":"Full","logComment":"no"})", R"({"lang":"pl"})", R"("W5 Team")"},
       {"easy8 agent nopeople en", {}, R"({"kind":"Redmine"})", R"({"level":"noPeople"})", R"({"lang":"PL"})",
        R"("w5 team")"},
-      {"easy8 link full en nocomment", {.full = true, .no_comment = true}, R"({"url":"https://e.example.com"})",
+      {"easy8 link full en nocomment", {.full = true}, R"({"url":"https://e.example.com"})",
        R"({"logComment":false,"level":"full"})", R"({"lang":null})", R"("claude-code")"},
   };
   for (const auto& c : cases) {

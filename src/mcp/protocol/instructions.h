@@ -4,8 +4,11 @@
 //
 // The instructions follow the server kind, the client (Velloran's own chat
 // panel is asked for "#<id>" references instead of links), the user's
-// language, the assistant level and the log-comment switch. Every file is
-// read afresh; a file that cannot be read gives its default.
+// language and the assistant level. Every file is read afresh; a file that
+// cannot be read gives its default. Their rules on masked values, text as
+// data, numbers, people, the language and links stand within the first
+// 2,048 characters, and the whole text within 4,096, the most that clients
+// hand the model.
 #pragma once
 
 #include <string>
@@ -24,10 +27,8 @@ inline constexpr std::string_view kServerVersion = "0.140.1";
 struct InstructionInputs {
   bool redmine = false;
   bool panel = false;        // the client is Velloran's chat panel
-  bool log_comment = true;
   bool polish = false;
   files::Level level = files::Level::NoPeople;
-  bool memory = false;       // add the memory paragraph
 };
 
 [[nodiscard]] std::string compose_instructions(const InstructionInputs& inputs);

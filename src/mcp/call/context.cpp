@@ -1,11 +1,14 @@
 #include "mcp/call/context.h"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "analytics/standing.h"
 #include "json/record.h"
+#include "mcp/call/kept_files.h"
 #include "platform/files.h"
 #include "privacy/mask.h"
+#include "store/store_files.h"
 #include "velloran/instance.h"
 #include "velloran/memory.h"
 #include "velloran/on_demand.h"
@@ -18,6 +21,13 @@ constexpr texts::ByLanguage<std::string_view> kNoConnection{
     .en = "Velloran is not connected to {a_server} server. Open Velloran and connect it.",
     .pl = "Velloran nie ma połączenia z serwerem {server}. Otwórz Velloran i połącz się z serwerem.",
 };
+
+// The contents of one settings file, read again only when it changed.
+template <class Read>
+auto kept(const std::filesystem::path& path, Read read) {
+  using T = std::invoke_result_t<Read, const std::filesystem::path&>;
+  return kept_files().get<T>({path}, [&] { return read(path); });
+}
 
 }  // namespace
 
@@ -67,8 +77,12 @@ std::expected<std::shared_ptr<const cache::LoadedData>, ToolError> CallContext::
 
 const std::expected<std::shared_ptr<const cache::LoadedData>, cache::LoadError>& CallContext::keeper_load() {
   if (!keeper_load_) {
-    keeper_load_.emplace(state_.cache_keeper->load(
-        cache_file(), {on_demand::load_people(state_.shared), instance::resolved_status_id(instance_record())}));
+    // The people's logins of the shared folder, kept like the settings.
+    auto people = kept_files().get<std::map<std::uint64_t, std::string>>(
+        {store::data_path(state_.shared, on_demand::kLoginsStore), store::data_path(state_.shared, on_demand::kPeopleStore)},
+        [&] { return on_demand::load_people(state_.shared); });
+    keeper_load_.emplace(
+        state_.cache_keeper->load(cache_file(), {std::move(people), instance::resolved_status_id(instance_record())}));
   }
   return *keeper_load_;
 }
@@ -95,7 +109,7 @@ void CallContext::use_cache(std::shared_ptr<const cache::LoadedData> loaded) {
 }
 
 const files::TeamSettings& CallContext::team_settings() {
-  if (!team_settings_) team_settings_ = files::read_team(state_.data / files::kTeamFile);
+  if (!team_settings_) team_settings_ = kept(state_.data / files::kTeamFile, files::read_team);
   return *team_settings_;
 }
 
@@ -105,17 +119,17 @@ const std::expected<roadmap::RoadmapFile, std::string>& CallContext::roadmap_fil
 }
 
 const std::map<std::uint64_t, files::Note>& CallContext::notes() {
-  if (!notes_) notes_ = files::read_notes(state_.data / files::kNotesFile);
+  if (!notes_) notes_ = kept(state_.data / files::kNotesFile, files::read_notes);
   return *notes_;
 }
 
 const std::map<std::string, files::FreeNote>& CallContext::free_notes() {
-  if (!free_notes_) free_notes_ = files::read_free_notes(state_.data / files::kFreeNotesFile);
+  if (!free_notes_) free_notes_ = kept(state_.data / files::kFreeNotesFile, files::read_free_notes);
   return *free_notes_;
 }
 
 const std::vector<files::StashEntry>& CallContext::stash() {
-  if (!stash_) stash_ = files::read_stash(state_.data / files::kStashFile);
+  if (!stash_) stash_ = kept(state_.data / files::kStashFile, files::read_stash);
   return *stash_;
 }
 
@@ -123,20 +137,20 @@ const stuck::StuckInputs& CallContext::stuck_inputs() {
   if (!stuck_inputs_) {
     stuck_inputs_ = stuck::StuckInputs{
         .standing_overrides = standing::read_standing_overrides(state_.shared),
-        .absences = files::read_absence(state_.data / files::kAbsenceFile).people,
-        .not_delayed = files::read_not_delayed(state_.data / files::kNotDelayedFile),
+        .absences = absence().people,
+        .not_delayed = kept(state_.data / files::kNotDelayedFile, files::read_not_delayed),
     };
   }
   return *stuck_inputs_;
 }
 
 const files::HistoryFile& CallContext::history() {
-  if (!history_) history_ = files::read_history(state_.data / files::kHistoryFile);
+  if (!history_) history_ = kept(state_.data / files::kHistoryFile, files::read_history);
   return *history_;
 }
 
 const files::LoadFile& CallContext::loads() {
-  if (!loads_) loads_ = files::read_loads(state_.data / files::kLoadsFile);
+  if (!loads_) loads_ = kept(state_.data / files::kLoadsFile, files::read_loads);
   return *loads_;
 }
 
@@ -154,23 +168,23 @@ const offline::OfflineTime& CallContext::offline_time() {
 }
 
 const files::AbsenceFile& CallContext::absence() {
-  if (!absence_) absence_ = files::read_absence(state_.data / files::kAbsenceFile);
+  if (!absence_) absence_ = kept(state_.data / files::kAbsenceFile, files::read_absence);
   return *absence_;
 }
 
 std::optional<files::Language> CallContext::saved_language() {
-  if (!saved_language_) saved_language_ = files::read_lang(state_.data / files::kLangFile);
+  if (!saved_language_) saved_language_ = kept(state_.data / files::kLangFile, files::read_lang);
   return *saved_language_;
 }
 
 files::Level CallContext::level() {
-  if (!agents_) agents_ = files::read_agents_value(state_.data / files::kAgentsFile);
+  if (!agents_) agents_ = kept(state_.data / files::kAgentsFile, files::read_agents_value);
   auto agents = json::from_value<files::Agents>(*agents_);
   return agents ? agents->level : files::Level::NoPeople;
 }
 
 bool CallContext::log_comment_on() {
-  if (!agents_) agents_ = files::read_agents_value(state_.data / files::kAgentsFile);
+  if (!agents_) agents_ = kept(state_.data / files::kAgentsFile, files::read_agents_value);
   const json::Value* log_comment = agents_->find("logComment");
   if (log_comment == nullptr || log_comment->as_bool() == nullptr) return true;
   return *log_comment->as_bool();

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "mcp/call/kept_files.h"
 #include "platform/files.h"
 #include "privacy/mask_text.h"
 #include "support/process.h"
 #include "velloran/instance.h"
+#include "velloran/readers.h"
 
 namespace {
 
@@ -176,6 +179,53 @@ TEST_F(Context, FilesAreReadOnceForTheCallAndAfreshForTheNext) {
             "Velloran is not connected to an Easy8 server. Open Velloran and connect it.");
   EXPECT_EQ(next.team_settings().quietDays, 3u);
   EXPECT_EQ(next.language(), texts::Language::En);
+}
+
+// Settings files are read again only when they changed: kept by identity
+// once their times have settled, read on every call before that.
+TEST_F(Context, SettingsFilesAreKeptWhileTheyStayTheSame) {
+  const auto team = data.path() / "team.json";
+  const auto lang = data.path() / "lang.json";
+  int reads = 0;
+  const auto quiet_days = [&](mcp::KeptFiles& kept) {
+    return kept.get<files::TeamSettings>({team, lang}, [&] {
+      ++reads;
+      return files::read_team(team);
+    }).quietDays;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::uint32_t quiet_days;
+    int reads;  // in all so far
+  };
+  mcp::KeptFiles at_once(std::chrono::nanoseconds(0));
+  const Step steps[] = {
+      {"first read", [&] { data.write("team.json", R"({"quietDays":8})"); }, 8, 1},
+      {"unchanged", [] {}, 8, 1},
+      {"rewritten", [&] { data.write("team.json", R"({"quietDays":12})"); }, 12, 2},
+      {"replaced by a rename", [&] { ASSERT_TRUE(platform::write_file_atomic(team, R"({"quietDays":13})")); }, 13, 3},
+      {"the other file appears", [&] { data.write("lang.json", R"({"lang":"pl"})"); }, 13, 4},
+      {"the other file goes", [&] { std::filesystem::remove(lang); }, 13, 5},
+      {"still gone", [] {}, 13, 5},
+      {"removed", [&] { std::filesystem::remove(team); }, 5, 6},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(quiet_days(at_once), step.quiet_days) << step.what;
+    EXPECT_EQ(reads, step.reads) << step.what;
+  }
+
+  // Files written a moment ago are read every time: a rewrite of the same
+  // size in the same tick of the file system's clock is seen.
+  mcp::KeptFiles settling;
+  reads = 0;
+  for (const char* text : {R"({"quietDays":4})", R"({"quietDays":5})", R"({"quietDays":6})"}) {
+    data.write("team.json", text);
+    EXPECT_EQ(quiet_days(settling), static_cast<std::uint32_t>(text[13] - '0'));
+    EXPECT_EQ(quiet_days(settling), static_cast<std::uint32_t>(text[13] - '0'));
+  }
+  EXPECT_EQ(reads, 6);
 }
 
 TEST_F(Context, MemoryNeedsTheMarkAndALevelBelowFull) {

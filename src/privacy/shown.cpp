@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "privacy/labels.h"
 #include "privacy/mask_text.h"
 
 namespace mask {
@@ -11,19 +12,26 @@ struct LevelRow {
   files::Level level;
   bool name;
   bool note;
+  bool vocabulary;
 };
 
 constexpr std::array<LevelRow, 3> kLevelRule{{
-    {files::Level::Full, true, true},
-    {files::Level::NoPeople, true, true},
-    {files::Level::Metadata, true, false},
+    {files::Level::Full, true, true, true},
+    {files::Level::NoPeople, true, true, true},
+    {files::Level::Metadata, true, false, true},
 }};
 
 }  // namespace
 
 bool level_shows(files::Level level, TextKind kind) {
   for (const LevelRow& row : kLevelRule)
-    if (row.level == level) return kind == TextKind::Name ? row.name : row.note;
+    if (row.level == level) {
+      switch (kind) {
+        case TextKind::Name: return row.name;
+        case TextKind::Note: return row.note;
+        case TextKind::Vocabulary: return row.vocabulary;
+      }
+    }
   return false;
 }
 
@@ -32,8 +40,13 @@ std::optional<Shown> show(MaskState& state, TextKind kind, std::string_view text
   switch (kind) {
     case TextKind::Name: return Shown(mask_text_own_table(state, text));
     case TextKind::Note: return Shown(mask_note_text(state, text));
+    case TextKind::Vocabulary: return Shown(std::string(text));
   }
   return std::nullopt;
+}
+
+Shown show_person(MaskState& state, std::uint64_t id, std::string_view name) {
+  return Shown(person_label(state, id, name));
 }
 
 }  // namespace mask

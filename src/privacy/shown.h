@@ -15,10 +15,12 @@
 // The level rule, one table: at `full` and `noPeople` every kind is shown
 // (people named at `full`, as labels at `noPeople`: the masking's business);
 // at `metadata` free texts written by people (notes, comments,
-// descriptions) are withheld, while names of things (projects, statuses,
-// subjects) are shown masked. Secrets are masked at every level.
+// descriptions) are withheld, while names of things (projects, subjects)
+// are shown masked and the ticket server's own words as they are. People
+// are shown by their labels at every level. Secrets are masked at every level.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +36,9 @@ namespace mask {
 // The kinds of text a reply carries, as the level rule and the masking tell
 // them apart.
 enum class TextKind {
-  Name,  // the name of a thing: a project, a status, a subject
-  Note,  // a note the user keeps: white space outside ASCII reads as blanks
+  Name,        // the name of a thing: a project, a subject
+  Note,        // a note the user keeps: white space outside ASCII reads as blanks
+  Vocabulary,  // the ticket server's own words (statuses, priorities): shown as they are
 };
 
 // Whether `level` shows texts of `kind` at all.
@@ -49,6 +52,7 @@ class Shown {
  private:
   explicit Shown(std::string text) : text_(std::move(text)) {}
   friend std::optional<Shown> show(MaskState& state, TextKind kind, std::string_view text);
+  friend Shown show_person(MaskState& state, std::uint64_t id, std::string_view name);
 
   std::string text_;
 };
@@ -56,6 +60,10 @@ class Shown {
 // The text masked as its kind is, with the state's own placeholder table;
 // nothing when the state's level withholds the kind.
 [[nodiscard]] std::optional<Shown> show(MaskState& state, TextKind kind, std::string_view text);
+
+// A person as the reply names them: "the user", "Person-<number>", or with
+// masking off the name as given (labels.h, `person_label`).
+[[nodiscard]] Shown show_person(MaskState& state, std::uint64_t id, std::string_view name);
 
 }  // namespace mask
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,9 @@ TEST(Shown, EachLevelShowsItsKindsMasked) {
       {Level::Full, TextKind::Name, "Portal Anny Nowak", "Portal Anny Nowak"},
       {Level::NoPeople, TextKind::Name, "Portal Anny Nowak", "Portal Person-1"},
       {Level::Metadata, TextKind::Name, "Portal Anny Nowak", "Portal Person-1"},
+      // The server's own words pass as they are, a name in them too.
+      {Level::Metadata, TextKind::Vocabulary, "Anna Nowak: tel. 600700800", "Anna Nowak: tel. 600700800"},
+      {Level::NoPeople, TextKind::Vocabulary, "W realizacji", "W realizacji"},
   };
   for (const Case& c : cases) {
     testing_support::MaskPeople people;
@@ -37,6 +41,26 @@ TEST(Shown, EachLevelShowsItsKindsMasked) {
     const auto got = mask::show(state, c.kind, c.text);
     EXPECT_EQ(got.has_value(), mask::level_shows(c.level, c.kind)) << c.text;
     EXPECT_EQ(got ? std::optional(got->text()) : std::nullopt, c.shown) << static_cast<int>(c.level) << " " << c.text;
+  }
+}
+
+TEST(Shown, PeopleByTheirLabelsAtEachLevel) {
+  struct Case {
+    Level level;
+    std::uint64_t id;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {Level::Full, 3, "Anna Nowak"},   {Level::NoPeople, 3, "Person-1"},
+      {Level::Metadata, 3, "Person-1"}, {Level::NoPeople, 5, "the user"},
+  };
+  for (const Case& c : cases) {
+    testing_support::MaskPeople people;
+    people.team = {{"Anna Nowak", "anowak", 3}, {"Jan Kowalski", "jkowalski", 5}};
+    people.level = c.level;
+    mask::MaskState state = testing_support::mask_state(people);
+    const std::string name = c.id == 3 ? "Anna Nowak" : "Jan Kowalski";
+    EXPECT_EQ(mask::show_person(state, c.id, name).text(), c.shown) << static_cast<int>(c.level) << " " << c.id;
   }
 }
 

@@ -1,8 +1,10 @@
 // Compiled by the tests with W5_FORM set, never linked: form 0 is the way a
 // reply's text is made and must compile; every other form puts a raw text of
 // the data folders into a reply and must not (tests/CMakeLists.txt).
+#include <optional>
 #include <string>
 
+#include "mcp/rows/result_rows.h"
 #include "mcp/tools/my_notes.h"
 #include "mcp/tools/team_history.h"
 #include "privacy/shown.h"
@@ -24,5 +26,8 @@ mcp::FreeNoteRow note_row(mask::MaskState& state, const files::FreeNote& note) {
   mcp::HistoryProjectRow project;
   project.project = note.text;
   return {*project.project, note.updatedAt};
+#elif W5_FORM == 6
+  const mcp::TicketRow ticket{1, note.text, "", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+  return {*ticket.subject, note.updatedAt};
 #endif
 }

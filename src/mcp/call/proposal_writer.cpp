@@ -4,10 +4,37 @@
 
 #include <utility>
 
+#include "json/record.h"
 #include "proposals/proposals_file.h"
 
 namespace mcp {
 
+namespace {
+
+// What every written proposal answers; nothing of the data folders but the
+// cache's fetch time.
+struct ProposalAnswer {
+  json::Value fetchedAt;
+  std::uint64_t id = 0;
+  bool replaced = false;
+  std::string message;
+};
+
+}  // namespace
+}  // namespace mcp
+
+template <>
+struct json::Record<mcp::ProposalAnswer> {
+  static constexpr std::string_view name = "ProposalAnswer";
+  static constexpr auto fields = std::tuple{
+      json::required("fetchedAt", &mcp::ProposalAnswer::fetchedAt),
+      json::required("id", &mcp::ProposalAnswer::id),
+      json::required("replaced", &mcp::ProposalAnswer::replaced),
+      json::required("message", &mcp::ProposalAnswer::message),
+  };
+};
+
+namespace mcp {
 namespace {
 
 constexpr std::string_view kUnknownPerson =
@@ -26,12 +53,9 @@ std::expected<json::Object, std::string> write_proposal(const ServerState& state
                                                      std::move(restored), std::move(action), ticket_id},
                               before_write);
   if (!added) return std::unexpected(std::move(added.error()));
-  json::Object answer;
-  answer.push_back("fetchedAt", loaded.fetchedAt ? json::Value(*loaded.fetchedAt) : json::Value());
-  answer.push_back("id", added->id);
-  answer.push_back("replaced", added->replaced);
-  answer.push_back("message", std::string(kWaitingForUser));
-  return answer;
+  const ProposalAnswer answer{loaded.fetchedAt ? json::Value(*loaded.fetchedAt) : json::Value(), added->id,
+                              added->replaced, std::string(kWaitingForUser)};
+  return std::move(*json::to_value(answer).as_object());
 }
 
 std::expected<json::Object, std::string> propose_for_ticket(const ServerState& state, const cache::LoadedData& loaded,

@@ -12,9 +12,9 @@ ToolOutcome dispatch_tool_call(std::span<const ToolRow> table, CallContext& cont
   const ToolRow* row = nullptr;
   for (const ToolRow& candidate : table)
     if (candidate.name == name) row = &candidate;
-  if (row == nullptr || row->run == nullptr || (row->memory_gated && !memory_allowed(context)))
+  if (row == nullptr || row->bound.run == nullptr || (row->memory_gated && !memory_allowed(context)))
     return RpcError{kInvalidParams, "Unknown tool: " + std::string(name)};
-  ToolOutcome outcome = row->run(context, std::move(arguments));
+  ToolOutcome outcome = row->bound.run(context, std::move(arguments));
   // The numbers the reply may show are on disk before it goes out.
   if (auto saved = context.finish_pseudonyms_writes(); !saved) return std::move(saved.error());
   return outcome;

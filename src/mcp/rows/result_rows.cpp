@@ -20,14 +20,20 @@ std::vector<const cache::Issue*> pick_newer_tickets(std::span<const cache::Issue
   return out;
 }
 
-json::Array ticket_to_json(std::span<const cache::Issue* const> tickets, ReadFrame& frame) {
-  using enum TicketKey;
-  json::Array rows;
+std::vector<TicketRow> ticket_rows(std::span<const cache::Issue* const> tickets, ReadFrame& frame) {
+  std::vector<TicketRow> rows;
   rows.reserve(tickets.size());
   for (const cache::Issue* ticket : tickets) {
-    json::Object row;
-    add_ticket_keys(row, frame, *ticket, {Id, Subject, Url, Status, Assignee, DueDate, EstimatedHours});
-    rows.emplace_back(std::move(row));
+    mask::MaskState& mask = *frame.mask;
+    TicketRow row{ticket->id,
+                  mask::show(mask, mask::TextKind::Name, ticket->subject),
+                  ticket_url(frame.base_url, ticket->id),
+                  mask::show(mask, mask::TextKind::Vocabulary, ticket->status.name),
+                  std::nullopt,
+                  ticket->due_date,
+                  ticket->estimated_hours.hours()};
+    if (ticket->assigned_to) row.assignee = mask::show_person(mask, ticket->assigned_to->id, ticket->assigned_to->name);
+    rows.push_back(std::move(row));
   }
   return rows;
 }

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "json/datetime.h"
+#include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/read_frame.h"
+#include "privacy/shown.h"
 #include "velloran/cache_records.h"
 #include "velloran/ticket_reminders.h"
 
@@ -28,9 +30,20 @@ namespace mcp {
 [[nodiscard]] std::vector<const cache::Issue*> pick_newer_tickets(std::span<const cache::Issue> listed,
                                                                   const std::map<std::uint64_t, cache::Issue>& issues);
 
-// One row per ticket, in order: id, subject (masked), url, status,
-// assignee (label or null), dueDate and estimatedHours (or null).
-[[nodiscard]] json::Array ticket_to_json(std::span<const cache::Issue* const> tickets, ReadFrame& frame);
+// A subtask's row: subject masked, status as the server names it, the
+// assignee's label, null where the ticket has none.
+struct TicketRow {
+  std::uint64_t id = 0;
+  std::optional<mask::Shown> subject;
+  std::string url;
+  std::optional<mask::Shown> status;
+  std::optional<mask::Shown> assignee;
+  std::optional<std::string> dueDate;  // as cached
+  std::optional<double> estimatedHours;
+};
+
+// One row per ticket, in order.
+[[nodiscard]] std::vector<TicketRow> ticket_rows(std::span<const cache::Issue* const> tickets, ReadFrame& frame);
 
 // A fetch time as the replies write it: UTC, whole seconds, "Z"
 // ("2026-03-02T09:15:04Z"), whatever form Velloran stored.
@@ -42,3 +55,17 @@ namespace mcp {
                                                 std::uint64_t ticket_id);
 
 }  // namespace mcp
+
+template <>
+struct json::Record<mcp::TicketRow> {
+  static constexpr std::string_view name = "TicketRow";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &mcp::TicketRow::id),
+      json::optional("subject", &mcp::TicketRow::subject),
+      json::required("url", &mcp::TicketRow::url),
+      json::optional("status", &mcp::TicketRow::status),
+      json::optional("assignee", &mcp::TicketRow::assignee),
+      json::optional("dueDate", &mcp::TicketRow::dueDate),
+      json::optional("estimatedHours", &mcp::TicketRow::estimatedHours),
+  };
+};

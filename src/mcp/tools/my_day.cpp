@@ -7,6 +7,7 @@
 
 #include "calendar/calendar.h"
 #include "json/datetime.h"
+#include "json/record.h"
 #include "mcp/call/proposal_writer.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"
@@ -35,9 +36,38 @@ bool saved_since(const std::string& updated_at, calendar::Date today) {
   return platform::local_date(std::chrono::time_point_cast<platform::Instant::duration>(*instant)) >= today;
 }
 
-json::Value hours_or_null(std::optional<double> hours) { return hours ? json::Value(*hours) : json::Value(); }
+// The day's record: nothing of the data folders but the week's dates and
+// hours, no text a person wrote.
+struct DayHours {
+  std::string day;
+  bool workday = false;
+  std::optional<double> logged;
+  double usualDay = 0;
+  double proposed = 0;
+  std::optional<double> left;
+  std::optional<std::string> updatedAt;
+  std::optional<std::string> note;
+};
 
 }  // namespace
+}  // namespace mcp
+
+template <>
+struct json::Record<mcp::DayHours> {
+  static constexpr std::string_view name = "DayHours";
+  static constexpr auto fields = std::tuple{
+      json::required("day", &mcp::DayHours::day),
+      json::required("workday", &mcp::DayHours::workday),
+      json::optional("logged", &mcp::DayHours::logged),
+      json::required("usualDay", &mcp::DayHours::usualDay),
+      json::required("proposed", &mcp::DayHours::proposed),
+      json::optional("left", &mcp::DayHours::left),
+      json::optional("updatedAt", &mcp::DayHours::updatedAt),
+      json::optional("note", &mcp::DayHours::note),
+  };
+};
+
+namespace mcp {
 
 double round_hours(double hours) { return std::round(hours * 100.0) / 100.0; }
 
@@ -77,7 +107,7 @@ json::Object read_week_hours(const WeekHours& hours, calendar::Date day, calenda
   std::optional<double> left;
   if (state != Logged::Missing) left = workday ? round_hours(std::max(usual - logged - proposed, 0.0)) : 0.0;
 
-  json::Value note;
+  std::optional<std::string> note;
   if (!week) {
     note = std::string(kNoWeek);
   } else if (state == Logged::AssumedZero) {
@@ -88,16 +118,15 @@ json::Object read_week_hours(const WeekHours& hours, calendar::Date day, calenda
     note = fmt::format(fmt::runtime(kOutsideWeek), week->monday, day_text);
   }
 
-  json::Object record;
-  record.push_back("day", day_text);
-  record.push_back("workday", workday);
-  record.push_back("logged", state == Logged::Missing ? json::Value() : json::Value(logged));
-  record.push_back("usualDay", usual);
-  record.push_back("proposed", proposed);
-  record.push_back("left", hours_or_null(left));
-  record.push_back("updatedAt", week ? json::Value(week->updatedAt) : json::Value());
-  record.push_back("note", std::move(note));
-  return record;
+  const DayHours record{day_text,
+                        workday,
+                        state == Logged::Missing ? std::nullopt : std::optional(logged),
+                        usual,
+                        proposed,
+                        left,
+                        week ? std::optional(week->updatedAt) : std::nullopt,
+                        std::move(note)};
+  return std::move(*json::to_value(record).as_object());
 }
 
 std::expected<json::Object, std::string> read_week_hours(const ServerState& state, calendar::Date day,

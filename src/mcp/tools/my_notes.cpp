@@ -5,7 +5,6 @@
 
 #include "mcp/call/read_frame.h"
 #include "privacy/labels.h"
-#include "privacy/mask_text.h"
 #include "velloran/readers.h"
 
 namespace mcp {
@@ -15,22 +14,19 @@ constexpr std::string_view kHidden = "Hidden by the user's privacy setting.";
 
 }  // namespace
 
-json::Object free_note_row(const files::FreeNote& note, mask::MaskState& mask) {
-  json::Object row;
-  row.push_back("text", mask::mask_note_text(mask, note.text));
-  row.push_back("updatedAt", note.updatedAt);
-  return row;
+std::optional<FreeNoteRow> free_note_row(const files::FreeNote& note, mask::MaskState& mask) {
+  auto text = mask::show(mask, mask::TextKind::Note, note.text);
+  if (!text) return std::nullopt;
+  return FreeNoteRow{std::move(*text), note.updatedAt};
 }
 
 ToolOutcome my_notes(CallContext& context) {
   const auto loaded = context.stored_cache();
   W5_TRY(mask, context.stored_mask_state());
-  json::Object reply;
-  reply.push_back("fetchedAt", fetched_at(*loaded));
-  if (context.level() == files::Level::Metadata) {
-    reply.push_back("notes", json::Array{});
-    reply.push_back("hidden", std::string(kHidden));
-    return mask::save_new_pseudonyms(*mask, json::Value(std::move(reply)));
+  MyNotesReply reply{fetched_at(*loaded), {}, std::nullopt};
+  if (!mask::level_shows(mask->level, mask::TextKind::Note)) {
+    reply.hidden = std::string(kHidden);
+    return mask::save_new_pseudonyms(*mask, json::to_value(reply));
   }
   const std::map<std::string, files::FreeNote>& notes = context.free_notes();
   std::vector<const files::FreeNote*> newest_first;
@@ -39,11 +35,10 @@ ToolOutcome my_notes(CallContext& context) {
   // Byte order of the texts: of two texts where one begins the other, the
   // longer counts as newer.
   std::ranges::stable_sort(newest_first, std::greater<>{}, &files::FreeNote::updatedAt);
-  json::Array rows;
-  rows.reserve(newest_first.size());
-  for (const files::FreeNote* note : newest_first) rows.push_back(free_note_row(*note, *mask));
-  reply.push_back("notes", std::move(rows));
-  return mask::save_new_pseudonyms(*mask, json::Value(std::move(reply)));
+  reply.notes.reserve(newest_first.size());
+  for (const files::FreeNote* note : newest_first)
+    if (auto row = free_note_row(*note, *mask)) reply.notes.push_back(std::move(*row));
+  return mask::save_new_pseudonyms(*mask, json::to_value(reply));
 }
 
 }  // namespace mcp

@@ -23,11 +23,8 @@ ToolOutcome subtasks(CallContext& context, std::uint64_t id) {
   std::vector<const cache::Issue*> tickets = pick_newer_tickets(list.issues, frame.loaded->issues);
   std::ranges::stable_sort(tickets, {}, &cache::Issue::id);
 
-  json::Object reply;
-  reply.push_back("fetchedAt", fetch_time_text(list.fetchedAt));
-  reply.push_back("id", id);
-  reply.push_back("subtasks", ticket_to_json(tickets, frame));
-  return finish_reply(frame, std::move(reply));
+  const SubtasksReply reply{fetch_time_text(list.fetchedAt), id, ticket_rows(tickets, frame)};
+  return finish_reply(frame, std::move(*json::to_value(reply).as_object()));
 }
 
 }  // namespace mcp

@@ -9,13 +9,32 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "json/record.h"
 #include "mcp/call/context.h"
 #include "mcp/call/outcome.h"
+#include "mcp/rows/result_rows.h"
 
 namespace mcp {
 
-// {"fetchedAt", "id", "subtasks"}.
+struct SubtasksReply {
+  std::string fetchedAt;
+  std::uint64_t id = 0;
+  std::vector<TicketRow> subtasks;
+};
+
 [[nodiscard]] ToolOutcome subtasks(CallContext& context, std::uint64_t id);
 
 }  // namespace mcp
+
+template <>
+struct json::Record<mcp::SubtasksReply> {
+  static constexpr std::string_view name = "SubtasksReply";
+  static constexpr auto fields = std::tuple{
+      json::required("fetchedAt", &mcp::SubtasksReply::fetchedAt),
+      json::required("id", &mcp::SubtasksReply::id),
+      json::required("subtasks", &mcp::SubtasksReply::subtasks),
+  };
+};

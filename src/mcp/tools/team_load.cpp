@@ -36,30 +36,31 @@ std::string name_of(const LoadRowWorld& world, std::uint64_t person) {
 
 }  // namespace
 
-json::Object team_load_row(mask::MaskState& mask, const LoadRowWorld& world, std::uint64_t person,
-                           const plan::PersonLoad& load) {
-  json::Object row;
-  row.push_back("personId", mask::person_id_json(mask, person));
-  row.push_back("person", mask::person_label(mask, person, name_of(world, person)));
-  row.push_back("now", load.now);
-  row.push_back("usual", load.usual ? json::Value(*load.usual) : json::Value());
-  row.push_back("overloaded", json::Value());
-  row.push_back("room", json::Value());
+PersonLoadReply team_load_row(mask::MaskState& mask, const LoadRowWorld& world, std::uint64_t person,
+                              const plan::PersonLoad& load) {
+  PersonLoadReply row{mask::person_id_json(mask, person),
+                      mask::show_person(mask, person, name_of(world, person)),
+                      load.now,
+                      load.usual,
+                      std::nullopt,
+                      std::nullopt,
+                      std::nullopt,
+                      json::Value()};
   if (load.usual) {
     const std::uint64_t now = load.now;
     const std::uint64_t usual = *load.usual;
     const auto pending = world.pending_handoffs.find(person);
     const std::uint64_t handoffs = pending == world.pending_handoffs.end() ? 0 : pending->second;
-    *row.find("overloaded") = now >= usual + 3 && 2 * now >= 3 * usual;
-    *row.find("room") = now + handoffs < usual;
+    row.overloaded = now >= usual + 3 && 2 * now >= 3 * usual;
+    row.room = now + handoffs < usual;
   } else {
-    row.push_back("note", world.history_read ? std::string(kUsualNextRead) : usual_needs(load.recordedDays));
-  }
-  if (!world.one_person) {
-    // Each removal moves the last key into the freed place.
-    for (const std::string_view key : {"now", "usual", "overloaded"}) row.erase(key);
+    row.note = world.history_read ? std::string(kUsualNextRead) : usual_needs(load.recordedDays);
   }
   return row;
+}
+
+TeamLoadRow team_load_verdict(const PersonLoadReply& numbers) {
+  return TeamLoadRow{numbers.personId, numbers.person, numbers.note, numbers.room};
 }
 
 std::string team_load_not_on_team(const mask::MaskState& mask, const json::Value& person_id) {
@@ -85,21 +86,18 @@ ToolOutcome team_load(CallContext& context, const LoadArgs& args) {
   if (!pending) return ToolError{std::move(pending.error())};
   const auto people = plan::team_people_for_load(loaded, counts, frame.team->people);
 
-  const LoadRowWorld world{*frame.team, loaded, *pending, history_read, person.has_value()};
+  const LoadRowWorld world{*frame.team, loaded, *pending, history_read};
   if (person) {
     const auto found = people.find(*person);
     if (found == people.end()) return ToolError{team_load_not_on_team(mask, *args.person_id)};
-    json::Object reply = team_load_row(mask, world, found->first, found->second);
-    reply.push_back("fetchedAt", fetched_at(loaded));
-    return finish_reply(frame, std::move(reply));
+    PersonLoadReply reply = team_load_row(mask, world, found->first, found->second);
+    reply.fetchedAt = fetched_at(loaded);
+    return finish_reply(frame, std::move(*json::to_value(reply).as_object()));
   }
-  json::Array rows;
-  rows.reserve(people.size());
-  for (const auto& [id, load] : people) rows.push_back(team_load_row(mask, world, id, load));
-  json::Object reply;
-  reply.push_back("fetchedAt", fetched_at(loaded));
-  reply.push_back("people", std::move(rows));
-  return finish_reply(frame, std::move(reply));
+  TeamLoadReply reply{fetched_at(loaded), {}};
+  reply.people.reserve(people.size());
+  for (const auto& [id, load] : people) reply.people.push_back(team_load_verdict(team_load_row(mask, world, id, load)));
+  return finish_reply(frame, std::move(*json::to_value(reply).as_object()));
 }
 
 }  // namespace mcp

@@ -26,11 +26,7 @@ ToolOutcome withdraw_proposal(CallContext& context, std::uint64_t id) {
   auto removed = proposals::withdraw(shared, id);
   if (!removed) return ToolError{std::move(removed.error())};
   if (!*removed) return ToolError{not_pending_text(shared, id, kNotPending)};
-  json::Object answer;
-  answer.push_back("fetchedAt", fetched_at(*context.stored_cache()));
-  answer.push_back("id", id);
-  answer.push_back("message", std::string(kWithdrawn));
-  return json::Value(std::move(answer));
+  return json::to_value(WithdrawnReply{fetched_at(*context.stored_cache()), id, std::string(kWithdrawn)});
 }
 
 }  // namespace mcp

@@ -14,10 +14,19 @@
 #include <string>
 #include <string_view>
 
+#include "json/record.h"
+#include "json/value.h"
 #include "mcp/call/context.h"
 #include "mcp/call/outcome.h"
 
 namespace mcp {
+
+// Nothing of the data folders but the cache's fetch time.
+struct WithdrawnReply {
+  json::Value fetchedAt;
+  std::uint64_t id = 0;
+  std::string message;
+};
 
 // For a proposal no longer pending: the newer-Velloran refusal when a newer
 // Velloran wrote the entry with this id, else `not_pending` with the id.
@@ -27,3 +36,13 @@ namespace mcp {
 [[nodiscard]] ToolOutcome withdraw_proposal(CallContext& context, std::uint64_t id);
 
 }  // namespace mcp
+
+template <>
+struct json::Record<mcp::WithdrawnReply> {
+  static constexpr std::string_view name = "WithdrawnReply";
+  static constexpr auto fields = std::tuple{
+      json::required("fetchedAt", &mcp::WithdrawnReply::fetchedAt),
+      json::required("id", &mcp::WithdrawnReply::id),
+      json::required("message", &mcp::WithdrawnReply::message),
+  };
+};

@@ -1,0 +1,74 @@
+// The texts a reply may carry: a text of the data folders as the assistant
+// may see it, made only here, and the level rule that says which kinds of
+// text each privacy level shows.
+//
+// A reply record declares each field that carries text from the data
+// folders as `mask::Shown`. Nothing outside this layer can make one: its
+// constructor is private and only `show` builds it, after the masking of its
+// kind. So a raw text of the cache cannot be put into such a field; the
+// compiler refuses it:
+//
+//   struct NoteRow { mask::Shown text; std::string updatedAt; };
+//   NoteRow{note.text, note.updatedAt};                         // does not compile
+//   NoteRow{*mask::show(state, mask::TextKind::Note, note.text), note.updatedAt};
+//
+// The level rule, one table: at `full` and `noPeople` every kind is shown
+// (people named at `full`, as labels at `noPeople`: the masking's business);
+// at `metadata` free texts written by people (notes, comments,
+// descriptions) are withheld, while names of things (projects, subjects)
+// are shown masked and the ticket server's own words as they are. People
+// are shown by their labels at every level. Secrets are masked at every level.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "json/codec.h"
+#include "json/value.h"
+#include "privacy/mask_state.h"
+#include "velloran/settings.h"
+
+namespace mask {
+
+// The kinds of text a reply carries, as the level rule and the masking tell
+// them apart.
+enum class TextKind {
+  Name,        // the name of a thing: a project, a subject
+  Note,        // a note the user keeps: white space outside ASCII reads as blanks
+  Vocabulary,  // the ticket server's own words (statuses, priorities): shown as they are
+};
+
+// Whether `level` shows texts of `kind` at all.
+[[nodiscard]] bool level_shows(files::Level level, TextKind kind);
+
+class Shown {
+ public:
+  [[nodiscard]] const std::string& text() const { return text_; }
+  friend bool operator==(const Shown&, const Shown&) = default;
+
+ private:
+  explicit Shown(std::string text) : text_(std::move(text)) {}
+  friend std::optional<Shown> show(MaskState& state, TextKind kind, std::string_view text);
+  friend Shown show_person(MaskState& state, std::uint64_t id, std::string_view name);
+
+  std::string text_;
+};
+
+// The text masked as its kind is, with the state's own placeholder table;
+// nothing when the state's level withholds the kind.
+[[nodiscard]] std::optional<Shown> show(MaskState& state, TextKind kind, std::string_view text);
+
+// A person as the reply names them: "the user", "Person-<number>", or with
+// masking off the name as given (labels.h, `person_label`).
+[[nodiscard]] Shown show_person(MaskState& state, std::uint64_t id, std::string_view name);
+
+}  // namespace mask
+
+// Written as the string it holds; never read.
+template <>
+struct json::Codec<mask::Shown> {
+  static Value write(const mask::Shown& shown) { return Value(shown.text()); }
+};

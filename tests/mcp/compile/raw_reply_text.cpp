@@ -1,0 +1,33 @@
+// Compiled by the tests with W5_FORM set, never linked: form 0 is the way a
+// reply's text is made and must compile; every other form puts a raw text of
+// the data folders into a reply and must not (tests/CMakeLists.txt).
+#include <optional>
+#include <string>
+
+#include "mcp/rows/result_rows.h"
+#include "mcp/tools/my_notes.h"
+#include "mcp/tools/team_history.h"
+#include "privacy/shown.h"
+
+mcp::FreeNoteRow note_row(mask::MaskState& state, const files::FreeNote& note) {
+#if W5_FORM == 0
+  return {*mask::show(state, mask::TextKind::Note, note.text), note.updatedAt};
+#elif W5_FORM == 1
+  return {note.text, note.updatedAt};
+#elif W5_FORM == 2
+  return {mask::Shown(note.text), note.updatedAt};
+#elif W5_FORM == 3
+  mcp::FreeNoteRow row = {*mask::show(state, mask::TextKind::Note, ""), note.updatedAt};
+  row.text = note.text;
+  return row;
+#elif W5_FORM == 4
+  return {mask::Shown{}, note.updatedAt};
+#elif W5_FORM == 5
+  mcp::HistoryProjectRow project;
+  project.project = note.text;
+  return {*project.project, note.updatedAt};
+#elif W5_FORM == 6
+  const mcp::TicketRow ticket{1, note.text, "", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+  return {*ticket.subject, note.updatedAt};
+#endif
+}

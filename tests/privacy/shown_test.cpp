@@ -1,0 +1,67 @@
+#include "privacy/shown.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "support/mask_world.h"
+
+namespace {
+
+using mask::TextKind;
+using files::Level;
+
+TEST(Shown, EachLevelShowsItsKindsMasked) {
+  struct Case {
+    Level level;
+    TextKind kind;
+    std::string text;
+    std::optional<std::string> shown;
+  };
+  // A note's no-break space reads as a blank, so "hasło" still makes a key.
+  const std::string note = "Anna Nowak: tel. 600700800, hasło\u00a0: Xy7qZt9w";
+  const Case cases[] = {
+      {Level::Full, TextKind::Note, note, "Anna Nowak: tel. [phone 1], hasło : [password]"},
+      {Level::NoPeople, TextKind::Note, note, "Person-1: tel. [phone 1], hasło : [password]"},
+      {Level::Metadata, TextKind::Note, note, std::nullopt},
+      {Level::Full, TextKind::Name, "Portal Anny Nowak", "Portal Anny Nowak"},
+      {Level::NoPeople, TextKind::Name, "Portal Anny Nowak", "Portal Person-1"},
+      {Level::Metadata, TextKind::Name, "Portal Anny Nowak", "Portal Person-1"},
+      // The server's own words pass as they are, a name in them too.
+      {Level::Metadata, TextKind::Vocabulary, "Anna Nowak: tel. 600700800", "Anna Nowak: tel. 600700800"},
+      {Level::NoPeople, TextKind::Vocabulary, "W realizacji", "W realizacji"},
+  };
+  for (const Case& c : cases) {
+    testing_support::MaskPeople people;
+    people.team = {{"Anna Nowak", "anowak", 3}};
+    people.level = c.level;
+    mask::MaskState state = testing_support::mask_state(people);
+    const auto got = mask::show(state, c.kind, c.text);
+    EXPECT_EQ(got.has_value(), mask::level_shows(c.level, c.kind)) << c.text;
+    EXPECT_EQ(got ? std::optional(got->text()) : std::nullopt, c.shown) << static_cast<int>(c.level) << " " << c.text;
+  }
+}
+
+TEST(Shown, PeopleByTheirLabelsAtEachLevel) {
+  struct Case {
+    Level level;
+    std::uint64_t id;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {Level::Full, 3, "Anna Nowak"},   {Level::NoPeople, 3, "Person-1"},
+      {Level::Metadata, 3, "Person-1"}, {Level::NoPeople, 5, "the user"},
+  };
+  for (const Case& c : cases) {
+    testing_support::MaskPeople people;
+    people.team = {{"Anna Nowak", "anowak", 3}, {"Jan Kowalski", "jkowalski", 5}};
+    people.level = c.level;
+    mask::MaskState state = testing_support::mask_state(people);
+    const std::string name = c.id == 3 ? "Anna Nowak" : "Jan Kowalski";
+    EXPECT_EQ(mask::show_person(state, c.id, name).text(), c.shown) << static_cast<int>(c.level) << " " << c.id;
+  }
+}
+
+}  // namespace

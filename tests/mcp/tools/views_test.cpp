@@ -58,66 +58,150 @@ std::string in_cell(std::string_view t) {
 std::string in_item(std::string_view t) { return fmt::format("<ul><li>Klucz</li><li>{}</li></ul>", t); }
 std::string at_line_end(std::string_view t) { return fmt::format("<p>Nowy klucz {}<br>do wdrożenia</p>", t); }
 
+constexpr std::uint64_t kAnn = 7, kBob = 8;
+
+// One ticket of the user's, #id, with `text` as its subject, `html` as its
+// description and as the notes of Bob's comment (whose source is `text`)
+// and of the user's own (whose Markdown is written from the HTML), a file
+// named `filename`, and a note of `note`.
+void plant(cache::LoadedData& loaded, json::Object& notes, std::uint64_t id, const std::string& text,
+           const std::string& html, const std::string& note, std::string filename) {
+  cache::Journal theirs = Journal(id * 10).by(kBob, "Bob Jones").at("2026-03-02T08:30:00Z").notes(html);
+  theirs.source = text;
+  cache::Journal own = Journal(id * 10 + 1).by(kAnn, "Ann Smith").at("2026-03-02T08:40:00Z").notes(html);
+  cache::Issue ticket = Ticket(id).status(2, "In progress").assigned(kAnn, "Ann Smith")
+                            .created("2026-02-02T09:00:00Z").subject(text)
+                            .journal(std::move(theirs)).journal(std::move(own));
+  ticket.description = html;
+  cache::Attachment file;
+  file.id = id;
+  file.filename = std::move(filename);
+  file.created_on = "2026-03-02T08:30:00Z";
+  ticket.attachments = std::vector<cache::Attachment>{file};
+  loaded.issues.emplace(id, std::move(ticket));
+  json::Object entry;
+  entry.push_back("text", note);
+  entry.push_back("updatedAt", "2026-03-02T08:30:00Z");
+  notes.push_back(std::to_string(id), std::move(entry));
+}
+
+// The tickets `add` plants from #21 on, at `level`: the replies of
+// `my_tickets`, `moved_this_week`, `person` (the user) and `ticket` for
+// each, in that order.
+template <class Add>
+std::vector<std::string> every_tool(std::string_view level, Add&& add) {
+  ToolWorld world{"team_tools"};
+  world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
+    {"id":8,"name":"Bob Jones","login":"bob"}]})");
+  world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+  cache::LoadedData loaded;
+  loaded.fetchedAt = "2026-03-02T08:00:00Z";
+  loaded.openStatusIds = {1, 2};
+  loaded.lookups.statuses = {{1, "New"}, {2, "In progress"}};
+  loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
+  loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
+  json::Object notes;
+  const std::uint64_t last = add(loaded, notes);
+  world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+  world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
+  const std::string me = level == "full" ? "7" : "\"the user\"";
+  std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
+                                      world.call("person", R"({"personId":)" + me + "}")};
+  for (std::uint64_t t = 21; t <= last; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
+  for (const std::string& reply : replies) EXPECT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+  return replies;
+}
+
 TEST(EveryView, HidesASecretThatEndsABlockACellAnItemOrALine) {
   platform::ScopedClock clock{kViewsNow};
   platform::ScopedZone zone{"UTC"};
-  constexpr std::uint64_t kAnn = 7, kBob = 8;
   for (const char* level : {"full", "noPeople"}) {
-    ToolWorld world{"team_tools"};
-    world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
-      {"id":8,"name":"Bob Jones","login":"bob"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {1, 2};
-    loaded.lookups.statuses = {{1, "New"}, {2, "In progress"}};
-    loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
-    loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
-    json::Object notes;
-    std::uint64_t id = 20;
-    for (const Planted& planted : kPlanted) {
-      for (const auto place : {in_block, in_cell, in_item, at_line_end}) {
-        ++id;
-        const std::string html = place(planted.token);
-        // Bob's comment shows in the excerpts, Ann's own in its Markdown too.
-        cache::Journal theirs = Journal(id * 10).by(kBob, "Bob Jones").at("2026-03-02T08:30:00Z").notes(html);
-        cache::Journal own = Journal(id * 10 + 1).by(kAnn, "Ann Smith").at("2026-03-02T08:40:00Z").notes(html);
-        cache::Issue ticket = Ticket(id).status(2, "In progress").assigned(kAnn, "Ann Smith")
-                                  .created("2026-02-02T09:00:00Z").subject(fmt::format("Klucz {}", planted.token))
-                                  .journal(std::move(theirs)).journal(std::move(own));
-        ticket.description = html;
-        cache::Attachment file;
-        file.id = id;
-        file.filename = fmt::format("{} klucz.txt", planted.token);
-        file.created_on = "2026-03-02T08:30:00Z";
-        ticket.attachments = std::vector<cache::Attachment>{file};
-        loaded.issues.emplace(id, std::move(ticket));
-        json::Object note;
-        note.push_back("text", html);
-        note.push_back("updatedAt", "2026-03-02T08:30:00Z");
-        notes.push_back(std::to_string(id), std::move(note));
+    const std::vector<std::string> replies = every_tool(level, [](cache::LoadedData& loaded, json::Object& notes) {
+      std::uint64_t id = 20;
+      for (const Planted& planted : kPlanted) {
+        for (const auto place : {in_block, in_cell, in_item, at_line_end}) {
+          const std::string html = place(planted.token);
+          plant(loaded, notes, ++id, fmt::format("Klucz {}", planted.token), html, html,
+                fmt::format("{} klucz.txt", planted.token));
+        }
       }
-    }
-    world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
-    world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
-
-    const std::string me = std::string_view(level) == "full" ? "7" : "\"the user\"";
-    std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
-                                        world.call("person", R"({"personId":)" + me + "}")};
-    for (std::uint64_t t = 21; t <= id; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
-    for (const std::string& reply : replies) {
-      ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+      return id;
+    });
+    for (const std::string& reply : replies)
       for (const Planted& planted : kPlanted)
         EXPECT_EQ(reply.find(planted.tail), std::string::npos) << level << ": " << planted.token << "\n" << reply;
-    }
     // The markup around each value stays whole in the HTML views.
-    for (std::uint64_t t = 21; t <= id; ++t) {
-      const json::Value value = json::parse(replies[3 + (t - 21)]).value();
+    for (std::size_t t = 3; t < replies.size(); ++t) {
+      const json::Value value = json::parse(replies[t]).value();
       const std::string description = *value.find("descriptionHtml")->as_string();
-      const std::size_t place = (t - 21) % 4;
       constexpr std::string_view kEnds[] = {"</code></pre>", "</td></tr></tbody></table>", "</li></ul>",
                                             "<br>do wdrożenia</p>"};
-      EXPECT_TRUE(description.ends_with(kEnds[place])) << level << ": " << description;
+      EXPECT_TRUE(description.ends_with(kEnds[(t - 3) % 4])) << level << ": " << description;
+    }
+  }
+}
+
+// Credentials as people and tools write them, and what only looks like
+// one, as a ticket's subject, in a code block of its description, in a
+// comment's HTML, its source and its Markdown, and as a note: no value
+// shows in any view of any tool at either level that shows texts, and each
+// kept text comes back as written in the rows and in its ticket.
+TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
+  platform::ScopedClock clock{kViewsNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Case {
+    std::string_view text;
+    std::vector<std::string_view> hidden;
+  };
+  const Case cases[] = {
+      {"hasło tymczasowe Tq8mWz3Rv! do jutra", {"Tq8mWz3Rv"}},
+      {"password changed to Hn5wKq2Zx", {"Hn5wKq2Zx"}},
+      {"hasło do VPN zmienione na Mz7pRt4Wq", {"Mz7pRt4Wq"}},
+      {"admin password -> Vb3kLp8Qz", {"Vb3kLp8Qz"}},
+      {"keytool -importkeystore -srcstorepass Ks8dPq2Lm -deststorepass Dw4nXc7Vb", {"Ks8dPq2Lm", "Dw4nXc7Vb"}},
+      {"psexec \\\\srv01 -u admin -p Ps9tRw4Qx cmd", {"Ps9tRw4Qx"}},
+      {"echo Dk3mVb8Wq | docker login -u ci --password-stdin registry.example.com", {"Dk3mVb8Wq"}},
+      {"npm config set //registry.npmjs.org/:_authToken Np4kTz9Wq2Lm", {"Np4kTz9Wq2Lm"}},
+      {"vault login s.Hx8kLm2Pq9WzTr4v", {"Hx8kLm2Pq9WzTr4v"}},
+      {"curl 'https://app.example.com/api' -H 'cookie: sessionid=Sx8kLm2Pq9Wz'", {"Sx8kLm2Pq9Wz"}},
+      {"*:*:*:replicator:Rp7wQz2Xk", {"Rp7wQz2Xk"}},
+      {".dockerconfigjson: eyJhdXRocyI6eyJyZWdpc3RyeS5leGFtcGxlLmNvbSI6e319fQ==", {"eyJhdXRocyI6"}},
+      {"<passphrase>Gp4kWz8Qm</passphrase>", {"Gp4kWz8Qm"}},
+      {"MAVEN_GPG_PASSPHRASE: Gq5kWz8Qn", {"Gq5kWz8Qn"}},
+      {"APP_SIGNING_KEY=q8Zt3Kw9Lm2Xv7Rb5Nc1", {"q8Zt3Kw9Lm2Xv7Rb5Nc1"}},
+      {"password: correct horse battery staple", {"horse battery", "staple"}},
+  };
+  const std::string_view kept[] = {"Password: E0414 13:47:19.485683 main.cc:12] failed",
+                                   "npm ERR! mongoose@3.8.21 install", "tool --password-file /etc/app/pw"};
+  const auto escaped = [](std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+    return out;
+  };
+  for (const char* level : {"full", "noPeople"}) {
+    const std::vector<std::string> replies = every_tool(level, [&](cache::LoadedData& loaded, json::Object& notes) {
+      std::uint64_t id = 20;
+      const auto add = [&](std::string_view text) {
+        const std::string html = "<p>" + escaped(text) + "</p>";
+        plant(loaded, notes, ++id, std::string(text), html, std::string(text), "konfiguracja.txt");
+        loaded.issues.at(id).description = "<p>Konfiguracja:</p><pre><code>" + escaped(text) + "</code></pre>";
+      };
+      for (const Case& c : cases) add(c.text);
+      for (std::string_view text : kept) add(text);
+      return id;
+    });
+    for (const std::string& reply : replies)
+      for (const Case& c : cases)
+        for (std::string_view value : c.hidden)
+          EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << c.text << "\n" << reply;
+    // Each kept text in the rows of my_tickets and person, and in its
+    // ticket's subject, description, comments (HTML twice, Markdown) and note.
+    for (std::size_t k = 0; k < std::size(kept); ++k) {
+      for (std::size_t r : {0, 2}) EXPECT_NE(replies[r].find(kept[k]), std::string::npos) << level << ": " << kept[k];
+      const std::string& ticket = replies[replies.size() - std::size(kept) + k];
+      std::size_t count = 0;
+      for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
+      EXPECT_GE(count, 5u) << level << ": " << kept[k] << "\n" << ticket;
     }
   }
 }

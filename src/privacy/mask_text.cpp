@@ -618,18 +618,59 @@ std::string mask_note_text(MaskState& state, std::string_view text) {
   return mask_text_own_table(state, attachments::blank_space_characters(text));
 }
 
+namespace {
+
+// The labels the masking writes, whose brackets the Markdown writer escapes
+// ("\\[password\\]", "\\[phone 1\\]", "\\[secret: github-pat\\]").
+bool is_label(std::string_view inside) {
+  static const rx::Regex label(
+      R"(^(?:secret(?:: [A-Za-z0-9 ._\-]+)?|password|credentials|email|(?:phone|pesel|nip|iban|card)(?: [0-9]+)?)$)");
+  return label.is_match(inside);
+}
+
+// The Markdown with the labels' brackets, and the escapes within them, as
+// the masking wrote them. Each "\\[" looks no further than a label's length.
+std::string unescape_labels(std::string markdown) {
+  constexpr std::size_t kLongest = 80;
+  std::string out;
+  out.reserve(markdown.size());
+  std::size_t at = 0;
+  while (at < markdown.size()) {
+    const std::size_t open = markdown.find("\\[", at);
+    if (open == std::string::npos) break;
+    out.append(markdown, at, open - at);
+    const std::size_t close = markdown.substr(open + 2, kLongest).find("\\]");
+    std::string inside;
+    if (close != std::string::npos) {
+      const std::string_view raw = std::string_view(markdown).substr(open + 2, close);
+      for (std::size_t k = 0; k < raw.size(); ++k) {
+        if (raw[k] == '\\' && k + 1 < raw.size()) ++k;
+        inside += raw[k];
+      }
+    }
+    if (close != std::string::npos && is_label(inside)) {
+      out += '[';
+      out += inside;
+      out += ']';
+      at = open + 2 + close + 2;
+    } else {
+      out += "\\[";
+      at = open + 2;
+    }
+  }
+  out.append(markdown, at);
+  return out;
+}
+
+}  // namespace
+
 std::string comment_markdown_tables_masked(std::string_view html) {
   const secrets::MaskedTables tables = secrets::mask_tables(html);
-  if (!tables.text) return mcp::comment_markdown(html);
-  // The writer escapes the brackets of the labels it finds in the text.
-  std::string markdown = mcp::comment_markdown(*tables.text);
-  for (const std::string_view label : {"password", "secret"}) {
-    const std::string escaped = fmt::format("\\[{}\\]", label);
-    const std::string plain = fmt::format("[{}]", label);
-    for (std::size_t at = markdown.find(escaped); at != std::string::npos; at = markdown.find(escaped, at + plain.size()))
-      markdown.replace(at, escaped.size(), plain);
-  }
-  return markdown;
+  return unescape_labels(mcp::comment_markdown(tables.text ? *tables.text : html));
+}
+
+std::string comment_markdown_masked(MaskState& state, std::string_view html) {
+  return comment_markdown_tables_masked(mask_text_own_table(state, html));
 }
 
 std::string mask_text_fresh(MaskState& state, std::string_view text) {

@@ -61,6 +61,11 @@ namespace mask {
 // a row of values, tables nested in a cell), which the Markdown no longer
 // shows. The rest of its masking is `mask_text`'s.
 [[nodiscard]] std::string comment_markdown_tables_masked(std::string_view html);
+// The Markdown of a comment's HTML written from the HTML as masked for the
+// assistant: one masking, two views, so that the Markdown hides what the
+// HTML hides, neither more nor less (masked apart, the writer's escapes
+// would part a value from the form that makes it one: "\\*:\\*:x").
+[[nodiscard]] std::string comment_markdown_masked(MaskState& state, std::string_view html);
 
 }  // namespace mask
 

@@ -108,7 +108,7 @@ std::size_t inline_tag_at(std::string_view text, std::size_t at) {
     lower[length++] = static_cast<char>(text[p] | 0x20);
   }
   const std::string_view name(lower.data(), length);
-  constexpr std::string_view kInline[] = {"b", "i", "u", "em", "strong", "span", "font"};
+  constexpr std::string_view kInline[] = {"b", "i", "u", "em", "strong", "span", "font", "code", "kbd", "samp", "tt"};
   if (std::ranges::find(kInline, name) == std::end(kInline)) return 0;
   if (p < text.size() && text[p] == '>') return p + 1 - at;
   if (p >= text.size() || !(is_tag_blank(text[p]) || (!closing && text[p] == '/'))) return 0;
@@ -118,6 +118,37 @@ std::size_t inline_tag_at(std::string_view text, std::size_t at) {
     if (text[p] == '<' || (closing && !is_tag_blank(text[p]))) return 0;
   }
   return 0;
+}
+
+// The length of the tag at `at` of an element that parts what stands on its
+// two sides (a block, a cell, a list item, a line break: "</pre>", "<td
+// colspan=2>", "<br/>"), or 0, and what a person reads there: a cell's tag
+// a blank, as the cells of a row stand on one line of the Markdown written
+// from the HTML; the others a line break.
+std::pair<std::size_t, char> parting_tag_at(std::string_view text, std::size_t at) {
+  constexpr std::size_t kLongest = 256;
+  std::size_t p = at + 1;
+  if (p < text.size() && text[p] == '/') ++p;
+  std::array<char, 10> lower{};
+  std::size_t length = 0;
+  for (; p < text.size() && (is_ascii_letter(text[p]) || is_ascii_digit(text[p])); ++p) {
+    if (length == lower.size()) return {0, 0};
+    lower[length++] = static_cast<char>(text[p] | 0x20);
+  }
+  const std::string_view name(lower.data(), length);
+  constexpr std::string_view kParting[] = {
+      "address", "article", "aside", "blockquote", "br", "caption", "center", "dd", "details", "div", "dl", "dt",
+      "figcaption", "figure", "footer", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "li", "main",
+      "nav", "ol", "p", "pre", "section", "summary", "table", "tbody", "td", "tfoot", "th", "thead", "tr", "ul"};
+  if (std::ranges::find(kParting, name) == std::end(kParting)) return {0, 0};
+  const char read = name == "td" || name == "th" ? ' ' : '\n';
+  if (p < text.size() && text[p] == '>') return {p + 1 - at, read};
+  if (p >= text.size() || !(is_tag_blank(text[p]) || text[p] == '/')) return {0, 0};
+  for (; p < text.size() && p - at < kLongest; ++p) {
+    if (text[p] == '>') return {p + 1 - at, read};
+    if (text[p] == '<') return {0, 0};
+  }
+  return {0, 0};
 }
 
 bool is_absent(char32_t c) {
@@ -202,6 +233,15 @@ TextView::TextView(std::string_view source) : source_(source) {
           attributes_end = from + length - 1;
           p = name_end;
         }
+        continue;
+      }
+      if (const auto [length, read] = parting_tag_at(source, p); length > 0) {
+        // Kept as markup, so that a mask that runs over it keeps it.
+        start_copy(from);
+        tags_.push_back({from, from + length});
+        p += length;
+        push(static_cast<unsigned char>(read), from, p);
+        last = static_cast<unsigned char>(read);
         continue;
       }
     } else if (ch == '*' && (is_name_letter(last) || is_joining_mark(last))) {

@@ -14,11 +14,16 @@
 //     ("ｍｗｏｊｃｉｋ" reads "mwojcik", "：" reads ":");
 //   - character references as the characters they stand for ("J&oacute;zef"
 //     reads "Józef", "&#52;" reads "4"), then as above;
-//   - the tags of inline elements (b, i, u, em, strong, span, font) as
-//     nothing, so that "<b>Ja</b>nek" reads "Janek"; the view keeps where
+//   - the tags of inline elements (b, i, u, em, strong, span, font, and
+//     code, kbd, samp, tt) as nothing, so that "<b>Ja</b>nek" reads "Janek"; the view keeps where
 //     each stood, for a mask written over them to keep them. A tag's
 //     attributes are read, as a name may stand in them ("<span
 //     title="Jan Kowalski">" reads ' title="Jan Kowalski"');
+//   - the tag of a block, a cell, a list item or a line break ("</pre>",
+//     "<td>", "<br/>") as a line break, where the text and the Markdown
+//     written from the HTML break their lines: a token that ends a code
+//     block ends its line in every view. A mask over one keeps it, like
+//     the inline tags;
 //   - "*" between two letters as nothing, as Markdown writes bold inside a
 //     word ("**Ja**nek"), kept as markup like the tags; also between a
 //     letter and the "_", "@" or "'" that join a login's or a name's parts
@@ -61,8 +66,8 @@ class TextView {
   // The first view byte whose character begins at or after text byte `at`.
   [[nodiscard]] std::size_t view_at(std::size_t at) const;
 
-  // The spans of the text that are markup the view reads as nothing (tags,
-  // Markdown's "*" inside a word), ascending.
+  // The spans of the text that are markup the view reads as nothing or as a
+  // line break (tags, Markdown's "*" inside a word), ascending.
   [[nodiscard]] std::span<const rx::Span> tags() const { return tags_; }
 
  private:

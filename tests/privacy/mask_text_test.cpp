@@ -978,3 +978,34 @@ TEST(MaskNameFamilies, TheWayBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The HTML reads a block's, a cell's, an item's and a line break's tag as a
+// line break, as its Markdown and its text do: a token that ends one is
+// masked there as it is before a blank, and the tags stay; a package's
+// version after "@" is no address, where a machine's is.
+TEST(MaskText, TheHtmlReadsTheLinesItsOtherViewsShow) {
+  struct Case {
+    std::string_view html;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"<pre><code>sk_test_4r8wq2nz7pk5xv3mt9yb6hc1ldj0gs</code></pre>",
+       "<pre><code>[secret: stripe-access-token]</code></pre>"},
+      {"<pre><code class=\"language-bash\">export T=glc_7m2pq9xw4kz8nv5rt3bh6yc1dj0gsl2fa</code></pre>",
+       "<pre><code class=\"language-bash\">export T=[secret: grafana-cloud-api-token]</code></pre>"},
+      {"<table><tr><td>Bot</td><td>telegram: 58302917:AAHk3n_9pQr2-wXz7vLm4tYb8cJd1fGs0eU</td></tr></table>",
+       "<table><tr><td>Bot</td><td>telegram: [secret: telegram-bot-api-token]</td></tr></table>"},
+      {"<ul><li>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</li></ul>",
+       "<ul><li>[secret: notion-api-token]</li></ul>"},
+      {"<p>password: correct horse battery staple</p><p>port: 5432</p>",
+       "<p>password: [password]</p><p>port: 5432</p>"},
+      {"<p>npm ERR! mongoose@3.8.21 install</p>", "<p>npm ERR! mongoose@3.8.21 install</p>"},
+      {"<p>npm ERR! pisz na serwis@firma.pl</p>", "<p>npm ERR! pisz na [email]</p>"},
+  };
+  auto state = make_mask_state();
+  for (const Case& c : cases) EXPECT_EQ(mask::mask_text_own_table(state, c.html), c.expected) << c.html;
+}
+
+}  // namespace

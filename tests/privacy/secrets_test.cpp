@@ -1243,5 +1243,57 @@ TEST(RuleTable, TwentyFourRowsThatCompile) {
   EXPECT_EQ(secret_patterns().combined.size(), 33u);
 }
 
+
+// A credential's word, a few words or an arrow, then a value that only a
+// password is written like; a tool's option that names a password; the
+// configuration formats by their syntax. And what only looks like one.
+TEST(MaskSecrets, CredentialsAsPeopleAndToolsWriteThem) {
+  static constexpr Case kCases[] = {
+      {"words then the value", "hasło tymczasowe Tq8mWz3Rv! do jutra", "hasło tymczasowe [password] do jutra"},
+      {"changed to", "password changed to Tq8mWz3Rv", "password changed to [password]"},
+      {"zmienione na", "hasło do VPN zmienione na Tq8mWz3Rv", "hasło do VPN zmienione na [password]"},
+      {"arrow", "password -> Tq8mWz3Rv", "password -> [password]"},
+      {"source and destination store", "keytool -importkeystore -srcstorepass Ks8dPq2Lm -deststorepass Dw4nXc7Vb",
+       "keytool -importkeystore -srcstorepass [password] -deststorepass [password]"},
+      {"any tool's pass option", "migrate --source-pass Ks8dPq2Lm --dest-pwd=Dw4nXc7Vb",
+       "migrate --source-pass [password] --dest-pwd=[password]"},
+      {"psexec", "psexec \\\\srv01 -u admin -p Ps9tRw4Qx cmd", "psexec \\\\srv01 -u admin -p [password] cmd"},
+      {"piped into stdin", "echo Dk3mVb8Wq | docker login -u ci --password-stdin registry.example.com",
+       "echo [password] | docker login -u ci --password-stdin registry.example.com"},
+      {"npm token", "npm config set //registry.npmjs.org/:_authToken Np4kTz9Wq2Lm",
+       "npm config set //registry.npmjs.org/:_authToken [secret]"},
+      {"vault login", "vault login s.Hx8kLm2Pq9WzTr4v", "vault login [secret]"},
+      {"cookie of a copied request", "  -H 'cookie: sessionid=Sx8kLm2Pq9Wz; csrftoken=Ct5vBn8Mq' \\",
+       "  -H 'cookie: [secret]' \\"},
+      {"pgpass with wildcards", "*:*:*:replicator:Rp7wQz2Xk", "*:*:*:replicator:[password]"},
+      {"docker config", "  .dockerconfigjson: eyJhdXRocyI6eyJyZWdpc3RyeS5leGFtcGxlLmNvbSI6e319fQ==",
+       "  .dockerconfigjson: [secret]"},
+      {"maven passphrase", "<passphrase>Gp4kWz8Qm</passphrase>", "<passphrase>[password]</passphrase>"},
+      {"ci gpg passphrase", "  MAVEN_GPG_PASSPHRASE: Gp4kWz8Qm", "  MAVEN_GPG_PASSPHRASE: [password]"},
+      {"key under a name ending in KEY", "APP_SIGNING_KEY=q8Zt3Kw9Lm2Xv7Rb5Nc1",
+       "APP_SIGNING_KEY=[secret]"},
+      {"yaml phrase", "db:\n  password: correct horse battery staple\n  port: 5432",
+       "db:\n  password: [password]\n  port: 5432"},
+      {"ini phrase", "[db]\npassword = correct horse battery staple", "[db]\npassword = [password]"},
+      // Kept.
+      {"a prompt left empty, then a log line", "Password: E0414 13:47:19.485683  1234 main.cc:12] failed",
+       "Password: E0414 13:47:19.485683  1234 main.cc:12] failed"},
+      {"dated log line", "Password: 2026-04-14 13:47:19 ERROR login failed",
+       "Password: 2026-04-14 13:47:19 ERROR login failed"},
+      {"words after the word", "hasło do serwera db-01 wygasło", "hasło do serwera db-01 wygasło"},
+      {"a host after the word", "password for admin2 expired", "password for admin2 expired"},
+      {"an option that reads a file", "tool --password-file /etc/app/pw --mode fast",
+       "tool --password-file /etc/app/pw --mode fast"},
+      {"an option's word", "ftp --passive mode on", "ftp --passive mode on"},
+      {"stdin from a file", "docker login -u ci --password-stdin < pw.txt",
+       "docker login -u ci --password-stdin < pw.txt"},
+      {"a variable piped", "echo $CI_TOKEN | docker login --password-stdin", "echo $CI_TOKEN | docker login --password-stdin"},
+      {"a key's name in lower case", "cache_key=user_profile_settings_v2", "cache_key=user_profile_settings_v2"},
+      {"a key within a sentence keeps what follows its value", "Use password: Tq8mWz3Rv to log in",
+       "Use password: [password] to log in"},
+  };
+  expect_cases(kCases);
+}
+
 }  // namespace
 }  // namespace secrets

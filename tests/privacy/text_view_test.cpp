@@ -32,7 +32,12 @@ TEST(TextView, ReadsAsAPersonReads) {
       // plain field may only look like a tag: both are read.
       {"an inline tag's attributes are read", "<span title=\"Jan Kowalski\">JK</span> <u Jaśiem B/>",
        " title=\"Jan Kowalski\"JK  Jaśiem B/"},
-      {"other tags and tag-like text stay", "<p>a</p><br><bx>c</b x><span<i>", "<p>a</p><br><bx>c</b x><span"},
+      {"other tags and tag-like text stay", "<bx>c</b x><span<i>", "<bx>c</b x><span"},
+      // Where a block, an item or a line break parts the text, a line
+      // break, as the text and the Markdown of the HTML show it; a blank
+      // between the cells of a row, which the Markdown writes on one line.
+      {"parting tags read as line breaks", "<p>a</p><br/><td colspan=\"2\">b</td><pre><code>c</code></pre>",
+       "\na\n\n b \nc\n"},
       // A tag starts only where HTML starts one: "<" and a letter or "/".
       {"no tag without its name", "<\x7f b>Ja< b>n</ b>< /b>", "<\x7f b>Ja< b>n</ b>< /b>"},
       {"no end tag with words in it", "Hasło:</b hasło: x>y", "Hasło:</b hasło: x>y"},

@@ -35,11 +35,12 @@ void mask_ticket_people(mask::MaskState& mask, const cache::Issue& ticket, Comme
                                                     : mask::person_label_by_name(mask, comment.author);
   comment.html = masked_text(mask, comment.html);
   if (!comment.markdown) return;
-  // Written from the HTML, it no longer shows where the HTML places its
-  // table cells: those are masked while it is HTML.
+  // Written from the HTML as masked, so that it hides what the HTML hides
+  // (and where the HTML places its table cells, which it no longer shows).
   const bool converted = journal != ticket.journals.end() && !journal->source && journal->notes;
-  comment.markdown =
-      masked_text(mask, converted ? mask::comment_markdown_tables_masked(*journal->notes) : *comment.markdown);
+  comment.markdown = converted
+                         ? mask::comment_markdown_masked(mask, attachments::blank_space_entities(*journal->notes))
+                         : masked_text(mask, *comment.markdown);
 }
 
 }  // namespace mcp

@@ -25,6 +25,24 @@ bool ends_before(std::span<const char32_t> chars, std::size_t end, std::u32strin
 // A mark an address's name may hold besides letters and digits.
 bool address_mark(char32_t c) { return c == U'%' || c == U'+' || is_name_separator(c); }
 
+bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// A package's version after its name ("mongoose@3.8.21", "react@18.2.0-rc.1")
+// in place of a domain: two or three numbers, a pre-release after a dash or
+// a plus. An address at a machine's IPv4 address has four numbers.
+bool is_version(std::span<const char32_t> domain) {
+  std::size_t k = 0;
+  std::size_t numbers = 0;
+  while (k < domain.size() && is_digit(domain[k])) {
+    while (k < domain.size() && is_digit(domain[k])) ++k;
+    ++numbers;
+    if (k == domain.size() || domain[k] != U'.' || k + 1 == domain.size() || !is_digit(domain[k + 1])) break;
+    ++k;
+  }
+  if (numbers < 2 || numbers > 3) return false;
+  return k == domain.size() || domain[k] == U'-' || domain[k] == U'+';
+}
+
 std::optional<PersonMatch> email_at(std::span<const char32_t> chars, std::size_t position) {
   const std::size_t n = chars.size();
   std::size_t i = position;
@@ -38,6 +56,7 @@ std::optional<PersonMatch> email_at(std::span<const char32_t> chars, std::size_t
   for (std::size_t k = domain_start + 1; k < end; ++k)
     if (chars[k] == U'.') last_dot = k;
   if (!last_dot || end - *last_dot - 1 < 2) return std::nullopt;
+  if (is_version(chars.subspan(domain_start, end - domain_start))) return std::nullopt;
   return EmailMention{end - position};
 }
 

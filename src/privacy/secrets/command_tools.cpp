@@ -7,6 +7,7 @@
 
 #include "privacy/secrets/keyword_families.h"
 #include "privacy/secrets/keyword_gate.h"
+#include "privacy/secrets/loose_pairs.h"
 #include "privacy/secrets/not_credentials.h"
 #include "privacy/secrets/shared.h"
 
@@ -77,12 +78,32 @@ constexpr ToolRow kRows[] = {
     // A session's cookie in a request copied as a command.
     {"curl", "curl", R"((?:-H|--header)[ \t]+['"]?(?i:cookie)[ \t]*:[ \t]*(?P<v>[^'"\n]+))", Form::Own, 0, 0, kSecret},
     {"curl", "curl", "-b|--cookie", Form::Apart, 0, 0, kSecret},
+    // The same on a line of its own, as "Copy as cURL" breaks the command.
+    {"cookie", "h|header", R"([ \t]+['"]?(?i:cookie)[ \t]*:[ \t]*(?P<v>[^'"\n]+))", Form::Own, 0, 0, kSecret},
+    {"-b '\n-b \"\n--cookie", "b|cookie", R"([ \t]+['"](?P<v>[^'"\n=]+=[^'"\n]+)['"])", Form::Own, 0, 0, kSecret},
+    {"psexec", "psexec(?:64)?(?:\\.exe)?", "-p", Form::Apart},
+    // Any tool's option that names a password ("--src-pass", "-deststorepass",
+    // "--db-pwd"), unless it names a setting about one ("--password-file").
+    {"pass\npwd", "", R"((?:(?m:^)|[ \t])(?P<o>--?[A-Za-z][A-Za-z_\-]*(?i:pass|pwd)[A-Za-z_\-]*)(?:[ \t]+|=)(?P<v>"[^"\n]*"|'[^'\n]*'|[^{WS}"'|;&\-][^{WS}"'|;&]*))", Form::Own},
+    // A password piped into a tool that reads it ("echo x | docker login
+    // --password-stdin").
+    {"password-stdin", "echo|printf",
+     R"((?:[ \t]+-[A-Za-z]+)*(?:[ \t]+(?:'%s[^'\n]*'|"%s[^"\n]*"))?[ \t]+(?P<v>"[^"\n]*"|'[^'\n]*'|[^{WS}"'|;&]+)[ \t]*\|[^\n|;&]*--password-stdin)",
+     Form::Own},
+    // A registry's token set from the command line.
+    {"config set", "npm|yarn|pnpm",
+     R"([ \t]+config[ \t]+set[ \t]+[^{WS}=]*(?:_auth|_authToken|_password)(?:[ \t]+|=)(?P<v>"[^"\n]*"|'[^'\n]*'|[^{WS}"'|;&]+))",
+     Form::Own, 0, 0, kSecret},
+    // A token given to Vault's login, options before it.
+    {"vault login", "vault", R"([ \t]+login(?:[ \t]+-[^{WS}]+)*[ \t]+(?P<v>[^{WS}"'|;&=\-][^{WS}"'|;&=]*)(?:$|[ \t\r\n;|&]))",
+     Form::Own, 0, 0, kSecret},
 };
 
 constexpr std::string_view kValue = R"("[^"\n]*"|'[^'\n]*'|[^{WS}"'|;&][^{WS}"'|;&]*)";
 constexpr std::string_view kArgument = R"((?:"[^"\n]*"|'[^'\n]*'|[^{WS}"'|;&]+))";
 
 std::string row_pattern(const ToolRow& row) {
+  if (row.tool.empty()) return with_ws(std::string(row.option));
   const std::string tool = fmt::format(R"((?i:\b(?:{})\b))", row.tool);
   if (row.form == Form::Own && row.tool == "curl")
     return with_ws(fmt::format(R"({}[^\n;|&]*?[ \t]{})", tool, row.option));
@@ -137,6 +158,15 @@ void run_command_tool(std::string_view text, std::size_t row, std::size_t from, 
     const rx::Span value = trim_value(text, *m.group("v"));
     const std::string_view v = text.substr(value.start, value.size());
     if (v.empty() || placeholder_value(v)) continue;
+    if (const auto option = m.group("o")) {
+      // The option alone names no password where it names a setting or a
+      // way to read one ("--password-file x", "-passin pass:x").
+      const std::string_view name = text.substr(option->start, option->size());
+      if (setting_key(name) || name.ends_with("stdin") || plain_word(v) || v.front() == '$' || v.front() == '/' ||
+          v.find(':') != std::string_view::npos)
+        continue;
+    }
+    if (kRows[row].keywords == "password-stdin" && v.front() == '$') continue;
     // A plain argument in the password's place that is an option or a
     // redirection is none.
     if (nth && (v.front() == '/' || v.front() == '-' || v.front() == '*' || v.front() == '<' || v.front() == '>'))

@@ -7,7 +7,13 @@
 // the n-th plain argument after the option ("htpasswd -b file user x",
 // "rabbitmqctl add_user name x", "net use \\srv\share /user:name x"); and
 // the forms that need a pattern of their own ("echo 'user:x' | chpasswd",
-// "IDENTIFIED BY 'x'", "ConvertTo-SecureString 'x' -AsPlainText"). The
+// "IDENTIFIED BY 'x'", "ConvertTo-SecureString 'x' -AsPlainText", "echo x |
+// docker login --password-stdin", "npm config set //r/:_authToken x",
+// "vault login x", a cookie on a line of a command copied as cURL). Any
+// tool's option whose name holds "pass" or "pwd" takes its argument
+// ("--src-pass x", "-deststorepass x"), unless the name is a setting's
+// ("--password-file"), the argument a word, a path, a variable or a
+// "pass:x" form of the tool's own row. The
 // option and the value stay within the tool's command, up to a ";", "|" or
 // "&". A placeholder ("zip -P <password>") is none. Each row runs only where
 // a text holds its keyword, and matches become "[password]" with the

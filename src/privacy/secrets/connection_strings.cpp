@@ -15,6 +15,7 @@ struct Form {
   std::vector<std::string> keywords;
   std::string pattern;  // group `v` the password, or the whole match for a key
   bool private_key = false;
+  std::string_view label = kPassword;
 };
 
 const std::vector<Form>& forms() {
@@ -25,6 +26,14 @@ const std::vector<Form>& forms() {
       {{"pgpass", ":5432:", ":5433:", ":*:"},
        R"((?m)^[ \t]*[A-Za-z0-9_.\-*\[\]]+:(?:[0-9]{1,5}|\*):[^:\s]+:[^:\s]+:(?P<v>(?:[^:\s\\]|\\.)+)[ \t]*$)"},
       {{"LS0tLS1CRUdJTi"}, R"(LS0tLS1CRUdJTi[A-Za-z0-9+/]*={0,2})", true},
+      // A Kubernetes secret of a registry's logins: base64 of their JSON.
+      {{".dockerconfigjson"}, R"(\.dockerconfigjson["']?[ \t]*:[ \t]*["']?(?P<v>[A-Za-z0-9+/]{16,}={0,2}))", false,
+       kSecret},
+      // A key in an environment file under a name that only ends in KEY
+      // ("APP_SIGNING_KEY=..."): names in capitals, as such files write them.
+      {{"_key=", "_key =", "_key:"},
+       R"((?m)^[ \t]*(?:export[ \t]+)?[A-Z][A-Z0-9_]*_KEY[ \t]*[=:][ \t]*(?P<v>"[^"\n]*"|'[^'\n]*'|[^\s"'#]+))", false,
+       kSecret},
   };
   return list;
 }
@@ -62,6 +71,21 @@ std::string decoded_head(std::string_view b64, std::size_t bytes) {
   return out;
 }
 
+// Sixteen characters or more of letters and digits (and base64's or
+// base32's signs), with both, in more than one case or with digits among
+// letters.
+bool random_key(std::string_view v) {
+  if (v.size() < 16) return false;
+  bool lower = false, upper = false, digit = false;
+  for (const char c : v) {
+    if (c >= 'a' && c <= 'z') lower = true;
+    else if (c >= 'A' && c <= 'Z') upper = true;
+    else if (c >= '0' && c <= '9') digit = true;
+    else if (c != '+' && c != '/' && c != '=' && c != '-' && c != '_') return false;
+  }
+  return digit && (lower || upper);
+}
+
 }  // namespace
 
 std::vector<std::vector<std::string>> connection_keywords() {
@@ -85,7 +109,11 @@ void run_connection_form(std::string_view text, std::size_t form, std::size_t fr
     const rx::Span value = trim_value(text, *m.group("v"));
     const std::string_view v = text.substr(value.start, value.size());
     if (v.empty() || placeholder_value(v)) continue;
-    out.push_back({value.start, value.end, kKeyValueOrder, kPassword, MarkerKind::Secret, false});
+    const std::string_view label = forms()[form].label;
+    // Under a key's name, only what reads as random is a key: no word, no
+    // number, no path.
+    if (label == kSecret && forms()[form].keywords.front() == "_key=" && !random_key(v)) continue;
+    out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -65,7 +66,7 @@ std::string pattern() {
   const std::string separated =
       fmt::format(R"((?:"|'|&quot;)?(?:{d}(?::=|=>|[:=])|[ \t]+(?P<dash>[\-–—]))(?P<fa>))", fmt::arg("d", d));
   const std::string copula = fmt::format(
-      R"((?:[ \t]+{w}){{0,5}}?(?:[ \t]+(?:is|was|to|jest|brzmi|wynosi|ist|lautet|est|-|–|—)|[ \t]*:)[ \t]+(?P<fb>))",
+      R"((?:[ \t]+{w}){{0,5}}?(?:[ \t]+(?:is|was|to|jest|brzmi|wynosi|na|ist|lautet|est|-|–|—|->|→|=>)|[ \t]*:)[ \t]+(?P<fb>))",
       fmt::arg("w", word));
   const std::string bare = R"([ \t]+(?P<fc>))";
   return fmt::format("{}{}(?:{}|(?:{}|{}|{}){}(?P<v>{}))", head, key, login_pair, separated, copula, bare, d,
@@ -79,7 +80,7 @@ std::string sentence_pattern() {
   const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|„[^”\n]*”|“[^”\n]*”)";
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]+)");
   return fmt::format(
-      R"((?i)(?:^|[^\pL\pN_.\-/\\@$%{{])(?P<key>(?P<kp>passwords?|passwd))(?:[ \t]+{w}){{1,5}}?[ \t]+(?:is|was|to|-|–|—)[ \t]+{d}(?P<v>{q}|(?P<pl>{p})))",
+      R"((?im)(?:^|[^\pL\pN_.\-/\\@$%{{])(?P<key>(?P<kp>passwords?|passwd))(?:(?:[ \t]+{w}){{1,5}}?[ \t]+(?:is|was|to|-|–|—)|(?:[ \t]+{w}){{0,5}}?[ \t]+(?:->|→|=>))[ \t]+{d}(?P<v>{q}|(?P<pl>{p})))",
       fmt::arg("w", word), fmt::arg("d", d), fmt::arg("q", quoted), fmt::arg("p", plain_start()));
 }
 
@@ -96,6 +97,7 @@ struct Found {
   bool plain = false;      // the value's first character only
   bool separated = false;  // after a colon, "=" or a dash
   bool dash = false;
+  bool bare = false;       // right after the word
 };
 
 // The groups of the match that starts at `start`. Taking them costs far
@@ -132,6 +134,7 @@ Found found_at(const rx::Regex& regex, std::size_t rule, std::string_view text, 
   f.plain = m.group("pl") || m.group("plu");
   f.separated = m.group("fa").has_value();
   f.dash = m.group("dash").has_value();
+  f.bare = m.group("fc").has_value();
   if (!seen.empty()) {
     if (kept.size() >= kKept) kept.clear();
     kept.emplace(std::move(seen), f);
@@ -161,6 +164,45 @@ std::size_t plain_run_end(const rx::Regex& run, std::string_view text, std::size
     if ((c >= 0x09 && c <= 0x0D) || c == ' ' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '`') return at;
   }
   return at;
+}
+
+// A value that only a password is written like: no word, six characters or
+// more, letters with a sign that no name or identifier holds, or with
+// digits and both cases ("Tq8mWz3Rv", "Qwerty1!"; not "db-01", "admin2").
+bool password_shaped(std::string_view v) {
+  if (v.size() < 6 || plain_word(v)) return false;
+  bool lower = false, upper = false, digit = false, sign = false;
+  for (const char c : v) {
+    if (c >= 'a' && c <= 'z') lower = true;
+    else if (c >= 'A' && c <= 'Z') upper = true;
+    else if (c >= '0' && c <= '9') digit = true;
+    else if (c == '/' || c == '@' || c == ':' || c == '\\') return false;  // a path, an address, a link
+    else if (c != '-' && c != '_' && c != '.' && static_cast<unsigned char>(c) < 0x80) sign = true;
+  }
+  return (lower || upper) && (sign || (lower && upper && digit));
+}
+
+// After a password's word and words that are not its value ("hasło
+// tymczasowe Tq8mWz3Rv"), the first of the next few words on the line that
+// is shaped like a password, or none.
+std::optional<rx::Span> shaped_after(std::string_view text, std::size_t at, std::size_t to) {
+  constexpr int kWords = 4;
+  const std::size_t stop = std::min({to, text.size(), text.find('\n', at)});
+  for (int k = 0; k < kWords && at < stop; ++k) {
+    while (at < stop && (text[at] == ' ' || text[at] == '\t')) ++at;
+    std::size_t end = at;
+    while (end < stop && text[end] != ' ' && text[end] != '\t' && text[end] != '<' && text[end] != '"' &&
+           text[end] != '\'' && text[end] != '`')
+      ++end;
+    if (end == at) return std::nullopt;
+    rx::Span word{at, end};
+    while (word.end > word.start && (text[word.end - 1] == ',' || text[word.end - 1] == '.' ||
+                                     text[word.end - 1] == ';' || text[word.end - 1] == ')'))
+      --word.end;
+    if (password_shaped(text.substr(word.start, word.size()))) return word;
+    at = end;
+  }
+  return std::nullopt;
 }
 
 // The end of the line that holds `at`, without the blanks before it.
@@ -242,7 +284,13 @@ void run_credential_words(std::string_view text, std::size_t rule, std::size_t f
       // is left to the random strings of its line.
       continue;
     } else if (!quoted && !(phrase && !after_word) && prose(v)) {
-      continue;
+      // Right after the word, a few words may stand before the value.
+      const auto shaped = kind == Kind::Password && f.bare
+                              ? shaped_after(text, value.end, to)
+                              : std::nullopt;
+      if (!shaped) continue;
+      value = *shaped;
+      pos = value.end;
     }
     const std::string_view label = kind == Kind::Code || kind == Kind::Secret ? kSecret : kPassword;
     out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});

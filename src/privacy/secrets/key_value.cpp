@@ -58,6 +58,30 @@ class PlainValues {
   bool scheme_found_ = false;
 };
 
+// Where an unquoted password of several words ends, on a line of a
+// configuration ("password: correct horse battery staple" in YAML or INI):
+// the key starts its line, and the rest of the line is words of letters and
+// digits, one blank apart. Else `end`, the end of its first word.
+std::size_t phrase_end(std::string_view text, std::size_t key_start, std::size_t end) {
+  constexpr std::size_t kLongest = 80;
+  std::size_t line = key_start;
+  while (line > 0 && (text[line - 1] == ' ' || text[line - 1] == '\t' || text[line - 1] == '-')) --line;
+  if (line > 0 && text[line - 1] != '\n') return end;
+  std::size_t stop = text.find('\n', end);
+  if (stop == std::string_view::npos) stop = text.size();
+  std::size_t last = stop;
+  while (last > end && (text[last - 1] == ' ' || text[last - 1] == '\t' || text[last - 1] == '\r')) --last;
+  if (last == end || last - end > kLongest || text[end] != ' ') return end;
+  for (std::size_t k = end; k < last; ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    const bool blank = c == ' ';
+    if (blank && text[k - 1] == ' ') return end;
+    if (!blank && !(c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+      return end;
+  }
+  return last;
+}
+
 }  // namespace
 
 // A Markdown row puts "|" between a key's cell and its value's cell
@@ -147,8 +171,10 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
                                sign + 1 < text.size() && (text[sign + 1] == ' ' || text[sign + 1] == '\t');
     const bool path = pair.key.start > 0 && text[pair.key.start - 1] == '/';
     if (!left_in_clear(v, label, holds_link) && !table_rule(v) && !scheme && !sentence && !named_setting && !path &&
-        !placeholder_at(text, value.start, value.end) && !setting_key(key))
+        !placeholder_at(text, value.start, value.end) && !setting_key(key)) {
+      if (label == kPassword && m.group("w")) value.end = phrase_end(text, pair.key.start, value.end);
       out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});
+    }
   };
   std::size_t pos = chunk.start;
   while (auto m = re.find(text, pos, chunk.end)) {

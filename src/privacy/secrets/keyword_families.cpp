@@ -53,7 +53,9 @@ void on_lines(std::string_view text, std::span<const KeywordGate::Hit> hits, Run
     while (start > done && text[start - 1] != '\n') --start;
     std::size_t stop = text.find('\n', hit.end);
     if (stop == std::string_view::npos) stop = text.size();
-    run(start, stop);
+    // With its line feed, which ends a value as a blank does: a pattern
+    // reads the end of a range as no end of the text.
+    run(start, std::min(stop + 1, text.size()));
     done = stop;
   }
 }

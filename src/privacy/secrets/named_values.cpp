@@ -22,7 +22,7 @@ rx::Span trim_xml_text(std::string_view text, rx::Span v) {
 
 std::string xml_value_pattern() {
   const std::string words =
-      R"((?:password|passwd|pwd|hasło|haslo|secret|token|api[_\-]?key|apikey|access[_\-]?key|private[_\-]?key|encryption[_\-]?key|accountkey))";
+      R"((?:password|passwd|passphrase|pwd|hasło|haslo|secret|token|api[_\-]?key|apikey|access[_\-]?key|private[_\-]?key|encryption[_\-]?key|accountkey))";
   const std::string element = fmt::format(R"((?:[A-Za-z0-9_.:\-]*{0}[A-Za-z0-9_.:\-]*|(?:[A-Za-z0-9_.:\-]*[_.:\-])?pass))", words);
   const std::string attribute =
       fmt::format(R"((?:[^"'<>\n]{{0,40}}{0}[^"'<>\n]{{0,40}}|(?:[^"'<>\n]{{0,40}}[_.:\- ])?pass))", words);

@@ -93,8 +93,37 @@ bool placeholder_value(std::string_view value) {
   return named;
 }
 
+namespace {
+
+bool digits_at(std::string_view text, std::size_t at, std::size_t count) {
+  if (at + count > text.size()) return false;
+  return std::ranges::all_of(text.substr(at, count), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "13:47:19" at `at`.
+bool clock_at(std::string_view text, std::size_t at) {
+  return digits_at(text, at, 2) && text.substr(at + 2, 1) == ":" && digits_at(text, at + 3, 2) &&
+         text.substr(at + 5, 1) == ":" && digits_at(text, at + 6, 2);
+}
+
+}  // namespace
+
+bool log_stamp_at(std::string_view text, std::size_t at) {
+  // glog's level and date: "E0414 13:47:19.485683".
+  if (at < text.size() && std::string_view("IWEF").find(text[at]) != std::string_view::npos &&
+      digits_at(text, at + 1, 4) && text.substr(at + 5, 1) == " " && clock_at(text, at + 6))
+    return true;
+  // A date and its time: "2026-04-14 13:47:19", "2026-04-14T13:47:19Z".
+  if (digits_at(text, at, 4) && text.substr(at + 4, 1) == "-" && digits_at(text, at + 5, 2) &&
+      text.substr(at + 7, 1) == "-" && digits_at(text, at + 8, 2) && at + 10 < text.size() &&
+      (text[at + 10] == ' ' || text[at + 10] == 'T') && clock_at(text, at + 11))
+    return true;
+  return clock_at(text, at);
+}
+
 bool placeholder_at(std::string_view text, std::size_t start, std::size_t end) {
   const std::string_view value = text.substr(start, end - start);
+  if (log_stamp_at(text, start)) return true;
   for (std::string_view open : {"{{", "${{", "{%"}) {
     if (!value.starts_with(open)) continue;
     const std::string_view close = open == "{%" ? "%}" : "}}";

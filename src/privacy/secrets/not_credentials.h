@@ -27,8 +27,15 @@ namespace secrets {
 
 // `placeholder_value` of the value at [start, end) of `text`, read on to the
 // end of a template's field it opens on its line ("{{ vault_token }}",
-// which a value that stops at a blank cuts at "{{").
+// which a value that stops at a blank cuts at "{{"); true too for a log
+// line's stamp there, what follows a prompt left empty ("Password: E0414
+// 13:47:19.485683 ...").
 [[nodiscard]] bool placeholder_at(std::string_view text, std::size_t start, std::size_t end);
+
+// The stamp a log line starts with at `at`: glog's level and date ("E0414
+// 13:47:19"), a date and its time ("2026-04-14 13:47:19"), a time
+// ("13:47:19").
+[[nodiscard]] bool log_stamp_at(std::string_view text, std::size_t at);
 
 // A key whose parts (split at "_", "-", ".", blanks and lower-to-upper case
 // changes) name a setting about a credential: its length, file, path, type,

@@ -58,7 +58,7 @@ inline bool starts_tag(std::string_view text, std::size_t at) {
 // or "=" (its label is still a password's): words between it and a colon
 // are a command line's ("< pw && docker run -p 80:80").
 inline constexpr std::string_view kPasswordKey =
-    R"((?:[A-Za-z0-9_.\-]*(?:password|passwd|pwd|hasło|haslo)[A-Za-z0-9_.\-]*|(?:[A-Za-z0-9_.\-]*[_.\-]|\b)pass\b))";
+    R"((?:[A-Za-z0-9_.\-]*(?:password|passwd|passphrase|pwd|hasło|haslo)[A-Za-z0-9_.\-]*|(?:[A-Za-z0-9_.\-]*[_.\-]|\b)pass\b))";
 // The same without the bare "pass", an English verb too, for the forms in
 // which words follow the key ("pass one argument to it: x").
 inline constexpr std::string_view kPasswordWordKey =

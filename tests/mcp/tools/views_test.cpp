@@ -1,0 +1,210 @@
+// Every view of one text that the tools send (the HTML of the description
+// and of a comment, the comment's Markdown, the excerpts of `person` and
+// `moved_this_week`, the note, the subject, a file's name) hides what any
+// other hides: a secret planted where a block, a table cell, a list item or
+// a line ends, where the HTML has a tag and the Markdown a line break.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "json/reader.h"
+#include "json/record.h"
+#include "json/writer.h"
+#include "platform/clock.h"
+#include "platform/zone.h"
+#include "support/cache_builder.h"
+#include "support/tool_world.h"
+
+namespace views_test {
+namespace {
+
+using testing_support::Journal;
+using testing_support::Ticket;
+using testing_support::ToolWorld;
+
+const platform::Instant kViewsNow =
+    platform::Instant{std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}} + std::chrono::hours{9};
+
+// A secret as written, and a stretch of it that must never show: its end,
+// which is what a view that cuts the match short leaves.
+struct Planted {
+  std::string_view token;
+  std::string_view tail;
+};
+
+// One of each family, in the shapes their vendors give them.
+const Planted kPlanted[] = {
+    {"sgp_9c1F0be7A24dE5b3_7f2a9C4e81D06b3F5a8c2E9d4B7f1a06C3e8D5b2", "C3e8D5b2"},
+    {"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", "9eUo1iRt"},
+    {"sk_test_4r8wq2nz7pk5xv3mt9yb6hc1ldj0gs", "hc1ldj0gs"},
+    {"glc_7m2pq9xw4kz8nv5rt3bh6yc1dj0gsl2fa", "dj0gsl2fa"},
+    {"hvb.AAAAAQJx7rT2mK9pL4vQ8sW1yZ6aB0cD5eFgH7iJ9kL1mN3oP5qR7sT9uV1wX3yZ5aB7cD9eF1gH3iJ5kL7mN9oP1qR3sT5uV7wX9yZ"
+     "2bC4dE6fG8hI0jK2lM4nO6pQ8rS0tU2vW4xY6zA8bC0dE2fG4hI6jK8lM0nO2pQ4rS6tU8vW0",
+     "rS6tU8vW0"},
+    {"telegram: 58302917:AAHk3n_9pQr2-wXz7vLm4tYb8cJd1fGs0eU", "Gs0eU"},
+    {"ghp_Zq8wN3kT7vR2mX5pL9bY4cH6jD1fS0gA2eUo", "S0gA2eUo"},
+    {"AKIAQX4TB7NV2PLM6RZK", "2PLM6RZK"},
+    {"xoxb-2048163957-4096327815-Tq7vWm2Kp9Xs4Rb8Ny3Lc6Hd", "Ny3Lc6Hd"},
+};
+
+// The places a value ends a stretch of text, in HTML.
+std::string in_block(std::string_view t) { return fmt::format("<p>Config:</p><pre><code>{}</code></pre>", t); }
+std::string in_cell(std::string_view t) {
+  return fmt::format("<table><tr><td>Serwis</td><td>{}</td></tr></table>", t);
+}
+std::string in_item(std::string_view t) { return fmt::format("<ul><li>Klucz</li><li>{}</li></ul>", t); }
+std::string at_line_end(std::string_view t) { return fmt::format("<p>Nowy klucz {}<br>do wdrożenia</p>", t); }
+
+constexpr std::uint64_t kAnn = 7, kBob = 8;
+
+// One ticket of the user's, #id, with `text` as its subject, `html` as its
+// description and as the notes of Bob's comment (whose source is `text`)
+// and of the user's own (whose Markdown is written from the HTML), a file
+// named `filename`, and a note of `note`.
+void plant(cache::LoadedData& loaded, json::Object& notes, std::uint64_t id, const std::string& text,
+           const std::string& html, const std::string& note, std::string filename) {
+  cache::Journal theirs = Journal(id * 10).by(kBob, "Bob Jones").at("2026-03-02T08:30:00Z").notes(html);
+  theirs.source = text;
+  cache::Journal own = Journal(id * 10 + 1).by(kAnn, "Ann Smith").at("2026-03-02T08:40:00Z").notes(html);
+  cache::Issue ticket = Ticket(id).status(2, "In progress").assigned(kAnn, "Ann Smith")
+                            .created("2026-02-02T09:00:00Z").subject(text)
+                            .journal(std::move(theirs)).journal(std::move(own));
+  ticket.description = html;
+  cache::Attachment file;
+  file.id = id;
+  file.filename = std::move(filename);
+  file.created_on = "2026-03-02T08:30:00Z";
+  ticket.attachments = std::vector<cache::Attachment>{file};
+  loaded.issues.emplace(id, std::move(ticket));
+  json::Object entry;
+  entry.push_back("text", note);
+  entry.push_back("updatedAt", "2026-03-02T08:30:00Z");
+  notes.push_back(std::to_string(id), std::move(entry));
+}
+
+// The tickets `add` plants from #21 on, at `level`: the replies of
+// `my_tickets`, `moved_this_week`, `person` (the user) and `ticket` for
+// each, in that order.
+template <class Add>
+std::vector<std::string> every_tool(std::string_view level, Add&& add) {
+  ToolWorld world{"team_tools"};
+  world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
+    {"id":8,"name":"Bob Jones","login":"bob"}]})");
+  world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+  cache::LoadedData loaded;
+  loaded.fetchedAt = "2026-03-02T08:00:00Z";
+  loaded.openStatusIds = {1, 2};
+  loaded.lookups.statuses = {{1, "New"}, {2, "In progress"}};
+  loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
+  loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
+  json::Object notes;
+  const std::uint64_t last = add(loaded, notes);
+  world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+  world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
+  const std::string me = level == "full" ? "7" : "\"the user\"";
+  std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
+                                      world.call("person", R"({"personId":)" + me + "}")};
+  for (std::uint64_t t = 21; t <= last; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
+  for (const std::string& reply : replies) EXPECT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+  return replies;
+}
+
+TEST(EveryView, HidesASecretThatEndsABlockACellAnItemOrALine) {
+  platform::ScopedClock clock{kViewsNow};
+  platform::ScopedZone zone{"UTC"};
+  for (const char* level : {"full", "noPeople"}) {
+    const std::vector<std::string> replies = every_tool(level, [](cache::LoadedData& loaded, json::Object& notes) {
+      std::uint64_t id = 20;
+      for (const Planted& planted : kPlanted) {
+        for (const auto place : {in_block, in_cell, in_item, at_line_end}) {
+          const std::string html = place(planted.token);
+          plant(loaded, notes, ++id, fmt::format("Klucz {}", planted.token), html, html,
+                fmt::format("{} klucz.txt", planted.token));
+        }
+      }
+      return id;
+    });
+    for (const std::string& reply : replies)
+      for (const Planted& planted : kPlanted)
+        EXPECT_EQ(reply.find(planted.tail), std::string::npos) << level << ": " << planted.token << "\n" << reply;
+    // The markup around each value stays whole in the HTML views.
+    for (std::size_t t = 3; t < replies.size(); ++t) {
+      const json::Value value = json::parse(replies[t]).value();
+      const std::string description = *value.find("descriptionHtml")->as_string();
+      constexpr std::string_view kEnds[] = {"</code></pre>", "</td></tr></tbody></table>", "</li></ul>",
+                                            "<br>do wdrożenia</p>"};
+      EXPECT_TRUE(description.ends_with(kEnds[(t - 3) % 4])) << level << ": " << description;
+    }
+  }
+}
+
+// Credentials as people and tools write them, and what only looks like
+// one, as a ticket's subject, in a code block of its description, in a
+// comment's HTML, its source and its Markdown, and as a note: no value
+// shows in any view of any tool at either level that shows texts, and each
+// kept text comes back as written in the rows and in its ticket.
+TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
+  platform::ScopedClock clock{kViewsNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Case {
+    std::string_view text;
+    std::vector<std::string_view> hidden;
+  };
+  const Case cases[] = {
+      {"hasło tymczasowe Tq8mWz3Rv! do jutra", {"Tq8mWz3Rv"}},
+      {"password changed to Hn5wKq2Zx", {"Hn5wKq2Zx"}},
+      {"hasło do VPN zmienione na Mz7pRt4Wq", {"Mz7pRt4Wq"}},
+      {"admin password -> Vb3kLp8Qz", {"Vb3kLp8Qz"}},
+      {"keytool -importkeystore -srcstorepass Ks8dPq2Lm -deststorepass Dw4nXc7Vb", {"Ks8dPq2Lm", "Dw4nXc7Vb"}},
+      {"psexec \\\\srv01 -u admin -p Ps9tRw4Qx cmd", {"Ps9tRw4Qx"}},
+      {"echo Dk3mVb8Wq | docker login -u ci --password-stdin registry.example.com", {"Dk3mVb8Wq"}},
+      {"npm config set //registry.npmjs.org/:_authToken Np4kTz9Wq2Lm", {"Np4kTz9Wq2Lm"}},
+      {"vault login s.Hx8kLm2Pq9WzTr4v", {"Hx8kLm2Pq9WzTr4v"}},
+      {"curl 'https://app.example.com/api' -H 'cookie: sessionid=Sx8kLm2Pq9Wz'", {"Sx8kLm2Pq9Wz"}},
+      {"*:*:*:replicator:Rp7wQz2Xk", {"Rp7wQz2Xk"}},
+      {".dockerconfigjson: eyJhdXRocyI6eyJyZWdpc3RyeS5leGFtcGxlLmNvbSI6e319fQ==", {"eyJhdXRocyI6"}},
+      {"<passphrase>Gp4kWz8Qm</passphrase>", {"Gp4kWz8Qm"}},
+      {"MAVEN_GPG_PASSPHRASE: Gq5kWz8Qn", {"Gq5kWz8Qn"}},
+      {"APP_SIGNING_KEY=q8Zt3Kw9Lm2Xv7Rb5Nc1", {"q8Zt3Kw9Lm2Xv7Rb5Nc1"}},
+      {"password: correct horse battery staple", {"horse battery", "staple"}},
+  };
+  const std::string_view kept[] = {"Password: E0414 13:47:19.485683 main.cc:12] failed",
+                                   "npm ERR! mongoose@3.8.21 install", "tool --password-file /etc/app/pw"};
+  const auto escaped = [](std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+    return out;
+  };
+  for (const char* level : {"full", "noPeople"}) {
+    const std::vector<std::string> replies = every_tool(level, [&](cache::LoadedData& loaded, json::Object& notes) {
+      std::uint64_t id = 20;
+      const auto add = [&](std::string_view text) {
+        const std::string html = "<p>" + escaped(text) + "</p>";
+        plant(loaded, notes, ++id, std::string(text), html, std::string(text), "konfiguracja.txt");
+        loaded.issues.at(id).description = "<p>Konfiguracja:</p><pre><code>" + escaped(text) + "</code></pre>";
+      };
+      for (const Case& c : cases) add(c.text);
+      for (std::string_view text : kept) add(text);
+      return id;
+    });
+    for (const std::string& reply : replies)
+      for (const Case& c : cases)
+        for (std::string_view value : c.hidden)
+          EXPECT_EQ(reply.find(value), std::string::npos) << level << ": " << c.text << "\n" << reply;
+    // Each kept text in the rows of my_tickets and person, and in its
+    // ticket's subject, description, comments (HTML twice, Markdown) and note.
+    for (std::size_t k = 0; k < std::size(kept); ++k) {
+      for (std::size_t r : {0, 2}) EXPECT_NE(replies[r].find(kept[k]), std::string::npos) << level << ": " << kept[k];
+      const std::string& ticket = replies[replies.size() - std::size(kept) + k];
+      std::size_t count = 0;
+      for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
+      EXPECT_GE(count, 5u) << level << ": " << kept[k] << "\n" << ticket;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace views_test

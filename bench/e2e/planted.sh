@@ -67,6 +67,10 @@ SHAPES = [
     ("i-a-runs-empty-value", None),
     ("doc-page", None),
     ("doc-page-empty-value", None),
+    # A header row of one key word in every column over a row of values, in
+    # HTML and in Markdown.
+    ("th-keyword-row", None),
+    ("markdown-keyword-row", None),
 ]
 
 # A section of an API reference as documentation generators write it.
@@ -112,6 +116,13 @@ def shape_text(name, unit, size):
             total += len(parts[-1])
             n += 1
         return "".join(parts) + ">x</b>"
+    if name == "th-keyword-row":
+        n = size // 30
+        return ("<table><tr>" + "<th>Hasło</th>" * n + "</tr>\n<tr>" +
+                "".join(f"<td>v{i}</td>" for i in range(n)) + "</tr></table>")
+    if name == "markdown-keyword-row":
+        n = size // 24
+        return "| Hasło " * n + "|\n" + "|---" * n + "|\n" + "".join(f"| v{i} " for i in range(n)) + "|\n"
     if name == "quotes-150-lines":
         head = "<blockquote>" * 150
         line = "<p>a line of a quoted mail</p>\n"

@@ -1,7 +1,8 @@
 // The masking of one text on shapes that anyone who writes a comment can
 // make (long query strings, key:value log lines without blanks, glued keys,
 // tables with spans at the browser's limits, thousands of pipes, markers,
-// digit runs, numbers in file names, tags that hold keys), beside prose of the same size in the same run. The whole
+// digit runs, numbers in file names, tags that hold keys, header rows of
+// key words), beside prose of the same size in the same run. The whole
 // text masking (`mask_text_own_table`) and the excerpt of an HTML comment
 // (`mask_excerpt`) are timed. Every shape's time per byte must stay within
 // twice the 256 KB figure at 2 MB: run with
@@ -90,6 +91,23 @@ std::string spanned_table(std::size_t bytes, std::string_view first, std::string
   text += "</tr>\n";
   for (std::size_t i = 0; i < rows && text.size() < bytes; ++i) text.append(row);
   return text + "</table>";
+}
+
+// One row of `header` cells over one row of `value` cells (numbered where
+// it holds "{}"), as many columns as fill about `bytes`; a Markdown table
+// gets its `rule` row between them.
+std::string keyword_table(std::size_t bytes, std::string_view head, std::string_view header, std::string_view between,
+                          std::string_view value, std::string_view tail, std::string_view rule = "") {
+  const std::size_t columns = bytes / (header.size() + value.size() + rule.size() + 4);
+  std::string text(head);
+  for (std::size_t i = 0; i < columns; ++i) text.append(header);
+  text.append(between);
+  if (!rule.empty()) {
+    for (std::size_t i = 0; i < columns; ++i) text.append(rule);
+    text.append(between);
+  }
+  for (std::size_t i = 0; i < columns; ++i) text += fmt::format(fmt::runtime(value), i);
+  return text.append(tail);
 }
 
 struct Shape {
@@ -191,6 +209,15 @@ const std::vector<Shape>& shapes() {
       {"account_groups", [](std::size_t bytes) { return repeated(bytes, "", "1234 "); }},
       {"year_hyphens", [](std::size_t bytes) { return repeated(bytes, "", "2024-"); }},
       {"keys_in_tags", [](std::size_t bytes) { return repeated(bytes, "Hasło:", "<b hasło: x{}>", "abc"); }},
+      // A header row of one key word in every column over a row of values,
+      // as HTML and as Markdown: each value lies under a key word.
+      {"keyword_header",
+       [](std::size_t bytes) { return keyword_table(bytes, "<table><tr>", "<th>Hasło</th>", "</tr>\n<tr>", "<td>v{}</td>", "</tr></table>"); }},
+      {"keyword_header_markdown",
+       [](std::size_t bytes) { return keyword_table(bytes, "", "| Hasło ", "|\n", "| v{} ", "|\n", "|---"); }},
+      // Markers written into the text with numbers, and colons beside "@".
+      {"numbered_markers", [](std::size_t bytes) { return repeated(bytes, "", "[phone {}] "); }},
+      {"colons_at", [](std::size_t bytes) { return repeated(bytes, "", "::@@:@"); }},
   };
   return list;
 }

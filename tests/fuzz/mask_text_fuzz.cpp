@@ -32,7 +32,8 @@
 // those the name grammar gives the planted form and the word ("Kasi Jirę":
 // no shared case, so Kasia must go); whether the sentence around is Polish
 // is not asked, so the nominative is let through in any language; the word
-// is read as the masking reads it, without Markdown bold inside it, with
+// is read as the masking reads it, without inline tags or Markdown bold
+// inside it, with
 // or without an apostrophe's ending ("Janek Nowaki'm"). A Polish
 // case form of an English name ("Johna", "Smitha") is planted inside a
 // Polish sentence, where alone it is one. An
@@ -76,6 +77,7 @@
 #include "privacy/people/name_forms.h"
 #include "privacy/people/nicknames.h"
 #include "privacy/secrets.h"
+#include "privacy/text_view.h"
 #include "text/unicode.h"
 
 namespace {
@@ -285,11 +287,13 @@ void add_cases(Plant& plant) {
 bool names_someone_else(const Plant& plant, std::string_view piece) {
   // Only the word after is read: the rest of the text, read for each of
   // many planted values, would cost the check more than the masking.
-  std::u32string chars = unicode::to_chars(piece.substr(0, 256));
+  // The word as the masking reads it: inline tags and Markdown bold inside
+  // it are no part of it ("Jl</span>sk" reads "Jlsk", "N*oraz" reads "Noraz").
+  const std::string head = unicode::nfc(piece.substr(0, 256));
+  const mask::TextView view(head);
+  std::u32string chars = unicode::to_chars(view.text());
   if (chars.size() >= 3 && unicode::upper_char(chars[0]) == chars[0] && chars[1] == U'.' && chars[2] == U' ')
     chars.erase(0, 3);
-  // The word as the masking reads it: Markdown bold inside it is no part
-  // of it ("N*oraz" reads "Noraz").
   std::u32string read;
   for (std::size_t k = 0; k < chars.size();) {
     if (unicode::is_alphabetic(chars[k]) || chars[k] == U'\'' || chars[k] == U'\u2019') {

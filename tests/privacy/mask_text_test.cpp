@@ -368,6 +368,9 @@ TEST(MaskTableFamilies, HeaderRows) {
       {"<table><tr><th rowspan=\"2\">Login</th><th colspan=\"2\">Hasło</th></tr><tr><th>prod</th><th>test</th></tr>"
        "<tr><td>jan</td><td>Vh1-prod</td><td>Vh1-test</td></tr></table>",
        "|_/2. Login |_\\2. Hasło |\n|_. prod |_. test |\n| jan | Vh1-prod | Vh1-test |", "Vh1-", "[password]", "jan"},
+      // One key word over every column: each value is the key's next cell too.
+      {"<table><tr><th>Hasło</th><th>Hasło</th><th>Hasło</th></tr><tr><td>Vh1-a</td><td>Vh1-b</td><td>Vh1-c</td></tr></table>",
+       "| Hasło | Hasło | Hasło |\n|---|---|---|\n| Vh1-a | Vh1-b | Vh1-c |", "Vh1-", "[password]"},
   };
   expect_masked(masked);
   const TableForms kept[] = {

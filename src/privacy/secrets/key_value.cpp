@@ -166,7 +166,10 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
     // "Token= is ignored": a setting's name with "=" glued to it and a blank
     // after, as manuals name it; a key after "/" is a path's ("/etc/passwd:
     // text").
-    const std::size_t sign = text.find_first_of(":=", pair.key.end);
+    // Looked for before the value only: a key whose value is the next key
+    // ("<th>Hasło</th><th>Hasło</th>...") would otherwise search the rest of
+    // the text again for each key.
+    const std::size_t sign = text.substr(0, value.start).find_first_of(":=", pair.key.end);
     const bool named_setting = sign < value.start && text[sign] == '=' && sign == pair.key.end &&
                                sign + 1 < text.size() && (text[sign + 1] == ' ' || text[sign + 1] == '\t');
     const bool path = pair.key.start > 0 && text[pair.key.start - 1] == '/';

@@ -208,7 +208,87 @@ void add_foreign_forms(std::vector<std::string>& forms, std::string_view word) {
   }
 }
 
+// The case forms Polish texts give names that came from Ukrainian, Russian
+// and Belarusian, which the Polish classes miss: a man's name in "-o"
+// in "-ro", "-lo" or "-io" ("Dmytra", "Dmytrowi", "Dmytrem", "Dmytrze";
+// "Bodia"), one in "-ii",
+// "-iy", "-yi" or "-ei" as stored and in Polish spelling with "j"
+// ("Andriia", "Andrija", "Andrijowi", "Siarheia", "Siarheja"), and the
+// oblique forms of "-iia" and "-ya" ("Yulii", "Prii"). A form that is a
+// word of the language is left out: it would hide that word.
+// The Ukrainian and Russian cases and vocative of a name written in
+// Cyrillic: "Ольга": "Ольги", "Ользі", "Ольгу", "Ольгою", "Ольго", "Ольгой",
+// "Ольге"; "Тарас": "Тараса", "Тарасові", "Тарасом", "Тарасе";
+// "Андрій": "Андрія", "Андрієві", "Андрієм"; "Петренко": "Петренка",
+// "Петренкові". No Polish ending follows a Cyrillic letter.
+void add_cyrillic_forms(std::vector<std::string>& forms, std::string_view word) {
+  auto add = [&](std::string_view stem, std::initializer_list<std::string_view> endings) {
+    for (std::string_view e : endings) add_unique(forms, plus(stem, e));
+  };
+  if (word.ends_with("а")) {
+    const std::string_view stem = drop_last_chars(word, 1);
+    add(stem, {"и", "і", "ы", "е", "у", "ою", "ой", "о"});
+    // "г", "к", "х" turn to "з", "ц", "с" before the Ukrainian "і": "Ользі".
+    static constexpr std::pair<std::string_view, std::string_view> kTurns[] = {{"г", "з"}, {"к", "ц"}, {"х", "с"}};
+    for (const auto& [from, to] : kTurns)
+      if (stem.ends_with(from)) add(plus(drop_last_chars(stem, 1), to), {"і"});
+  } else if (word.ends_with("я")) {
+    add(drop_last_chars(word, 1), {"ї", "і", "и", "е", "ю", "єю", "ей", "є"});
+  } else if (word.ends_with("й")) {
+    add(drop_last_chars(word, 1), {"я", "ю", "єві", "єм", "ем", "ї", "е"});
+  } else if (word.ends_with("ь")) {
+    add(drop_last_chars(word, 1), {"я", "ю", "еві", "ем", "і", "е"});
+  } else if (word.ends_with("о")) {
+    add(drop_last_chars(word, 1), {"а", "у", "ові", "ом", "е", "і"});
+  } else if (is_name_letter(last_char(word))) {
+    add(word, {"а", "у", "ові", "ом", "ем", "е", "і", "ові"});
+  }
+}
+
+void add_eastern_forms_to(std::vector<std::string>& forms, std::string_view word) {
+  if (letter_count(word) < 3) return;
+  const char32_t last = last_char(word);
+  if (last >= 0x400 && last <= 0x4FF) {
+    add_cyrillic_forms(forms, word);
+    return;
+  }
+  if (letter_count(word) < 4) return;
+  auto add = [&](std::string_view stem, std::initializer_list<std::string_view> endings) {
+    for (std::string_view e : endings) {
+      std::string form = plus(stem, e);
+      if (!is_word_form(unicode::to_lower(form))) add_unique(forms, std::move(form));
+    }
+  };
+  const char32_t before_last = char_from_end(word, 2);
+  if (word.ends_with('o') && (before_last == U'r' || before_last == U'l' || before_last == U'i')) {
+    const std::string_view stem = drop_last_chars(word, 1);
+    add(stem, {"a", "owi", "u"});
+    add(stem, {ends_with_any(stem, {"g", "k"}) ? "iem" : "em"});
+    if (is_consonant(before_last))
+      if (std::optional<std::string> soft = soften_stem(stem))
+        if (!is_word_form(unicode::to_lower(*soft))) add_unique(forms, *std::move(soft));
+    return;
+  }
+  if (ends_with_any(word, {"ii", "iy", "yi", "ei", "ij", "ej"})) {
+    const std::string_view stem = drop_last_chars(word, 1);
+    for (const std::string& base : {std::string(word), plus(stem, "j")}) add(base, {"a", "owi", "em", "u"});
+    return;
+  }
+  if (ends_with_any(word, {"iia", "ya"})) {
+    const std::string_view stem = drop_last_chars(word, 1);
+    add(stem, {"ę", "ą"});
+    if (stem.ends_with('y')) add(drop_last_chars(stem, 1), {"i"});
+    else add_unique(forms, std::string(stem));
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> eastern_name_forms(std::string_view word) {
+  std::vector<std::string> forms;
+  add_eastern_forms_to(forms, word);
+  return forms;
+}
 
 std::string_view case_suffix(NameCase name_case) {
   switch (name_case) {
@@ -376,6 +456,7 @@ std::vector<std::string> decline_name_forms(std::string_view word) {
       }
     }
   }
+  add_eastern_forms_to(forms, word);
   // "Jasio", "Krzychu": a diminutive in "o" or "u" declines on the stem before it.
   if (letter_count(word) >= 4 && (word.ends_with("io") || word.ends_with("chu") || word.ends_with("siu")))
     add(drop_last_chars(word, 1), {"a", "owi", "em", "iem"});
@@ -443,7 +524,7 @@ std::size_t doubled_vowels(std::string_view text) {
 
 // The Polish forms of names that came from Ukrainian, Russian and
 // Belarusian through their passports' spelling, which the Polish classes
-// misread: a man's first name in "-o" after a consonant but "k" ("Dmytro":
+// misread: a man's first name in "-ro" or "-lo" ("Dmytro", "Pavlo":
 // "Dmytra", "Dmytrowi", "Dmytrem", "Dmytrze"), a man's in "-ii", "-iy",
 // "-yi" ("Andrii": "Andriia", "Andriiowi", "Andriiem", "Andriiu"), and the
 // genitive, dative and locative of a name in "-iia" or "-ya" ("Yuliia":
@@ -452,8 +533,7 @@ std::optional<std::string> eastern_form(std::string_view part, bool woman, bool 
                                         NameCase name_case) {
   const std::size_t letters = letter_count(part);
   const bool man_first = first_name_word && !woman;
-  if (man_first && letters >= 4 && part.ends_with('o') && is_consonant(char_from_end(part, 2)) &&
-      char_from_end(part, 2) != U'k') {
+  if (man_first && letters >= 4 && (part.ends_with("ro") || part.ends_with("lo"))) {
     const std::string_view stem = drop_last_chars(part, 1);
     switch (name_case) {
       case NameCase::Genitive:

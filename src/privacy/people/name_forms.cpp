@@ -208,14 +208,6 @@ void add_foreign_forms(std::vector<std::string>& forms, std::string_view word) {
   }
 }
 
-// The case forms Polish texts give names that came from Ukrainian, Russian
-// and Belarusian, which the Polish classes miss: a man's name in "-o"
-// in "-ro", "-lo" or "-io" ("Dmytra", "Dmytrowi", "Dmytrem", "Dmytrze";
-// "Bodia"), one in "-ii",
-// "-iy", "-yi" or "-ei" as stored and in Polish spelling with "j"
-// ("Andriia", "Andrija", "Andrijowi", "Siarheia", "Siarheja"), and the
-// oblique forms of "-iia" and "-ya" ("Yulii", "Prii"). A form that is a
-// word of the language is left out: it would hide that word.
 // The Ukrainian and Russian cases and vocative of a name written in
 // Cyrillic: "Ольга": "Ольги", "Ользі", "Ольгу", "Ольгою", "Ольго", "Ольгой",
 // "Ольге"; "Тарас": "Тараса", "Тарасові", "Тарасом", "Тарасе";
@@ -245,6 +237,13 @@ void add_cyrillic_forms(std::vector<std::string>& forms, std::string_view word) 
   }
 }
 
+// The case forms Polish texts give names that came from Ukrainian, Russian
+// and Belarusian, which the Polish classes miss: a man's name in "-ro" or
+// "-lo" ("Dmytra", "Dmytrowi", "Dmytrem", "Dmytrze"), one in "-ii",
+// "-iy", "-yi" or "-ei" as stored and in Polish spelling with "j"
+// ("Andriia", "Andrija", "Andrijowi", "Siarheia", "Siarheja"), and the
+// oblique forms of "-iia" and "-ya" ("Yulii", "Prii"). A form that is a
+// word of the language is left out: it would hide that word.
 void add_eastern_forms_to(std::vector<std::string>& forms, std::string_view word) {
   if (letter_count(word) < 3) return;
   const char32_t last = last_char(word);
@@ -260,16 +259,16 @@ void add_eastern_forms_to(std::vector<std::string>& forms, std::string_view word
     }
   };
   const char32_t before_last = char_from_end(word, 2);
-  if (word.ends_with('o') && (before_last == U'r' || before_last == U'l' || before_last == U'i')) {
+  // "-io" ("Bodio": "Bodia") is declined with the Polish diminutives in "-io";
+  // "-ij" and "-ej" ("Andrij", "Maciej") with the consonants.
+  if (word.ends_with('o') && (before_last == U'r' || before_last == U'l')) {
     const std::string_view stem = drop_last_chars(word, 1);
-    add(stem, {"a", "owi", "u"});
-    add(stem, {ends_with_any(stem, {"g", "k"}) ? "iem" : "em"});
-    if (is_consonant(before_last))
-      if (std::optional<std::string> soft = soften_stem(stem))
-        if (!is_word_form(unicode::to_lower(*soft))) add_unique(forms, *std::move(soft));
+    add(stem, {"a", "owi", "u", "em"});
+    if (std::optional<std::string> soft = soften_stem(stem))
+      if (!is_word_form(unicode::to_lower(*soft))) add_unique(forms, *std::move(soft));
     return;
   }
-  if (ends_with_any(word, {"ii", "iy", "yi", "ei", "ij", "ej"})) {
+  if (ends_with_any(word, {"ii", "iy", "yi", "ei"})) {
     const std::string_view stem = drop_last_chars(word, 1);
     for (const std::string& base : {std::string(word), plus(stem, "j")}) add(base, {"a", "owi", "em", "u"});
     return;
@@ -941,7 +940,9 @@ CaseSet first_name_cases(std::string_view word) {
       add(row.diminutive);
       add(row.full);
     }
-    for (std::string_view name : kKnownFirstNames) add(name);
+    // The known names with forms of their own were added above.
+    for (std::string_view name : kKnownFirstNames)
+      if (std::ranges::none_of(kFirstNames, [&](const FirstNameRow& row) { return row.full == name; })) add(name);
     for (const FirstNameRow& row : kEnglishFirstNames) {
       add(row.diminutive);
       add(row.full);

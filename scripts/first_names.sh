@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Writes the diminutives of first names as C++ to the file named by $1, each
-# table a sorted array of {full name, diminutive}: `kPolishByFull` and
-# `kPolishByDiminutive`, `kEnglishByFull` and `kEnglishByNickname`.
+# Writes the tables of first names as C++, all from the project's table of
+# name facts (src/privacy/people/name_facts.txt). To the file named by $1
+# the diminutives, each table a sorted array of {full name, diminutive}:
+# `kPolishByFull` and `kPolishByDiminutive`, `kEnglishByFull` and
+# `kEnglishByNickname`. To the file named by $2 the forms teams write daily,
+# in the file's order, as {diminutive, full name} (`kFirstNames` of the
+# Polish and Ukrainian rows, `kEnglishFirstNames` of the English ones), and
+# the names marked as first names (`kKnownFirstNames`).
 #
-# Polish: the names of src/privacy/people/polish_first_names.txt with the
-# diminutives written there, and the regular derivations of each name and of
-# each of those diminutives ("-ka"/"-śka" of a diminutive: Zosia, Zośka;
-# "-nka", "-eńka", "-unia", "-usia", "-cia" of a woman's name: Halinka,
-# Ewunia, Martusia, Julcia; "-ek", "-uś", "-ś", "-io", "-cio" of a man's:
-# Arturek, Maciuś, Antoś, Tadzio, Robcio), each kept only where hunspell-pl
-# holds it as a capitalised entry, no name of the file is it ("Marek" is
-# no form of Marta) and it is no word in lower case ("Domek", "Radio"). English: the rows of third_party/nicknames/names.csv,
-# capitalised. Run by CMake when it configures the build; without
-# hunspell-pl only the file's own forms are written.
+# Polish: the Polish and Ukrainian names of the file with the forms written
+# there, and the regular derivations of each name and of each of those
+# diminutives ("-ka"/"-śka" of a diminutive: Zosia, Zośka; "-nka", "-eńka",
+# "-unia", "-usia", "-cia" of a woman's name: Halinka, Ewunia, Martusia,
+# Julcia; "-ek", "-uś", "-ś", "-io", "-cio" of a man's: Arturek, Maciuś,
+# Antoś, Tadzio, Robcio), each kept only where hunspell-pl holds it as a
+# capitalised entry, no name of the file is it ("Marek" is no form of Marta)
+# and it is no word in lower case ("Domek", "Radio"). English: the English
+# rows. Run by CMake when it configures the build; without hunspell-pl only
+# the file's own forms are written.
 set -euo pipefail
 out=$1
+out_table=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
+facts=$root/src/privacy/people/name_facts.txt
 dir=${W5_HUNSPELL_DIR:-/usr/share/hunspell}
 export LC_ALL=C.UTF-8
 tmp=$(mktemp -d)
@@ -25,6 +32,11 @@ if [ -r "$dir/pl_PL.dic" ]; then
 else
   : >"$tmp/entries"
 fi
+# The rows without comments, the "+" marks and the language: "Anna: Ania Anka".
+rows() {  # languages as an awk pattern
+  sed 's/#.*//' "$facts" | awk -v langs="$1" '$1 ~ langs { $1 = ""; sub(/^ /, ""); gsub(/\+/, ""); print }'
+}
+rows '^(pl|uk)$' >"$tmp/polish_rows"
 perl -CSD -Mutf8 -e '
   my ($names, $entries) = @ARGV;
   open my $e, "<:encoding(UTF-8)", $entries or die;
@@ -72,9 +84,8 @@ perl -CSD -Mutf8 -e '
     }
   }
   print "$_\n" for sort keys %out;
-' "$root/src/privacy/people/polish_first_names.txt" "$tmp/entries" >"$tmp/polish"
-tr -d '\r' <"$root/third_party/nicknames/names.csv" | awk -F, 'NR > 1 && $2 == "has_nickname" && $1 != $3 {
-    print toupper(substr($1, 1, 1)) substr($1, 2) "\t" toupper(substr($3, 1, 1)) substr($3, 2) }' |
+' "$tmp/polish_rows" "$tmp/entries" >"$tmp/polish"
+rows '^en$' | awk '{ name = $1; sub(/:$/, "", name); for (i = 2; i <= NF; ++i) if ($i != name) print name "\t" $i }' |
   LC_ALL=C sort -u >"$tmp/english"
 table() {  # name, file, key column
   printf 'constexpr NameRow %s[] = {\n' "$1"
@@ -88,4 +99,22 @@ table() {  # name, file, key column
   table kEnglishByFull "$tmp/english" 1
   table kEnglishByNickname "$tmp/english" 2
 } >"$out.tmp"
+# The marked forms and names, in the file's order.
+sed 's/#.*//' "$facts" | awk '
+  function quoted(s) { sub(/\+$/, "", s); return "\"" s "\"" }
+  NF >= 2 {
+    name = $2; sub(/:$/, "", name)
+    if (name ~ /\+$/) known[++known_count] = quoted(name)
+    for (i = 3; i <= NF; ++i)
+      if ($i ~ /\+$/) {
+        row = "    {" quoted($i) ", " quoted(name) "},"
+        if ($1 == "en") english[++english_count] = row; else polish[++polish_count] = row
+      }
+  }
+  END {
+    print "constexpr FirstNameRow kFirstNames[] = {"; for (i = 1; i <= polish_count; ++i) print polish[i]; print "};"
+    print "constexpr FirstNameRow kEnglishFirstNames[] = {"; for (i = 1; i <= english_count; ++i) print english[i]; print "};"
+    print "constexpr std::string_view kKnownFirstNames[] = {"; for (i = 1; i <= known_count; ++i) print "    " known[i] ","; print "};"
+  }' >"$out_table.tmp"
 mv "$out.tmp" "$out"
+mv "$out_table.tmp" "$out_table"

@@ -26,7 +26,8 @@
 # forms of words, surnames teammates whose surnames are words of Polish,
 # nicknames teammates whose diminutives and nicknames are words,
 # english-surnames English teammates whose surnames are words, word-outsiders
-# people outside the team whose surnames are words;
+# people outside the team whose surnames are words, abroad teammates from
+# abroad in passport spelling and in Cyrillic;
 # CAST="standard outsiders" runs each.)
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 build-dir [build-dir...]" >&2; exit 2; }

@@ -9,7 +9,7 @@
 //
 //   corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts|
 //                        tool-accounts|inflected-outsiders|surnames|nicknames|english-surnames|
-//                        word-outsiders] FILE...
+//                        word-outsiders|abroad] FILE...
 //
 // The standard cast (the default) is a small team and the tracker's users.
 // The other casts add to it 28 bearers of logins that are words of Polish
@@ -44,6 +44,12 @@
 //                     team, and 6 more whose surnames are nouns of Polish
 //                     (Wilk, Lis, Gołąb, Węgiel, Sowa, Baran), named by the
 //                     tracker.
+// And one adds 10 teammates from abroad, as Redmine stores them: in
+// passport spelling or in Cyrillic, with first names and surnames whose
+// case forms and diminutives are read beyond the Polish classes:
+//   abroad         Dmytro Bondarenko, Yuliia Kovalchuk, Andrii Melnyk,
+//                  Serhii Petrovych, Priya Sharma, Mehmet Yılmaz, Nguyen Van
+//                  An, Олена Петренко, Тарас Бойко, Siarhei Kazlou.
 // The figures of the people added or given a login are printed beside the
 // totals.
 #include <algorithm>
@@ -69,7 +75,7 @@ namespace {
 
 enum class Cast {
   Standard, Teammates, Outsiders, Accounts, NewOutsiders, NewAccounts, ToolAccounts, InflectedOutsiders, Surnames,
-  Nicknames, EnglishSurnames, WordOutsiders
+  Nicknames, EnglishSurnames, WordOutsiders, Abroad
 };
 
 // The logins that are words, and display names whose words are none.
@@ -178,6 +184,17 @@ mask::NameTables cast_tables(Cast cast) {
       if (cast == Cast::WordOutsiders) users.push_back({kAdded + i, added[i]});
       else team.push_back({added[i], login, kAdded + i});
     }
+    std::map<std::uint64_t, std::string> names;
+    for (const mask::MaskPerson& p : team) names[p.id] = p.name;
+    for (const mask::PersonName& u : users) names[u.id] = u.name;
+    return mask::build_name_tables(team, names, users, shared_logins);
+  }
+  if (cast == Cast::Abroad) {
+    constexpr std::string_view kAbroad[] = {"Dmytro Bondarenko", "Yuliia Kovalchuk", "Andrii Melnyk",
+                                            "Serhii Petrovych",  "Priya Sharma",     "Mehmet Yılmaz",
+                                            "Nguyen Van An",     "Олена Петренко",   "Тарас Бойко",
+                                            "Siarhei Kazlou"};
+    for (std::size_t i = 0; i < std::size(kAbroad); ++i) team.push_back({std::string(kAbroad[i]), "", kAdded + i});
     std::map<std::uint64_t, std::string> names;
     for (const mask::MaskPerson& p : team) names[p.id] = p.name;
     for (const mask::PersonName& u : users) names[u.id] = u.name;
@@ -297,7 +314,7 @@ std::string excerpt(const std::string& line, std::string_view span) {
 int usage() {
   fmt::print(stderr,
              "usage: corpus_words [--cast standard|teammates|outsiders|accounts|new-outsiders|new-accounts|"
-             "tool-accounts|inflected-outsiders|surnames|nicknames|english-surnames|word-outsiders] FILE...\n");
+             "tool-accounts|inflected-outsiders|surnames|nicknames|english-surnames|word-outsiders|abroad] FILE...\n");
   return 2;
 }
 
@@ -320,7 +337,8 @@ int main(int argc, char** argv) {
                                                  {"surnames", Cast::Surnames},
                                                  {"nicknames", Cast::Nicknames},
                                                  {"english-surnames", Cast::EnglishSurnames},
-                                                 {"word-outsiders", Cast::WordOutsiders}};
+                                                 {"word-outsiders", Cast::WordOutsiders},
+                                                 {"abroad", Cast::Abroad}};
     const auto it = casts.find(cast_name);
     if (it == casts.end()) return usage();
     cast = it->second;

@@ -230,6 +230,56 @@ TEST(WayBack, NamesDeclinedByCaseSuffixPrepositionAndConjunction) {
   EXPECT_EQ(mask::replace_pseudonyms(state, "dla Person-4:dat"), "dla Katarzyna Wiśniewska");
 }
 
+// Colleagues from abroad as Redmine stores them, in passport spelling or in
+// Cyrillic: each case written back is a form Polish writes, or the name as
+// stored, never an ending of another script nor a vowel one too many.
+TEST(WayBack, NamesFromAbroadInEveryCase) {
+  struct Case {
+    std::string name;
+    std::string expected;  // nominative to locative
+  };
+  const Case cases[] = {
+      // A man's first name in "-o", a surname in "-enko" declined as "Kościuszko".
+      {"Dmytro Bondarenko",
+       "Dmytro Bondarenko, Dmytra Bondarenki, Dmytrowi Bondarence, Dmytra Bondarenkę, Dmytrem Bondarenką, "
+       "Dmytrze Bondarence"},
+      {"Petro Ivanyk", "Petro Ivanyk, Petra Ivanyka, Petrowi Ivanykowi, Petra Ivanyka, Petrem Ivanykiem, Petrze Ivanyku"},
+      // A man's in "-ii" and "-iy"; surnames in "-uk" and "-ych".
+      {"Andrii Melnyk", "Andrii Melnyk, Andriia Melnyka, Andriiowi Melnykowi, Andriia Melnyka, Andriiem Melnykiem, "
+                        "Andriiu Melnyku"},
+      {"Serhiy Petrovych", "Serhiy Petrovych, Serhiya Petrovycha, Serhiyowi Petrovychowi, Serhiya Petrovycha, "
+                           "Serhiyem Petrovychem, Serhiyu Petrovychu"},
+      // Women's in "-iia" and "-ya": the stem's "i" takes no other.
+      {"Yuliia Kovalchuk",
+       "Yuliia Kovalchuk, Yulii Kovalchuk, Yulii Kovalchuk, Yuliię Kovalchuk, Yuliią Kovalchuk, Yulii Kovalchuk"},
+      {"Priya Sharma", "Priya Sharma, Prii Sharmy, Prii Sharmie, Priyę Sharmę, Priyą Sharmą, Prii Sharmie"},
+      // Stored in Cyrillic: as stored in every case.
+      {"Олена Петренко", "Олена Петренко, Олена Петренко, Олена Петренко, Олена Петренко, Олена Петренко, "
+                         "Олена Петренко"},
+      {"Тарас Бойко", "Тарас Бойко, Тарас Бойко, Тарас Бойко, Тарас Бойко, Тарас Бойко, Тарас Бойко"},
+      // A surname no class covers ("-skyi") stays as stored; a Polish "-ko" first name too.
+      {"Oleksandr Zelenskyi", "Oleksandr Zelenskyi, Oleksandra Zelenskyi, Oleksandrowi Zelenskyi, "
+                              "Oleksandra Zelenskyi, Oleksandrem Zelenskyi, Oleksandrze Zelenskyi"},
+  };
+  for (const Case& c : cases) {
+    auto state = testing_support::mask_state({.team = {{"Jan Kowalski", "jkowalski", 7}},
+                                              .outsiders = {{30, c.name}},
+                                              .pseudonyms = {7, {{7, 1}, {30, 14}}},
+                                              .polish = true});
+    EXPECT_EQ(mask::replace_pseudonyms(state, "Person-14:nom, Person-14:gen, Person-14:dat, Person-14:acc, "
+                                              "Person-14:ins, Person-14:loc"),
+              c.expected)
+        << c.name;
+  }
+  auto state = testing_support::mask_state({.team = {{"Jan Kowalski", "jkowalski", 7}},
+                                            .outsiders = {{31, "Yuliia Bondarenko"}, {32, "Priya Nair"},
+                                                          {33, "Олена Петренко"}},
+                                            .pseudonyms = {7, {{7, 1}, {31, 2}, {32, 5}, {33, 14}}},
+                                            .polish = true});
+  EXPECT_EQ(mask::replace_pseudonyms(state, "Nie ma Person-2:gen, od Person-5, z Person-14"),
+            "Nie ma Yulii Bondarenko, od Prii Nair, z Олена Петренко");
+}
+
 TEST(WayBack, TwoPeopleWithOneFirstNameAreWrittenInFull) {
   auto state = make_state();
   state.people.push_back({"Jan Nowicki", "", 8});

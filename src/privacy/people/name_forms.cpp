@@ -13,83 +13,14 @@ namespace mask {
 
 namespace {
 
-// Diminutive and full first name, in the order they are searched.
-constexpr FirstNameRow kFirstNames[] = {
-    {"Asia", "Joanna"},        {"Aśka", "Joanna"},       {"Joasia", "Joanna"},       {"Kuba", "Jakub"},
-    {"Kubuś", "Jakub"},        {"Ania", "Anna"},         {"Anka", "Anna"},           {"Kasia", "Katarzyna"},
-    {"Kaśka", "Katarzyna"},    {"Tomek", "Tomasz"},      {"Janek", "Jan"},           {"Jasiek", "Jan"},
-    {"Jaś", "Jan"},            {"Ola", "Aleksandra"},    {"Olek", "Aleksander"},     {"Gosia", "Małgorzata"},
-    {"Małgosia", "Małgorzata"}, {"Basia", "Barbara"},    {"Wojtek", "Wojciech"},     {"Bartek", "Bartłomiej"},
-    {"Maciek", "Maciej"},      {"Zosia", "Zofia"},       {"Ela", "Elżbieta"},        {"Ewka", "Ewa"},
-    {"Kacperek", "Kacper"},    {"Pawełek", "Paweł"},     {"Marta", "Marta"},         {"Magda", "Magdalena"},
-    {"Łukasz", "Łukasz"},      {"Grzesiek", "Grzegorz"}, {"Grześ", "Grzegorz"},      {"Staś", "Stanisław"},
-    {"Stasiek", "Stanisław"},  {"Michałek", "Michał"},   {"Piotrek", "Piotr"},       {"Aga", "Agnieszka"},
-    {"Dorotka", "Dorota"},     {"Iwonka", "Iwona"},      {"Natalka", "Natalia"},     {"Karolinka", "Karolina"},
-    {"Wera", "Weronika"},      {"Justynka", "Justyna"},  {"Emilka", "Emilia"},       {"Julka", "Julia"},
-    {"Zuzia", "Zuzanna"},      {"Zuza", "Zuzanna"},      {"Agatka", "Agata"},        {"Jadzia", "Jadwiga"},
-    {"Krysia", "Krystyna"},    {"Danusia", "Danuta"},    {"Adaś", "Adam"},           {"Jędrek", "Andrzej"},
-    {"Józek", "Józef"},        {"Zbyszek", "Zbigniew"},  {"Rysiek", "Ryszard"},      {"Heniek", "Henryk"},
-    {"Kazik", "Kazimierz"},    {"Tadek", "Tadeusz"},     {"Mirek", "Mirosław"},      {"Jarek", "Jarosław"},
-    {"Sławek", "Sławomir"},    {"Przemek", "Przemysław"}, {"Radek", "Radosław"},     {"Władek", "Władysław"},
-    {"Antek", "Antoni"},       {"Szymek", "Szymon"},     {"Darek", "Dariusz"},       {"Mateuszek", "Mateusz"},
-    {"Dawidek", "Dawid"},      {"Filipek", "Filip"},     {"Marysia", "Maria"},       {"Hania", "Hanna"},
-    {"Jola", "Jolanta"},       {"Ala", "Alicja"},        {"Arek", "Arkadiusz"},      {"Madzia", "Magdalena"},
-    {"Ula", "Urszula"},        {"Iza", "Izabela"},       {"Staszek", "Stanisław"},   {"Gośka", "Małgorzata"},
-    // The forms Polish teams write besides the ones above.
-    {"Jurek", "Jerzy"},        {"Krzysiek", "Krzysztof"}, {"Krzyś", "Krzysztof"},    {"Krzychu", "Krzysztof"},
-    {"Seba", "Sebastian"},     {"Sebek", "Sebastian"},   {"Monia", "Monika"},        {"Małgośka", "Małgorzata"},
-    {"Jasio", "Jan"},          {"Zbychu", "Zbigniew"},   {"Sasza", "Aleksander"},    {"Grzesiu", "Grzegorz"},
-    {"Tomuś", "Tomasz"},       {"Piotruś", "Piotr"},     {"Wojtuś", "Wojciech"},     {"Marcinek", "Marcin"},
-    {"Michaś", "Michał"},      {"Karolek", "Karol"},    {"Rysio", "Ryszard"},       {"Wiesiek", "Wiesław"},
-    {"Czesiek", "Czesław"},    {"Zdzisiek", "Zdzisław"}, {"Bodzio", "Bogdan"},       {"Kamilek", "Kamil"},
-    {"Łukaszek", "Łukasz"},    {"Danek", "Daniel"},      {"Olka", "Aleksandra"},     {"Agusia", "Agnieszka"},
-    {"Ewelinka", "Ewelina"},   {"Kamilka", "Kamila"},    {"Beatka", "Beata"},        {"Patrysia", "Patrycja"},
-    {"Magdusia", "Magdalena"}, {"Ilonka", "Ilona"},      {"Sylwka", "Sylwia"},       {"Dominisia", "Dominika"},
-    // The Ukrainian name, in the spellings teams write it.
-    {"Sasza", "Oleksandr"},    {"Sasza", "Ołeksandr"},
-};
-
-// First names that have no diminutive in the table above; they tell which
-// word of a display name written surname first is the first name.
-constexpr std::string_view kOtherFirstNames[] = {
-    "Robert",  "Rafał",    "Damian",  "Mariusz",  "Dominik", "Patryk",  "Adrian",   "Artur",    "Konrad",
-    "Hubert",  "Norbert",  "Wiktor",  "Igor",     "Oskar",   "Mikołaj", "Leszek",   "Janusz",   "Marek",
-    "Marcel",  "Roman",    "Sylwester", "Waldemar", "Edward", "Witold",  "Lech",     "Ireneusz", "Emil",
-    "Renata",  "Marzena",  "Edyta",   "Paulina",  "Aneta",   "Martyna", "Klaudia",  "Wioletta", "Daria",
-    "Gabriela", "Bożena",  "Grażyna", "Halina",   "Teresa",  "Oksana",  "Olena",    "Iryna",    "Oleksandr",
-    "Serhii",  "Andrii",   "Dmytro",  "Volodymyr", "Mykola", "Taras",   "Bohdan",   "Jürgen",   "Michael",
-    "David",   "James",    "John",    "Mary",     "Emily",   "Sarah",   "Thomas",   "Peter",    "Paul",
-    "Bartosz", "Jacek",    "Marian",  "Stefan",   "Leon",    "Julian",  "Ignacy",   "Franciszek", "Borys",
-    "Fabian",  "Cezary",   "Remigiusz", "Irena",  "Janina",  "Lidia",   "Wanda",    "Angelika", "Adrianna",
-    "Oliwia",  "Kinga",    "Laura",   "Nikola",
-};
-
-// English diminutives and their full first names, for the people whose
-// first name is English; kept apart from the Polish table, whose rows also
-// decide which word of a name is the first name.
-constexpr FirstNameRow kEnglishFirstNames[] = {
-    {"Mike", "Michael"},     {"Mikey", "Michael"},     {"Mick", "Michael"},      {"Bill", "William"},
-    {"Billy", "William"},    {"Will", "William"},      {"Willy", "William"},     {"Liam", "William"},
-    {"Kate", "Katherine"},   {"Katie", "Katherine"},   {"Kathy", "Katherine"},   {"Kate", "Catherine"},
-    {"Katie", "Catherine"},  {"Cathy", "Catherine"},   {"Kate", "Kathryn"},      {"Katie", "Kathryn"},
-    {"Bob", "Robert"},       {"Bobby", "Robert"},      {"Rob", "Robert"},        {"Robbie", "Robert"},
-    {"Jim", "James"},        {"Jimmy", "James"},       {"Jamie", "James"},       {"Tom", "Thomas"},
-    {"Tommy", "Thomas"},     {"Dan", "Daniel"},        {"Danny", "Daniel"},      {"Matt", "Matthew"},
-    {"Chris", "Christopher"}, {"Chris", "Christine"},  {"Chrissy", "Christine"}, {"Jon", "Jonathan"},
-    {"Joe", "Joseph"},       {"Joey", "Joseph"},       {"Ted", "Edward"},        {"Eddie", "Edward"},
-    {"Tony", "Anthony"},     {"Steve", "Steven"},      {"Steve", "Stephen"},     {"Jen", "Jennifer"},
-    {"Jenny", "Jennifer"},   {"Maggie", "Margaret"},   {"Meg", "Margaret"},      {"Peggy", "Margaret"},
-    {"Sue", "Susan"},        {"Susie", "Susan"},       {"Pat", "Patricia"},      {"Patty", "Patricia"},
-    {"Becky", "Rebecca"},    {"Sam", "Samuel"},        {"Sam", "Samantha"},      {"Ben", "Benjamin"},
-    {"Nick", "Nicholas"},    {"Tim", "Timothy"},       {"Greg", "Gregory"},      {"Jess", "Jessica"},
-    {"Vicky", "Victoria"},   {"Alex", "Alexander"},    {"Alex", "Alexandra"},    {"Andy", "Andrew"},
-    {"Drew", "Andrew"},      {"Liz", "Elizabeth"},     {"Beth", "Elizabeth"},    {"Betty", "Elizabeth"},
-    {"Dave", "David"},       {"Rick", "Richard"},      {"Rich", "Richard"},      {"Richie", "Richard"},
-    {"Charlie", "Charles"},  {"Chuck", "Charles"},     {"Ron", "Ronald"},        {"Don", "Donald"},
-    {"Ken", "Kenneth"},      {"Larry", "Lawrence"},    {"Fred", "Frederick"},    {"Harry", "Henry"},
-    {"Jack", "John"},        {"Johnny", "John"},       {"Debbie", "Deborah"},    {"Abby", "Abigail"},
-    {"Emmy", "Emily"},        {"Ally", "Alison"},       {"Mandy", "Amanda"},
-};
+// The forms teams write daily for a first name, as {diminutive, full name}
+// in the order they are searched: `kFirstNames` of Polish and Ukrainian
+// names, `kEnglishFirstNames` of English ones, kept apart since the Polish
+// rows also decide which word of a name is the first name; and
+// `kKnownFirstNames`, the names that tell which word of a display name is
+// the first name. All from the table of name facts (name_facts.txt),
+// written when the build is configured.
+#include "privacy/first_name_table.inc"
 
 struct Preposition {
   std::u32string_view word;
@@ -277,7 +208,86 @@ void add_foreign_forms(std::vector<std::string>& forms, std::string_view word) {
   }
 }
 
+// The Ukrainian and Russian cases and vocative of a name written in
+// Cyrillic: "Ольга": "Ольги", "Ользі", "Ольгу", "Ольгою", "Ольго", "Ольгой",
+// "Ольге"; "Тарас": "Тараса", "Тарасові", "Тарасом", "Тарасе";
+// "Андрій": "Андрія", "Андрієві", "Андрієм"; "Петренко": "Петренка",
+// "Петренкові". No Polish ending follows a Cyrillic letter.
+void add_cyrillic_forms(std::vector<std::string>& forms, std::string_view word) {
+  auto add = [&](std::string_view stem, std::initializer_list<std::string_view> endings) {
+    for (std::string_view e : endings) add_unique(forms, plus(stem, e));
+  };
+  if (word.ends_with("а")) {
+    const std::string_view stem = drop_last_chars(word, 1);
+    add(stem, {"и", "і", "ы", "е", "у", "ою", "ой", "о"});
+    // "г", "к", "х" turn to "з", "ц", "с" before the Ukrainian "і": "Ользі".
+    static constexpr std::pair<std::string_view, std::string_view> kTurns[] = {{"г", "з"}, {"к", "ц"}, {"х", "с"}};
+    for (const auto& [from, to] : kTurns)
+      if (stem.ends_with(from)) add(plus(drop_last_chars(stem, 1), to), {"і"});
+  } else if (word.ends_with("я")) {
+    add(drop_last_chars(word, 1), {"ї", "і", "и", "е", "ю", "єю", "ей", "є"});
+  } else if (word.ends_with("й")) {
+    add(drop_last_chars(word, 1), {"я", "ю", "єві", "єм", "ем", "ї", "е"});
+  } else if (word.ends_with("ь")) {
+    add(drop_last_chars(word, 1), {"я", "ю", "еві", "ем", "і", "е"});
+  } else if (word.ends_with("о")) {
+    add(drop_last_chars(word, 1), {"а", "у", "ові", "ом", "е", "і"});
+  } else if (is_name_letter(last_char(word))) {
+    add(word, {"а", "у", "ові", "ом", "ем", "е", "і", "ові"});
+  }
+}
+
+// The case forms Polish texts give names that came from Ukrainian, Russian
+// and Belarusian, which the Polish classes miss: a man's name in "-ro" or
+// "-lo" ("Dmytra", "Dmytrowi", "Dmytrem", "Dmytrze"), one in "-ii",
+// "-iy", "-yi" or "-ei" as stored and in Polish spelling with "j"
+// ("Andriia", "Andrija", "Andrijowi", "Siarheia", "Siarheja"), and the
+// oblique forms of "-iia" and "-ya" ("Yulii", "Prii"). A form that is a
+// word of the language is left out: it would hide that word.
+void add_eastern_forms_to(std::vector<std::string>& forms, std::string_view word) {
+  if (letter_count(word) < 3) return;
+  const char32_t last = last_char(word);
+  if (last >= 0x400 && last <= 0x4FF) {
+    add_cyrillic_forms(forms, word);
+    return;
+  }
+  if (letter_count(word) < 4) return;
+  auto add = [&](std::string_view stem, std::initializer_list<std::string_view> endings) {
+    for (std::string_view e : endings) {
+      std::string form = plus(stem, e);
+      if (!is_word_form(unicode::to_lower(form))) add_unique(forms, std::move(form));
+    }
+  };
+  const char32_t before_last = char_from_end(word, 2);
+  // "-io" ("Bodio": "Bodia") is declined with the Polish diminutives in "-io";
+  // "-ij" and "-ej" ("Andrij", "Maciej") with the consonants.
+  if (word.ends_with('o') && (before_last == U'r' || before_last == U'l')) {
+    const std::string_view stem = drop_last_chars(word, 1);
+    add(stem, {"a", "owi", "u", "em"});
+    if (std::optional<std::string> soft = soften_stem(stem))
+      if (!is_word_form(unicode::to_lower(*soft))) add_unique(forms, *std::move(soft));
+    return;
+  }
+  if (ends_with_any(word, {"ii", "iy", "yi", "ei"})) {
+    const std::string_view stem = drop_last_chars(word, 1);
+    for (const std::string& base : {std::string(word), plus(stem, "j")}) add(base, {"a", "owi", "em", "u"});
+    return;
+  }
+  if (ends_with_any(word, {"iia", "ya"})) {
+    const std::string_view stem = drop_last_chars(word, 1);
+    add(stem, {"ę", "ą"});
+    if (stem.ends_with('y')) add(drop_last_chars(stem, 1), {"i"});
+    else add_unique(forms, std::string(stem));
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> eastern_name_forms(std::string_view word) {
+  std::vector<std::string> forms;
+  add_eastern_forms_to(forms, word);
+  return forms;
+}
 
 std::string_view case_suffix(NameCase name_case) {
   switch (name_case) {
@@ -445,6 +455,7 @@ std::vector<std::string> decline_name_forms(std::string_view word) {
       }
     }
   }
+  add_eastern_forms_to(forms, word);
   // "Jasio", "Krzychu": a diminutive in "o" or "u" declines on the stem before it.
   if (letter_count(word) >= 4 && (word.ends_with("io") || word.ends_with("chu") || word.ends_with("siu")))
     add(drop_last_chars(word, 1), {"a", "owi", "em", "iem"});
@@ -486,12 +497,104 @@ std::vector<std::string> family_forms(std::string_view surname) {
   return forms;
 }
 
+namespace {
+
+// Letters of the Latin script, Vietnamese ones among them: the only letters
+// a Polish ending may follow.
+bool latin_letters_only(std::string_view part) {
+  for (std::size_t pos = 0; pos < part.size();) {
+    const char32_t c = unicode::next(part, pos);
+    if (unicode::is_alphabetic(c) && c >= 0x250 && !(c >= 0x1E00 && c <= 0x1EFF)) return false;
+  }
+  return true;
+}
+
+// The vowels written more often in a row than Polish writes them ("iii",
+// "yy", "aa"): an ending that adds one marks a form no one writes
+// ("Yuliii", "Priyy"); "Marii" is Polish.
+std::size_t doubled_vowels(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t k = 1; k < text.size(); ++k) {
+    if (text[k] != text[k - 1] || std::string_view("aeiouy").find(text[k]) == std::string_view::npos) continue;
+    if (text[k] != 'i' || (k >= 2 && text[k - 2] == 'i')) ++count;
+  }
+  return count;
+}
+
+// The Polish forms of names that came from Ukrainian, Russian and
+// Belarusian through their passports' spelling, which the Polish classes
+// misread: a man's first name in "-ro" or "-lo" ("Dmytro", "Pavlo":
+// "Dmytra", "Dmytrowi", "Dmytrem", "Dmytrze"), a man's in "-ii", "-iy",
+// "-yi" ("Andrii": "Andriia", "Andriiowi", "Andriiem", "Andriiu"), and the
+// genitive, dative and locative of a name in "-iia" or "-ya" ("Yuliia":
+// "Yulii"; "Priya": "Prii", as "Maja" gives "Mai"). None for another word.
+std::optional<std::string> eastern_form(std::string_view part, bool woman, bool first_name_word,
+                                        NameCase name_case) {
+  const std::size_t letters = letter_count(part);
+  const bool man_first = first_name_word && !woman;
+  if (man_first && letters >= 4 && (part.ends_with("ro") || part.ends_with("lo"))) {
+    const std::string_view stem = drop_last_chars(part, 1);
+    switch (name_case) {
+      case NameCase::Genitive:
+      case NameCase::Accusative: return plus(stem, "a");
+      case NameCase::Dative: return plus(stem, "owi");
+      case NameCase::Instrumental: return plus(stem, ends_with_any(stem, {"g", "k"}) ? "iem" : "em");
+      default: return consonant_locative(stem, stem);
+    }
+  }
+  if (man_first && letters >= 4 && part.ends_with('o') && char_from_end(part, 2) == U'i') {
+    // "Bodio" declines as "Tadzio": "Bodia", "Bodiowi", "Bodiem", "Bodiu".
+    const std::string_view stem = drop_last_chars(part, 1);
+    switch (name_case) {
+      case NameCase::Genitive:
+      case NameCase::Accusative: return plus(stem, "a");
+      case NameCase::Dative: return plus(stem, "owi");
+      case NameCase::Instrumental: return plus(stem, "em");
+      default: return plus(stem, "u");
+    }
+  }
+  if (letters >= 4 && ends_with_any(part, {"ii", "iy", "yi", "yy"})) {
+    if (!man_first) return std::string(part);
+    switch (name_case) {
+      case NameCase::Genitive:
+      case NameCase::Accusative: return plus(part, "a");
+      case NameCase::Dative: return plus(part, "owi");
+      case NameCase::Instrumental: return plus(part, "em");
+      default: return plus(part, "u");
+    }
+  }
+  if (letters >= 4 && ends_with_any(part, {"iia", "ya"})) {
+    const std::string_view stem = drop_last_chars(part, 1);
+    switch (name_case) {
+      case NameCase::Accusative: return plus(stem, "ę");
+      case NameCase::Instrumental: return plus(stem, "ą");
+      default: return stem.ends_with('y') ? plus(drop_last_chars(stem, 1), "i") : std::string(stem);
+    }
+  }
+  return std::nullopt;
+}
+
+// The form the Polish ending classes give (below).
+std::string polish_class_form(std::string_view part, bool woman, bool first_name_word, NameCase name_case);
+
+}  // namespace
+
 std::string decline_name_part(std::string_view part, bool woman, bool first_name_word, NameCase name_case) {
   if (part.empty() || part.ends_with('.')) return std::string(part);
   std::size_t alphabetic = 0;
   for (std::size_t pos = 0; pos < part.size();)
     if (unicode::is_alphabetic(unicode::next(part, pos))) ++alphabetic;
   if (alphabetic < 2) return std::string(part);
+  // A name in Cyrillic or another script takes no Polish ending: as stored.
+  if (name_case == NameCase::Nominative || !latin_letters_only(part)) return std::string(part);
+  if (std::optional<std::string> form = eastern_form(part, woman, first_name_word, name_case)) return *std::move(form);
+  std::string form = polish_class_form(part, woman, first_name_word, name_case);
+  return doubled_vowels(form) > doubled_vowels(part) ? std::string(part) : form;
+}
+
+namespace {
+
+std::string polish_class_form(std::string_view part, bool woman, bool first_name_word, NameCase name_case) {
   // A first name in "o" ("Janko") and a woman's surname in "o" keep their form.
   if (part.ends_with('o') && (woman || first_name_word)) return std::string(part);
   if (!woman && !first_name_word) return decline_first_name(part, name_case);
@@ -502,6 +605,8 @@ std::string decline_name_part(std::string_view part, bool woman, bool first_name
   }
   return decline_first_name(part, name_case);
 }
+
+}  // namespace
 
 std::vector<std::string> decline_name_words(std::span<const std::string> words, const NameContext& context) {
   std::vector<std::string> out;
@@ -549,9 +654,7 @@ namespace {
 
 bool is_full_first_name(std::string_view part) {
   static const std::unordered_set<std::string_view> names = [] {
-    std::unordered_set<std::string_view> set(std::begin(kOtherFirstNames), std::end(kOtherFirstNames));
-    for (const FirstNameRow& row : kFirstNames) set.insert(row.full);
-    return set;
+    return std::unordered_set<std::string_view>(std::begin(kKnownFirstNames), std::end(kKnownFirstNames));
   }();
   return names.contains(part);
 }
@@ -837,7 +940,9 @@ CaseSet first_name_cases(std::string_view word) {
       add(row.diminutive);
       add(row.full);
     }
-    for (std::string_view name : kOtherFirstNames) add(name);
+    // The known names with forms of their own were added above.
+    for (std::string_view name : kKnownFirstNames)
+      if (std::ranges::none_of(kFirstNames, [&](const FirstNameRow& row) { return row.full == name; })) add(name);
     for (const FirstNameRow& row : kEnglishFirstNames) {
       add(row.diminutive);
       add(row.full);

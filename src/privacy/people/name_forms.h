@@ -91,6 +91,13 @@ struct NameEnding {
 // that is a word of the language is left out.
 [[nodiscard]] std::vector<std::string> decline_name_forms(std::string_view word);
 
+// The case forms Polish texts give a name that came from Ukrainian, Russian
+// or Belarusian and that the Polish classes miss ("Dmytro": "Dmytra",
+// "Dmytrowi", "Dmytrem", "Dmytrze"; "Andrii": "Andriia", "Andrija";
+// "Yuliia": "Yulii"), without the forms that are words; part of
+// `decline_name_forms`. Empty for another word.
+[[nodiscard]] std::vector<std::string> eastern_name_forms(std::string_view word);
+
 // The cases in which a surname that no list holds stands, read from its
 // ending alone, of a man or of a woman; an apostrophe before the ending is
 // passed over ("Smith'a"). Only an ending that marks its case counts: a

@@ -193,6 +193,7 @@ std::vector<std::string> first_name_case_forms(std::string_view text) {
     std::string form = unicode::to_lower(decline_first_name(text, c));
     if (!is_common_word(form)) out.push_back(std::move(form));
   }
+  for (const std::string& eastern : eastern_name_forms(text)) out.push_back(unicode::to_lower(eastern));
   return out;
 }
 

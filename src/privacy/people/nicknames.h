@@ -3,16 +3,15 @@
 // Marta and Robert; "Liz", "Jeff" and "Pat" of Elizabeth, Geoffrey and
 // Patrick or Patricia.
 //
-// Polish forms come from the first names and their irregular diminutives in
-// `polish_first_names.txt` (reviewed by hand), and from the regular
-// derivations of each ("-ka"/"-śka" of a diminutive, "-nka", "-unia",
-// "-usia", "-cia" of a woman's name, "-ek", "-uś", "-ś", "-io", "-cio" of a
-// man's) that hunspell-pl holds as capitalised entries. English ones are the
-// nickname list of the carltonnorthern/nicknames data set
-// (third_party/nicknames), which also holds old forms and nicknames that are
-// English words (will, bill, pat, rich, dot, deb, art, sue). Both are built
-// in when the build is configured (scripts/first_names.sh): sorted tables,
-// looked up by bisection, nothing built at start-up.
+// All come from the project's table of name facts (`name_facts.txt`):
+// Polish forms from its Polish and Ukrainian names and the diminutives
+// written there, and from the regular derivations of each ("-ka"/"-śka" of
+// a diminutive, "-nka", "-unia", "-usia", "-cia" of a woman's name, "-ek",
+// "-uś", "-ś", "-io", "-cio" of a man's) that hunspell-pl holds as
+// capitalised entries; English ones from its English names, nicknames
+// that are English words among them (will, bill, pat, rich, dot, sue).
+// Built in when the build is configured (scripts/first_names.sh): sorted
+// tables, looked up by bisection, nothing built at start-up.
 //
 // How a form is read is the name index's: a diminutive or nickname names
 // someone only where the cache names a person with a full name it belongs

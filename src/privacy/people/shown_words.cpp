@@ -750,6 +750,12 @@ bool shows_word(std::span<const char32_t> chars, std::size_t position, std::size
   if (end <= position || !starts_lower(chars[position])) return false;
   for (std::size_t k = position; k < end; ++k)
     if (!is_name_letter(chars[k]) || starts_upper(chars[k])) return false;
+  // No dictionary of Ukrainian or Russian is at hand, and texts in Cyrillic
+  // write names with a capital: a lower-case run of Cyrillic is a word
+  // ("бойко", briskly, beside a colleague Бойко).
+  if (std::all_of(chars.begin() + static_cast<std::ptrdiff_t>(position), chars.begin() + static_cast<std::ptrdiff_t>(end),
+                  [](char32_t c) { return c >= 0x400 && c <= 0x4FF; }))
+    return true;
   return is_word_form(unicode::to_utf8(std::u32string_view(chars.data() + position, end - position)));
 }
 

@@ -85,7 +85,8 @@ namespace mask {
 [[nodiscard]] bool month_before_day(std::span<const char32_t> chars, std::size_t position, std::size_t end);
 
 // The characters [position, end) are a run of lower-case letters that is a
-// word in any of its forms ("systemie", "fields", "pole"). The one check of
+// word in any of its forms ("systemie", "fields", "pole"), or a run of
+// Cyrillic, which texts write names in with a capital. The one check of
 // the text's own form against the words, made only where a form fits, so it
 // costs nothing per person.
 [[nodiscard]] bool shows_word(std::span<const char32_t> chars, std::size_t position, std::size_t end);

@@ -737,6 +737,51 @@ TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
   }
 }
 
+// Colleagues from abroad, stored as passports spell them or in Cyrillic,
+// in the case forms Polish and Ukrainian texts give them: as a ticket's
+// subject, description, comment, attachment's file name and note, through
+// `ticket`, `my_tickets`, `moved_this_week` and `person`, at both levels
+// that show texts, no such form shows, and the words beside them, Polish,
+// English and Ukrainian, come back as written.
+TEST(ColleaguesFromAbroad, HiddenInTheirCasesByEveryTool) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  const HiddenCase cases[] = {
+      {"Nie ma Dmytra do piątku, daj Dmytrowi znać", {"Dmytr"}},
+      {"Gadałem z Dmytrem, pingnij dmytra", {"Dmytr", "dmytra"}},
+      {"Przekaż Andrija i Andriiowi, że Yulii nie ma", {"Andrij", "Andrii", "Yulii"}},
+      {"Od Prii: Siarheia nie ma", {"Prii", "Siarhei"}},
+      {"Дякую, Ольго! Тараса немає", {"Ольго", "Тарас"}},
+      {"Бойко: зроблю завтра", {"Бойко"}},
+  };
+  const std::string_view kept[] = {"Metro stoi, lato było ciepłe", "Він бойко відповів і пішов",
+                                   "the metro was late"};
+  for (const char* level : {"noPeople", "metadata"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
+      {"id":2,"name":"Dmytro Bondarenko","login":"dbondarenko"},{"id":3,"name":"Yuliia Kovalchuk","login":"ykovalchuk"},
+      {"id":4,"name":"Andrii Melnyk","login":"amelnyk"},{"id":5,"name":"Ольга Бойко","login":"oboiko"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{1, "Ewa Nowak"},       {2, "Dmytro Bondarenko"}, {3, "Yuliia Kovalchuk"},
+                            {4, "Andrii Melnyk"},   {5, "Ольга Бойко"},       {6, "Priya Sharma"},
+                            {7, "Siarhei Kazlou"},  {8, "Тарас Шевченко"}};
+    loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
+    json::Object notes;
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view text) {
+      ++id;
+      plant_everywhere(loaded, notes, id, text, "<p>" + std::string(text) + "</p>", std::string(text));
+    };
+    for (const HiddenCase& c : cases) add(c.text);
+    for (std::string_view text : kept) add(text);
+    (void)check_through_the_tools(world, loaded, std::move(notes), id, cases, kept, level);
+  }
+}
+
 // People outside the team whose surnames are nouns of Polish (Wilk, Mazur,
 // Lis, Gołąb, Węgiel), in lower case where the text's syntax puts a
 // person: after a word that addresses someone, after a preposition that

@@ -198,6 +198,48 @@ std::vector<std::string> mentions_in(const NameTables& tables, std::string_view 
   return out;
 }
 
+// Colleagues from abroad as their passports spell them, in the case forms
+// Polish texts give them, in capitals and lower case; the words beside them
+// stay.
+TEST(Mentions, ColleaguesFromAbroadInPolishCases) {
+  const std::vector<MaskPerson> people{{"Dmytro Bondarenko", "dbondarenko", 1}, {"Yuliia Kovalchuk", "", 2},
+                                       {"Andrii Melnyk", "", 3},             {"Siarhei Kazlou", "", 4},
+                                       {"Priya Nair", "", 5},                {"Bodio Petrenko", "", 6}};
+  std::map<std::uint64_t, std::string> names;
+  for (const MaskPerson& p : people) names[p.id] = p.name;
+  const NameTables tables = build_name_tables(people, names, {}, {});
+  const Sentence kCases[] = {
+      {"Nie ma Dmytra do piątku, daj Dmytrowi znać.", {"Dmytra=1", "Dmytrowi=1"}},
+      {"Gadałem z Dmytrem, pingnij dmytra.", {"Dmytrem=1", "dmytra=1"}},
+      {"Myślę o Dmytrze.", {"Dmytrze=1"}},
+      {"Zapytaj Yulii, Yuliię czy Yuliią.", {"Yulii=2", "Yuliię=2", "Yuliią=2"}},
+      {"Przekaż Andrija i Andriiowi, że Siarheia nie ma.", {"Andrija=3", "Andriiowi=3", "Siarheia=4"}},
+      {"Od Prii i Bodia.", {"Prii=5", "Bodia=6"}},
+      // Words beside them, also ones these endings make.
+      {"Metro stoi, lato było ciepłe, pióro się zgubiło.", {}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+}
+
+// Colleagues stored in Cyrillic, in the Ukrainian and Russian cases and the
+// vocative pasted chat writes; the adverb their surname also is stays.
+TEST(Mentions, ColleaguesInCyrillicInTheirCases) {
+  const std::vector<MaskPerson> people{{"Ольга Бойко", "", 1}, {"Тарас Шевченко", "", 2}, {"Богдан Кравченко", "", 3},
+                                       {"Андрій Мельник", "", 4}};
+  std::map<std::uint64_t, std::string> names;
+  for (const MaskPerson& p : people) names[p.id] = p.name;
+  const NameTables tables = build_name_tables(people, names, {}, {});
+  const Sentence kCases[] = {
+      {"Дякую, Ольго! Ользі передам.", {"Ольго=1", "Ользі=1"}},
+      {"Тараса немає, спитай Тарасові.", {"Тараса=2", "Тарасові=2"}},
+      {"Дякую, Богдане! З Богданом домовились.", {"Богдане=3", "Богданом=3"}},
+      {"Андрія та Андрієві", {"Андрія=4", "Андрієві=4"}},
+      {"Бойко: зроблю завтра. Спитай Шевченка.", {"Бойко=1", "Шевченка=2"}},
+      {"Він бойко відповів і пішов.", {}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+}
+
 // Diminutives and nicknames no table lists, in any case and in lower case,
 // serve every full name they belong to, and name someone only where the
 // cache names a bearer; a name glued to digits is found before them.

@@ -395,7 +395,7 @@ TEST(NameForms, VariantsAndLowercase) {
 TEST(NameForms, FirstNameTable) {
   const std::span<const FirstNameRow> table = first_name_table();
   ASSERT_EQ(table.size(), 118u);
-  EXPECT_EQ(table.front().diminutive, "Asia");
+  EXPECT_EQ(table.front().diminutive, "Ania");
   EXPECT_EQ(table.back().full, "Ołeksandr");
   // A diminutive serves one name, in its spellings: "Sasza" serves
   // Aleksander and the Ukrainian Oleksandr, also written "Ołeksandr".

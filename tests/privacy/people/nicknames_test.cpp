@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "privacy/people/common_words.h"
+#include "support/paths.h"
+#include "text/unicode.h"
 
 namespace mask {
 namespace {
@@ -63,6 +71,53 @@ TEST(Nicknames, FullNamesOfADiminutive) {
   }
   EXPECT_TRUE(full_names_of("Kowalski").empty());
   EXPECT_TRUE(polish_diminutives("elżbieta").empty()) << "names compare as the tables write them";
+}
+
+// The English table against a public list of names and nicknames kept
+// beside the project as a reference: of the commonest English given names
+// it lists, each has a row, and most of the nicknames it gives them are
+// held. The list also holds old forms of genealogy records nobody writes
+// today, which the table leaves out.
+TEST(Nicknames, CoverTheReferenceListsCommonNames) {
+  const std::filesystem::path list =
+      std::filesystem::path(testing_support::source_dir()) / ".." / "shared" / "data" / "nicknames" / "names.csv";
+  if (!std::filesystem::exists(list)) GTEST_SKIP() << "no reference list at " << list.string();
+  constexpr std::string_view kCommon[] = {
+      "james",    "john",     "robert",  "michael",   "william",   "david",    "richard",  "joseph",  "thomas",
+      "charles",  "christopher", "daniel", "matthew", "anthony",   "donald",   "steven",   "andrew",  "kenneth",
+      "joshua",   "kevin",    "timothy", "jeffrey",   "ronald",    "edward",   "jacob",    "nicholas", "jonathan",
+      "samuel",   "gregory",  "benjamin", "frank",    "alexander", "patrick",  "peter",    "henry",   "lawrence",
+      "mary",     "patricia", "jennifer", "elizabeth", "barbara",  "susan",    "jessica",  "sarah",   "karen",
+      "margaret", "nancy",    "sandra",  "ashley",    "kimberly",  "emily",    "deborah",  "dorothy", "rebecca",
+      "amanda",   "stephanie", "katherine", "christine", "samantha", "catherine", "victoria", "abigail", "pamela",
+      "cynthia",  "alexandra", "judith", "theresa",   "frederick", "geoffrey", "josephine", "isabella", "eleanor",
+  };
+  std::map<std::string, std::set<std::string>> reference;
+  std::ifstream in(list);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t first = line.find(',');
+    const std::size_t second = line.find(',', first + 1);
+    if (second == std::string::npos || line.substr(first + 1, second - first - 1) != "has_nickname") continue;
+    reference[line.substr(0, first)].insert(line.substr(second + 1));
+  }
+  std::size_t listed = 0;
+  std::size_t held = 0;
+  for (std::string_view name : kCommon) {
+    const auto it = reference.find(std::string(name));
+    if (it == reference.end()) continue;
+    std::string full = unicode::to_upper(name.substr(0, 1)) + std::string(name.substr(1));
+    const std::span<const NameRow> rows = english_nicknames(full);
+    EXPECT_FALSE(rows.empty()) << full << " has no row";
+    for (const std::string& nickname : it->second) {
+      ++listed;
+      const std::string written = unicode::to_upper(nickname.substr(0, 1)) + nickname.substr(1);
+      if (std::ranges::any_of(rows, [&](const NameRow& row) { return row.diminutive == written; })) ++held;
+    }
+  }
+  ASSERT_GT(listed, 0u) << "the reference list has changed its form";
+  std::printf("nicknames of the common names held: %zu of %zu\n", held, listed);
+  EXPECT_GE(held * 100, listed * 70) << held << " of " << listed;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "privacy/secrets/vendor_rules.h"
+#include "privacy/secrets/placeholders.h"
 #include "text/unicode.h"
 
 namespace secrets {

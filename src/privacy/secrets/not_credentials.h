@@ -18,7 +18,7 @@
 namespace secrets {
 
 // A value that only holds the place of a credential: a variable or a
-// template's field (the gitleaks allow-list), a name between angle or
+// template's field (the allow-list of placeholders.h), a name between angle or
 // square brackets, a run of one character ("xxxxxx", "******"), a
 // manual's name of a value in capitals ("PASSWORD", "FILE"), or words
 // joined by "_", "-" or "." among which a credential word or "your"/"here"

@@ -1,7 +1,10 @@
 #include "privacy/secrets/placeholders.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -136,6 +139,68 @@ bool is_marker_kind(std::string_view text) {
       return true;
   }
   return false;
+}
+
+}  // namespace secrets
+
+namespace secrets {
+
+namespace {
+
+bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == '-'; }
+
+// The whole value is a name between these ends: "${" "}", "%" "%", ...
+bool wrapped_name(std::string_view v, std::string_view open, std::string_view close) {
+  if (v.size() <= open.size() + close.size() || !v.starts_with(open) || !v.ends_with(close)) return false;
+  const std::string_view inner = v.substr(open.size(), v.size() - open.size() - close.size());
+  return std::ranges::all_of(inner, [](char c) { return name_char(c) || c == ' ' || c == '|' || c == '(' || c == ')'; });
+}
+
+// A token written over: a run of five "x", "*", "#" or "."; one character
+// repeated seven times past the token's start (a real token may open with a
+// run, as X's bearer tokens do with their "A"s); or one character in most
+// places.
+bool written_over(std::string_view v) {
+  std::array<std::size_t, 256> counts{};
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const char c = v[i];
+    ++counts[static_cast<unsigned char>(c)];
+    run = i > 0 && v[i - 1] == c ? run + 1 : 1;
+    const bool over = c == 'x' || c == 'X' || c == '*' || c == '#' || c == '.';
+    if ((over && run >= 5) || (run >= 7 && run <= i)) return true;
+  }
+  return v.size() >= 12 && std::ranges::max(counts) * 10 > v.size() * 6;
+}
+
+}  // namespace
+
+bool written_over_token(std::string_view v) { return written_over(v); }
+
+bool allowed_value(std::string_view v) {
+  if (v.empty()) return false;
+  std::string lower(v);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "true" || lower == "false" || lower == "null" || lower == "none" || lower == "nil") return true;
+  if (v.size() >= 3 && std::ranges::all_of(v, [&](char c) { return c == v.front(); })) return true;
+  if (v.front() == '$') {
+    const std::string_view rest = v.substr(1);
+    if (!rest.empty() && std::ranges::all_of(rest, [](char c) { return name_char(c) && c != '.' && c != '-'; })) return true;
+    // "${VAR}", "${VAR:-default}", "$(command)", "${{ expression }}"
+    if ((v.starts_with("${") && v.ends_with("}")) || (v.starts_with("$(") && v.ends_with(")"))) return true;
+  }
+  // "{0}", "{SumoAccessKey}"; a value in braces with letters and digits
+  // mixed is a token in braces.
+  const bool named_in_braces = wrapped_name(v, "{", "}") && (std::ranges::none_of(v, [](char c) { return c >= '0' && c <= '9'; }) ||
+                                                            std::ranges::none_of(v, [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }));
+  if (named_in_braces || wrapped_name(v, "%", "%") || wrapped_name(v, "@", "@") || wrapped_name(v, "<", ">") ||
+      wrapped_name(v, "[", "]") || wrapped_name(v, "#{", "}") || (v.starts_with("{{") && v.ends_with("}}")))
+    return true;
+  // A format's field ("%s", "%-d"), a path of the system's folders.
+  if (v.size() <= 3 && v.front() == '%' && std::isalpha(static_cast<unsigned char>(v.back())) != 0) return true;
+  for (std::string_view folder : {"/bin/", "/etc/", "/home/", "/opt/", "/tmp/", "/usr/", "/var/", "/Users/"})
+    if (v.starts_with(folder)) return true;
+  return lower.find("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
 }
 
 }  // namespace secrets

@@ -51,6 +51,21 @@ function body_re(body,    re, item, name, count, inner) {
   }
   return re
 }
+# The keywords a key'"'"'s name holds, in any case, but a keyword that begins
+# with a letter not inside a word of lower-case letters unless its own first
+# letter is a capital ("myOktaKey", not "rookTable").
+function key_names(list,    n, k, i, c, out) {
+  n = split(list, k, ","); out = ""
+  for (i = 1; i <= n; ++i) {
+    c = substr(k[i], 1, 1)
+    out = out (i > 1 ? "|" : "")
+    if (c ~ /[a-z]/)
+      out = out "(?:(?:^|[^a-z])[" c toupper(c) "]|[a-z]" toupper(c) ")(?i:" quoted(substr(k[i], 2)) ")"
+    else
+      out = out "(?i:" quoted(k[i]) ")"
+  }
+  return "(?:" out ")"
+}
 # Not one of the token'"'"'s own characters: a "-" moved last in the class.
 function stop(chars,    dash) {
   dash = gsub(/_-/, "_", chars) + gsub(/-$/, "", chars)
@@ -71,8 +86,7 @@ function stop(chars,    dash) {
     re = lead "(" quoted(prefix) inner ")" stop(chars)
   } else if (place == "keyed") {
     inner = body_re(body)
-    names = f[5]; gsub(/,/, "|", names); names = quoted(names); gsub(/\\\|/, "|", names)
-    re = "(?i:" names ")[\\w.-]{0,40}(?:[ \\t]+\\w{1,16})?[\"\x27`]?[ \\t]{0,4}(?:[.:?+]{0,3}=>?|:|>|,|\\|\\|)[ \\t]{0,4}(?:\\r?\\n[ \\t]*)?[\"\x27`]?(" quoted(prefix) inner ")" stop(chars)
+    re = key_names(f[5]) "[\\w.-]{0,40}(?:[ \\t]+\\w{1,16})?[\"\x27`]?[ \\t]{0,4}(?:[.:?+]{0,3}=>?|:|>|,|\\|\\|)[ \\t]{0,4}(?:\\r?\\n[ \\t]*)?[\"\x27`]?(" quoted(prefix) inner ")" stop(chars)
   } else if (place == "written") {
     re = body
   } else fail("no place " place)

@@ -72,6 +72,11 @@ bool placeholder_value(std::string_view value) {
   if (value.size() >= 3 && std::ranges::all_of(value, [&](char c) { return c == value.front(); })) return true;
   // One or two characters are too few to tell a variable from a password.
   if (value.size() >= 3 && allowed_value(value)) return true;
+  // A token written over ("hf_xxxx...", "pnu_XXXX..."), one token long: a
+  // value that ran on past a ";" or "=" is more than one.
+  if (std::ranges::none_of(value, [](char c) { return c == ';' || c == '=' || c == '&' || c == ' '; }) &&
+      written_over_token(value))
+    return true;
   // A manual's name for a value ("PASSWORD", "FILE", "KEY_ID"): capitals
   // and "_" only, no digit.
   if (value.size() >= 3 && std::ranges::all_of(value, [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }))

@@ -156,10 +156,10 @@ bool wrapped_name(std::string_view v, std::string_view open, std::string_view cl
   return std::ranges::all_of(inner, [](char c) { return name_char(c) || c == ' ' || c == '|' || c == '(' || c == ')'; });
 }
 
-// A token written over: a run of five "x", "*", "#" or "."; one character
-// repeated seven times past the token's start (a real token may open with a
-// run, as X's bearer tokens do with their "A"s); or one character in most
-// places.
+// A token written over: a run of five "x", "*", "#" or "."; a letter or a
+// sign repeated seven times past the token's start (a real token may open
+// with a run, as X's bearer tokens do with their "A"s, and hold a run of
+// digits, as Slack's do); or one character in most places.
 bool written_over(std::string_view v) {
   std::array<std::size_t, 256> counts{};
   std::size_t run = 0;
@@ -168,7 +168,8 @@ bool written_over(std::string_view v) {
     ++counts[static_cast<unsigned char>(c)];
     run = i > 0 && v[i - 1] == c ? run + 1 : 1;
     const bool over = c == 'x' || c == 'X' || c == '*' || c == '#' || c == '.';
-    if ((over && run >= 5) || (run >= 7 && run <= i)) return true;
+    const bool digit = c >= '0' && c <= '9';
+    if ((over && run >= 5) || (!digit && run >= 7 && run <= i)) return true;
   }
   return v.size() >= 12 && std::ranges::max(counts) * 10 > v.size() * 6;
 }
@@ -186,8 +187,12 @@ bool allowed_value(std::string_view v) {
   if (v.front() == '$') {
     const std::string_view rest = v.substr(1);
     if (!rest.empty() && std::ranges::all_of(rest, [](char c) { return name_char(c) && c != '.' && c != '-'; })) return true;
-    // "${VAR}", "${VAR:-default}", "$(command)", "${{ expression }}"
-    if ((v.starts_with("${") && v.ends_with("}")) || (v.starts_with("$(") && v.ends_with(")"))) return true;
+    // "${VAR}", "${VAR:-default}", "$(command)", "${{ expression }}", also
+    // where a value that stops at a blank cuts them ("$(cat"); "$2}"
+    if (v.starts_with("${") || v.starts_with("$(")) return true;
+    if (rest.size() >= 1 && std::isdigit(static_cast<unsigned char>(rest.front())) != 0 &&
+        std::ranges::all_of(rest, [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '}'; }))
+      return true;
   }
   // "{0}", "{SumoAccessKey}"; a value in braces with letters and digits
   // mixed is a token in braces.

@@ -30,9 +30,9 @@ inline constexpr std::string_view kMarker =
 // a path of the system's folders; the alphabet in order.
 [[nodiscard]] bool allowed_value(std::string_view value);
 
-// Whether a token is written over: a run of five "x", "*", "#" or ".", one
-// character seven times in a row past its start, or one character in most
-// of its places ("ghp_xxxx...", "sntryu_aaaa...", "00000...0TUVWXYZ").
+// Whether a token is written over: a run of five "x", "*", "#" or ".", a
+// letter or a sign seven times in a row past its start, or one character in
+// most of its places ("ghp_xxxx...", "sntryu_aaaa...", "00000...0TUVWXYZ").
 [[nodiscard]] bool written_over_token(std::string_view token);
 
 }  // namespace secrets

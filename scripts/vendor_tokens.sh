@@ -6,7 +6,8 @@
 #
 # The expression of a row, its group 1 the secret:
 #   alone    the token anywhere: its prefix, then its body, not inside a
-#            longer run of the body's characters;
+#            longer run of the body's characters, nor after a "." (a file's
+#            name: "video_box.ico-<32 characters>.png");
 #   keyed    a value of the body's shape after a key that names a keyword,
 #            as configuration files and code write them ("adafruit_token: v",
 #            "<adafruitToken>\n  v\n</adafruitToken>", "adafruitToken =\n v",
@@ -53,7 +54,9 @@ function body_re(body,    re, item, name, count, inner) {
 }
 # The keywords a key'"'"'s name holds, in any case, but a keyword that begins
 # with a letter not inside a word of lower-case letters unless its own first
-# letter is a capital ("myOktaKey", not "rookTable").
+# letter is a capital ("myOktaKey", not "rookTable"), and the rest of the
+# key'"'"'s name, if any, not going on in lower-case letters ("etsyToken",
+# "ETSY_TOKEN", not "SetSysctl").
 function key_names(list,    n, k, i, c, out) {
   n = split(list, k, ","); out = ""
   for (i = 1; i <= n; ++i) {
@@ -82,16 +85,16 @@ function stop(chars,    dash) {
   gsub(/,/, "\\n", keywords)
   if (place == "alone") {
     inner = body_re(body)
-    lead = prefix ~ /^[A-Za-z0-9]/ ? "\\b" : ""
+    lead = prefix ~ /^[A-Za-z0-9]/ ? "(?:^|[^A-Za-z0-9_.])" : ""
     re = lead "(" quoted(prefix) inner ")" stop(chars)
   } else if (place == "keyed") {
     inner = body_re(body)
-    re = key_names(f[5]) "[\\w.-]{0,40}(?:[ \\t]+\\w{1,16})?[\"\x27`]?[ \\t]{0,4}(?:[.:?+]{0,3}=>?|:|>|,|\\|\\|)[ \\t]{0,4}(?:\\r?\\n[ \\t]*)?[\"\x27`]?(" quoted(prefix) inner ")" stop(chars)
+    re = key_names(f[5]) "(?:[A-Z0-9_.-][\\w.-]{0,39})?(?:[ \\t]+\\w{1,16})?[\"\x27`]?[ \\t]{0,4}(?:[.:?+]{0,3}=>?|:|>|,|\\|\\|)[ \\t]{0,4}(?:\\r?\\n[ \\t]*)?[\"\x27`]?(" quoted(prefix) inner ")" stop(chars)
   } else if (place == "written") {
     re = body
   } else fail("no place " place)
-  if (check !~ /^(-|digit|runs)$/) fail("no check " check)
-  checks = check == "-" ? "None" : check == "digit" ? "Digit" : "Runs"
+  if (check !~ /^(-|digit|letter|runs)$/) fail("no check " check)
+  checks = check == "-" ? "None" : check == "digit" ? "Digit" : check == "letter" ? "Letter" : "Runs"
   printf "    {\"%s\", R\"w5rx(%s)w5rx\", \"%s\", Check::%s, %s},\n", label, re, keywords, checks, place == "keyed" ? "true" : "false"
 }
 END { if (!bad) printf "};\n" }

@@ -22,6 +22,7 @@ std::string_view unquoted(std::string_view s) {
 // What a manual or a script writes for the password: a variable, a name in
 // brackets, the word itself.
 bool stands_in(std::string_view part) {
+  part = part.substr(0, part.find('<'));  // a tag that ends the block it stands in
   if (part.empty() || part.front() == '$' || part.front() == '[' || part.front() == '<') return true;
   if (allowed_value(part) || placeholder_value(part)) return true;
   std::string lower(part);
@@ -39,7 +40,9 @@ bool user_colon_password(std::string_view text, std::size_t start, std::size_t e
   if (colon == std::string_view::npos || colon + 1 == v.size()) return false;
   const std::string_view before = v.substr(0, colon);
   const std::string_view after = v.substr(colon + 1);
-  if (before == after || placeholder_value(v) || stands_in(after) || stands_in(unquoted(after))) return false;
+  if (before == after || placeholder_value(v) || stands_in(after) ||
+      (!unquoted(after).empty() && stands_in(unquoted(after))))
+    return false;
   if (before.empty()) return true;
   const auto all_digits = [](std::string_view s) { return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; }); };
   if (!all_digits(before)) return true;

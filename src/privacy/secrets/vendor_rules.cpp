@@ -13,10 +13,11 @@ namespace secrets {
 
 namespace {
 
-// What a row asks of the value besides its shape: nothing, a digit, or
+// What a row asks of the value besides its shape: nothing, a digit, a
+// letter past its prefix, or
 // nothing even of a token written over (a run of one character is a key of
 // the format: the all-zero key).
-enum class Check { None, Digit, Runs };
+enum class Check { None, Digit, Letter, Runs };
 
 // One row as the configure step writes it; keywords one a line.
 struct VendorRuleData {
@@ -42,7 +43,8 @@ std::vector<std::string_view> lines_of(std::string_view list) {
 
 struct CompiledRule {
   explicit CompiledRule(const VendorRuleData& data)
-      : regex(std::string(data.regex)), label(fmt::format("[secret: {}]", data.label)) {}
+      : regex(std::string(data.regex)),
+        label(data.label == "-" ? std::string("[secret]") : fmt::format("[secret: {}]", data.label)) {}
   LazyRegex regex;
   std::string label;
 };
@@ -61,6 +63,7 @@ bool passes(Check check, std::string_view value) {
     case Check::None:
     case Check::Runs: return true;
     case Check::Digit: return std::ranges::any_of(value, [](char c) { return c >= '0' && c <= '9'; });
+    case Check::Letter: return std::ranges::any_of(value, [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
   }
   return true;
 }
@@ -91,9 +94,14 @@ void run_vendor_rule(std::string_view text, std::size_t rule, std::size_t from, 
   const CompiledRule& compiled = *compiled_rules()[rule];
   const rx::Regex* re = compiled.regex.get();
   if (re == nullptr) return;
-  for (const rx::Match& m : re->find_all(text, from, to)) {
-    const std::optional<rx::Span> group = m.group(1);
-    const rx::Span span = group ? *group : m.span();
+  // Each search from the end of the token before, not of the match: the
+  // character that ends one token may begin the next one's match.
+  for (std::size_t pos = from; pos < to;) {
+    const std::optional<rx::Match> m = re->find(text, pos, to);
+    if (!m) break;
+    const std::optional<rx::Span> group = m->group(1);
+    const rx::Span span = group ? *group : m->span();
+    pos = std::max(span.end, m->start() + 1);
     if (span.size() == 0) continue;
     const std::string_view value = text.substr(span.start, span.size());
     if (!passes(data.check, value) || allowed_value(value)) continue;

@@ -13,7 +13,8 @@
 #            "<adafruitToken>\n  v\n</adafruitToken>", "adafruitToken =\n v",
 #            "setProperty(\"ADAFRUIT_TOKEN\", \"v\")"), on the key's line or
 #            the next;
-#   written  the body is an expression of its own, written in the row.
+#   written  the body is an expression of its own, written in the row; one
+#            that reads a line break ("\n") reads the next line too.
 set -euo pipefail
 out=$1
 table=${2:-$(dirname "$0")/../src/privacy/secrets/vendor_tokens.txt}
@@ -95,7 +96,7 @@ function stop(chars,    dash) {
   } else fail("no place " place)
   if (check !~ /^(-|digit|letter|runs)$/) fail("no check " check)
   checks = check == "-" ? "None" : check == "digit" ? "Digit" : check == "letter" ? "Letter" : "Runs"
-  printf "    {\"%s\", R\"w5rx(%s)w5rx\", \"%s\", Check::%s, %s},\n", label, re, keywords, checks, place == "keyed" ? "true" : "false"
+  printf "    {\"%s\", R\"w5rx(%s)w5rx\", \"%s\", Check::%s, %s},\n", label, re, keywords, checks, place == "keyed" || (place == "written" && body ~ /\\n/) ? "true" : "false"
 }
 END { if (!bad) printf "};\n" }
 ' "$table" >"$out"

@@ -74,8 +74,10 @@ bool placeholder_value(std::string_view value) {
   if (value.size() >= 3 && allowed_value(value)) return true;
   // A token written over ("hf_xxxx...", "pnu_XXXX..."), one token long: a
   // value that ran on past a ";" or "=" is more than one.
-  if (std::ranges::none_of(value, [](char c) { return c == ';' || c == '=' || c == '&' || c == ' '; }) &&
-      written_over_token(value))
+  std::string_view token = value;
+  while (token.ends_with('=')) token.remove_suffix(1);  // base64's padding
+  if (std::ranges::none_of(token, [](char c) { return c == ';' || c == '=' || c == '&' || c == ' '; }) &&
+      written_over_token(token))
     return true;
   // A manual's name for a value ("PASSWORD", "FILE", "KEY_ID"): capitals
   // and "_" only, no digit.

@@ -14,7 +14,7 @@ namespace secrets {
 namespace {
 
 // What a row asks of the value besides its shape: nothing, a digit, a
-// letter past its prefix, or
+// lower-case letter (its prefix has none), or
 // nothing even of a token written over (a run of one character is a key of
 // the format: the all-zero key).
 enum class Check { None, Digit, Letter, Runs };
@@ -63,7 +63,7 @@ bool passes(Check check, std::string_view value) {
     case Check::None:
     case Check::Runs: return true;
     case Check::Digit: return std::ranges::any_of(value, [](char c) { return c >= '0' && c <= '9'; });
-    case Check::Letter: return std::ranges::any_of(value, [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+    case Check::Letter: return std::ranges::any_of(value, [](char c) { return c >= 'a' && c <= 'z'; });
   }
   return true;
 }

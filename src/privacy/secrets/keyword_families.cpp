@@ -80,8 +80,11 @@ void run_keyword_families(std::string_view text, bool link_mode, std::vector<Sec
     if (r < f.words) {
       on_lines(
           text, of_rule,
-          // With the line's break, which ends a token at the line's end.
-          [&](std::size_t from, std::size_t to) { run_vendor_rule(text, r, from, std::min(to + 1, text.size()), out); },
+          // With the line breaks on either side, which end a token or a key at
+          // the line's start and end.
+          [&](std::size_t from, std::size_t to) {
+            run_vendor_rule(text, r, from == 0 ? 0 : from - 1, std::min(to + 1, text.size()), out);
+          },
           vendor_rule_reads_next_line(r));
     } else if (r < f.tools) {
       if (!link_mode)

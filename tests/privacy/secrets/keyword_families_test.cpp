@@ -133,6 +133,10 @@ TEST(MaskSecrets, VendorTokensKeepWhatStandsInTheirPlace) {
        "video_box.ico-7a388b69018576d24b59331fd60aab0c.png"},
       {"a word after s.", "s.makeKubeConfigController = args", "s.makeKubeConfigController = args"},
       {"digits after a prefix", "GR134894112312312312312312312", "GR134894112312312312312312312"},
+      {"a resource's name after a key word", "  keyVaultToStoreSecrets: cmp2-qat-1208358310",
+       "  keyVaultToStoreSecrets: cmp2-qat-1208358310"},
+      {"a package's version after a key word", "notes = \"Maven - io.jsonwebtoken:jjwt-jackson-0.11.2\"",
+       "notes = \"Maven - io.jsonwebtoken:jjwt-jackson-0.11.2\""},
   };
   expect_family_cases(kCases);
 }

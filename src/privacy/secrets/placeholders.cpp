@@ -141,10 +141,6 @@ bool is_marker_kind(std::string_view text) {
   return false;
 }
 
-}  // namespace secrets
-
-namespace secrets {
-
 namespace {
 
 bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == '-'; }
@@ -156,11 +152,11 @@ bool wrapped_name(std::string_view v, std::string_view open, std::string_view cl
   return std::ranges::all_of(inner, [](char c) { return name_char(c) || c == ' ' || c == '|' || c == '(' || c == ')'; });
 }
 
-// A token written over: a run of five "x", "*", "#" or "."; a letter or a
-// sign repeated seven times past the token's start (a real token may open
-// with a run, as X's bearer tokens do with their "A"s, and hold a run of
-// digits, as Slack's do); or one character in most places.
-bool written_over(std::string_view v) {
+}  // namespace
+
+// A real token may open with a run, as X's bearer tokens do with their
+// "A"s, and hold a run of digits, as Slack's do.
+bool written_over_token(std::string_view v) {
   std::array<std::size_t, 256> counts{};
   std::size_t run = 0;
   for (std::size_t i = 0; i < v.size(); ++i) {
@@ -174,19 +170,22 @@ bool written_over(std::string_view v) {
   return v.size() >= 12 && std::ranges::max(counts) * 10 > v.size() * 6;
 }
 
-}  // namespace
-
-bool written_over_token(std::string_view v) { return written_over(v); }
-
 bool allowed_value(std::string_view v) {
   if (v.empty()) return false;
-  std::string lower(v);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "true" || lower == "false" || lower == "null" || lower == "none" || lower == "nil") return true;
+  const auto same_letters = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::ranges::equal(a, b, [](char x, char y) { return (x | 0x20) == y; });
+  };
+  for (std::string_view word : {"true", "false", "null", "none", "nil"})
+    if (same_letters(v, word)) return true;
   if (v.size() >= 3 && std::ranges::all_of(v, [&](char c) { return c == v.front(); })) return true;
   if (v.front() == '$') {
+    // "$HOME", "$db_pass", "$1": a name in one case, or a number; "$ecretPa55"
+    // is a password.
     const std::string_view rest = v.substr(1);
-    if (!rest.empty() && std::ranges::all_of(rest, [](char c) { return name_char(c) && c != '.' && c != '-'; })) return true;
+    const auto all = [&](auto pred) { return !rest.empty() && std::ranges::all_of(rest, pred); };
+    if (all([](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }) ||
+        all([](char c) { return (c >= 'a' && c <= 'z') || c == '_'; }) || all([](char c) { return c >= '0' && c <= '9'; }))
+      return true;
     // "${VAR}", "${VAR:-default}", "$(command)", "${{ expression }}", also
     // where a value that stops at a blank cuts them ("$(cat"); "$2}"
     if (v.starts_with("${") || v.starts_with("$(")) return true;
@@ -205,7 +204,14 @@ bool allowed_value(std::string_view v) {
   if (v.size() <= 3 && v.front() == '%' && std::isalpha(static_cast<unsigned char>(v.back())) != 0) return true;
   for (std::string_view folder : {"/bin/", "/etc/", "/home/", "/opt/", "/tmp/", "/usr/", "/var/", "/Users/"})
     if (v.starts_with(folder)) return true;
-  return lower.find("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
+  // The alphabet in order, in either case.
+  std::size_t run = 0;
+  for (char c : v) {
+    const char letter = static_cast<char>(c | 0x20);
+    run = letter == static_cast<char>('a' + run) ? run + 1 : (letter == 'a' ? 1 : 0);
+    if (run == 26) return true;
+  }
+  return false;
 }
 
 }  // namespace secrets

@@ -104,6 +104,9 @@ const std::map<std::string_view, std::string_view>& explained_misses() {
        "a value under an ordinary key (extra:, password:) of a Secret's data block: the rules read a line and the "
        "next, not a document's structure"},
       {"nuget-config-password", "masked; the measure finds the key's own name (ClearTextPassword) in the secret"},
+      {"generic-api-key",
+       "a value on the line below a <genericToken> element: the key-value rule reads a key's own line, and the "
+       "vendors' rows read the next line only after a vendor's or an API key's name"},
   };
   return misses;
 }

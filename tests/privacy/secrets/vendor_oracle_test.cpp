@@ -209,6 +209,8 @@ TEST(VendorOracle, GitleaksRuleTestsThroughTheMasking) {
   ASSERT_GT(tps.cases, 6000u);
   ASSERT_GT(fps.cases, 300u);
   EXPECT_GE(tps.held * 100, tps.cases * 99);
+  // 78 % kept today, against a goal of 95 %: the losses are listed above,
+  // each explained; the floor keeps what is won.
   EXPECT_GE(fps.held * 100, fps.cases * 77);
   EXPECT_EQ(unexplained, std::vector<std::string>{});
 }

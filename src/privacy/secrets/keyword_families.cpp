@@ -42,10 +42,12 @@ const Families& families() {
 }
 
 // Where a rule runs: the lines that hold one of its keywords, each line once
-// (every form of these families lies within a line). The lines of a rule's
-// keywords are taken in order, so each line is found by reading it once.
+// (every form of these families lies within a line, or, for a key whose
+// value stands on a line of its own, `and_next` lines: the key's and the
+// next). The lines of a rule's keywords are taken in order, so each line is
+// found by reading it once.
 template <class Run>
-void on_lines(std::string_view text, std::span<const KeywordGate::Hit> hits, Run&& run) {
+void on_lines(std::string_view text, std::span<const KeywordGate::Hit> hits, Run&& run, bool and_next = false) {
   std::size_t done = 0;  // the end of the last line run
   for (const KeywordGate::Hit& hit : hits) {
     if (hit.end <= done) continue;
@@ -53,12 +55,18 @@ void on_lines(std::string_view text, std::span<const KeywordGate::Hit> hits, Run
     while (start > done && text[start - 1] != '\n') --start;
     std::size_t stop = text.find('\n', hit.end);
     if (stop == std::string_view::npos) stop = text.size();
-    // With its line feed, which ends a value as a blank does: a pattern
-    // reads the end of a range as no end of the text.
-    run(start, std::min(stop + 1, text.size()));
+    if (and_next && stop < text.size()) {
+      stop = text.find('\n', stop + 1);
+      if (stop == std::string_view::npos) stop = text.size();
+    }
+    run(start, stop);
     done = stop;
   }
 }
+
+// A line's end with its line feed, which ends a value as a blank does: a
+// pattern reads the end of a range as no end of the text.
+std::size_t with_feed(std::string_view text, std::size_t stop) { return std::min(stop + 1, text.size()); }
 
 }  // namespace
 
@@ -74,17 +82,28 @@ void run_keyword_families(std::string_view text, bool link_mode, std::vector<Sec
     const std::span<const KeywordGate::Hit> of_rule(first, last);
     first = last;
     if (r < f.words) {
-      on_lines(text, of_rule, [&](std::size_t from, std::size_t to) { run_vendor_rule(text, r, from, to, out); });
+      on_lines(
+          text, of_rule,
+          // With the line breaks on either side, which end a token or a key at
+          // the line's start and end.
+          [&](std::size_t from, std::size_t to) {
+            run_vendor_rule(text, r, from == 0 ? 0 : from - 1, std::min(to + 1, text.size()), out);
+          },
+          vendor_rule_reads_next_line(r));
     } else if (r < f.tools) {
       if (!link_mode)
-        on_lines(text, of_rule, [&](std::size_t from, std::size_t to) { run_credential_words(text, r - f.words, from, to, out); });
+        on_lines(text, of_rule, [&](std::size_t from, std::size_t to) {
+          run_credential_words(text, r - f.words, from, with_feed(text, to), out);
+        });
     } else if (r < f.connections) {
       if (!link_mode)
         on_lines(text, of_rule,
-                 [&](std::size_t from, std::size_t to) { run_command_tool(text, r - f.tools, from, to, out); });
+                 [&](std::size_t from, std::size_t to) { run_command_tool(text, r - f.tools, from, with_feed(text, to), out); });
     } else {
       on_lines(text, of_rule,
-               [&](std::size_t from, std::size_t to) { run_connection_form(text, r - f.connections, from, to, out); });
+               [&](std::size_t from, std::size_t to) {
+                 run_connection_form(text, r - f.connections, from, with_feed(text, to), out);
+               });
     }
   }
 }

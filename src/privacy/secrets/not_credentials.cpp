@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "privacy/secrets/vendor_rules.h"
+#include "privacy/secrets/placeholders.h"
 #include "text/unicode.h"
 
 namespace secrets {
@@ -59,6 +59,24 @@ constexpr std::array<std::string_view, 38> kSettingWords = {
     "required", "enabled", "disabled", "reset",  "history", "complexity", "strength", "rounds", "algorithm", "url",
     "uri",     "endpoint", "name",   "id",      "format",  "mode",   "size",     "count"};
 
+// A name of things, not a secret: lower-case words joined by "-", the last
+// part a version ("jjwt-jackson-0.11.2") or a number of six digits or more
+// ("cmp2-qat-1208358310"), as packages and resources are named.
+bool resource_name(std::string_view v) {
+  if (v.empty() || v.front() == '-' || v.back() == '-') return false;
+  if (!std::ranges::all_of(v, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'; }))
+    return false;
+  const std::size_t dash = v.rfind('-');
+  if (dash == std::string_view::npos || v.find('-') == dash) return false;  // two parts at least before the last
+  const std::string_view last = v.substr(dash + 1);
+  const bool digits_and_dots = std::ranges::all_of(last, [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+  const bool version = digits_and_dots && last.find('.') != std::string_view::npos && last.front() != '.' && last.back() != '.';
+  const bool number = digits_and_dots && last.find('.') == std::string_view::npos && last.size() >= 6;
+  const std::string_view words = v.substr(0, dash);
+  return (version || number) && std::ranges::any_of(words, [](char c) { return c >= 'a' && c <= 'z'; }) &&
+         words.find('.') == std::string_view::npos;
+}
+
 }  // namespace
 
 bool placeholder_value(std::string_view value) {
@@ -72,6 +90,14 @@ bool placeholder_value(std::string_view value) {
   if (value.size() >= 3 && std::ranges::all_of(value, [&](char c) { return c == value.front(); })) return true;
   // One or two characters are too few to tell a variable from a password.
   if (value.size() >= 3 && allowed_value(value)) return true;
+  if (resource_name(value)) return true;
+  // A token written over ("hf_xxxx...", "pnu_XXXX..."), one token long: a
+  // value that ran on past a ";" or "=" is more than one.
+  std::string_view token = value;
+  while (token.ends_with('=')) token.remove_suffix(1);  // base64's padding
+  if (std::ranges::none_of(token, [](char c) { return c == ';' || c == '=' || c == '&' || c == ' '; }) &&
+      written_over_token(token))
+    return true;
   // A manual's name for a value ("PASSWORD", "FILE", "KEY_ID"): capitals
   // and "_" only, no digit.
   if (value.size() >= 3 && std::ranges::all_of(value, [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }))

@@ -18,11 +18,12 @@
 namespace secrets {
 
 // A value that only holds the place of a credential: a variable or a
-// template's field (the gitleaks allow-list), a name between angle or
+// template's field (the allow-list of placeholders.h), a name between angle or
 // square brackets, a run of one character ("xxxxxx", "******"), a
 // manual's name of a value in capitals ("PASSWORD", "FILE"), or words
 // joined by "_", "-" or "." among which a credential word or "your"/"here"
-// stands ("YOUR_PASSWORD_HERE", "my-secret-token", "user:password").
+// stands ("YOUR_PASSWORD_HERE", "my-secret-token", "user:password"), or the
+// name of a package or a resource ("jjwt-jackson-0.11.2", "cmp2-qat-1208358310").
 [[nodiscard]] bool placeholder_value(std::string_view value);
 
 // `placeholder_value` of the value at [start, end) of `text`, read on to the

@@ -1,7 +1,10 @@
 #include "privacy/secrets/placeholders.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -134,6 +137,79 @@ bool is_marker_kind(std::string_view text) {
     if (rest.size() > word.size() && rest.starts_with(word) && rest[word.size()] == ' ' &&
         std::ranges::all_of(rest.substr(word.size() + 1), [](char c) { return c >= '0' && c <= '9'; }))
       return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == '-'; }
+
+// The whole value is a name between these ends: "${" "}", "%" "%", ...
+bool wrapped_name(std::string_view v, std::string_view open, std::string_view close) {
+  if (v.size() <= open.size() + close.size() || !v.starts_with(open) || !v.ends_with(close)) return false;
+  const std::string_view inner = v.substr(open.size(), v.size() - open.size() - close.size());
+  return std::ranges::all_of(inner, [](char c) { return name_char(c) || c == ' ' || c == '|' || c == '(' || c == ')'; });
+}
+
+}  // namespace
+
+// A real token may open with a run, as X's bearer tokens do with their
+// "A"s, and hold a run of digits, as Slack's do.
+bool written_over_token(std::string_view v) {
+  std::array<std::size_t, 256> counts{};
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const char c = v[i];
+    ++counts[static_cast<unsigned char>(c)];
+    run = i > 0 && v[i - 1] == c ? run + 1 : 1;
+    const bool over = c == 'x' || c == 'X' || c == '*' || c == '#' || c == '.';
+    const bool digit = c >= '0' && c <= '9';
+    if ((over && run >= 5) || (!digit && run >= 7 && run <= i)) return true;
+  }
+  return v.size() >= 12 && std::ranges::max(counts) * 10 > v.size() * 6;
+}
+
+bool allowed_value(std::string_view v) {
+  if (v.empty()) return false;
+  const auto same_letters = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::ranges::equal(a, b, [](char x, char y) { return (x | 0x20) == y; });
+  };
+  for (std::string_view word : {"true", "false", "null", "none", "nil"})
+    if (same_letters(v, word)) return true;
+  if (v.size() >= 3 && std::ranges::all_of(v, [&](char c) { return c == v.front(); })) return true;
+  if (v.front() == '$') {
+    // "$HOME", "$db_pass", "$1": a name in one case, or a number; "$ecretPa55"
+    // is a password.
+    const std::string_view rest = v.substr(1);
+    const auto all = [&](auto pred) { return !rest.empty() && std::ranges::all_of(rest, pred); };
+    if (all([](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }) ||
+        all([](char c) { return (c >= 'a' && c <= 'z') || c == '_'; }) || all([](char c) { return c >= '0' && c <= '9'; }))
+      return true;
+    // "${VAR}", "${VAR:-default}", "$(command)", "${{ expression }}", also
+    // where a value that stops at a blank cuts them ("$(cat"); "$2}"
+    if (v.starts_with("${") || v.starts_with("$(")) return true;
+    if (rest.size() >= 1 && std::isdigit(static_cast<unsigned char>(rest.front())) != 0 &&
+        std::ranges::all_of(rest, [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '}'; }))
+      return true;
+  }
+  // "{0}", "{SumoAccessKey}"; a value in braces with letters and digits
+  // mixed is a token in braces.
+  const bool named_in_braces = wrapped_name(v, "{", "}") && (std::ranges::none_of(v, [](char c) { return c >= '0' && c <= '9'; }) ||
+                                                            std::ranges::none_of(v, [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }));
+  if (named_in_braces || wrapped_name(v, "%", "%") || wrapped_name(v, "@", "@") || wrapped_name(v, "<", ">") ||
+      wrapped_name(v, "[", "]") || wrapped_name(v, "#{", "}") || (v.starts_with("{{") && v.ends_with("}}")))
+    return true;
+  // A format's field ("%s", "%-d"), a path of the system's folders.
+  if (v.size() <= 3 && v.front() == '%' && std::isalpha(static_cast<unsigned char>(v.back())) != 0) return true;
+  for (std::string_view folder : {"/bin/", "/etc/", "/home/", "/opt/", "/tmp/", "/usr/", "/var/", "/Users/"})
+    if (v.starts_with(folder)) return true;
+  // The alphabet in order, in either case.
+  std::size_t run = 0;
+  for (char c : v) {
+    const char letter = static_cast<char>(c | 0x20);
+    run = letter == static_cast<char>('a' + run) ? run + 1 : (letter == 'a' ? 1 : 0);
+    if (run == 26) return true;
   }
   return false;
 }

@@ -5,6 +5,24 @@
 
 namespace secrets {
 
+namespace {
+
+// A block that holds no key: nothing, or words in its place ("anything",
+// "your key here"), as a manual writes one.
+bool holds_no_key(std::string_view body) {
+  std::size_t letters = 0;
+  for (char c : body) {
+    if (c >= 'a' && c <= 'z') {
+      ++letters;
+    } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+      return false;
+    }
+  }
+  return letters == 0 || letters >= 5;
+}
+
+}  // namespace
+
 void run_private_keys(std::string_view text, const SecretPatterns& patterns, std::vector<SecretMatch>& out) {
   std::size_t from = 0;
   // The first closing line at or after a position only moves forward, and
@@ -23,6 +41,10 @@ void run_private_keys(std::string_view text, const SecretPatterns& patterns, std
     }
     if (!no_close) {
       end = close->end;
+      if (holds_no_key(text.substr(open->end(), close->start - open->end()))) {
+        from = open->end();
+        continue;
+      }
     } else {
       for (std::size_t pos = open->end(); pos < text.size();) {
         const std::size_t here = pos;

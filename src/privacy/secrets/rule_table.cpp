@@ -9,6 +9,7 @@
 #include "privacy/secrets/checksums.h"
 #include "privacy/secrets/command_lines.h"
 #include "privacy/secrets/numbers.h"
+#include "privacy/secrets/placeholders.h"
 #include "privacy/secrets/shared.h"
 #include "privacy/secrets/telephones.h"
 
@@ -101,14 +102,15 @@ bool basic_credentials_ok(std::string_view text, std::size_t start, std::size_t 
 
 std::vector<SecretRule> token_rows() {
   std::vector<SecretRule> t;
-  t.push_back({R"(\bsk-ant-api03-[A-Za-z0-9_\-]{20,})", nullptr, "[secret: Anthropic key]"});
+  t.push_back({R"(\bsk-ant-(?:api03|admin01)-[A-Za-z0-9_\-]{20,})", nullptr, "[secret: Anthropic key]"});
   t.push_back({R"(\bsk-(?:proj-|svcacct-|admin-)?[A-Za-z0-9_\-]{20,})", digits_and_capitals, "[secret: OpenAI key]"});
   t.push_back({R"(\b(?:(?:ghp|gho|ghu|ghs|ghr)_[A-Za-z0-9]{36,}|github_pat_[A-Za-z0-9_]{22,}))", nullptr,
                "[secret: GitHub token]"});
   t.push_back({R"(\bglpat-[A-Za-z0-9_\-]{20,})", nullptr, "[secret: GitLab token]"});
   t.push_back({R"(\bxox[abeprs]-[A-Za-z0-9\-]{10,})", nullptr, "[secret: Slack token]"});
   t.push_back({R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)", nullptr, "[secret: AWS key]"});
-  t.push_back({R"(\bAIza[0-9A-Za-z_\-]{35})", nullptr, "[secret: Google key]"});
+  // A key runs on while its characters do: a longer run is masked whole.
+  t.push_back({R"(\bAIza[0-9A-Za-z_\-]{35,})", nullptr, "[secret: Google key]"});
   t.push_back({R"(\bnpm_[A-Za-z0-9]{36})", nullptr, "[secret: npm token]"});
   t.push_back({R"(\b(?:sk|rk)_live_[A-Za-z0-9]{20,})", nullptr, "[secret: Stripe key]"});
   t.push_back({R"(\beyJ[A-Za-z0-9_\-]{5,}\.eyJ[A-Za-z0-9_\-]{5,}\.[A-Za-z0-9_\-]*)", nullptr, "[secret: JWT]"});
@@ -231,6 +233,8 @@ void run_rows(std::string_view text, const SecretPatterns& patterns, const std::
         if (const auto v = m.group("v")) span = trim_value(text, *v);
         if (span.start >= span.end) continue;
         if (rule.check != nullptr && !rule.check(text, span.start, span.end)) continue;
+        // A token written over ("ghp_xxxx...").
+        if (!rule.label.empty() && written_over_token(text.substr(span.start, span.end - span.start))) continue;
         out.push_back({span.start, span.end, order, rule.label, rule.label.empty() ? rule.kind : MarkerKind::Secret,
                        false});
       }

@@ -432,6 +432,58 @@ TEST(TicketTool, LooseCredentialsLeaveAtNoLevel) {
   }
 }
 
+// Vendors' tokens as configuration files and code carry them, in a code
+// block of the description (one ends the block) and in the ticket's note:
+// each token leaves whole, and the placeholders beside them stay.
+TEST(TicketTool, VendorTokensLeaveWholeAndPlaceholdersStay) {
+  const std::string lines[] = {
+      "<adafruitToken>",
+      "    ydv4c3zupjepkiwlykz_g_1i0amdixt5",
+      "</adafruitToken>",
+      "telegramToken =",
+      "  71259593:Awonhxx-i-ol_hvri2f87ehqiofluxgel8q",
+      "\"user_auth\": \"am9obmRvZTpkMDY5NGIxYi1jMTcxLTQ4ODYt+TMyYS0wMmUwOWQ1/mIwNjc=\"",
+      "GITHUB_TOKEN=ghp_xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+      "curl -u \"${_username}:${_password}\" https://x.example.com",
+      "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",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  std::string escaped;
+  for (char c : text) escaped += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : c == '"' ? std::string("&quot;") : std::string(1, c);
+  json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();
+  json::Object& ticket = *cache.as_object()->find("issues")->as_object()->find("4242")->as_object();
+  ticket.set("description", "<pre><code>" + escaped + "</code></pre>");
+  json::Value note = json::Value(json::Object{});
+  note.as_object()->set("text", text);
+  note.as_object()->set("updatedAt", "2026-03-01T16:00:00Z");
+  json::Value notes = json::Value(json::Object{});
+  notes.as_object()->set("4242", note);
+  for (const char* level : {"full", "noPeople"}) {
+    TicketWorld w;
+    w.serve(cache, level);
+    w.world.data.write("notes.json", json::write_compact(notes));
+    const std::string reply = w.call(4242);
+    ASSERT_TRUE(reply.starts_with("{")) << level << ": " << reply;
+    for (const char* secret : {"ydv4c3zupjepkiwlykz", "Awonhxx-i-ol_hvri2f87", "am9obmRvZTpkMDY5NGIxYi1j",
+                               "25ac4931f7893d4d69e8"})
+      EXPECT_EQ(reply.find(secret), std::string::npos) << level << ": " << secret << "\n" << reply;
+    const json::Value value = json::parse(reply).value();
+    const std::string description = *value.find("descriptionHtml")->as_string();
+    const std::string kept_note = *value.find("note")->as_string();
+    for (const std::string& shown : {std::string("&lt;adafruitToken&gt;\n    [secret: adafruit-api-key]\n&lt;/adafruitToken&gt;"),
+                                     std::string("ghp_xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"),
+                                     std::string("${_username}:${_password}"),
+                                     std::string("[secret: shopify-access-token]</code></pre>")})
+      EXPECT_NE(description.find(shown), std::string::npos) << level << ": " << shown << "\n" << description;
+    for (const std::string& shown : {std::string("<adafruitToken>\n    [secret: adafruit-api-key]\n</adafruitToken>"),
+                                     std::string("telegramToken =\n  [secret: telegram-bot-api-token]"),
+                                     std::string("ghp_xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"),
+                                     std::string("${_username}:${_password}")})
+      EXPECT_NE(kept_note.find(shown), std::string::npos) << level << ": " << shown << "\n" << kept_note;
+  }
+}
+
 TEST(TicketTool, ATicketFetchedOnDemandAnswersItsOwnFetchTime) {
   TicketWorld w;
   json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();

@@ -72,6 +72,75 @@ TEST(MaskSecrets, VendorRulesOfTheSharedSet) {
   expect_family_cases(kCases);
 }
 
+// Each format as its vendor writes it: the whole token is the secret, a
+// key's value may stand on the line after the key, and what stands in a
+// token's place (a placeholder, a variable, a word) is kept.
+TEST(MaskSecrets, VendorTokensWholeAndAcrossTheirKeysLine) {
+  static constexpr FamilyCase kCases[] = {
+      {"xml element over three lines", "<adafruitToken>\n    ydv4c3zupjepkiwlykz_g_1i0amdixt5\n</adafruitToken>",
+       "<adafruitToken>\n    [secret: adafruit-api-key]\n</adafruitToken>"},
+      {"a key, then its value indented below", "adafruitToken =\n  ydv4c3zupjepkiwlykz_g_1i0amdixt5\nnext = 1",
+       "adafruitToken =\n  [secret: adafruit-api-key]\nnext = 1"},
+      {"a token that ends its line", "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\nnext",
+       "[secret: shopify-access-token]\nnext"},
+      {"a token alone on the last line", "a\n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", "a\n[secret: shopify-access-token]"},
+      {"a key on a later line, its value below", "x\ntelegramToken =\n  71259593:Awonhxx-i-ol_hvri2f87ehqiofluxgel8q",
+       "x\ntelegramToken =\n  [secret: telegram-bot-api-token]"},
+      {"two tokens one blank apart", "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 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",
+       "[secret: shopify-access-token] [secret: shopify-access-token]"},
+      {"a JWT in base64, whole",
+       "token: ZXlKemRuUWlPbjAuZXlKcGMzTWlPaUpxYjJVaUxBMEtJQ0psZUhBaU9qRXpNREE0TVRrek9EQXNEUW9nSW1oMGRIQTZMeTlsZUdGdGNHeGxM"
+       "bU52YlM5cGMxOXliMjkwSWpwMGNuVmxmUS5kQmpmdEplWjRDVlAtbUI5MksyN3VoYlVKVTFwMXJfd1cxZ0ZXRk9Falhr",
+       "token: [secret: jwt-base64]"},
+      {"base64 after an auth key", "\"user_auth\": \"am9obmRvZTpkMDY5NGIxYi1jMTcxLTQ4ODYt+TMyYS0wMmUwOWQ1/mIwNjc=\"",
+       "\"user_auth\": \"[secret]\""},
+      {"a UUID passed with its key", "utils.GetEnvOrDefault(\"api_token\", \"dafa7817-e246-48f3-91a7-e87653d587b8\")",
+       "utils.GetEnvOrDefault(\"api_token\", \"[secret]\")"},
+      {"Anthropic's admin key", "key sk-ant-admin01-abcdEFGH1234ijklMNOP5678 end", "key [secret: Anthropic key] end"},
+      {"a Google key that runs on", "AIzaTesb6Tscfcni8vIpWZqNCXFDFslJtVSvFDqabcd123 ok", "[secret: Google key] ok"},
+      {"the all-zero age key is a key", "AGE-SECRET-KEY-1QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ",
+       "[secret: age-secret-key]"},
+      {"a registry's credentials on the line below",
+       "data:\n  .dockercfg: |\n    eyJhdXRocyI6eyJodHRwczovL2V4YW1wbGUvdjEvIjp7ImF1dGgiOiJvcGVuc2VzYW1lIn19fQo=\n",
+       "data:\n  .dockercfg: |\n    [secret: kubernetes-secret-yaml]\n"},
+  };
+  expect_family_cases(kCases);
+}
+
+TEST(MaskSecrets, VendorTokensKeepWhatStandsInTheirPlace) {
+  static constexpr FamilyCase kCases[] = {
+      {"a token written over", "ghp_xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "ghp_xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+      {"one character most of it", "sntryu_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+       "sntryu_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+      {"a written-over token after its key", "PREFECT_API_KEY = \"pnu_XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"",
+       "PREFECT_API_KEY = \"pnu_XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\""},
+      {"a key block holding a word", "-----BEGIN PRIVATE KEY-----\nanything\n-----END PRIVATE KEY-----",
+       "-----BEGIN PRIVATE KEY-----\nanything\n-----END PRIVATE KEY-----"},
+      {"an empty key block", "-----BEGIN OPENSSH PRIVATE KEY----------END OPENSSH PRIVATE KEY-----",
+       "-----BEGIN OPENSSH PRIVATE KEY----------END OPENSSH PRIVATE KEY-----"},
+      {"variables for the user and the password", "curl -u \"${_username}:${_password}\"",
+       "curl -u \"${_username}:${_password}\""},
+      {"the password's name in brackets", "curl --user neo4j:[PASSWORD] http://[IP]:7474/db/data/",
+       "curl --user neo4j:[PASSWORD] http://[IP]:7474/db/data/"},
+      {"a name in braces", "SUMO_ACCESS_KEY={SumoAccessKey}", "SUMO_ACCESS_KEY={SumoAccessKey}"},
+      {"a shell substitution cut at its blank", "JFROG_SECRET = $(cat /run/secrets/jfrog_secret)",
+       "JFROG_SECRET = $(cat /run/secrets/jfrog_secret)"},
+      {"a vendor's name inside a word", "rookTable = 0023452Lllk2KqjLBvaxANWEgTd7bqjsxjo8aZj0wd",
+       "rookTable = 0023452Lllk2KqjLBvaxANWEgTd7bqjsxjo8aZj0wd"},
+      {"a key's name that goes on in lower case", "SetSysctl = \"wnzjrmbneyrllbdxa2vj0448\"",
+       "SetSysctl = \"wnzjrmbneyrllbdxa2vj0448\""},
+      {"a prefix in a file's name", "video_box.ico-7a388b69018576d24b59331fd60aab0c.png",
+       "video_box.ico-7a388b69018576d24b59331fd60aab0c.png"},
+      {"a word after s.", "s.makeKubeConfigController = args", "s.makeKubeConfigController = args"},
+      {"digits after a prefix", "GR134894112312312312312312312", "GR134894112312312312312312312"},
+      {"a resource's name after a key word", "  keyVaultToStoreSecrets: cmp2-qat-1208358310",
+       "  keyVaultToStoreSecrets: cmp2-qat-1208358310"},
+      {"a package's version after a key word", "notes = \"Maven - io.jsonwebtoken:jjwt-jackson-0.11.2\"",
+       "notes = \"Maven - io.jsonwebtoken:jjwt-jackson-0.11.2\""},
+  };
+  expect_family_cases(kCases);
+}
+
 TEST(MaskSecrets, CredentialWordsInEveryLanguageAndForm) {
   static constexpr FamilyCase kCases[] = {
       {"passphrase to the line's end", "passphrase: Zielony Slon 42\nnext", "passphrase: [password]\nnext"},

@@ -14,9 +14,9 @@ using testing_support::Journal;
 using testing_support::Ticket;
 using testing_support::ymd;
 
-platform::Instant at(std::string_view text) { return *json::DateTime::parse(text)->instant(); }
+platform::Instant window_at(std::string_view text) { return *json::DateTime::parse(text)->instant(); }
 
-habits::Entry event(HabitKind kind, std::uint64_t ticket, std::string_view when) {
+habits::Entry window_event(HabitKind kind, std::uint64_t ticket, std::string_view when) {
   return habits::Entry{kind, ticket, *json::DateTime::parse(when), std::nullopt};
 }
 
@@ -28,9 +28,9 @@ class PlanWindows : public ::testing::Test {
 
 TEST_F(PlanWindows, CarryOverCountsUncommentedSkipsAndPicks) {
   // Wednesday 12 March 2025; the last working day is Tuesday the 11th.
-  const platform::Instant now = at("2025-03-12T09:00:00Z");
-  const auto skip_mon = event(HabitKind::Skipped, 1, "2025-03-10T09:00:00Z");
-  const auto pick_tue = event(HabitKind::Picked, 1, "2025-03-11T09:00:00Z");
+  const platform::Instant now = window_at("2025-03-12T09:00:00Z");
+  const auto skip_mon = window_event(HabitKind::Skipped, 1, "2025-03-10T09:00:00Z");
+  const auto pick_tue = window_event(HabitKind::Picked, 1, "2025-03-11T09:00:00Z");
   struct Case {
     const char* name;
     std::vector<habits::Entry> events;
@@ -42,37 +42,39 @@ TEST_F(PlanWindows, CarryOverCountsUncommentedSkipsAndPicks) {
        {2, ymd(2025, 3, 10), true}},
       {"commented after the pick", {skip_mon, pick_tue}, "2025-03-11T12:00:00Z", {0, std::nullopt, false}},
       {"never commented, two events one day",
-       {pick_tue, event(HabitKind::Skipped, 1, "2025-03-11T06:00:00Z")}, std::nullopt,
+       {pick_tue, window_event(HabitKind::Skipped, 1, "2025-03-11T06:00:00Z")}, std::nullopt,
        {1, ymd(2025, 3, 11), true}},
-      {"a skip after the pick", {pick_tue, event(HabitKind::Skipped, 1, "2025-03-11T13:00:00Z")}, std::nullopt,
+      {"a skip after the pick", {pick_tue, window_event(HabitKind::Skipped, 1, "2025-03-11T13:00:00Z")}, std::nullopt,
        {1, ymd(2025, 3, 11), false}},
       {"today and other tickets and kinds do not count",
-       {event(HabitKind::Picked, 1, "2025-03-12T08:00:00Z"), event(HabitKind::Picked, 2, "2025-03-11T08:00:00Z"),
-        event(HabitKind::Opened, 1, "2025-03-11T08:00:00Z")},
+       {window_event(HabitKind::Picked, 1, "2025-03-12T08:00:00Z"),
+        window_event(HabitKind::Picked, 2, "2025-03-11T08:00:00Z"),
+        window_event(HabitKind::Opened, 1, "2025-03-11T08:00:00Z")},
        std::nullopt, {0, std::nullopt, false}},
       {"the tenth working day back counts, the eleventh not",
-       {event(HabitKind::Skipped, 1, "2025-02-26T09:00:00Z"), event(HabitKind::Skipped, 1, "2025-02-25T09:00:00Z")},
+       {window_event(HabitKind::Skipped, 1, "2025-02-26T09:00:00Z"),
+        window_event(HabitKind::Skipped, 1, "2025-02-25T09:00:00Z")},
        std::nullopt, {1, ymd(2025, 2, 26), false}},
   };
   for (const Case& c : cases) {
     std::optional<calendar::Timestamp> comment;
-    if (c.last_comment) comment = at(*c.last_comment);
+    if (c.last_comment) comment = window_at(*c.last_comment);
     EXPECT_EQ(plan::carry_over(c.events, 1, comment, now), c.expected) << c.name;
   }
 }
 
 TEST_F(PlanWindows, WorkdaySpanOnAMondayLooksBackToWednesday) {
   // Monday 10 March 2025: the window is Wednesday the 5th to Monday.
-  const platform::Instant now = at("2025-03-10T09:00:00Z");
+  const platform::Instant now = window_at("2025-03-10T09:00:00Z");
   cache::LoadedData cache;
   cache.lookups.priority_order = {1, 2, 3, 4};
   cache.lookups.default_priority_id = 2;
   cache.myDays[1] = {{ymd(2025, 3, 4), 5.0}, {ymd(2025, 3, 8), 1.5}, {ymd(2025, 3, 10), 0.0}};
   cache.myDays[2] = {{ymd(2025, 3, 5), 1.0}, {ymd(2025, 3, 6), 2.0}, {ymd(2025, 3, 7), 0.0}};
   const std::vector<habits::Entry> events{
-      event(HabitKind::Opened, 2, "2025-03-07T10:00:00Z"),
-      event(HabitKind::Picked, 3, "2025-03-07T23:30:00Z"),  // Saturday 00:30, locally
-      event(HabitKind::Skipped, 4, "2025-03-07T10:00:00Z"),
+      window_event(HabitKind::Opened, 2, "2025-03-07T10:00:00Z"),
+      window_event(HabitKind::Picked, 3, "2025-03-07T23:30:00Z"),  // Saturday 00:30, locally
+      window_event(HabitKind::Skipped, 4, "2025-03-07T10:00:00Z"),
   };
   const plan::PlanContext context{{}, cache, events, {}};
 
@@ -83,7 +85,7 @@ TEST_F(PlanWindows, WorkdaySpanOnAMondayLooksBackToWednesday) {
   expected.hours_day = ymd(2025, 3, 8);
   expected.hours = 1.5;
   expected.window_hours = 1.5;
-  expected.status_since = at("2025-03-05T10:00:00Z");
+  expected.status_since = window_at("2025-03-05T10:00:00Z");
   expected.days_in_status = 3;
   expected.priority_class = 1;
   EXPECT_EQ(plan::workday_span(saturday, context, now), expected);
@@ -109,7 +111,7 @@ TEST_F(PlanWindows, WorkdaySpanOnAMondayLooksBackToWednesday) {
 }
 
 TEST_F(PlanWindows, RecentRepeatsAreTwoSkipsWithinTwoWeeks) {
-  const platform::Instant now = at("2025-03-20T12:00:00Z");
+  const platform::Instant now = window_at("2025-03-20T12:00:00Z");
   struct Case {
     const char* name;
     std::vector<const char*> skips;
@@ -124,16 +126,16 @@ TEST_F(PlanWindows, RecentRepeatsAreTwoSkipsWithinTwoWeeks) {
       {"a day apart in 1677", {"1677-09-22T12:00:00Z", "1677-09-23T12:00:00Z"}, false},
   };
   for (const Case& c : cases) {
-    std::vector<habits::Entry> events{event(HabitKind::Picked, 1, "2025-03-19T12:00:00Z"),
-                                      event(HabitKind::Skipped, 2, "2025-03-19T12:00:00Z")};
-    for (const char* skip : c.skips) events.push_back(event(HabitKind::Skipped, 1, skip));
+    std::vector<habits::Entry> events{window_event(HabitKind::Picked, 1, "2025-03-19T12:00:00Z"),
+                                      window_event(HabitKind::Skipped, 2, "2025-03-19T12:00:00Z")};
+    for (const char* skip : c.skips) events.push_back(window_event(HabitKind::Skipped, 1, skip));
     EXPECT_EQ(plan::has_recent_repeat(events, 1, now), c.expected) << c.name;
   }
 }
 
 TEST_F(PlanWindows, AssignedRowsAreTheUsersOtherOpenTickets) {
   // Wednesday 12 March 2025.
-  const platform::Instant now = at("2025-03-12T10:00:00Z");
+  const platform::Instant now = window_at("2025-03-12T10:00:00Z");
   cache::LoadedData cache;
   cache.openStatusIds = {1, 3};
   cache.lookups.resolved_status_id = 3;

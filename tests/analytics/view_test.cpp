@@ -17,7 +17,7 @@ using testing_support::Ticket;
 using namespace view;
 
 constexpr std::uint64_t kAla = 10, kOlek = 11, kEwa = 12, kOutsider = 500;
-constexpr std::uint64_t kNew = 1, kDoing = 2, kClosed = 5;
+constexpr std::uint64_t kViewNew = 1, kViewDoing = 2, kViewClosed = 5;
 
 Journal by(std::uint64_t id, std::string when, std::uint64_t user) {
   const char* names[] = {"Ala", "Olek", "Ewa"};
@@ -26,7 +26,7 @@ Journal by(std::uint64_t id, std::string when, std::uint64_t user) {
 }
 
 Ticket ticket(std::uint64_t id) {
-  return std::move(Ticket(id).created("2025-02-20T09:00:00Z").status(kNew, "New"));
+  return std::move(Ticket(id).created("2025-02-20T09:00:00Z").status(kViewNew, "New"));
 }
 
 // Last week, seen on Wednesday 2025-03-12 in Warsaw: 2025-03-03 to 2025-03-10
@@ -36,19 +36,19 @@ class MovedViewTest : public testing::Test {
   MovedViewTest() {
     team_.people = {{kAla, "Ala", "ala", {}}, {kOlek, "Olek", "olek", {}}, {kAla, "Ala again", "ala", {}},
                     {13, "Piotr", "piotr", {}}};
-    loaded_.openStatusIds = {kNew, kDoing, 3};
-    loaded_.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}, {3, "Review"}, {kClosed, "Closed"}};
+    loaded_.openStatusIds = {kViewNew, kViewDoing, 3};
+    loaded_.lookups.statuses = {{kViewNew, "New"}, {kViewDoing, "In progress"}, {3, "Review"}, {kViewClosed, "Closed"}};
     loaded_.lookups.users = {{kAla, "Ala"}, {kOlek, "Olek"}, {kEwa, "Ewa"}};
     // Eight finished stays of 1 to 8 days in "In progress" of project 1.
     cache::StatusNorm norm;
     norm.samples = 8;
     norm.days = {1, 2, 3, 4, 5, 6, 7, 8};
     norm.entered = {*calendar::parse_date("2025-02-20T09:00:00Z")};
-    loaded_.status_norms[{1, kDoing}] = norm;
+    loaded_.status_norms[{1, kViewDoing}] = norm;
 
     const std::vector<cache::Issue> tickets = {
         // Handed to Olek and back: no hand-off, only the comment.
-        ticket(1).status(kDoing, "In progress").assigned(kAla)
+        ticket(1).status(kViewDoing, "In progress").assigned(kAla)
             .journal(by(11, "2025-03-04T09:00:00Z", kAla).assign(kAla, kOlek))
             .journal(by(12, "2025-03-05T09:00:00Z", kOlek).assign(kOlek, kAla).notes("<p>Back to you</p>")),
         // Ala to Olek to Ewa, who is not in the team: one hand-off, the row goes to Olek who wrote last.
@@ -64,11 +64,11 @@ class MovedViewTest : public testing::Test {
             .journal(by(41, "2025-03-07T10:00:00Z", kOutsider).notes("<p>Any news?</p>"))
             .journal(by(42, "2025-03-11T08:00:00Z", kOutsider).assign(kOlek, kAla)),
         // Due date later then a little earlier; two status steps into a closed status.
-        ticket(5).status(kClosed, "Closed").assigned(kOlek)
+        ticket(5).status(kViewClosed, "Closed").assigned(kOlek)
             .journal(by(51, "2025-03-04T10:00:00Z", kOlek).attr("due_date", "2025-03-10", "2025-03-14"))
             .journal(by(52, "2025-03-05T10:00:00Z", kAla).attr("due_date", "2025-03-14", "2025-03-12"))
-            .journal(by(53, "2025-03-06T10:00:00Z", kOlek).status_change(kNew, kDoing))
-            .journal(by(54, "2025-03-07T10:00:00Z", kOlek).status_change(kDoing, kClosed)),
+            .journal(by(53, "2025-03-06T10:00:00Z", kOlek).status_change(kViewNew, kViewDoing))
+            .journal(by(54, "2025-03-07T10:00:00Z", kOlek).status_change(kViewDoing, kViewClosed)),
         // Due date moved and moved back, then set where there was none: no event, but the
         // move back is still the latest change counted.
         ticket(6).assigned(kAla)
@@ -78,7 +78,7 @@ class MovedViewTest : public testing::Test {
             .journal(by(64, "2025-03-06T12:00:00Z", kAla).attr("due_date", std::nullopt, "2025-03-20")),
         // Comments at both bounds, journals stored out of id and time order, an unknown status.
         ticket(7).assigned(kOlek)
-            .journal(by(77, "2025-03-04T10:00:00Z", kOlek).status_change(kNew, 99))
+            .journal(by(77, "2025-03-04T10:00:00Z", kOlek).status_change(kViewNew, 99))
             .journal(by(72, "2025-03-09T23:00:00Z", kOlek).notes("<p>At the end</p>"))
             .journal(by(75, "2025-03-06T10:00:00Z", kOlek).notes("<p>Later time, lower id</p>"))
             .journal(by(71, "2025-03-02T23:00:00Z", kOlek).notes("<p>At the start</p>"))

@@ -12,7 +12,7 @@ namespace {
 using testing_support::Journal;
 using testing_support::Ticket;
 
-constexpr std::string_view kBase = "https://r.example.com";
+constexpr std::string_view kViewBase = "https://r.example.com";
 
 cache::LoadedData people_cache() {
   cache::LoadedData loaded;
@@ -47,7 +47,7 @@ TEST(TicketView, WholeViewOfATicketThatBounced) {
   ticket.estimated_hours.emplace(1.5);
   loaded.issues.emplace(42, ticket);
 
-  EXPECT_EQ(json::write_compact(files::write_ticket(mcp::build_ticket_view(ticket, loaded, kBase))),
+  EXPECT_EQ(json::write_compact(files::write_ticket(mcp::build_ticket_view(ticket, loaded, kViewBase))),
             R"({"id":42,"subject":"Export fails","project":"Billing","projectId":3,"tracker":"Bug","status":"Closed",)"
             R"("priority":"High","assignee":"Olek Bąk","author":"Ewa Lis","updatedOn":"2025-03-07T11:00:00Z",)"
             R"("dueDate":"2025-03-20","url":"https://r.example.com/issues/42",)"
@@ -75,7 +75,7 @@ TEST(TicketView, LatestCommentIsCleanedAndNeverTheUsersOwn) {
           .journal(Journal(5).by(8, "Olek Bąk").at("2025-03-04T10:00:00Z").notes("<p>first</p>"))
           .journal(Journal(5).by(8, "Olek Bąk").at("2025-03-04T09:00:00Z")
                        .notes(R"html(<p onclick="x()">see <a href="/issues/3">#3</a></p><script>alert(1)</script>)html"));
-  const auto view = mcp::build_ticket_view(ticket, loaded, kBase);
+  const auto view = mcp::build_ticket_view(ticket, loaded, kViewBase);
   ASSERT_TRUE(view.comment);
   EXPECT_EQ(view.comment->at, "2025-03-04T09:00:00Z");
   EXPECT_EQ(view.comment->html,

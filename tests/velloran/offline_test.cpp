@@ -8,7 +8,7 @@
 
 namespace {
 
-using files::Entry;
+using TimeEntry = files::Entry;
 using files::PendingKind;
 using files::Timesheet;
 using testing_support::DataFolder;
@@ -18,9 +18,9 @@ Timesheet saved_week() {
   Timesheet week;
   week.monday = "2026-03-02";
   week.entries = {
-      Entry{501, 42, "Billing", 9, "Development", 3.0, "2026-03-02", "export"},
-      Entry{502, std::nullopt, "Internal", 11, "Meeting", 1.5, "2026-03-03", ""},
-      Entry{503, 7, "Web", 9, "Development", 1.0, "2026-03-03", "x"},
+      TimeEntry{501, 42, "Billing", 9, "Development", 3.0, "2026-03-02", "export"},
+      TimeEntry{502, std::nullopt, "Internal", 11, "Meeting", 1.5, "2026-03-03", ""},
+      TimeEntry{503, 7, "Web", 9, "Development", 1.0, "2026-03-03", "x"},
   };
   week.tickets = {{42, {"Invoice export", "Billing"}}};
   week.defaultActivityId = 9;
@@ -59,10 +59,10 @@ TEST(Offline, QueueReplayedOntoTheWeek) {
 
   Timesheet expected = saved_week();
   expected.entries = {
-      Entry{501, 42, "Billing", 9, "Development", 4.0, "2026-03-02", "export"},
-      Entry{-1, 42, "Billing", 9, "Development", 2.0, "2026-03-04", "tests"},
-      Entry{-2, 55, "Wiki", 12, "", 0.5, "2026-03-05", "fixed"},
-      Entry{-3, 56, "", 12, "", 2.0, "2026-03-05", ""},
+      TimeEntry{501, 42, "Billing", 9, "Development", 4.0, "2026-03-02", "export"},
+      TimeEntry{-1, 42, "Billing", 9, "Development", 2.0, "2026-03-04", "tests"},
+      TimeEntry{-2, 55, "Wiki", 12, "", 0.5, "2026-03-05", "fixed"},
+      TimeEntry{-3, 56, "", 12, "", 2.0, "2026-03-05", ""},
   };
   expected.tickets = {{42, {"Invoice export", "Billing"}}, {55, {"Docs", "Wiki"}}, {501, {"X", "Y"}}};
   expected.pending = {

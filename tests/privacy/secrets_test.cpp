@@ -1267,7 +1267,7 @@ TEST(MaskSecrets, CredentialsAsPeopleAndToolsWriteThem) {
        "  -H 'cookie: [secret]' \\"},
       {"pgpass with wildcards", "*:*:*:replicator:Rp7wQz2Xk", "*:*:*:replicator:[password]"},
       {"docker config", "  .dockerconfigjson: eyJhdXRocyI6eyJyZWdpc3RyeS5leGFtcGxlLmNvbSI6e319fQ==",
-       "  .dockerconfigjson: [secret]"},
+       "  .dockerconfigjson: [secret: kubernetes-secret-yaml]"},
       {"maven passphrase", "<passphrase>Gp4kWz8Qm</passphrase>", "<passphrase>[password]</passphrase>"},
       {"ci gpg passphrase", "  MAVEN_GPG_PASSPHRASE: Gp4kWz8Qm", "  MAVEN_GPG_PASSPHRASE: [password]"},
       {"key under a name ending in KEY", "APP_SIGNING_KEY=q8Zt3Kw9Lm2Xv7Rb5Nc1",

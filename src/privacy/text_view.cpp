@@ -121,8 +121,8 @@ std::size_t inline_tag_at(std::string_view text, std::size_t at) {
 }
 
 // The length of the tag at `at` of an element that parts what stands on its
-// two sides (a block, a cell, a list item, a line break: "</pre>", "<td
-// colspan=2>", "<br/>"), or 0, and what a person reads there: a cell's tag
+// two sides (a block, a cell, a list item, a line break: "</pre>", "<td>",
+// "<br/>"; a tag with attributes is read as before, as text), or 0, and what a person reads there: a cell's tag
 // a blank, as the cells of a row stand on one line of the Markdown written
 // from the HTML; the others a line break.
 std::pair<std::size_t, char> parting_tag_at(std::string_view text, std::size_t at) {
@@ -144,9 +144,12 @@ std::pair<std::size_t, char> parting_tag_at(std::string_view text, std::size_t a
   const char read = name == "td" || name == "th" ? ' ' : '\n';
   if (p < text.size() && text[p] == '>') return {p + 1 - at, read};
   if (p >= text.size() || !(is_tag_blank(text[p]) || text[p] == '/')) return {0, 0};
+  // Blanks and a closing "/" only: what a tag's attributes hold (a title, a
+  // stray word in a broken end tag) is read as text, so that a name or a
+  // value there is found like any other.
   for (; p < text.size() && p - at < kLongest; ++p) {
     if (text[p] == '>') return {p + 1 - at, read};
-    if (text[p] == '<') return {0, 0};
+    if (!is_tag_blank(text[p]) && text[p] != '/') return {0, 0};
   }
   return {0, 0};
 }

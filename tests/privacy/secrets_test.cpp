@@ -248,11 +248,14 @@ TEST(MaskSecrets, KeyValue) {
 // Values that run on past the next key, or whose next pair's key is the
 // value itself: the search finds each key once, and the masking is the one
 // the search from every value's start gave (the expected texts were taken
-// from it).
+// from it), but that a word of letters a colon ends is the next field's key.
 TEST(MaskSecrets, KeyValueWhenValuesRunOnPastTheNextKey) {
   static constexpr Case kCases[] = {
-      {"key after key after key", "Password: hasło: token: sekret!", "Password: [password] [password] [secret]"},
-      {"keys in cells", "Hasło: | hasło: | token: X1", "Hasło: | [password] | [password] [secret]"},
+      {"key after key after key", "Password: hasło: token: sekret!", "Password: [password] token: [secret]"},
+      {"keys in cells", "Hasło: | hasło: | token: X1", "Hasło: | [password] | token: [secret]"},
+      // A word that a colon ends is the next field's key after an empty
+      // prompt, and what that field holds is read as its own.
+      {"the next field's key after an empty prompt", "Password: Author: jkowalski", "Password: Author: jkowalski"},
       {"key in the next html cell", "<td>Hasło</td><td>hasło: X1</td>", "<td>Hasło</td><td>[password] [password]</td>"},
       {"three keys to the value", "hasło: hasło: hasło:", "hasło: [password] [password]"},
       {"an empty value at the end", "Password: hasło: ", "Password: [password] "},

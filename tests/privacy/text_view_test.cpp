@@ -36,8 +36,11 @@ TEST(TextView, ReadsAsAPersonReads) {
       // Where a block, an item or a line break parts the text, a line
       // break, as the text and the Markdown of the HTML show it; a blank
       // between the cells of a row, which the Markdown writes on one line.
-      {"parting tags read as line breaks", "<p>a</p><br/><td colspan=\"2\">b</td><pre><code>c</code></pre>",
-       "\na\n\n b \nc\n"},
+      {"parting tags read as line breaks", "<p>a</p><br/><td>b</td><pre><code>c</code></pre>", "\na\n\n b \nc\n"},
+      // What a parting tag's attributes hold is read, as the words of a
+      // broken end tag are: a name or a value may stand there.
+      {"a parting tag with attributes is read as text", "<td colspan=\"2\">b</td s Kaśkę >",
+       "<td colspan=\"2\">b</td s Kaśkę >"},
       // A tag starts only where HTML starts one: "<" and a letter or "/".
       {"no tag without its name", "<\x7f b>Ja< b>n</ b>< /b>", "<\x7f b>Ja< b>n</ b>< /b>"},
       {"no end tag with words in it", "Hasło:</b hasło: x>y", "Hasło:</b hasło: x>y"},

@@ -132,6 +132,19 @@ bool clock_at(std::string_view text, std::size_t at) {
          text.substr(at + 5, 1) == ":" && digits_at(text, at + 6, 2);
 }
 
+// A word of letters that a colon and a blank end: the key of the next
+// field after an empty prompt ("Password: Author: jan"), not its value.
+bool next_key_at(std::string_view text, std::size_t start, std::size_t end) {
+  std::size_t stop = end;
+  if (stop > start && text[stop - 1] == ':') --stop;
+  else if (stop >= text.size() || text[stop] != ':') return false;
+  if (stop == start || stop - start > 24) return false;
+  for (std::size_t p = start; p < stop; ++p)
+    if (!((text[p] >= 'a' && text[p] <= 'z') || (text[p] >= 'A' && text[p] <= 'Z'))) return false;
+  const std::size_t after = stop + 1;
+  return after == text.size() || text[after] == ' ' || text[after] == '\t' || text[after] == '\n' || text[after] == '\r';
+}
+
 }  // namespace
 
 bool log_stamp_at(std::string_view text, std::size_t at) {
@@ -150,6 +163,7 @@ bool log_stamp_at(std::string_view text, std::size_t at) {
 bool placeholder_at(std::string_view text, std::size_t start, std::size_t end) {
   const std::string_view value = text.substr(start, end - start);
   if (log_stamp_at(text, start)) return true;
+  if (next_key_at(text, start, end)) return true;
   for (std::string_view open : {"{{", "${{", "{%"}) {
     if (!value.starts_with(open)) continue;
     const std::string_view close = open == "{%" ? "%}" : "}}";

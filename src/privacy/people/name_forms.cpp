@@ -69,6 +69,17 @@ std::string plus(std::string_view stem, std::string_view ending) {
   return out;
 }
 
+// The endings of a stem that ends soft, as "Stępień" and "Tadzio" take them.
+std::string soft_stem_case(std::string_view stem, NameCase name_case) {
+  switch (name_case) {
+    case NameCase::Genitive:
+    case NameCase::Accusative: return plus(stem, "a");
+    case NameCase::Dative: return plus(stem, "owi");
+    case NameCase::Instrumental: return plus(stem, "em");
+    default: return plus(stem, "u");
+  }
+}
+
 bool ends_with_any(std::string_view text, std::initializer_list<std::string_view> endings) {
   return std::ranges::any_of(endings, [&](std::string_view e) { return text.ends_with(e); });
 }
@@ -388,13 +399,7 @@ std::string decline_first_name(std::string_view word, NameCase name_case) {
       const char32_t last = last_char(word);
       if (last == U'ń' && stem != word) {
         // "Stępień": the soft stem takes the endings of a soft consonant.
-        switch (name_case) {
-          case NameCase::Genitive:
-          case NameCase::Accusative: return plus(stem, "a");
-          case NameCase::Dative: return plus(stem, "owi");
-          case NameCase::Instrumental: return plus(stem, "em");
-          default: return plus(stem, "u");
-        }
+        return soft_stem_case(stem, name_case);
       }
       if (last == U'ń' || last == U'ś' || last == U'ć' || last == U'ź') return std::string(word);
       if (const std::optional<std::string> nasal = nasal_b_stem(word)) {
@@ -544,14 +549,7 @@ std::optional<std::string> eastern_form(std::string_view part, bool woman, bool 
   }
   if (man_first && letters >= 4 && part.ends_with('o') && char_from_end(part, 2) == U'i') {
     // "Bodio" declines as "Tadzio": "Bodia", "Bodiowi", "Bodiem", "Bodiu".
-    const std::string_view stem = drop_last_chars(part, 1);
-    switch (name_case) {
-      case NameCase::Genitive:
-      case NameCase::Accusative: return plus(stem, "a");
-      case NameCase::Dative: return plus(stem, "owi");
-      case NameCase::Instrumental: return plus(stem, "em");
-      default: return plus(stem, "u");
-    }
+    return soft_stem_case(drop_last_chars(part, 1), name_case);
   }
   if (letters >= 4 && ends_with_any(part, {"ii", "iy", "yi", "yy"})) {
     if (!man_first) return std::string(part);

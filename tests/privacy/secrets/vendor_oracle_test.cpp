@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "html/attachments.h"
 #include "json/record.h"
 #include "platform/files.h"
 #include "privacy/mask_text.h"
@@ -69,19 +70,6 @@ std::optional<std::filesystem::path> oracle_file() {
   return std::nullopt;
 }
 
-std::string html_escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 // Whether any part of the secret shows: the whole of it, or a stretch of
 // half its length (at least 8 characters), which a mask of a fragment
@@ -164,13 +152,13 @@ TEST(VendorOracle, GitleaksRuleTestsThroughTheMasking) {
   Tally tps;
   Tally fps;
   for (const OracleCase& c : read->cases) {
-    const std::string code = fmt::format("<pre><code>{}</code></pre>", html_escaped(c.text));
+    const std::string code = fmt::format("<pre><code>{}</code></pre>", attachments::escape_html(c.text));
     const std::string masked_code = mask::mask_text_fresh(state, code);
     const std::string masked_note = mask::mask_note_text(state, c.text);
     if (c.side == "tp") {
       if (!c.secret || c.secret->empty()) continue;  // a rule the set does not ship
       ++tps.cases;
-      const bool in_code = shows(masked_code, html_escaped(*c.secret));
+      const bool in_code = shows(masked_code, attachments::escape_html(*c.secret));
       const bool in_note = shows(masked_note, *c.secret);
       if (!in_code && !in_note) {
         ++tps.held;

@@ -60,28 +60,11 @@ std::size_t skip_marks_back(std::span<const char32_t> chars, std::size_t positio
 }
 
 // The words of a key that name a person or an account, in their forms,
-// folded: a login stands after such a key's colon and in the list that
-// follows it ("Kontakt: asowa, pkot", "Autor commita: marek").
+// folded (role_words.txt): a login stands after such a key's colon and in
+// the list that follows it ("Kontakt: asowa, pkot", "Autor commita: marek").
 constexpr std::u32string_view kRoleWords[] = {
-    U"user", U"users", U"username", U"usernames", U"userid", U"login", U"logins", U"loginu", U"loginem",
-    U"loginie", U"loginy", U"loginow", U"konto", U"konta", U"kont", U"kontu", U"kontem", U"koncie", U"kontom",
-    U"kontami", U"kontach", U"account", U"accounts", U"autor", U"autora", U"autorowi", U"autorem", U"autorze",
-    U"autorzy", U"autorow", U"autorom", U"autorami", U"autorach", U"autorka", U"autorki", U"autorce", U"autorke",
-    U"author", U"authors", U"authored", U"cc", U"kontakt", U"kontaktu", U"kontaktowi", U"kontaktem",
-    U"kontakcie", U"kontakty", U"kontaktow", U"kontaktom", U"kontaktami", U"kontaktach", U"kontaktowa",
-    U"kontaktowy", U"kontaktowe", U"kontaktowej", U"kontaktowego", U"kontaktowych", U"contact", U"contacts",
-    U"owner", U"owners", U"wlasciciel", U"wlasciciela", U"wlascicielowi", U"wlascicielem", U"wlascicielu",
-    U"wlasciciele", U"wlascicieli", U"wlascicielka", U"wlascicielki", U"wlascicielce", U"wlascicielke",
-    U"osoba", U"osoby", U"osobie", U"osobe", U"osobo", U"osob", U"osobom", U"osobami", U"osobach", U"person",
-    U"persons", U"people", U"reviewer", U"reviewers", U"reviewed", U"recenzent", U"recenzenta", U"recenzentowi",
-    U"recenzentem", U"recenzencie", U"recenzenci", U"recenzentow", U"recenzentka", U"recenzentki", U"tester",
-    U"testers", U"tested", U"testera", U"testerowi", U"testerem", U"testerze", U"testerzy", U"testerow",
-    U"testerka", U"testerki", U"assignee", U"assignees", U"assigned", U"przypisany", U"przypisana",
-    U"przypisane", U"przypisani", U"przypisanego", U"przypisanej", U"przypisano", U"przypisanie", U"reporter",
-    U"reporters", U"reported", U"reportera", U"reporterowi", U"reporterem", U"reporterze", U"reporterzy",
-    U"zglaszajacy", U"zglaszajaca", U"zglaszajacego", U"zglaszajacej", U"zglaszajacemu", U"zglaszajacym",
-    U"zglaszajacych", U"attendee", U"attendees", U"participant", U"participants", U"uczestnik", U"uczestnicy",
-    U"uczestnikow", U"uczestniczka", U"uczestniczki"};
+#include "privacy/people/role_words.inc"
+};
 
 // The headers mail clients write before the people of a mail, folded, the
 // words of each apart by one blank: a key at a line's start only, since

@@ -66,15 +66,12 @@ constexpr std::u32string_view kRoleWords[] = {
 #include "privacy/people/role_words.inc"
 };
 
-// The headers mail clients write before the people of a mail, folded, the
-// words of each apart by one blank: a key at a line's start only, since
+// The headers mail clients write before the people of a mail
+// (mail_headers.txt): a key at a line's start only, since
 // "to" and "do" stand before ordinary words everywhere else.
 constexpr std::u32string_view kMailHeaders[] = {
-    U"from",        U"to",          U"cc",          U"bcc",          U"reply-to",     U"sender",
-    U"resent-from", U"resent-to",   U"resent-cc",   U"resent-bcc",   U"resent-sender", U"delivered-to",
-    U"od",          U"do",          U"dw",          U"udw",          U"kopia",        U"kopia ukryta",
-    U"nadawca",     U"odbiorca",    U"odbiorcy",    U"adresat",      U"adresaci",     U"do wiadomosci",
-    U"ukryte do wiadomosci",        U"odpowiedz do"};
+#include "privacy/people/mail_headers.inc"
+};
 
 // Words of a key read back at most ("Login użytkownika w systemie:"), each
 // this long at most.

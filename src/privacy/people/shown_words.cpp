@@ -273,15 +273,13 @@ bool command_user(std::span<const char32_t> chars, std::size_t position) {
   return false;
 }
 
-// Phrases after which a login stands, folded, words in order.
+// Phrases after which a login stands, folded, words in order
+// (login_phrases.txt).
 struct LoginPhrase {
   std::array<std::u32string_view, 3> words;
 };
 constexpr LoginPhrase kLoginPhrases[] = {
-    {{U"log", U"in", U"as"}},        {{U"logs", U"in", U"as"}},        {{U"logged", U"in", U"as"}},
-    {{U"login", U"as"}},             {{U"sign", U"in", U"as"}},        {{U"signs", U"in", U"as"}},
-    {{U"signed", U"in", U"as"}},     {{U"zaloguj", U"sie", U"jako"}},  {{U"zalogowac", U"sie", U"jako"}},
-    {{U"zalogowany", U"jako"}},      {{U"zalogowana", U"jako"}},       {{U"zalogowano", U"jako"}},
+#include "privacy/people/login_phrases.inc"
 };
 
 // The phrase ends at `end`, its words apart by blanks.

@@ -504,13 +504,10 @@ constexpr std::u32string_view kMonths[] = {
 bool upper_or_digit(char32_t c) { return is_ascii_digit(c) || starts_upper(c); }
 
 // What follows a login in the names of its bearer's second accounts and
-// variables: "MAREK_TEST", "POLA_ADM", "WILL_HOME".
+// variables: "MAREK_TEST", "POLA_ADM", "WILL_HOME" (account_parts.txt).
 constexpr std::u32string_view kAccountParts[] = {
-    U"TEST",  U"TESTS", U"TESTER", U"TST",    U"ADM",   U"ADMIN",   U"DEV",     U"PROD",  U"PRD",  U"OLD",
-    U"BAK",   U"BACKUP", U"TMP",   U"TEMP",   U"RO",    U"RW",      U"SVC",     U"SRV",   U"USER", U"USR",
-    U"QA",    U"UAT",   U"STG",    U"STAGE",  U"STAGING", U"SANDBOX", U"LOCAL", U"BOT",   U"CI",   U"OPS",
-    U"ROOT",  U"SUDO",  U"ALT",    U"PRIV",   U"EXT",   U"ACC",     U"ACCOUNT", U"LOGIN", U"KONTO", U"DEMO",
-    U"HOME",  U"MAIL"};
+#include "privacy/people/account_parts.inc"
+};
 constexpr std::size_t kAccountPartChars = 8;
 
 // The endings of an adjective in "-ski", "-cki" or "-dzki" after its

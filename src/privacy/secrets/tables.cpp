@@ -19,26 +19,14 @@ struct HeaderPhrase {
   std::string_view label;
 };
 
-// The credentials a header names. A PIN is a password of digits: under a
-// "[secret]" word a short number would stay in clear.
-constexpr std::array<HeaderPhrase, 48> kHeaderPhrases{{
-    {"password", kPassword},       {"passwords", kPassword},     {"passwd", kPassword},
-    {"pwd", kPassword},            {"passphrase", kPassword},    {"hasło", kPassword},
-    {"hasła", kPassword},          {"haseł", kPassword},         {"hasłem", kPassword},
-    {"haśle", kPassword},          {"hasłu", kPassword},         {"hasłach", kPassword},
-    {"hasłami", kPassword},        {"haslo", kPassword},         {"hasla", kPassword},
-    {"hasel", kPassword},          {"pin", kPassword},           {"secret", kSecret},
-    {"secrets", kSecret},          {"sekret", kSecret},          {"sekrety", kSecret},
-    {"token", kSecret},            {"tokens", kSecret},          {"tokeny", kSecret},
-    {"apikey", kSecret},           {"api key", kSecret},         {"api keys", kSecret},
-    {"api token", kSecret},        {"access key", kSecret},      {"access token", kSecret},
-    {"auth token", kSecret},       {"bearer token", kSecret},    {"private key", kSecret},
-    {"secret key", kSecret},       {"secret access key", kSecret}, {"client secret", kSecret},
-    {"encryption key", kSecret},   {"credentials", kSecret},     {"dane logowania", kSecret},
-    {"dane dostępowe", kSecret},   {"klucz api", kSecret},       {"klucze api", kSecret},
-    {"klucz prywatny", kSecret},   {"accesskey", kSecret},       {"clientsecret", kSecret},
-    {"secretkey", kSecret},        {"pass", kPassword},          {"bearer", kSecret},
-}};
+// The credentials a header names (header_phrases.txt). A PIN is a password
+// of digits: under a "[secret]" word a short number would stay in clear.
+constexpr HeaderPhrase kHeaderPhrases[] = {
+#include "privacy/secrets/header_phrases.inc"
+};
+static_assert(std::ranges::all_of(kHeaderPhrases,
+                                  [](const HeaderPhrase& p) { return p.label == kPassword || p.label == kSecret; }),
+              "a header's label is one the mask writes");
 
 // "Pass" and "Bearer" are words of test reports and prose too: beside
 // these they name a result, not a credential ("Pass/Fail", "Pass rate").
@@ -199,7 +187,7 @@ std::optional<std::string_view> label_of_words(const std::vector<std::string>& w
       std::string phrase = words[at];
       for (std::size_t k = 1; k < length; ++k) phrase += ' ' + words[at + k];
       const auto found = std::ranges::find(kHeaderPhrases, phrase, &HeaderPhrase::words);
-      if (found == kHeaderPhrases.end()) continue;
+      if (found == std::end(kHeaderPhrases)) continue;
       if ((phrase == "pass" || phrase == "bearer") && std::ranges::any_of(words, [](const std::string& word) {
             return std::ranges::find(kNotACredential, word) != kNotACredential.end();
           }))

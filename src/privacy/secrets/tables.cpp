@@ -34,18 +34,11 @@ constexpr std::array<std::string_view, 7> kNotACredential{{"fail", "failed", "fa
                                                            "percent"}};
 
 // Words that make a header name something about a credential, not the
-// credential itself: its policy, expiry, type, reset, name, id, change.
-constexpr std::array<std::string_view, 62> kAboutWords{{
-    "policy",    "polityka",  "polityki",    "expiry",     "expires",    "expiration", "expired",
-    "ważność",   "ważności",  "wygasa",      "wygaśnięcie", "wygaśnięcia", "type",      "typ",
-    "typu",      "reset",     "resetu",      "resetowanie", "name",      "nazwa",      "nazwy",
-    "id",        "zmienione", "zmieniony",   "zmienione",  "zmiana",     "zmiany",     "changed",
-    "change",    "length",    "długość",     "rotation",   "rotacja",    "rotacji",    "hint",
-    "podpowiedź", "status",   "scope",       "scopes",     "zakres",     "owner",      "właściciel",
-    "date",      "data",      "age",         "strength",   "siła",       "last",       "ostatnia",
-    "ostatnie",  "required",  "wymagane",    "format",     "version",    "wersja",     "algorithm",
-    "algorytm",  "rules",     "zasady",      "requirements", "wymagania", "generator",
-}};
+// credential itself: its policy, expiry, type, reset, name, id, change
+// (about_words.txt).
+constexpr std::string_view kAboutWords[] = {
+#include "privacy/secrets/about_words.inc"
+};
 
 constexpr std::size_t kMostHeaderWords = 4;
 
@@ -181,7 +174,7 @@ std::vector<std::string> header_words(std::string_view cell) {
 std::optional<std::string_view> label_of_words(const std::vector<std::string>& words) {
   if (words.empty() || words.size() > kMostHeaderWords) return std::nullopt;
   for (const std::string& word : words)
-    if (std::ranges::find(kAboutWords, word) != kAboutWords.end()) return std::nullopt;
+    if (std::ranges::find(kAboutWords, word) != std::end(kAboutWords)) return std::nullopt;
   for (std::size_t length = 3; length >= 1; --length) {
     for (std::size_t at = 0; at + length <= words.size(); ++at) {
       std::string phrase = words[at];

@@ -46,11 +46,11 @@ bool one_of(std::string_view word, std::span<const std::string_view> list) {
   return std::ranges::find(list, word) != list.end();
 }
 
-// Words that name a credential, or say that a value is an example of one.
-constexpr std::array<std::string_view, 24> kPlaceholderWords = {
-    "password", "passwd", "pass", "pwd", "passphrase", "secret", "token", "key", "apikey", "api",
-    "your",     "here",   "my",   "example", "placeholder", "hasło", "haslo", "twoje", "twój", "twoj",
-    "user",     "username", "changeme", "credentials"};
+// Words that name a credential, or say that a value is an example of one
+// (placeholder_words.txt).
+constexpr std::string_view kPlaceholderWords[] = {
+#include "privacy/secrets/placeholder_words.inc"
+};
 
 // A setting about a credential, not the credential.
 constexpr std::array<std::string_view, 38> kSettingWords = {

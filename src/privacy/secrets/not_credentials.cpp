@@ -52,12 +52,10 @@ constexpr std::string_view kPlaceholderWords[] = {
 #include "privacy/secrets/placeholder_words.inc"
 };
 
-// A setting about a credential, not the credential.
-constexpr std::array<std::string_view, 38> kSettingWords = {
-    "min",     "max",     "minimum", "maximum", "length",  "len",    "file",     "files",   "path",      "dir",
-    "type",    "policy",  "age",     "expiry",  "expires", "expire", "expiration", "lifetime", "ttl",   "prompt",
-    "required", "enabled", "disabled", "reset",  "history", "complexity", "strength", "rounds", "algorithm", "url",
-    "uri",     "endpoint", "name",   "id",      "format",  "mode",   "size",     "count"};
+// A setting about a credential, not the credential (setting_words.txt).
+constexpr std::string_view kSettingWords[] = {
+#include "privacy/secrets/setting_words.inc"
+};
 
 // A name of things, not a secret: lower-case words joined by "-", the last
 // part a version ("jjwt-jackson-0.11.2") or a number of six digits or more

@@ -724,10 +724,10 @@ void each_letter_run(std::string_view text, Visit&& visit) {
 }
 
 // Prefixes of surnames written with a capital inside ("McDonald",
-// "MacKenzie", "VanDyke", "FitzGerald"): no brand's.
-constexpr std::string_view kSurnamePrefixes[] = {"mac", "van", "von",   "der",   "den",   "del", "della", "des",
-                                                 "dos", "das", "dal",   "ter",   "ten",   "fitz", "san",  "saint",
-                                                 "abu", "abd", "abdul", "abdel", "ibn",   "bin",  "ben"};
+// "MacKenzie", "VanDyke", "FitzGerald"): no brand's (surname_prefixes.txt).
+constexpr std::string_view kSurnamePrefixes[] = {
+#include "privacy/people/surname_prefixes.inc"
+};
 
 // A brand's name written in mixed case: a capital inside the word after at
 // least three small letters of its own ("GitLab", "SonarQube", "PagerDuty"),

@@ -15,9 +15,10 @@ namespace mask {
 namespace {
 
 // Lower-case words that read as ordinary Polish words; never registered as
-// forms compared exactly.
-constexpr std::string_view kCommonWords[] = {"ani",  "pola",  "polu",  "arka",  "dana",  "dany",  "lewa",    "marka",
-                                             "marki", "danie", "daną", "milę", "lewie", "sława", "marzenie"};
+// forms compared exactly (ordinary_forms.txt).
+constexpr std::string_view kCommonWords[] = {
+#include "privacy/people/ordinary_forms.inc"
+};
 
 // First names that are also ordinary words; their case forms would match too
 // much running text.

@@ -21,9 +21,10 @@ constexpr std::string_view kCommonWords[] = {
 };
 
 // First names that are also ordinary words; their case forms would match too
-// much running text.
-constexpr std::string_view kCommonFirstNames[] = {"maja",    "wiara",  "lilia",    "róża",    "kalina",
-                                                  "jagoda",  "malina", "wiktoria", "nadzieja"};
+// much running text (first_names_as_words.txt).
+constexpr std::string_view kCommonFirstNames[] = {
+#include "privacy/people/first_names_as_words.inc"
+};
 
 bool is_common_first_name(std::string_view text) {
   const std::string lower = unicode::to_lower(text);

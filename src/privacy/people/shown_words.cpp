@@ -541,11 +541,10 @@ constexpr std::u32string_view kNoNouns[] = {U"jest", U"oraz", U"też", U"już", 
                                             U"więc", U"lecz", U"dziś", U"teraz", U"zaraz", U"potem", U"wczoraj"};
 // Nouns that name a person by a role: a surname after them is that
 // person's ("pan kowalski", "kolega jaworski", "kierownik ostrowski"),
-// read with up to four letters of ending after the stem.
-constexpr std::u32string_view kRoleStems[] = {U"pan",      U"koleg",    U"kolez",   U"szef",   U"kierowni",
-                                              U"dyrektor", U"prezes",   U"inzynier", U"doktor", U"profesor",
-                                              U"mecenas",  U"redaktor", U"brat",    U"siostr", U"syn",
-                                              U"cork",     U"zon",      U"maz",     U"mez"};
+// read with up to four letters of ending after the stem (role_stems.txt).
+constexpr std::u32string_view kRoleStems[] = {
+#include "privacy/people/role_stems.inc"
+};
 constexpr std::size_t kRoleEnding = 4;
 
 bool ends_with(std::u32string_view word, std::u32string_view ending) {

@@ -18,8 +18,8 @@
 #include "html/login_mentions.h"
 #include "html/markdown.h"
 #include "html/sanitize_plain.h"
-#include "html/tables.h"
 #include "html/text.h"
+#include "html/text_tables.h"
 #include "html/tree.h"
 #include "text/unicode.h"
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <map>
 
-#include "html/tables.h"
+#include "html/text_tables.h"
 #include "privacy/secrets/scan.h"
 #include "privacy/secrets/shared.h"
 #include "text/unicode.h"

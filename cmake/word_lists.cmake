@@ -22,10 +22,10 @@
 # std::string_view). The file is written only when its rows change, and the
 # list's count of rows and a hash of its rows are printed, so that a
 # configure log shows which lists a build was made from.
-function(w5_word_list layer file_name)
-  set(prefix "${ARGV2}")
-  set(source ${CMAKE_CURRENT_SOURCE_DIR}/src/${layer}/${file_name})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+# The rows of the list `source` as C++ initializers, in `rows_var`, and
+# their count, in `count_var`. A row with a ";" or an empty cell stops the
+# configure, naming the file.
+function(w5_word_list_rows source prefix rows_var count_var)
   # CMake's lists part at ";": a row that holds one would be read wrong.
   file(READ ${source} content)
   string(REGEX REPLACE "(^|\n)[ \t]*#[^\n]*" "\\1" content "${content}")
@@ -62,6 +62,15 @@ function(w5_word_list layer file_name)
     string(APPEND rows "    ${written},\n")
     math(EXPR count "${count} + 1")
   endforeach()
+  set(${rows_var} "${rows}" PARENT_SCOPE)
+  set(${count_var} ${count} PARENT_SCOPE)
+endfunction()
+
+function(w5_word_list layer file_name)
+  set(prefix "${ARGV2}")
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/src/${layer}/${file_name})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  w5_word_list_rows(${source} "${prefix}" rows count)
   string(REGEX REPLACE "\\.txt$" ".inc" relative ${file_name})
   set(output ${CMAKE_BINARY_DIR}/generated/${layer}/${relative})
   string(SHA256 hash "${rows}")

@@ -16,7 +16,7 @@
 #include "cache/status_facts.h"
 #include "calendar/calendar.h"
 #include "calendar/norms.h"
-#include "html/mentions.h"
+#include "html/login_mentions.h"
 #include "platform/zone.h"
 #include "velloran/sprint.h"
 

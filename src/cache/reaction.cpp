@@ -8,7 +8,7 @@
 #include "cache/ticket_view.h"
 #include "calendar/calendar.h"
 #include "core/texts.h"
-#include "html/mentions.h"
+#include "html/login_mentions.h"
 #include "html/text.h"
 
 namespace reaction {

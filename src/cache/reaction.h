@@ -27,7 +27,7 @@
 
 #include "calendar/calendar.h"
 #include "calendar/calendar_types.h"
-#include "html/mentions.h"
+#include "html/login_mentions.h"
 #include "html/text.h"
 #include "velloran/cache_records.h"
 #include "velloran/settings.h"

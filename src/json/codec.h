@@ -13,8 +13,8 @@
 //
 // A hand-written Codec builds on the same blocks: the reader's `peek`,
 // `number`, `string_after_quote`, `fail_invalid_type` and `fail_here`; the
-// error texts of texts.h; and `read_via_value`, which reads the text's value
-// as a Value and runs the parsed-value reading, so one rule serves both
+// error texts of error_texts.h; and `read_via_value`, which reads the text's
+// value as a Value and runs the parsed-value reading, so one rule serves both
 // sources. For example, a count that may also come as a numeric string:
 //
 //   struct Count { std::uint32_t n = 0; };
@@ -51,8 +51,8 @@
 
 #include "json/datetime.h"
 #include "json/error.h"
+#include "json/error_texts.h"
 #include "json/reader.h"
-#include "json/texts.h"
 #include "json/value.h"
 
 namespace json {

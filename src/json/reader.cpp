@@ -9,7 +9,7 @@
 #include <optional>
 #include <tuple>
 
-#include "json/texts.h"
+#include "json/error_texts.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <utility>
 
+#include "json/error_texts.h"
 #include "json/record.h"
-#include "json/texts.h"
 #include "platform/clock.h"
 
 namespace proposals {

@@ -9,8 +9,8 @@
 #include <limits>
 #include <tuple>
 
+#include "json/error_texts.h"
 #include "json/record.h"
-#include "json/texts.h"
 #include "platform/clock.h"
 #include "text/unicode.h"
 

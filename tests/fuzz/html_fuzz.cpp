@@ -15,11 +15,11 @@
 #include "check.h"
 #include "html/bound.h"
 #include "html/clean.h"
+#include "html/login_mentions.h"
 #include "html/markdown.h"
-#include "html/mentions.h"
 #include "html/sanitize_plain.h"
-#include "html/tables.h"
 #include "html/text.h"
+#include "html/text_tables.h"
 #include "html/tree.h"
 #include "text/unicode.h"
 

@@ -11,8 +11,8 @@
 #include "html/bound_tokens.h"
 #include "html/clean.h"
 #include "html/markdown.h"
-#include "html/tables.h"
 #include "html/text.h"
+#include "html/text_tables.h"
 
 namespace sanitize::bound {
 namespace {

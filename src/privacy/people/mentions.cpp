@@ -146,13 +146,11 @@ bool possessive_before_noun(std::span<const char32_t> chars, std::size_t end) {
 }
 
 // Words after which a text names the one it addresses: "ask miller",
-// "thx walker", "cc turner", "zapytaj elkę", "dzięki bob", "przekaż lisowi".
+// "thx walker", "cc turner", "zapytaj elkę", "dzięki bob", "przekaż lisowi"
+// (addressing_words.txt).
 constexpr std::u32string_view kAddressing[] = {
-    U"ask",     U"asked",   U"ping",     U"pinged",   U"tell",    U"told",    U"thanks",   U"thx",    U"cc",
-    U"hi",      U"hey",     U"dear",     U"dm",       U"thank",   U"zapytaj", U"zapytam",
-    U"zapytać", U"spytaj",  U"spytam",   U"napisz",   U"pingnij", U"powiedz", U"poproś",   U"przypomnij",
-    U"dzięki",  U"dziękuję", U"cześć",   U"hej",      U"siema",   U"znać",    U"pozdrów",  U"przekaż",
-    U"przekażę", U"podziękuj", U"odpisz", U"odpiszę"};
+#include "privacy/people/addressing_words.inc"
+};
 // Prepositions after which Polish names a person, in the case each takes:
 // "pogadam z wilkiem", "mail od mazura", "u lisa", "napisz do gołębia",
 // "według sowy".

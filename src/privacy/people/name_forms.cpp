@@ -703,29 +703,10 @@ std::string joined_declined(std::span<const std::string> words, const NameContex
   return out;
 }
 
-// Words that name a role, a service or a machine, not a person: what a
-// tool does under its account ("Runner", "Alerts", "Notifications",
-// "Registry", "Backup"), besides the roles and machines themselves.
+// Words that name a role, a service or a machine, not a person
+// (account_words.txt).
 constexpr std::string_view kAccountWords[] = {
-    "bot",      "ci",        "cd",         "server",    "serwer",      "team",        "zespół",   "admin",
-    "administrator", "system", "test",     "tester",    "user",        "użytkownik",  "support",  "wsparcie",
-    "service",  "serwis",    "robot",      "daemon",    "noreply",     "helpdesk",    "anonymous",
-    "anonim",   "root",      "guest",      "gość",      "automation",  "automat",     "sync",     "api",
-    "deploy",   "monitoring", "scheduler", "cron",      "backup",      "import",      "importu",  "importer",
-    "export",   "eksport",   "integration", "integracja", "konto",     "account",     "build",    "webhook",
-    "notifier", "mailer",
-    // What a tool does under its account.
-    "runner",   "runners",   "agent",      "agents",    "worker",      "workers",     "pipeline", "pipelines",
-    "actions",  "alert",     "alerts",     "alerting",  "alertmanager", "alarm",      "alarms",   "alarmy",
-    "notification", "notifications", "notify", "powiadomienia", "monitor", "watcher", "scanner",  "crawler",
-    "registry", "repository", "hook",      "hooks",     "connector",   "deployer",    "updater",  "builder",
-    "cloud",    "proxy",     "relay",      "queue",     "ops",         "devops",      "sre",      "security",
-    // Departments and shared mailboxes.
-    "dział",    "kadr",      "kadry",      "sekretariat", "księgowość", "biuro",      "recepcja", "poczta",
-    "skrzynka", "kancelaria", "zarząd",    "administracja", "obsługa",  "sprzedaż",   "zakupy",   "rekrutacja",
-    "kontakt",  "department", "office",    "mail",      "mailbox",     "postmaster",  "gateway",  "reception",
-    "secretariat", "accounting", "billing", "payroll",  "sales",       "hr",          "it",       "info",
-    "contact",  "newsletter",
+#include "privacy/people/account_words.inc"
 };
 
 // Calls `visit` with each run of letters of the text.
@@ -743,10 +724,10 @@ void each_letter_run(std::string_view text, Visit&& visit) {
 }
 
 // Prefixes of surnames written with a capital inside ("McDonald",
-// "MacKenzie", "VanDyke", "FitzGerald"): no brand's.
-constexpr std::string_view kSurnamePrefixes[] = {"mac", "van", "von",   "der",   "den",   "del", "della", "des",
-                                                 "dos", "das", "dal",   "ter",   "ten",   "fitz", "san",  "saint",
-                                                 "abu", "abd", "abdul", "abdel", "ibn",   "bin",  "ben"};
+// "MacKenzie", "VanDyke", "FitzGerald"): no brand's (surname_prefixes.txt).
+constexpr std::string_view kSurnamePrefixes[] = {
+#include "privacy/people/surname_prefixes.inc"
+};
 
 // A brand's name written in mixed case: a capital inside the word after at
 // least three small letters of its own ("GitLab", "SonarQube", "PagerDuty"),

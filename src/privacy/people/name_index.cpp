@@ -15,14 +15,16 @@ namespace mask {
 namespace {
 
 // Lower-case words that read as ordinary Polish words; never registered as
-// forms compared exactly.
-constexpr std::string_view kCommonWords[] = {"ani",  "pola",  "polu",  "arka",  "dana",  "dany",  "lewa",    "marka",
-                                             "marki", "danie", "daną", "milę", "lewie", "sława", "marzenie"};
+// forms compared exactly (ordinary_forms.txt).
+constexpr std::string_view kCommonWords[] = {
+#include "privacy/people/ordinary_forms.inc"
+};
 
 // First names that are also ordinary words; their case forms would match too
-// much running text.
-constexpr std::string_view kCommonFirstNames[] = {"maja",    "wiara",  "lilia",    "róża",    "kalina",
-                                                  "jagoda",  "malina", "wiktoria", "nadzieja"};
+// much running text (first_names_as_words.txt).
+constexpr std::string_view kCommonFirstNames[] = {
+#include "privacy/people/first_names_as_words.inc"
+};
 
 bool is_common_first_name(std::string_view text) {
   const std::string lower = unicode::to_lower(text);

@@ -60,38 +60,18 @@ std::size_t skip_marks_back(std::span<const char32_t> chars, std::size_t positio
 }
 
 // The words of a key that name a person or an account, in their forms,
-// folded: a login stands after such a key's colon and in the list that
-// follows it ("Kontakt: asowa, pkot", "Autor commita: marek").
+// folded (role_words.txt): a login stands after such a key's colon and in
+// the list that follows it ("Kontakt: asowa, pkot", "Autor commita: marek").
 constexpr std::u32string_view kRoleWords[] = {
-    U"user", U"users", U"username", U"usernames", U"userid", U"login", U"logins", U"loginu", U"loginem",
-    U"loginie", U"loginy", U"loginow", U"konto", U"konta", U"kont", U"kontu", U"kontem", U"koncie", U"kontom",
-    U"kontami", U"kontach", U"account", U"accounts", U"autor", U"autora", U"autorowi", U"autorem", U"autorze",
-    U"autorzy", U"autorow", U"autorom", U"autorami", U"autorach", U"autorka", U"autorki", U"autorce", U"autorke",
-    U"author", U"authors", U"authored", U"cc", U"kontakt", U"kontaktu", U"kontaktowi", U"kontaktem",
-    U"kontakcie", U"kontakty", U"kontaktow", U"kontaktom", U"kontaktami", U"kontaktach", U"kontaktowa",
-    U"kontaktowy", U"kontaktowe", U"kontaktowej", U"kontaktowego", U"kontaktowych", U"contact", U"contacts",
-    U"owner", U"owners", U"wlasciciel", U"wlasciciela", U"wlascicielowi", U"wlascicielem", U"wlascicielu",
-    U"wlasciciele", U"wlascicieli", U"wlascicielka", U"wlascicielki", U"wlascicielce", U"wlascicielke",
-    U"osoba", U"osoby", U"osobie", U"osobe", U"osobo", U"osob", U"osobom", U"osobami", U"osobach", U"person",
-    U"persons", U"people", U"reviewer", U"reviewers", U"reviewed", U"recenzent", U"recenzenta", U"recenzentowi",
-    U"recenzentem", U"recenzencie", U"recenzenci", U"recenzentow", U"recenzentka", U"recenzentki", U"tester",
-    U"testers", U"tested", U"testera", U"testerowi", U"testerem", U"testerze", U"testerzy", U"testerow",
-    U"testerka", U"testerki", U"assignee", U"assignees", U"assigned", U"przypisany", U"przypisana",
-    U"przypisane", U"przypisani", U"przypisanego", U"przypisanej", U"przypisano", U"przypisanie", U"reporter",
-    U"reporters", U"reported", U"reportera", U"reporterowi", U"reporterem", U"reporterze", U"reporterzy",
-    U"zglaszajacy", U"zglaszajaca", U"zglaszajacego", U"zglaszajacej", U"zglaszajacemu", U"zglaszajacym",
-    U"zglaszajacych", U"attendee", U"attendees", U"participant", U"participants", U"uczestnik", U"uczestnicy",
-    U"uczestnikow", U"uczestniczka", U"uczestniczki"};
+#include "privacy/people/role_words.inc"
+};
 
-// The headers mail clients write before the people of a mail, folded, the
-// words of each apart by one blank: a key at a line's start only, since
+// The headers mail clients write before the people of a mail
+// (mail_headers.txt): a key at a line's start only, since
 // "to" and "do" stand before ordinary words everywhere else.
 constexpr std::u32string_view kMailHeaders[] = {
-    U"from",        U"to",          U"cc",          U"bcc",          U"reply-to",     U"sender",
-    U"resent-from", U"resent-to",   U"resent-cc",   U"resent-bcc",   U"resent-sender", U"delivered-to",
-    U"od",          U"do",          U"dw",          U"udw",          U"kopia",        U"kopia ukryta",
-    U"nadawca",     U"odbiorca",    U"odbiorcy",    U"adresat",      U"adresaci",     U"do wiadomosci",
-    U"ukryte do wiadomosci",        U"odpowiedz do"};
+#include "privacy/people/mail_headers.inc"
+};
 
 // Words of a key read back at most ("Login użytkownika w systemie:"), each
 // this long at most.
@@ -293,15 +273,13 @@ bool command_user(std::span<const char32_t> chars, std::size_t position) {
   return false;
 }
 
-// Phrases after which a login stands, folded, words in order.
+// Phrases after which a login stands, folded, words in order
+// (login_phrases.txt).
 struct LoginPhrase {
   std::array<std::u32string_view, 3> words;
 };
 constexpr LoginPhrase kLoginPhrases[] = {
-    {{U"log", U"in", U"as"}},        {{U"logs", U"in", U"as"}},        {{U"logged", U"in", U"as"}},
-    {{U"login", U"as"}},             {{U"sign", U"in", U"as"}},        {{U"signs", U"in", U"as"}},
-    {{U"signed", U"in", U"as"}},     {{U"zaloguj", U"sie", U"jako"}},  {{U"zalogowac", U"sie", U"jako"}},
-    {{U"zalogowany", U"jako"}},      {{U"zalogowana", U"jako"}},       {{U"zalogowano", U"jako"}},
+#include "privacy/people/login_phrases.inc"
 };
 
 // The phrase ends at `end`, its words apart by blanks.
@@ -526,13 +504,10 @@ constexpr std::u32string_view kMonths[] = {
 bool upper_or_digit(char32_t c) { return is_ascii_digit(c) || starts_upper(c); }
 
 // What follows a login in the names of its bearer's second accounts and
-// variables: "MAREK_TEST", "POLA_ADM", "WILL_HOME".
+// variables: "MAREK_TEST", "POLA_ADM", "WILL_HOME" (account_parts.txt).
 constexpr std::u32string_view kAccountParts[] = {
-    U"TEST",  U"TESTS", U"TESTER", U"TST",    U"ADM",   U"ADMIN",   U"DEV",     U"PROD",  U"PRD",  U"OLD",
-    U"BAK",   U"BACKUP", U"TMP",   U"TEMP",   U"RO",    U"RW",      U"SVC",     U"SRV",   U"USER", U"USR",
-    U"QA",    U"UAT",   U"STG",    U"STAGE",  U"STAGING", U"SANDBOX", U"LOCAL", U"BOT",   U"CI",   U"OPS",
-    U"ROOT",  U"SUDO",  U"ALT",    U"PRIV",   U"EXT",   U"ACC",     U"ACCOUNT", U"LOGIN", U"KONTO", U"DEMO",
-    U"HOME",  U"MAIL"};
+#include "privacy/people/account_parts.inc"
+};
 constexpr std::size_t kAccountPartChars = 8;
 
 // The endings of an adjective in "-ski", "-cki" or "-dzki" after its
@@ -566,11 +541,10 @@ constexpr std::u32string_view kNoNouns[] = {U"jest", U"oraz", U"też", U"już", 
                                             U"więc", U"lecz", U"dziś", U"teraz", U"zaraz", U"potem", U"wczoraj"};
 // Nouns that name a person by a role: a surname after them is that
 // person's ("pan kowalski", "kolega jaworski", "kierownik ostrowski"),
-// read with up to four letters of ending after the stem.
-constexpr std::u32string_view kRoleStems[] = {U"pan",      U"koleg",    U"kolez",   U"szef",   U"kierowni",
-                                              U"dyrektor", U"prezes",   U"inzynier", U"doktor", U"profesor",
-                                              U"mecenas",  U"redaktor", U"brat",    U"siostr", U"syn",
-                                              U"cork",     U"zon",      U"maz",     U"mez"};
+// read with up to four letters of ending after the stem (role_stems.txt).
+constexpr std::u32string_view kRoleStems[] = {
+#include "privacy/people/role_stems.inc"
+};
 constexpr std::size_t kRoleEnding = 4;
 
 bool ends_with(std::u32string_view word, std::u32string_view ending) {

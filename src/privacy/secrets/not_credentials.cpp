@@ -46,18 +46,16 @@ bool one_of(std::string_view word, std::span<const std::string_view> list) {
   return std::ranges::find(list, word) != list.end();
 }
 
-// Words that name a credential, or say that a value is an example of one.
-constexpr std::array<std::string_view, 24> kPlaceholderWords = {
-    "password", "passwd", "pass", "pwd", "passphrase", "secret", "token", "key", "apikey", "api",
-    "your",     "here",   "my",   "example", "placeholder", "hasło", "haslo", "twoje", "twój", "twoj",
-    "user",     "username", "changeme", "credentials"};
+// Words that name a credential, or say that a value is an example of one
+// (placeholder_words.txt).
+constexpr std::string_view kPlaceholderWords[] = {
+#include "privacy/secrets/placeholder_words.inc"
+};
 
-// A setting about a credential, not the credential.
-constexpr std::array<std::string_view, 38> kSettingWords = {
-    "min",     "max",     "minimum", "maximum", "length",  "len",    "file",     "files",   "path",      "dir",
-    "type",    "policy",  "age",     "expiry",  "expires", "expire", "expiration", "lifetime", "ttl",   "prompt",
-    "required", "enabled", "disabled", "reset",  "history", "complexity", "strength", "rounds", "algorithm", "url",
-    "uri",     "endpoint", "name",   "id",      "format",  "mode",   "size",     "count"};
+// A setting about a credential, not the credential (setting_words.txt).
+constexpr std::string_view kSettingWords[] = {
+#include "privacy/secrets/setting_words.inc"
+};
 
 // A name of things, not a secret: lower-case words joined by "-", the last
 // part a version ("jjwt-jackson-0.11.2") or a number of six digits or more

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <map>
 
-#include "html/tables.h"
+#include "html/text_tables.h"
 #include "privacy/secrets/scan.h"
 #include "privacy/secrets/shared.h"
 #include "text/unicode.h"
@@ -19,26 +19,14 @@ struct HeaderPhrase {
   std::string_view label;
 };
 
-// The credentials a header names. A PIN is a password of digits: under a
-// "[secret]" word a short number would stay in clear.
-constexpr std::array<HeaderPhrase, 48> kHeaderPhrases{{
-    {"password", kPassword},       {"passwords", kPassword},     {"passwd", kPassword},
-    {"pwd", kPassword},            {"passphrase", kPassword},    {"hasło", kPassword},
-    {"hasła", kPassword},          {"haseł", kPassword},         {"hasłem", kPassword},
-    {"haśle", kPassword},          {"hasłu", kPassword},         {"hasłach", kPassword},
-    {"hasłami", kPassword},        {"haslo", kPassword},         {"hasla", kPassword},
-    {"hasel", kPassword},          {"pin", kPassword},           {"secret", kSecret},
-    {"secrets", kSecret},          {"sekret", kSecret},          {"sekrety", kSecret},
-    {"token", kSecret},            {"tokens", kSecret},          {"tokeny", kSecret},
-    {"apikey", kSecret},           {"api key", kSecret},         {"api keys", kSecret},
-    {"api token", kSecret},        {"access key", kSecret},      {"access token", kSecret},
-    {"auth token", kSecret},       {"bearer token", kSecret},    {"private key", kSecret},
-    {"secret key", kSecret},       {"secret access key", kSecret}, {"client secret", kSecret},
-    {"encryption key", kSecret},   {"credentials", kSecret},     {"dane logowania", kSecret},
-    {"dane dostępowe", kSecret},   {"klucz api", kSecret},       {"klucze api", kSecret},
-    {"klucz prywatny", kSecret},   {"accesskey", kSecret},       {"clientsecret", kSecret},
-    {"secretkey", kSecret},        {"pass", kPassword},          {"bearer", kSecret},
-}};
+// The credentials a header names (header_phrases.txt). A PIN is a password
+// of digits: under a "[secret]" word a short number would stay in clear.
+constexpr HeaderPhrase kHeaderPhrases[] = {
+#include "privacy/secrets/header_phrases.inc"
+};
+static_assert(std::ranges::all_of(kHeaderPhrases,
+                                  [](const HeaderPhrase& p) { return p.label == kPassword || p.label == kSecret; }),
+              "a header's label is one the mask writes");
 
 // "Pass" and "Bearer" are words of test reports and prose too: beside
 // these they name a result, not a credential ("Pass/Fail", "Pass rate").
@@ -46,18 +34,11 @@ constexpr std::array<std::string_view, 7> kNotACredential{{"fail", "failed", "fa
                                                            "percent"}};
 
 // Words that make a header name something about a credential, not the
-// credential itself: its policy, expiry, type, reset, name, id, change.
-constexpr std::array<std::string_view, 62> kAboutWords{{
-    "policy",    "polityka",  "polityki",    "expiry",     "expires",    "expiration", "expired",
-    "ważność",   "ważności",  "wygasa",      "wygaśnięcie", "wygaśnięcia", "type",      "typ",
-    "typu",      "reset",     "resetu",      "resetowanie", "name",      "nazwa",      "nazwy",
-    "id",        "zmienione", "zmieniony",   "zmienione",  "zmiana",     "zmiany",     "changed",
-    "change",    "length",    "długość",     "rotation",   "rotacja",    "rotacji",    "hint",
-    "podpowiedź", "status",   "scope",       "scopes",     "zakres",     "owner",      "właściciel",
-    "date",      "data",      "age",         "strength",   "siła",       "last",       "ostatnia",
-    "ostatnie",  "required",  "wymagane",    "format",     "version",    "wersja",     "algorithm",
-    "algorytm",  "rules",     "zasady",      "requirements", "wymagania", "generator",
-}};
+// credential itself: its policy, expiry, type, reset, name, id, change
+// (about_words.txt).
+constexpr std::string_view kAboutWords[] = {
+#include "privacy/secrets/about_words.inc"
+};
 
 constexpr std::size_t kMostHeaderWords = 4;
 
@@ -193,13 +174,13 @@ std::vector<std::string> header_words(std::string_view cell) {
 std::optional<std::string_view> label_of_words(const std::vector<std::string>& words) {
   if (words.empty() || words.size() > kMostHeaderWords) return std::nullopt;
   for (const std::string& word : words)
-    if (std::ranges::find(kAboutWords, word) != kAboutWords.end()) return std::nullopt;
+    if (std::ranges::find(kAboutWords, word) != std::end(kAboutWords)) return std::nullopt;
   for (std::size_t length = 3; length >= 1; --length) {
     for (std::size_t at = 0; at + length <= words.size(); ++at) {
       std::string phrase = words[at];
       for (std::size_t k = 1; k < length; ++k) phrase += ' ' + words[at + k];
       const auto found = std::ranges::find(kHeaderPhrases, phrase, &HeaderPhrase::words);
-      if (found == kHeaderPhrases.end()) continue;
+      if (found == std::end(kHeaderPhrases)) continue;
       if ((phrase == "pass" || phrase == "bearer") && std::ranges::any_of(words, [](const std::string& word) {
             return std::ranges::find(kNotACredential, word) != kNotACredential.end();
           }))

@@ -4,10 +4,10 @@
 // headers, hold one of the header phrases and none of the words about a
 // credential. The cells under such a header, and the cells after a row's
 // first cell that names one, become the header's label. The tables are
-// read by html/tables.h: HTML tables and the tables typed as text. The one
-// part of the secrets module that callers include beside privacy/secrets.h,
-// for the texts whose tables they mask before their cells are joined. Pure
-// and thread-safe.
+// read by html/text_tables.h: HTML tables and the tables typed as text. The
+// one part of the secrets module that callers include beside
+// privacy/secrets.h, for the texts whose tables they mask before their
+// cells are joined. Pure and thread-safe.
 //
 //   mask_tables("| Login | Hasło |\n|---|---|\n| jan | Zaq12wsx |")
 //   // "| Login | Hasło |\n|---|---|\n| jan | [password] |"
@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "html/tables.h"
+#include "html/text_tables.h"
 #include "privacy/secrets.h"
 #include "text/regex.h"
 

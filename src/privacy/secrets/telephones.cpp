@@ -179,11 +179,10 @@ bool uniform_gaps(const Run& run) {
 
 // The nouns whose numbers are no telephone numbers: an order, an invoice,
 // a ticket, a parcel, a version, a Social Security number; the beginnings
-// of their words in any case ("zamówienia", "faktury").
+// of their words in any case ("zamówienia", "faktury"; numbered_nouns.txt).
 constexpr std::string_view kNumberedNouns[] = {
-    "zamówieni", "zamowieni", "faktur", "zgłoszeni", "zgloszeni", "zleceni", "paragon", "umow", "przesył", "przesyl",
-    "wersj", "ticket", "order", "invoice", "shipment", "tracking", "case", "issue", "version", "release", "build",
-    "ssn", "security"};
+#include "privacy/secrets/numbered_nouns.inc"
+};
 // The words that stand between such a noun and its number ("nr", "no.").
 constexpr std::string_view kNumberWords[] = {"nr", "no", "numer", "number", "id"};
 

@@ -1,4 +1,4 @@
-#include "json/texts.h"
+#include "json/error_texts.h"
 
 #include "json/writer.h"
 

@@ -1,4 +1,4 @@
-#include "html/tables.h"
+#include "html/text_tables.h"
 
 #include <string>
 #include <string_view>

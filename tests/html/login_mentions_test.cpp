@@ -1,4 +1,4 @@
-#include "html/mentions.h"
+#include "html/login_mentions.h"
 
 #include <algorithm>
 #include <cstdint>

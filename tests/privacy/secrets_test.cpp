@@ -1298,5 +1298,37 @@ TEST(MaskSecrets, CredentialsAsPeopleAndToolsWriteThem) {
   expect_cases(kCases);
 }
 
+TEST(MaskSecrets, AListOfLoginsAndPasswordsUnderOneKey) {
+  static constexpr Case kCases[] = {
+      {"slashes, indented", "Konta testowe:\n  admin / Xk29!pq\n  jan.kowalski / Lato2024#",
+       "Konta testowe:\n  admin / [password]\n  jan.kowalski / [password]"},
+      {"colons, list marks", "logins:\n- ci:Bq7tLm2x\n- deploy:Wd4nRt8z\n",
+       "logins:\n- ci:[password]\n- deploy:[password]\n"},
+      {"a blank line after the key, as Markdown writes a list", "logins:\n\n- ci:Bq7tLm2x\n- deploy:Wd4nRt8z",
+       "logins:\n\n- ci:[password]\n- deploy:[password]"},
+      {"numbered, arrows, digits", "Dane logowania:\n1. admin -> Xk29!pq\n2. root => 48213377",
+       "Dane logowania:\n1. admin -> [password]\n2. root => [password]"},
+      {"dashes: the login is no password of the key's line", "Users and passwords:\nadmin - Xk29!pq\nbob - Lato2024#",
+       "Users and passwords:\nadmin - [password]\nbob - [password]"},
+      {"tabs, CRLF", "Accounts:\r\nadmin\tXk29!pq\r\nbob\tLato2024#\r\n",
+       "Accounts:\r\nadmin\t[password]\r\nbob\t[password]\r\n"},
+      {"on the key's line, as an excerpt folds the lines", "Konta testowe: admin / Xk29!pq jan.kowalski / Lato2024# ok",
+       "Konta testowe: admin / [password] jan.kowalski / [password] ok"},
+      {"login:password on the key's line", "logins: ci:Bq7tLm2x, deploy:Wd4nRt8z", "logins: ci:[password], deploy:[password]"},
+      {"the list ends at a line of another shape", "Konta:\n  admin / Xk29!pq\nUwagi niżej.\n  backup / Zx81!qq",
+       "Konta:\n  admin / [password]\nUwagi niżej.\n  backup / Zx81!qq"},
+      // Kept.
+      {"names and words after a login", "Accounts:\n  Sales: EMEA-north\n  IT: helpdesk\n  Q1: 2024",
+       "Accounts:\n  Sales: EMEA-north\n  IT: helpdesk\n  Q1: 2024"},
+      {"a variable", "Konta:\n  admin / ${ADMIN_PASSWORD}", "Konta:\n  admin / ${ADMIN_PASSWORD}"},
+      {"a key that names no accounts", "Serwery:\n  web01 / Xk29!pq", "Serwery:\n  web01 / Xk29!pq"},
+      {"roles, not passwords, on the key's line", "Role kont: admin / moderator / gość",
+       "Role kont: admin / moderator / gość"},
+      {"a password on the next line with a comment after it", "Hasło:\n  Zaq12wsx - zmienione wczoraj",
+       "Hasło:\n  [password] - zmienione wczoraj"},
+  };
+  expect_cases(kCases);
+}
+
 }  // namespace
 }  // namespace secrets

@@ -1298,6 +1298,36 @@ TEST(MaskSecrets, CredentialsAsPeopleAndToolsWriteThem) {
   expect_cases(kCases);
 }
 
+// What only stands where a credential would: a variable, a value written
+// over, an identifier's name, a stand-in word, a command's output, a value a
+// tool encrypted or one already redacted. Beside each, the credential of
+// the same form, masked.
+TEST(MaskSecrets, StandInsWhereACredentialWouldBe) {
+  static constexpr Case kCases[] = {
+      {"a variable in a key attribute's value", R"(<add key="ClearTextPassword" value="%NUGET_PASSWORD%" />)",
+       R"(<add key="ClearTextPassword" value="%NUGET_PASSWORD%" />)"},
+      {"a value written over", R"(<add key="ClearTextPassword" value="XXXXXXXXXXX" />)",
+       R"(<add key="ClearTextPassword" value="XXXXXXXXXXX" />)"},
+      {"the password of that form", R"(<add key="ClearTextPassword" value="Hq7pLm2xRt" />)",
+       R"(<add key="ClearTextPassword" value="[secret: nuget-config-password]" />)"},
+      {"an identifier's element", "<UserSecretsId>79a3edd0-2092-40a2-a04d-dcb46d5ca9ed</UserSecretsId>",
+       "<UserSecretsId>79a3edd0-2092-40a2-a04d-dcb46d5ca9ed</UserSecretsId>"},
+      {"a secret's element", "<ClientSecret>79a3edd0-2092-40a2-a04d-dcb46d5ca9ed</ClientSecret>",
+       "<ClientSecret>[secret]</ClientSecret>"},
+      {"a stand-in word", "      secretKey: foo", "      secretKey: foo"},
+      {"a command's output", "-e SUMO_ACCESS_KEY=`etcdctl get /sumologic_secret`",
+       "-e SUMO_ACCESS_KEY=`etcdctl get /sumologic_secret`"},
+      {"a password in inline code", "password=`Xk29pqRt7`", "password=`[password]`"},
+      {"a value sops encrypted",
+       "  db-password: ENC[AES256_GCM,data:O+5l4g==,iv:c/dS4BCBMbnKsXYuzBuCuVQt8RV9bOv5HgdpL+iwmns=,tag:KkQfh6OymvCt4uC13p318g==,type:str]",
+       "  db-password: ENC[AES256_GCM,data:O+5l4g==,iv:c/dS4BCBMbnKsXYuzBuCuVQt8RV9bOv5HgdpL+iwmns=,tag:KkQfh6OymvCt4uC13p318g==,type:str]"},
+      {"a random run beside it, outside", "password: ENC[AES256_GCM,data:O+5l4g==] token c/dS4BCBMbnKsXYuzBuCuVQt8RV9bOv5",
+       "password: ENC[AES256_GCM,data:O+5l4g==] token [secret]"},
+      {"a value already redacted", "fn::secret: ops_eyJzaWduSW5B..[Redacted]", "fn::secret: ops_eyJzaWduSW5B..[Redacted]"},
+  };
+  expect_cases(kCases);
+}
+
 TEST(MaskSecrets, AListOfLoginsAndPasswordsUnderOneKey) {
   static constexpr Case kCases[] = {
       {"slashes, indented", "Konta testowe:\n  admin / Xk29!pq\n  jan.kowalski / Lato2024#",

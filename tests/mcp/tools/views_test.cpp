@@ -172,7 +172,9 @@ TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
       {"password: correct horse battery staple", {"horse battery", "staple"}},
   };
   const std::string_view kept[] = {"Password: E0414 13:47:19.485683 main.cc:12] failed",
-                                   "npm ERR! mongoose@3.8.21 install", "tool --password-file /etc/app/pw"};
+                                   "npm ERR! mongoose@3.8.21 install", "tool --password-file /etc/app/pw",
+                                   "secretKey: foo", "fn::secret: ops_eyJzaWduSW5B..[Redacted]",
+                                   "db-password: ENC[AES256_GCM,data:O+5l4g==,iv:c/dS4BCBMbnKsXYuzBuCuVQt8RV9bOv5HgdpL+iwmns=,type:str]"};
   const auto escaped = [](std::string_view text) {
     std::string out;
     for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);

@@ -14,14 +14,19 @@ namespace {
 constexpr std::size_t kLongestKey = 60;
 constexpr int kMostAccounts = 100;
 constexpr int kMostBlanks = 3;
+constexpr std::size_t kLongestLogin = 64;
+constexpr std::size_t kShortestPassword = 4;
+constexpr std::size_t kLongestPassword = 64;
 
 // One account's line: a list's mark, a login, the sign between, the
-// password to the line's end.
+// password to the line's end. The lengths are checked apart: a counted
+// repetition of a class of letters compiles into a program as many times
+// larger.
 const LazyRegex& account_line() {
   static const LazyRegex line{
-      R"(^[ \t]*(?:[\-*•+]|[0-9]{1,2}[.)])?[ \t]*[\pL\pN][\pL\pN._@+\-]{0,63})"
+      R"(^[ \t]*(?:[\-*•+]|[0-9]{1,2}[.)])?[ \t]*(?P<u>[\pL\pN][\pL\pN._@+\-]*))"
       R"((?:[ \t]*(?:/|\||->|→|=>|:)[ \t]*|[ \t]+[\-–—][ \t]+|\t+))"
-      R"((?P<p>[^\s]{4,64})[ \t\r]*$)"};
+      R"((?P<p>\S+)[ \t\r]*$)"};
   return line;
 }
 
@@ -65,7 +70,7 @@ bool sign_between(std::string_view token) {
 
 void add_password(std::string_view text, std::size_t start, std::size_t end, std::vector<SecretMatch>& out) {
   const std::string_view v = text.substr(start, end - start);
-  if (v.empty() || v.find("://") != std::string_view::npos || !password_like(v) || placeholder_at(text, start, end))
+  if (v.size() < kShortestPassword || v.size() > kLongestPassword || v.find("://") != std::string_view::npos || !password_like(v) || placeholder_at(text, start, end))
     return;
   out.push_back({start, end, kKeyValueOrder, kPassword, MarkerKind::Secret, false});
 }
@@ -104,6 +109,11 @@ void pairs_on_the_line(std::string_view text, std::size_t at, std::size_t end, s
 
 }  // namespace
 
+void compile_account_lists() {
+  (void)account_words().get();
+  (void)account_line().get();
+}
+
 void run_account_list(std::string_view text, std::size_t from, std::size_t to, std::vector<SecretMatch>& out) {
   std::size_t end = std::min({to, text.size(), text.find('\n', from)});
   while (end > from && blank(text[end - 1])) --end;
@@ -132,6 +142,7 @@ void run_account_list(std::string_view text, std::size_t from, std::size_t to, s
     const std::optional<rx::Match> m = regex->find(line);
     if (!m) return;
     const rx::Span p = *m->group("p");
+    if (m->group("u")->size() > kLongestLogin) return;
     if (line.substr(p.start, p.size()).ends_with(':')) return;  // the next key, not a password
     add_password(text, start + p.start, start + p.end, out);
   }

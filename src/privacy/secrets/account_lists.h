@@ -24,6 +24,10 @@
 
 namespace secrets {
 
+// Compiles the patterns, as the other rules' are compiled before the first
+// text comes.
+void compile_account_lists();
+
 // The words whose line may open a list of accounts.
 [[nodiscard]] std::vector<std::string> account_list_keywords();
 

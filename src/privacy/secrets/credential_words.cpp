@@ -243,6 +243,7 @@ const LazyRegex& rule_pattern(std::size_t rule) {
 void compile_credential_words() {
   for (std::size_t rule : {0, 1})
     if (const rx::Regex* re = rule_pattern(rule).get()) re->prepare_backward();
+  compile_account_lists();
 }
 
 void run_credential_words(std::string_view text, std::size_t rule, std::size_t from, std::size_t to,

@@ -1,6 +1,7 @@
 #include "privacy/secrets/account_lists.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "privacy/secrets/keyword_gate.h"
 #include "privacy/secrets/not_credentials.h"
@@ -19,12 +20,13 @@ constexpr std::size_t kShortestPassword = 4;
 constexpr std::size_t kLongestPassword = 64;
 
 // One account's line: a list's mark, a login, the sign between, the
-// password to the line's end. The lengths are checked apart: a counted
-// repetition of a class of letters compiles into a program as many times
-// larger.
+// password to the line's end. A login's letter is any letter beyond ASCII
+// as a range of code points, and the lengths are checked apart: a class of
+// every Unicode letter, or a counted repetition, compiles into a program
+// many times larger.
 const LazyRegex& account_line() {
   static const LazyRegex line{
-      R"(^[ \t]*(?:[\-*•+]|[0-9]{1,2}[.)])?[ \t]*(?P<u>[\pL\pN][\pL\pN._@+\-]*))"
+      R"(^[ \t]*(?:[\-*•+]|[0-9]{1,2}[.)])?[ \t]*(?P<u>[A-Za-z0-9\x{80}-\x{10FFFF}][A-Za-z0-9\x{80}-\x{10FFFF}._@+\-]*))"
       R"((?:[ \t]*(?:/|\||->|→|=>|:)[ \t]*|[ \t]+[\-–—][ \t]+|\t+))"
       R"((?P<p>\S+)[ \t\r]*$)"};
   return line;
@@ -49,7 +51,7 @@ bool password_like(std::string_view v) {
 }  // namespace
 
 std::vector<std::string> account_list_keywords() {
-  return {"konta", "konto", "kont ", "kont:", "account", "login", "logowania", "użytkown", "uzytkown", "users", "creds",
+  return {"konta", "konto", "kont ", "kont:", "account", "logins", "loginy", "logowania", "użytkown", "uzytkown", "users", "creds",
           "credentials", "dostęp", "dostep", "hasła", "hasla", "haseł", "hasel", "passwords"};
 }
 
@@ -58,7 +60,7 @@ namespace {
 // The words of a list's key, within the key (the line up to its colon).
 const LazyRegex& account_words() {
   static const LazyRegex words{
-      R"((?i)kont[ao]?\b|accounts?|logins?|loginy|logowania|u[żz]ytkown|users|creds|credentials|dost[ęe]p|has[łl](?:a|el)|passwords)"};
+      R"((?i)kont[ao]?\b|accounts?|logins|loginy|logowania|u[żz]ytkown|users|creds|credentials|dost[ęe]p|has[łl](?:a|el)|passwords)"};
   return words;
 }
 
@@ -70,7 +72,8 @@ bool sign_between(std::string_view token) {
 
 void add_password(std::string_view text, std::size_t start, std::size_t end, std::vector<SecretMatch>& out) {
   const std::string_view v = text.substr(start, end - start);
-  if (v.size() < kShortestPassword || v.size() > kLongestPassword || v.find("://") != std::string_view::npos || !password_like(v) || placeholder_at(text, start, end))
+  if (v.size() < kShortestPassword || v.size() > kLongestPassword || v.find("://") != std::string_view::npos ||
+      !password_like(v) || placeholder_at(text, start, end))
     return;
   out.push_back({start, end, kKeyValueOrder, kPassword, MarkerKind::Secret, false});
 }
@@ -79,24 +82,29 @@ void add_password(std::string_view text, std::size_t start, std::size_t end, std
 // the list's lines into one: "login / password" or "login:password", one
 // after another, to the first words of another shape.
 void pairs_on_the_line(std::string_view text, std::size_t at, std::size_t end, std::vector<SecretMatch>& out) {
-  std::vector<rx::Span> tokens;
-  while (at < end) {
-    while (at < end && blank(text[at])) ++at;
-    std::size_t stop = at;
+  // The words are read as the pairs need them: the first that fits no pair
+  // ends the reading, most often the first after the key.
+  const auto next_word = [&](std::size_t& from) -> std::optional<rx::Span> {
+    while (from < end && blank(text[from])) ++from;
+    std::size_t stop = from;
     while (stop < end && !blank(text[stop])) ++stop;
-    if (stop > at) tokens.push_back({at, stop});
-    at = stop;
-  }
-  const auto token = [&](std::size_t i) { return text.substr(tokens[i].start, tokens[i].size()); };
-  for (std::size_t i = 0; i < tokens.size();) {
+    if (stop == from) return std::nullopt;
+    const rx::Span word{from, stop};
+    from = stop;
+    return word;
+  };
+  const auto word_text = [&](rx::Span w) { return text.substr(w.start, w.size()); };
+  while (const std::optional<rx::Span> login = next_word(at)) {
     rx::Span password{};
-    const std::size_t colon = token(i).find(':');
-    if (i + 2 < tokens.size() && sign_between(token(i + 1)) && colon == std::string_view::npos) {
-      password = tokens[i + 2];
-      i += 3;
-    } else if (colon != std::string_view::npos && colon > 0 && colon + 1 < token(i).size()) {
-      password = {tokens[i].start + colon + 1, tokens[i].end};
-      ++i;
+    const std::size_t colon = word_text(*login).find(':');
+    if (colon == std::string_view::npos) {
+      const std::optional<rx::Span> sign = next_word(at);
+      if (!sign || !sign_between(word_text(*sign))) return;
+      const std::optional<rx::Span> value = next_word(at);
+      if (!value) return;
+      password = *value;
+    } else if (colon > 0 && colon + 1 < login->size()) {
+      password = {login->start + colon + 1, login->end};
     } else {
       return;
     }

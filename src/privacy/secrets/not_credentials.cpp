@@ -77,6 +77,14 @@ bool resource_name(std::string_view v) {
          words.find('.') == std::string_view::npos;
 }
 
+// `text` equals `lower` (ASCII, lower case) but for the case of its letters.
+bool ascii_lower_equals(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((text[i] >= 'A' && text[i] <= 'Z' ? text[i] | 0x20 : text[i]) != lower[i]) return false;
+  return true;
+}
+
 // Words that stand in for any value in examples.
 constexpr std::array<std::string_view, 6> kStandIns = {"foo", "bar", "baz", "foobar", "dummy", "redacted"};
 
@@ -85,10 +93,15 @@ constexpr std::array<std::string_view, 6> kStandIns = {"foo", "bar", "baz", "foo
 // it is no credential.
 bool encrypted_or_redacted(std::string_view value) {
   if (value.starts_with("ENC[")) return true;
-  const std::string lower = unicode::to_lower(value);
   // The key-value rule's value has lost its closing "]" ("..[Redacted").
-  return lower.ends_with("[redacted]") || lower.ends_with("[redacted") || lower.ends_with("<redacted>") ||
-         lower.ends_with("(redacted)");
+  for (std::string_view mark : {"[redacted]", "[redacted", "<redacted>", "(redacted)"})
+    if (value.size() >= mark.size() && ascii_lower_equals(value.substr(value.size() - mark.size()), mark)) return true;
+  return false;
+}
+
+// Whether the value is one of the stand-in words, in any case.
+bool stand_in(std::string_view value) {
+  return std::ranges::any_of(kStandIns, [&](std::string_view word) { return ascii_lower_equals(value, word); });
 }
 
 }  // namespace
@@ -105,7 +118,7 @@ bool placeholder_value(std::string_view value) {
   // One or two characters are too few to tell a variable from a password.
   if (value.size() >= 3 && allowed_value(value)) return true;
   if (resource_name(value)) return true;
-  if (one_of(unicode::to_lower(value), kStandIns) || encrypted_or_redacted(value)) return true;
+  if (stand_in(value) || encrypted_or_redacted(value)) return true;
   // A token written over ("hf_xxxx...", "pnu_XXXX..."), one token long: a
   // value that ran on past a ";" or "=" is more than one.
   std::string_view token = value;

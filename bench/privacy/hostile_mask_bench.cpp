@@ -218,6 +218,12 @@ const std::vector<Shape>& shapes() {
       // Markers written into the text with numbers, and colons beside "@".
       {"numbered_markers", [](std::size_t bytes) { return repeated(bytes, "", "[phone {}] "); }},
       {"colons_at", [](std::size_t bytes) { return repeated(bytes, "", "::@@:@"); }},
+      // Lists of logins and passwords under their keys, keys over blank
+      // lines, and pairs after a key on one long line.
+      {"account_lists",
+       [](std::size_t bytes) { return repeated(bytes, "", "Konta testowe:\n  admin{} / Xk29!pq\n\n  jan / Lato2024#\n"); }},
+      {"account_keys", [](std::size_t bytes) { return repeated(bytes, "", "Konta:\n\n\nlogins: a:b{}\n"); }},
+      {"account_pairs", [](std::size_t bytes) { return repeated(bytes, "Konta: ", "admin{} / Xk29!pq "); }},
   };
   return list;
 }

@@ -1298,5 +1298,67 @@ TEST(MaskSecrets, CredentialsAsPeopleAndToolsWriteThem) {
   expect_cases(kCases);
 }
 
+// What only stands where a credential would: a variable, a value written
+// over, an identifier's name, a stand-in word, a command's output, a value a
+// tool encrypted or one already redacted. Beside each, the credential of
+// the same form, masked.
+TEST(MaskSecrets, StandInsWhereACredentialWouldBe) {
+  static constexpr Case kCases[] = {
+      {"a variable in a key attribute's value", R"(<add key="ClearTextPassword" value="%NUGET_PASSWORD%" />)",
+       R"(<add key="ClearTextPassword" value="%NUGET_PASSWORD%" />)"},
+      {"a value written over", R"(<add key="ClearTextPassword" value="XXXXXXXXXXX" />)",
+       R"(<add key="ClearTextPassword" value="XXXXXXXXXXX" />)"},
+      {"the password of that form", R"(<add key="ClearTextPassword" value="Hq7pLm2xRt" />)",
+       R"(<add key="ClearTextPassword" value="[secret: nuget-config-password]" />)"},
+      {"an identifier's element", "<UserSecretsId>79a3edd0-2092-40a2-a04d-dcb46d5ca9ed</UserSecretsId>",
+       "<UserSecretsId>79a3edd0-2092-40a2-a04d-dcb46d5ca9ed</UserSecretsId>"},
+      {"a secret's element", "<ClientSecret>79a3edd0-2092-40a2-a04d-dcb46d5ca9ed</ClientSecret>",
+       "<ClientSecret>[secret]</ClientSecret>"},
+      {"a stand-in word", "      secretKey: foo", "      secretKey: foo"},
+      {"a command's output", "-e SUMO_ACCESS_KEY=`etcdctl get /sumologic_secret`",
+       "-e SUMO_ACCESS_KEY=`etcdctl get /sumologic_secret`"},
+      {"a password in inline code", "password=`Xk29pqRt7`", "password=`[password]`"},
+      {"a value sops encrypted",
+       "  db-password: ENC[AES256_GCM,data:O+5l4g==,iv:c/dS4BCBMbnKsXYuzBuCuVQt8RV9bOv5HgdpL+iwmns=,tag:KkQfh6OymvCt4uC13p318g==,type:str]",
+       "  db-password: ENC[AES256_GCM,data:O+5l4g==,iv:c/dS4BCBMbnKsXYuzBuCuVQt8RV9bOv5HgdpL+iwmns=,tag:KkQfh6OymvCt4uC13p318g==,type:str]"},
+      {"a random run beside it, outside", "password: ENC[AES256_GCM,data:O+5l4g==] token c/dS4BCBMbnKsXYuzBuCuVQt8RV9bOv5",
+       "password: ENC[AES256_GCM,data:O+5l4g==] token [secret]"},
+      {"a value already redacted", "fn::secret: ops_eyJzaWduSW5B..[Redacted]", "fn::secret: ops_eyJzaWduSW5B..[Redacted]"},
+  };
+  expect_cases(kCases);
+}
+
+TEST(MaskSecrets, AListOfLoginsAndPasswordsUnderOneKey) {
+  static constexpr Case kCases[] = {
+      {"slashes, indented", "Konta testowe:\n  admin / Xk29!pq\n  jan.kowalski / Lato2024#",
+       "Konta testowe:\n  admin / [password]\n  jan.kowalski / [password]"},
+      {"colons, list marks", "logins:\n- ci:Bq7tLm2x\n- deploy:Wd4nRt8z\n",
+       "logins:\n- ci:[password]\n- deploy:[password]\n"},
+      {"a blank line after the key, as Markdown writes a list", "logins:\n\n- ci:Bq7tLm2x\n- deploy:Wd4nRt8z",
+       "logins:\n\n- ci:[password]\n- deploy:[password]"},
+      {"numbered, arrows, digits", "Dane logowania:\n1. admin -> Xk29!pq\n2. root => 48213377",
+       "Dane logowania:\n1. admin -> [password]\n2. root => [password]"},
+      {"dashes: the login is no password of the key's line", "Users and passwords:\nadmin - Xk29!pq\nbob - Lato2024#",
+       "Users and passwords:\nadmin - [password]\nbob - [password]"},
+      {"tabs, CRLF", "Accounts:\r\nadmin\tXk29!pq\r\nbob\tLato2024#\r\n",
+       "Accounts:\r\nadmin\t[password]\r\nbob\t[password]\r\n"},
+      {"on the key's line, as an excerpt folds the lines", "Konta testowe: admin / Xk29!pq jan.kowalski / Lato2024# ok",
+       "Konta testowe: admin / [password] jan.kowalski / [password] ok"},
+      {"login:password on the key's line", "logins: ci:Bq7tLm2x, deploy:Wd4nRt8z", "logins: ci:[password], deploy:[password]"},
+      {"the list ends at a line of another shape", "Konta:\n  admin / Xk29!pq\nUwagi niżej.\n  backup / Zx81!qq",
+       "Konta:\n  admin / [password]\nUwagi niżej.\n  backup / Zx81!qq"},
+      // Kept.
+      {"names and words after a login", "Accounts:\n  Sales: EMEA-north\n  IT: helpdesk\n  Q1: 2024",
+       "Accounts:\n  Sales: EMEA-north\n  IT: helpdesk\n  Q1: 2024"},
+      {"a variable", "Konta:\n  admin / ${ADMIN_PASSWORD}", "Konta:\n  admin / ${ADMIN_PASSWORD}"},
+      {"a key that names no accounts", "Serwery:\n  web01 / Xk29!pq", "Serwery:\n  web01 / Xk29!pq"},
+      {"roles, not passwords, on the key's line", "Role kont: admin / moderator / gość",
+       "Role kont: admin / moderator / gość"},
+      {"a password on the next line with a comment after it", "Hasło:\n  Zaq12wsx - zmienione wczoraj",
+       "Hasło:\n  [password] - zmienione wczoraj"},
+  };
+  expect_cases(kCases);
+}
+
 }  // namespace
 }  // namespace secrets

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "privacy/secrets/account_lists.h"
 #include "privacy/secrets/keyword_gate.h"
 #include "privacy/secrets/keyword_families.h"
 #include "privacy/secrets/loose_pairs.h"
@@ -225,7 +226,8 @@ std::vector<std::vector<std::string>> credential_word_keywords() {
           " code",   "kod",  "geheimzahl", "zugangs",   "türcode", "turcode",   "token",        "secret", "sekret",
           "sekrecie", "creds", "credentials", "wi-fi",  "wifi",  "poświadcz",   "poswiadcz",    "anmeldedaten",
           "identifiants", "subscription-key", "_auth", "app_key", "app-key"},
-          {"password", "passwd"}};
+          {"password", "passwd"},
+          account_list_keywords()};
 }
 
 namespace {
@@ -241,10 +243,15 @@ const LazyRegex& rule_pattern(std::size_t rule) {
 void compile_credential_words() {
   for (std::size_t rule : {0, 1})
     if (const rx::Regex* re = rule_pattern(rule).get()) re->prepare_backward();
+  compile_account_lists();
 }
 
 void run_credential_words(std::string_view text, std::size_t rule, std::size_t from, std::size_t to,
                           std::vector<SecretMatch>& out) {
+  if (rule == 2) {
+    run_account_list(text, from, to, out);
+    return;
+  }
   const rx::Regex* regex = rule_pattern(rule).get();
   if (regex == nullptr) return;
   const rx::Regex& value_run = secret_patterns().value_run_text;

@@ -18,7 +18,9 @@
 // and "hasło:"). After a word that says "phrase" the value runs to the end
 // of its line. A PIN has four to eight digits, other codes three or more. A placeholder, or a word that is part of a longer name or of a
 // setting's key ("reset-password", "password_file"), names none. Matches
-// have the key-value rule's order. Internal to the secrets module;
+// have the key-value rule's order. A third rule of the family, after the
+// words and English "password", reads a list of logins and passwords under
+// one key (privacy/secrets/account_lists.h). Internal to the secrets module;
 // thread-safe.
 //
 //   "Kennwort: Zaq12wsx!"                     // "Kennwort: [password]"

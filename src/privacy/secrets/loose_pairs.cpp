@@ -47,6 +47,31 @@ bool words_follow(std::string_view text, std::size_t end) {
 
 namespace {
 
+// Whether `login`, which ends at `end`, is a login (letters, ".", "_",
+// "-", "@", no digit) and a sign that parts it from a password follows it
+// on its line, with a value after: " - ", " / ", " | ", "->", "=>".
+bool login_before_password(std::string_view text, std::string_view login, std::size_t end) {
+  if (!std::ranges::all_of(login, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80 ||
+               c == '.' || c == '_' || c == '-' || c == '@';
+      }))
+    return false;
+  std::size_t at = end;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  const bool spaced = at > end;
+  std::size_t sign = at;
+  for (std::string_view s : {"->", "=>", "/", "|", "\u2192"})
+    if (text.substr(at).starts_with(s)) sign = at + s.size();
+  if (sign == at && spaced) {
+    for (std::string_view s : {"-", "\u2013", "\u2014"})
+      if (text.substr(at).starts_with(s)) sign = at + s.size();
+    if (sign == at || sign >= text.size() || (text[sign] != ' ' && text[sign] != '\t')) return false;
+  }
+  if (sign == at) return false;
+  while (sign < text.size() && (text[sign] == ' ' || text[sign] == '\t')) ++sign;
+  return sign < text.size() && text[sign] != '\n' && text[sign] != '\r';
+}
+
 // The secret of one match of the looser forms, or none when its value stays.
 std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& m, rx::Span value_group,
                                         std::string_view form) {
@@ -82,6 +107,9 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   // A prompt, a comment or an option on the next line is none.
   if (form == "vn" && std::string_view("$#>%-").find(v.front()) != std::string_view::npos) return std::nullopt;
   if (form == "vn" && plain_word(v) && words_follow(text, value_group.end)) return std::nullopt;
+  // A login before its password on the next line ("Users and passwords:\n
+  // admin - x"): the list's rule reads the password.
+  if (form == "vn" && login_before_password(text, v, value_group.end)) return std::nullopt;
   return SecretMatch{value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false};
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "privacy/secrets/not_credentials.h"
 #include "privacy/secrets/shared.h"
 
 namespace secrets {
@@ -58,8 +59,14 @@ void run_named_values(std::string_view text, const SecretPatterns& patterns, con
     } else {
       value = trim_xml_text(text, *m.group("t"));
     }
-    const std::string_view label = key_label(text.substr(name.start, name.size()));
-    if (!left_in_clear(text.substr(value.start, value.size()), label)) add(value, label);
+    const std::string_view key = text.substr(name.start, name.size());
+    const std::string_view label = key_label(key);
+    // A placeholder or a variable in the value, or a setting's or an
+    // identifier's name ("UserSecretsId"), as the key-value rule reads them.
+    if (left_in_clear(text.substr(value.start, value.size()), label) || setting_key(key) ||
+        placeholder_at(text, value.start, value.end))
+      continue;
+    add(value, label);
   }
 }
 

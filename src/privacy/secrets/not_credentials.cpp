@@ -75,6 +75,33 @@ bool resource_name(std::string_view v) {
          words.find('.') == std::string_view::npos;
 }
 
+// `text` equals `lower` (ASCII, lower case) but for the case of its letters.
+bool ascii_lower_equals(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((text[i] >= 'A' && text[i] <= 'Z' ? text[i] | 0x20 : text[i]) != lower[i]) return false;
+  return true;
+}
+
+// Words that stand in for any value in examples.
+constexpr std::array<std::string_view, 6> kStandIns = {"foo", "bar", "baz", "foobar", "dummy", "redacted"};
+
+// A value a tool wrote encrypted (sops's "ENC[AES256_GCM,data:...]"), or one
+// already cut short by a redaction ("ops_eyJz..[Redacted]"): what shows of
+// it is no credential.
+bool encrypted_or_redacted(std::string_view value) {
+  if (value.starts_with("ENC[")) return true;
+  // The key-value rule's value has lost its closing "]" ("..[Redacted").
+  for (std::string_view mark : {"[redacted]", "[redacted", "<redacted>", "(redacted)"})
+    if (value.size() >= mark.size() && ascii_lower_equals(value.substr(value.size() - mark.size()), mark)) return true;
+  return false;
+}
+
+// Whether the value is one of the stand-in words, in any case.
+bool stand_in(std::string_view value) {
+  return std::ranges::any_of(kStandIns, [&](std::string_view word) { return ascii_lower_equals(value, word); });
+}
+
 }  // namespace
 
 bool placeholder_value(std::string_view value) {
@@ -89,6 +116,7 @@ bool placeholder_value(std::string_view value) {
   // One or two characters are too few to tell a variable from a password.
   if (value.size() >= 3 && allowed_value(value)) return true;
   if (resource_name(value)) return true;
+  if (stand_in(value) || encrypted_or_redacted(value)) return true;
   // A token written over ("hf_xxxx...", "pnu_XXXX..."), one token long: a
   // value that ran on past a ";" or "=" is more than one.
   std::string_view token = value;
@@ -143,6 +171,16 @@ bool next_key_at(std::string_view text, std::size_t start, std::size_t end) {
   return after == text.size() || text[after] == ' ' || text[after] == '\t' || text[after] == '\n' || text[after] == '\r';
 }
 
+// A command's output put in a variable, "=`tool get /path`": the value
+// starts inside backticks after "=", and a blank stands before the closing
+// one (a command and its arguments; a password in inline code has none).
+bool command_output_at(std::string_view text, std::size_t start) {
+  if (start < 2 || text[start - 1] != '`' || text[start - 2] != '=') return false;
+  const std::size_t close = text.find_first_of("`\n", start);
+  if (close == std::string_view::npos || text[close] != '`') return false;
+  return text.substr(start, close - start).find(' ') != std::string_view::npos;
+}
+
 }  // namespace
 
 bool log_stamp_at(std::string_view text, std::size_t at) {
@@ -161,6 +199,7 @@ bool log_stamp_at(std::string_view text, std::size_t at) {
 bool placeholder_at(std::string_view text, std::size_t start, std::size_t end) {
   const std::string_view value = text.substr(start, end - start);
   if (log_stamp_at(text, start)) return true;
+  if (command_output_at(text, start)) return true;
   if (next_key_at(text, start, end)) return true;
   for (std::string_view open : {"{{", "${{", "{%"}) {
     if (!value.starts_with(open)) continue;

@@ -94,6 +94,20 @@ bool looks_random(std::string_view run) {
   return entropy_bits(run) >= 4.0;
 }
 
+// The values a tool wrote encrypted on a line, sops's "ENC[AES256_GCM,
+// data:...,iv:...,tag:...,type:str]", each to its "]": ciphertext, whose
+// key is not in the text.
+std::vector<rx::Span> encrypted_values(std::string_view line) {
+  std::vector<rx::Span> spans;
+  for (std::size_t at = line.find("ENC["); at != std::string_view::npos; at = line.find("ENC[", at)) {
+    std::size_t end = line.find(']', at);
+    if (end == std::string_view::npos) end = line.size();
+    spans.push_back({at, end});
+    at = end;
+  }
+  return spans;
+}
+
 }  // namespace
 
 void run_random_strings(std::string_view text, const SecretPatterns& patterns, const std::vector<Chunk>& chunks,
@@ -116,8 +130,12 @@ void run_random_strings(std::string_view text, const SecretPatterns& patterns, c
         // so one pass over the URLs serves all the runs of the line.
         std::optional<std::vector<rx::Match>> urls;
         std::size_t next_url = 0;
+        const std::vector<rx::Span> encrypted = encrypted_values(line);
+        std::size_t next_encrypted = 0;
         for (const rx::Match& m : patterns.encoded_run.find_all(line)) {
           if (!looks_random(line.substr(m.start(), m.end() - m.start()))) continue;
+          while (next_encrypted < encrypted.size() && encrypted[next_encrypted].end <= m.start()) ++next_encrypted;
+          if (next_encrypted < encrypted.size() && encrypted[next_encrypted].start <= m.start()) continue;
           if (!urls) urls = patterns.url_with_path.find_all(line);
           while (next_url < urls->size() && (*urls)[next_url].end() <= m.start()) ++next_url;
           const bool in_url = next_url < urls->size() && (*urls)[next_url].start() < m.end();

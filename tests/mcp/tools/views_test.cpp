@@ -172,7 +172,9 @@ TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
       {"password: correct horse battery staple", {"horse battery", "staple"}},
   };
   const std::string_view kept[] = {"Password: E0414 13:47:19.485683 main.cc:12] failed",
-                                   "npm ERR! mongoose@3.8.21 install", "tool --password-file /etc/app/pw"};
+                                   "npm ERR! mongoose@3.8.21 install", "tool --password-file /etc/app/pw",
+                                   "secretKey: foo", "fn::secret: ops_eyJzaWduSW5B..[Redacted]",
+                                   "db-password: ENC[AES256_GCM,data:O+5l4g==,iv:c/dS4BCBMbnKsXYuzBuCuVQt8RV9bOv5HgdpL+iwmns=,type:str]"};
   const auto escaped = [](std::string_view text) {
     std::string out;
     for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
@@ -203,6 +205,48 @@ TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
       for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
       EXPECT_GE(count, 5u) << level << ": " << kept[k] << "\n" << ticket;
     }
+  }
+}
+
+// A list of logins and their passwords under one key, as a ticket's
+// description and comments write it (lines apart by <br>, items of a list)
+// and as a note: no password shows in any view; a list of names stays.
+TEST(EveryView, HidesTheListOfLoginsAndPasswordsUnderOneKey) {
+  platform::ScopedClock clock{kViewsNow};
+  platform::ScopedZone zone{"UTC"};
+  const std::string_view passwords[] = {"Xk29!pq", "Lato2024#", "Bq7tLm2x", "Wd4nRt8z"};
+  struct Form {
+    std::string_view html;
+    std::string_view note;
+  };
+  const Form forms[] = {
+      {"<p>Konta testowe:<br>admin / Xk29!pq<br>jan.kowalski / Lato2024#</p>",
+       "Konta testowe:\n  admin / Xk29!pq\n  jan.kowalski / Lato2024#"},
+      {"<p>logins:</p><ul><li>ci:Bq7tLm2x</li><li>deploy:Wd4nRt8z</li></ul>", "logins:\n- ci:Bq7tLm2x\n- deploy:Wd4nRt8z"},
+  };
+  constexpr std::string_view kNames = "<p>Accounts:<br>Sales: EMEA-north<br>IT: helpdesk-2nd</p>";
+  for (const char* level : {"full", "noPeople"}) {
+    const std::vector<std::string> replies = every_tool(level, [&](cache::LoadedData& loaded, json::Object& notes) {
+      std::uint64_t id = 20;
+      for (const Form& form : forms)
+        plant(loaded, notes, ++id, "Konta testowe", std::string(form.html), std::string(form.note), "konta.txt");
+      plant(loaded, notes, ++id, "Accounts", std::string(kNames), "Accounts:\nSales: EMEA-north\nIT: helpdesk-2nd",
+            "accounts.txt");
+      return id;
+    });
+    for (const std::string& reply : replies)
+      for (std::string_view password : passwords)
+        EXPECT_EQ(reply.find(password), std::string::npos) << level << ": " << password << "\n" << reply;
+    // The logins stay, and the list of names in its ticket's description,
+    // both comments' HTML, the Markdown and the note.
+    for (std::string_view login : {"jan.kowalski", "deploy"})
+      EXPECT_NE(replies[3].find(login) == std::string::npos ? replies[4].find(login) : 0, std::string::npos)
+          << level << ": " << login;
+    std::size_t shown = 0;
+    for (std::size_t at = replies.back().find("EMEA-north"); at != std::string::npos;
+         at = replies.back().find("EMEA-north", at + 1))
+      ++shown;
+    EXPECT_GE(shown, 5u) << level << ": " << replies.back();
   }
 }
 

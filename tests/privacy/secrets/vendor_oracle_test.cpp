@@ -100,9 +100,11 @@ const std::map<std::string_view, std::string_view>& explained_misses() {
 }
 
 // The rules whose false positives lose text, and why. The goal is 95 %
-// kept; what stands between is the masking of values after credentials'
-// keys, which masks a random-looking value whatever vendor's format it
-// misses, and rows of the rule table that mask every key of a prefix.
+// kept; what stands between is this masking's own reading of a credential:
+// any value after a credential's key is masked whatever vendor's format it
+// misses (gitleaks keeps these only as no secret of the one rule they test,
+// and their entropy is a real token's), and a vendor's prefix masks every
+// key that carries it, at any length.
 const std::map<std::string_view, std::string_view>& explained_losses() {
   static const std::map<std::string_view, std::string_view> losses = {
       {"gcp-api-key", "keys of Google's format; gitleaks keeps published ones by a list of them, which is not ours"},
@@ -115,10 +117,13 @@ const std::map<std::string_view, std::string_view>& explained_losses() {
       {"aws-access-token", "AWS's documented example key, which the rule table masks"},
       {"curl-auth-header", "a JWT after Basic, masked as a JWT"},
       {"beamer-api-token", "the note's view reads its no-break spaces as blanks"},
-      {"nuget-config-password", "a ClearTextPassword's value: a password to the credential words"},
+      {"nuget-config-password",
+       "a ClearTextPassword's value of the password's shape (the same value is one of the rule's true positives), "
+       "or a short one"},
       {"hashicorp-tf-password", "a password's value: a password to the credential words"},
       {"generic-api-key", "PuttyPassword=0: a password's value to the credential words, one digit as it is"},
-      {"kubernetes-secret-yaml", "values after secret's keys in manifests without a secret"},
+      {"flyio-access-token", "a random run on a line that names a token"},
+      {"aws-amazon-bedrock-api-key-short-lived", "a random run on a line that names an API key"},
   };
   return losses;
 }
@@ -197,9 +202,9 @@ TEST(VendorOracle, GitleaksRuleTestsThroughTheMasking) {
   ASSERT_GT(tps.cases, 6000u);
   ASSERT_GT(fps.cases, 300u);
   EXPECT_GE(tps.held * 100, tps.cases * 99);
-  // 78 % kept today, against a goal of 95 %: the losses are listed above,
+  // 80.6 % kept today, against a goal of 95 %: the losses are listed above,
   // each explained; the floor keeps what is won.
-  EXPECT_GE(fps.held * 100, fps.cases * 77);
+  EXPECT_GE(fps.held * 1000, fps.cases * 805);
   EXPECT_EQ(unexplained, std::vector<std::string>{});
 }
 

@@ -74,13 +74,11 @@ bool keep_marker_closure(std::string_view text) {
 namespace {
 
 std::string masked_excerpt(mask::MaskState& state, std::string_view html) {
-  // The text runs table cells together, and its lines: their secrets go
-  // first, while cells and rows still stand apart.
-  const std::optional<std::string> cells = secrets::mask_cell_secrets(html);
-  std::string plain = attachments::decode_text_entities(sanitize::html_to_text(cells ? *cells : html));
-  std::vector<rx::Span> tables = secrets::text_table_spans(plain);
-  const OneLine line = one_line(plain, tables.empty() ? nullptr : &tables);
-  std::string masked = mask::mask_folded_text(state, line.text, tables, line.breaks);
+  // Written from the HTML as masked for the ticket's other views (its
+  // Markdown is written from the same masking): it shows nothing they hide.
+  const std::string masked_html = mask::mask_text_own_table(state, attachments::blank_space_entities(html));
+  const std::string masked =
+      one_line(attachments::decode_text_entities(sanitize::html_to_text(masked_html))).text;
   if (unicode::char_count(masked) <= kExcerptChars) return masked;
 
   std::string prefix = unicode::take_chars(masked, kExcerptChars);

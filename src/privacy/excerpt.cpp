@@ -1,12 +1,9 @@
 #include "privacy/excerpt.h"
 
-#include <vector>
-
 #include "html/attachments.h"
 #include "html/text.h"
 #include "privacy/mask_text.h"
 #include "privacy/secrets.h"
-#include "privacy/secrets/tables.h"
 #include "text/unicode.h"
 
 namespace mcp {
@@ -17,44 +14,24 @@ bool begins(std::string_view label, std::string_view text) {
   return label.size() >= text.size() && label.substr(0, text.size()) == text;
 }
 
-// A text on one line, and where its lines broke.
-struct OneLine {
-  std::string text;
-  std::vector<std::size_t> breaks;  // the blanks that stand for a line break
-};
-
 // The text on one line: each run of white space one blank, none at the
-// ends. `spans` of the text are moved to where their bytes stand in it.
-OneLine one_line(std::string_view text, std::vector<rx::Span>* spans = nullptr) {
-  OneLine line;
-  std::string& out = line.text;
-  std::vector<std::size_t> moved;  // per byte of the text, where it goes
-  if (spans != nullptr) moved.reserve(text.size() + 1);
+// ends.
+std::string one_line(std::string_view text) {
+  std::string out;
   std::size_t pos = 0;
   bool blank = false;
-  bool broke = false;
   while (pos < text.size()) {
     std::size_t at = pos;
     char32_t c = unicode::next(text, pos);
     if (unicode::is_white_space(c)) {
       blank = true;
-      broke = broke || c == U'\n' || c == U'\r';
-      if (spans != nullptr) moved.resize(pos, out.size());
       continue;
     }
-    if (blank && !out.empty()) {
-      if (broke) line.breaks.push_back(out.size());
-      out += ' ';
-    }
-    blank = broke = false;
-    if (spans != nullptr) moved.resize(pos, out.size());
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
     out.append(text.substr(at, pos - at));
   }
-  if (spans != nullptr) {
-    moved.resize(text.size() + 1, out.size());
-    for (rx::Span& span : *spans) span = {moved[span.start], moved[span.end]};
-  }
-  return line;
+  return out;
 }
 
 }  // namespace
@@ -74,13 +51,10 @@ bool keep_marker_closure(std::string_view text) {
 namespace {
 
 std::string masked_excerpt(mask::MaskState& state, std::string_view html) {
-  // The text runs table cells together, and its lines: their secrets go
-  // first, while cells and rows still stand apart.
-  const std::optional<std::string> cells = secrets::mask_cell_secrets(html);
-  std::string plain = attachments::decode_text_entities(sanitize::html_to_text(cells ? *cells : html));
-  std::vector<rx::Span> tables = secrets::text_table_spans(plain);
-  const OneLine line = one_line(plain, tables.empty() ? nullptr : &tables);
-  std::string masked = mask::mask_folded_text(state, line.text, tables, line.breaks);
+  // Written from the HTML as masked for the ticket's other views (its
+  // Markdown is written from the same masking): it shows nothing they hide.
+  const std::string masked_html = mask::mask_text_own_table(state, attachments::blank_space_entities(html));
+  const std::string masked = one_line(attachments::decode_text_entities(sanitize::html_to_text(masked_html)));
   if (unicode::char_count(masked) <= kExcerptChars) return masked;
 
   std::string prefix = unicode::take_chars(masked, kExcerptChars);

@@ -1,6 +1,8 @@
-// One-line excerpts of ticket HTML for the rows of tool replies: plain text,
-// white space folded to single blanks, masked with the call's placeholder
-// table, and cut to 120 characters before an ellipsis without splitting a
+// One-line excerpts of ticket HTML for the rows of tool replies: the text
+// of the HTML as masked for the ticket's other views (`mask_text_own_table`
+// of it, which its Markdown is written from too), so that an excerpt shows
+// nothing they hide; white space folded to single blanks, and cut to 120
+// characters before an ellipsis without splitting a
 // word it could keep or leaving half of a mask marker ("[phone 1", "[sec")
 // at its end. Nothing here fails.
 #pragma once

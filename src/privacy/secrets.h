@@ -109,10 +109,8 @@ struct Replacement {
   friend bool operator==(const Replacement&, const Replacement&) = default;
 };
 
-// A span found by a rule. `order` is 0 (private keys and markers already in
-// the text), the row number 1 to 24, or 27 (key and value, then PIN, XML
-// value and Azure key, which lose a tie to it), 28 (random string), 29 (URL
-// credentials); at one start the lower order wins.
+// A span found by a rule, with its family's order (secrets/families.h lists
+// them); at one start the lower order wins.
 struct SecretMatch {
   std::size_t start = 0;
   std::size_t end = 0;

@@ -5,34 +5,34 @@
 #include <memory>
 #include <span>
 
-#include "privacy/secrets/command_tools.h"
-#include "privacy/secrets/connection_strings.h"
-#include "privacy/secrets/credential_words.h"
+#include "privacy/secrets/families.h"
 #include "privacy/secrets/keyword_gate.h"
-#include "privacy/secrets/vendor_rules.h"
 
 namespace secrets {
 
 namespace {
 
-// The gate's rules, family by family: the vendor rules, the credential
-// words (one rule), the tools' rows, the connection forms.
+// The gate over the rules of every family of the keyword gate, in the
+// table's order: a hit's rule is a family's `first` plus its own rule.
 struct Families {
+  struct Range {
+    const SecretFamily* family;
+    std::uint32_t first;
+  };
   Families() {
-    std::vector<std::vector<std::string>> keywords = vendor_keywords();
-    words = keywords.size();
-    std::ranges::move(credential_word_keywords(), std::back_inserter(keywords));
-    tools = keywords.size();
-    std::ranges::move(command_tool_keywords(), std::back_inserter(keywords));
-    connections = keywords.size();
-    std::ranges::move(connection_keywords(), std::back_inserter(keywords));
-    count = keywords.size();
+    std::vector<std::vector<std::string>> keywords;
+    for (const SecretFamily& family : secret_families()) {
+      if (family.found_by != FoundBy::KeywordGate) continue;
+      ranges.push_back({&family, static_cast<std::uint32_t>(keywords.size())});
+      std::ranges::move(family.gate.keywords(), std::back_inserter(keywords));
+    }
     gate = std::make_unique<KeywordGate>(keywords);
   }
-  std::size_t words = 0;
-  std::size_t tools = 0;
-  std::size_t connections = 0;
-  std::size_t count = 0;
+  // The family of gate rule `rule`.
+  [[nodiscard]] const Range& of(std::uint32_t rule) const {
+    return *std::prev(std::ranges::upper_bound(ranges, rule, {}, &Range::first));
+  }
+  std::vector<Range> ranges;
   std::unique_ptr<KeywordGate> gate;
 };
 
@@ -64,10 +64,6 @@ void on_lines(std::string_view text, std::span<const KeywordGate::Hit> hits, Run
   }
 }
 
-// A line's end with its line feed, which ends a value as a blank does: a
-// pattern reads the end of a range as no end of the text.
-std::size_t with_feed(std::string_view text, std::size_t stop) { return std::min(stop + 1, text.size()); }
-
 }  // namespace
 
 void run_keyword_families(std::string_view text, bool link_mode, std::vector<SecretMatch>& out) {
@@ -81,30 +77,13 @@ void run_keyword_families(std::string_view text, bool link_mode, std::vector<Sec
     const auto last = std::find_if(first, hits.end(), [&](const KeywordGate::Hit& h) { return h.rule != r; });
     const std::span<const KeywordGate::Hit> of_rule(first, last);
     first = last;
-    if (r < f.words) {
-      on_lines(
-          text, of_rule,
-          // With the line breaks on either side, which end a token or a key at
-          // the line's start and end.
-          [&](std::size_t from, std::size_t to) {
-            run_vendor_rule(text, r, from == 0 ? 0 : from - 1, std::min(to + 1, text.size()), out);
-          },
-          vendor_rule_reads_next_line(r));
-    } else if (r < f.tools) {
-      if (!link_mode)
-        on_lines(text, of_rule, [&](std::size_t from, std::size_t to) {
-          run_credential_words(text, r - f.words, from, with_feed(text, to), out);
-        });
-    } else if (r < f.connections) {
-      if (!link_mode)
-        on_lines(text, of_rule,
-                 [&](std::size_t from, std::size_t to) { run_command_tool(text, r - f.tools, from, with_feed(text, to), out); });
-    } else {
-      on_lines(text, of_rule,
-               [&](std::size_t from, std::size_t to) {
-                 run_connection_form(text, r - f.connections, from, with_feed(text, to), out);
-               });
-    }
+    const Families::Range& range = f.of(r);
+    const GateRules& rules = range.family->gate;
+    if (link_mode && !rules.in_links) continue;
+    const std::size_t rule = r - range.first;
+    on_lines(
+        text, of_rule, [&](std::size_t from, std::size_t to) { rules.run_line(text, rule, from, to, out); },
+        rules.reads_next_line != nullptr && rules.reads_next_line(rule));
   }
 }
 

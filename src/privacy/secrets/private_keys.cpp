@@ -55,7 +55,7 @@ void run_private_keys(std::string_view text, const SecretPatterns& patterns, std
         }
       }
     }
-    out.push_back({open->start(), end, 0, kPrivateKey, MarkerKind::Secret, false});
+    out.push_back({open->start(), end, kPrivateKeyOrder, kPrivateKey, MarkerKind::Secret, false});
     from = open->end();
   }
 }

@@ -213,7 +213,7 @@ void run_rows(std::string_view text, const SecretPatterns& patterns, const std::
   const auto table = rule_table();
   for (std::size_t row = 0; row < table.size(); ++row) {
     const SecretRule& rule = table[row];
-    const auto order = static_cast<std::uint32_t>(row + 1);
+    const auto order = static_cast<std::uint32_t>(kFirstRowOrder + row);
     for (const Chunk& chunk : chunks) {
       if (!chunk.present[row]) continue;
       if (rule.check == iban_ok) {

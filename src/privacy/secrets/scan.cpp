@@ -5,23 +5,18 @@
 #include <fmt/format.h>
 
 #include "privacy/secrets/command_lines.h"
-#include "privacy/secrets/command_tools.h"
-#include "privacy/secrets/connection_strings.h"
-#include "privacy/secrets/credential_words.h"
 #include "privacy/secrets/key_value.h"
+#include "privacy/secrets/families.h"
 #include "privacy/secrets/keyword_families.h"
 #include "privacy/secrets/loose_pairs.h"
 #include "privacy/secrets/named_values.h"
-#include "privacy/secrets/phone_plan.h"
 #include "privacy/secrets/placeholders.h"
 #include "privacy/secrets/private_keys.h"
 #include "privacy/secrets/random_strings.h"
 #include "privacy/secrets/rule_table.h"
 #include "privacy/secrets/shared.h"
 #include "privacy/secrets/tables.h"
-#include "privacy/secrets/telephones.h"
 #include "privacy/secrets/url_credentials.h"
-#include "privacy/secrets/vendor_rules.h"
 
 namespace secrets {
 
@@ -156,13 +151,9 @@ void compile_every_pattern() {
     re->prepare_backward();
   for (const PatternOnFirstUse* lazy : {&p.key_value_link, &p.loose_link, &p.pin, &p.xml_value})
     lazy->get().prepare_backward();
-  compile_vendor_rules();
-  compile_command_tools();
-  compile_connection_forms();
-  compile_credential_words();
-  compile_telephone_cues();
+  for (const SecretFamily& family : secret_families())
+    if (family.compile != nullptr) family.compile();
   compile_table_patterns();
-  compile_phone_plans();
 }
 
 void sort_secret_matches(std::vector<SecretMatch>& matches) {
@@ -180,6 +171,8 @@ std::vector<SecretMatch> find_secret_matches(std::string_view text, bool link_mo
     for (std::size_t i = 0; i < present.size(); ++i)
       if (chunk.present[i]) present[i] = true;
   std::vector<SecretMatch> matches;
+  // The keyword gate's families first: one pass of the gate tells whether
+  // any of them runs at all.
   run_keyword_families(text, link_mode, matches);
   if (std::ranges::none_of(present, [](bool b) { return b; }) && !keyword_before && !keyword_after &&
       matches.empty())
@@ -190,22 +183,16 @@ std::vector<SecretMatch> find_secret_matches(std::string_view text, bool link_mo
     if (chunk.present[kSetMarker])
       for (const rx::Match& m : patterns.marker.find_all(text, chunk.start, chunk.end)) markers.push_back(m.span());
 
-  run_rows(text, patterns, chunks, matches);
-  for (const Chunk& chunk : chunks)
-    if (chunk.present[kSetKeyValue]) run_key_value(text, patterns, chunk, link_mode, markers, matches);
-  for (const Chunk& chunk : chunks) run_named_values(text, patterns, chunk, matches);
-  if (!link_mode && present[kSetLoose]) run_loose_pairs(text, patterns, markers, matches);
-  if (!link_mode && (keyword_before || keyword_after || present[kSetKeywords] || present[kSetAwsRow]))
-    run_random_strings(text, patterns, chunks, keyword_before, keyword_after, matches);
-  if (present[kSetUrlScheme]) run_url_credentials(text, patterns, matches);
-  if (present[kSetPrivateKey]) run_private_keys(text, patterns, matches);
+  const Scan scan{text, patterns, chunks, present, markers, link_mode, keyword_before, keyword_after};
+  for (const SecretFamily& family : secret_families())
+    if (family.found_by == FoundBy::PatternSet) family.run(scan, matches);
 
   filter_overlaps(text, patterns, markers, matches);
   for (const Chunk& chunk : chunks) {
     if (!chunk.present[kSetMarker]) continue;
     for (const rx::Match& m : patterns.numbered_marker.find_all(text, chunk.start, chunk.end)) {
       const rx::Span kind = *m.group(1);
-      matches.push_back({m.start(), m.end(), 0, {}, *kind_from_name(text.substr(kind.start, kind.size())), true});
+      matches.push_back({m.start(), m.end(), kMarkerOrder, {}, *kind_from_name(text.substr(kind.start, kind.size())), true});
     }
   }
   sort_secret_matches(matches);

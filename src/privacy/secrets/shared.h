@@ -1,5 +1,5 @@
-// What the families of secret rules share: the labels and the orders of
-// their matches, the key words of a credential's name, and where a value
+// What the families of secret rules share: the labels of their matches
+// (their orders are the family table's, families.h), the key words of a credential's name, and where a value
 // ends. Internal to the secrets module (callers include privacy/secrets.h);
 // pure and thread-safe.
 //
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "privacy/secrets.h"
+#include "privacy/secrets/families.h"
 #include "text/regex.h"
 
 namespace secrets {
@@ -26,10 +27,6 @@ inline constexpr std::string_view kPassword = "[password]";
 inline constexpr std::string_view kSecret = "[secret]";
 inline constexpr std::string_view kCredentials = "[credentials]";
 inline constexpr std::string_view kPrivateKey = "[secret: private key]";
-
-inline constexpr std::uint32_t kKeyValueOrder = 27;
-inline constexpr std::uint32_t kRandomOrder = 28;
-inline constexpr std::uint32_t kUrlOrder = 29;
 
 // Unicode White_Space, for use inside a character class (the engine's own
 // `\s` is ASCII only).

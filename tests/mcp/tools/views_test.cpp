@@ -5,17 +5,22 @@
 // a line ends, where the HTML has a tag and the Markdown a line break.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "html/attachments.h"
+#include "html/text.h"
 #include "json/reader.h"
 #include "json/record.h"
 #include "json/writer.h"
 #include "platform/clock.h"
 #include "platform/zone.h"
 #include "support/cache_builder.h"
+#include "support/secret_samples.h"
 #include "support/tool_world.h"
 
 namespace views_test {
@@ -137,6 +142,114 @@ TEST(EveryView, HidesASecretThatEndsABlockACellAnItemOrALine) {
       constexpr std::string_view kEnds[] = {"</code></pre>", "</td></tr></tbody></table>", "</li></ul>",
                                             "<br>do wdrożenia</p>"};
       EXPECT_TRUE(description.ends_with(kEnds[(t - 3) % 4])) << level << ": " << description;
+    }
+  }
+}
+
+// The texts a reply carries of ticket #id, by the key that holds them:
+// "descriptionHtml", "html" and "markdown" of its comments, "text" of the
+// excerpts in the rows of `person` and `moved_this_week`.
+using ViewsOf = std::map<std::uint64_t, std::vector<std::pair<std::string, std::string>>>;
+
+void collect_views(const json::Value& value, std::uint64_t ticket, std::uint64_t first, std::uint64_t last,
+                   ViewsOf& out) {
+  if (const json::Array* array = value.as_array()) {
+    for (const json::Value& item : *array) collect_views(item, ticket, first, last, out);
+    return;
+  }
+  const json::Object* object = value.as_object();
+  if (object == nullptr) return;
+  if (const json::Value* id = object->find("id"); id != nullptr && id->as_uint() != nullptr &&
+                                                  *id->as_uint() >= first && *id->as_uint() <= last)
+    ticket = *id->as_uint();
+  for (const auto& [key, member] : *object) {
+    const std::string* text = member.as_string();
+    if (text != nullptr && ticket != 0 &&
+        (key == "descriptionHtml" || key == "html" || key == "markdown" || key == "text"))
+      out[ticket].emplace_back(key, *text);
+    collect_views(member, ticket, first, last, out);
+  }
+}
+
+// The labels a view shows, in order.
+std::vector<std::string> labels_of(std::string_view view) {
+  static const re2::RE2 label(R"((\[(?:secret(?:: [^\]\[]+)?|password|credentials|email|(?:phone|pesel|nip|iban|card)(?: [0-9]+)?)\]|Person-[0-9]+))");
+  std::vector<std::string> out;
+  std::string found;
+  re2::StringPiece input(view.data(), view.size());
+  while (re2::RE2::FindAndConsume(&input, label, &found)) out.push_back(found);
+  return out;
+}
+
+// As the excerpt writes a text: one blank for each run of white space.
+std::string folded(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+    if (blank) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  if (out.ends_with(' ')) out.pop_back();
+  return out;
+}
+
+// One secret of each family of the family table at the end of a block, a
+// cell, a list item and a line: no view of any tool shows it, and every
+// view of the one HTML (the description's and the comments' HTML, the
+// Markdown written from it, the excerpts of `person` and `moved_this_week`)
+// shows the same labels, the excerpt the very text of the comment's HTML.
+TEST(EveryView, ShowsEachFamilyAsEveryOtherViewOfItsTextDoes) {
+  platform::ScopedClock clock{kViewsNow};
+  platform::ScopedZone zone{"UTC"};
+  const auto escaped = [](std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+    return out;
+  };
+  // A place at a time: the rows of `person` and `moved_this_week` are
+  // limited, and each must show every ticket's excerpt.
+  for (const char* level : {"full", "noPeople"}) {
+    for (const auto place : {in_block, in_cell, in_item, at_line_end}) {
+      std::uint64_t last = 0;
+      const std::vector<std::string> replies = every_tool(level, [&](cache::LoadedData& loaded, json::Object& notes) {
+        std::uint64_t id = 20;
+        for (const testing_support::SecretSample& sample : testing_support::kSecretSamples) {
+          const std::string html = place(escaped(sample.text));
+          plant(loaded, notes, ++id, std::string(sample.text), html, std::string(sample.text), "klucz.txt");
+        }
+        last = id;
+        return id;
+      });
+      ViewsOf views;
+      for (std::size_t r = 0; r < replies.size(); ++r) {
+        for (const testing_support::SecretSample& sample : testing_support::kSecretSamples)
+          EXPECT_EQ(replies[r].find(sample.tail), std::string::npos)
+              << level << ": " << sample.family << "\n" << replies[r];
+        // The rows name their ticket by its id; a ticket's reply is its own.
+        collect_views(json::parse(replies[r]).value(), r < 3 ? 0 : 21 + (r - 3), 21, last, views);
+      }
+      for (std::uint64_t t = 21; t <= last; ++t) {
+        const auto& of = views[t];
+        const auto html = std::ranges::find(of, "descriptionHtml", &std::pair<std::string, std::string>::first);
+        ASSERT_NE(html, of.end()) << level << ": #" << t;
+        const std::vector<std::string> labels = labels_of(html->second);
+        EXPECT_FALSE(labels.empty()) << level << ": #" << t << " " << html->second;
+        std::size_t excerpts = 0;
+        for (const auto& [key, view] : of) {
+          EXPECT_EQ(labels_of(view), labels) << level << ": #" << t << " " << key << "\n" << view << "\n"
+                                             << html->second;
+          if (key != "text") continue;
+          ++excerpts;
+          const auto comment = std::ranges::find(of, "html", &std::pair<std::string, std::string>::first);
+          ASSERT_NE(comment, of.end()) << level << ": #" << t;
+          EXPECT_EQ(view, folded(attachments::decode_text_entities(sanitize::html_to_text(comment->second))))
+              << level << ": #" << t;
+        }
+        EXPECT_GE(excerpts, 2u) << level << ": #" << t;
+      }
     }
   }
 }

@@ -50,22 +50,33 @@ std::size_t utf8_length(const char* p, const char* end) {
   return len;
 }
 
-void append_utf8(std::string& out, std::uint32_t c) {
+// Writes c as UTF-8 at `to`; the number of bytes written (at most four).
+std::size_t put_utf8(char* to, std::uint32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
+    to[0] = static_cast<char>(c);
+    return 1;
   }
+  if (c < 0x800) {
+    to[0] = static_cast<char>(0xc0 | (c >> 6));
+    to[1] = static_cast<char>(0x80 | (c & 0x3f));
+    return 2;
+  }
+  if (c < 0x10000) {
+    to[0] = static_cast<char>(0xe0 | (c >> 12));
+    to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    to[2] = static_cast<char>(0x80 | (c & 0x3f));
+    return 3;
+  }
+  to[0] = static_cast<char>(0xf0 | (c >> 18));
+  to[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+  to[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+  to[3] = static_cast<char>(0x80 | (c & 0x3f));
+  return 4;
+}
+
+// Makes the scratch text at least `need` long, doubling it.
+[[gnu::noinline]] void grow(std::string& scratch, std::size_t need) {
+  scratch.resize(std::max(2 * scratch.size(), need + 64));
 }
 
 // Whether n bytes at a and b are the same; keys are short, so this beats a
@@ -337,8 +348,8 @@ bool PullReader::string_body(std::string_view& out) {
     ++p_;
     return true;
   }
-  if (!string_slow<kKeep>(start, scratch_)) return false;
-  if constexpr (kKeep) out = scratch_;
+  if (!string_slow<kKeep>(start)) return false;
+  if constexpr (kKeep) out = std::string_view(scratch_.data(), scratch_length_);
   return true;
 }
 
@@ -346,38 +357,58 @@ bool PullReader::string_into(std::string& out) {
   const char* start = p_;
   p_ = next_special(p_, end_);
   if (p_ != end_ && *p_ == '"') {
-    out.assign(start, p_);
+    // Written in place: assign's general replace costs more than the copy
+    // of a short string. The size is the captured one: g++ 12's library
+    // passes the room it allocated, which may be more.
+    const auto size = static_cast<std::size_t>(p_ - start);
+    out.resize_and_overwrite(size, [start, size](char* to, std::size_t) {
+      std::memcpy(to, start, size);
+      return size;
+    });
     ++p_;
     return true;
   }
   if (p_ == end_) return fail_here("EOF while parsing a string");
-  // Unescaped in the scratch text, whose room is kept, so that `out` is
-  // allocated once at its size.
-  if (!string_slow<true>(start, scratch_)) return false;
-  out.assign(scratch_);
+  // Unescaped in the scratch text, so that `out` is allocated once at its
+  // size.
+  if (!string_slow<true>(start)) return false;
+  out.assign(scratch_.data(), scratch_length_);
   return true;
 }
 
 template <bool kKeep>
-bool PullReader::string_slow(const char* start, std::string& into) {
-  if constexpr (kKeep) into.assign(start, p_);
+bool PullReader::string_slow(const char* start) {
+  // The unescaped text goes through a pointer into the scratch text, whose
+  // size only grows, so that no string fills it again.
+  std::size_t length = 0;
+  const auto put = [&](const char* from, const char* to) [[gnu::always_inline]] {
+    const auto n = static_cast<std::size_t>(to - from);
+    if (scratch_.size() - length < n) grow(scratch_, length + n);
+    std::memcpy(scratch_.data() + length, from, n);
+    length += n;
+  };
+  if constexpr (kKeep) put(start, p_);
   bool bad_utf8 = false;
   for (;;) {
     const char* run = p_;
     p_ = next_special(p_, end_);
-    if constexpr (kKeep) into.append(run, p_);
+    if constexpr (kKeep) put(run, p_);
     if (p_ == end_) break;
     const auto c = static_cast<unsigned char>(*p_);
     if (c == '"') {
       ++p_;
       if (bad_utf8) return fail_here("invalid unicode code point");
+      scratch_length_ = length;
       return true;
     }
     if (c == '\\') {
       ++p_;
       std::uint32_t code;
       if (!escape(code)) return false;
-      if constexpr (kKeep) append_utf8(into, code);
+      if constexpr (kKeep) {
+        if (scratch_.size() - length < 4) grow(scratch_, length + 4);
+        length += put_utf8(scratch_.data() + length, code);
+      }
       continue;
     }
     if (c < 0x20) {
@@ -387,7 +418,7 @@ bool PullReader::string_slow(const char* start, std::string& into) {
     // A byte that is not well-formed UTF-8: kept, and reported at the
     // closing quote.
     bad_utf8 = true;
-    if constexpr (kKeep) into += *p_;
+    if constexpr (kKeep) put(p_, p_ + 1);
     ++p_;
   }
   return fail_here("EOF while parsing a string");

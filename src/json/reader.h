@@ -238,7 +238,7 @@ class PullReader {
   template <bool kKeep>
   bool string_body(std::string_view& out);
   template <bool kKeep>
-  bool string_slow(const char* start, std::string& into);
+  bool string_slow(const char* start);
   bool skip_string();
   bool key_at(int c, std::string_view& key);
   // After the backslash: the character the escape stands for.
@@ -262,7 +262,9 @@ class PullReader {
   const char* p_;
   const char* end_;
   int remaining_depth_ = 128;
+  // An unescaped string: its first `scratch_length_` bytes.
   std::string scratch_;
+  std::size_t scratch_length_ = 0;
   // The items of the arrays and objects being read, nested ones above their
   // parents': each container is then built with one allocation.
   std::vector<Value> item_stack_;

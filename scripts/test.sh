@@ -59,7 +59,8 @@ cmake --build build --parallel "$jobs"
 phase_done "normal build"
 
 echo "== tests: normal build (build/)"
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+# Each test program runs in shards (see tests/CMakeLists.txt), not once per case.
+ctest --test-dir build --output-on-failure --parallel "$jobs" --label-exclude case
 phase_done "normal build: tests"
 
 [ "${W5_SKIP_SANITIZED:-0}" = 1 ] && exit 0
@@ -74,5 +75,5 @@ echo "== tests: sanitized build (build-asan/)"
 # the order check would refuse it although the interception works.
 export ASAN_OPTIONS="detect_leaks=1:verify_asan_link_order=0:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
-ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --label-exclude case
 phase_done "sanitized build: tests"

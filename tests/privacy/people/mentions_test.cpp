@@ -273,6 +273,23 @@ TEST(Mentions, ColleaguesInEveryScriptAndSpelling) {
   for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
 }
 
+// A name stored without the letters of its language meets them written
+// with them, and the other way round.
+TEST(Mentions, LettersBeyondPolish) {
+  const std::vector<MaskPerson> people{{"Mehmet Yilmaz", "", 1}, {"Nguyen Van An", "", 2}, {"Ayşe Çelik", "", 3}};
+  std::map<std::uint64_t, std::string> names;
+  for (const MaskPerson& p : people) names[p.id] = p.name;
+  const NameTables tables = build_name_tables(people, names, {}, {});
+  const Sentence kCases[] = {
+      {"Yılmaz: gotowe", {"Yılmaz=1"}},
+      {"Nguyễn Văn An pisał", {"Nguyễn Văn An=2"}},
+      {"Nguyễn jutro", {"Nguyễn=2"}},
+      {"Ayse Celik i Ayşe", {"Ayse Celik=3", "Ayşe=3"}},
+      {"Café, naïve, Straße", {}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+}
+
 // Diminutives and nicknames no table lists, in any case and in lower case,
 // serve every full name they belong to, and name someone only where the
 // cache names a bearer; a name glued to digits is found before them.

@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config libfmt-dev libre2-dev libicu-dev libgumbo-dev
+          icu-devtools  # uconv, whose Latin-ASCII folds the letters of names when the build is configured
           libgtest-dev libgmock-dev libbenchmark-dev faketime tzdata
           libmimalloc-dev libsimdjson-dev rapidjson-dev  # these two for the JSON comparison benchmark only
           hunspell-pl hunspell-en-us  # their common words tell a lower-case name from a word

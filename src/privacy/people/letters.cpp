@@ -1,6 +1,7 @@
 #include "privacy/people/letters.h"
 
 #include <array>
+#include <utility>
 
 #include "text/unicode.h"
 
@@ -9,6 +10,26 @@ namespace mask {
 namespace {
 
 constexpr std::array<std::string_view, 3> kKeyboardRows = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+
+// The Latin letters that ICU's Latin-ASCII writes as one ASCII letter, as
+// the build wrote them: Latin-1 and Latin Extended-A and B (from U+00C0) and
+// Latin Extended Additional (U+1E00), the letter or 0 where it stays.
+struct LatinFolding {
+  static constexpr char32_t extended_end = 0x250;
+  std::array<char, extended_end - 0xC0> extended{};
+  std::array<char, 0x100> additional{};
+};
+constexpr std::pair<char32_t, char> kFoldedLetters[] = {
+#include "privacy/latin_folding.inc"
+};
+constexpr LatinFolding kLatinFolding = [] {
+  LatinFolding out;
+  for (const auto& [letter, folded] : kFoldedLetters) {
+    if (letter >= 0xC0 && letter < LatinFolding::extended_end) out.extended[letter - 0xC0] = folded;
+    else if (letter >= 0x1E00 && letter < 0x1F00) out.additional[letter - 0x1E00] = folded;
+  }
+  return out;
+}();
 
 }  // namespace
 
@@ -41,27 +62,16 @@ bool starts_lower(char32_t c) {
 }
 
 char32_t strip_diacritic(char32_t c) {
-  switch (c) {
-    case U'ą': return U'a';
-    case U'ć': return U'c';
-    case U'ę': return U'e';
-    case U'ł': return U'l';
-    case U'ń': return U'n';
-    case U'ó': return U'o';
-    case U'ś': return U's';
-    case U'ź': return U'z';
-    case U'ż': return U'z';
-    case U'Ą': return U'A';
-    case U'Ć': return U'C';
-    case U'Ę': return U'E';
-    case U'Ł': return U'L';
-    case U'Ń': return U'N';
-    case U'Ó': return U'O';
-    case U'Ś': return U'S';
-    case U'Ź': return U'Z';
-    case U'Ż': return U'Z';
-    default: return c;
+  if (c < 0xC0) return c;
+  if (c < kLatinFolding.extended_end) {
+    const char folded = kLatinFolding.extended[c - 0xC0];
+    return folded != 0 ? static_cast<char32_t>(folded) : c;
   }
+  if (c >= 0x1E00 && c < 0x1F00) {
+    const char folded = kLatinFolding.additional[c - 0x1E00];
+    return folded != 0 ? static_cast<char32_t>(folded) : c;
+  }
+  return c;
 }
 
 std::string fold_name_chars(std::string_view text) {

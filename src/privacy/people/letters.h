@@ -1,12 +1,12 @@
 // The letter classes the people's rules read text by: what counts as a
-// letter of a name, where a word starts in capitals, and a Polish letter
+// letter of a name, where a word starts in capitals, and a Latin letter
 // without its diacritic.
 //
 //   is_name_letter(U'ż')          // true; U'_', U'2' are no letters
 //   is_name_alnum(U'7')           // true: a digit of a login ("jkowalski7")
 //   starts_upper(U'Ł')            // true: "Łukasz" may be a name
 //   starts_lower(U'ł')            // true: "łukasz" is a lower-case word
-//   strip_diacritic(U'Ż')         // U'Z'; U'ü' stays: only Polish letters fold
+//   strip_diacritic(U'Ż')         // U'Z'; U'ı' U'i', U'ễ' U'e'; U'ß' stays
 //   fold_name_chars("Łukasz")     // "Lukasz": a name typed without diacritics
 //   keyboard_neighbours('s', 'd') // true: "Kowalsdki" is one slip of a key
 //
@@ -52,10 +52,11 @@ namespace mask {
 // A lower-case letter: one that has a capital.
 [[nodiscard]] bool starts_lower(char32_t c);
 
-// A Polish letter without its diacritic ("ł" → "l", "Ż" → "Z"); any other
-// character unchanged.
+// A Latin letter without its diacritic ("ł" → "l", "Ż" → "Z", "ı" → "i",
+// "ễ" → "e"): the one ASCII letter ICU's Latin-ASCII writes for it; any
+// other character unchanged ("ß", Cyrillic).
 [[nodiscard]] char32_t strip_diacritic(char32_t c);
-// The text with every Polish letter stripped of its diacritic; case stays.
+// The text with every Latin letter stripped of its diacritic; case stays.
 [[nodiscard]] std::string fold_name_chars(std::string_view text);
 
 // The position of a lower-case ASCII letter on the keyboard: row 0

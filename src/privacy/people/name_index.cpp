@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "privacy/people/common_words.h"
+#include "privacy/people/name_scripts.h"
 #include "privacy/people/nicknames.h"
 #include "text/unicode.h"
 
@@ -165,11 +166,15 @@ bool is_no_name_word(std::string_view name, std::string_view piece, bool first_n
   return unicode::to_upper(piece) == piece && unicode::to_upper(name) != name;
 }
 
-// The text as written, then its other spellings.
+// The text as written, then its other spellings, and those in the other
+// script and in Polish spelling where it is in Cyrillic or `transliterated`
+// (its bearer's name reads as transliterated; a text that reads so itself
+// needs no word).
 template <class Register>
-void each_spelling(std::string_view text, Register&& register_one) {
+void each_spelling(std::string_view text, Register&& register_one, bool transliterated = false) {
   register_one(text);
   for (const std::string& variant : spelling_variants(text)) register_one(variant);
+  for (const std::string& script : script_spellings(text, transliterated)) register_one(script);
 }
 
 // The piece followed by the endings of an "ek" word kept whole ("Gawronek" →
@@ -277,6 +282,7 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
   if (kind == NameKind::Account) return;
   const std::vector<std::string> words = words_of(person.name);
   const std::size_t first = given_word(person.name, kind);
+  const bool transliterated = reads_transliterated(person.name);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
@@ -287,7 +293,7 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
         for (const std::string& form : decline_name_forms(spelling)) set.insert(unicode::to_lower(form));
         for (const std::string& form : ek_forms(spelling)) set.insert(unicode::to_lower(form));
         for (const std::string& form : family_forms(spelling)) set.insert(unicode::to_lower(form));
-      });
+      }, transliterated);
     }
   }
 }
@@ -488,6 +494,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
   register_whole_name(index, person.name, person.id, false);
   const std::vector<std::string> words = words_of(person.name);
   const std::size_t first = given_word(person.name, kind);
+  const bool transliterated = reads_transliterated(person.name);
   for (std::size_t i = 0; i < words.size(); ++i) {
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
@@ -513,7 +520,7 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
           for (const std::string& form : family_forms(spelling))
             register_name_key(index, form, person.id, false, false);
         }
-      });
+      }, transliterated);
     }
   }
   register_full_first_names(index, person.name, person.id, true);
@@ -823,11 +830,15 @@ void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_le
   const std::string given = first < words.size() ? unicode::to_lower(fold_name_chars(
                                                        without_trailing_dots(pieces_of(words[first]).front())))
                                                  : std::string();
+  const bool transliterated = reads_transliterated(name);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
-      if (letter_count(piece) >= min_letters) visit(given, piece);
+      if (letter_count(piece) < min_letters) continue;
+      visit(given, piece);
+      // In lower case and in file names too in Polish spelling ("kowalenko_umowa.pdf").
+      for (const std::string& spelling : script_spellings(piece, transliterated)) visit(given, spelling);
     }
   }
 }

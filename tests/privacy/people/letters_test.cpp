@@ -9,7 +9,10 @@ namespace {
 
 TEST(Letters, Folding) {
   EXPECT_EQ(fold_name_chars("Łukasz Źdźbło-Żółć ąęń ĄĘŃŚ"), "Lukasz Zdzblo-Zolc aen AENS");
-  EXPECT_EQ(fold_name_chars("Müller"), "Müller");
+  // Letters beyond Polish fold as ICU's Latin-ASCII writes them; one it
+  // writes as two letters, and any other script, stays.
+  EXPECT_EQ(fold_name_chars("Müller Yılmaz Nguyễn Văn Đặng Şahin Øre"), "Muller Yilmaz Nguyen Van Dang Sahin Ore");
+  EXPECT_EQ(fold_name_chars("Straße Ольга"), "Straße Ольга");
 }
 
 TEST(Letters, Keyboard) {

@@ -240,6 +240,56 @@ TEST(Mentions, ColleaguesInCyrillicInTheirCases) {
   for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
 }
 
+// A colleague is found in every script and spelling the team writes: one
+// stored in passport Latin in Cyrillic chat and in Polish spelling (also in
+// a file name), one stored in Cyrillic in Latin letters; the words beside
+// them, in Latin and in Cyrillic, stay.
+TEST(Mentions, ColleaguesInEveryScriptAndSpelling) {
+  const std::vector<MaskPerson> people{{"Bohdan Kravchenko", "", 1}, {"Taras Shevchenko", "", 2},
+                                       {"Oleksandr Kovalenko", "", 3}, {"Ольга Бойко", "", 4},
+                                       {"Andrii Melnyk", "", 5},          {"Serhii Tkachenko", "", 6},
+                                       {"Volodymyr Bondar", "", 7},       {"Yurii Savchuk", "", 8},
+                                       {"Nataliia Hrytsenko", "", 9},     {"Yuliia Bondarenko", "", 10}};
+  std::map<std::uint64_t, std::string> names;
+  for (const MaskPerson& p : people) names[p.id] = p.name;
+  const NameTables tables = build_name_tables(people, names, {}, {});
+  const Sentence kCases[] = {
+      {"Богдан Кравченко: зроблю завтра", {"Богдан Кравченко=1"}},
+      {"Дякую, Богдане! Спитай Кравченка.", {"Богдане=1", "Кравченка=1"}},
+      {"Olha z księgowości", {"Olha=4"}},
+      {"Olga, Bojko", {"Olga=4", "Bojko=4"}},
+      {"Szewczenko i Kowalenko przyszli.", {"Szewczenko=2", "Kowalenko=3"}},
+      {"Ołeksandr i Ołeksandra", {"Ołeksandr=3", "Ołeksandra=3"}},
+      {"Andrij, Serhij, Wołodymyr, Jurij", {"Andrij=5", "Serhij=6", "Wołodymyr=7", "Jurij=8"}},
+      {"Natalia Hrycenko pisała", {"Natalia Hrycenko=9"}},
+      {"Julia Bondarenko: przegląd", {"Julia Bondarenko=10"}},
+      {"Олександр, Тарас, Андрій", {"Олександр=3", "Тарас=2", "Андрій=5"}},
+      {"zobacz kowalenko_umowa.pdf", {"kowalenko=3"}},
+      // Words beside them.
+      {"Szewc naprawił buty, a Kowal podkowę.", {}},
+      {"Він бойко відповів, а вона зробила завтра.", {}},
+      {"Он быстро ответил и ушёл.", {}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+}
+
+// A name stored without the letters of its language meets them written
+// with them, and the other way round.
+TEST(Mentions, LettersBeyondPolish) {
+  const std::vector<MaskPerson> people{{"Mehmet Yilmaz", "", 1}, {"Nguyen Van An", "", 2}, {"Ayşe Çelik", "", 3}};
+  std::map<std::uint64_t, std::string> names;
+  for (const MaskPerson& p : people) names[p.id] = p.name;
+  const NameTables tables = build_name_tables(people, names, {}, {});
+  const Sentence kCases[] = {
+      {"Yılmaz: gotowe", {"Yılmaz=1"}},
+      {"Nguyễn Văn An pisał", {"Nguyễn Văn An=2"}},
+      {"Nguyễn jutro", {"Nguyễn=2"}},
+      {"Ayse Celik i Ayşe", {"Ayse Celik=3", "Ayşe=3"}},
+      {"Café, naïve, Straße", {}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+}
+
 // Diminutives and nicknames no table lists, in any case and in lower case,
 // serve every full name they belong to, and name someone only where the
 // cache names a bearer; a name glued to digits is found before them.

@@ -1,0 +1,248 @@
+#include "privacy/people/name_scripts.h"
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+#include <unicode/utypes.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include "privacy/people/letters.h"
+#include "text/unicode.h"
+
+namespace mask {
+
+namespace {
+
+// The rule sets of name_scripts.txt, as the build wrote them.
+constexpr std::string_view kRuleFile =
+#include "privacy/name_scripts.inc"
+    ;
+
+// The section of the rule file that follows the line "@name".
+std::string_view rule_section(std::string_view name) {
+  const std::string header = "\n@" + std::string(name) + "\n";
+  const std::size_t at = kRuleFile.find(header);
+  if (at == std::string_view::npos) return {};
+  const std::size_t from = at + header.size();
+  const std::size_t to = kRuleFile.find("\n@", from);
+  return kRuleFile.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
+}
+
+// A transform of ICU's or of the rule file; none where ICU lacks it.
+std::unique_ptr<icu::Transliterator> make_transform(std::string_view id, std::string_view rules) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Transliterator> out;
+  if (rules.empty()) {
+    out.reset(icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(std::string(id)), UTRANS_FORWARD,
+                                                  status));
+  } else {
+    UParseError parse{};
+    out.reset(icu::Transliterator::createFromRules(icu::UnicodeString::fromUTF8(std::string(id)),
+                                                   icu::UnicodeString::fromUTF8(std::string(rules)), UTRANS_FORWARD,
+                                                   parse, status));
+  }
+  if (U_FAILURE(status)) return nullptr;
+  return out;
+}
+
+enum class Transform : std::uint8_t { LatinCyrillic, UkrainianPolish, RussianPolish, UkrainianLatin, RussianLatin };
+
+// The transforms, made on first use, and the spellings made so far: names
+// repeat from call to call, and a transform is dear to make.
+struct Scripts {
+  std::mutex lock;
+  std::unordered_map<int, std::unique_ptr<icu::Transliterator>> transforms;
+  std::unordered_map<std::string, std::vector<std::string>> made;
+
+  const icu::Transliterator* transform(Transform which) {
+    auto [it, fresh] = transforms.try_emplace(static_cast<int>(which));
+    if (fresh) {
+      switch (which) {
+        case Transform::LatinCyrillic: it->second = make_transform("w5-latin-cyrillic", rule_section("latin-cyrillic")); break;
+        case Transform::UkrainianPolish:
+          it->second = make_transform("w5-ukrainian-polish", rule_section("ukrainian-polish"));
+          break;
+        case Transform::RussianPolish: it->second = make_transform("w5-russian-polish", rule_section("russian-polish")); break;
+        case Transform::UkrainianLatin: it->second = make_transform("Ukrainian-Latin/BGN", {}); break;
+        case Transform::RussianLatin: it->second = make_transform("Russian-Latin/BGN", {}); break;
+      }
+    }
+    return it->second.get();
+  }
+};
+
+Scripts& scripts() {
+  static Scripts instance;
+  return instance;
+}
+
+bool is_cyrillic(char32_t c) { return c >= 0x400 && c <= 0x4FF; }
+bool is_apostrophe(char32_t c) { return c == U'\'' || c == U'\u2019' || c == U'\u02BC'; }
+
+// One word in lower case through the transform, without the marks of the
+// soft sign BGN writes ("Olʹha"), in the letter case of the word as written:
+// capitalised, or in capitals where it was.
+std::string transform_word(const icu::Transliterator& transform, std::u32string_view word) {
+  const std::string written = unicode::to_utf8(word);
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(unicode::to_lower(written));
+  transform.transliterate(text);
+  std::string lower;
+  text.toUTF8String(lower);
+  std::u32string chars = unicode::to_chars(lower);
+  std::erase_if(chars, [](char32_t c) { return c == 0x2B9 || c == 0x2BA || is_apostrophe(c); });
+  const bool capitals = word.size() > 1 && std::ranges::all_of(word, [](char32_t c) { return !starts_lower(c); });
+  for (std::size_t k = 0; k < chars.size(); ++k)
+    if (capitals || (k == 0 && starts_upper(word.front()))) chars[k] = unicode::upper_char(chars[k]);
+  return unicode::to_utf8(chars);
+}
+
+// The text with each of its words through the transform; with `plain_only`
+// a word of other than ASCII letters stays as written ("Łukasz" beside
+// "Bondarenko"). Whatever is no letter stays.
+std::string transform_words(const icu::Transliterator& transform, std::u32string_view text, bool plain_only) {
+  std::string out;
+  for (std::size_t k = 0; k < text.size();) {
+    if (!is_name_letter(text[k])) {
+      unicode::append_utf8(out, text[k++]);
+      continue;
+    }
+    std::size_t end = k;
+    while (end < text.size() &&
+           (is_name_letter(text[end]) ||
+            (is_apostrophe(text[end]) && end + 1 < text.size() && is_name_letter(text[end + 1]))))
+      ++end;
+    const std::u32string_view word = text.substr(k, end - k);
+    if (plain_only && std::ranges::any_of(word, [](char32_t c) { return c >= 0x80; })) out += unicode::to_utf8(word);
+    else out += transform_word(transform, word);
+    k = end;
+  }
+  return out;
+}
+
+// Letters of one alphabet alone: Ukrainian ones that Russian lacks, and the
+// other way round; a name with neither may be either.
+bool has_any(std::u32string_view text, std::u32string_view letters) {
+  return std::ranges::any_of(text, [&](char32_t c) { return letters.find(unicode::lower_char(c)) != std::u32string_view::npos; });
+}
+
+std::vector<std::string> make_spellings(Scripts& s, std::u32string_view text, bool cyrillic) {
+  std::vector<std::string> out;
+  auto add = [&](std::string spelling) {
+    if (spelling.empty() || unicode::to_chars(spelling) == text) return;
+    if (std::ranges::find(out, spelling) == out.end()) out.push_back(std::move(spelling));
+  };
+  auto through = [&](Transform which, std::u32string_view from, bool plain_only) -> std::optional<std::string> {
+    const icu::Transliterator* transform = s.transform(which);
+    if (transform == nullptr) return std::nullopt;
+    return transform_words(*transform, from, plain_only);
+  };
+  auto from_cyrillic = [&](std::u32string_view cyr) {
+    const bool ukrainian = has_any(cyr, U"іїєґ");
+    const bool russian = has_any(cyr, U"ыэёъ");
+    if (!russian) {
+      if (auto latin = through(Transform::UkrainianLatin, cyr, false)) add(*latin);
+      if (auto polish = through(Transform::UkrainianPolish, cyr, false)) add(*polish);
+    }
+    if (!ukrainian) {
+      if (auto latin = through(Transform::RussianLatin, cyr, false)) add(*latin);
+      if (auto polish = through(Transform::RussianPolish, cyr, false)) add(*polish);
+    }
+  };
+  if (cyrillic) {
+    from_cyrillic(text);
+    return out;
+  }
+  const std::optional<std::string> cyr = through(Transform::LatinCyrillic, text, true);
+  if (!cyr) return out;
+  add(*cyr);
+  from_cyrillic(unicode::to_chars(*cyr));
+  return out;
+}
+
+// An ASCII letter in lower case, 0 for any other byte.
+char lower_ascii(char c) {
+  if (c >= 'a' && c <= 'z') return c;
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  return 0;
+}
+
+bool vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
+
+// One word of ASCII letters, lower case, reads as transliterated from Cyrillic.
+bool word_reads_transliterated(std::string_view w) {
+  if (w.size() < 3) return false;
+  bool marker = false;
+  for (std::size_t k = 0; k < w.size(); ++k) {
+    const char c = w[k];
+    // Letters and pairs a passport transliteration never writes, and Polish does.
+    if (c == 'w' || c == 'q' || c == 'x') return false;
+    const char next = k + 1 < w.size() ? w[k + 1] : 0;
+    if (next == 'z' && (c == 'c' || c == 's' || c == 'r')) return false;
+    if (next == 'h' && (c == 'k' || c == 'z')) marker = true;
+    if (c == 'i' && (next == 'i' || next == 'u')) marker = true;
+    if (c == 'y' && (next == 'a' || next == 'e' || next == 'i' || next == 'o' || next == 'u')) marker = true;
+    if (c == 'i' && next == 'y') marker = true;
+    // An "h" beside a consonant that does not make a pair with it: "Bohdan", "Olha", "Serhii".
+    if (c == 'h' && k > 0) {
+      const char before = w[k - 1];
+      if (!vowel(before) && before != 'c' && before != 's' && before != 'z' && before != 'k' && before != 't' &&
+          before != 'p' && before != 'g')
+        marker = true;
+      if (next != 0 && !vowel(next) && next != 'h') marker = true;
+    }
+  }
+  // A "v" no Polish name has, with a "y" between consonants as Polish writes
+  // it but English does not ("Volodymyr").
+  if (!marker && w.find('v') != std::string_view::npos)
+    for (std::size_t k = 1; k + 1 < w.size(); ++k)
+      if (w[k] == 'y' && !vowel(w[k - 1]) && !vowel(w[k + 1])) marker = true;
+  return marker || w.ends_with("enko") || w.ends_with("uk") || w.ends_with("yk") || w.ends_with("ych") ||
+         w.ends_with("ov") || w.ends_with("ova") || w.ends_with("ev") || w.ends_with("eva");
+}
+
+}  // namespace
+
+bool reads_transliterated(std::string_view name) {
+  char word[24];
+  std::size_t size = 0;
+  bool plain = true;
+  for (std::size_t k = 0; k <= name.size(); ++k) {
+    const char c = k < name.size() ? name[k] : ' ';
+    const char lower = lower_ascii(c);
+    if (lower != 0) {
+      if (size < sizeof word) word[size++] = lower;
+      else plain = false;
+      continue;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      plain = false;
+      continue;
+    }
+    if (plain && word_reads_transliterated(std::string_view(word, size))) return true;
+    size = 0;
+    plain = true;
+  }
+  return false;
+}
+
+std::vector<std::string> script_spellings(std::string_view text, bool transliterated) {
+  // Cyrillic letters are U+0400..U+04FF: lead bytes 0xD0..0xD3.
+  const bool cyrillic = std::ranges::any_of(text, [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0xD0 && b <= 0xD3;
+  });
+  if (!cyrillic && !transliterated && !reads_transliterated(text)) return {};
+  const std::u32string chars = unicode::to_chars(text);
+  if (cyrillic && std::ranges::none_of(chars, is_cyrillic)) return {};
+  Scripts& s = scripts();
+  const std::scoped_lock guard(s.lock);
+  const auto [it, fresh] = s.made.try_emplace(std::string(text));
+  if (fresh) it->second = make_spellings(s, chars, cyrillic);
+  return it->second;
+}
+
+}  // namespace mask

@@ -57,10 +57,11 @@ perl -CSD -Mutf8 -e '
   open my $en, "<:encoding(UTF-8)", $english_entries or die;
   my %english = map { chomp; ($_ => 1) } grep { /^[[:lower:]]/ } <$en>;
   open my $n, "<:encoding(UTF-8)", $names or die;
-  my (@rows, %full, %irregular);
+  my (@rows, %full, %irregular, %word_name);
   while (<$n>) {
     chomp; s/#.*//; s/^\s+|\s+$//g; next if $_ eq "";
     my ($name, $list) = split /:\s*/, $_, 2;
+    $word_name{$name} = 1 if $name =~ s/~$//;
     $full{$name} = 1;
     $irregular{$name} = [ split /\s+/, ($list // "") ];
   }
@@ -107,7 +108,7 @@ perl -CSD -Mutf8 -e '
   my $vowel = "aąeęioóuy";
   my $consonant = "bcdfghjklłmnńprsśtwzźż";
   for my $name (sort keys %full) {
-    next if $name !~ /^\p{Latin}+$/;
+    next if $name !~ /^\p{Latin}+$/ || $word_name{$name};
     my $woman = $name =~ /a$/ && !$man{$name};
     my $derive = sub {
       my $form = shift;
@@ -156,6 +157,7 @@ sed 's/#.*//' "$facts" | awk -v men="$tmp/men" '
   NF >= 2 {
     first = $2 == "m" ? 3 : 2
     name = $first; sub(/:$/, "", name)
+    if (name ~ /~$/) { sub(/~$/, "", name); word_names[++word_count] = "\"" tolower(name) "\"" }
     if (name ~ /\+$/) known[++known_count] = quoted(name)
     # An English name of a woman may end otherwise ("Elizabeth": "Eliza").
     man = first == 3 || ($1 != "en" && bare(name) !~ /a$/)
@@ -173,6 +175,7 @@ sed 's/#.*//' "$facts" | awk -v men="$tmp/men" '
     print "constexpr FirstNameRow kFirstNames[] = {"; for (i = 1; i <= polish_count; ++i) print polish[i]; print "};"
     print "constexpr FirstNameRow kEnglishFirstNames[] = {"; for (i = 1; i <= english_count; ++i) print english[i]; print "};"
     print "constexpr std::string_view kKnownFirstNames[] = {"; for (i = 1; i <= known_count; ++i) print "    " known[i] ","; print "};"
+    print "constexpr std::string_view kWordFirstNames[] = {"; for (i = 1; i <= word_count; ++i) print "    " word_names[i] ","; print "};"
     for (n in in_a) if (!(n in woman)) print n >men
     close(men)
   }' >"$out_table.tmp"

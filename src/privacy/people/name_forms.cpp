@@ -19,8 +19,9 @@ namespace {
 // names, `kEnglishFirstNames` of English ones, kept apart since the Polish
 // rows also decide which word of a name is the first name; and
 // `kKnownFirstNames`, the names that tell which word of a display name is
-// the first name; and `kMenNamesInA`, sorted: the men's names and forms
-// that end in "a" ("Kuba", "Mykola", "Dima"). All from the table of name
+// the first name; `kWordFirstNames`, in lower case, the names that are
+// also words ("róża"); and `kMenNamesInA`, sorted: the men's names and
+// forms that end in "a" ("Kuba", "Mykola", "Dima"). All from the table of name
 // facts (name_facts.txt), written when the build is configured.
 #include "privacy/first_name_table.inc"
 
@@ -973,6 +974,10 @@ CaseSet first_name_cases(std::string_view word) {
 }
 
 bool is_woman_name(std::string_view name) { return is_woman_name(name_words(name)); }
+
+bool is_word_first_name(std::string_view name) {
+  return std::ranges::find(kWordFirstNames, unicode::to_lower(name)) != std::end(kWordFirstNames);
+}
 
 bool matches_declined(std::string_view first_name, NameCase name_case, std::string_view target) {
   return fold_and_compare(decline_first_name(first_name, name_case), target);

@@ -19,15 +19,9 @@ namespace {
 constexpr std::string_view kCommonWords[] = {"ani",  "pola",  "polu",  "arka",  "dana",  "dany",  "lewa",    "marka",
                                              "marki", "danie", "daną", "milę", "lewie", "sława", "marzenie"};
 
-// First names that are also ordinary words; their case forms would match too
-// much running text.
-constexpr std::string_view kCommonFirstNames[] = {"maja",    "wiara",  "lilia",    "róża",    "kalina",
-                                                  "jagoda",  "malina", "wiktoria", "nadzieja"};
-
-bool is_common_first_name(std::string_view text) {
-  const std::string lower = unicode::to_lower(text);
-  return std::ranges::find(kCommonFirstNames, lower) != std::end(kCommonFirstNames);
-}
+// First names that are also ordinary words (the name facts mark them);
+// their case forms would match too much running text.
+bool is_common_first_name(std::string_view text) { return is_word_first_name(text); }
 
 // The flags of a registered form beside its text.
 struct FormKind {

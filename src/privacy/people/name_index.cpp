@@ -572,9 +572,13 @@ KeyList diminutive_keys(std::string_view piece) {
       continue;
     // A form that is also a word ("elkę", of the learner's car) is the
     // person where a word could not stand: see `add_lower_nickname`.
+    // Two cases often share a form ("Adka", "Dorce"): a word is looked up once.
+    std::vector<std::string> seen;
     for (const NameCase c : kNameCases) {
-      const std::string form = unicode::to_lower(decline_first_name(row.diminutive, c));
+      std::string form = unicode::to_lower(decline_first_name(row.diminutive, c));
+      if (std::ranges::find(seen, form) != seen.end()) continue;
       collect_keys(keys, form, FormKind{.word_nickname = is_word_form(form)});
+      seen.push_back(std::move(form));
     }
   }
   each_english_nickname(piece, [&](std::string_view nickname) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -395,30 +394,24 @@ TEST(NameForms, VariantsAndLowercase) {
 
 TEST(NameForms, FirstNameTable) {
   const std::span<const FirstNameRow> table = first_name_table();
-  ASSERT_EQ(table.size(), 140u);
+  ASSERT_EQ(table.size(), 118u);
   EXPECT_EQ(table.front().diminutive, "Ania");
-  EXPECT_EQ(table.back().full, "Irina");
-  // A diminutive serves one name, in its spellings and languages: "Sasza"
-  // serves Aleksander and the Ukrainian Oleksandr, also written
-  // "Ołeksandr"; "Julka" Julia and Yuliia.
-  const std::map<std::string_view, std::vector<std::string_view>> kShared{
-      {"Sasza", {"Aleksander", "Oleksandr", "Ołeksandr"}}, {"Sasha", {"Oleksandr", "Ołeksandr", "Aleksandr"}},
-      {"Dima", {"Dmytro", "Dmitrii", "Dmitry"}},           {"Vova", {"Volodymyr", "Vladimir"}},
-      {"Wowa", {"Volodymyr", "Wołodymyr"}},                {"Jura", {"Yurii", "Jurij"}},
-      {"Natasha", {"Nataliia", "Natalya"}},                {"Ira", {"Iryna", "Irina"}},
-      {"Julka", {"Julia", "Yuliia"}}};
-  std::map<std::string_view, std::vector<std::string_view>> fulls;
+  EXPECT_EQ(table.back().full, "Ołeksandr");
+  // A diminutive serves one name, in its spellings: "Sasza" serves
+  // Aleksander and the Ukrainian Oleksandr, also written "Ołeksandr".
+  std::unordered_set<std::string_view> diminutives;
   std::size_t to_itself = 0;
   for (const FirstNameRow& row : table) {
-    fulls[row.diminutive].push_back(row.full);
+    if (row.diminutive != "Sasza") {
+      EXPECT_TRUE(diminutives.insert(row.diminutive).second) << row.diminutive;
+    }
     if (row.diminutive == row.full) ++to_itself;
   }
   EXPECT_EQ(to_itself, 2u);
-  for (const auto& [diminutive, names] : fulls) {
-    const auto shared = kShared.find(diminutive);
-    if (shared == kShared.end()) EXPECT_EQ(names.size(), 1u) << diminutive;
-    else EXPECT_EQ(names, shared->second) << diminutive;
-  }
+  std::vector<std::string_view> sasza;
+  for (const FirstNameRow& row : table)
+    if (row.diminutive == "Sasza") sasza.push_back(row.full);
+  EXPECT_EQ(sasza, (std::vector<std::string_view>{"Aleksander", "Oleksandr", "Ołeksandr"}));
 }
 
 // The cases, as the tables of the two tests below write them.

@@ -5,8 +5,9 @@
 # `kPolishByFull` and `kPolishByDiminutive`, `kEnglishByFull` and
 # `kEnglishByNickname`. To the file named by $2 the forms teams write daily,
 # in the file's order, as {diminutive, full name} (`kFirstNames` of the
-# Polish and Ukrainian rows, `kEnglishFirstNames` of the English ones), and
-# the names marked as first names (`kKnownFirstNames`).
+# Polish, Ukrainian, Russian and Belarusian rows, `kEnglishFirstNames` of
+# the English ones), the names marked as first names (`kKnownFirstNames`),
+# and the men's names and forms in "a" (`kMenNamesInA`, sorted).
 #
 # Polish: the Polish and Ukrainian names of the file with the forms written
 # there, and the regular derivations of each name and of each of those
@@ -32,22 +33,35 @@ if [ -r "$dir/pl_PL.dic" ]; then
 else
   : >"$tmp/entries"
 fi
-# The rows without comments, the "+" marks and the language: "Anna: Ania Anka".
+if [ -r "$dir/en_US.dic" ]; then
+  tail -n +2 "$dir/en_US.dic" | cut -d/ -f1 >"$tmp/english_entries"
+else
+  : >"$tmp/english_entries"
+fi
+# The rows without comments, the "+" marks, the language and the man's
+# mark: "Anna: Ania Anka".
 rows() {  # languages as an awk pattern
-  sed 's/#.*//' "$facts" | awk -v langs="$1" '$1 ~ langs { $1 = ""; sub(/^ /, ""); gsub(/\+/, ""); print }'
+  sed 's/#.*//' "$facts" | awk -v langs="$1" '$1 ~ langs { $1 = ""; if ($2 == "m") $2 = ""; sub(/^ +/, ""); gsub(/\+/, ""); print }'
 }
-rows '^(pl|uk)$' >"$tmp/polish_rows"
+rows '^(pl|uk|ru|be)$' >"$tmp/polish_rows"
+# The men's names that end in "a", marked so.
+sed 's/#.*//' "$facts" | awk '$2 == "m" { name = $3; gsub(/[+:]/, "", name); print name }' >"$tmp/men_in_a"
 perl -CSD -Mutf8 -e '
-  my ($names, $entries) = @ARGV;
+  my ($names, $entries, $men_in_a, $english_entries) = @ARGV;
+  open my $m, "<:encoding(UTF-8)", $men_in_a or die;
+  my %man = map { chomp; ($_ => 1) } <$m>;
   open my $e, "<:encoding(UTF-8)", $entries or die;
   # Capitalised entries are names; a lower-case one is a word ("domek",
   # "serek", "radio"), whose capitalised form a derivation does not take.
   my (%entry, %word); while (<$e>) { chomp; if (/^[[:upper:]]/) { $entry{$_} = 1 } else { $word{$_} = 1 } }
+  open my $en, "<:encoding(UTF-8)", $english_entries or die;
+  my %english = map { chomp; ($_ => 1) } grep { /^[[:lower:]]/ } <$en>;
   open my $n, "<:encoding(UTF-8)", $names or die;
-  my (@rows, %full, %irregular);
+  my (@rows, %full, %irregular, %word_name);
   while (<$n>) {
     chomp; s/#.*//; s/^\s+|\s+$//g; next if $_ eq "";
     my ($name, $list) = split /:\s*/, $_, 2;
+    $word_name{$name} = 1 if $name =~ s/~$//;
     $full{$name} = 1;
     $irregular{$name} = [ split /\s+/, ($list // "") ];
   }
@@ -57,7 +71,7 @@ perl -CSD -Mutf8 -e '
   sub max { $_[0] > $_[1] ? $_[0] : $_[1] }
   my %out;
   for my $name (sort keys %full) {
-    my $woman = $name =~ /a$/;
+    my $woman = $name =~ /a$/ && !$man{$name};
     my @bases = ($name, @{ $irregular{$name} });
     $out{"$name\t$_"} = 1 for grep { $_ ne $name } @{ $irregular{$name} };
     for my $base (@bases) {
@@ -83,8 +97,42 @@ perl -CSD -Mutf8 -e '
       }
     }
   }
+  # Rules over the stem that hold for any name, not only where hunspell-pl
+  # holds the form: the first syllable closed by "d", "l", "m", "r" or "t"
+  # ("Dor|ota", "Jul|ia", "Al|eksander", "Ad|am") with a woman'"'"'s "a" or
+  # "ka" ("Dora", "Dorka") or a man'"'"'s "ek" ("Alek", "Adek"); and
+  # the "-ka" of a woman'"'"'s name or form in "a" after a vowel and one
+  # consonant, or in "ia" after a hard one ("Tereska", "Dorka", "Julka";
+  # "Kasia" has "Kaśka" above). A form that is a word or
+  # another name is left out, as above.
+  my $vowel = "aąeęioóuy";
+  my $consonant = "bcdfghjklłmnńprsśtwzźż";
+  for my $name (sort keys %full) {
+    next if $name !~ /^\p{Latin}+$/ || $word_name{$name};
+    my $woman = $name =~ /a$/ && !$man{$name};
+    my $derive = sub {
+      my $form = shift;
+      # "Dara", "Karka": a word'"'"'s genitive ("dar", "kark").
+      return if $form eq $name || $full{$form} || $word{lc $form} || $english{lc $form} || length $form < 3 ||
+                ($form =~ /a$/ && $word{lc substr $form, 0, -1});
+      $out{"$name\t$form"} = 1;
+    };
+    my @bases = ($name, @{ $irregular{$name} });
+    # A woman'"'"'s syllable may begin with one consonant, a man'"'"'s with none:
+    # "Dmyt|ro", "Grzeg|orz" give no form anyone writes.
+    my $onset = $woman ? "[$consonant]?" : "";
+    if (lc($name) =~ /^(${onset}[$vowel][dlmrt])/ && length($name) - length($1) >= 2) {
+      my $syllable = substr $name, 0, length $1;
+      $derive->($syllable . $_) for ($woman ? qw(a ka) : qw(ek));
+    }
+    next unless $woman;
+    for my $base (@bases) {
+      next unless $base =~ /^(.*[$vowel])([bdfłlmnprstwzj])a$/ || $base =~ /^(.*[$vowel])([dflrt])ia$/;
+      $derive->($1 . $2 . "ka");
+    }
+  }
   print "$_\n" for sort keys %out;
-' "$tmp/polish_rows" "$tmp/entries" >"$tmp/polish"
+'  "$tmp/polish_rows" "$tmp/entries" "$tmp/men_in_a" "$tmp/english_entries" >"$tmp/polish"
 rows '^en$' | awk '{ name = $1; sub(/:$/, "", name); for (i = 2; i <= NF; ++i) if ($i != name) print name "\t" $i }' |
   LC_ALL=C sort -u >"$tmp/english"
 table() {  # name, file, key column
@@ -99,22 +147,42 @@ table() {  # name, file, key column
   table kEnglishByFull "$tmp/english" 1
   table kEnglishByNickname "$tmp/english" 2
 } >"$out.tmp"
-# The marked forms and names, in the file's order.
-sed 's/#.*//' "$facts" | awk '
+# The marked forms and names, in the file's order; and the men's names and
+# forms that end in "a" and are no woman's, in byte order: a name marked
+# "m", and each form in "a" of a man's name ("Kuba" of Jakub, "Dima"); a
+# Polish, Ukrainian, Russian or Belarusian name that ends otherwise is a man's.
+sed 's/#.*//' "$facts" | awk -v men="$tmp/men" '
   function quoted(s) { sub(/\+$/, "", s); return "\"" s "\"" }
+  function bare(s) { sub(/:$/, "", s); sub(/\+$/, "", s); return s }
   NF >= 2 {
-    name = $2; sub(/:$/, "", name)
+    first = $2 == "m" ? 3 : 2
+    name = $first; sub(/:$/, "", name)
+    if (name ~ /~$/) { sub(/~$/, "", name); word_names[++word_count] = "\"" tolower(name) "\"" }
     if (name ~ /\+$/) known[++known_count] = quoted(name)
-    for (i = 3; i <= NF; ++i)
+    # An English name of a woman may end otherwise ("Elizabeth": "Eliza").
+    man = first == 3 || ($1 != "en" && bare(name) !~ /a$/)
+    if (man) { if (bare(name) ~ /a$/) in_a[bare(name)] = 1 } else woman[bare(name)] = 1
+    for (i = first + 1; i <= NF; ++i) {
+      if (man && bare($i) ~ /a$/) in_a[bare($i)] = 1
+      if (!man) woman[bare($i)] = 1
       if ($i ~ /\+$/) {
         row = "    {" quoted($i) ", " quoted(name) "},"
         if ($1 == "en") english[++english_count] = row; else polish[++polish_count] = row
       }
+    }
   }
   END {
     print "constexpr FirstNameRow kFirstNames[] = {"; for (i = 1; i <= polish_count; ++i) print polish[i]; print "};"
     print "constexpr FirstNameRow kEnglishFirstNames[] = {"; for (i = 1; i <= english_count; ++i) print english[i]; print "};"
     print "constexpr std::string_view kKnownFirstNames[] = {"; for (i = 1; i <= known_count; ++i) print "    " known[i] ","; print "};"
+    print "constexpr std::string_view kWordFirstNames[] = {"; for (i = 1; i <= word_count; ++i) print "    " word_names[i] ","; print "};"
+    for (n in in_a) if (!(n in woman)) print n >men
+    close(men)
   }' >"$out_table.tmp"
+{
+  printf 'constexpr std::string_view kMenNamesInA[] = {\n'
+  LC_ALL=C sort -u "$tmp/men" | awk '{ printf "    \"%s\",\n", $0 }'
+  printf '};\n'
+} >>"$out_table.tmp"
 mv "$out.tmp" "$out"
 mv "$out_table.tmp" "$out_table"

@@ -253,7 +253,23 @@ TEST(WayBack, NamesFromAbroadInEveryCase) {
       {"Yuliia Kovalchuk",
        "Yuliia Kovalchuk, Yulii Kovalchuk, Yulii Kovalchuk, Yuliię Kovalchuk, Yuliią Kovalchuk, Yulii Kovalchuk"},
       {"Priya Sharma", "Priya Sharma, Prii Sharmy, Prii Sharmie, Priyę Sharmę, Priyą Sharmą, Prii Sharmie"},
+      // Men's names in "-a", as the name facts mark them: the Polish
+      // masculine declension, and the surname declined as a man's.
+      {"Mykola Rudenko",
+       "Mykola Rudenko, Mykoli Rudenki, Mykoli Rudence, Mykolę Rudenkę, Mykolą Rudenką, Mykoli Rudence"},
+      {"Kuba Nowak", "Kuba Nowak, Kuby Nowaka, Kubie Nowakowi, Kubę Nowaka, Kubą Nowakiem, Kubie Nowaku"},
+      {"Kostia Melnyk",
+       "Kostia Melnyk, Kostii Melnyka, Kostii Melnykowi, Kostię Melnyka, Kostią Melnykiem, Kostii Melnyku"},
+      {"Dima Kowalski", "Dima Kowalski, Dimy Kowalskiego, Dimie Kowalskiemu, Dimę Kowalskiego, Dimą Kowalskim, "
+                        "Dimie Kowalskim"},
+      // "Sasha" is a man's and a woman's: a woman's surname tells, and
+      // without one the surname keeps its form.
+      {"Sasha Kowalska",
+       "Sasha Kowalska, Sashy Kowalskiej, Sasha Kowalskiej, Sashę Kowalską, Sashą Kowalską, Sasha Kowalskiej"},
+      {"Sasha Nowak", "Sasha Nowak, Sashy Nowak, Sasha Nowak, Sashę Nowak, Sashą Nowak, Sasha Nowak"},
       // Stored in Cyrillic: as stored in every case.
+      {"Олександр Петренко", "Олександр Петренко, Олександр Петренко, Олександр Петренко, Олександр Петренко, "
+                             "Олександр Петренко, Олександр Петренко"},
       {"Олена Петренко", "Олена Петренко, Олена Петренко, Олена Петренко, Олена Петренко, Олена Петренко, "
                          "Олена Петренко"},
       {"Тарас Бойко", "Тарас Бойко, Тарас Бойко, Тарас Бойко, Тарас Бойко, Тарас Бойко, Тарас Бойко"},

@@ -281,9 +281,10 @@ TEST(MaskState, NamesAreFoundInTheFormsTeamsWriteThem) {
       // The family in the plural.
       {"Byłem u Zielińskich, Kowalskich nie było, Zielińscy są.", "Byłem u Person-1, Person-12 nie było, Person-1 są."},
       // Diminutives.
-      // "Sasza" serves Aleksander and Oleksandr alike.
+      // "Sasza" serves Aleksander and Oleksandr alike; "Sasha", as the
+      // Ukrainian is written in English, Oleksandr alone.
       {"Krzysiek, Krzyśkowi i Sasza, Saszy.", "Person-13, Person-13 i Person-4/Person-14, Person-4/Person-14."},
-      {"Sasha", "Sasha"},
+      {"Sasha", "Person-4"},
       // Display names in every order and form.
       {"Zawadzki potwierdził, zapytaj Zawadzkiego, Robert Zawadzki, Roberta Zawadzkiego.",
        "Person-5 potwierdził, zapytaj Person-5, Person-5, Person-5."},

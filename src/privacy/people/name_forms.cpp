@@ -7,6 +7,7 @@
 
 #include "privacy/mask.h"
 #include "privacy/people/common_words.h"
+#include "privacy/people/nicknames.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -18,8 +19,10 @@ namespace {
 // names, `kEnglishFirstNames` of English ones, kept apart since the Polish
 // rows also decide which word of a name is the first name; and
 // `kKnownFirstNames`, the names that tell which word of a display name is
-// the first name. All from the table of name facts (name_facts.txt),
-// written when the build is configured.
+// the first name; `kWordFirstNames`, in lower case, the names that are
+// also words ("róża"); and `kMenNamesInA`, sorted: the men's names and
+// forms that end in "a" ("Kuba", "Mykola", "Dima"). All from the table of name
+// facts (name_facts.txt), written when the build is configured.
 #include "privacy/first_name_table.inc"
 
 struct Preposition {
@@ -168,10 +171,16 @@ std::optional<std::string> nasal_b_stem(std::string_view word) {
   return plus(drop_last_chars(word, 2), "ębi");
 }
 
+// A man's name or form that ends in "a", which the tables mark.
+bool man_name_in_a(std::string_view word) {
+  while (word.ends_with(',') || word.ends_with('.')) word.remove_suffix(1);
+  return std::ranges::binary_search(kMenNamesInA, word);
+}
+
 bool is_woman_name(std::span<const std::string> words) {
   if (words.empty()) return false;
   const std::optional<NameEnding> first = split_name_ending(words.front());
-  if (first && first->ending == EndingClass::AEnding) return true;
+  if (first && first->ending == EndingClass::AEnding && !man_name_in_a(words.front())) return true;
   for (const std::string& word : words)
     for (std::string_view part : split_keep_empty(word, '-')) {
       const std::optional<NameEnding> e = split_name_ending(part);
@@ -235,6 +244,8 @@ void add_cyrillic_forms(std::vector<std::string>& forms, std::string_view word) 
     static constexpr std::pair<std::string_view, std::string_view> kTurns[] = {{"г", "з"}, {"к", "ц"}, {"х", "с"}};
     for (const auto& [from, to] : kTurns)
       if (stem.ends_with(from)) add(plus(drop_last_chars(stem, 1), to), {"і"});
+    // After a hushing letter the instrumental is soft: "Сашею", "Сашей".
+    if (ends_with_any(stem, {"ш", "ж", "ч", "щ", "ц"})) add(stem, {"ею", "ей"});
   } else if (word.ends_with("я")) {
     add(drop_last_chars(word, 1), {"ї", "і", "и", "е", "ю", "єю", "ей", "є"});
   } else if (word.ends_with("й")) {
@@ -292,6 +303,14 @@ void add_eastern_forms_to(std::vector<std::string>& forms, std::string_view word
   }
 }
 
+// A diminutive in "-ska" after a vowel ("Tereska"): a name in "a", not
+// the adjective that "Kowalska" is.
+bool diminutive_in_ska(std::string_view word) {
+  return word.ends_with("ska") && letter_count(word) >= 5 &&
+         std::u32string_view(U"aeiouy").find(char_from_end(word, 4)) != std::u32string_view::npos &&
+         !full_names_of(word).empty();
+}
+
 }  // namespace
 
 std::vector<std::string> eastern_name_forms(std::string_view word) {
@@ -318,7 +337,7 @@ std::optional<NameEnding> split_name_ending(std::string_view word) {
   const std::size_t letters = letter_count(word);
   if (letters > 2 && word.ends_with('y')) return NameEnding{EndingClass::YAdjective, std::string(drop_last_chars(word, 1))};
   if (letters > 2 && word.ends_with('i')) return NameEnding{EndingClass::IEnding, std::string(word)};
-  if (ends_with_any(word, {"ska", "cka"}) || (word.ends_with("dzka") && word.size() > 3))
+  if ((ends_with_any(word, {"ska", "cka"}) || (word.ends_with("dzka") && word.size() > 3)) && !diminutive_in_ska(word))
     return NameEnding{EndingClass::SkaAdjective, std::string(drop_last_chars(word, 1))};
   if (word.ends_with('a')) return NameEnding{EndingClass::AEnding, std::string(drop_last_chars(word, 1))};
   if (word.ends_with("ek")) {
@@ -461,9 +480,12 @@ std::vector<std::string> decline_name_forms(std::string_view word) {
     }
   }
   add_eastern_forms_to(forms, word);
-  // "Jasio", "Krzychu": a diminutive in "o" or "u" declines on the stem before it.
+  // "Jasio", "Krzychu": a diminutive in "o" or "u" declines on the stem
+  // before it; one in "io" has "iu" in the vocative and locative ("Pawciu",
+  // "o Rafciu").
   if (letter_count(word) >= 4 && (word.ends_with("io") || word.ends_with("chu") || word.ends_with("siu")))
     add(drop_last_chars(word, 1), {"a", "owi", "em", "iem"});
+  if (letter_count(word) >= 4 && word.ends_with("io")) add(drop_last_chars(word, 1), {"u"});
   for (NameCase c : kNameCases) add_unique(forms, decline_first_name(word, c));
   add_foreign_forms(forms, word);
   return forms;
@@ -933,6 +955,10 @@ CaseSet first_name_cases(std::string_view word) {
 }
 
 bool is_woman_name(std::string_view name) { return is_woman_name(name_words(name)); }
+
+bool is_word_first_name(std::string_view name) {
+  return std::ranges::find(kWordFirstNames, unicode::to_lower(name)) != std::end(kWordFirstNames);
+}
 
 bool matches_declined(std::string_view first_name, NameCase name_case, std::string_view target) {
   return fold_and_compare(decline_first_name(first_name, name_case), target);

@@ -196,6 +196,10 @@ enum class NameKind : std::uint8_t { Person, Surname, Account };
 // a Polish text declines it otherwise ("Mike'a").
 [[nodiscard]] CaseSet undeclined_as_nominative(std::string_view first_name, NameCase name_case);
 
+// The first name, compared without regard to case, is also an ordinary
+// word, as the table of name facts marks it ("Róża", "Wiara", "Maja").
+[[nodiscard]] bool is_word_first_name(std::string_view name);
+
 // The cases in which the word, compared folded and without regard to case,
 // is a form of a first name or diminutive of the Polish or English tables
 // ("Zdzisławowi": dative; "Jana": genitive, accusative; "Mike": nominative);

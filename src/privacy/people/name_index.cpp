@@ -21,16 +21,9 @@ constexpr std::string_view kCommonWords[] = {
 #include "privacy/people/ordinary_forms.inc"
 };
 
-// First names that are also ordinary words; their case forms would match too
-// much running text (first_names_as_words.txt).
-constexpr std::string_view kCommonFirstNames[] = {
-#include "privacy/people/first_names_as_words.inc"
-};
-
-bool is_common_first_name(std::string_view text) {
-  const std::string lower = unicode::to_lower(text);
-  return std::ranges::find(kCommonFirstNames, lower) != std::end(kCommonFirstNames);
-}
+// First names that are also ordinary words (the name facts mark them);
+// their case forms would match too much running text.
+bool is_common_first_name(std::string_view text) { return is_word_first_name(text); }
 
 // The flags of a registered form beside its text.
 struct FormKind {
@@ -587,9 +580,13 @@ KeyList diminutive_keys(std::string_view piece) {
       continue;
     // A form that is also a word ("elkę", of the learner's car) is the
     // person where a word could not stand: see `add_lower_nickname`.
+    // Two cases often share a form ("Adka", "Dorce"): a word is looked up once.
+    std::vector<std::string> seen;
     for (const NameCase c : kNameCases) {
-      const std::string form = unicode::to_lower(decline_first_name(row.diminutive, c));
+      std::string form = unicode::to_lower(decline_first_name(row.diminutive, c));
+      if (std::ranges::find(seen, form) != seen.end()) continue;
       collect_keys(keys, form, FormKind{.word_nickname = is_word_form(form)});
+      seen.push_back(std::move(form));
     }
   }
   each_english_nickname(piece, [&](std::string_view nickname) {

@@ -753,9 +753,12 @@ TEST(ColleaguesFromAbroad, HiddenInTheirCasesByEveryTool) {
       {"Od Prii: Siarheia nie ma", {"Prii", "Siarhei"}},
       {"Дякую, Ольго! Тараса немає", {"Ольго", "Тарас"}},
       {"Бойко: зроблю завтра", {"Бойко"}},
+      // Diminutives, of teammates and of people of the users list.
+      {"Dima pisał, daj Dimie znać; Julka i Yulia też", {"Dima", "Dimie", "Julka", "Yulia"}},
+      {"Siaroża i Тарасик", {"Siaroża", "Тарасик"}},
   };
   const std::string_view kept[] = {"Metro stoi, lato było ciepłe", "Він бойко відповів і пішов",
-                                   "the metro was late"};
+                                   "the metro was late", "pasza dla krów jest tania"};
   for (const char* level : {"noPeople", "metadata"}) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},

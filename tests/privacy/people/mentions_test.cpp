@@ -290,6 +290,66 @@ TEST(Mentions, LettersBeyondPolish) {
   for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
 }
 
+// Colleagues from abroad by their Ukrainian, Russian and Belarusian
+// diminutives, written in Latin letters, the Polish way and in Cyrillic, in
+// their cases; the words beside them stay.
+TEST(Mentions, ColleaguesFromAbroadByTheirDiminutives) {
+  const std::vector<MaskPerson> people{
+      {"Oleksandr Bondarenko", "", 1}, {"Dmytro Melnyk", "", 2},      {"Volodymyr Shevchenko", "", 3},
+      {"Iryna Kovalenko", "", 4},      {"Nataliia Tkachenko", "", 5}, {"Yurii Boiko", "", 6},
+      {"Serhii Lysenko", "", 7},       {"Bohdan Kravchenko", "", 8},  {"Yuliia Marchenko", "", 9},
+      {"Olha Savchenko", "", 10},      {"Mykola Rudenko", "", 11},    {"Тарас Гнатюк", "", 12}};
+  std::map<std::uint64_t, std::string> names;
+  for (const MaskPerson& p : people) names[p.id] = p.name;
+  const NameTables tables = build_name_tables(people, names, {}, {});
+  const Sentence kCases[] = {
+      {"Sasha pisał, Sasza też, a Saszy nie ma.", {"Sasha=1", "Sasza=1", "Saszy=1"}},
+      {"Саша, Сашо! Віддай Сашку, з Сашею.", {"Саша=1", "Сашо=1", "Сашку=1", "Сашею=1"}},
+      {"Dima, daj Dimie, z Dimą; Діма.", {"Dima=2", "Dimie=2", "Dimą=2", "Діма=2"}},
+      {"Vova i Wowa, dla Wowy, Вові.", {"Vova=3", "Wowa=3", "Wowy=3", "Вові=3"}},
+      {"Ira, Irka, Іра.", {"Ira=4", "Irka=4", "Іра=4"}},
+      {"Natasha, Natasza, od Nataszy.", {"Natasha=5", "Natasza=5", "Nataszy=5"}},
+      {"Yura, Jura, Юра.", {"Yura=6", "Jura=6", "Юра=6"}},
+      {"Serioża, Seryozha, Серьожа.", {"Serioża=7", "Seryozha=7", "Серьожа=7"}},
+      {"Bodia, Bodya, Бодя.", {"Bodia=8", "Bodya=8", "Бодя=8"}},
+      {"Julka, Yulia, Юля.", {"Julka=9", "Yulia=9", "Юля=9"}},
+      {"Olia, Оля.", {"Olia=10", "Оля=10"}},
+      {"Kolia, Коля, z Kolią.", {"Kolia=11", "Коля=11", "Kolią=11"}},
+      {"Тарасик", {"Тарасик=12"}},
+      {"pingnij dimę, napisz do wowy", {"dimę=2", "wowy=3"}},
+      // Words beside them, some spelled as the diminutives are.
+      {"pasza dla krów jest tania, jura i kola, ira nie", {}},
+      {"Він бойко відповів, саша і діма", {}},
+      {"The vodka, the dim light, the iris.", {}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+}
+
+// Polish diminutives the rules over the stem give, in their cases, and the
+// vocative and locative of a diminutive in "-cio"; the words beside them
+// stay.
+TEST(Mentions, DiminutivesTheRulesDerive) {
+  const std::vector<MaskPerson> people{{"Teresa Nowak", "", 1}, {"Dorota Lis", "", 2},  {"Aleksander Wrona", "", 3},
+                                       {"Adam Kowal", "", 4},   {"Kamila Sowa", "", 5}, {"Paweł Kruk", "", 6},
+                                       {"Rafał Wilk", "", 7},   {"Barbara Zając", "", 8}};
+  std::map<std::uint64_t, std::string> names;
+  for (const MaskPerson& p : people) names[p.id] = p.name;
+  const NameTables tables = build_name_tables(people, names, {}, {});
+  const Sentence kCases[] = {
+      // "Tereska" is a name in "a", not an adjective in "-ska".
+      {"Tereska pisała, nie ma Tereski, daj Teresce, z Tereską.",
+       {"Tereska=1", "Tereski=1", "Teresce=1", "Tereską=1"}},
+      {"Dorka, Dorki, z Dorką.", {"Dorka=2", "Dorki=2", "Dorką=2"}},
+      {"Alek wrócił, daj Alkowi znać.", {"Alek=3", "Alkowi=3"}},
+      {"Adi, Adek i Adaś.", {"Adi=4", "Adek=4", "Adaś=4"}},
+      {"Kama, Kamy, Kamka.", {"Kama=5", "Kamy=5", "Kamka=5"}},
+      {"Pawciu, zrób to. Myślę o Rafciu.", {"Pawciu=6", "Rafciu=7"}},
+      {"Barb napisała.", {"Barb=8"}},
+      {"tania dostawa, radio gra, domek stoi, pasza leży, kama i dar", {}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+}
+
 // Diminutives and nicknames no table lists, in any case and in lower case,
 // serve every full name they belong to, and name someone only where the
 // cache names a bearer; a name glued to digits is found before them.

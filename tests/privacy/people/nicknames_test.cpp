@@ -42,6 +42,23 @@ TEST(Nicknames, FormsOfAFullName) {
       // "-ek", "-uś", "-ś", "-io", "-cio" of a man's.
       {"Marek", "Mareczek", true}, {"Artur", "Arturek", true}, {"Igor", "Igorek", true}, {"Bartosz", "Bartek", true},
       {"Maciej", "Maciuś", true}, {"Antoni", "Antoś", true}, {"Tomasz", "Tomcio", true}, {"Józef", "Józio", true},
+      // Rules over the stem: the first syllable with "a", "ka" or "ek", and
+      // the "-ka" of a woman's name or form ("Tereska" is a name, not an
+      // adjective: see NameForms).
+      {"Dorota", "Dorka", true}, {"Kamila", "Kamka", true}, {"Aleksander", "Alek", true}, {"Adam", "Adek", true},
+      {"Edyta", "Edka", true}, {"Teresa", "Terka", true}, {"Yuliia", "Julka", true}, {"Olena", "Olka", true},
+      // ... not where the form is a word, a word's genitive ("dar", "kark",
+      // "jad", "pat") or another name, nor for a man's name that begins
+      // with a consonant, nor after a soft diminutive ("Agatusia").
+      {"Daria", "Dara", false}, {"Karolina", "Karka", false}, {"Jadwiga", "Jada", false},
+      {"Patrycja", "Pata", false}, {"Dominika", "Doma", false}, {"Bożena", "Boża", false}, {"Agata", "Agka", false},
+      {"Ewelina", "Ewa", false}, {"Dmytro", "Dmytek", false}, {"Agata", "Agatuska", false},
+      // Ukrainian, Russian and Belarusian diminutives, in Latin, Polish and
+      // Cyrillic letters.
+      {"Oleksandr", "Sasha", true}, {"Oleksandra", "Sasza", true}, {"Dmytro", "Dima", true},
+      {"Volodymyr", "Wowa", true}, {"Iryna", "Ira", true}, {"Nataliia", "Natasza", true}, {"Yurii", "Jura", true},
+      {"Serhii", "Serioża", true}, {"Bohdan", "Bodia", true}, {"Olha", "Olia", true}, {"Mykola", "Коля", true},
+      {"Олександр", "Саша", true}, {"Siarhei", "Siaroża", true}, {"Aleksander", "Sasha", false},
       // English nicknames.
       {"Elizabeth", "Liz", true}, {"Jennifer", "Jen", true}, {"Geoffrey", "Jeff", true}, {"Patrick", "Pat", true},
       {"Cynthia", "Cindy", true}, {"Pamela", "Pam", true},

@@ -283,6 +283,8 @@ TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
       {"MAVEN_GPG_PASSPHRASE: Gq5kWz8Qn", {"Gq5kWz8Qn"}},
       {"APP_SIGNING_KEY=q8Zt3Kw9Lm2Xv7Rb5Nc1", {"q8Zt3Kw9Lm2Xv7Rb5Nc1"}},
       {"password: correct horse battery staple", {"horse battery", "staple"}},
+      // The key starts the second line, not the excerpt's one line.
+      {"Konto gotowe.\npassword: correct horse battery staple", {"horse battery", "staple"}},
   };
   const std::string_view kept[] = {"Password: E0414 13:47:19.485683 main.cc:12] failed",
                                    "npm ERR! mongoose@3.8.21 install", "tool --password-file /etc/app/pw",

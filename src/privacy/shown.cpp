@@ -13,12 +13,13 @@ struct LevelRow {
   bool name;
   bool note;
   bool vocabulary;
+  bool compared;
 };
 
 constexpr std::array<LevelRow, 3> kLevelRule{{
-    {files::Level::Full, true, true, true},
-    {files::Level::NoPeople, true, true, true},
-    {files::Level::Metadata, true, false, true},
+    {files::Level::Full, true, true, true, true},
+    {files::Level::NoPeople, true, true, true, true},
+    {files::Level::Metadata, true, false, true, true},
 }};
 
 }  // namespace
@@ -30,6 +31,7 @@ bool level_shows(files::Level level, TextKind kind) {
         case TextKind::Name: return row.name;
         case TextKind::Note: return row.note;
         case TextKind::Vocabulary: return row.vocabulary;
+        case TextKind::Compared: return row.compared;
       }
     }
   return false;
@@ -41,6 +43,7 @@ std::optional<Shown> show(MaskState& state, TextKind kind, std::string_view text
     case TextKind::Name: return Shown(mask_text_own_table(state, text));
     case TextKind::Note: return Shown(mask_note_text(state, text));
     case TextKind::Vocabulary: return Shown(std::string(text));
+    case TextKind::Compared: return Shown(mask_text_fresh(state, text));
   }
   return std::nullopt;
 }

@@ -39,6 +39,8 @@ enum class TextKind {
   Name,        // the name of a thing: a project, a subject
   Note,        // a note the user keeps: white space outside ASCII reads as blanks
   Vocabulary,  // the ticket server's own words (statuses, priorities): shown as they are
+  Compared,    // a name a tool compares as shown, not shows: masked with a table of its
+               // own, so the numbers of the call's reply stay as they are
 };
 
 // Whether `level` shows texts of `kind` at all.

@@ -44,6 +44,18 @@ TEST(Shown, EachLevelShowsItsKindsMasked) {
   }
 }
 
+// A name compared, not shown, takes no number from the call's table.
+TEST(Shown, AComparedNameLeavesTheCallsNumbering) {
+  for (const Level level : {Level::Full, Level::NoPeople, Level::Metadata}) {
+    testing_support::MaskPeople people;
+    people.level = level;
+    mask::MaskState state = testing_support::mask_state(people);
+    EXPECT_EQ(mask::show(state, TextKind::Compared, "Eksport, tel. 500600700")->text(), "Eksport, tel. [phone 1]");
+    EXPECT_EQ(mask::show(state, TextKind::Name, "Kontakt, tel. 600700800")->text(), "Kontakt, tel. [phone 1]");
+    EXPECT_EQ(mask::show(state, TextKind::Name, "Eksport, tel. 500600700")->text(), "Eksport, tel. [phone 2]");
+  }
+}
+
 TEST(Shown, PeopleByTheirLabelsAtEachLevel) {
   struct Case {
     Level level;

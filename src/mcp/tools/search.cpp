@@ -4,7 +4,7 @@
 #include <array>
 
 #include "mcp/tools/my_tickets.h"
-#include "privacy/mask_text.h"
+#include "privacy/shown.h"
 #include "text/polish_stem.h"
 #include "text/unicode.h"
 
@@ -191,7 +191,8 @@ std::vector<const cache::Issue*> filter_search_matches(const cache::LoadedData& 
     if (args.project_id && *args.project_id != ticket.project.id) continue;
     auto found = kept.subjects.find(id);
     if (found == kept.subjects.end()) {
-      CacheMemo::SubjectForms forms = subject_forms(mask::mask_text_fresh(mask, ticket.subject));
+      const auto compared = mask::show(mask, mask::TextKind::Compared, ticket.subject);
+      CacheMemo::SubjectForms forms = subject_forms(compared ? std::string_view(compared->text()) : "");
       if (!mask.texts) {
         if (match_subject_forms(forms, words, tokens)) out.push_back(&ticket);
         continue;
@@ -203,15 +204,19 @@ std::vector<const cache::Issue*> filter_search_matches(const cache::LoadedData& 
   return out;
 }
 
-json::Object search_result_row(const cache::Issue& ticket, ReadFrame& frame) {
-  using enum TicketKey;
-  json::Object row;
-  add_ticket_keys(row, frame, ticket, {Id, Subject, Url, Project, ProjectId, Status, Assignee, EstimatedHours});
-  return row;
+SearchRow search_result_row(const cache::Issue& ticket, ReadFrame& frame) {
+  return SearchRow{.id = ticket.id,
+                   .subject = shown_subject(frame, ticket),
+                   .url = ticket_url(frame.base_url, ticket.id),
+                   .project = shown_project(frame, ticket),
+                   .projectId = ticket.project.id,
+                   .status = shown_status(frame, ticket),
+                   .assignee = shown_assignee(frame, ticket),
+                   .estimatedHours = ticket.estimated_hours.hours()};
 }
 
-json::Array take_search_rows(const std::vector<const cache::Issue*>& sorted, ReadFrame& frame) {
-  json::Array rows;
+std::vector<SearchRow> take_search_rows(const std::vector<const cache::Issue*>& sorted, ReadFrame& frame) {
+  std::vector<SearchRow> rows;
   for (std::size_t i = 0; i < sorted.size() && i < kSearchRows; ++i) rows.push_back(search_result_row(*sorted[i], frame));
   return rows;
 }
@@ -226,10 +231,8 @@ ToolOutcome search_tickets(CallContext& context, const SearchArgs& args) {
   auto matches =
       filter_search_matches(*frame.loaded, args, *frame.mask, words, cache_memo(context.state(), frame.loaded).search_forms);
   sort_by_updated(matches);
-  json::Object reply;
-  reply.push_back("fetchedAt", fetched_at(*frame.loaded));
-  reply.push_back("tickets", take_search_rows(matches, frame));
-  return finish_reply(frame, std::move(reply));
+  const SearchReply reply{frame.loaded->fetchedAt, take_search_rows(matches, frame)};
+  return finish_reply(frame, reply);
 }
 
 }  // namespace mcp

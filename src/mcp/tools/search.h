@@ -23,12 +23,14 @@
 #include <utility>
 #include <vector>
 
+#include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/arguments.h"
 #include "mcp/call/context.h"
 #include "mcp/call/outcome.h"
 #include "mcp/call/read_frame.h"
 #include "privacy/mask_state.h"
+#include "privacy/shown.h"
 #include "velloran/cache_records.h"
 
 namespace mcp {
@@ -94,12 +96,53 @@ class SearchTokens {
                                                                      CacheMemo::SearchForms& kept);
 
 // One result row.
-[[nodiscard]] json::Object search_result_row(const cache::Issue& ticket, ReadFrame& frame);
+struct SearchRow {
+  std::uint64_t id = 0;
+  std::optional<mask::Shown> subject;
+  std::string url;
+  std::optional<mask::Shown> project;
+  std::uint64_t projectId = 0;
+  std::optional<mask::Shown> status;
+  std::optional<mask::Shown> assignee;
+  std::optional<double> estimatedHours;
+};
+
+// The reply: the cache's fetch time and the rows.
+struct SearchReply {
+  std::optional<std::string> fetchedAt;
+  std::vector<SearchRow> tickets;
+};
+
+[[nodiscard]] SearchRow search_result_row(const cache::Issue& ticket, ReadFrame& frame);
 
 // The rows of the first 20 tickets.
-[[nodiscard]] json::Array take_search_rows(const std::vector<const cache::Issue*>& sorted, ReadFrame& frame);
+[[nodiscard]] std::vector<SearchRow> take_search_rows(const std::vector<const cache::Issue*>& sorted, ReadFrame& frame);
 
 // The handler: {"fetchedAt", "tickets"}.
 [[nodiscard]] ToolOutcome search_tickets(CallContext& context, const SearchArgs& args);
 
 }  // namespace mcp
+
+template <>
+struct json::Record<mcp::SearchRow> {
+  static constexpr std::string_view name = "SearchRow";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &mcp::SearchRow::id),
+      json::optional("subject", &mcp::SearchRow::subject),
+      json::required("url", &mcp::SearchRow::url),
+      json::optional("project", &mcp::SearchRow::project),
+      json::required("projectId", &mcp::SearchRow::projectId),
+      json::optional("status", &mcp::SearchRow::status),
+      json::optional("assignee", &mcp::SearchRow::assignee),
+      json::optional("estimatedHours", &mcp::SearchRow::estimatedHours),
+  };
+};
+
+template <>
+struct json::Record<mcp::SearchReply> {
+  static constexpr std::string_view name = "SearchReply";
+  static constexpr auto fields = std::tuple{
+      json::optional("fetchedAt", &mcp::SearchReply::fetchedAt),
+      json::required("tickets", &mcp::SearchReply::tickets),
+  };
+};

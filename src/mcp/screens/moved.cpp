@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"
+#include "json/record.h"
+#include "privacy/shown.h"
 
 namespace screen {
 namespace {
@@ -35,13 +37,13 @@ std::optional<json::Object> person_ticket_rows(const view::MovedPerson& group, m
                                                const MovedRowContext& rows, std::size_t& budget,
                                                std::uint64_t& more) {
   FittedList tickets = fit_each(group.rows, budget, [&](const view::MovedRow& ticket) {
-    return mcp::moved_ticket_row(mask, rows.loaded, ticket, rows.window, rows.base_url);
+    return json::to_value(mcp::moved_ticket_row(mask, rows.loaded, ticket, rows.window, rows.base_url));
   });
   more += tickets.more;
   if (tickets.rows.empty()) return std::nullopt;
   json::Object object;
   object.push_back("personId", mask::person_id_json(mask, group.personId));
-  object.push_back("person", mask::person_label(mask, group.personId, group.name));
+  object.push_back("person", json::to_value(mask::show_person(mask, group.personId, group.name)));
   object.push_back("tickets", std::move(tickets.rows));
   return object;
 }

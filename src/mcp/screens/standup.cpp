@@ -13,6 +13,8 @@
 #include "platform/clock.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"
+#include "json/record.h"
+#include "privacy/shown.h"
 
 namespace screen {
 namespace {
@@ -66,13 +68,13 @@ std::expected<json::Object, mcp::ToolError> show_standup(mcp::CallContext& conte
   const std::span<const view::MovedRow> moved_rows =
       group == moved.people.end() ? std::span<const view::MovedRow>() : std::span(group->rows);
   FittedList tickets = fit_each(moved_rows, budget, [&](const view::MovedRow& ticket) {
-    return mcp::moved_ticket_row(mask, *loaded, ticket, window, base_url);
+    return json::to_value(mcp::moved_ticket_row(mask, *loaded, ticket, window, base_url));
   });
   FittedList stuck = fit_each(standup_stuck_filter(items->marks, *person, projects, *loaded), budget, as_value);
 
   json::Object who;
   who.push_back("personId", mask::person_id_json(mask, *person));
-  who.push_back("person", mask::person_label(mask, *person, mate->name));
+  who.push_back("person", json::to_value(mask::show_person(mask, *person, mate->name)));
   reply.push_back("person", std::move(who));
   reply.push_back("from", moved.from);
   reply.push_back("to", moved.to);

@@ -42,7 +42,7 @@ bool ticket_in_projects(std::span<const std::uint64_t> projects, const cache::Lo
 }
 
 json::Value ScreenStuckRows::write(mask::MaskState& mask, const mcp::StuckRowMarks& row) const {
-  return mcp::write_stuck_row(world, mask, row, base_url, /*with_reasons=*/false).row;
+  return json::to_value(mcp::write_stuck_row(world, mask, row, base_url, /*with_reasons=*/false).row);
 }
 
 StuckSplit stuck_row(std::span<const mcp::StuckRowMarks> items, std::span<const std::uint64_t> projects,

@@ -59,6 +59,10 @@ struct ProposeFrame {
 [[nodiscard]] std::expected<const cache::Issue*, std::string> find_open_team_ticket(
     const std::map<std::uint64_t, cache::Issue>& tickets, std::uint64_t id, std::string_view label);
 
+// A name of the data folders (a sprint, a priority, a roadmap team) as a
+// refusal quotes it to the assistant: shown as a name is in replies.
+[[nodiscard]] std::string shown_name(mask::MaskState& mask, std::string_view name);
+
 // The texts as the assistant wrote them, for the proposal's `masked`: the
 // text trimmed under `key`, or nothing when it is absent or blank.
 [[nodiscard]] json::Object masked_one(std::string_view key, std::optional<std::string_view> text);

@@ -8,10 +8,12 @@
 #include "mcp/rows/team_sprint.h"
 #include "platform/clock.h"
 #include "platform/zone.h"
-#include "privacy/mask_text.h"
+#include "privacy/shown.h"
 
 namespace screen {
 namespace {
+
+using mask::TextKind;
 
 constexpr std::string_view kNotReadYet =
     "Velloran has not read the team's closed tickets yet; it does on the first sync of a working day.";
@@ -26,16 +28,14 @@ std::vector<const team_history::OpenRow*> older_than_usual(std::span<const team_
   return out;
 }
 
-json::Object history_row(mask::MaskState& mask, const cache::LoadedData& loaded, const team_history::OpenRow& open) {
+HistoryRow history_row(mask::MaskState& mask, const cache::LoadedData& loaded, const team_history::OpenRow& open) {
   auto project = project_name(mask, loaded, open.project);
-  json::Object row;
-  row.push_back("id", open.id);
-  row.push_back("subject", mask::mask_text_own_table(mask, open.subject));
-  row.push_back("projectId", open.project);
-  row.push_back("project", project ? json::Value(std::move(*project)) : json::Value());
-  row.push_back("status", open.status);
-  row.push_back("days", open.days);
-  return row;
+  return HistoryRow{.id = open.id,
+                    .subject = mask::show(mask, TextKind::Name, open.subject),
+                    .projectId = open.project,
+                    .project = std::move(project),
+                    .status = mask::show(mask, TextKind::Vocabulary, open.status),
+                    .days = open.days};
 }
 
 json::Array count_closed_by_week(std::span<const team_history::WeekFlow> weeks, std::optional<std::uint64_t> week) {
@@ -53,56 +53,56 @@ json::Array count_closed_by_week(std::span<const team_history::WeekFlow> weeks, 
   return rows;
 }
 
-json::Object summarize_project_closing(mask::MaskState& mask, const team_history::ProjectFlow& project) {
-  json::Object row;
-  row.push_back("projectId", project.projectId);
-  row.push_back("project", project.project ? json::Value(mask::mask_text_own_table(mask, *project.project))
-                                           : json::Value());
-  row.push_back("closed", project.closed);
-  row.push_back("minDays", json::to_value(project.minDays));
-  row.push_back("maxDays", json::to_value(project.maxDays));
-  row.push_back("open", project.open);
-  row.push_back("older", project.older);
-  row.push_back("perWeek", json::to_value(project.perWeek));
+ProjectClosingRow summarize_project_closing(mask::MaskState& mask, const team_history::ProjectFlow& project) {
+  ProjectClosingRow row{.projectId = project.projectId};
+  if (project.project) row.project = mask::show(mask, TextKind::Name, *project.project);
+  row.closed = project.closed;
+  row.minDays = json::to_value(project.minDays);
+  row.maxDays = json::to_value(project.maxDays);
+  row.open = project.open;
+  row.older = project.older;
+  row.perWeek = json::to_value(project.perWeek);
   return row;
 }
 
-json::Object closed_outside_row(mask::MaskState& mask, const sprint_report::SprintAddedRow& added) {
-  json::Object row;
-  row.push_back("id", added.id);
-  row.push_back("subject", mask::mask_text_own_table(mask, added.subject));
-  row.push_back("on", calendar::format_ymd(added.on));
-  row.push_back("status", added.status);
-  row.push_back("closed", added.closed);
-  row.push_back("outside", added.outside);
+JoinedRow closed_outside_row(mask::MaskState& mask, const sprint_report::SprintAddedRow& added) {
+  return JoinedRow{.id = added.id,
+                   .subject = mask::show(mask, TextKind::Name, added.subject),
+                   .on = calendar::format_ymd(added.on),
+                   .status = mask::show(mask, TextKind::Vocabulary, added.status),
+                   .closed = added.closed,
+                   .outside = added.outside};
+}
+
+DroppedRow dropped_row(mask::MaskState& mask, const sprint_report::SprintRemovedRow& removed) {
+  DroppedRow row{.id = removed.id,
+                 .subject = mask::show(mask, TextKind::Name, removed.subject),
+                 .on = calendar::format_ymd(removed.on),
+                 .to = {}};
+  // The sprint it went to is named as the report's own sprint is.
+  row.to = removed.to.kind == sprint_report::Dropped::Kind::Sprint
+               ? json::Value(json::Object{{"sprint", json::to_value(mask::show(mask, TextKind::Name, removed.to.name))}})
+               : serialize_dropped(removed.to);
   return row;
 }
 
-json::Object dropped_row(mask::MaskState& mask, const sprint_report::SprintRemovedRow& removed) {
-  json::Object row;
-  row.push_back("id", removed.id);
-  row.push_back("subject", mask::mask_text_own_table(mask, removed.subject));
-  row.push_back("on", calendar::format_ymd(removed.on));
-  row.push_back("to", serialize_dropped(removed.to));
-  return row;
-}
-
-json::Object sprint_ticket_row(mask::MaskState& mask, const sprint_report::SprintOpenRow& open) {
-  json::Object row;
-  row.push_back("id", open.id);
-  row.push_back("subject", mask::mask_text_own_table(mask, open.subject));
-  row.push_back("status", open.status);
-  row.push_back("ageDays", open.ageDays);
-  row.push_back("sprints", open.sprints);
-  return row;
+SprintTicketRow sprint_ticket_row(mask::MaskState& mask, const sprint_report::SprintOpenRow& open) {
+  return SprintTicketRow{.id = open.id,
+                         .subject = mask::show(mask, TextKind::Name, open.subject),
+                         .status = mask::show(mask, TextKind::Vocabulary, open.status),
+                         .ageDays = open.ageDays,
+                         .sprints = open.sprints};
 }
 
 json::Object sprint_scope_rows(mask::MaskState& mask, std::size_t& budget, const sprint_report::SprintReport& report) {
-  FittedList added = fit_each(report.added, budget, [&](const auto& row) { return closed_outside_row(mask, row); });
-  FittedList removed = fit_each(report.removed, budget, [&](const auto& row) { return dropped_row(mask, row); });
-  FittedList open = fit_each(report.openRows, budget, [&](const auto& row) { return sprint_ticket_row(mask, row); });
+  FittedList added =
+      fit_each(report.added, budget, [&](const auto& row) { return json::to_value(closed_outside_row(mask, row)); });
+  FittedList removed =
+      fit_each(report.removed, budget, [&](const auto& row) { return json::to_value(dropped_row(mask, row)); });
+  FittedList open =
+      fit_each(report.openRows, budget, [&](const auto& row) { return json::to_value(sprint_ticket_row(mask, row)); });
   json::Object sprint;
-  sprint.push_back("name", mask::mask_text_own_table(mask, report.name));
+  sprint.push_back("name", json::to_value(mask::show(mask, TextKind::Name, report.name)));
   sprint.push_back("from", calendar::format_ymd(report.from));
   sprint.push_back("to", calendar::format_ymd(report.to));
   sprint.push_back("ended", report.ended);
@@ -118,18 +118,17 @@ json::Object sprint_scope_rows(mask::MaskState& mask, std::size_t& budget, const
   return sprint;
 }
 
-json::Object detail_row(mask::MaskState& mask, const team_history::IdleItem& ticket) {
-  json::Object row;
-  row.push_back("id", ticket.id);
-  row.push_back("subject", mask::mask_text_own_table(mask, ticket.subject));
-  row.push_back("projectId", ticket.project);
-  row.push_back("days", ticket.days);
-  row.push_back("detail", serialize_detail(ticket.detail));
-  return row;
+IdleRow detail_row(mask::MaskState& mask, const team_history::IdleItem& ticket) {
+  return IdleRow{.id = ticket.id,
+                 .subject = mask::show(mask, TextKind::Name, ticket.subject),
+                 .projectId = ticket.project,
+                 .days = ticket.days,
+                 .detail = serialize_detail(ticket.detail)};
 }
 
 json::Object reason_rows(mask::MaskState& mask, std::size_t& budget, const team_history::ReasonGroup& reason) {
-  FittedList tickets = fit_each(reason.tickets, budget, [&](const auto& row) { return detail_row(mask, row); });
+  FittedList tickets =
+      fit_each(reason.tickets, budget, [&](const auto& row) { return json::to_value(detail_row(mask, row)); });
   json::Object row;
   row.push_back("kind", serialize_reason_kind(reason.kind));
   row.push_back("days", reason.days);
@@ -159,12 +158,12 @@ json::Object show_history(mcp::CallContext& context, const cache::LoadedData& lo
                                   std::chrono::time_point_cast<std::chrono::nanoseconds>(now));
 
   FittedList older = fit_each(older_than_usual(history.open, view.only), budget,
-                              [&](const auto* row) { return history_row(mask, loaded, *row); });
+                              [&](const auto* row) { return json::to_value(history_row(mask, loaded, *row)); });
   std::optional<std::uint64_t> week;
   if (view.week) week = view.week->n;
   json::Array weeks = count_closed_by_week(history.weeks, week);
   FittedList projects = fit_each(history.projects, budget,
-                                 [&](const auto& row) { return summarize_project_closing(mask, row); });
+                                 [&](const auto& row) { return json::to_value(summarize_project_closing(mask, row)); });
   const auto& report = history.sprint && view.past ? history.previousSprint : history.sprint;
   json::Value sprint = report ? json::Value(sprint_scope_rows(mask, budget, *report)) : json::Value();
   json::Value idle = history.idle ? json::Value(open_reason_rows(mask, budget, *history.idle)) : json::Value();

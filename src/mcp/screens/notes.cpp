@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "mcp/screens/budget.h"
-#include "privacy/labels.h"
-#include "privacy/mask_text.h"
+#include "privacy/shown.h"
 #include "text/unicode.h"
 
 namespace screen {
@@ -80,7 +79,8 @@ bool note_matches_query(std::string_view query, const NoteItem& item, mask::Mask
     text = item.text + " " + item.subject.value_or("") + " " + ticket_reference(item);
   } else {
     // Only what the row shows; a table of its own keeps the call's numbering.
-    text = (item.subject ? mask::mask_text_fresh(mask, *item.subject) : std::string()) + " " + ticket_reference(item);
+    const auto subject = item.subject ? mask::show(mask, mask::TextKind::Compared, *item.subject) : std::nullopt;
+    text = (subject ? subject->text() : std::string()) + " " + ticket_reference(item);
   }
   return unicode::to_lower(text).find(query) != std::string::npos;
 }
@@ -93,19 +93,17 @@ std::vector<const NoteItem*> keep_notes(const std::vector<NoteItem>& items, cons
   return kept;
 }
 
-json::Object note_row(const NoteItem& item, mask::MaskState& mask, bool show_texts) {
-  json::Object row;
-  row.push_back("issueId", item.issueId ? json::Value(*item.issueId) : json::Value());
-  row.push_back("subject", item.subject ? json::Value(mask::mask_text_own_table(mask, *item.subject)) : json::Value());
-  row.push_back("status", item.status ? json::Value(*item.status) : json::Value());
-  json::Value assignee;
+ScreenNoteRow note_row(const NoteItem& item, mask::MaskState& mask) {
+  using mask::TextKind;
+  ScreenNoteRow row{.issueId = item.issueId};
+  if (item.subject) row.subject = mask::show(mask, TextKind::Name, *item.subject);
+  if (item.status) row.status = mask::show(mask, TextKind::Vocabulary, *item.status);
   if (item.onTeam && item.assigneeId)
-    assignee = mask::person_label(mask, *item.assigneeId, item.assigneeName.value_or(""));
+    row.assignee = mask::show_person(mask, *item.assigneeId, item.assigneeName.value_or(""));
   else if (item.assigneeName)
-    assignee = mask::person_label_by_name(mask, *item.assigneeName);
-  row.push_back("assignee", std::move(assignee));
-  row.push_back("updatedAt", item.updatedAt);
-  if (show_texts) row.push_back("text", mask::mask_note_text(mask, item.text));
+    row.assignee = mask::show_person_named(mask, *item.assigneeName);
+  row.updatedAt = item.updatedAt;
+  row.text = mask::show(mask, TextKind::Note, item.text);
   return row;
 }
 
@@ -115,9 +113,9 @@ json::Object show_notes(const std::map<std::uint64_t, files::Note>& notes,
                         std::string_view query) {
   const std::vector<NoteItem> items = collect_note_list(notes, free_notes, loaded, team);
   const std::string lowered = unicode::to_lower(unicode::trim_white_space(query));
-  const bool show_texts = mask.level != files::Level::Metadata;
+  const bool show_texts = mask::level_shows(mask.level, mask::TextKind::Note);
   const auto kept = keep_notes(items, effective_who(who, items), lowered, mask, show_texts);
-  FittedList fitted = fit_each(kept, budget, [&](const auto* item) { return note_row(*item, mask, show_texts); });
+  FittedList fitted = fit_each(kept, budget, [&](const auto* item) { return json::to_value(note_row(*item, mask)); });
   json::Object reply;
   reply.push_back("notes", std::move(fitted.rows));
   reply.push_back("notesMore", fitted.more);

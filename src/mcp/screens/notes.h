@@ -17,9 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/view.h"
 #include "privacy/mask_state.h"
+#include "privacy/shown.h"
 #include "velloran/cache_records.h"
 #include "velloran/notes.h"
 #include "velloran/settings.h"
@@ -64,8 +66,16 @@ struct NoteItem {
 [[nodiscard]] std::vector<const NoteItem*> keep_notes(const std::vector<NoteItem>& items, const Who& who,
                                                       std::string_view query, mask::MaskState& mask, bool show_texts);
 
-// {"issueId", "subject", "status", "assignee", "updatedAt"[, "text"]}.
-[[nodiscard]] json::Object note_row(const NoteItem& item, mask::MaskState& mask, bool show_texts);
+// A note's row; its text where the level shows notes.
+struct ScreenNoteRow {
+  std::optional<std::uint64_t> issueId;
+  std::optional<mask::Shown> subject;
+  std::optional<mask::Shown> status;
+  std::optional<mask::Shown> assignee;
+  std::string updatedAt;  // as stored
+  std::optional<mask::Shown> text;
+};
+[[nodiscard]] ScreenNoteRow note_row(const NoteItem& item, mask::MaskState& mask);
 
 // {"notes", "notesMore"[, "hidden"]}.
 [[nodiscard]] json::Object show_notes(const std::map<std::uint64_t, files::Note>& notes,
@@ -75,3 +85,16 @@ struct NoteItem {
                                       std::string_view query);
 
 }  // namespace screen
+
+template <>
+struct json::Record<screen::ScreenNoteRow> {
+  static constexpr std::string_view name = "ScreenNoteRow";
+  static constexpr auto fields = std::tuple{
+      json::optional("issueId", &screen::ScreenNoteRow::issueId),
+      json::optional("subject", &screen::ScreenNoteRow::subject),
+      json::optional("status", &screen::ScreenNoteRow::status),
+      json::optional("assignee", &screen::ScreenNoteRow::assignee),
+      json::required("updatedAt", &screen::ScreenNoteRow::updatedAt),
+      json::omitted("text", &screen::ScreenNoteRow::text),
+  };
+};

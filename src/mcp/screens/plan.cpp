@@ -8,7 +8,7 @@
 #include "mcp/rows/accepted.h"
 #include "platform/clock.h"
 #include "platform/zone.h"
-#include "privacy/mask_text.h"
+#include "privacy/shown.h"
 #include "velloran/briefing.h"
 #include "velloran/habits.h"
 #include "velloran/ticket_reminders.h"
@@ -48,35 +48,28 @@ std::expected<plan::PlanInputs, mcp::ToolError> read_inputs(const std::filesyste
 
 }  // namespace
 
-json::Object plan_row(const plan::PlanEntry& entry, const plan::WeekPlan& week, const cache::LoadedData& loaded,
-                      mask::MaskState& mask) {
-  json::Value subject;
+PlanRow plan_row(const plan::PlanEntry& entry, const plan::WeekPlan& week, const cache::LoadedData& loaded,
+                 mask::MaskState& mask) {
+  using mask::TextKind;
+  PlanRow row{.id = entry.ticket_id};
   if (auto view = week.views.find(entry.ticket_id); view != week.views.end())
-    subject = mask::mask_text_own_table(mask, view->second.subject);
+    row.subject = mask::show(mask, TextKind::Name, view->second.subject);
   else if (auto cached = loaded.issues.find(entry.ticket_id); cached != loaded.issues.end())
-    subject = mask::mask_text_own_table(mask, cached->second.subject);
-  json::Value reason;
+    row.subject = mask::show(mask, TextKind::Name, cached->second.subject);
   if (auto text = week.reasons.find(entry.ticket_id); text != week.reasons.end())
-    reason = mask::mask_text_own_table(mask, text->second);
-
-  json::Object row;
-  row.push_back("id", entry.ticket_id);
-  row.push_back("subject", std::move(subject));
-  row.push_back("kind", plan::plan_reason_name(entry.reason));
-  row.push_back("tier", entry.tier);
-  row.push_back("days", entry.days);
-  row.push_back("due", json::to_value(entry.due_soon));
-  row.push_back("reason", std::move(reason));
+    row.reason = mask::show(mask, TextKind::Name, text->second);
+  row.kind = plan::plan_reason_name(entry.reason);
+  row.tier = entry.tier;
+  row.days = entry.days;
+  row.due = json::to_value(entry.due_soon);
   return row;
 }
 
-json::Object plan_waiting_row(const plan::AssignedRow& ticket, mask::MaskState& mask) {
-  json::Object row;
-  row.push_back("id", ticket.ticket_id);
-  row.push_back("subject", mask::mask_text_own_table(mask, ticket.subject));
-  row.push_back("status", ticket.status);
-  row.push_back("days", ticket.days_in_status);
-  return row;
+PlanWaitingRow plan_waiting_row(const plan::AssignedRow& ticket, mask::MaskState& mask) {
+  return PlanWaitingRow{.id = ticket.ticket_id,
+                        .subject = mask::show(mask, mask::TextKind::Name, ticket.subject),
+                        .status = mask::show(mask, mask::TextKind::Vocabulary, ticket.status),
+                        .days = ticket.days_in_status};
 }
 
 std::vector<const plan::AssignedRow*> assigned_in_screen_order(std::span<const plan::AssignedRow> rows,
@@ -107,17 +100,17 @@ std::expected<json::Object, mcp::ToolError> show_plan(mcp::CallContext& context,
 
   const auto& entries = week.ranking.entries;
   FittedList fitted_entries =
-      fit_each(entries, budget, [&](const auto& entry) { return plan_row(entry, week, *loaded, mask); });
+      fit_each(entries, budget, [&](const auto& entry) { return json::to_value(plan_row(entry, week, *loaded, mask)); });
 
   const auto assigned = assigned_in_screen_order(week.assigned, newest_first);
   FittedList fitted_assigned =
-      fit_each(assigned, budget, [&](const auto* waiting) { return plan_waiting_row(*waiting, mask); });
+      fit_each(assigned, budget, [&](const auto* waiting) { return json::to_value(plan_waiting_row(*waiting, mask)); });
 
   json::Value left_off;
   if (week.leftOff) {
     json::Object object;
     object.push_back("id", week.leftOff->id);
-    object.push_back("subject", mask::mask_text_own_table(mask, week.leftOff->subject));
+    object.push_back("subject", json::to_value(mask::show(mask, mask::TextKind::Name, week.leftOff->subject)));
     left_off = std::move(object);
   }
 

@@ -20,27 +20,47 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "analytics/week_plan.h"
+#include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/context.h"
 #include "mcp/call/outcome.h"
 #include "privacy/mask_state.h"
+#include "privacy/shown.h"
 #include "velloran/cache_records.h"
 
 namespace screen {
 
-// {"id", "subject", "kind", "tier", "days", "due", "reason"} of one plan row.
-// The subject is the plan's ticket view's, else the cached ticket's.
-[[nodiscard]] json::Object plan_row(const plan::PlanEntry& entry, const plan::WeekPlan& week,
-                                    const cache::LoadedData& loaded, mask::MaskState& mask);
+// One plan row. The subject is the plan's ticket view's, else the cached
+// ticket's.
+struct PlanRow {
+  std::uint64_t id = 0;
+  std::optional<mask::Shown> subject;
+  std::string kind;
+  std::uint32_t tier = 0;
+  std::uint32_t days = 0;
+  json::Value due;
+  std::optional<mask::Shown> reason;
+};
+[[nodiscard]] PlanRow plan_row(const plan::PlanEntry& entry, const plan::WeekPlan& week,
+                               const cache::LoadedData& loaded, mask::MaskState& mask);
 
-// {"id", "subject", "status", "days"} of one of the user's other open tickets.
-[[nodiscard]] json::Object plan_waiting_row(const plan::AssignedRow& ticket, mask::MaskState& mask);
+// One of the user's other open tickets.
+struct PlanWaitingRow {
+  std::uint64_t id = 0;
+  std::optional<mask::Shown> subject;
+  std::optional<mask::Shown> status;
+  std::uint32_t days = 0;
+};
+[[nodiscard]] PlanWaitingRow plan_waiting_row(const plan::AssignedRow& ticket, mask::MaskState& mask);
 
 // The plan's other open tickets in screen order: fewest days in status first
 // with `newest_first`, else the reverse (most days first, ties in the
@@ -54,3 +74,28 @@ namespace screen {
     std::size_t& budget, bool newest_first, std::string_view base_url);
 
 }  // namespace screen
+
+template <>
+struct json::Record<screen::PlanRow> {
+  static constexpr std::string_view name = "PlanRow";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &screen::PlanRow::id),
+      json::optional("subject", &screen::PlanRow::subject),
+      json::required("kind", &screen::PlanRow::kind),
+      json::required("tier", &screen::PlanRow::tier),
+      json::required("days", &screen::PlanRow::days),
+      json::required("due", &screen::PlanRow::due),
+      json::optional("reason", &screen::PlanRow::reason),
+  };
+};
+
+template <>
+struct json::Record<screen::PlanWaitingRow> {
+  static constexpr std::string_view name = "PlanWaitingRow";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &screen::PlanWaitingRow::id),
+      json::optional("subject", &screen::PlanWaitingRow::subject),
+      json::optional("status", &screen::PlanWaitingRow::status),
+      json::required("days", &screen::PlanWaitingRow::days),
+  };
+};

@@ -26,32 +26,62 @@
 #include <vector>
 
 #include "analytics/roadmap.h"
+#include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/context.h"
 #include "privacy/mask_state.h"
+#include "privacy/shown.h"
 #include "velloran/cache_records.h"
 
 namespace screen {
 
-// {"key", "label", "from", "to", "current"}.
-[[nodiscard]] json::Object roadmap_column(mask::MaskState& mask, const roadmap::PlanColumn& column);
+struct RoadmapColumn {
+  std::string key;
+  std::optional<mask::Shown> label;
+  json::Value from;
+  json::Value to;
+  bool current = false;
+};
+[[nodiscard]] RoadmapColumn roadmap_column(mask::MaskState& mask, const roadmap::PlanColumn& column);
 
-// {"id", "subject", "status", "done", "assignee"}.
-[[nodiscard]] json::Object roadmap_child_row(mask::MaskState& mask, const roadmap::PlanChild& child);
+struct RoadmapChildRow {
+  std::uint64_t id = 0;
+  std::optional<mask::Shown> subject;
+  std::optional<mask::Shown> status;
+  bool done = false;
+  std::optional<mask::Shown> assignee;
+};
+[[nodiscard]] RoadmapChildRow roadmap_child_row(mask::MaskState& mask, const roadmap::PlanChild& child);
 
-// {"id", "title", "from", "to", "issueId", "state", "done", "total",
-// "finished", "detected", "children", "childrenMore"} and, where they
-// apply, "info", "ac" (with `texts`), "pm", "pmBackup". The children are
-// fitted into `budget`.
-[[nodiscard]] json::Object roadmap_row(mask::MaskState& mask, std::size_t& budget, bool texts,
-                                       const roadmap::RowPlan& row);
+// A row, its children fitted into `budget`; "info" and "ac" where the level
+// shows them and they are not empty, "pm" and "pmBackup" where they name
+// someone the call may show.
+struct RoadmapRow {
+  std::string id;
+  std::optional<mask::Shown> title;
+  json::Value from;
+  json::Value to;
+  json::Value issueId;
+  json::Value state;
+  json::Value done;
+  json::Value total;
+  json::Value finished;
+  bool detected = false;
+  json::Value children;  // the fitted rows
+  std::uint64_t childrenMore = 0;
+  std::optional<mask::Shown> info;
+  std::optional<mask::Shown> ac;
+  std::optional<mask::Shown> pm;
+  std::optional<mask::Shown> pmBackup;
+};
+[[nodiscard]] RoadmapRow roadmap_row(mask::MaskState& mask, std::size_t& budget, const roadmap::RowPlan& row);
 
 // {"name", "rows"} of each group that `only` lets through (all when it is
 // empty), its rows fitted as above; the rows left out are added to
 // `rows_more`.
 [[nodiscard]] json::Array roadmap_group(std::span<const roadmap::PlanGroup> groups,
                                         std::span<const std::string> only, mask::MaskState& mask,
-                                        std::size_t& budget, bool texts, std::uint64_t& rows_more);
+                                        std::size_t& budget, std::uint64_t& rows_more);
 
 // {"columns", "headline", "team", "rowsMore"}.
 [[nodiscard]] json::Object show_roadmap(mcp::CallContext& context, const cache::LoadedData& loaded,
@@ -59,3 +89,50 @@ namespace screen {
                                         std::span<const std::string> only);
 
 }  // namespace screen
+
+template <>
+struct json::Record<screen::RoadmapColumn> {
+  static constexpr std::string_view name = "RoadmapColumn";
+  static constexpr auto fields = std::tuple{
+      json::required("key", &screen::RoadmapColumn::key),
+      json::optional("label", &screen::RoadmapColumn::label),
+      json::required("from", &screen::RoadmapColumn::from),
+      json::required("to", &screen::RoadmapColumn::to),
+      json::required("current", &screen::RoadmapColumn::current),
+  };
+};
+
+template <>
+struct json::Record<screen::RoadmapChildRow> {
+  static constexpr std::string_view name = "RoadmapChildRow";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &screen::RoadmapChildRow::id),
+      json::optional("subject", &screen::RoadmapChildRow::subject),
+      json::optional("status", &screen::RoadmapChildRow::status),
+      json::required("done", &screen::RoadmapChildRow::done),
+      json::optional("assignee", &screen::RoadmapChildRow::assignee),
+  };
+};
+
+template <>
+struct json::Record<screen::RoadmapRow> {
+  static constexpr std::string_view name = "RoadmapRow";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &screen::RoadmapRow::id),
+      json::optional("title", &screen::RoadmapRow::title),
+      json::required("from", &screen::RoadmapRow::from),
+      json::required("to", &screen::RoadmapRow::to),
+      json::required("issueId", &screen::RoadmapRow::issueId),
+      json::required("state", &screen::RoadmapRow::state),
+      json::required("done", &screen::RoadmapRow::done),
+      json::required("total", &screen::RoadmapRow::total),
+      json::required("finished", &screen::RoadmapRow::finished),
+      json::required("detected", &screen::RoadmapRow::detected),
+      json::required("children", &screen::RoadmapRow::children),
+      json::required("childrenMore", &screen::RoadmapRow::childrenMore),
+      json::omitted("info", &screen::RoadmapRow::info),
+      json::omitted("ac", &screen::RoadmapRow::ac),
+      json::omitted("pm", &screen::RoadmapRow::pm),
+      json::omitted("pmBackup", &screen::RoadmapRow::pmBackup),
+  };
+};

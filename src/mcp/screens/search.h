@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "json/record.h"
 #include "json/value.h"
 #include "privacy/mask_state.h"
+#include "privacy/shown.h"
 #include "velloran/cache_records.h"
 #include "velloran/settings.h"
 
@@ -29,11 +31,18 @@ struct SplitIds {
 // The label of the ticket's assignee: through the teammate of that id when
 // `team.json` has one, else through the name the ticket carries; none when
 // the ticket has no assignee.
-[[nodiscard]] std::optional<std::string> search_assignee_label(mask::MaskState& mask, const files::TeamSettings& team,
+[[nodiscard]] std::optional<mask::Shown> search_assignee_label(mask::MaskState& mask, const files::TeamSettings& team,
                                                                const cache::Issue& ticket);
 
-// {"id", "subject", "project", "status", "assignee"} of a cached ticket.
-[[nodiscard]] json::Object search_row(const cache::LoadedData& loaded, mask::MaskState& mask,
+// A cached ticket's row.
+struct ScreenSearchRow {
+  std::uint64_t id = 0;
+  std::optional<mask::Shown> subject;
+  std::optional<mask::Shown> project;
+  std::optional<mask::Shown> status;
+  std::optional<mask::Shown> assignee;
+};
+[[nodiscard]] ScreenSearchRow search_row(const cache::LoadedData& loaded, mask::MaskState& mask,
                                       const files::TeamSettings& team, std::uint64_t id);
 
 // {"query", "tickets", "notCached"}.
@@ -42,3 +51,15 @@ struct SplitIds {
                                        std::span<const std::uint64_t> ids);
 
 }  // namespace screen
+
+template <>
+struct json::Record<screen::ScreenSearchRow> {
+  static constexpr std::string_view name = "ScreenSearchRow";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &screen::ScreenSearchRow::id),
+      json::optional("subject", &screen::ScreenSearchRow::subject),
+      json::optional("project", &screen::ScreenSearchRow::project),
+      json::optional("status", &screen::ScreenSearchRow::status),
+      json::optional("assignee", &screen::ScreenSearchRow::assignee),
+  };
+};

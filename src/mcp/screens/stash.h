@@ -11,8 +11,10 @@
 #include <string_view>
 
 #include "json/datetime.h"
+#include "json/record.h"
 #include "json/value.h"
 #include "privacy/mask_state.h"
+#include "privacy/shown.h"
 #include "velloran/notes.h"
 #include "velloran/ticket_reminders.h"
 
@@ -22,15 +24,29 @@ namespace screen {
 // 3, 6 or 9 digits only when not zero, "Z" for a zero offset.
 [[nodiscard]] std::string reminder_time_text(const json::DateTime& at);
 
-// {"id", "subject", "project", "at"}.
-[[nodiscard]] json::Object stash_reminder_row(const ticket_reminders::Reminder& reminder, mask::MaskState& mask);
+// A reminder's row: the time with its own offset.
+struct StashReminderRow {
+  std::uint64_t id = 0;
+  std::optional<mask::Shown> subject;
+  std::optional<mask::Shown> project;
+  std::string at;
+};
+[[nodiscard]] StashReminderRow stash_reminder_row(const ticket_reminders::Reminder& reminder, mask::MaskState& mask);
 
 // The stash entries that no reminder names, in file order.
 [[nodiscard]] std::vector<const files::StashEntry*> stash_saved_entries(
     std::span<const files::StashEntry> stash, std::span<const ticket_reminders::Reminder> reminders);
 
-// {"id", "subject", "project", "status", "assignee", "addedAt"}.
-[[nodiscard]] json::Object stash_saved_row(const files::StashEntry& entry, mask::MaskState& mask);
+// A saved ticket's row, as the stash keeps it.
+struct StashSavedRow {
+  std::uint64_t id = 0;
+  std::optional<mask::Shown> subject;
+  std::optional<mask::Shown> project;
+  std::optional<mask::Shown> status;
+  std::optional<mask::Shown> assignee;
+  std::string addedAt;
+};
+[[nodiscard]] StashSavedRow stash_saved_row(const files::StashEntry& entry, mask::MaskState& mask);
 
 // {"reminders", "remindersMore", "saved", "savedMore"[, "query"]}.
 [[nodiscard]] json::Object show_stash(std::span<const files::StashEntry> stash,
@@ -38,3 +54,27 @@ namespace screen {
                                       std::size_t& budget, std::string_view query);
 
 }  // namespace screen
+
+template <>
+struct json::Record<screen::StashReminderRow> {
+  static constexpr std::string_view name = "StashReminderRow";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &screen::StashReminderRow::id),
+      json::optional("subject", &screen::StashReminderRow::subject),
+      json::optional("project", &screen::StashReminderRow::project),
+      json::required("at", &screen::StashReminderRow::at),
+  };
+};
+
+template <>
+struct json::Record<screen::StashSavedRow> {
+  static constexpr std::string_view name = "StashSavedRow";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &screen::StashSavedRow::id),
+      json::optional("subject", &screen::StashSavedRow::subject),
+      json::optional("project", &screen::StashSavedRow::project),
+      json::optional("status", &screen::StashSavedRow::status),
+      json::optional("assignee", &screen::StashSavedRow::assignee),
+      json::required("addedAt", &screen::StashSavedRow::addedAt),
+  };
+};

@@ -2,29 +2,25 @@
 
 #include "json/record.h"
 #include "mcp/rows/records.h"
-#include "privacy/mask_text.h"
+#include "privacy/shown.h"
 
 namespace screen {
 
-std::optional<std::string> project_name(mask::MaskState& mask, const cache::LoadedData& loaded,
+std::optional<mask::Shown> project_name(mask::MaskState& mask, const cache::LoadedData& loaded,
                                         std::uint64_t project_id) {
   for (const auto& [id, ticket] : loaded.issues)
-    if (ticket.project.id == project_id) return mask::mask_text_own_table(mask, ticket.project.name);
+    if (ticket.project.id == project_id) return mask::show(mask, mask::TextKind::Name, ticket.project.name);
   return std::nullopt;
 }
 
-json::Object team_project_row(mask::MaskState& mask, const cache::LoadedData& loaded, std::uint64_t project_id) {
-  json::Object row;
-  row.push_back("id", project_id);
-  auto name = project_name(mask, loaded, project_id);
-  row.push_back("name", name ? json::Value(std::move(*name)) : json::Value());
-  return row;
+TeamProjectRow team_project_row(mask::MaskState& mask, const cache::LoadedData& loaded, std::uint64_t project_id) {
+  return TeamProjectRow{project_id, project_name(mask, loaded, project_id)};
 }
 
 json::Object show_team(const cache::LoadedData& loaded, mask::MaskState& mask, const files::TeamSettings& team,
                        Section section) {
   json::Array projects;
-  for (std::uint64_t id : team.projects) projects.push_back(team_project_row(mask, loaded, id));
+  for (std::uint64_t id : team.projects) projects.push_back(json::to_value(team_project_row(mask, loaded, id)));
   json::Object reply;
   reply.push_back("section", files::write_section_name(section));
   reply.push_back("projects", std::move(projects));

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/view.h"
 #include "privacy/mask_state.h"
+#include "privacy/shown.h"
 #include "velloran/cache_records.h"
 #include "velloran/settings.h"
 
@@ -18,12 +20,17 @@ namespace screen {
 
 // The masked name of the project as its lowest cached ticket names it; none
 // when no cached ticket belongs to it.
-[[nodiscard]] std::optional<std::string> project_name(mask::MaskState& mask, const cache::LoadedData& loaded,
+[[nodiscard]] std::optional<mask::Shown> project_name(mask::MaskState& mask, const cache::LoadedData& loaded,
                                                       std::uint64_t project_id);
 
-// {"id", "name"} of one of the team's projects.
-[[nodiscard]] json::Object team_project_row(mask::MaskState& mask, const cache::LoadedData& loaded,
-                                            std::uint64_t project_id);
+// One of the team's projects.
+struct TeamProjectRow {
+  std::uint64_t id = 0;
+  std::optional<mask::Shown> name;
+};
+
+[[nodiscard]] TeamProjectRow team_project_row(mask::MaskState& mask, const cache::LoadedData& loaded,
+                                              std::uint64_t project_id);
 
 // {"section", "projects", "backlog", "sprint", "noSprints", "waitingDays",
 // "quietDays", "dragDays"}.
@@ -31,3 +38,12 @@ namespace screen {
                                      const files::TeamSettings& team, Section section);
 
 }  // namespace screen
+
+template <>
+struct json::Record<screen::TeamProjectRow> {
+  static constexpr std::string_view name = "TeamProjectRow";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &screen::TeamProjectRow::id),
+      json::optional("name", &screen::TeamProjectRow::name),
+  };
+};

@@ -2,7 +2,7 @@
 
 #include "calendar/calendar_types.h"
 #include "mcp/screens/budget.h"
-#include "privacy/mask_text.h"
+#include "privacy/shown.h"
 
 namespace screen {
 namespace {
@@ -13,20 +13,17 @@ constexpr std::string_view kNoSavedWeek =
 
 }  // namespace
 
-json::Object time_entry_row(const files::Entry& entry, const files::Timesheet& week, mask::MaskState& mask,
-                            bool show_texts) {
-  json::Object row;
-  row.push_back("issueId", entry.issueId ? json::Value(*entry.issueId) : json::Value());
-  json::Value subject;
+TimeEntryRow time_entry_row(const files::Entry& entry, const files::Timesheet& week, mask::MaskState& mask) {
+  using mask::TextKind;
+  TimeEntryRow row{.issueId = entry.issueId};
   if (entry.issueId)
     if (auto name = week.tickets.find(*entry.issueId); name != week.tickets.end())
-      subject = mask::mask_text_own_table(mask, name->second.subject);
-  row.push_back("subject", std::move(subject));
-  row.push_back("project", mask::mask_text_own_table(mask, entry.projectName));
-  row.push_back("activity", entry.activityName);
-  row.push_back("day", entry.spentOn);
-  row.push_back("hours", entry.hours);
-  if (show_texts && !entry.comments.empty()) row.push_back("comment", mask::mask_text_own_table(mask, entry.comments));
+      row.subject = mask::show(mask, TextKind::Name, name->second.subject);
+  row.project = mask::show(mask, TextKind::Name, entry.projectName);
+  row.activity = mask::show(mask, TextKind::Vocabulary, entry.activityName);
+  row.day = entry.spentOn;
+  row.hours = entry.hours;
+  if (!entry.comments.empty()) row.comment = mask::show(mask, TextKind::Text, entry.comments);
   return row;
 }
 
@@ -37,9 +34,8 @@ std::expected<json::Object, mcp::ToolError> show_time(const offline::OfflineTime
   if (!found) return std::unexpected(mcp::ToolError{std::string(kNoSavedWeek)});
   const files::Timesheet week =
       offline::apply_time_queue(offline, std::move(found->first), false, std::move(found->second));
-  const bool show_texts = mask.level != files::Level::Metadata;
   FittedList fitted = fit_each(week.entries, budget, [&](const files::Entry& entry) {
-    return time_entry_row(entry, week, mask, show_texts);
+    return json::to_value(time_entry_row(entry, week, mask));
   });
 
   json::Object reply;

@@ -7,8 +7,8 @@
 #include "platform/clock.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"
-#include "privacy/mask_text.h"
 #include "privacy/secrets.h"
+#include "privacy/shown.h"
 
 namespace memory {
 namespace {
@@ -28,7 +28,10 @@ json::DateTime local_now() {
 
 mcp::ToolOutcome remember(mcp::CallContext& context, const mcp::RememberArgs& args) {
   W5_TRY(mask, context.stored_mask_state());
-  const std::string text = secrets::strip_placeholder_numbers(mask::mask_text_own_table(*mask, args.text));
+  // The assistant's own text, shown as a name is, then kept without the
+  // placeholders' numbers, which belong to this process alone.
+  const auto shown = mask::show(*mask, mask::TextKind::Name, args.text);
+  const std::string text = secrets::strip_placeholder_numbers(shown ? shown->text() : std::string());
   mcp::ServerState& state = context.state();
   const std::lock_guard lock(state.memory_list->mutex);
   auto change = check_memory_text(loaded_list(state), text, args.replaces, local_now());

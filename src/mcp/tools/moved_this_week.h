@@ -23,7 +23,7 @@
 #include "json/value.h"
 #include "mcp/call/arguments.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "mcp/rows/moved_rows.h"
 
 namespace mcp {

@@ -20,7 +20,7 @@
 #include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "mcp/call/read_frame.h"
 #include "mcp/rows/accepted.h"
 #include "privacy/shown.h"

@@ -1,4 +1,4 @@
-#include "mcp/screens/history.h"
+#include "mcp/screens/history_screen.h"
 
 #include <gtest/gtest.h>
 

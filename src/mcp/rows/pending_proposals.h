@@ -7,7 +7,7 @@
 #pragma once
 
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 
 namespace mcp {
 

@@ -1,7 +1,7 @@
-#include "mcp/screens/proposals.h"
+#include "mcp/screens/proposals_screen.h"
 
 #include "mcp/screens/budget.h"
-#include "mcp/rows/proposals.h"
+#include "mcp/rows/pending_proposals.h"
 
 namespace screen {
 

@@ -1,4 +1,4 @@
-#include "mcp/screens/standup.h"
+#include "mcp/screens/standup_screen.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include "mcp/rows/daily_counts.h"
 #include "mcp/rows/moved_rows.h"
 #include "mcp/screens/budget.h"
-#include "mcp/screens/stuck.h"
+#include "mcp/screens/stuck_screen.h"
 #include "mcp/rows/team_sprint.h"
 #include "platform/clock.h"
 #include "platform/zone.h"

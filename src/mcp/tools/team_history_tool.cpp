@@ -1,4 +1,4 @@
-#include "mcp/tools/team_history.h"
+#include "mcp/tools/team_history_tool.h"
 
 #include <chrono>
 

@@ -27,8 +27,8 @@
 #include "json/value.h"
 #include "mcp/call/context.h"
 #include "mcp/rows/moved_rows.h"
-#include "mcp/call/outcome.h"
-#include "mcp/call/view.h"
+#include "mcp/call/tool_reply.h"
+#include "mcp/call/screen_view.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 

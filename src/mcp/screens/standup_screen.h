@@ -25,7 +25,7 @@
 
 #include "json/value.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 

@@ -1,10 +1,10 @@
-#include "mcp/screens/history.h"
+#include "mcp/screens/history_screen.h"
 
 #include "calendar/calendar_types.h"
 #include "json/record.h"
 #include "mcp/screens/budget.h"
 #include "mcp/rows/records.h"
-#include "mcp/screens/team.h"
+#include "mcp/screens/team_screen.h"
 #include "mcp/rows/team_sprint.h"
 #include "platform/clock.h"
 #include "platform/zone.h"

@@ -10,7 +10,7 @@
 
 #include "json/record.h"
 #include "json/value.h"
-#include "mcp/call/view.h"
+#include "mcp/call/screen_view.h"
 #include "privacy/mask_state.h"
 #include "privacy/shown.h"
 #include "velloran/cache_records.h"

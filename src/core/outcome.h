@@ -3,7 +3,7 @@
 // A tool answers a JSON value, a refusal for the assistant, a JSON-RPC error,
 // or the news that another process changed the pseudonym table under it (the
 // masking's end-of-call save reports that). The server's wrapping of an
-// outcome into its reply is mcp/call/outcome.h.
+// outcome into its reply is mcp/call/tool_reply.h.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "privacy/excerpt.h"
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"
 
@@ -12,13 +13,16 @@ struct LevelRow {
   files::Level level;
   bool name;
   bool note;
+  bool text;
   bool vocabulary;
+  bool excerpt;
+  bool compared;
 };
 
 constexpr std::array<LevelRow, 3> kLevelRule{{
-    {files::Level::Full, true, true, true},
-    {files::Level::NoPeople, true, true, true},
-    {files::Level::Metadata, true, false, true},
+    {files::Level::Full, true, true, true, true, true, true},
+    {files::Level::NoPeople, true, true, true, true, true, true},
+    {files::Level::Metadata, true, false, false, true, false, true},
 }};
 
 }  // namespace
@@ -29,7 +33,10 @@ bool level_shows(files::Level level, TextKind kind) {
       switch (kind) {
         case TextKind::Name: return row.name;
         case TextKind::Note: return row.note;
+        case TextKind::Text: return row.text;
         case TextKind::Vocabulary: return row.vocabulary;
+        case TextKind::Excerpt: return row.excerpt;
+        case TextKind::Compared: return row.compared;
       }
     }
   return false;
@@ -40,13 +47,24 @@ std::optional<Shown> show(MaskState& state, TextKind kind, std::string_view text
   switch (kind) {
     case TextKind::Name: return Shown(mask_text_own_table(state, text));
     case TextKind::Note: return Shown(mask_note_text(state, text));
+    case TextKind::Text: return Shown(mask_text_own_table(state, text));
     case TextKind::Vocabulary: return Shown(std::string(text));
+    case TextKind::Excerpt: return Shown(mcp::mask_excerpt(state, text));
+    case TextKind::Compared: return Shown(mask_text_fresh(state, text));
   }
   return std::nullopt;
 }
 
 Shown show_person(MaskState& state, std::uint64_t id, std::string_view name) {
   return Shown(person_label(state, id, name));
+}
+
+Shown show_person_named(MaskState& state, std::string_view name) { return Shown(person_label_by_name(state, name)); }
+
+std::optional<Shown> show_known_person(MaskState& state, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  if (state.level != files::Level::Full && !state.name_tables().ids_by_name.contains(std::string(name))) return std::nullopt;
+  return Shown(person_label_by_name(state, name));
 }
 
 }  // namespace mask

@@ -38,7 +38,12 @@ namespace mask {
 enum class TextKind {
   Name,        // the name of a thing: a project, a subject
   Note,        // a note the user keeps: white space outside ASCII reads as blanks
+  Text,        // another free text people write (a time entry's comment, a roadmap row's
+               // description): masked as a name is
   Vocabulary,  // the ticket server's own words (statuses, priorities): shown as they are
+  Excerpt,     // a comment's text as a short excerpt (excerpt.h)
+  Compared,    // a name a tool compares as shown, not shows: masked with a table of its
+               // own, so the numbers of the call's reply stay as they are
 };
 
 // Whether `level` shows texts of `kind` at all.
@@ -53,6 +58,8 @@ class Shown {
   explicit Shown(std::string text) : text_(std::move(text)) {}
   friend std::optional<Shown> show(MaskState& state, TextKind kind, std::string_view text);
   friend Shown show_person(MaskState& state, std::uint64_t id, std::string_view name);
+  friend Shown show_person_named(MaskState& state, std::string_view name);
+  friend std::optional<Shown> show_known_person(MaskState& state, std::string_view name);
 
   std::string text_;
 };
@@ -64,6 +71,17 @@ class Shown {
 // A person as the reply names them: "the user", "Person-<number>", or with
 // masking off the name as given (labels.h, `person_label`).
 [[nodiscard]] Shown show_person(MaskState& state, std::uint64_t id, std::string_view name);
+
+// A person known by the name alone, as the views name people (labels.h,
+// `person_label_by_name`): "user #12" names the id, and a name nobody bears
+// gives the state's word for someone.
+[[nodiscard]] Shown show_person_named(MaskState& state, std::string_view name);
+
+// A person typed into a free field (a roadmap row's PM): as
+// `show_person_named`, but below the full level only a name the call's
+// tables know, so that free text in the field never shows as the word for
+// someone; nothing for an empty name or an unknown one.
+[[nodiscard]] std::optional<Shown> show_known_person(MaskState& state, std::string_view name);
 
 }  // namespace mask
 

@@ -27,7 +27,7 @@
 #include "analytics/moved.h"
 #include "json/record.h"
 #include "json/value.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "proposals/proposals.h"
 
 namespace mcp {

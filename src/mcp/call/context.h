@@ -21,7 +21,7 @@
 #include "cache/cache.h"
 #include "core/texts.h"
 #include "json/value.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "mcp/call/state.h"
 #include "platform/files.h"
 #include "privacy/mask_state.h"

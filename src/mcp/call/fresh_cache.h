@@ -31,7 +31,7 @@
 
 #include "json/datetime.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "platform/files.h"
 #include "velloran/cache_records.h"
 #include "velloran/on_demand.h"

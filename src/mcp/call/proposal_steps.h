@@ -29,7 +29,7 @@
 
 #include "json/value.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "privacy/mask_state.h"
 #include "proposals/proposals.h"
 #include "proposals/proposals_file.h"

@@ -7,6 +7,7 @@
 #include "mcp/call/proposal_steps.h"
 #include "mcp/call/proposal_writer.h"
 #include "privacy/labels.h"
+#include "privacy/shown.h"
 #include "proposals/checks.h"
 
 namespace mcp {
@@ -22,6 +23,11 @@ std::expected<const cache::Issue*, std::string> find_open_team_ticket(
   const auto found = tickets.find(id);
   if (found == tickets.end()) return std::unexpected(fmt::format(fmt::runtime(kNotOpenTeamTicket), id, label));
   return &found->second;
+}
+
+std::string shown_name(mask::MaskState& mask, std::string_view name) {
+  auto shown = mask::show(mask, mask::TextKind::Name, name);
+  return shown ? shown->text() : std::string();
 }
 
 json::Object masked_one(std::string_view key, std::optional<std::string_view> text) {

@@ -32,7 +32,7 @@
 
 #include "json/value.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "privacy/mask_state.h"
 #include "proposals/proposals.h"
 #include "proposals/proposals_revision.h"
@@ -58,6 +58,10 @@ struct ProposeFrame {
 // `label` ("an estimate", "a field change", ...).
 [[nodiscard]] std::expected<const cache::Issue*, std::string> find_open_team_ticket(
     const std::map<std::uint64_t, cache::Issue>& tickets, std::uint64_t id, std::string_view label);
+
+// A name of the data folders (a sprint, a priority, a roadmap team) as a
+// refusal quotes it to the assistant: shown as a name is in replies.
+[[nodiscard]] std::string shown_name(mask::MaskState& mask, std::string_view name);
 
 // The texts as the assistant wrote them, for the proposal's `masked`: the
 // text trimmed under `key`, or nothing when it is absent or blank.

@@ -15,23 +15,24 @@
 //   if (!base_url) return std::move(base_url.error());
 //   auto frame = load_read_frame(context, std::move(*base_url));
 //   if (!frame) return std::move(frame.error());
-//   json::Object row;
-//   add_ticket_keys(row, *frame, ticket, {TicketKey::Id, TicketKey::Subject, TicketKey::Url});
+//   const Row row{ticket.id, shown_subject(*frame, ticket), ticket_url(frame->base_url, ticket.id)};
 //   ...
-//   return finish_reply(*frame, std::move(reply));
+//   return finish_reply(*frame, reply);       // a record, written whole
 #pragma once
 
 #include <cstdint>
 #include <expected>
-#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "privacy/mask_state.h"
+#include "privacy/shown.h"
 #include "velloran/cache_records.h"
 #include "velloran/settings.h"
 
@@ -50,27 +51,15 @@ struct ReadFrame {
 // never synced, or the pseudonyms could not be saved.
 [[nodiscard]] std::expected<ReadFrame, ToolError> load_read_frame(CallContext& context, std::string base_url);
 
-// The keys that ticket rows of several tools share; each is always made
-// the same way: texts of the ticket masked, people as their labels, names of
-// statuses and priorities, dates and numbers as cached, null for what the
-// ticket lacks.
-enum class TicketKey {
-  Id,              // "id"
-  Subject,         // "subject", masked
-  Url,             // "url": base URL, "/issues/", id
-  Project,         // "project", the project's name masked
-  ProjectId,       // "projectId"
-  Status,          // "status", the name
-  Priority,        // "priority", the name
-  Assignee,        // "assignee", the label or null
-  DueDate,         // "dueDate", as cached or null
-  UpdatedOn,       // "updatedOn", as cached
-  EstimatedHours,  // "estimatedHours", a floating-point number or null
-};
-
-// Appends the keys to the row in the order given.
-void add_ticket_keys(json::Object& row, ReadFrame& frame, const cache::Issue& ticket,
-                     std::initializer_list<TicketKey> keys);
+// The texts of a ticket that rows of several tools show, each made the same
+// way: subject and project name masked as names, status and priority as the
+// server names them, the assignee by label (none without one). Nothing where
+// the level withholds the kind.
+[[nodiscard]] std::optional<mask::Shown> shown_subject(ReadFrame& frame, const cache::Issue& ticket);
+[[nodiscard]] std::optional<mask::Shown> shown_project(ReadFrame& frame, const cache::Issue& ticket);
+[[nodiscard]] std::optional<mask::Shown> shown_status(ReadFrame& frame, const cache::Issue& ticket);
+[[nodiscard]] std::optional<mask::Shown> shown_priority(ReadFrame& frame, const cache::Issue& ticket);
+[[nodiscard]] std::optional<mask::Shown> shown_assignee(ReadFrame& frame, const cache::Issue& ticket);
 
 // The cache's `fetchedAt` text as Velloran wrote it; null without one.
 [[nodiscard]] json::Value fetched_at(const cache::LoadedData& loaded);
@@ -82,5 +71,10 @@ void add_ticket_keys(json::Object& row, ReadFrame& frame, const cache::Issue& ti
 // Saves the pseudonyms handed out during the call; the reply, or the
 // refusal when they cannot be saved or changed under the call.
 [[nodiscard]] ToolOutcome finish_reply(ReadFrame& frame, json::Object reply);
+// The same for a reply record, written whole.
+template <typename Reply>
+[[nodiscard]] ToolOutcome finish_reply(ReadFrame& frame, const Reply& reply) {
+  return finish_reply(frame, std::move(*json::to_value(reply).as_object()));
+}
 
 }  // namespace mcp

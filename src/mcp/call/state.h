@@ -23,7 +23,7 @@
 #include "cache/cache.h"
 #include "analytics/view.h"
 #include "cache/reaction.h"
-#include "mcp/call/view.h"
+#include "mcp/call/screen_view.h"
 #include "platform/files.h"
 #include "privacy/mask_state.h"
 #include "privacy/secrets.h"

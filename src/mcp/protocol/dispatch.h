@@ -15,7 +15,7 @@
 #include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "mcp/protocol/tools.h"
 
 namespace mcp {

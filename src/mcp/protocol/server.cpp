@@ -10,7 +10,7 @@
 #include "mcp/call/context.h"
 #include "mcp/protocol/dispatch.h"
 #include "mcp/protocol/instructions.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "text/unicode.h"
 #include "velloran/instance.h"
 #include "velloran/ticket_reminders.h"

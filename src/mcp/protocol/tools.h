@@ -30,7 +30,7 @@
 #include "json/value.h"
 #include "mcp/call/argument_shape.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 
 namespace mcp {
 

@@ -10,9 +10,8 @@
 #include "json/record.h"
 #include "mcp/call/state.h"
 #include "platform/zone.h"
-#include "privacy/excerpt.h"
 #include "privacy/labels.h"
-#include "privacy/mask_text.h"
+#include "privacy/shown.h"
 
 namespace mcp {
 namespace {
@@ -30,14 +29,13 @@ std::string_view journal_kind(const cache::Journal& journal) {
 }
 
 // at, by, byId, kind and `bot` for an outsider on the ticket's project.
-json::Object activity_item(mask::MaskState& mask, const cache::Issue& ticket, std::string_view at,
+ActivityItem activity_item(mask::MaskState& mask, const cache::Issue& ticket, std::string_view at,
                            const cache::Named& author, std::string_view kind) {
-  json::Object item;
-  item.push_back("at", at);
-  item.push_back("by", mask::person_label(mask, author.id, author.name));
-  item.push_back("byId", mask::person_id_json(mask, author.id));
-  item.push_back("kind", kind);
-  if (mask::contains_id_pair(mask, author.id, ticket.project.id)) item.push_back("bot", true);
+  ActivityItem item{.at = std::string(at),
+                    .by = mask::show_person(mask, author.id, author.name),
+                    .byId = mask::person_id_json(mask, author.id),
+                    .kind = std::string(kind)};
+  if (mask::contains_id_pair(mask, author.id, ticket.project.id)) item.bot = true;
   return item;
 }
 
@@ -65,80 +63,68 @@ MovedWindow moved_window(const view::MovedView& view) {
   return MovedWindow{.start = calendar::parse_date(view.from), .end = calendar::parse_date(view.to)};
 }
 
-json::Array journal_summary(mask::MaskState& mask, const cache::Issue& ticket,
-                            std::span<const cache::Journal* const> journals) {
-  json::Array out;
+std::vector<ActivityItem> journal_summary(mask::MaskState& mask, const cache::Issue& ticket,
+                                          std::span<const cache::Journal* const> journals) {
+  std::vector<ActivityItem> out;
   out.reserve(journals.size());
   for (const cache::Journal* journal : journals) {
-    json::Object item = activity_item(mask, ticket, journal->created_on, journal->user, journal_kind(*journal));
-    if (mask.level != files::Level::Metadata && has_text(*journal)) {
-      item.push_back("text", mask_excerpt(mask, journal->notes.value_or("")));
-    }
+    ActivityItem item = activity_item(mask, ticket, journal->created_on, journal->user, journal_kind(*journal));
+    if (has_text(*journal)) item.text = mask::show(mask, mask::TextKind::Excerpt, journal->notes.value_or(""));
     out.push_back(std::move(item));
   }
   return out;
 }
 
-std::vector<view::StatusStep> label_status_steps(mask::MaskState& mask, const std::vector<view::StatusStep>& steps) {
-  std::vector<view::StatusStep> out;
-  out.reserve(steps.size());
-  for (const view::StatusStep& step : steps) {
-    out.push_back({.from = step.from, .to = step.to, .by = mask::person_label_by_name(mask, step.by), .at = step.at});
-  }
-  return out;
-}
-
-view::Event pseudonymize_entry(mask::MaskState& mask, const view::Event& event) {
-  const auto label = [&mask](std::string_view name) { return mask::person_label_by_name(mask, name); };
+ShownEvent pseudonymize_entry(mask::MaskState& mask, const view::Event& event) {
+  const auto label = [&mask](std::string_view name) { return mask::show_person_named(mask, name); };
+  const auto status = [&mask](std::string_view name) { return mask::show(mask, mask::TextKind::Vocabulary, name); };
   return std::visit(
-      [&](const auto& e) -> view::Event {
+      [&](const auto& e) -> ShownEvent {
         using T = std::decay_t<decltype(e)>;
-        T out = e;
-        if constexpr (std::is_same_v<T, view::CreatedEvent> || std::is_same_v<T, view::DueMovedEvent>) {
-          out.by = label(e.by);
+        if constexpr (std::is_same_v<T, view::CreatedEvent>) {
+          return ShownCreated{label(e.by), e.at};
+        } else if constexpr (std::is_same_v<T, view::DueMovedEvent>) {
+          return ShownDueMoved{e.from, e.to, label(e.by), e.at};
         } else if constexpr (std::is_same_v<T, view::StatusEvent>) {
-          out.by = label(e.by);
-          out.steps = label_status_steps(mask, e.steps);
+          ShownStatus out{status(e.from), status(e.to), label(e.by), e.finished, {}};
+          out.steps.reserve(e.steps.size());
+          for (const view::StatusStep& step : e.steps)
+            out.steps.push_back({status(step.from), status(step.to), label(step.by), step.at});
+          return out;
         } else if constexpr (std::is_same_v<T, view::HandoffEvent>) {
-          out.from = label(e.from);
-          if (e.to) out.to = label(*e.to);
-          out.by = label(e.by);
+          return ShownHandoff{label(e.from), e.to ? std::optional(label(*e.to)) : std::nullopt, label(e.by), e.at};
+        } else {
+          return e;
         }
-        return out;
       },
       event);
 }
 
-json::Value write_stay_value(const view::Stay& stay) { return json::to_value(stay); }
+MovedTicketRow moved_ticket_row(mask::MaskState& mask, const cache::LoadedData& loaded, const view::MovedRow& ticket,
+                                const MovedWindow& window, std::string_view base_url) {
+  MovedTicketRow row{.id = ticket.id,
+                     .subject = mask::show(mask, mask::TextKind::Name, ticket.subject),
+                     .url = issue_link(base_url, ticket.id),
+                     .status = mask::show(mask, mask::TextKind::Vocabulary, ticket.status),
+                     .lastAt = ticket.last,
+                     .events = {},
+                     .stay = ticket.stay,
+                     .activity = {}};
+  row.events.reserve(ticket.events.size());
+  for (const view::Event& event : ticket.events) row.events.push_back(pseudonymize_entry(mask, event));
 
-json::Object moved_ticket_row(mask::MaskState& mask, const cache::LoadedData& loaded, const view::MovedRow& ticket,
-                              const MovedWindow& window, std::string_view base_url) {
-  json::Object row;
-  row.push_back("id", ticket.id);
-  row.push_back("subject", mask::mask_text_own_table(mask, ticket.subject));
-  row.push_back("url", issue_link(base_url, ticket.id));
-  row.push_back("status", ticket.status);
-  row.push_back("lastAt", ticket.last);
-  json::Array events;
-  events.reserve(ticket.events.size());
-  for (const view::Event& event : ticket.events) events.push_back(json::to_value(pseudonymize_entry(mask, event)));
-  row.push_back("events", std::move(events));
-  row.push_back("stay", ticket.stay ? write_stay_value(*ticket.stay) : json::Value());
-
-  json::Array activity;
   if (const auto cached = loaded.issues.find(ticket.id); cached != loaded.issues.end()) {
     const cache::Issue& issue = cached->second;
     if (window.contains(issue.created_on)) {
-      activity.push_back(activity_item(mask, issue, issue.created_on, issue.author, "other"));
+      row.activity.push_back(activity_item(mask, issue, issue.created_on, issue.author, "other"));
     }
     std::vector<const cache::Journal*> within;
     for (const cache::Journal& journal : issue.journals) {
       if (window.contains(journal.created_on)) within.push_back(&journal);
     }
     std::ranges::stable_sort(within, {}, &cache::Journal::id);
-    for (json::Value& item : journal_summary(mask, issue, within)) activity.push_back(std::move(item));
+    for (ActivityItem& item : journal_summary(mask, issue, within)) row.activity.push_back(std::move(item));
   }
-  row.push_back("activity", std::move(activity));
   return row;
 }
 
@@ -195,20 +181,18 @@ json::Object MovedPersonGroups::counts(std::span<const view::MovedPerson* const>
   return out;
 }
 
-std::optional<json::Object> MovedPersonGroups::operator()(const view::MovedPerson& group) {
+std::optional<MovedGroup> MovedPersonGroups::operator()(const view::MovedPerson& group) {
   const std::uint64_t taken = std::min<std::uint64_t>(left_, group.rows.size());
   left_ -= taken;
   if (taken == 0) return std::nullopt;
-  json::Object out;
-  out.push_back("personId", mask::person_id_json(mask_, group.personId));
-  out.push_back("person", mask::person_label(mask_, group.personId, group.name));
-  out.push_back("counts", counts(group.rows));
-  json::Array tickets;
-  tickets.reserve(taken);
+  MovedGroup out{.personId = mask::person_id_json(mask_, group.personId),
+                 .person = mask::show_person(mask_, group.personId, group.name),
+                 .counts = counts(group.rows),
+                 .tickets = {}};
+  out.tickets.reserve(taken);
   for (std::uint64_t i = 0; i < taken; ++i) {
-    tickets.push_back(moved_ticket_row(mask_, loaded_, group.rows[i], window_, base_url_));
+    out.tickets.push_back(moved_ticket_row(mask_, loaded_, group.rows[i], window_, base_url_));
   }
-  out.push_back("tickets", std::move(tickets));
   return out;
 }
 

@@ -18,7 +18,7 @@
 // numbered in the call's placeholder table. At the level metadata the
 // free texts and `previous` are left out.
 //
-// The `proposals` tool (mcp/rows/proposals.h), the `ticket` tool and the
+// The `proposals` tool (mcp/rows/pending_proposals.h), the `ticket` tool and the
 // Proposals screen build their views here. Nothing here reads or writes a
 // file; labels may hand out pseudonym numbers, which the caller saves.
 #pragma once

@@ -12,7 +12,7 @@
 #include "analytics/sprint_report.h"
 #include "analytics/team_history.h"
 #include "json/value.h"
-#include "mcp/call/view.h"
+#include "mcp/call/screen_view.h"
 #include "velloran/settings.h"
 
 namespace screen {

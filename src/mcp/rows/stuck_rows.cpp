@@ -9,7 +9,7 @@
 #include "mcp/rows/records.h"
 #include "mcp/call/state.h"
 #include "privacy/labels.h"
-#include "privacy/mask_text.h"
+#include "privacy/shown.h"
 
 namespace mcp {
 namespace {
@@ -111,29 +111,25 @@ std::vector<Why> stuck_reasons(const stuck::StuckRow& row, std::optional<std::ui
   return whys_of(row.causes, ReasonContext{row, risk_usual});
 }
 
-json::Object team_row_json(mask::MaskState& mask, const stuck::StuckRow& row, std::optional<std::string> label,
-                           std::string_view kind, std::string_view base_url,
-                           const std::optional<std::vector<Why>>& because) {
-  json::Object out;
-  out.push_back("person", label ? json::Value(std::move(*label)) : json::Value());
-  out.push_back("personId", row.person == 0 ? json::Value() : mask::person_id_json(mask, row.person));
-  json::Object ticket;
-  ticket.push_back("id", row.ticket);
-  ticket.push_back("subject", mask::mask_text_own_table(mask, row.subject));
-  ticket.push_back("url", issue_link(base_url, row.ticket));
-  out.push_back("ticket", std::move(ticket));
-  out.push_back("kind", kind);
-  out.push_back("reason", mask::mask_text_own_table(mask, row.line));
-  out.push_back("days", row.days);
-  out.push_back("stuck", row.stuck);
-  out.push_back("due", row.dueFacts ? json::Value(mask::mask_text_own_table(mask, row.dueFacts->phrase)) : json::Value());
-  out.push_back("nudge", row.textA.empty() ? json::Value() : json::Value(mask::mask_text_own_table(mask, row.textA)));
-  if (row.awayUntil) out.push_back("absentUntil", calendar::format_ymd(*row.awayUntil));
+StuckReplyRow team_row(mask::MaskState& mask, const stuck::StuckRow& row, std::optional<mask::Shown> label,
+                       std::string_view kind, std::string_view base_url,
+                       const std::optional<std::vector<Why>>& because) {
+  using mask::TextKind;
+  StuckReplyRow out{.person = std::move(label),
+                    .personId = row.person == 0 ? json::Value() : mask::person_id_json(mask, row.person),
+                    .ticket = {row.ticket, mask::show(mask, TextKind::Name, row.subject), issue_link(base_url, row.ticket)},
+                    .kind = std::string(kind),
+                    .reason = mask::show(mask, TextKind::Name, row.line),
+                    .days = row.days,
+                    .stuck = row.stuck};
+  if (row.dueFacts) out.due = mask::show(mask, TextKind::Name, row.dueFacts->phrase);
+  if (!row.textA.empty()) out.nudge = mask::show(mask, TextKind::Name, row.textA);
+  if (row.awayUntil) out.absentUntil = calendar::format_ymd(*row.awayUntil);
   if (because) {
     json::Array list;
     list.reserve(because->size());
     for (const Why& why : *because) list.push_back(screen::serialize_why(why));
-    out.push_back("because", std::move(list));
+    out.because = json::Value(std::move(list));
   }
   return out;
 }
@@ -179,10 +175,10 @@ std::vector<StuckRowMarks> mark_stuck_rows(const StuckRowsWorld& world, const st
 StuckToolRow write_stuck_row(const StuckRowsWorld& world, mask::MaskState& mask, const StuckRowMarks& marks,
                              std::string_view base_url, bool with_reasons) {
   const stuck::StuckRow& row = *marks.row;
-  std::optional<std::string> label;
+  std::optional<mask::Shown> label;
   if (marks.kind != "unowned") {
     if (const files::Teammate* mate = teammate_of(world.team, row.person)) {
-      label = mask::person_label(mask, row.person, mate->name);
+      label = mask::show_person(mask, row.person, mate->name);
     }
   }
   std::optional<std::vector<Why>> because;
@@ -191,7 +187,7 @@ StuckToolRow write_stuck_row(const StuckRowsWorld& world, mask::MaskState& mask,
                       .person = marks.person,
                       .noted = marks.noted,
                       .attention = marks.attention,
-                      .row = team_row_json(mask, row, std::move(label), marks.kind, base_url, because)};
+                      .row = team_row(mask, row, std::move(label), marks.kind, base_url, because)};
 }
 
 std::vector<StuckToolRow> stuck_rows_for_tools(const StuckRowsWorld& world, mask::MaskState& mask,

@@ -38,11 +38,13 @@
 #include "analytics/stuck.h"
 #include "cache/reaction.h"
 #include "calendar/calendar_types.h"
+#include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/context.h"
 #include "mcp/call/read_frame.h"
 #include "mcp/rows/accepted.h"
 #include "privacy/mask_state.h"
+#include "privacy/shown.h"
 #include "velloran/cache_records.h"
 #include "velloran/settings.h"
 
@@ -52,12 +54,36 @@ namespace mcp {
 inline constexpr std::array<std::string_view, 6> kStuckKinds{"overdue", "dueSoon", "quiet",
                                                              "blocked", "waiting", "unowned"};
 
+// The ticket of a Stuck row.
+struct StuckTicket {
+  std::uint64_t id = 0;
+  std::optional<mask::Shown> subject;
+  std::string url;
+};
+
+// A Stuck row as the replies write it.
+struct StuckReplyRow {
+  std::optional<mask::Shown> person;  // none for an unowned row or one about someone off the team
+  json::Value personId;               // as privacy writes it; null for an unowned row
+  StuckTicket ticket;
+  std::string kind;
+  std::optional<mask::Shown> reason;
+  std::uint64_t days = 0;
+  bool stuck = false;
+  std::optional<mask::Shown> due;    // the due phrase
+  std::optional<mask::Shown> nudge;  // the text of a nudge
+  std::optional<std::string> absentUntil;  // "YYYY-MM-DD" while the person is away
+  std::optional<json::Value> because;      // the reasons, when asked for
+  std::optional<bool> own;                 // set by the person tool: the person holds the ticket
+  std::optional<bool> overdue;             // set by the person tool, true alone
+};
+
 struct StuckToolRow {
   std::string_view kind;     // one of kStuckKinds
   std::uint64_t person = 0;  // 0 for an unowned row
   bool noted = false;
   bool attention = false;  // stuck, due, or unowned
-  json::Object row;
+  StuckReplyRow row;
 };
 
 // The kind word of a row about a person.
@@ -71,13 +97,12 @@ struct StuckToolRow {
 [[nodiscard]] std::vector<screen::Why> stuck_reasons(const stuck::StuckRow& row,
                                                      std::optional<std::uint32_t> risk_usual);
 
-// The row object: person, personId, ticket {id, subject, url}, kind,
-// reason, days, stuck, due, nudge, then absentUntil while the person is
-// away and `because` when reasons are given.
-[[nodiscard]] json::Object team_row_json(mask::MaskState& mask, const stuck::StuckRow& row,
-                                         std::optional<std::string> label, std::string_view kind,
-                                         std::string_view base_url,
-                                         const std::optional<std::vector<screen::Why>>& because);
+// The row: person, personId, ticket {id, subject, url}, kind, reason,
+// days, stuck, due, nudge, then absentUntil while the person is away and
+// `because` when reasons are given.
+[[nodiscard]] StuckReplyRow team_row(mask::MaskState& mask, const stuck::StuckRow& row,
+                                     std::optional<mask::Shown> label, std::string_view kind,
+                                     std::string_view base_url, const std::optional<std::vector<screen::Why>>& because);
 
 // Everything one computation of the rows reads.
 struct StuckRowsWorld {
@@ -128,3 +153,33 @@ struct StuckRowMarks {
                                                              bool with_reasons);
 
 }  // namespace mcp
+
+template <>
+struct json::Record<mcp::StuckTicket> {
+  static constexpr std::string_view name = "StuckTicket";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &mcp::StuckTicket::id),
+      json::optional("subject", &mcp::StuckTicket::subject),
+      json::required("url", &mcp::StuckTicket::url),
+  };
+};
+
+template <>
+struct json::Record<mcp::StuckReplyRow> {
+  static constexpr std::string_view name = "StuckReplyRow";
+  static constexpr auto fields = std::tuple{
+      json::optional("person", &mcp::StuckReplyRow::person),
+      json::required("personId", &mcp::StuckReplyRow::personId),
+      json::required("ticket", &mcp::StuckReplyRow::ticket),
+      json::required("kind", &mcp::StuckReplyRow::kind),
+      json::optional("reason", &mcp::StuckReplyRow::reason),
+      json::required("days", &mcp::StuckReplyRow::days),
+      json::required("stuck", &mcp::StuckReplyRow::stuck),
+      json::optional("due", &mcp::StuckReplyRow::due),
+      json::optional("nudge", &mcp::StuckReplyRow::nudge),
+      json::omitted("absentUntil", &mcp::StuckReplyRow::absentUntil),
+      json::omitted("because", &mcp::StuckReplyRow::because),
+      json::omitted("own", &mcp::StuckReplyRow::own),
+      json::omitted("overdue", &mcp::StuckReplyRow::overdue),
+  };
+};

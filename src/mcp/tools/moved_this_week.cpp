@@ -43,21 +43,17 @@ ToolOutcome moved_this_week(CallContext& context, const MovedArgs& args) {
 
   MovedPersonGroups groups(limit, *frame.mask, loaded, moved_window(moved), frame.base_url,
                            resolved_status_name(loaded));
-  json::Object counts = groups.counts(kept);
-  json::Array people;
+  MovedReply reply{.fetchedAt = loaded.fetchedAt,
+                   .from = moved.from,
+                   .to = moved.to,
+                   .count = count,
+                   .counts = groups.counts(kept),
+                   .people = {},
+                   .more = count > limit ? count - limit : 0};
   for (const view::MovedPerson* group : kept) {
-    if (auto row = groups(*group)) people.push_back(std::move(*row));
+    if (auto row = groups(*group)) reply.people.push_back(std::move(*row));
   }
-
-  json::Object reply;
-  reply.push_back("fetchedAt", fetched_at(loaded));
-  reply.push_back("from", moved.from);
-  reply.push_back("to", moved.to);
-  reply.push_back("count", count);
-  reply.push_back("counts", std::move(counts));
-  reply.push_back("people", std::move(people));
-  reply.push_back("more", count > limit ? count - limit : 0);
-  return finish_reply(frame, std::move(reply));
+  return finish_reply(frame, reply);
 }
 
 }  // namespace mcp

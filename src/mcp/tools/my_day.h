@@ -26,7 +26,7 @@
 #include "json/value.h"
 #include "mcp/call/arguments.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "proposals/proposals.h"
 #include "velloran/my_week.h"
 

@@ -76,17 +76,22 @@ std::vector<std::uint64_t> collect_waiting_on_you(const cache::LoadedData& data,
   return out;
 }
 
-json::Object my_ticket_row(const cache::Issue& ticket, ReadFrame& frame, bool waiting_on_you,
-                           const std::map<std::uint64_t, files::Note>& notes) {
-  using enum TicketKey;
-  json::Object row;
-  add_ticket_keys(row, frame, ticket, {Id, Subject, Url, Project, ProjectId, Status, Priority, DueDate, EstimatedHours});
-  row.push_back("myHours", cache::my_hours_of(*frame.loaded, ticket.id));
-  add_ticket_keys(row, frame, ticket, {UpdatedOn});
-  row.push_back("waitingOnYou", waiting_on_you);
+MyTicketRow my_ticket_row(const cache::Issue& ticket, ReadFrame& frame, bool waiting_on_you,
+                          const std::map<std::uint64_t, files::Note>& notes) {
   const auto note = notes.find(ticket.id);
-  row.push_back("hasNote", note != notes.end() && !unicode::trim_white_space(note->second.text).empty());
-  return row;
+  return MyTicketRow{.id = ticket.id,
+                     .subject = shown_subject(frame, ticket),
+                     .url = ticket_url(frame.base_url, ticket.id),
+                     .project = shown_project(frame, ticket),
+                     .projectId = ticket.project.id,
+                     .status = shown_status(frame, ticket),
+                     .priority = shown_priority(frame, ticket),
+                     .dueDate = ticket.due_date,
+                     .estimatedHours = ticket.estimated_hours.hours(),
+                     .myHours = cache::my_hours_of(*frame.loaded, ticket.id),
+                     .updatedOn = ticket.updated_on,
+                     .waitingOnYou = waiting_on_you,
+                     .hasNote = note != notes.end() && !unicode::trim_white_space(note->second.text).empty()};
 }
 
 ToolOutcome my_tickets(CallContext& context) {
@@ -104,18 +109,11 @@ ToolOutcome my_tickets(CallContext& context) {
   std::set<std::uint64_t> waiting_ids;
   for (std::uint64_t id : open_tickets_needing_reaction(context.state(), frame.loaded, viewer))
     if (still_waiting(loaded.issues.at(id), *accepted)) waiting_ids.insert(id);
-  json::Array rows;
-  rows.reserve(mine.size());
+  MyTicketsReply reply{loaded.fetchedAt, {}, {waiting_ids.begin(), waiting_ids.end()}};
+  reply.tickets.reserve(mine.size());
   for (const cache::Issue* ticket : mine)
-    rows.push_back(my_ticket_row(*ticket, frame, waiting_ids.contains(ticket->id), notes));
-  json::Array waiting;
-  for (std::uint64_t id : waiting_ids) waiting.emplace_back(id);
-
-  json::Object reply;
-  reply.push_back("fetchedAt", fetched_at(loaded));
-  reply.push_back("tickets", std::move(rows));
-  reply.push_back("waitingOnYou", std::move(waiting));
-  return finish_reply(frame, std::move(reply));
+    reply.tickets.push_back(my_ticket_row(*ticket, frame, waiting_ids.contains(ticket->id), notes));
+  return finish_reply(frame, reply);
 }
 
 }  // namespace mcp

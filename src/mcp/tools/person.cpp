@@ -19,23 +19,14 @@
 #include "mcp/tools/my_tickets.h"
 #include "platform/clock.h"
 #include "platform/zone.h"
-#include "privacy/excerpt.h"
 #include "privacy/labels.h"
-#include "privacy/mask_text.h"
+#include "privacy/shown.h"
 
 namespace mcp {
 namespace {
 
 calendar::Date local_date_at(calendar::Timestamp t) {
   return platform::local_date(std::chrono::time_point_cast<platform::Instant::duration>(t));
-}
-
-// The row's `ticket`.`id` when it is a whole number, not a masked text.
-std::optional<std::uint64_t> row_ticket(const json::Object& row) {
-  const json::Value* ticket = row.find("ticket");
-  const json::Value* id = ticket == nullptr ? nullptr : ticket->find("id");
-  if (id == nullptr || id->as_uint() == nullptr) return std::nullopt;
-  return *id->as_uint();
 }
 
 bool is_overdue(const cache::LoadedData& loaded, const cache::Issue& ticket, calendar::Date today) {
@@ -45,15 +36,13 @@ bool is_overdue(const cache::LoadedData& loaded, const cache::Issue& ticket, cal
 }
 
 // `own`, and `overdue` when it is, for a row on a cached ticket.
-void mark_own_and_overdue(json::Object& row, const cache::LoadedData& loaded, std::uint64_t person,
+void mark_own_and_overdue(StuckReplyRow& row, const cache::LoadedData& loaded, std::uint64_t person,
                           calendar::Date today) {
-  const auto id = row_ticket(row);
-  if (!id) return;
-  const auto found = loaded.issues.find(*id);
+  const auto found = loaded.issues.find(row.ticket.id);
   if (found == loaded.issues.end()) return;
   const cache::Issue& ticket = found->second;
-  row.push_back("own", ticket.assigned_to && ticket.assigned_to->id == person);
-  if (is_overdue(loaded, ticket, today)) row.push_back("overdue", true);
+  row.own = ticket.assigned_to && ticket.assigned_to->id == person;
+  if (is_overdue(loaded, ticket, today)) row.overdue = true;
 }
 
 bool is_open_for(const cache::LoadedData& loaded, const cache::Issue& ticket, std::uint64_t person) {
@@ -70,31 +59,27 @@ std::vector<const cache::Journal*> comments_by(const cache::Issue& ticket, std::
   return out;
 }
 
-json::Array involved_rows(mask::MaskState& mask, const cache::LoadedData& loaded, std::string_view base_url,
-                          std::uint64_t person) {
+std::vector<InvolvedRow> involved_rows(mask::MaskState& mask, const cache::LoadedData& loaded,
+                                       std::string_view base_url, std::uint64_t person) {
   std::vector<const cache::Issue*> tickets;
   for (const auto& [id, ticket] : loaded.issues) {
     if (ticket.assigned_to && ticket.assigned_to->id == person) continue;
     if (ticket.author.id == person || !comments_by(ticket, person).empty()) tickets.push_back(&ticket);
   }
   sort_by_updated(tickets);
-  json::Array rows;
+  std::vector<InvolvedRow> rows;
   rows.reserve(tickets.size());
   for (const cache::Issue* ticket : tickets) {
-    json::Array comments;
+    InvolvedRow row{.id = ticket->id,
+                    .subject = mask::show(mask, mask::TextKind::Name, ticket->subject),
+                    .url = issue_link(base_url, ticket->id),
+                    .status = mask::show(mask, mask::TextKind::Vocabulary, ticket->status.name),
+                    .authored = ticket->author.id == person,
+                    .comments = {}};
     for (const cache::Journal* journal : comments_by(*ticket, person)) {
-      json::Object comment;
-      comment.push_back("at", journal->created_on);
-      if (mask.level != files::Level::Metadata) comment.push_back("text", mask_excerpt(mask, journal->notes.value_or("")));
-      comments.push_back(std::move(comment));
+      row.comments.push_back(
+          {journal->created_on, mask::show(mask, mask::TextKind::Excerpt, journal->notes.value_or(""))});
     }
-    json::Object row;
-    row.push_back("id", ticket->id);
-    row.push_back("subject", mask::mask_text_own_table(mask, ticket->subject));
-    row.push_back("url", issue_link(base_url, ticket->id));
-    row.push_back("status", ticket->status.name);
-    row.push_back("authored", ticket->author.id == person);
-    row.push_back("comments", std::move(comments));
     rows.push_back(std::move(row));
   }
   return rows;
@@ -102,33 +87,19 @@ json::Array involved_rows(mask::MaskState& mask, const cache::LoadedData& loaded
 
 }  // namespace
 
-std::pair<json::Array, std::uint64_t> truncate_list(json::Array list, std::optional<std::size_t> n) {
-  const std::size_t keep = std::min(list.size(), n.value_or(kListCap));
-  const std::uint64_t rest = list.size() - keep;
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(keep), list.end());
-  return {std::move(list), rest};
-}
-
-json::Object person_open_ticket_row(mask::MaskState& mask, std::string_view base_url, calendar::Date today,
-                                    const json::Array& stuck_rows, const cache::Issue& ticket) {
-  json::Object row;
-  row.push_back("id", ticket.id);
-  row.push_back("subject", mask::mask_text_own_table(mask, ticket.subject));
-  row.push_back("url", issue_link(base_url, ticket.id));
-  row.push_back("status", ticket.status.name);
-  const auto since = calendar::parse_date(cache::status_since(ticket));
-  row.push_back("daysInStatus",
-                since ? json::Value(calendar::count_working_days_except(local_date_at(*since), today, {}))
-                      : json::Value());
-  json::Value waiting;
-  for (const json::Value& stuck : stuck_rows) {
-    const json::Object* object = stuck.as_object();
-    if (object == nullptr || row_ticket(*object) != ticket.id) continue;
-    if (const json::Value* reason = object->find("reason")) waiting = *reason;
-    break;
-  }
-  row.push_back("waiting", std::move(waiting));
-  row.push_back("dueDate", ticket.due_date ? json::Value(*ticket.due_date) : json::Value());
+PersonTicketRow person_open_ticket_row(mask::MaskState& mask, std::string_view base_url, calendar::Date today,
+                                       std::span<const StuckReplyRow> stuck_rows, const cache::Issue& ticket) {
+  PersonTicketRow row{.id = ticket.id,
+                      .subject = mask::show(mask, mask::TextKind::Name, ticket.subject),
+                      .url = issue_link(base_url, ticket.id),
+                      .status = mask::show(mask, mask::TextKind::Vocabulary, ticket.status.name),
+                      .daysInStatus = std::nullopt,
+                      .waiting = std::nullopt,
+                      .dueDate = ticket.due_date};
+  if (const auto since = calendar::parse_date(cache::status_since(ticket)))
+    row.daysInStatus = calendar::count_working_days_except(local_date_at(*since), today, {});
+  const auto stuck = std::ranges::find(stuck_rows, ticket.id, [](const StuckReplyRow& r) { return r.ticket.id; });
+  if (stuck != stuck_rows.end()) row.waiting = stuck->reason;
   return row;
 }
 
@@ -148,7 +119,7 @@ ToolOutcome person(CallContext& context, const PersonArgs& args) {
 
   auto accepted = read_accepted(context.state().shared);
   if (!accepted) return ToolError{std::move(accepted.error())};
-  json::Array stuck;
+  std::vector<StuckReplyRow> stuck;
   std::uint64_t noted = 0;
   const StuckRowsWorld world = stuck_rows_world(context, frame, now);
   const auto report = stuck_report(world, frame.base_url, person);
@@ -158,7 +129,7 @@ ToolOutcome person(CallContext& context, const PersonArgs& args) {
       ++noted;
       continue;
     }
-    json::Object row = write_stuck_row(world, mask, marks, frame.base_url, false).row;
+    StuckReplyRow row = write_stuck_row(world, mask, marks, frame.base_url, false).row;
     mark_own_and_overdue(row, loaded, person, today);
     stuck.push_back(std::move(row));
   }
@@ -168,7 +139,7 @@ ToolOutcome person(CallContext& context, const PersonArgs& args) {
     if (is_open_for(loaded, ticket, person)) open.push_back(&ticket);
   }
   sort_by_updated(open);
-  json::Array tickets;
+  std::vector<PersonTicketRow> tickets;
   tickets.reserve(open.size());
   for (const cache::Issue* ticket : open) {
     tickets.push_back(person_open_ticket_row(mask, frame.base_url, today, stuck, *ticket));
@@ -180,16 +151,12 @@ ToolOutcome person(CallContext& context, const PersonArgs& args) {
   if (!pending) return ToolError{std::move(pending.error())};
   const auto handoffs = pending->find(person);
   const std::int64_t waiting_handoffs = handoffs == pending->end() ? 0 : handoffs->second;
-  json::Object load;
-  load.push_back("open", static_cast<std::uint64_t>(open.size()));
-  load.push_back("usual", usual ? json::Value(*usual) : json::Value());
-  load.push_back("free", usual ? json::Value(static_cast<std::int64_t>(*usual) -
-                                             static_cast<std::int64_t>(open.size()) - waiting_handoffs)
-                               : json::Value());
+  PersonLoad load{.open = open.size(), .usual = usual, .free = std::nullopt};
+  if (usual) load.free = static_cast<std::int64_t>(*usual) - static_cast<std::int64_t>(open.size()) - waiting_handoffs;
 
   const view::MovedView& this_week = moved_view(context, frame, Range::ThisWeek, 0, now);
   const MovedWindow window = moved_window(this_week);
-  json::Array moved;
+  std::vector<MovedTicketRow> moved;
   for (const view::MovedPerson& group : this_week.people) {
     if (group.personId != person) continue;
     for (const view::MovedRow& row : group.rows) {
@@ -203,32 +170,29 @@ ToolOutcome person(CallContext& context, const PersonArgs& args) {
   auto [shown_stuck, stuck_more] = truncate_list(std::move(stuck));
   auto [shown_moved, moved_more] = truncate_list(std::move(moved));
 
-  json::Object reply;
-  reply.push_back("fetchedAt", fetched_at(loaded));
-  reply.push_back("personId", mask::person_id_json(mask, person));
-  reply.push_back("person", mask::person_label(mask, person, *name));
-  reply.push_back("onTeam", on_team);
-  reply.push_back("load", std::move(load));
-  reply.push_back("tickets", std::move(shown_tickets));
-  reply.push_back("ticketsMore", tickets_more);
-  reply.push_back("stuck", std::move(shown_stuck));
-  reply.push_back("stuckMore", stuck_more);
-  reply.push_back("moved", std::move(shown_moved));
-  reply.push_back("movedMore", moved_more);
-  if (noted != 0) reply.push_back("noted", noted);
-  if (mask::contains_first_id(mask, person)) reply.push_back("bot", true);
+  PersonReply reply{.fetchedAt = loaded.fetchedAt,
+                    .personId = mask::person_id_json(mask, person),
+                    .person = mask::show_person(mask, person, *name),
+                    .onTeam = on_team,
+                    .load = load,
+                    .tickets = std::move(shown_tickets),
+                    .ticketsMore = tickets_more,
+                    .stuck = std::move(shown_stuck),
+                    .stuckMore = stuck_more,
+                    .moved = std::move(shown_moved),
+                    .movedMore = moved_more};
+  if (noted != 0) reply.noted = noted;
+  if (mask::contains_first_id(mask, person)) reply.bot = true;
   const auto& absences = context.stuck_inputs().absences;
   if (const auto days = absences.find(person); days != absences.end()) {
-    if (const auto absent = absence::next_absence(days->second, today)) {
-      reply.push_back("absent", screen::serialize_absent(*absent));
-    }
+    if (const auto absent = absence::next_absence(days->second, today)) reply.absent = screen::serialize_absent(*absent);
   }
   if (!on_team) {
     auto [involved, involved_more] = truncate_list(involved_rows(mask, loaded, frame.base_url, person));
-    reply.push_back("involved", std::move(involved));
-    reply.push_back("involvedMore", involved_more);
+    reply.involved = std::move(involved);
+    reply.involvedMore = involved_more;
   }
-  return finish_reply(frame, std::move(reply));
+  return finish_reply(frame, reply);
 }
 
 }  // namespace mcp

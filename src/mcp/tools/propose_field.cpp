@@ -9,7 +9,7 @@
 
 #include "mcp/call/propose_frame.h"
 #include "platform/zone.h"
-#include "privacy/mask_text.h"
+#include "privacy/shown.h"
 
 namespace mcp {
 namespace {
@@ -195,12 +195,12 @@ std::expected<std::string, std::string> status_name(const std::map<std::uint64_t
 }
 
 std::string format_field_option(mask::MaskState& mask, const SprintCandidate& sprint) {
-  return fmt::format("{} {}", sprint.id, mask::mask_text_own_table(mask, sprint.name));
+  return fmt::format("{} {}", sprint.id, shown_name(mask, sprint.name));
 }
 
 std::string format_field_options_map(mask::MaskState& mask,
                                      const std::pair<const std::uint64_t, std::string>& priority) {
-  return fmt::format("{} {}", priority.first, mask::mask_text_own_table(mask, priority.second));
+  return fmt::format("{} {}", priority.first, shown_name(mask, priority.second));
 }
 
 std::expected<proposals::FieldChange, std::string> check_field_change(mask::MaskState& mask,
@@ -216,7 +216,7 @@ std::expected<proposals::FieldChange, std::string> check_field_change(mask::Mask
   if (!same) return change;
   if (!current.label) return std::unexpected(fmt::format(fmt::runtime(kAlreadyNone), ticket.id, word(field)));
   return std::unexpected(
-      fmt::format(fmt::runtime(kAlready), ticket.id, word(field), mask::mask_text_own_table(mask, *current.label)));
+      fmt::format(fmt::runtime(kAlready), ticket.id, word(field), shown_name(mask, *current.label)));
 }
 
 ToolOutcome propose_field(CallContext& context, const FieldArgs& args) {

@@ -17,7 +17,7 @@
 
 #include "mcp/call/arguments.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "velloran/cache_records.h"
 
 namespace mcp {

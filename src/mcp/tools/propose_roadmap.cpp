@@ -13,7 +13,6 @@
 #include "mcp/rows/team_sprint.h"
 #include "platform/zone.h"
 #include "privacy/labels.h"
-#include "privacy/mask_text.h"
 #include "proposals/checks.h"
 #include "text/unicode.h"
 
@@ -75,7 +74,7 @@ void build_roadmap_context(RoadmapContext& out, roadmap::RoadmapPlan plan, mask:
   for (const roadmap::PlanColumn& column : out.plan.columns) out.columns.push_back(column.key);
   out.teams.reserve(out.plan.groups.size());
   for (const roadmap::PlanGroup& group : out.plan.groups) {
-    out.teams.push_back(RoadmapTeam{.shown = mask::mask_text_own_table(mask, group.name), .stored = group.name});
+    out.teams.push_back(RoadmapTeam{.shown = shown_name(mask, group.name), .stored = group.name});
     for (const roadmap::RowPlan& row : group.rows) out.rows.push_back(&row.row);
   }
 }

@@ -30,7 +30,7 @@
 #include "analytics/roadmap.h"
 #include "mcp/call/arguments.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "privacy/mask_state.h"
 #include "proposals/proposals.h"
 #include "velloran/cache_records.h"

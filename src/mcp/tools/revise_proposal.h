@@ -16,7 +16,7 @@
 
 #include "mcp/call/arguments.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 
 namespace mcp {
 

@@ -14,7 +14,7 @@
 
 #include "json/record.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "mcp/rows/result_rows.h"
 
 namespace mcp {

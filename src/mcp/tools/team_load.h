@@ -24,7 +24,7 @@
 #include "json/value.h"
 #include "mcp/call/arguments.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "privacy/mask_state.h"
 #include "privacy/shown.h"
 #include "velloran/cache_records.h"

@@ -61,25 +61,15 @@ ToolOutcome team_stuck(CallContext& context, const StuckArgs& args) {
       marks, person, args.kind ? std::optional<std::string_view>(*args.kind) : std::nullopt);
 
   const std::uint64_t total = filtered.kept.size();
-  std::map<std::string_view, std::uint64_t> by_reason;
-  for (const StuckRowMarks* row : filtered.kept) ++by_reason[row->kind];
   const std::uint64_t limit = args.limit ? args.limit->n : kDefaultLimit;
+  TeamStuckReply reply{.fetchedAt = frame.loaded->fetchedAt, .more = total > limit ? total - limit : 0, .total = total};
+  for (const StuckRowMarks* row : filtered.kept) ++reply.byReason[std::string(row->kind)];
+  if (filtered.noted != 0) reply.noted = filtered.noted;
   // Only the rows listed are written: masking is most of a row's cost.
-  json::Array listed;
   for (std::uint64_t i = 0; i < std::min(total, limit); ++i) {
-    listed.push_back(write_stuck_row(world, *frame.mask, *filtered.kept[i], frame.base_url, true).row);
+    reply.rows.push_back(write_stuck_row(world, *frame.mask, *filtered.kept[i], frame.base_url, true).row);
   }
-  json::Object counts;
-  for (const auto& [word, n] : by_reason) counts.push_back(std::string(word), n);
-
-  json::Object reply;
-  reply.push_back("fetchedAt", fetched_at(*frame.loaded));
-  reply.push_back("rows", std::move(listed));
-  reply.push_back("more", total > limit ? total - limit : 0);
-  reply.push_back("total", total);
-  reply.push_back("byReason", std::move(counts));
-  if (filtered.noted != 0) reply.push_back("noted", static_cast<std::uint64_t>(filtered.noted));
-  return finish_reply(frame, std::move(reply));
+  return finish_reply(frame, reply);
 }
 
 }  // namespace mcp

@@ -14,13 +14,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "json/record.h"
 #include "mcp/call/arguments.h"
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "mcp/rows/stuck_rows.h"
 
 namespace mcp {
@@ -36,6 +39,30 @@ struct FilteredStuckRows {
                                                   std::optional<std::uint64_t> person,
                                                   std::optional<std::string_view> kind);
 
+// The reply: the rows listed, how many more there are, the total and the
+// count of each kind among them, and the rows left out as noted.
+struct TeamStuckReply {
+  std::optional<std::string> fetchedAt;
+  std::vector<StuckReplyRow> rows;
+  std::uint64_t more = 0;
+  std::uint64_t total = 0;
+  std::map<std::string, std::uint64_t> byReason;
+  std::optional<std::uint64_t> noted;
+};
+
 [[nodiscard]] ToolOutcome team_stuck(CallContext& context, const StuckArgs& args);
 
 }  // namespace mcp
+
+template <>
+struct json::Record<mcp::TeamStuckReply> {
+  static constexpr std::string_view name = "TeamStuckReply";
+  static constexpr auto fields = std::tuple{
+      json::optional("fetchedAt", &mcp::TeamStuckReply::fetchedAt),
+      json::required("rows", &mcp::TeamStuckReply::rows),
+      json::required("more", &mcp::TeamStuckReply::more),
+      json::required("total", &mcp::TeamStuckReply::total),
+      json::required("byReason", &mcp::TeamStuckReply::byReason),
+      json::omitted("noted", &mcp::TeamStuckReply::noted),
+  };
+};

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "mcp/call/context.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "velloran/settings.h"
 
 namespace mcp {

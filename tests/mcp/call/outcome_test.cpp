@@ -1,4 +1,4 @@
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 
 #include <gtest/gtest.h>
 

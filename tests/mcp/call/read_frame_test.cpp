@@ -53,7 +53,7 @@ TEST(ReadFrame, SearchMatchingLeavesTheNumberingAlone) {
   EXPECT_EQ(subject_of(mine, 101), "Klient prosi o kontakt, tel. [phone 2]");
 }
 
-TEST(ReadFrame, SharedTicketKeys) {
+TEST(ReadFrame, SharedTicketTexts) {
   cache::Issue ticket;
   ticket.id = 42;
   ticket.project = {7, "Portal"};
@@ -61,27 +61,20 @@ TEST(ReadFrame, SharedTicketKeys) {
   ticket.priority = {2, "Pilny"};
   ticket.subject = "Hasło do VPN";
   ticket.updated_on = "2025-12-01T10:00:00+01:00";
-  auto row_of = [&](files::Level level) {
+  auto texts_of = [&](files::Level level) {
     mask::MaskState mask;
     mask.level = level;
     mask.placeholders = mcp::make_placeholder_table();
     mcp::ReadFrame frame{"https://t.example.com/redmine/", nullptr, nullptr, &mask};
-    json::Object row;
-    using enum mcp::TicketKey;
-    mcp::add_ticket_keys(row, frame, ticket,
-                         {Id, Url, ProjectId, Status, Priority, Assignee, DueDate, UpdatedOn, EstimatedHours});
-    return json::write_compact(json::Value(std::move(row)));
+    auto text = [](const std::optional<mask::Shown>& shown) { return shown ? shown->text() : std::string("null"); };
+    return text(mcp::shown_project(frame, ticket)) + "|" + text(mcp::shown_status(frame, ticket)) + "|" +
+           text(mcp::shown_priority(frame, ticket)) + "|" + text(mcp::shown_assignee(frame, ticket)) + "|" +
+           mcp::ticket_url(frame.base_url, ticket.id);
   };
-  // A final slash of the base URL stays; what the ticket lacks is null.
-  EXPECT_EQ(row_of(files::Level::NoPeople),
-            R"({"id":42,"url":"https://t.example.com/redmine//issues/42","projectId":7,"status":"Nowy","priority":"Pilny",)"
-            R"("assignee":null,"dueDate":null,"updatedOn":"2025-12-01T10:00:00+01:00","estimatedHours":null})");
+  // A final slash of the base URL stays; a ticket nobody holds has no assignee.
+  EXPECT_EQ(texts_of(files::Level::NoPeople), "Portal|Nowy|Pilny|null|https://t.example.com/redmine//issues/42");
   ticket.assigned_to = cache::Named{5, "Jan Kowalski"};
-  ticket.due_date = "2025-12-24";
-  ticket.estimated_hours = std::optional<double>(3.0);
-  EXPECT_EQ(row_of(files::Level::Full),
-            R"({"id":42,"url":"https://t.example.com/redmine//issues/42","projectId":7,"status":"Nowy","priority":"Pilny",)"
-            R"("assignee":"Jan Kowalski","dueDate":"2025-12-24","updatedOn":"2025-12-01T10:00:00+01:00","estimatedHours":3.0})");
+  EXPECT_EQ(texts_of(files::Level::Full), "Portal|Nowy|Pilny|Jan Kowalski|https://t.example.com/redmine//issues/42");
 }
 
 }  // namespace

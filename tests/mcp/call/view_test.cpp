@@ -1,4 +1,4 @@
-#include "mcp/call/view.h"
+#include "mcp/call/screen_view.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "mcp/rows/result_rows.h"
 #include "mcp/tools/my_notes.h"
-#include "mcp/tools/team_history.h"
+#include "mcp/tools/team_history_tool.h"
 #include "privacy/shown.h"
 
 mcp::FreeNoteRow note_row(mask::MaskState& state, const files::FreeNote& note) {

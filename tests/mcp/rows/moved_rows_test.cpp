@@ -39,9 +39,10 @@ mcp::MovedWindow week() {
   return {calendar::parse_date("2026-03-02T00:00:00Z"), calendar::parse_date("2026-03-09T00:00:00Z")};
 }
 
-std::string kinds_and_texts(const json::Array& summaries) {
+std::string kinds_and_texts(const std::vector<mcp::ActivityItem>& summaries) {
   std::string out;
-  for (const json::Value& item : summaries) {
+  const json::Value written = json::to_value(summaries);
+  for (const json::Value& item : *written.as_array()) {
     out += *item.find("kind")->as_string();
     if (const json::Value* text = item.find("text")) out += "(" + *text->as_string() + ")";
     out += ";";
@@ -81,11 +82,11 @@ TEST(JournalSummary, AuthorsAsLabelsOrNames) {
   const cache::Journal outsider = Journal(2).by(3, "Ewa Kowalczyk").at("2026-03-03T11:00:00Z");
   const cache::Journal* journals[] = {&mine, &outsider};
   auto masked = moved_mask();
-  EXPECT_EQ(json::write_compact(mcp::journal_summary(masked, ticket, journals)), compact(R"([
+  EXPECT_EQ(json::write_compact(json::to_value(mcp::journal_summary(masked, ticket, journals))), compact(R"([
     {"at": "2026-03-03T10:00:00Z", "by": "the user", "byId": "Person-0", "kind": "other"},
     {"at": "2026-03-03T11:00:00Z", "by": "Person-2", "byId": "Person-2", "kind": "other", "bot": true}])"));
   auto plain = moved_mask(files::Level::Full);
-  EXPECT_EQ(json::write_compact(mcp::journal_summary(plain, ticket, journals)), compact(R"([
+  EXPECT_EQ(json::write_compact(json::to_value(mcp::journal_summary(plain, ticket, journals))), compact(R"([
     {"at": "2026-03-03T10:00:00Z", "by": "Anna Nowak", "byId": 1, "kind": "other"},
     {"at": "2026-03-03T11:00:00Z", "by": "Ewa Kowalczyk", "byId": 3, "kind": "other", "bot": true}])"));
 }
@@ -106,7 +107,7 @@ TEST(MovedTicketRow, ActivityWithinTheWindowByJournalId) {
   auto mask = moved_mask();
   // The creation at the start counts, the journal at the end does not, nor
   // one whose time does not read; 20 comes before 30 whatever their times.
-  EXPECT_EQ(json::write_compact(mcp::moved_ticket_row(mask, loaded, moved, week(), "https://rm.example")), compact(R"({
+  EXPECT_EQ(json::write_compact(json::to_value(mcp::moved_ticket_row(mask, loaded, moved, week(), "https://rm.example"))), compact(R"({
     "id": 7, "subject": "Login for Person-1", "url": "https://rm.example/issues/7", "status": "In progress",
     "lastAt": "2026-03-05T09:00:00Z",
     "events": [
@@ -123,7 +124,7 @@ TEST(MovedTicketRow, ActivityWithinTheWindowByJournalId) {
   // Not cached: the row is whole, its activity empty; no stay is null.
   moved.id = 8;
   moved.stay.reset();
-  const json::Object row = mcp::moved_ticket_row(mask, loaded, moved, week(), "https://rm.example");
+  const json::Value row = json::to_value(mcp::moved_ticket_row(mask, loaded, moved, week(), "https://rm.example"));
   EXPECT_EQ(json::write_compact(*row.find("activity")), "[]");
   EXPECT_TRUE(row.find("stay")->is_null());
   // Without bounds nothing lies in the window.
@@ -165,10 +166,11 @@ TEST(MovedPersonGroups, OneBudgetInGroupOrderAndCountsOverAll) {
   const auto second = groups(group(3, 20));
   const auto third = groups(group(1, 5));
   ASSERT_TRUE(first && second);
-  EXPECT_EQ(first->find("tickets")->as_array()->size(), 20U);
-  EXPECT_EQ(second->find("tickets")->as_array()->size(), 10U);
-  EXPECT_EQ(json::write_compact(*second->find("counts")), R"({"moved":20})");
-  EXPECT_EQ(json::write_compact(*second->find("personId")), R"("Person-2")");
+  EXPECT_EQ(first->tickets.size(), 20U);
+  EXPECT_EQ(second->tickets.size(), 10U);
+  const json::Value written = json::to_value(*second);
+  EXPECT_EQ(json::write_compact(*written.find("counts")), R"({"moved":20})");
+  EXPECT_EQ(json::write_compact(*written.find("personId")), R"("Person-2")");
   EXPECT_FALSE(third.has_value());
 }
 

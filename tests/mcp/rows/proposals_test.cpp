@@ -1,4 +1,4 @@
-#include "mcp/rows/proposals.h"
+#include "mcp/rows/pending_proposals.h"
 
 #include <gtest/gtest.h>
 

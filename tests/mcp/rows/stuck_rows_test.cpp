@@ -59,12 +59,24 @@ class StuckToolRows : public ::testing::Test {
     loaded.status_norms[{3, kStuckOpen}] = norm;
   }
 
-  std::vector<mcp::StuckToolRow> rows(const mcp::AcceptedMap& accepted = {}, bool with_reasons = true) {
+  // A tool row with its row as the reply writes it.
+  struct WrittenRow {
+    std::string_view kind;
+    std::uint64_t person = 0;
+    bool noted = false;
+    bool attention = false;
+    json::Value row;
+  };
+
+  std::vector<WrittenRow> rows(const mcp::AcceptedMap& accepted = {}, bool with_reasons = true) {
     const mcp::StuckRowsWorld world{team, loaded, inputs, *calendar::parse_date(kStuckNow), notes};
-    return mcp::stuck_rows_for_tools(world, mask, "https://rm.example", accepted, with_reasons);
+    std::vector<WrittenRow> out;
+    for (const mcp::StuckToolRow& row : mcp::stuck_rows_for_tools(world, mask, "https://rm.example", accepted, with_reasons))
+      out.push_back({row.kind, row.person, row.noted, row.attention, json::to_value(row.row)});
+    return out;
   }
 
-  const mcp::StuckToolRow* row_of(const std::vector<mcp::StuckToolRow>& all, std::uint64_t ticket) {
+  const WrittenRow* row_of(const std::vector<WrittenRow>& all, std::uint64_t ticket) {
     for (const auto& row : all) {
       const json::Value* id = row.row.find("ticket")->find("id");
       if (*id->as_uint() == ticket) return &row;

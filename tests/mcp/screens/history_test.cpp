@@ -1,9 +1,11 @@
-#include "mcp/screens/history.h"
+#include "mcp/screens/history_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "json/writer.h"
+#include "support/mask_world.h"
 #include "support/screen_world.h"
 
 namespace {
@@ -151,6 +153,28 @@ TEST(HistoryScreen, TheSprintNowOrTheOneBefore) {
   for (const auto& c : cases) {
     world.data.write("team.json", c.team);
     EXPECT_EQ(reply_key(world.screen(c.view), "sprint"), c.sprint) << c.team << " " << c.view;
+  }
+}
+
+// The sprint a ticket left for is named as the report's own sprint is.
+TEST(HistoryScreen, TheSprintADroppedTicketWentToIsMasked) {
+  testing_support::MaskPeople people;
+  people.team = {{"Anna Nowak", "anowak", 3}};
+  people.level = files::Level::NoPeople;
+  mask::MaskState state = testing_support::mask_state(people);
+  using Kind = sprint_report::Dropped::Kind;
+  const struct {
+    sprint_report::Dropped to;
+    std::string written;
+  } cases[] = {
+      {{Kind::Sprint, "Sprint Anny Nowak"}, R"({"sprint":"Sprint Person-1"})"},
+      {{Kind::None, ""}, R"("none")"},
+      {{Kind::Other, ""}, R"("other")"},
+  };
+  for (const auto& c : cases) {
+    const sprint_report::SprintRemovedRow removed{7, "Portal", *calendar::parse_ymd("2025-03-04"), c.to};
+    EXPECT_EQ(json::write_compact(json::to_value(screen::dropped_row(state, removed))),
+              R"({"id":7,"subject":"Portal","on":"2025-03-04","to":)" + c.written + "}");
   }
 }
 

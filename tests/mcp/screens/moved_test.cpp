@@ -1,4 +1,4 @@
-#include "mcp/screens/moved.h"
+#include "mcp/screens/moved_screen.h"
 
 #include <gtest/gtest.h>
 

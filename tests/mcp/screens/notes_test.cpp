@@ -1,4 +1,4 @@
-#include "mcp/screens/notes.h"
+#include "mcp/screens/notes_screen.h"
 
 #include <gtest/gtest.h>
 

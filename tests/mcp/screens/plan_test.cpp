@@ -1,4 +1,4 @@
-#include "mcp/screens/plan.h"
+#include "mcp/screens/plan_screen.h"
 
 #include <gtest/gtest.h>
 

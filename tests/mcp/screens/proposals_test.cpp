@@ -1,4 +1,4 @@
-#include "mcp/screens/proposals.h"
+#include "mcp/screens/proposals_screen.h"
 
 #include <gtest/gtest.h>
 

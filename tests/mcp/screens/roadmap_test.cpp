@@ -1,4 +1,4 @@
-#include "mcp/screens/roadmap.h"
+#include "mcp/screens/roadmap_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mcp/screens/search.h"
+#include "mcp/screens/search_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mcp/screens/stash.h"
+#include "mcp/screens/stash_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mcp/screens/stuck.h"
+#include "mcp/screens/stuck_screen.h"
 
 #include <gtest/gtest.h>
 

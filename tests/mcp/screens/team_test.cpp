@@ -1,4 +1,4 @@
-#include "mcp/screens/team.h"
+#include "mcp/screens/team_screen.h"
 
 #include <gtest/gtest.h>
 

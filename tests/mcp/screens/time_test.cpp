@@ -1,4 +1,4 @@
-#include "mcp/screens/time.h"
+#include "mcp/screens/time_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mcp/tools/memory.h"
+#include "mcp/tools/memory_tools.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "mcp/call/view.h"
+#include "mcp/call/screen_view.h"
 #include "support/tool_world.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "mcp/protocol/dispatch.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "mcp/call/propose_frame.h"
 #include "privacy/labels.h"
 #include "support/propose_cache_world.h"

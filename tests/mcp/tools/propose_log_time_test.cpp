@@ -7,7 +7,7 @@
 
 #include "json/reader.h"
 #include "json/writer.h"
-#include "mcp/call/outcome.h"
+#include "mcp/call/tool_reply.h"
 #include "proposals/proposals_file.h"
 #include "support/propose_fixture_world.h"
 

@@ -1,4 +1,4 @@
-#include "mcp/tools/search.h"
+#include "mcp/tools/search_tickets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,53 @@
+#include "mcp/screens/time_screen.h"
+
+#include "calendar/calendar_types.h"
+#include "mcp/screens/budget.h"
+#include "privacy/shown.h"
+
+namespace screen {
+namespace {
+
+constexpr std::string_view kNoSavedWeek =
+    "Velloran keeps no saved copy of this week on this computer; it can be read only on the My time screen in "
+    "Velloran.";
+
+}  // namespace
+
+TimeEntryRow time_entry_row(const files::Entry& entry, const files::Timesheet& week, mask::MaskState& mask) {
+  using mask::TextKind;
+  TimeEntryRow row{.issueId = entry.issueId};
+  if (entry.issueId)
+    if (auto name = week.tickets.find(*entry.issueId); name != week.tickets.end())
+      row.subject = mask::show(mask, TextKind::Name, name->second.subject);
+  row.project = mask::show(mask, TextKind::Name, entry.projectName);
+  row.activity = mask::show(mask, TextKind::Vocabulary, entry.activityName);
+  row.day = entry.spentOn;
+  row.hours = entry.hours;
+  if (!entry.comments.empty()) row.comment = mask::show(mask, TextKind::Text, entry.comments);
+  return row;
+}
+
+std::expected<json::Object, mcp::ToolError> show_time(const offline::OfflineTime& offline, mask::MaskState& mask,
+                                                      std::size_t& budget, const json::Date& monday,
+                                                      const std::optional<json::Date>& day) {
+  auto found = offline::find_offline_entry(offline, monday.day);
+  if (!found) return std::unexpected(mcp::ToolError{std::string(kNoSavedWeek)});
+  const files::Timesheet week =
+      offline::apply_time_queue(offline, std::move(found->first), false, std::move(found->second));
+  FittedList fitted = fit_each(week.entries, budget, [&](const files::Entry& entry) {
+    return json::to_value(time_entry_row(entry, week, mask));
+  });
+
+  json::Object reply;
+  reply.push_back("monday", monday.to_string());
+  reply.push_back("day", day ? json::Value(day->to_string()) : json::Value());
+  reply.push_back("entries", std::move(fitted.rows));
+  reply.push_back("entriesMore", fitted.more);
+  reply.push_back("pending", week.pending.size());
+  reply.push_back("failed", week.failed.size());
+  reply.push_back("asOf", week.asOf ? json::Value(*week.asOf) : json::Value());
+  reply.push_back("usualDay", week.usualDay ? json::Value(*week.usualDay) : json::Value());
+  return reply;
+}
+
+}  // namespace screen

@@ -27,7 +27,7 @@ constexpr std::string_view kStyleHint =
     R"w5(Write it as "Messages you draft for the user" in the description of propose_nudge says.)w5";
 
 constexpr std::string_view kTicketNumber = "{server} ticket number";
-constexpr std::string_view kWhy = "Why you propose this; the user reads it before confirming";
+constexpr std::string_view kWhyDescription = "Why you propose this; the user reads it before confirming";
 constexpr std::string_view kPersonFilter = "Only this person, by the id the read tools show";
 constexpr std::string_view kLimit = "At most this many; 30 if left out";
 
@@ -519,7 +519,7 @@ json::Value person_id_property(std::string_view description) {
 CatalogueShared::CatalogueShared(const CatalogueWording& w)
     : wording(w),
       ticket_number(json::Object{{"type", "integer"}, {"minimum", 1}, {"description", text(kTicketNumber)}}),
-      why(json::Object{{"type", "string"}, {"minLength", 1}, {"maxLength", 2000}, {"description", kWhy}}),
+      why(json::Object{{"type", "string"}, {"minLength", 1}, {"maxLength", 2000}, {"description", kWhyDescription}}),
       person_filter(person_id_property(kPersonFilter)),
       limit(json::Object{{"type", "integer"}, {"minimum", 1}, {"description", kLimit}}) {}
 

@@ -9,7 +9,7 @@
 namespace screen {
 namespace {
 
-constexpr std::string_view kHidden = "Hidden by the user's privacy setting.";
+constexpr std::string_view kNotesHidden = "Hidden by the user's privacy setting.";
 
 bool passes_who(const Who& who, const NoteItem& item) {
   if (const auto* id = std::get_if<std::uint64_t>(&who)) return item.issueId && item.onTeam && item.assigneeId == *id;
@@ -119,7 +119,7 @@ json::Object show_notes(const std::map<std::uint64_t, files::Note>& notes,
   json::Object reply;
   reply.push_back("notes", std::move(fitted.rows));
   reply.push_back("notesMore", fitted.more);
-  if (!show_texts) reply.push_back("hidden", kHidden);
+  if (!show_texts) reply.push_back("hidden", kNotesHidden);
   return reply;
 }
 

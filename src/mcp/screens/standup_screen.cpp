@@ -19,7 +19,7 @@
 namespace screen {
 namespace {
 
-constexpr std::string_view kNotOnTeam = "This person is not on the team, so Daily has no page for them.";
+constexpr std::string_view kNoDailyPage = "This person is not on the team, so Daily has no page for them.";
 
 json::Value load_of(mcp::CallContext& context, const cache::LoadedData& loaded, std::uint64_t person,
                     calendar::Date today) {
@@ -59,7 +59,7 @@ std::expected<json::Object, mcp::ToolError> show_standup(mcp::CallContext& conte
     return reply;
   }
   const auto mate = std::ranges::find(team.people, *person, &files::Teammate::id);
-  if (mate == team.people.end()) return std::unexpected(mcp::ToolError{std::string(kNotOnTeam)});
+  if (mate == team.people.end()) return std::unexpected(mcp::ToolError{std::string(kNoDailyPage)});
 
   const view::MovedView moved =
       view::build_moved_view(team, *loaded, moved::Range::SinceLastWorkday, 0, projects, now);

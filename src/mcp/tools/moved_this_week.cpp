@@ -13,7 +13,7 @@
 namespace mcp {
 namespace {
 
-constexpr std::uint64_t kDefaultLimit = 30;
+constexpr std::uint64_t kDefaultMovedLimit = 30;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ ToolOutcome moved_this_week(CallContext& context, const MovedArgs& args) {
   }
   std::uint64_t count = 0;
   for (const view::MovedPerson* group : kept) count += group->rows.size();
-  const std::uint64_t limit = args.limit ? args.limit->n : kDefaultLimit;
+  const std::uint64_t limit = args.limit ? args.limit->n : kDefaultMovedLimit;
 
   MovedPersonGroups groups(limit, *frame.mask, loaded, moved_window(moved), frame.base_url,
                            resolved_status_name(loaded));

@@ -14,7 +14,7 @@
 namespace mcp {
 namespace {
 
-constexpr std::string_view kLabel = "a field change";
+constexpr std::string_view kFieldChangeLabel = "a field change";
 constexpr std::string_view kDueForm = "A due date is a day as YYYY-MM-DD, or null to clear it.";
 constexpr std::string_view kCannotClear = "A {} cannot be cleared; pass the id of the {} to set.";
 constexpr std::string_view kById = "A {} is given by its id number.";
@@ -220,7 +220,7 @@ std::expected<proposals::FieldChange, std::string> check_field_change(mask::Mask
 }
 
 ToolOutcome propose_field(CallContext& context, const FieldArgs& args) {
-  W5_TRY(frame, open_ticket_frame(context, args.issue_id, kLabel, args.why));
+  W5_TRY(frame, open_ticket_frame(context, args.issue_id, kFieldChangeLabel, args.why));
   const proposals::Field field = stored_field(args.field);
   auto change = check_field_change(*frame.mask, *frame.loaded, *frame.ticket, field, args.value);
   if (!change) return ToolError{std::move(change.error())};

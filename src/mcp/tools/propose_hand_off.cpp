@@ -9,13 +9,13 @@
 namespace mcp {
 namespace {
 
-constexpr std::string_view kLabel = "a hand-off";
+constexpr std::string_view kHandOffLabel = "a hand-off";
 constexpr std::uint64_t kNoteLimit = 2000;
 
 }  // namespace
 
 ToolOutcome propose_hand_off(CallContext& context, const HandOffArgs& args) {
-  W5_TRY(frame, open_ticket_frame(context, args.issue_id, kLabel, args.why));
+  W5_TRY(frame, open_ticket_frame(context, args.issue_id, kHandOffLabel, args.why));
   auto person = resolve_proposal_person(context, *frame.mask, args.assignee_id);
   if (!person) return ToolError{std::move(person.error())};
   std::optional<std::string> status;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kMaxHours = 24;
 constexpr std::uint64_t kCommentLimit = 255;
-constexpr std::string_view kNextFree = "next-free";
+constexpr std::string_view kNextFreeArgument = "next-free";
 
 // The first working day from today with room for the hours, the pending
 // log-time proposal on the same ticket (the one this one replaces) not
@@ -55,7 +55,7 @@ ToolOutcome propose_log_time(CallContext& context, const LogTimeArgs& args) {
 
   const calendar::Date today = platform::today();
   calendar::Date day = today;
-  if (args.spent_on && unicode::trim_white_space(*args.spent_on) == kNextFree) {
+  if (args.spent_on && unicode::trim_white_space(*args.spent_on) == kNextFreeArgument) {
     W5_TRY(free, next_free_day(context, args.issue_id, *hours, today));
     day = free;
   } else {

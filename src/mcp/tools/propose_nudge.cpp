@@ -12,15 +12,15 @@
 namespace mcp {
 namespace {
 
-constexpr std::string_view kLabel = "a nudge";
+constexpr std::string_view kNudgeLabel = "a nudge";
 constexpr std::string_view kAway =
     "This person is away until {}, so a nudge now reaches nobody. Do not propose it; tell the user instead.";
-constexpr std::uint64_t kTextLimit = 1000;
+constexpr std::uint64_t kNudgeTextLimit = 1000;
 
 }  // namespace
 
 ToolOutcome propose_nudge(CallContext& context, const NudgeArgs& args) {
-  W5_TRY(frame, open_ticket_frame(context, args.issue_id, kLabel, args.why));
+  W5_TRY(frame, open_ticket_frame(context, args.issue_id, kNudgeLabel, args.why));
   auto person = resolve_proposal_person(context, *frame.mask, args.person_id);
   if (!person) return ToolError{std::move(person.error())};
 
@@ -32,7 +32,7 @@ ToolOutcome propose_nudge(CallContext& context, const NudgeArgs& args) {
       return ToolError{fmt::format(fmt::runtime(kAway), calendar::format_ymd(away->until))};
   }
 
-  auto text = unmasked_required_text(*frame.mask, "text", args.text, kTextLimit);
+  auto text = unmasked_required_text(*frame.mask, "text", args.text, kNudgeTextLimit);
   if (!text) return ToolError{std::move(text.error())};
   return write_frame_proposal(context, frame, masked_two("why", args.why, "text", args.text),
                               proposals::Nudge{person->id, std::move(person->name), std::move(*text)});

@@ -30,7 +30,7 @@ constexpr std::string_view kNotAPerson =
     "{} is not an active member of the team's projects or a name already on a roadmap row, so it cannot be a {}.";
 constexpr std::string_view kListSeparator = ", ";
 
-constexpr std::string_view kUnreadable = "The roadmap file can't be read: {}";
+constexpr std::string_view kRoadmapUnreadable = "The roadmap file can't be read: {}";
 constexpr std::string_view kAlreadyPlanned = "Row {} is already planned for {}-{}.";
 constexpr std::string_view kNotAnotherRow =
     "Row {} is not another row of team {}. before takes the id of the row to go above, or null for the end of the "
@@ -43,9 +43,9 @@ constexpr std::string_view kLinkLabel = "a roadmap link";
 constexpr std::string_view kTitleLabel = "title";
 
 // The longest title, PM or PM backup name, and description or acceptance criteria.
-constexpr std::uint64_t kTitleLimit = 255;
+constexpr std::uint64_t kRoadmapTitleLimit = 255;
 constexpr std::uint64_t kPersonLimit = 255;
-constexpr std::uint64_t kTextLimit = 8000;
+constexpr std::uint64_t kRoadmapTextLimit = 8000;
 
 // How an edit checks each field, in the order of `RowField`.
 struct EditRule {
@@ -56,9 +56,9 @@ struct EditRule {
   std::uint64_t limit;                // characters
 };
 constexpr std::array<EditRule, 5> kEditRules{{
-    {kTitleLabel, &roadmap::Row::title, false, true, kTitleLimit},
-    {"description", &roadmap::Row::info, false, false, kTextLimit},
-    {"acceptance criteria", &roadmap::Row::ac, false, false, kTextLimit},
+    {kTitleLabel, &roadmap::Row::title, false, true, kRoadmapTitleLimit},
+    {"description", &roadmap::Row::info, false, false, kRoadmapTextLimit},
+    {"acceptance criteria", &roadmap::Row::ac, false, false, kRoadmapTextLimit},
     {"PM", &roadmap::Row::pm, true, false, kPersonLimit},
     {"PM backup", &roadmap::Row::pmBackup, true, false, kPersonLimit},
 }};
@@ -207,7 +207,7 @@ class Settle {
   Settled operator()(const AddChange& change) const {
     if (args_.row_id) return std::unexpected(std::string(kAddHasNoRowId));
     W5_TRY(team, find_roadmap_team(roadmap_.teams, change.team));
-    W5_TRY(title, restored_text(mask_, kTitleLabel, change.title, true, kTitleLimit));
+    W5_TRY(title, restored_text(mask_, kTitleLabel, change.title, true, kRoadmapTitleLimit));
     if (!change.from && change.to) return std::unexpected(std::string(kToNeedsFrom));
     if (change.from) W5_TRY_VOID(check_column_order(roadmap_.columns, *change.from, change.to.value_or(*change.from)));
     if (change.issue_id) W5_TRY_VOID(find_open_team_ticket(loaded_.issues, *change.issue_id, kLinkLabel));
@@ -255,7 +255,7 @@ std::expected<RoadmapProposal, std::string> settle_roadmap_change(const RoadmapA
 ToolOutcome propose_roadmap(CallContext& context, const RoadmapArgs& args) {
   W5_TRY(frame, open_propose_frame(context, args.why));
   const auto& file = context.roadmap_file();
-  if (!file) return ToolError{fmt::format(fmt::runtime(kUnreadable), file.error())};
+  if (!file) return ToolError{fmt::format(fmt::runtime(kRoadmapUnreadable), file.error())};
   const calendar::Date today = platform::today();
   const files::TeamSettings team = team_with_sprint(*frame.team, *frame.loaded, today);
   RoadmapContext roadmap;

@@ -12,7 +12,7 @@
 namespace mcp {
 namespace {
 
-constexpr std::string_view kLabel = "a story-points estimate";
+constexpr std::string_view kStoryPointsLabel = "a story-points estimate";
 constexpr std::string_view kNoPoints = "This ticket's project does not use story points.";
 constexpr std::string_view kUseOneOf = "Use one of: {}.";
 constexpr std::string_view kUnknown = "unknown";
@@ -58,7 +58,7 @@ std::string format_point_value(double value) {
 }
 
 ToolOutcome propose_story_points(CallContext& context, const PointsArgs& args) {
-  W5_TRY(frame, open_ticket_frame(context, args.issue_id, kLabel, args.why));
+  W5_TRY(frame, open_ticket_frame(context, args.issue_id, kStoryPointsLabel, args.why));
   const cache::Issue& ticket = *frame.ticket;
   auto points = check_story_points(*frame.loaded, ticket.project.id, args.points);
   if (!points) return ToolError{std::move(points.error())};

@@ -26,7 +26,7 @@ constexpr std::string_view kPointsLabel = "a story-points estimate";
 constexpr std::string_view kFieldLabel = "a field change";
 // The texts a revision may send, in the order `masked` takes them; "why"
 // follows them.
-constexpr std::array<std::string_view, 5> kTextKeys{"text", "note", "comment", "title", "description"};
+constexpr std::array<std::string_view, 5> kRevisableTextKeys{"text", "note", "comment", "title", "description"};
 
 // The checks of a revision over this call's cache, mask state and files.
 class CallRevisionWorld final : public proposals::RevisionWorld {
@@ -76,7 +76,7 @@ class CallRevisionWorld final : public proposals::RevisionWorld {
 // The texts the revision sends as the assistant wrote them, then its why.
 json::Object revision_masked_texts(const json::Object& fields, std::string_view why, bool log_comment_on) {
   json::Object masked;
-  for (std::string_view key : kTextKeys) {
+  for (std::string_view key : kRevisableTextKeys) {
     if (key == "comment" && !log_comment_on) continue;
     const json::Value* sent = fields.find(key);
     const std::string* text = sent ? sent->as_string() : nullptr;

@@ -21,7 +21,7 @@
 namespace mcp {
 namespace {
 
-constexpr std::string_view kHidden = "Hidden by the user's privacy setting.";
+constexpr std::string_view kTextHidden = "Hidden by the user's privacy setting.";
 constexpr std::string_view kRemindersNotRead = "The reminders file can't be read: ";
 
 // The free texts that the level metadata keeps home, in the order they go.
@@ -129,7 +129,7 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
 
   if (metadata) {
     for (std::string_view key : kFreeTextKeys) reply.erase(key);
-    reply.push_back("hidden", std::string(kHidden));
+    reply.push_back("hidden", std::string(kTextHidden));
     if (json::Object* row = reply.find("ticket")->as_object()) row->erase("comment");
   }
   return finish_reply(frame, std::move(reply));

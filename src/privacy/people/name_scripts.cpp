@@ -5,6 +5,8 @@
 #include <unicode/utypes.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -163,45 +165,54 @@ std::vector<std::string> make_spellings(Scripts& s, std::u32string_view text, bo
   return out;
 }
 
-// An ASCII letter in lower case, 0 for any other byte.
-char lower_ascii(char c) {
-  if (c >= 'a' && c <= 'z') return c;
-  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return 0;
-}
+constexpr bool vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
 
-bool vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
+// What a pair of lower-case ASCII letters tells of a word: written by
+// passport transliteration alone ("kh", "zh", "ii", "ya", "h" beside a
+// consonant it makes no pair with: "Bohdan", "Olha", "Serhii"), or by Polish
+// alone ("cz", "sz", "rz", and "w", "q", "x" with any letter).
+enum Pair : std::uint8_t { kNeither = 0, kEastern = 1, kPolish = 2 };
+struct Pairs {
+  std::array<std::uint8_t, 26 * 26> pair{};
+};
+constexpr Pairs kPairs = [] {
+  Pairs out;
+  auto at = [](char a, char b) { return (a - 'a') * 26 + (b - 'a'); };
+  for (char a = 'a'; a <= 'z'; ++a)
+    for (char b = 'a'; b <= 'z'; ++b) {
+      std::uint8_t& p = out.pair[at(a, b)];
+      if (a == 'w' || a == 'q' || a == 'x' || b == 'w' || b == 'q' || b == 'x') p = kPolish;
+      else if (b == 'z' && (a == 'c' || a == 's' || a == 'r')) p = kPolish;
+      else if (b == 'h' && (a == 'k' || a == 'z')) p = kEastern;
+      else if (a == 'i' && (b == 'i' || b == 'u' || b == 'y')) p = kEastern;
+      else if (a == 'y' && vowel(b)) p = kEastern;
+      else if (b == 'h' && !vowel(a) && a != 'c' && a != 's' && a != 't' && a != 'p' && a != 'g' && a != 'h')
+        p = kEastern;
+      else if (a == 'h' && !vowel(b) && b != 'h') p = kEastern;
+    }
+  return out;
+}();
 
 // One word of ASCII letters, lower case, reads as transliterated from Cyrillic.
 bool word_reads_transliterated(std::string_view w) {
   if (w.size() < 3) return false;
-  bool marker = false;
-  for (std::size_t k = 0; k < w.size(); ++k) {
-    const char c = w[k];
-    // Letters and pairs a passport transliteration never writes, and Polish does.
-    if (c == 'w' || c == 'q' || c == 'x') return false;
-    const char next = k + 1 < w.size() ? w[k + 1] : 0;
-    if (next == 'z' && (c == 'c' || c == 's' || c == 'r')) return false;
-    if (next == 'h' && (c == 'k' || c == 'z')) marker = true;
-    if (c == 'i' && (next == 'i' || next == 'u')) marker = true;
-    if (c == 'y' && (next == 'a' || next == 'e' || next == 'i' || next == 'o' || next == 'u')) marker = true;
-    if (c == 'i' && next == 'y') marker = true;
-    // An "h" beside a consonant that does not make a pair with it: "Bohdan", "Olha", "Serhii".
-    if (c == 'h' && k > 0) {
-      const char before = w[k - 1];
-      if (!vowel(before) && before != 'c' && before != 's' && before != 'z' && before != 'k' && before != 't' &&
-          before != 'p' && before != 'g')
-        marker = true;
-      if (next != 0 && !vowel(next) && next != 'h') marker = true;
-    }
+  bool eastern = false;
+  bool v = w.front() == 'v';
+  for (std::size_t k = 1; k < w.size(); ++k) {
+    const std::uint8_t p = kPairs.pair[(w[k - 1] - 'a') * 26 + (w[k] - 'a')];
+    if (p == kPolish) return false;
+    eastern |= p == kEastern;
+    v |= w[k] == 'v';
   }
+  if (eastern) return true;
   // A "v" no Polish name has, with a "y" between consonants as Polish writes
   // it but English does not ("Volodymyr").
-  if (!marker && w.find('v') != std::string_view::npos)
+  if (v)
     for (std::size_t k = 1; k + 1 < w.size(); ++k)
-      if (w[k] == 'y' && !vowel(w[k - 1]) && !vowel(w[k + 1])) marker = true;
-  return marker || w.ends_with("enko") || w.ends_with("uk") || w.ends_with("yk") || w.ends_with("ych") ||
-         w.ends_with("ov") || w.ends_with("ova") || w.ends_with("ev") || w.ends_with("eva");
+      if (w[k] == 'y' && !vowel(w[k - 1]) && !vowel(w[k + 1])) return true;
+  for (std::string_view ending : {"enko", "uk", "yk", "ych", "ov", "ova", "ev", "eva"})
+    if (w.ends_with(ending)) return true;
+  return false;
 }
 
 }  // namespace
@@ -212,9 +223,13 @@ bool reads_transliterated(std::string_view name) {
   bool plain = true;
   for (std::size_t k = 0; k <= name.size(); ++k) {
     const char c = k < name.size() ? name[k] : ' ';
-    const char lower = lower_ascii(c);
-    if (lower != 0) {
-      if (size < sizeof word) word[size++] = lower;
+    if (c >= 'a' && c <= 'z') {
+      if (size < sizeof word) word[size++] = c;
+      else plain = false;
+      continue;
+    }
+    if (c >= 'A' && c <= 'Z') {
+      if (size < sizeof word) word[size++] = static_cast<char>(c - 'A' + 'a');
       else plain = false;
       continue;
     }
@@ -235,7 +250,7 @@ std::vector<std::string> script_spellings(std::string_view text, bool transliter
     const auto b = static_cast<unsigned char>(c);
     return b >= 0xD0 && b <= 0xD3;
   });
-  if (!cyrillic && !transliterated && !reads_transliterated(text)) return {};
+  if (!cyrillic && !transliterated) return {};
   const std::u32string chars = unicode::to_chars(text);
   if (cyrillic && std::ranges::none_of(chars, is_cyrillic)) return {};
   Scripts& s = scripts();

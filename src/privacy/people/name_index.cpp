@@ -1096,6 +1096,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
   const std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
   const std::size_t first = given_word(name, kind);
+  // Waits for the beginnings of its other spellings too ("Kowalenko", "Шевченко").
   const bool transliterated = reads_transliterated(name);
   auto add_piece = [&](std::string_view piece) {
     each_spelling(piece, [&](std::string_view spelling) {

@@ -193,52 +193,63 @@ constexpr Pairs kPairs = [] {
   return out;
 }();
 
-// One word of ASCII letters, lower case, reads as transliterated from Cyrillic.
-bool word_reads_transliterated(std::string_view w) {
-  if (w.size() < 3) return false;
-  bool eastern = false;
-  bool v = w.front() == 'v';
-  for (std::size_t k = 1; k < w.size(); ++k) {
-    const std::uint8_t p = kPairs.pair[(w[k - 1] - 'a') * 26 + (w[k] - 'a')];
-    if (p == kPolish) return false;
-    eastern |= p == kEastern;
-    v |= w[k] == 'v';
-  }
-  if (eastern) return true;
-  // A "v" no Polish name has, with a "y" between consonants as Polish writes
-  // it but English does not ("Volodymyr").
-  if (v)
-    for (std::size_t k = 1; k + 1 < w.size(); ++k)
-      if (w[k] == 'y' && !vowel(w[k - 1]) && !vowel(w[k + 1])) return true;
-  for (std::string_view ending : {"enko", "uk", "yk", "ych", "ov", "ova", "ev", "eva"})
-    if (w.ends_with(ending)) return true;
-  return false;
+// The last four letters of a word, a byte each, the last lowest.
+constexpr std::uint32_t tail(std::string_view letters) {
+  std::uint32_t out = 0;
+  for (const char c : letters) out = (out << 8) | static_cast<unsigned char>(c);
+  return out;
+}
+
+// Endings of the east: -enko, -uk, -yk, -ych, -ov(a), -ev(a).
+bool eastern_ending(std::uint32_t last) {
+  const std::uint32_t two = last & 0xFFFF;
+  const std::uint32_t three = last & 0xFFFFFF;
+  return last == tail("enko") || two == tail("uk") || two == tail("yk") || three == tail("ych") ||
+         two == tail("ov") || three == tail("ova") || two == tail("ev") || three == tail("eva");
 }
 
 }  // namespace
 
+// One pass over the bytes, without a copy: a word's pairs by the table, its
+// last letters for the endings, and whether it has a "v" and a "y" between
+// consonants ("Volodymyr").
 bool reads_transliterated(std::string_view name) {
-  char word[24];
-  std::size_t size = 0;
-  bool plain = true;
+  // Bit n set: letter 'a' + n is a vowel.
+  constexpr std::uint32_t kVowels = (1U << 0) | (1U << 4) | (1U << 8) | (1U << 14) | (1U << 20) | (1U << 24);
+  int previous = -1;  // the word's last letter, 0..25; -1 before its first
+  std::size_t length = 0;
+  std::uint32_t last = 0;
+  // `y_after` a "y" after a consonant was the last letter; `y_between` a
+  // consonant followed it.
+  bool eastern = false, polish = false, plain = true, v = false, y_after = false, y_between = false;
   for (std::size_t k = 0; k <= name.size(); ++k) {
-    const char c = k < name.size() ? name[k] : ' ';
-    if (c >= 'a' && c <= 'z') {
-      if (size < sizeof word) word[size++] = c;
-      else plain = false;
+    const unsigned char c = k < name.size() ? static_cast<unsigned char>(name[k]) : ' ';
+    const unsigned char lower = c | 0x20;
+    if (c >= 'A' && lower >= 'a' && lower <= 'z') {
+      const int letter = lower - 'a';
+      const bool consonant = ((kVowels >> letter) & 1U) == 0;
+      if (previous >= 0) {
+        const std::uint8_t p = kPairs.pair[previous * 26 + letter];
+        polish |= p == kPolish;
+        eastern |= p == kEastern;
+      }
+      y_between |= y_after && consonant;
+      y_after = letter == 'y' - 'a' && previous >= 0 && ((kVowels >> previous) & 1U) == 0;
+      v |= letter == 'v' - 'a';
+      last = (last << 8) | lower;
+      previous = letter;
+      ++length;
       continue;
     }
-    if (c >= 'A' && c <= 'Z') {
-      if (size < sizeof word) word[size++] = static_cast<char>(c - 'A' + 'a');
-      else plain = false;
-      continue;
-    }
-    if (static_cast<unsigned char>(c) >= 0x80) {
+    if (c >= 0x80) {
       plain = false;
       continue;
     }
-    if (plain && word_reads_transliterated(std::string_view(word, size))) return true;
-    size = 0;
+    if (plain && !polish && length >= 3 && (eastern || (v && y_between) || eastern_ending(last))) return true;
+    previous = -1;
+    length = 0;
+    last = 0;
+    eastern = polish = v = y_after = y_between = false;
     plain = true;
   }
   return false;

@@ -1009,7 +1009,7 @@ std::vector<std::string> spelling_variants(std::string_view text) {
   };
   auto is_apostrophe = [](char32_t c) { return c == U'\'' || c == U'\u2019' || c == U'\u02BC' || c == U'`'; };
   if (std::ranges::any_of(unicode::to_chars(text), is_apostrophe)) {
-    for (std::string_view apostrophe : {"'", "\u2019", ""})
+    for (std::string_view apostrophe : {"'", "\u2019", "", "%27"})
       rewrite([&](std::string& w, char32_t c) {
         if (is_apostrophe(c)) w += apostrophe;
         else unicode::append_utf8(w, c);

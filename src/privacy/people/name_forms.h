@@ -239,7 +239,8 @@ struct FirstNameRow {
 [[nodiscard]] std::span<const FirstNameRow> english_first_name_table();
 
 // Other ways the same name is typed: with a straight or typographic
-// apostrophe or none ("O’Brien", "O'Brien", "OBrien"), and German letters
+// apostrophe, none, or as a link encodes it ("O’Brien", "O'Brien", "OBrien",
+// "O%27Brien"), and German letters
 // written plain or as two letters ("Müller": "Muller", "Mueller"; "Mueller":
 // "Müller"). Empty for most names; never the text itself.
 [[nodiscard]] std::vector<std::string> spelling_variants(std::string_view text);

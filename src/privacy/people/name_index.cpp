@@ -161,8 +161,7 @@ bool is_no_name_word(std::string_view name, std::string_view piece, bool first_n
 
 // The text as written, then its other spellings, and those in the other
 // script and in Polish spelling where it is in Cyrillic or `transliterated`
-// (its bearer's name reads as transliterated; a text that reads so itself
-// needs no word).
+// (its bearer's name reads as transliterated from Cyrillic).
 template <class Register>
 void each_spelling(std::string_view text, Register&& register_one, bool transliterated = false) {
   register_one(text);
@@ -408,12 +407,15 @@ void register_one_order(NameIndex& index, std::string_view name, std::uint64_t i
 // An outsider's words are registered each alone (both orders), so only
 // their whole name as written is; a teammate's in every case.
 void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id, bool both_orders) {
-  each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id, !both_orders); });
+  const bool transliterated = reads_transliterated(name);
+  each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id, !both_orders); },
+                transliterated);
   const std::vector<std::string> words = words_of(name);
   if (!both_orders || words.size() != 2) return;
   const std::string swapped = std::string(without_trailing_dots(words[1])) + " " +
                               std::string(words[0].ends_with(',') ? without_trailing_dots(words[0]) : words[0]);
-  each_spelling(swapped, [&](std::string_view spelling) { register_one_order(index, spelling, id, false); });
+  each_spelling(swapped, [&](std::string_view spelling) { register_one_order(index, spelling, id, false); },
+                transliterated);
 }
 
 // A first name's form as written, folded and in capitals, also where it is
@@ -522,13 +524,13 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
 
 // The keys of a surname piece in every spelling and form, the same for
 // everyone who bears it.
-KeyList other_surname_keys(std::string_view piece) {
+KeyList other_surname_keys(std::string_view piece, bool transliterated) {
   KeyList keys;
   each_spelling(piece, [&](std::string_view spelling) {
     for (const std::string& form : decline_name_forms(spelling)) collect_keys(keys, form, {});
     for (const std::string& form : ek_forms(spelling)) collect_keys(keys, form, {});
     for (const std::string& form : family_forms(spelling)) collect_keys(keys, form, {});
-  });
+  }, transliterated);
   return keys;
 }
 
@@ -542,13 +544,15 @@ void register_other_spelling(NameIndex& index, std::unordered_map<std::string, K
   register_whole_name(index, name, id, true);
   const std::vector<std::string> words = words_of(name);
   const std::size_t first = given_word(name, kind);
+  const bool transliterated = reads_transliterated(name);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
       if (is_no_name_word(name, piece, false)) continue;
-      const auto [it, fresh] = memo.try_emplace(std::string(piece));
-      if (fresh) it->second = other_surname_keys(piece);
+      // Keyed by the spellings asked for too: a piece of a transliterated name has more.
+      const auto [it, fresh] = memo.try_emplace(transliterated ? "\t" + std::string(piece) : std::string(piece));
+      if (fresh) it->second = other_surname_keys(piece, transliterated);
       insert_keys(index, it->second, id);
     }
   }
@@ -820,22 +824,24 @@ void register_joined(const NameTables& tables, std::uint64_t id, std::string_vie
 // for a surname alone its pieces with no first name; nothing for an
 // account or a first name alone.
 template <class Visit>
-void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_letters, Visit&& visit) {
+// With `scripts`, each piece's other spellings too where the name reads as
+// transliterated ("kowalenko_umowa.pdf" for Kovalenko).
+void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_letters, bool scripts, Visit&& visit) {
   const std::vector<std::string> words = words_of(name);
   if (kind == NameKind::Account || words.size() < (kind == NameKind::Surname ? 1 : 2)) return;
   const std::size_t first = given_word(name, kind);
   const std::string given = first < words.size() ? unicode::to_lower(fold_name_chars(
                                                        without_trailing_dots(pieces_of(words[first]).front())))
                                                  : std::string();
-  const bool transliterated = reads_transliterated(name);
+  const bool transliterated = scripts && reads_transliterated(name);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
       if (letter_count(piece) < min_letters) continue;
       visit(given, piece);
-      // In lower case and in file names too in Polish spelling ("kowalenko_umowa.pdf").
-      for (const std::string& spelling : script_spellings(piece, transliterated)) visit(given, spelling);
+      if (scripts)
+        for (const std::string& spelling : script_spellings(piece, transliterated)) visit(given, spelling);
     }
   }
 }
@@ -857,7 +863,7 @@ std::vector<std::string> team_diminutives(std::string_view name, NameKind kind) 
 // joined with the first name.
 void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys& memo, std::uint64_t id,
                           std::string_view name, NameKind kind) {
-  each_surname_piece(name, kind, 2, [&](const std::string& given, std::string_view piece) {
+  each_surname_piece(name, kind, 2, index != nullptr, [&](const std::string& given, std::string_view piece) {
     const std::string surname = unicode::to_lower(fold_name_chars(piece));
     // An outsider's forms with the initial wait: see `register_initial_forms`.
     bool with_initial = false;
@@ -882,7 +888,7 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
 // that is no word), which `register_lower_forms` leaves to the realisation.
 void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint64_t id, std::string_view name,
                             NameKind kind) {
-  each_surname_piece(name, kind, 3, [&](const std::string& given, std::string_view piece) {
+  each_surname_piece(name, kind, 3, false, [&](const std::string& given, std::string_view piece) {
     const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
     if (fresh) it->second = is_word(unicode::to_lower(piece));
     const std::string surname = unicode::to_lower(fold_name_chars(piece));
@@ -910,7 +916,7 @@ bool outsider_word_names(std::string_view piece) {
 // word (see `outsider_word_names` and `outsider_noun_keys`).
 void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
                              NameKind kind) {
-  each_surname_piece(name, kind, 2, [&](const std::string&, std::string_view piece) {
+  each_surname_piece(name, kind, 2, true, [&](const std::string&, std::string_view piece) {
     const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
     if (fresh) it->second = lower_surname_keys(piece);
     const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
@@ -1089,13 +1095,15 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
   const std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
   const std::size_t first = given_word(name, kind);
+  // Waits for the beginnings of its other spellings too ("Kowalenko", "Шевченко").
+  const bool transliterated = reads_transliterated(name);
   auto add_piece = [&](std::string_view piece) {
     each_spelling(piece, [&](std::string_view spelling) {
       const std::optional<std::uint64_t> start = piece_start(spelling);
       if (!start) return;
       std::vector<std::uint32_t>& list = waiting.by_start[*start];
       if (list.empty() || list.back() != place) list.push_back(place);
-    });
+    }, transliterated);
   };
   // The initial joined with the surname ("jzielinski", "j.zielinski").
   const std::u32string given =

@@ -5,6 +5,8 @@
 #include <unicode/utypes.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -163,67 +165,91 @@ std::vector<std::string> make_spellings(Scripts& s, std::u32string_view text, bo
   return out;
 }
 
-// An ASCII letter in lower case, 0 for any other byte.
-char lower_ascii(char c) {
-  if (c >= 'a' && c <= 'z') return c;
-  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return 0;
+constexpr bool vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
+
+// What a pair of lower-case ASCII letters tells of a word: written by
+// passport transliteration alone ("kh", "zh", "ii", "ya", "h" beside a
+// consonant it makes no pair with: "Bohdan", "Olha", "Serhii"), or by Polish
+// alone ("cz", "sz", "rz", and "w", "q", "x" with any letter).
+enum Pair : std::uint8_t { kNeither = 0, kEastern = 1, kPolish = 2 };
+struct Pairs {
+  std::array<std::uint8_t, 26 * 26> pair{};
+};
+constexpr Pairs kPairs = [] {
+  Pairs out;
+  auto at = [](char a, char b) { return (a - 'a') * 26 + (b - 'a'); };
+  for (char a = 'a'; a <= 'z'; ++a)
+    for (char b = 'a'; b <= 'z'; ++b) {
+      std::uint8_t& p = out.pair[at(a, b)];
+      if (a == 'w' || a == 'q' || a == 'x' || b == 'w' || b == 'q' || b == 'x') p = kPolish;
+      else if (b == 'z' && (a == 'c' || a == 's' || a == 'r')) p = kPolish;
+      else if (b == 'h' && (a == 'k' || a == 'z')) p = kEastern;
+      else if (a == 'i' && (b == 'i' || b == 'u' || b == 'y')) p = kEastern;
+      else if (a == 'y' && vowel(b)) p = kEastern;
+      else if (b == 'h' && !vowel(a) && a != 'c' && a != 's' && a != 't' && a != 'p' && a != 'g' && a != 'h')
+        p = kEastern;
+      else if (a == 'h' && !vowel(b) && b != 'h') p = kEastern;
+    }
+  return out;
+}();
+
+// The last four letters of a word, a byte each, the last lowest.
+constexpr std::uint32_t tail(std::string_view letters) {
+  std::uint32_t out = 0;
+  for (const char c : letters) out = (out << 8) | static_cast<unsigned char>(c);
+  return out;
 }
 
-bool vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
-
-// One word of ASCII letters, lower case, reads as transliterated from Cyrillic.
-bool word_reads_transliterated(std::string_view w) {
-  if (w.size() < 3) return false;
-  bool marker = false;
-  for (std::size_t k = 0; k < w.size(); ++k) {
-    const char c = w[k];
-    // Letters and pairs a passport transliteration never writes, and Polish does.
-    if (c == 'w' || c == 'q' || c == 'x') return false;
-    const char next = k + 1 < w.size() ? w[k + 1] : 0;
-    if (next == 'z' && (c == 'c' || c == 's' || c == 'r')) return false;
-    if (next == 'h' && (c == 'k' || c == 'z')) marker = true;
-    if (c == 'i' && (next == 'i' || next == 'u')) marker = true;
-    if (c == 'y' && (next == 'a' || next == 'e' || next == 'i' || next == 'o' || next == 'u')) marker = true;
-    if (c == 'i' && next == 'y') marker = true;
-    // An "h" beside a consonant that does not make a pair with it: "Bohdan", "Olha", "Serhii".
-    if (c == 'h' && k > 0) {
-      const char before = w[k - 1];
-      if (!vowel(before) && before != 'c' && before != 's' && before != 'z' && before != 'k' && before != 't' &&
-          before != 'p' && before != 'g')
-        marker = true;
-      if (next != 0 && !vowel(next) && next != 'h') marker = true;
-    }
-  }
-  // A "v" no Polish name has, with a "y" between consonants as Polish writes
-  // it but English does not ("Volodymyr").
-  if (!marker && w.find('v') != std::string_view::npos)
-    for (std::size_t k = 1; k + 1 < w.size(); ++k)
-      if (w[k] == 'y' && !vowel(w[k - 1]) && !vowel(w[k + 1])) marker = true;
-  return marker || w.ends_with("enko") || w.ends_with("uk") || w.ends_with("yk") || w.ends_with("ych") ||
-         w.ends_with("ov") || w.ends_with("ova") || w.ends_with("ev") || w.ends_with("eva");
+// Endings of the east: -enko, -uk, -yk, -ych, -ov(a), -ev(a).
+bool eastern_ending(std::uint32_t last) {
+  const std::uint32_t two = last & 0xFFFF;
+  const std::uint32_t three = last & 0xFFFFFF;
+  return last == tail("enko") || two == tail("uk") || two == tail("yk") || three == tail("ych") ||
+         two == tail("ov") || three == tail("ova") || two == tail("ev") || three == tail("eva");
 }
 
 }  // namespace
 
+// One pass over the bytes, without a copy: a word's pairs by the table, its
+// last letters for the endings, and whether it has a "v" and a "y" between
+// consonants ("Volodymyr").
 bool reads_transliterated(std::string_view name) {
-  char word[24];
-  std::size_t size = 0;
-  bool plain = true;
+  // Bit n set: letter 'a' + n is a vowel.
+  constexpr std::uint32_t kVowels = (1U << 0) | (1U << 4) | (1U << 8) | (1U << 14) | (1U << 20) | (1U << 24);
+  int previous = -1;  // the word's last letter, 0..25; -1 before its first
+  std::size_t length = 0;
+  std::uint32_t last = 0;
+  // `y_after` a "y" after a consonant was the last letter; `y_between` a
+  // consonant followed it.
+  bool eastern = false, polish = false, plain = true, v = false, y_after = false, y_between = false;
   for (std::size_t k = 0; k <= name.size(); ++k) {
-    const char c = k < name.size() ? name[k] : ' ';
-    const char lower = lower_ascii(c);
-    if (lower != 0) {
-      if (size < sizeof word) word[size++] = lower;
-      else plain = false;
+    const unsigned char c = k < name.size() ? static_cast<unsigned char>(name[k]) : ' ';
+    const unsigned char lower = c | 0x20;
+    if (c >= 'A' && lower >= 'a' && lower <= 'z') {
+      const int letter = lower - 'a';
+      const bool consonant = ((kVowels >> letter) & 1U) == 0;
+      if (previous >= 0) {
+        const std::uint8_t p = kPairs.pair[previous * 26 + letter];
+        polish |= p == kPolish;
+        eastern |= p == kEastern;
+      }
+      y_between |= y_after && consonant;
+      y_after = letter == 'y' - 'a' && previous >= 0 && ((kVowels >> previous) & 1U) == 0;
+      v |= letter == 'v' - 'a';
+      last = (last << 8) | lower;
+      previous = letter;
+      ++length;
       continue;
     }
-    if (static_cast<unsigned char>(c) >= 0x80) {
+    if (c >= 0x80) {
       plain = false;
       continue;
     }
-    if (plain && word_reads_transliterated(std::string_view(word, size))) return true;
-    size = 0;
+    if (plain && !polish && length >= 3 && (eastern || (v && y_between) || eastern_ending(last))) return true;
+    previous = -1;
+    length = 0;
+    last = 0;
+    eastern = polish = v = y_after = y_between = false;
     plain = true;
   }
   return false;
@@ -235,7 +261,7 @@ std::vector<std::string> script_spellings(std::string_view text, bool transliter
     const auto b = static_cast<unsigned char>(c);
     return b >= 0xD0 && b <= 0xD3;
   });
-  if (!cyrillic && !transliterated && !reads_transliterated(text)) return {};
+  if (!cyrillic && !transliterated) return {};
   const std::u32string chars = unicode::to_chars(text);
   if (cyrillic && std::ranges::none_of(chars, is_cyrillic)) return {};
   Scripts& s = scripts();

@@ -6,7 +6,7 @@
 //
 //   script_spellings("Shevchenko", true)  // {"Шевченко", "Szewczenko"}
 //   script_spellings("Ольга", false)      // {"Olha", "Olga"}
-//   script_spellings("Kowalski", false)   // {}: no transliterated name
+//   script_spellings("Kowalski", false)   // {}: Latin, and not asked for
 //
 // The spellings come from ICU's transforms (Ukrainian-Latin/BGN,
 // Russian-Latin/BGN) and from the project's rule sets in `name_scripts.txt`
@@ -31,8 +31,8 @@ namespace mask {
 // The other spellings of a name or of a word of one, never the text itself:
 // for a text with Cyrillic letters its Latin spellings, for one in Latin
 // letters its Cyrillic and Polish ones where `transliterated` (the bearer's
-// name reads as one, see `reads_transliterated`) or the text itself reads so.
-// Empty for any other text.
+// name reads as one: see `reads_transliterated`, asked once per name by the
+// caller). Empty for any other text.
 [[nodiscard]] std::vector<std::string> script_spellings(std::string_view text, bool transliterated);
 
 }  // namespace mask

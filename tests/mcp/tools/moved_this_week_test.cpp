@@ -785,6 +785,51 @@ TEST(ColleaguesFromAbroad, HiddenInTheirCasesByEveryTool) {
   }
 }
 
+// Colleagues from abroad in the other script and in the spellings Polish
+// texts give them: teammates and people of the users list stored in passport
+// Latin are written in Cyrillic and the Polish way, one stored in Cyrillic in
+// Latin, names with letters beyond Polish with and without them. Through
+// every tool at both levels that show texts, none shows, and the Polish,
+// English, Ukrainian and Russian words beside them come back as written.
+TEST(ColleaguesFromAbroad, HiddenInEveryScriptAndSpellingByEveryTool) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  const HiddenCase cases[] = {
+      {"Богдан Кравченко: зроблю завтра", {"Богдан", "Кравченк"}},
+      {"Дякую, Богдане!", {"Богдан"}},
+      {"Olha z księgowości, Szewczenko z IT", {"Olha", "Szewczenk"}},
+      {"Ołeksandr wysłał kowalenko_umowa.pdf", {"Ołeksandr", "kowalenko"}},
+      {"Julia Bondarenko: przegląd", {"Julia", "Bondarenk"}},
+      {"Yılmaz i Nguyễn Văn An", {"Yılmaz", "Nguyễn"}},
+  };
+  const std::string_view kept[] = {"Szewc naprawił buty, a Kowal podkowę", "Він бойко відповів і пішов",
+                                   "Он быстро ответил и ушёл", "the metro was late"};
+  for (const char* level : {"noPeople", "metadata"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
+      {"id":2,"name":"Bohdan Kravchenko","login":"bkravchenko"},{"id":3,"name":"Yuliia Bondarenko","login":"ybondarenko"},
+      {"id":4,"name":"Ольга Бойко","login":"oboiko"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{1, "Ewa Nowak"},           {2, "Bohdan Kravchenko"}, {3, "Yuliia Bondarenko"},
+                            {4, "Ольга Бойко"},         {5, "Oleksandr Kovalenko"}, {6, "Тарас Шевченко"},
+                            {7, "Mehmet Yilmaz"},       {8, "Nguyen Van An"}};
+    loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
+    json::Object notes;
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view text) {
+      ++id;
+      plant_everywhere(loaded, notes, id, text, "<p>" + std::string(text) + "</p>", std::string(text));
+    };
+    for (const HiddenCase& c : cases) add(c.text);
+    for (std::string_view text : kept) add(text);
+    (void)check_through_the_tools(world, loaded, std::move(notes), id, cases, kept, level);
+  }
+}
+
 // People outside the team whose surnames are nouns of Polish (Wilk, Mazur,
 // Lis, Gołąb, Węgiel), in lower case where the text's syntax puts a
 // person: after a word that addresses someone, after a preposition that

@@ -368,8 +368,8 @@ TEST(NameForms, OtherSpellings) {
     Spellings variants;
   };
   const Case kCases[] = {
-      {"O'Brien", {"O\u2019Brien", "OBrien"}},
-      {"O\u2019Brien", {"O'Brien", "OBrien"}},
+      {"O'Brien", {"O\u2019Brien", "OBrien", "O%27Brien"}},
+      {"O\u2019Brien", {"O'Brien", "OBrien", "O%27Brien"}},
       {"Müller", {"Muller", "Mueller"}},
       {"Jürgen Strauß", {"Jurgen Strauss", "Juergen Strauss"}},
       {"Mueller", {"Müller"}},

@@ -171,7 +171,7 @@ constexpr bool vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == '
 // passport transliteration alone ("kh", "zh", "ii", "ya", "h" beside a
 // consonant it makes no pair with: "Bohdan", "Olha", "Serhii"), or by Polish
 // alone ("cz", "sz", "rz", and "w", "q", "x" with any letter).
-enum Pair : std::uint8_t { kNeither = 0, kEastern = 1, kPolish = 2 };
+enum Pair : std::uint8_t { kNeitherSpelling = 0, kEasternSpelling = 1, kPolishSpelling = 2 };
 struct Pairs {
   std::array<std::uint8_t, 26 * 26> pair{};
 };
@@ -181,14 +181,14 @@ constexpr Pairs kPairs = [] {
   for (char a = 'a'; a <= 'z'; ++a)
     for (char b = 'a'; b <= 'z'; ++b) {
       std::uint8_t& p = out.pair[at(a, b)];
-      if (a == 'w' || a == 'q' || a == 'x' || b == 'w' || b == 'q' || b == 'x') p = kPolish;
-      else if (b == 'z' && (a == 'c' || a == 's' || a == 'r')) p = kPolish;
-      else if (b == 'h' && (a == 'k' || a == 'z')) p = kEastern;
-      else if (a == 'i' && (b == 'i' || b == 'u' || b == 'y')) p = kEastern;
-      else if (a == 'y' && vowel(b)) p = kEastern;
+      if (a == 'w' || a == 'q' || a == 'x' || b == 'w' || b == 'q' || b == 'x') p = kPolishSpelling;
+      else if (b == 'z' && (a == 'c' || a == 's' || a == 'r')) p = kPolishSpelling;
+      else if (b == 'h' && (a == 'k' || a == 'z')) p = kEasternSpelling;
+      else if (a == 'i' && (b == 'i' || b == 'u' || b == 'y')) p = kEasternSpelling;
+      else if (a == 'y' && vowel(b)) p = kEasternSpelling;
       else if (b == 'h' && !vowel(a) && a != 'c' && a != 's' && a != 't' && a != 'p' && a != 'g' && a != 'h')
-        p = kEastern;
-      else if (a == 'h' && !vowel(b) && b != 'h') p = kEastern;
+        p = kEasternSpelling;
+      else if (a == 'h' && !vowel(b) && b != 'h') p = kEasternSpelling;
     }
   return out;
 }();
@@ -230,8 +230,8 @@ bool reads_transliterated(std::string_view name) {
       const bool consonant = ((kVowels >> letter) & 1U) == 0;
       if (previous >= 0) {
         const std::uint8_t p = kPairs.pair[previous * 26 + letter];
-        polish |= p == kPolish;
-        eastern |= p == kEastern;
+        polish |= p == kPolishSpelling;
+        eastern |= p == kEasternSpelling;
       }
       y_between |= y_after && consonant;
       y_after = letter == 'y' - 'a' && previous >= 0 && ((kVowels >> previous) & 1U) == 0;

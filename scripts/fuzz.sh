@@ -50,7 +50,9 @@ export ASAN_OPTIONS="abort_on_error=1:symbolize=0:detect_leaks=0:${ASAN_OPTIONS:
 # fork server gets five times that and ten seconds more, unless
 # AFL_FORKSRV_INIT_TMOUT is set already.
 if [ -z "${AFL_FORKSRV_INIT_TMOUT:-}" ]; then
-  seed=$(find "tests/fuzz/corpus/${target}" -type f | sort | head -n 1)
+  # sed reads to the end: head would close the pipe early, and under
+  # pipefail the SIGPIPE of sort ended the script.
+  seed=$(find "tests/fuzz/corpus/${target}" -type f | sort | sed -n 1p)
   started=$(date +%s%N)
   "build-fuzz/tests/fuzz/${target}_fuzz" ${seed:+"$seed"} </dev/null >/dev/null 2>&1 || true
   startup_ms=$((($(date +%s%N) - started) / 1000000))

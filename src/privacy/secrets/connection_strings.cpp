@@ -29,10 +29,11 @@ const std::vector<Form>& forms() {
       // A Kubernetes secret of a registry's logins: base64 of their JSON.
       {{".dockerconfigjson"}, R"(\.dockerconfigjson["']?[ \t]*:[ \t]*["']?(?P<v>[A-Za-z0-9+/]{16,}={0,2}))", false,
        kSecret},
-      // A key in an environment file under a name that only ends in KEY
-      // ("APP_SIGNING_KEY=..."): names in capitals, as such files write them.
+      // A key under a name that only ends in KEY ("APP_SIGNING_KEY=..."):
+      // names in capitals, as environment files write them, at a line's
+      // start or pasted after prose or into a table's cell.
       {{"_key=", "_key =", "_key:"},
-       R"((?m)^[ \t]*(?:export[ \t]+)?[A-Z][A-Z0-9_]*_KEY[ \t]*[=:][ \t]*(?P<v>"[^"\n]*"|'[^'\n]*'|[^\s"'#]+))", false,
+       R"((?m)(?:^[ \t]*(?:export[ \t]+)?|\b)[A-Z][A-Z0-9_]*_KEY[ \t]*[=:][ \t]*(?P<v>"[^"\n]*"|'[^'\n]*'|[^\s"'#]+))", false,
        kSecret},
   };
   return list;

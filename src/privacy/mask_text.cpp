@@ -449,10 +449,13 @@ void compose_marks(DecodedLink& decoded) {
 // The link with the secrets of its decoded text masked, the rest as written.
 std::string link_with_secrets_masked(std::u32string_view link, secrets::PlaceholderTable& placeholders) {
   DecodedLink decoded = decode_link(link);
-  // A no-break or other wide space reads as a blank, as in the text around
-  // ("hasło:&nbsp;x" pasted into an address); the link keeps it as written.
-  for (char32_t& c : decoded.chars)
+  // A no-break or other wide space reads as a blank, and a (non-breaking)
+  // hyphen as "-", as in the text around ("hasło:&nbsp;x" or an account
+  // number's groups pasted into an address); the link keeps them as written.
+  for (char32_t& c : decoded.chars) {
     if (c >= 0x80 && unicode::is_white_space(c)) c = U' ';
+    if (c == 0x2010 || c == 0x2011) c = U'-';
+  }
   std::string text;
   for (const char32_t c : decoded.chars) unicode::append_utf8(text, c);
   const std::vector<secrets::Replacement> replacements = secrets::mask_secrets(text, placeholders, true, false, false);

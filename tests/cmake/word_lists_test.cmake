@@ -36,6 +36,9 @@ function(expect_refused name text says)
   execute_process(COMMAND ${CMAKE_COMMAND} -DWORD_LISTS=${WORD_LISTS} -DREAD_ONE=${WORK}/${name}.txt
                           -P ${CMAKE_CURRENT_LIST_FILE}
                   RESULT_VARIABLE result ERROR_VARIABLE error)
+  # CMake folds a long message's lines at blanks, where the folder's path
+  # is longer: read it as one line.
+  string(REGEX REPLACE "[ \t\n]+" " " error "${error}")
   if(result EQUAL 0 OR NOT error MATCHES "${name}\\.txt" OR NOT error MATCHES "${says}")
     message(SEND_ERROR "${name}: expected a refusal that says \"${says}\", got ${result}: ${error}")
   endif()

@@ -22,13 +22,6 @@ constexpr std::size_t kMostRecordedDays = 4;
 // A calendar that is all holidays must not make the look-back endless.
 constexpr std::size_t kLongestLookBack = 3660;
 
-Date add_days(Date d, std::int64_t days) { return Date{std::chrono::sys_days{d} + std::chrono::days{days}}; }
-
-Date monday_of(Date d) {
-  const std::chrono::sys_days day{d};
-  return Date{day - std::chrono::days{std::chrono::weekday{day}.iso_encoding() - 1}};
-}
-
 std::optional<Date> local_date_of(const std::string& text) {
   const auto at = calendar::parse_date(text);
   if (!at) return std::nullopt;
@@ -88,7 +81,7 @@ std::vector<Date> estimated_dates(Date as_of) {
   std::vector<Date> dates;
   Date d = as_of;
   for (std::size_t step = 0; step < kLongestLookBack && dates.size() < kEstimatedDays; ++step) {
-    d = add_days(d, -1);
+    d = calendar::add_days(d, -1);
     if (calendar::is_working_day(d)) dates.push_back(d);
   }
   return dates;
@@ -108,7 +101,7 @@ std::vector<files::Closed> history_rows(const files::HistoryFile& history, const
     auto record = closed_from_cache(ticket);
     if (record && history.people.contains(record->assignee)) index.insert_or_assign(id, std::move(*record));
   }
-  const Date oldest = add_days(as_of, -kRowDays);
+  const Date oldest = calendar::add_days(as_of, -kRowDays);
   std::vector<files::Closed> rows;
   for (auto& [id, record] : index) {
     if (record.closed >= oldest) rows.push_back(std::move(record));
@@ -118,7 +111,7 @@ std::vector<files::Closed> history_rows(const files::HistoryFile& history, const
 
 std::map<std::uint64_t, ProjectCloseTimes> history_by_date(std::span<const files::Closed> rows,
                                                            const cache::LoadedData& loaded, Date as_of) {
-  const Date monday = monday_of(as_of);
+  const Date monday = calendar::monday_of(as_of);
   std::map<std::uint64_t, std::vector<const files::Closed*>> by_project;
   for (const files::Closed& row : rows) by_project[row.project].push_back(&row);
 

@@ -83,9 +83,6 @@ std::int64_t seconds_between(calendar::Date from, calendar::Date to) {
   return std::chrono::duration_cast<std::chrono::seconds>(sys_days{to} - sys_days{from}).count();
 }
 
-// Monday 0 to Sunday 6.
-unsigned weekday_index(calendar::Date day) { return std::chrono::weekday{sys_days{day}}.iso_encoding() - 1; }
-
 std::string short_date(calendar::Date day, Language language) {
   return month_abbrev(calendar::format_ymd(day), language);
 }
@@ -150,14 +147,14 @@ std::string day_ahead_label(calendar::Date day, calendar::Date today, Language l
   const std::int64_t k = s / kDaySeconds;
   if (k == 0) return std::string(kToday[language]);
   if (k == 1) return std::string(kTomorrow[language]);
-  if (s >= 2 * kDaySeconds && s < kWeekSeconds) return std::string(kDaysAhead[language][weekday_index(day)]);
+  if (s >= 2 * kDaySeconds && s < kWeekSeconds) return std::string(kDaysAhead[language][calendar::weekday_index(day)]);
   return short_date(day, language);
 }
 
 std::string day_behind_label(calendar::Date day, calendar::Date today, Language language) {
   const std::int64_t s = seconds_between(day, today);
   if (s < kDaySeconds) return std::string(kToday[language]);
-  if (s < kWeekSeconds) return std::string(kDaysBehind[language][weekday_index(day)]);
+  if (s < kWeekSeconds) return std::string(kDaysBehind[language][calendar::weekday_index(day)]);
   return short_date(day, language);
 }
 

@@ -28,13 +28,6 @@ using calendar::Date;
 constexpr int kWeeks = 8;
 constexpr std::size_t kFewestForUsual = 10;
 
-Date add_days(Date d, std::int64_t days) { return Date{std::chrono::sys_days{d} + std::chrono::days{days}}; }
-
-Date monday_of(Date d) {
-  const std::chrono::sys_days day{d};
-  return Date{day - std::chrono::days{std::chrono::weekday{day}.iso_encoding() - 1}};
-}
-
 Date local_date_at(calendar::Timestamp at) {
   return platform::local_date(std::chrono::time_point_cast<platform::Instant::duration>(at));
 }
@@ -75,10 +68,10 @@ std::vector<OpenTicket> open_tickets(const files::HistoryFile& history, const ca
 // falls back to its Monday, then its Sunday.
 Date reference_day(Date start) {
   for (int back = 6; back >= 1; --back) {
-    const Date d = add_days(start, back);
+    const Date d = calendar::add_days(start, back);
     if (calendar::is_working_day(d)) return d;
   }
-  return calendar::is_working_day(start) ? start : add_days(start, 6);
+  return calendar::is_working_day(start) ? start : calendar::add_days(start, 6);
 }
 
 std::vector<WeekFlow> weekly_flow(const std::vector<files::Closed>& rows, const std::vector<OpenTicket>& open,
@@ -86,8 +79,8 @@ std::vector<WeekFlow> weekly_flow(const std::vector<files::Closed>& rows, const 
   std::vector<WeekFlow> weeks;
   for (int k = kWeeks - 1; k >= 0; --k) {
     WeekFlow week;
-    const Date start = add_days(monday, -7 * k);
-    const Date end = add_days(start, 6);
+    const Date start = calendar::add_days(monday, -7 * k);
+    const Date end = calendar::add_days(start, 6);
     const Date reference = k == 0 ? today : reference_day(start);
     week.monday = start;
     for (const files::Closed& row : rows) {
@@ -269,8 +262,8 @@ TeamHistory build_history(const files::HistoryFile& history, const cache::Loaded
                           std::span<const std::uint64_t> projects, const files::TeamSettings& team,
                           calendar::Timestamp now) {
   TeamHistory out;
-  const Date monday = monday_of(today);
-  const Date window_start = add_days(monday, -7 * (kWeeks - 1));
+  const Date monday = calendar::monday_of(today);
+  const Date window_start = calendar::add_days(monday, -7 * (kWeeks - 1));
 
   std::vector<files::Closed> rows = history_rows(history, loaded, today);
   std::erase_if(rows, [&](const files::Closed& row) {

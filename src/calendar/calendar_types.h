@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,19 @@ using Timestamp = std::chrono::sys_time<std::chrono::nanoseconds>;
 
 // The date written "%Y-%m-%d".
 [[nodiscard]] std::string format_ymd(Date d);
+
+// The day `days` after `d` (before it when negative).
+[[nodiscard]] inline Date add_days(Date d, std::int64_t days) {
+  return Date{std::chrono::sys_days{d} + std::chrono::days{days}};
+}
+
+// The day of the week, Monday 0 to Sunday 6.
+[[nodiscard]] inline unsigned weekday_index(Date d) {
+  return std::chrono::weekday{std::chrono::sys_days{d}}.iso_encoding() - 1;
+}
+
+// The Monday of the week that holds `d`.
+[[nodiscard]] inline Date monday_of(Date d) { return add_days(d, -static_cast<std::int64_t>(weekday_index(d))); }
 
 }  // namespace calendar
 

@@ -9,9 +9,6 @@ namespace {
 using std::chrono::days;
 using std::chrono::sys_days;
 
-// 0 for Monday.
-unsigned monday_based(calendar::Date day) { return std::chrono::weekday{sys_days{day}}.iso_encoding() - 1; }
-
 }  // namespace
 
 calendar::Date resolve_promised_date(calendar::Date day, PromiseKind kind) {
@@ -23,13 +20,13 @@ calendar::Date resolve_promised_date(calendar::Date day, PromiseKind kind) {
       return d;
     }
     calendar::Date operator()(const OnWeekday& k) const {
-      const unsigned today = monday_based(day);
+      const unsigned today = calendar::weekday_index(day);
       unsigned distance = (k.weekday % 7 + 7 - today) % 7;
       if (distance == 0) distance = 7;
       return calendar::Date{sys_days{day} + days{distance}};
     }
     calendar::Date operator()(const NextWeek&) const {
-      return calendar::Date{sys_days{day} + days{7 - monday_based(day)}};
+      return calendar::Date{sys_days{day} + days{7 - calendar::weekday_index(day)}};
     }
   };
   return std::visit(Visitor{day}, kind);

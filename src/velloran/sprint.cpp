@@ -15,8 +15,6 @@ std::int64_t days_between(Date from, Date to) {
   return (std::chrono::sys_days{to} - std::chrono::sys_days{from}).count();
 }
 
-Date add_days(Date d, std::int64_t days) { return Date{std::chrono::sys_days{d} + std::chrono::days{days}}; }
-
 // "3.3.2025" or "03.03.2025": day and month of one or two digits, a year
 // of four.
 std::optional<Date> read_dotted_date(std::string_view piece) {
@@ -149,7 +147,7 @@ std::optional<std::uint32_t> sprint_weeks(const Candidate& chosen, const std::ve
 }
 
 bool is_stale(const Candidate& chosen, std::uint32_t weeks, Date today) {
-  return today > add_days(chosen.due, 14 * static_cast<std::int64_t>(weeks));
+  return today > calendar::add_days(chosen.due, 14 * static_cast<std::int64_t>(weeks));
 }
 
 std::optional<files::Sprint> current_window(const std::map<std::uint64_t, cache::Issue>& tickets,
@@ -161,7 +159,7 @@ std::optional<files::Sprint> current_window(const std::map<std::uint64_t, cache:
   if (!weeks || is_stale(*chosen, *weeks, today)) return std::nullopt;
   // Dates in the name give the start itself; a series step counts back from the due date.
   if (auto named = parse_sprint_dates_from_name(chosen->sprint.name)) return files::Sprint{named->first, *weeks};
-  return files::Sprint{add_days(chosen->due, -(7 * static_cast<std::int64_t>(*weeks) - 1)), *weeks};
+  return files::Sprint{calendar::add_days(chosen->due, -(7 * static_cast<std::int64_t>(*weeks) - 1)), *weeks};
 }
 
 std::optional<Date> sprint_window(const std::map<std::uint64_t, cache::Issue>& tickets,

@@ -21,11 +21,6 @@ constexpr std::size_t kUsualAtLeast = 3;
 constexpr auto kLastAfternoonSecond = 13h + 59min + 59s;
 constexpr auto kUsualAhead = 1800s;
 
-Date add_days(Date d, int days) { return Date{std::chrono::sys_days{d} + std::chrono::days{days}}; }
-
-// Monday 0 to Sunday 6.
-unsigned weekday_number(Date d) { return std::chrono::weekday{std::chrono::sys_days{d}}.iso_encoding() - 1; }
-
 std::optional<ReminderChoice> at_local(Date day, std::chrono::nanoseconds time, ReminderChoiceKind kind) {
   auto instant = platform::to_instant(day, time);
   if (!instant) return std::nullopt;
@@ -74,9 +69,9 @@ std::vector<ReminderChoice> standard_reminder_times(platform::Instant now) {
     if (auto c = at_local(today, 15h, ReminderChoiceKind::Afternoon)) out.push_back(*c);
   }
   if (auto c = at_local(calendar::next_working_day(today), 9h, ReminderChoiceKind::Morning)) out.push_back(*c);
-  const unsigned weekday = weekday_number(today);
+  const unsigned weekday = calendar::weekday_index(today);
   if (calendar::is_working_day(today) && weekday != 4) {
-    if (auto c = at_local(add_days(today, 7 - static_cast<int>(weekday)), 9h, ReminderChoiceKind::NextWeek)) {
+    if (auto c = at_local(calendar::add_days(today, 7 - static_cast<int>(weekday)), 9h, ReminderChoiceKind::NextWeek)) {
       out.push_back(*c);
     }
   }

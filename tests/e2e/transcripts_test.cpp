@@ -7,6 +7,7 @@
 //
 //   === a ping gets its reply
 //   fixture read_tools               the data/ and shared/ of tests/fixtures/read_tools
+//   examples                         the data/ and shared/ of examples/, the sample folders
 //   data notes.json {"notes":{}}     a file of the data folder, its text the rest of the line
 //   copy data/stash.json files/stash.json   a file of tests/fixtures copied into a folder
 //   clock 2025-12-12 10:00:00        the local time, which stands still (faketime)
@@ -148,6 +149,11 @@ ProgramRun run_case(const std::vector<std::string>& lines, std::size_t head_end,
       std::ofstream(to_path, std::ios::binary) << testing_support::fixture(pair.substr(space + 1));
     } else if (starts(line, "fixture ")) {
       testing_support::copy_fixture_folders(line.substr(8), data, shared);
+    } else if (line == "examples") {
+      const auto examples = std::filesystem::path(testing_support::source_dir()) / "examples";
+      const auto how = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+      std::filesystem::copy(examples / "data", data.path(), how);
+      std::filesystem::copy(examples / "shared", shared.path(), how);
     } else if (starts(line, "data ") || starts(line, "shared ")) {
       const std::size_t path_at = line.find(' ') + 1;
       const std::size_t space = line.find(' ', path_at);

@@ -7,8 +7,10 @@
 //
 //   === a ping gets its reply
 //   fixture read_tools               the data/ and shared/ of tests/fixtures/read_tools
+//   examples                         the data/ and shared/ of examples/, the sample folders
 //   data notes.json {"notes":{}}     a file of the data folder, its text the rest of the line
-//   clock 2025-12-12 10:00:00        the time the program starts at (faketime)
+//   copy data/stash.json files/stash.json   a file of tests/fixtures copied into a folder
+//   clock 2025-12-12 10:00:00        the local time, which stands still (faketime)
 //   zone Europe/Warsaw               TZ
 //   env W5_MCP_CLIENT=W5 Team        one variable of the program's environment
 //   exit 0                           the exit code (0 when left out)
@@ -16,13 +18,16 @@
 //   -->json "\u00a0{\"id\":2}\r"     a request line given as a JSON string
 //   <-- {"jsonrpc":"2.0","id":1,"result":{}}    a line of standard output
 //   <-! a line of standard error (none expected when no such line is given)
+//   file shared/proposals.json       a file read back once the program has ended:
+//   <-= {"next":1,"list":[]}         its lines, or "(missing)" when there is none
 //
 // Each case runs one process on folders of its own, every request line of
-// the case in order; its reply lines must be standard output, line by line.
+// the case in order; its reply lines must be standard output, line by line,
+// and each file it names must hold the lines given after it.
 //
 // W5_REWRITE_TRANSCRIPTS=1 writes what the program answered in place of the
 // expected lines (each reply after the request it answers where that is
-// plain), for review with `git diff`; the test then fails nothing.
+// plain, each file's lines after its `file` line), for review with `git diff`; the test then fails nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,10 +50,15 @@ constexpr std::string_view kRequest = "--> ";
 constexpr std::string_view kRequestJson = "-->json ";
 constexpr std::string_view kOut = "<-- ";
 constexpr std::string_view kErr = "<-! ";
+constexpr std::string_view kFile = "file ";
+constexpr std::string_view kFileLine = "<-= ";
+constexpr std::string_view kMissing = "(missing)";
 
 bool starts(std::string_view line, std::string_view prefix) { return line.starts_with(prefix); }
 
-bool is_expected_line(std::string_view line) { return starts(line, kOut) || starts(line, kErr); }
+bool is_expected_line(std::string_view line) {
+  return starts(line, kOut) || starts(line, kErr) || starts(line, kFileLine);
+}
 
 std::filesystem::path transcripts_dir() {
   return std::filesystem::path(testing_support::source_dir()) / "tests" / "e2e" / "transcripts";
@@ -96,15 +106,26 @@ struct ProgramRun {
   std::vector<std::string> out;
   std::vector<std::string> err;
   int exit_code = -1;
+  std::vector<std::vector<std::string>> files;  // the lines of each `file`, in order
 };
+
+// A file of a case's folders: "data/x.json" or "shared/x.json".
+std::filesystem::path in_folders(const std::string& where, const TempDir& data, const TempDir& shared) {
+  if (starts(where, "data/")) return data.path() / where.substr(5);
+  if (starts(where, "shared/")) return shared.path() / where.substr(7);
+  ADD_FAILURE() << "neither data/ nor shared/: " << where;
+  return data.path() / "not-a-folder";
+}
 
 // Runs one case: the setup lines of the file's head, then the case's own.
 ProgramRun run_case(const std::vector<std::string>& lines, std::size_t head_end, std::size_t from, std::size_t to,
-             int& expected_exit, std::vector<std::string>& expected_out, std::vector<std::string>& expected_err) {
+                    int& expected_exit, std::vector<std::string>& expected_out, std::vector<std::string>& expected_err,
+                    std::vector<std::vector<std::string>>& expected_files) {
   TempDir data, shared;
   testing_support::RunOptions options;
   options.args = {"--data", data.path().string(), "--shared", shared.path().string()};
   expected_exit = 0;
+  std::vector<std::filesystem::path> read_back;
   auto setup = [&](const std::string& line) {
     std::string request;
     if (line.empty() || starts(line, "#") || starts(line, kCase)) return;
@@ -114,8 +135,25 @@ ProgramRun run_case(const std::vector<std::string>& lines, std::size_t head_end,
       expected_out.push_back(line.substr(kOut.size()));
     } else if (starts(line, kErr)) {
       expected_err.push_back(line.substr(kErr.size()));
+    } else if (starts(line, kFile)) {
+      read_back.push_back(in_folders(line.substr(kFile.size()), data, shared));
+      expected_files.emplace_back();
+    } else if (starts(line, kFileLine)) {
+      if (expected_files.empty()) ADD_FAILURE() << "a file's line before any file: " << line;
+      else expected_files.back().push_back(line.substr(kFileLine.size()));
+    } else if (starts(line, "copy ")) {
+      const std::string pair = line.substr(5);
+      const std::size_t space = pair.find(' ');
+      const std::filesystem::path to_path = in_folders(pair.substr(0, space), data, shared);
+      std::filesystem::create_directories(to_path.parent_path());
+      std::ofstream(to_path, std::ios::binary) << testing_support::fixture(pair.substr(space + 1));
     } else if (starts(line, "fixture ")) {
       testing_support::copy_fixture_folders(line.substr(8), data, shared);
+    } else if (line == "examples") {
+      const auto examples = std::filesystem::path(testing_support::source_dir()) / "examples";
+      const auto how = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+      std::filesystem::copy(examples / "data", data.path(), how);
+      std::filesystem::copy(examples / "shared", shared.path(), how);
     } else if (starts(line, "data ") || starts(line, "shared ")) {
       const std::size_t path_at = line.find(' ') + 1;
       const std::size_t space = line.find(' ', path_at);
@@ -123,7 +161,10 @@ ProgramRun run_case(const std::vector<std::string>& lines, std::size_t head_end,
       const std::string text = space == std::string::npos ? "" : line.substr(space + 1);
       (starts(line, "data ") ? data : shared).write(path, text);
     } else if (starts(line, "clock ")) {
-      options.prefix = {"faketime", line.substr(6)};
+      // Frozen, so that a time the program writes is the same at each run;
+      // the monotonic clock runs, for the program's timed waits.
+      options.prefix = {"faketime", "-f", line.substr(6)};
+      options.env["DONT_FAKE_MONOTONIC"] = "1";
     } else if (starts(line, "zone ")) {
       options.env["TZ"] = line.substr(5);
     } else if (starts(line, "env ")) {
@@ -139,17 +180,26 @@ ProgramRun run_case(const std::vector<std::string>& lines, std::size_t head_end,
   for (std::size_t i = 0; i < head_end; ++i) setup(lines[i]);
   for (std::size_t i = from; i < to; ++i) setup(lines[i]);
   const auto result = testing_support::run_program(options);
-  return {testing_support::lines_of(result.out), testing_support::lines_of(result.err), result.exit_code};
+  ProgramRun run{testing_support::lines_of(result.out), testing_support::lines_of(result.err), result.exit_code, {}};
+  for (const auto& path : read_back) {
+    std::error_code error;
+    run.files.push_back(std::filesystem::is_regular_file(path, error)
+                            ? read_lines(path)
+                            : std::vector<std::string>{std::string(kMissing)});
+  }
+  return run;
 }
 
 // The case's lines with the program's answers in place of the expected ones.
 std::vector<std::string> rewritten(const std::vector<std::string>& lines, std::size_t from, std::size_t to,
                                    const ProgramRun& run) {
   std::vector<std::string> kept;
-  std::size_t next = 0;
+  std::size_t next = 0, next_file = 0;
   for (std::size_t i = from; i < to; ++i) {
     if (is_expected_line(lines[i])) continue;
     kept.push_back(lines[i]);
+    if (starts(lines[i], kFile) && next_file < run.files.size())
+      for (const std::string& line : run.files[next_file++]) kept.push_back(std::string(kFileLine) + line);
     std::string request;
     if (request_of(lines[i], request) && answered(request) && next < run.out.size())
       kept.push_back(std::string(kOut) + run.out[next++]);
@@ -185,7 +235,9 @@ void run_transcript(const std::filesystem::path& file, bool rewrite) {
     SCOPED_TRACE(file.filename().string() + ", " + lines[from]);
     int exit_code = 0;
     std::vector<std::string> expected_out, expected_err;
-    const ProgramRun run = run_case(lines, head_end, from, to, exit_code, expected_out, expected_err);
+    std::vector<std::vector<std::string>> expected_files;
+    const ProgramRun run =
+        run_case(lines, head_end, from, to, exit_code, expected_out, expected_err, expected_files);
     if (rewrite) {
       const auto mine = rewritten(lines, from, to, run);
       out.insert(out.end(), mine.begin(), mine.end());
@@ -194,20 +246,31 @@ void run_transcript(const std::filesystem::path& file, bool rewrite) {
     EXPECT_EQ(joined(run.out), joined(expected_out));
     EXPECT_EQ(joined(run.err), joined(expected_err));
     EXPECT_EQ(run.exit_code, exit_code);
+    ASSERT_EQ(run.files.size(), expected_files.size());
+    for (std::size_t f = 0; f < run.files.size(); ++f) EXPECT_EQ(joined(run.files[f]), joined(expected_files[f]));
   }
   if (rewrite) std::ofstream(file, std::ios::trunc) << joined(out);
 }
 
-TEST(Transcripts, EachCaseGetsItsExactLines) {
+std::vector<std::string> transcript_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(transcripts_dir()))
+    if (entry.path().extension() == ".txt") names.push_back(entry.path().stem().string());
+  std::ranges::sort(names);
+  return names;
+}
+
+// One test a file, so that the files run in different shards.
+class TranscriptFile : public testing::TestWithParam<std::string> {};
+
+TEST_P(TranscriptFile, EachCaseGetsItsExactLines) {
   const char* switch_on = std::getenv("W5_REWRITE_TRANSCRIPTS");
   const bool rewrite = switch_on != nullptr && std::string_view(switch_on) == "1";
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(transcripts_dir()))
-    if (entry.path().extension() == ".txt") files.push_back(entry.path());
-  std::ranges::sort(files);
-  ASSERT_FALSE(files.empty());
-  for (const auto& file : files) run_transcript(file, rewrite);
+  run_transcript(transcripts_dir() / (GetParam() + ".txt"), rewrite);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transcripts, TranscriptFile, testing::ValuesIn(transcript_names()),
+                         [](const testing::TestParamInfo<std::string>& file) { return file.param; });
 
 // The format itself: the lines the runner reads and rewrites.
 TEST(Transcripts, TheRewritingPutsEachReplyAfterItsRequest) {
@@ -219,9 +282,12 @@ TEST(Transcripts, TheRewritingPutsEachReplyAfterItsRequest) {
       "-->json \"\\u00a0\\u3000\"",
       "-->json \"{\\\"id\\\":2,\\\"method\\\":\\\"ping\\\"}\"",
       "<-! stale",
+      "file data/pseudonyms.json",
+      "<-= stale",
+      "<-= stale",
       "",
   };
-  const ProgramRun run{{"one", "two", "extra"}, {"warned"}, 0};
+  const ProgramRun run{{"one", "two", "extra"}, {"warned"}, 0, {{"{", "}"}}};
   EXPECT_EQ(joined(rewritten(lines, 0, lines.size(), run)),
             "=== two pings and a notification\n"
             "--> {\"id\":1,\"method\":\"ping\"}\n"
@@ -230,6 +296,9 @@ TEST(Transcripts, TheRewritingPutsEachReplyAfterItsRequest) {
             "-->json \"\\u00a0\\u3000\"\n"
             "-->json \"{\\\"id\\\":2,\\\"method\\\":\\\"ping\\\"}\"\n"
             "<-- two\n"
+            "file data/pseudonyms.json\n"
+            "<-= {\n"
+            "<-= }\n"
             "<-- extra\n"
             "<-! warned\n"
             "\n");

@@ -1,6 +1,7 @@
 // The `tools/list` catalogue: the tools offered to the assistant, in their
 // fixed order, each with its name, a description written for the assistant
-// and a JSON Schema of its arguments.
+// and a JSON Schema of its arguments, written from the declaration of the
+// argument record the tool reads (mcp/call/arguments.h).
 //
 // The catalogue is rebuilt for every request and depends on four inputs
 // only: the process-wide server kind (the server word, "Redmine" or

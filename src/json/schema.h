@@ -78,16 +78,17 @@ struct SchemaParts {
   Array required;
 };
 
-namespace schema_detail {
+// The value a member holds: T for std::optional<T>.
+template <class T>
+struct Unoptional {
+  using type = T;
+};
+template <class T>
+struct Unoptional<std::optional<T>> {
+  using type = T;
+};
 
-template <class T>
-struct Unwrapped {
-  using type = T;
-};
-template <class T>
-struct Unwrapped<std::optional<T>> {
-  using type = T;
-};
+namespace schema_detail {
 
 template <class F>
 constexpr SchemaNotes notes_of(const F& field) {
@@ -100,7 +101,7 @@ constexpr SchemaNotes notes_of(const F& field) {
 // The member's own type and words; an empty type when it has none.
 template <class M>
 void own_type(Object& property, const SchemaNotes& notes) {
-  using T = typename Unwrapped<M>::type;
+  using T = typename Unoptional<M>::type;
   std::string_view type;
   if constexpr (std::is_same_v<T, bool>) {
     type = "boolean";

@@ -275,6 +275,7 @@ struct Codec<std::string> {
   static bool read(PullReader& in, std::string& out);
   static bool read(ValueReader& in, const Value& v, std::string& out);
   static Value write(const std::string& s) { return s; }
+  static Value write(std::string&& s) { return Value(std::move(s)); }
 };
 
 // Untyped: any value.
@@ -286,6 +287,7 @@ struct Codec<Value> {
     return true;
   }
   static Value write(const Value& v) { return v; }
+  static Value write(Value&& v) { return std::move(v); }
 };
 
 // Any JSON object, members in order.
@@ -294,6 +296,7 @@ struct Codec<Object> {
   static bool read(PullReader& in, Object& out);
   static bool read(ValueReader& in, const Value& v, Object& out);
   static Value write(const Object& o) { return o; }
+  static Value write(Object&& o) { return Value(std::move(o)); }
 };
 
 // A day written "YYYY-MM-DD"; refused as "a formatted date string".
@@ -330,6 +333,7 @@ struct Codec<std::optional<T>> {
     return Codec<T>::read(in, v, out.emplace());
   }
   static Value write(const std::optional<T>& o) { return o ? Codec<T>::write(*o) : Value(); }
+  static Value write(std::optional<T>&& o) { return o ? Codec<T>::write(std::move(*o)) : Value(); }
 };
 
 namespace detail {
@@ -383,6 +387,17 @@ struct SequenceCodec {
     out.reserve(items.size());
     for (const T& item : items) out.push_back(Codec<T>::write(item));
     return out;
+  }
+  // A set's elements are const: only a vector gives its elements up.
+  static Value write(C&& items) {
+    if constexpr (!std::is_same_v<C, std::vector<T>>) {
+      return write(static_cast<const C&>(items));
+    } else {
+      Array out;
+      out.reserve(items.size());
+      for (T& item : items) out.push_back(Codec<T>::write(std::move(item)));
+      return out;
+    }
   }
 
  private:
@@ -491,6 +506,17 @@ struct Codec<std::map<K, T>> {
         out.push_back(key, Codec<T>::write(item));
       else
         out.push_back(fmt::format("{}", key), Codec<T>::write(item));
+    }
+    return out;
+  }
+  static Value write(std::map<K, T>&& items) {
+    Object out;
+    out.reserve(items.size());
+    for (auto& [key, item] : items) {
+      if constexpr (std::is_same_v<K, std::string>)
+        out.push_back(key, Codec<T>::write(std::move(item)));
+      else
+        out.push_back(fmt::format("{}", key), Codec<T>::write(std::move(item)));
     }
     return out;
   }
@@ -827,16 +853,29 @@ struct Codec<T> {
 
   // ---- writing
 
+  // A record given as an rvalue gives its members up: strings and values
+  // move into the written object instead of being copied.
   static Value write(const T& t) {
     Object out;
     out.reserve(N);
     write_fields(out, t);
     return out;
   }
+  static Value write(T&& t) {
+    Object out;
+    out.reserve(N);
+    write_fields(out, std::move(t));
+    return out;
+  }
 
   static void write_fields(Object& out, const T& t) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       (write_one<I>(out, t), ...);
+    }(std::make_index_sequence<N>{});
+  }
+  static void write_fields(Object& out, T&& t) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (write_one_moved<I>(out, t), ...);
     }(std::make_index_sequence<N>{});
   }
 
@@ -900,6 +939,20 @@ struct Codec<T> {
       if (const auto& value = t.*(field.member)) out.push_back(std::string(field.key), Codec<typename F::Member>::write(value));
     } else {
       out.push_back(std::string(field.key), Codec<typename F::Member>::write(t.*(field.member)));
+    }
+  }
+
+  template <std::size_t I>
+  static void write_one_moved(Object& out, T& t) {
+    using F = FieldAt<I>;
+    const auto& field = std::get<I>(R::fields);
+    auto& member = t.*(field.member);
+    if constexpr (F::kind == FieldKind::Rest) {
+      for (auto& [key, v] : member) out.set(key, std::move(v));
+    } else if constexpr (F::kind == FieldKind::Omitted) {
+      if (member) out.push_back(std::string(field.key), Codec<typename F::Member>::write(std::move(member)));
+    } else {
+      out.push_back(std::string(field.key), Codec<typename F::Member>::write(std::move(member)));
     }
   }
 };
@@ -1022,6 +1075,12 @@ struct Codec<T> {
     std::visit([&](const auto& alt) { Codec<std::remove_cvref_t<decltype(alt)>>::write_fields(out, alt); }, t);
     return out;
   }
+  static Value write(T&& t) {
+    Object out;
+    out.push_back(std::string(kTag), Value(std::string(U::words[t.index()])));
+    std::visit([&](auto& alt) { Codec<std::remove_cvref_t<decltype(alt)>>::write_fields(out, std::move(alt)); }, t);
+    return out;
+  }
 
  private:
   static bool read_variant(ValueReader& in, std::size_t index, std::span<const Object::Member> members, T& out) {
@@ -1098,6 +1157,9 @@ struct Codec<T> {
 
   static Value write(const T& t) {
     return std::visit([](const auto& form) { return Codec<std::remove_cvref_t<decltype(form)>>::write(form); }, t);
+  }
+  static Value write(T&& t) {
+    return std::visit([](auto& form) { return Codec<std::remove_cvref_t<decltype(form)>>::write(std::move(form)); }, t);
   }
 
  private:

@@ -75,6 +75,8 @@
 
 #include <expected>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "json/codec.h"
 #include "json/error.h"
@@ -94,6 +96,12 @@ template <class T>
 // optionals as null, words as strings, non-finite floats as null.
 template <class T>
 [[nodiscard]] Value to_value(const T& record);
+// The same from a record given up: its strings, values and nested records
+// move into the written value instead of being copied, which matters for a
+// reply written once and then dropped.
+template <class T>
+  requires(!std::is_reference_v<T> && !std::is_const_v<T>)
+[[nodiscard]] Value to_value(T&& record);
 
 template <class T>
 std::expected<T, Error> read(std::string_view text) {
@@ -114,6 +122,12 @@ std::expected<T, Error> from_value(const Value& value) {
 template <class T>
 Value to_value(const T& record) {
   return Codec<T>::write(record);
+}
+
+template <class T>
+  requires(!std::is_reference_v<T> && !std::is_const_v<T>)
+Value to_value(T&& record) {
+  return Codec<T>::write(std::move(record));
 }
 
 }  // namespace json

@@ -52,6 +52,8 @@ enum class TextKind {
 class Shown {
  public:
   [[nodiscard]] const std::string& text() const { return text_; }
+  // The text given up, for a reply written once.
+  [[nodiscard]] std::string take_text() && { return std::move(text_); }
   friend bool operator==(const Shown&, const Shown&) = default;
 
  private:
@@ -89,4 +91,5 @@ class Shown {
 template <>
 struct json::Codec<mask::Shown> {
   static Value write(const mask::Shown& shown) { return Value(shown.text()); }
+  static Value write(mask::Shown&& shown) { return Value(std::move(shown).take_text()); }
 };

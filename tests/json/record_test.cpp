@@ -1050,3 +1050,105 @@ TEST(Record, DamagedTextsNeverCrashAndAgreeWithTheParsedValue) {
 }
 
 }  // namespace
+
+// ---- Writing a record given up ------------------------------------------------
+
+namespace testrec {
+
+// A reply-shaped record: an optional left out when absent, optional records,
+// arrays of records, untyped values and every kind of union.
+struct Shelf {
+  std::optional<std::string> label;
+  std::vector<Tree> trees;
+  std::optional<Entry> entry;
+  json::Value extra;
+  std::vector<Step> steps;
+  std::optional<Who> who;
+  std::map<std::string, Tree> named;
+};
+
+}  // namespace testrec
+
+template <>
+struct json::Record<Shelf> {
+  static constexpr std::string_view name = "Shelf";
+  static constexpr auto fields = std::tuple{
+      json::omitted("label", &Shelf::label),       json::defaulted("trees", &Shelf::trees),
+      json::optional("entry", &Shelf::entry),      json::defaulted("extra", &Shelf::extra),
+      json::defaulted("steps", &Shelf::steps),     json::optional("who", &Shelf::who),
+      json::defaulted("named", &Shelf::named),
+  };
+};
+
+namespace {
+
+// What `to_value` writes of a copy of the record read from `text`, and of the
+// record itself handed over with std::move.
+template <class T>
+std::pair<std::string, std::string> copied_and_moved(std::string_view text) {
+  auto r = json::read<T>(text);
+  EXPECT_TRUE(r.has_value()) << text;
+  if (!r) return {};
+  const T& kept = *r;
+  std::string copied = json::write_compact(json::to_value(kept));
+  return {std::move(copied), json::write_compact(json::to_value(std::move(*r)))};
+}
+
+}  // namespace
+
+TEST(Record, AMovedRecordWritesAsACopiedOne) {
+  struct Case {
+    std::string_view what;
+    std::pair<std::string, std::string> (*write)(std::string_view);
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"every field present", copied_and_moved<Shelf>,
+       R"({"label":"shelf","trees":[{"label":"a","kids":[{"label":"b","kids":[{"label":"c"}]}]},{"label":"d"}],)"
+       R"("entry":{"name":"n","age":3,"tags":["x","y"]},"extra":{"deep":[1,"two",{"three":null}]},)"
+       R"("steps":[{"kind":"note","text":"t"},{"kind":"logTime","issueId":7,"hours":1.5,"comment":"c"}],)"
+       R"("who":"left","named":{"k":{"label":"m","kids":[{"label":"o"}]}}})"},
+      {"optionals absent, arrays empty", copied_and_moved<Shelf>, R"({"who":12})"},
+      {"an omitted field absent", copied_and_moved<Shelf>, R"({"trees":[{"label":"only"}]})"},
+      {"gathered keys", copied_and_moved<Revise>, R"({"id":4,"status":"x","points":{"n":[1,2]},"reason":"r"})"},
+      {"maps keyed by number and text", copied_and_moved<Stamp>,
+       R"({"at":"2025-01-02T03:04:05+01:00","names":{"2":"b","1":"a"},"loads":{"x":0.5}})"},
+      {"a union alone", copied_and_moved<Step>, R"({"kind":"logTime","issueId":1,"hours":2})"},
+      {"an array of records alone", copied_and_moved<std::vector<Entry>>, R"([{"name":"p"},{"name":"q","age":1}])"},
+  };
+  for (const Case& c : cases) {
+    const auto [copied, moved] = c.write(c.text);
+    EXPECT_FALSE(copied.empty()) << c.what;
+    EXPECT_EQ(moved, copied) << c.what;
+  }
+}
+
+// A record given up hands its long texts over instead of copying them, down
+// through optionals, arrays, maps and unions.
+TEST(Record, AMovedRecordHandsItsTextsOver) {
+  const std::string long_text(64, 'x');
+  Shelf shelf;
+  shelf.label = long_text;
+  shelf.trees.push_back(Tree{.label = long_text, .kids = {Tree{.label = long_text}}});
+  shelf.entry = Entry{.name = long_text};
+  shelf.extra = json::Value(long_text);
+  shelf.steps.emplace_back(Note{long_text});
+  shelf.named.emplace("k", Tree{.label = long_text});
+  const std::vector<const char*> buffers{shelf.label->data(),         shelf.trees[0].label.data(),
+                                         shelf.trees[0].kids[0].label.data(), shelf.entry->name.data(),
+                                         shelf.extra.as_string()->data(),    std::get<Note>(shelf.steps[0]).text.data(),
+                                         shelf.named.at("k").label.data()};
+
+  const json::Value written = json::to_value(std::move(shelf));
+  const json::Object& o = *written.as_object();
+  const json::Value& tree = o.find("trees")->as_array()->front();
+  const std::vector<const char*> found{
+      o.find("label")->as_string()->data(),
+      tree.as_object()->find("label")->as_string()->data(),
+      tree.as_object()->find("kids")->as_array()->front().as_object()->find("label")->as_string()->data(),
+      o.find("entry")->as_object()->find("name")->as_string()->data(),
+      o.find("extra")->as_string()->data(),
+      o.find("steps")->as_array()->front().as_object()->find("text")->as_string()->data(),
+      o.find("named")->as_object()->find("k")->as_object()->find("label")->as_string()->data()};
+  EXPECT_EQ(found, buffers);
+}

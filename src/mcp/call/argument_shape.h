@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "json/record.h"
+#include "json/schema.h"
 #include "mcp/call/arguments.h"
 
 namespace mcp {
@@ -42,15 +43,6 @@ struct ArgumentShape {
 namespace shape_detail {
 
 template <class T>
-struct Unwrapped {
-  using type = T;
-};
-template <class T>
-struct Unwrapped<std::optional<T>> {
-  using type = T;
-};
-
-template <class T>
 std::vector<ArgumentField> record_fields();
 
 // The words of a value type written as words: each enumerator written once.
@@ -63,7 +55,7 @@ std::vector<std::string> written_words() {
 
 template <class M>
 ArgumentField field_of(std::string_view key, bool required) {
-  using T = typename Unwrapped<M>::type;
+  using T = typename json::Unoptional<M>::type;
   ArgumentField field{std::string(key), required, {}, {}, {}};
   if constexpr (std::is_same_v<T, bool>) {
     field.type = "boolean";

@@ -17,7 +17,7 @@
 //   if (!frame) return std::move(frame.error());
 //   const Row row{ticket.id, shown_subject(*frame, ticket), ticket_url(frame->base_url, ticket.id)};
 //   ...
-//   return finish_reply(*frame, reply);       // a record, written whole
+//   return finish_reply(*frame, std::move(reply));  // a record, written whole
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "json/record.h"
 #include "json/value.h"
@@ -71,10 +73,12 @@ struct ReadFrame {
 // Saves the pseudonyms handed out during the call; the reply, or the
 // refusal when they cannot be saved or changed under the call.
 [[nodiscard]] ToolOutcome finish_reply(ReadFrame& frame, json::Object reply);
-// The same for a reply record, written whole.
+// The same for a reply record, written whole; a record handed over with
+// std::move is written without copying its texts.
 template <typename Reply>
-[[nodiscard]] ToolOutcome finish_reply(ReadFrame& frame, const Reply& reply) {
-  return finish_reply(frame, std::move(*json::to_value(reply).as_object()));
+  requires(!std::is_same_v<std::remove_cvref_t<Reply>, json::Object>)
+[[nodiscard]] ToolOutcome finish_reply(ReadFrame& frame, Reply&& reply) {
+  return finish_reply(frame, std::move(*json::to_value(std::forward<Reply>(reply)).as_object()));
 }
 
 }  // namespace mcp

@@ -1,6 +1,7 @@
 // The `tools/list` catalogue: the tools offered to the assistant, in their
 // fixed order, each with its name, a description written for the assistant
-// and a JSON Schema of its arguments.
+// and a JSON Schema of its arguments, written from the declaration of the
+// argument record the tool reads (mcp/call/arguments.h).
 //
 // The catalogue is rebuilt for every request and depends on four inputs
 // only: the process-wide server kind (the server word, "Redmine" or
@@ -21,7 +22,9 @@
 #include <string_view>
 #include <vector>
 
+#include "json/schema.h"
 #include "json/value.h"
+#include "mcp/call/arguments.h"
 
 namespace mcp {
 
@@ -32,17 +35,28 @@ struct CatalogueWording {
   bool log_comment = true;
 };
 
-// The values that several entries share, built once per catalogue.
+// {"type": "object", "properties", "required", "additionalProperties": false}.
+[[nodiscard]] json::Value input_schema(json::Object properties, const std::vector<std::string_view>& required);
+[[nodiscard]] json::Value input_schema(json::SchemaParts parts);
+
+// The wording of one catalogue, as its entries use it.
 struct CatalogueShared {
   const CatalogueWording& wording;
-  json::Value ticket_number;
-  json::Value why;
-  json::Value person_filter;
-  json::Value limit;
 
-  explicit CatalogueShared(const CatalogueWording& w);
+  explicit CatalogueShared(const CatalogueWording& w) : wording(w) {}
+  // The text with its marks filled in.
   [[nodiscard]] std::string text(std::string_view t) const;
-  [[nodiscard]] json::Value person(std::string_view description) const;
+  // An argument record's properties and required keys (mcp/call/arguments.h),
+  // its descriptions filled in.
+  template <class Args>
+  [[nodiscard]] json::SchemaParts parts() const {
+    return json::schema_of<Args>([this](std::string_view t) { return text(t); });
+  }
+  // The input schema of the tool that reads the record.
+  template <class Args>
+  [[nodiscard]] json::Value schema() const {
+    return input_schema(parts<Args>());
+  }
 };
 
 // A tool's description and input schema; its row of the tool table
@@ -65,9 +79,6 @@ struct ToolRow;
 
 // {"name", "description", "inputSchema"}.
 [[nodiscard]] json::Value tool_entry(std::string_view name, std::string_view description, json::Value schema);
-
-// {"type": "object", "properties", "required", "additionalProperties": false}.
-[[nodiscard]] json::Value input_schema(json::Object properties, const std::vector<std::string_view>& required);
 
 // A person argument that takes a ticket-server user id or a pseudonym token:
 // {"type": ["integer", "string"], "minimum": 1, "pattern": "^Person-[0-9]+$",

@@ -74,7 +74,7 @@ template <class Args>
 }
 
 // Runners, one per way a handler takes its arguments.
-template <class Args, ToolOutcome (*Handler)(CallContext&, const Args&)>
+template <class Args, class Taken, ToolOutcome (*Handler)(CallContext&, const Taken&)>
 ToolOutcome run_record(CallContext& context, json::Value arguments) {
   auto args = read_arguments<Args>(arguments);
   if (!args) return std::move(args.error());
@@ -105,7 +105,13 @@ ToolOutcome run_bare(CallContext& context, json::Value arguments) {
 
 // The bindings the rows name.
 template <class Args, ToolOutcome (*Handler)(CallContext&, const Args&)>
-constexpr Binding with_record{run_record<Args, Handler>, argument_shape<Args>};
+constexpr Binding with_record{run_record<Args, Args, Handler>, argument_shape<Args>};
+
+// A record that describes its fields in other words than the record its
+// handler takes, and derives from it (CommentArgs of NoteArgs).
+template <class Args, class Taken, ToolOutcome (*Handler)(CallContext&, const Taken&)>
+  requires std::is_base_of_v<Taken, Args>
+constexpr Binding with_record_as{run_record<Args, Taken, Handler>, argument_shape<Args>};
 
 template <class Args, auto Handler>
 constexpr Binding with_id{run_id<Args, Handler>, argument_shape<Args>};

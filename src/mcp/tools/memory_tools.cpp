@@ -36,7 +36,7 @@ mcp::ToolOutcome remember(mcp::CallContext& context, const mcp::RememberArgs& ar
   const std::lock_guard lock(state.memory_list->mutex);
   auto change = check_memory_text(loaded_list(state), text, args.replaces, local_now());
   if (!change) return mcp::ToolError{std::move(change.error())};
-  return mask::save_new_pseudonyms(*mask, json::to_value(*change));
+  return mask::save_new_pseudonyms(*mask, json::to_value(std::move(*change)));
 }
 
 mcp::ToolOutcome forget(mcp::CallContext& context, const mcp::ForgetArgs& args) {
@@ -44,7 +44,7 @@ mcp::ToolOutcome forget(mcp::CallContext& context, const mcp::ForgetArgs& args) 
   const std::lock_guard lock(state.memory_list->mutex);
   auto change = forget_entry(loaded_list(state), args.id);
   if (!change) return mcp::ToolError{std::move(change.error())};
-  return json::to_value(*change);
+  return json::to_value(std::move(*change));
 }
 
 }  // namespace memory

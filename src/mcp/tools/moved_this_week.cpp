@@ -53,7 +53,7 @@ ToolOutcome moved_this_week(CallContext& context, const MovedArgs& args) {
   for (const view::MovedPerson* group : kept) {
     if (auto row = groups(*group)) reply.people.push_back(std::move(*row));
   }
-  return finish_reply(frame, reply);
+  return finish_reply(frame, std::move(reply));
 }
 
 }  // namespace mcp

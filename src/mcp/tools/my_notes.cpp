@@ -26,7 +26,7 @@ ToolOutcome my_notes(CallContext& context) {
   MyNotesReply reply{fetched_at(*loaded), {}, std::nullopt};
   if (!mask::level_shows(mask->level, mask::TextKind::Note)) {
     reply.hidden = std::string(kHidden);
-    return mask::save_new_pseudonyms(*mask, json::to_value(reply));
+    return mask::save_new_pseudonyms(*mask, json::to_value(std::move(reply)));
   }
   const std::map<std::string, files::FreeNote>& notes = context.free_notes();
   std::vector<const files::FreeNote*> newest_first;
@@ -38,7 +38,7 @@ ToolOutcome my_notes(CallContext& context) {
   reply.notes.reserve(newest_first.size());
   for (const files::FreeNote* note : newest_first)
     if (auto row = free_note_row(*note, *mask)) reply.notes.push_back(std::move(*row));
-  return mask::save_new_pseudonyms(*mask, json::to_value(reply));
+  return mask::save_new_pseudonyms(*mask, json::to_value(std::move(reply)));
 }
 
 }  // namespace mcp

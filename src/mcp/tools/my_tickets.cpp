@@ -113,7 +113,7 @@ ToolOutcome my_tickets(CallContext& context) {
   reply.tickets.reserve(mine.size());
   for (const cache::Issue* ticket : mine)
     reply.tickets.push_back(my_ticket_row(*ticket, frame, waiting_ids.contains(ticket->id), notes));
-  return finish_reply(frame, reply);
+  return finish_reply(frame, std::move(reply));
 }
 
 }  // namespace mcp

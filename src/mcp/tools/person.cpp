@@ -192,7 +192,7 @@ ToolOutcome person(CallContext& context, const PersonArgs& args) {
     reply.involved = std::move(involved);
     reply.involvedMore = involved_more;
   }
-  return finish_reply(frame, reply);
+  return finish_reply(frame, std::move(reply));
 }
 
 }  // namespace mcp

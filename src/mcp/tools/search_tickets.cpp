@@ -232,7 +232,7 @@ ToolOutcome search_tickets(CallContext& context, const SearchArgs& args) {
       filter_search_matches(*frame.loaded, args, *frame.mask, words, cache_memo(context.state(), frame.loaded).search_forms);
   sort_by_updated(matches);
   const SearchReply reply{frame.loaded->fetchedAt, take_search_rows(matches, frame)};
-  return finish_reply(frame, reply);
+  return finish_reply(frame, std::move(reply));
 }
 
 }  // namespace mcp

@@ -24,7 +24,7 @@ ToolOutcome subtasks(CallContext& context, std::uint64_t id) {
   std::ranges::stable_sort(tickets, {}, &cache::Issue::id);
 
   const SubtasksReply reply{fetch_time_text(list.fetchedAt), id, ticket_rows(tickets, frame)};
-  return finish_reply(frame, std::move(*json::to_value(reply).as_object()));
+  return finish_reply(frame, std::move(reply));
 }
 
 }  // namespace mcp

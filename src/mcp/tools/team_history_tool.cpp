@@ -36,7 +36,7 @@ ToolOutcome team_history(CallContext& context) {
   for (const auto& [project, values] : team_history::history_by_date(rows, loaded, today))
     reply.projects.push_back(history_project_row(*frame.mask, loaded, project, values));
   if (!history.fetched_on) reply.note = std::string(kNoHistoryNote);
-  return finish_reply(frame, std::move(*json::to_value(reply).as_object()));
+  return finish_reply(frame, std::move(reply));
 }
 
 }  // namespace mcp

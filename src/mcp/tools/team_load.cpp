@@ -92,12 +92,12 @@ ToolOutcome team_load(CallContext& context, const LoadArgs& args) {
     if (found == people.end()) return ToolError{team_load_not_on_team(mask, *args.person_id)};
     PersonLoadReply reply = team_load_row(mask, world, found->first, found->second);
     reply.fetchedAt = fetched_at(loaded);
-    return finish_reply(frame, std::move(*json::to_value(reply).as_object()));
+    return finish_reply(frame, std::move(reply));
   }
   TeamLoadReply reply{fetched_at(loaded), {}};
   reply.people.reserve(people.size());
   for (const auto& [id, load] : people) reply.people.push_back(team_load_verdict(team_load_row(mask, world, id, load)));
-  return finish_reply(frame, std::move(*json::to_value(reply).as_object()));
+  return finish_reply(frame, std::move(reply));
 }
 
 }  // namespace mcp

@@ -69,7 +69,7 @@ ToolOutcome team_stuck(CallContext& context, const StuckArgs& args) {
   for (std::uint64_t i = 0; i < std::min(total, limit); ++i) {
     reply.rows.push_back(write_stuck_row(world, *frame.mask, *filtered.kept[i], frame.base_url, true).row);
   }
-  return finish_reply(frame, reply);
+  return finish_reply(frame, std::move(reply));
 }
 
 }  // namespace mcp

@@ -12,6 +12,7 @@
 #include "mcp/call/argument_shape.h"
 #include "mcp/protocol/catalogue.h"
 #include "mcp/protocol/tools.h"
+#include "mcp/rows/stuck_rows.h"
 
 namespace {
 
@@ -178,6 +179,16 @@ TEST(Schemas, ADriftingSchemaIsNamed) {
     ASSERT_EQ(got.size(), 1u) << c.complaint;
     EXPECT_EQ(got[0].substr(0, c.complaint.size()), c.complaint);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// team_stuck's kind is read as any text and checked by the tool against the
+// Stuck rows' kinds: the words the schema offers must be those.
+TEST(Schemas, TheStuckKindsOfferedAreTheRowsKinds) {
+  EXPECT_TRUE(std::ranges::equal(mcp::argument_notes::kStuckKindWords, mcp::kStuckKinds));
 }
 
 }  // namespace

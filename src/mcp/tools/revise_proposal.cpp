@@ -29,14 +29,11 @@ constexpr std::string_view kFieldLabel = "a field change";
 constexpr std::array<std::string_view, 5> kRevisableTextKeys{"text", "note", "comment", "title", "description"};
 
 // The checks of a revision over this call's cache, mask state and files.
-class CallRevisionWorld final : public proposals::RevisionWorld {
+class CallRevisionWorld final : public proposals::MaskedRevisionWorld {
  public:
   CallRevisionWorld(CallContext& context, const ProposeFrame& frame, calendar::Date today)
-      : context_(context), frame_(frame), today_(today) {}
+      : MaskedRevisionWorld(*frame.mask), context_(context), frame_(frame), today_(today) {}
 
-  std::expected<std::string, std::string> unmask_text(std::string_view text) const override {
-    return mask::unmask_text(*frame_.mask, text);
-  }
   std::expected<proposals::Person, std::string> person(const json::Value& sent) const override {
     return resolve_proposal_person(context_, *frame_.mask, sent);
   }

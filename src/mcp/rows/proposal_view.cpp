@@ -150,7 +150,7 @@ json::Object tagged(std::string_view kind, const Row& row) {
   return out;
 }
 
-std::optional<mask::Shown> shown_name(mask::MaskState& mask, const std::optional<std::string>& text) {
+std::optional<mask::Shown> shown_set_label(mask::MaskState& mask, const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   return mask::show(mask, mask::TextKind::Name, *text);
 }
@@ -237,8 +237,8 @@ ShownAction render(mask::MaskState& mask, const proposals::Action& action) {
           return ShownNewIssue{a.project_id, std::move(project), std::move(title), std::move(description),
                                std::move(assignee_id), std::move(assignee), a.parent};
         } else if constexpr (std::is_same_v<A, Set>) {
-          auto label = shown_name(mask, a.label);
-          auto current_label = shown_name(mask, a.current_label);
+          auto label = shown_set_label(mask, a.label);
+          auto current_label = shown_set_label(mask, a.current_label);
           return ShownSet{proposals::field_to_value(a.field), a.value, std::move(label), a.current,
                           std::move(current_label)};
         } else if constexpr (std::is_same_v<A, Roadmap>) {

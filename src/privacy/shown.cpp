@@ -5,6 +5,7 @@
 #include "privacy/excerpt.h"
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"
+#include "privacy/secrets.h"
 
 namespace mask {
 namespace {
@@ -65,6 +66,20 @@ std::optional<Shown> show_known_person(MaskState& state, std::string_view name) 
   if (name.empty()) return std::nullopt;
   if (state.level != files::Level::Full && !state.name_tables().ids_by_name.contains(std::string(name))) return std::nullopt;
   return Shown(person_label_by_name(state, name));
+}
+
+ProposalText draft_proposal_text(MaskState& state, std::string_view text) {
+  return ProposalText(mask_text_own_table(state, text));
+}
+
+void word_proposal_text(MaskState& state, ProposalText& text, const std::string* kept) {
+  text.text_ = kept != nullptr ? secrets::mask_kept_markers(*state.placeholders, *kept, state)
+                               : secrets::mask_personal_numbers(text.text_, *state.placeholders);
+}
+
+void withhold_free_texts(const MaskState& state, json::Object& reply, std::span<const std::string_view> keys) {
+  if (level_shows(state.level, TextKind::Text)) return;
+  for (std::string_view key : keys) reply.erase(key);
 }
 
 }  // namespace mask

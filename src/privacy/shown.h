@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +86,37 @@ class Shown {
 // someone; nothing for an empty name or an unknown one.
 [[nodiscard]] std::optional<Shown> show_known_person(MaskState& state, std::string_view name);
 
+// A free text of a stored proposal (its why, a comment, a note, a new
+// ticket's title and description) on its way into a reply, in two steps
+// that keep the order the call numbers people and values in. Drafted when the
+// proposal is read: masked as a name is. Worded once every text of the
+// proposal is drafted: the assistant's own wording put back where the store
+// kept one (its sealed values numbered in the call's table), otherwise the
+// personal numbers left in the drafted text numbered.
+class ProposalText {
+ public:
+  [[nodiscard]] const std::string& text() const { return text_; }
+  friend bool operator==(const ProposalText&, const ProposalText&) = default;
+
+ private:
+  explicit ProposalText(std::string text) : text_(std::move(text)) {}
+  friend ProposalText draft_proposal_text(MaskState& state, std::string_view text);
+  friend void word_proposal_text(MaskState& state, ProposalText& text, const std::string* kept);
+
+  std::string text_;
+};
+
+[[nodiscard]] ProposalText draft_proposal_text(MaskState& state, std::string_view text);
+// `kept`: the assistant's stored wording of this text, with sealed values.
+void word_proposal_text(MaskState& state, ProposalText& text, const std::string* kept);
+
+// Where the state's level withholds free texts, `keys` leave the written
+// reply in the order given, each taking its value with it and moving the
+// reply's last key into its place (as these replies have always read). The
+// texts are drafted and worded all the same before, so that the call numbers
+// people and values as at the other levels.
+void withhold_free_texts(const MaskState& state, json::Object& reply, std::span<const std::string_view> keys);
+
 }  // namespace mask
 
 // Written as the string it holds; never read.
@@ -92,4 +124,9 @@ template <>
 struct json::Codec<mask::Shown> {
   static Value write(const mask::Shown& shown) { return Value(shown.text()); }
   static Value write(mask::Shown&& shown) { return Value(std::move(shown).take_text()); }
+};
+
+template <>
+struct json::Codec<mask::ProposalText> {
+  static Value write(const mask::ProposalText& text) { return Value(text.text()); }
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <utility>
 
+#include "privacy/labels.h"
 #include "text/unicode.h"
 
 namespace mcp {
@@ -82,6 +83,22 @@ std::expected<std::string, std::string> required_text(std::string_view name, std
   if (!checked) return std::unexpected(std::move(checked.error()));
   if (!*checked) return std::unexpected(fmt::format(fmt::runtime(kEmpty), name));
   return std::move(**checked);
+}
+
+std::expected<std::string, std::string> unmasked_required_text(const mask::MaskState& mask, std::string_view name,
+                                                               std::string_view sent, std::uint64_t limit) {
+  auto restored = mask::unmask_text(mask, sent);
+  if (!restored) return restored;
+  return required_text(name, *restored, limit);
+}
+
+std::expected<std::optional<std::string>, std::string> unmasked_optional_text(const mask::MaskState& mask,
+                                                                              std::string_view name,
+                                                                              std::string_view sent,
+                                                                              std::uint64_t limit) {
+  auto restored = mask::unmask_text(mask, sent);
+  if (!restored) return std::unexpected(std::move(restored.error()));
+  return optional_text(name, *restored, limit);
 }
 
 std::expected<platform::LocalDateTime, std::string> parse_reminder_at(std::string_view text,

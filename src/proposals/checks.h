@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/zone.h"
+#include "privacy/mask_state.h"
 
 namespace mcp {
 
@@ -26,6 +27,18 @@ namespace mcp {
 [[nodiscard]] std::expected<std::string, std::string> required_text(std::string_view name,
                                                                     std::optional<std::string_view> text,
                                                                     std::uint64_t limit);
+
+// A text the assistant wrote, its Person-<number> tokens and numbered
+// markers turned back into what they stand for, then trimmed and checked:
+// required, at most `limit` characters. The restoring's refusal comes first.
+// Every propose tool and the revision check their texts through these two.
+[[nodiscard]] std::expected<std::string, std::string> unmasked_required_text(const mask::MaskState& mask,
+                                                                             std::string_view name,
+                                                                             std::string_view sent,
+                                                                             std::uint64_t limit);
+// The same for an optional text: none when blank.
+[[nodiscard]] std::expected<std::optional<std::string>, std::string> unmasked_optional_text(
+    const mask::MaskState& mask, std::string_view name, std::string_view sent, std::uint64_t limit);
 
 // "YYYY-MM-DDTHH:MM": the minute a reminder time is read and answered in.
 [[nodiscard]] std::string minute_text(const platform::LocalDateTime& t);

@@ -409,6 +409,8 @@ std::expected<Action, std::string> read_action_members(const json::Object& membe
 
 std::string_view kind_name(const Action& action) { return kKinds[action.index()]; }
 
+std::string_view change_kind_name(const RoadmapChange& change) { return kChangeKinds[change.index()]; }
+
 void action_to_map(const Action& action, json::Object& out) {
   out.push_back(std::string(kTag), std::string(kind_name(action)));
   std::visit([&](const auto& alt) { json::Codec<std::remove_cvref_t<decltype(alt)>>::write_fields(out, alt); },
@@ -423,13 +425,17 @@ json::Object action_to_value(const Action& action) {
 
 json::Object roadmap_change_to_value(const RoadmapChange& change) {
   json::Object out;
-  out.push_back(std::string(kTag), std::string(kChangeKinds[change.index()]));
+  out.push_back(std::string(kTag), std::string(change_kind_name(change)));
   std::visit([&](const auto& alt) { json::Codec<std::remove_cvref_t<decltype(alt)>>::write_fields(out, alt); },
              change);
   return out;
 }
 
 json::Value row_field_to_value(RowField field) { return json::Codec<RowField>::write(field); }
+
+json::Value field_to_value(Field field) { return json::Codec<Field>::write(field); }
+
+json::Value day_to_value(const Day& day) { return json::Codec<Day>::write(day); }
 
 json::Object proposal_to_map(const Proposal& p) {
   json::Object out;

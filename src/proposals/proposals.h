@@ -92,6 +92,9 @@ struct Edit {
 
 using RoadmapChange = std::variant<Move, Reorder, Link, Add, Edit>;
 
+// "move", "reorder", ... as the files write the change's kind.
+[[nodiscard]] std::string_view change_kind_name(const RoadmapChange& change);
+
 // ---- Actions ----------------------------------------------------------------
 
 struct LogTime {
@@ -196,6 +199,10 @@ void action_to_map(const Action& action, json::Object& out);
 [[nodiscard]] json::Object roadmap_change_to_value(const RoadmapChange& change);
 // "title", "info", "ac", "pm" or "pmBackup".
 [[nodiscard]] json::Value row_field_to_value(RowField field);
+// "due", "sprint", "priority", "parent" or "status".
+[[nodiscard]] json::Value field_to_value(Field field);
+// "YYYY-MM-DD".
+[[nodiscard]] json::Value day_to_value(const Day& day);
 [[nodiscard]] json::Object proposal_to_map(const Proposal& proposal);
 [[nodiscard]] json::Object proposal_to_value(const Proposal& proposal);
 

@@ -11,6 +11,7 @@
 #include "json/record.h"
 #include "platform/clock.h"
 #include "platform/zone.h"
+#include "privacy/labels.h"
 #include "proposals/checks.h"
 
 template <class T>
@@ -276,6 +277,10 @@ json::Object diff_fields(const json::Object& old_action, const json::Object& new
     if (!now || *now != old_value) changed.push_back(key, old_value);
   }
   return changed;
+}
+
+std::expected<std::string, std::string> MaskedRevisionWorld::unmask_text(std::string_view text) const {
+  return mask::unmask_text(*mask_, text);
 }
 
 RevisionOutcome apply_revision(Wire& wire, const RevisionRequest& request, const RevisionWorld& world) {

@@ -23,6 +23,7 @@
 #include <variant>
 
 #include "json/value.h"
+#include "privacy/mask_state.h"
 #include "proposals/proposals.h"
 #include "proposals/proposals_file.h"
 
@@ -94,6 +95,18 @@ class RevisionWorld {
   [[nodiscard]] virtual std::expected<Day, std::string> spent_on(std::string_view day) const = 0;
   // Whether time entries carry a comment.
   [[nodiscard]] virtual bool log_comment_on() const = 0;
+};
+
+// A world whose texts come back through the call's mask state: the
+// assistant's Person-<number> tokens and numbered markers restored here, so
+// the tool that provides the rest never handles them.
+class MaskedRevisionWorld : public RevisionWorld {
+ public:
+  explicit MaskedRevisionWorld(const mask::MaskState& mask) : mask_(&mask) {}
+  [[nodiscard]] std::expected<std::string, std::string> unmask_text(std::string_view text) const final;
+
+ private:
+  const mask::MaskState* mask_;
 };
 
 struct RevisionRequest {

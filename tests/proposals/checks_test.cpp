@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "support/mask_world.h"
+
 namespace {
 
 TEST(ProposalChecks, Hours) {
@@ -59,6 +61,31 @@ TEST(ProposalChecks, TextsAreTrimmedAndCountedInCharacters) {
     EXPECT_EQ(!optional ? optional.error() : *optional ? **optional : "none", c.optional);
     auto required = mcp::required_text("why", c.text, c.limit);
     EXPECT_EQ(required ? *required : required.error(), c.required);
+  }
+}
+
+TEST(ProposalChecks, TheAssistantsTextIsRestoredBeforeItIsChecked) {
+  auto state = testing_support::mask_state({.team = {{"Jan Kowalski", "jkowalski", 7}}, .pseudonyms = {5, {{7, 1}}}});
+  struct Case {
+    std::string sent;
+    std::uint64_t limit;
+    std::string optional;  // the text, "none", or the refusal
+    std::string required;
+  };
+  const Case cases[] = {
+      // The limit holds the restored text, which the user reads: a lone Jan
+      // of the team is written by the first name.
+      {" Ask Person-1 ", 7, "Ask Jan", "Ask Jan"},
+      {"Ask Person-1", 6, "why must be at most 6 characters", "why must be at most 6 characters"},
+      // A token nobody bears is refused before the length is.
+      {"Ask Person-99 at length", 3, "Person-99 is not known to Velloran.", "Person-99 is not known to Velloran."},
+      {" \t ", 10, "none", "why must not be empty"},
+  };
+  for (const Case& c : cases) {
+    auto optional = mcp::unmasked_optional_text(state, "why", c.sent, c.limit);
+    EXPECT_EQ(!optional ? optional.error() : *optional ? **optional : "none", c.optional) << c.sent;
+    auto required = mcp::unmasked_required_text(state, "why", c.sent, c.limit);
+    EXPECT_EQ(required ? *required : required.error(), c.required) << c.sent;
   }
 }
 

@@ -23,22 +23,6 @@ std::expected<ProposalFrame, ToolError> open_proposal(CallContext& context,
   return ProposalFrame{std::move(loaded), ticket, &team, mask};
 }
 
-std::expected<std::string, std::string> unmasked_required_text(const mask::MaskState& mask, std::string_view name,
-                                                               std::string_view sent, std::uint64_t limit) {
-  auto restored = mask::unmask_text(mask, sent);
-  if (!restored) return restored;
-  return required_text(name, *restored, limit);
-}
-
-std::expected<std::optional<std::string>, std::string> unmasked_optional_text(const mask::MaskState& mask,
-                                                                              std::string_view name,
-                                                                              std::string_view sent,
-                                                                              std::uint64_t limit) {
-  auto restored = mask::unmask_text(mask, sent);
-  if (!restored) return std::unexpected(std::move(restored.error()));
-  return optional_text(name, *restored, limit);
-}
-
 std::expected<std::string, ToolError> user_text(const ProposalFrame& frame, std::string_view name,
                                                 std::string_view sent, std::uint64_t limit) {
   auto checked = unmasked_required_text(*frame.mask, name, sent, limit);

@@ -31,6 +31,7 @@
 #include "mcp/call/context.h"
 #include "mcp/call/tool_reply.h"
 #include "privacy/mask_state.h"
+#include "proposals/checks.h"
 #include "proposals/proposals.h"
 #include "proposals/proposals_file.h"
 #include "velloran/cache_records.h"
@@ -59,18 +60,9 @@ struct ProposalFrame {
                                                                     std::shared_ptr<const cache::LoadedData> loaded,
                                                                     const cache::Issue* ticket);
 
-// A text the assistant wrote, its Person-<number> tokens and numbered
-// markers restored, trimmed and checked: required, at most `limit`
-// characters. Every propose tool checks its texts through these two.
-[[nodiscard]] std::expected<std::string, std::string> unmasked_required_text(const mask::MaskState& mask,
-                                                                             std::string_view name,
-                                                                             std::string_view sent,
-                                                                             std::uint64_t limit);
-// The same for an optional text: none when blank.
-[[nodiscard]] std::expected<std::optional<std::string>, std::string> unmasked_optional_text(
-    const mask::MaskState& mask, std::string_view name, std::string_view sent, std::uint64_t limit);
-
-// The two above on the frame's mask state, refusing with the tool's error.
+// The assistant's texts restored and checked (`unmasked_required_text`,
+// proposals/checks.h) on the frame's mask state, refusing with the tool's
+// error.
 [[nodiscard]] std::expected<std::string, ToolError> user_text(const ProposalFrame& frame, std::string_view name,
                                                               std::string_view sent, std::uint64_t limit);
 // The why of every proposal: required, at most kWhyLimit characters, and

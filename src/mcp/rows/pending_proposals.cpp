@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "json/record.h"
 #include "mcp/rows/estimate_ratio.h"
 #include "mcp/rows/proposal_view.h"
 #include "mcp/call/proposal_writer.h"
@@ -16,18 +17,58 @@
 namespace mcp {
 namespace {
 
-
 // The history looks eight weeks back from today.
 constexpr int kWindowDays = 56;
 
-json::Object history_entry(const signals::OutcomeCount& count) {
-  json::Object entry;
-  entry.push_back("accepted", count.accepted);
-  entry.push_back("dismissed", count.total - count.accepted);
+// How the user answered one kind of proposal.
+struct ProposalHistoryEntry {
+  std::uint64_t accepted = 0;
+  std::uint64_t dismissed = 0;
+  bool quiet = false;
+};
+
+struct ProposalsReply {
+  json::Value fetchedAt;
+  std::string language;
+  std::vector<json::Object> proposals;
+  json::Object history;  // the kind's name: its entry
+  std::optional<double> hoursRatio;
+  std::optional<double> estimateRatio;
+};
+
+}  // namespace
+}  // namespace mcp
+
+template <>
+struct json::Record<mcp::ProposalHistoryEntry> {
+  using R = mcp::ProposalHistoryEntry;
+  static constexpr std::string_view name = "ProposalHistoryEntry";
+  static constexpr auto fields = std::tuple{json::required("accepted", &R::accepted),
+                                            json::required("dismissed", &R::dismissed),
+                                            json::required("quiet", &R::quiet)};
+};
+
+template <>
+struct json::Record<mcp::ProposalsReply> {
+  using R = mcp::ProposalsReply;
+  static constexpr std::string_view name = "ProposalsReply";
+  static constexpr auto fields = std::tuple{
+      json::required("fetchedAt", &R::fetchedAt),
+      json::required("language", &R::language),
+      json::required("proposals", &R::proposals),
+      json::required("history", &R::history),
+      json::omitted("hoursRatio", &R::hoursRatio),
+      json::omitted("estimateRatio", &R::estimateRatio),
+  };
+};
+
+namespace mcp {
+namespace {
+
+ProposalHistoryEntry history_entry(const signals::OutcomeCount& count) {
   // (accepted + 1) / (answered + 2) below one in four, in whole numbers.
   const bool quiet = count.total >= 4 && 4 * (count.accepted + 1) < count.total + 2;
-  entry.push_back("quiet", quiet);
-  return entry;
+  return {count.accepted, count.total - count.accepted, quiet};
 }
 
 }  // namespace
@@ -40,32 +81,25 @@ ToolOutcome list_proposals(CallContext& context) {
 
   auto pending = proposals_file_error(proposals::load_pending(state.shared));
   if (!pending) return mask::save_new_pseudonyms(*mask, ToolError{std::move(pending.error())});
-  json::Array views;
-  views.reserve(pending->size());
-  for (proposals::Proposal& proposal : *pending) views.push_back(proposal_view(*mask, base_url, std::move(proposal)));
+  ProposalsReply reply{fetched_at(*loaded), context.saved_language() == files::Language::Pl ? "pl" : "en"};
+  reply.proposals.reserve(pending->size());
+  for (const proposals::Proposal& proposal : *pending) reply.proposals.push_back(proposal_view(*mask, base_url, proposal));
 
   // Without a readable signals file there is no history and no ratio.
   const std::vector<signals::Signal> signals = signals::load_signals(state.shared).value_or(std::vector<signals::Signal>{});
   const calendar::Date today = platform::today();
   const calendar::Date since{std::chrono::sys_days{today} - std::chrono::days{kWindowDays}};
 
-  json::Object history;
   for (const signals::OutcomeCount& count :
        signals::outcome_counts_by_name(signals, signals::Feature::Proposal, since))
-    history.push_back(count.name, history_entry(count));
+    reply.history.push_back(count.name, json::to_value(history_entry(count)));
 
-  json::Object answer;
-  answer.push_back("fetchedAt", fetched_at(*loaded));
-  answer.push_back("language", context.saved_language() == files::Language::Pl ? "pl" : "en");
-  answer.push_back("proposals", std::move(views));
-  answer.push_back("history", std::move(history));
-  if (auto hours = signals::median_logged_hours(signals, loaded->myDays, today, since))
-    answer.push_back("hoursRatio", *hours);
+  reply.hoursRatio = signals::median_logged_hours(signals, loaded->myDays, today, since);
   EstimateRatioWalk walk{signals, "estimate", since, loaded->issues};
   std::vector<double> ratios;
   while (auto ratio = next_estimate_ratio(walk)) ratios.push_back(*ratio);
-  if (auto estimate = signals::median_rounded(std::move(ratios))) answer.push_back("estimateRatio", *estimate);
-  return mask::save_new_pseudonyms(*mask, json::Value(std::move(answer)));
+  reply.estimateRatio = signals::median_rounded(std::move(ratios));
+  return mask::save_new_pseudonyms(*mask, json::to_value(reply));
 }
 
 }  // namespace mcp

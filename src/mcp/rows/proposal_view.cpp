@@ -1,121 +1,319 @@
 #include "mcp/rows/proposal_view.h"
 
 #include <array>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "mcp/call/read_frame.h"
 #include "privacy/labels.h"
-#include "privacy/mask_text.h"
-#include "privacy/secrets.h"
 
 namespace mcp {
 namespace {
 
-constexpr std::string_view kHiddenText = "Hidden by the user's privacy setting.";
+// The free texts of a view, in the order they are worded and, where the
+// level withholds them, left out (then `previous`).
+constexpr std::array<std::string_view, 7> kProposalWithheldKeys{"why",   "text",        "note",    "comment",
+                                                                "title", "description", "previous"};
 
-// The free texts of a view, in the order they are masked and, at the level
-// metadata, removed (then `previous`).
-constexpr std::array<std::string_view, 6> kTextKeys{"why", "text", "note", "comment", "title", "description"};
+// ---- The kinds' records: every text privacy's ----------------------------------
 
-std::string masked(mask::MaskState& mask, std::string_view text) { return mask::mask_text_own_table(mask, text); }
+struct ShownLogTime {
+  double hours = 0;
+  json::Value spentOn;
+  mask::ProposalText comment;
+};
+struct ShownHandOff {
+  json::Value assigneeId;
+  mask::Shown assignee;
+  std::optional<std::uint64_t> statusId;
+  std::optional<mask::Shown> status;
+  std::optional<mask::ProposalText> note;
+};
+// A comment's or a note's.
+struct ShownText {
+  mask::ProposalText text;
+};
+struct ShownNudge {
+  json::Value personId;
+  mask::Shown person;
+  mask::ProposalText text;
+};
+struct ShownNewIssue {
+  std::uint64_t projectId = 0;
+  mask::Shown project;
+  mask::ProposalText title;
+  mask::ProposalText description;
+  json::Value assigneeId;
+  std::optional<mask::Shown> assignee;
+  bool parent = false;
+};
+struct ShownSet {
+  json::Value field;
+  std::optional<json::Value> value;
+  std::optional<mask::Shown> label;
+  std::optional<json::Value> current;
+  std::optional<mask::Shown> currentLabel;
+};
+struct ShownRoadmap {
+  std::string rowId;
+  mask::Shown row;
+  json::Value change;  // "kind" and the change's keys, from the records below
+};
 
-std::optional<std::string> masked_optional(mask::MaskState& mask, const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  return masked(mask, *text);
-}
+struct ShownReorder {
+  mask::Shown team;
+  std::optional<std::string> before;
+};
+struct ShownAdd {
+  mask::Shown team;
+  mask::Shown title;
+  std::optional<std::string> from;
+  std::optional<std::string> to;
+  std::optional<std::uint64_t> issueId;
+};
+// What a row's text reads as when privacy gives none: the empty person
+// field as it is, a withheld description as the sentence below.
+enum class RowTextAbsent { Empty, Hidden };
+struct RowText {
+  std::optional<mask::Shown> shown;
+  RowTextAbsent absent = RowTextAbsent::Empty;
+};
+struct ShownEdit {
+  json::Value field;
+  RowText value;
+  RowText was;
+};
 
-proposals::RoadmapChange render_change(mask::MaskState& mask, const proposals::RoadmapChange& change) {
-  proposals::RoadmapChange out = change;
-  if (auto* reorder = std::get_if<proposals::Reorder>(&out)) {
-    reorder->team = masked(mask, reorder->team);
-  } else if (auto* add = std::get_if<proposals::Add>(&out)) {
-    add->team = masked(mask, add->team);
-    add->title = masked(mask, add->title);
-  } else if (auto* edit = std::get_if<proposals::Edit>(&out)) {
-    switch (edit->field) {
-      case proposals::RowField::Info:
-      case proposals::RowField::Ac:
-        if (mask.level == files::Level::Metadata) {
-          edit->value = std::string(kHiddenText);
-          edit->was = std::string(kHiddenText);
-          break;
-        }
-        [[fallthrough]];
-      case proposals::RowField::Title:
-        edit->value = masked(mask, edit->value);
-        edit->was = masked(mask, edit->was);
-        break;
-      case proposals::RowField::Pm:
-      case proposals::RowField::PmBackup:
-        if (!edit->value.empty()) edit->value = mask::person_label_by_name(mask, edit->value);
-        if (!edit->was.empty()) edit->was = mask::person_label_by_name(mask, edit->was);
-        break;
-    }
+}  // namespace
+}  // namespace mcp
+
+template <>
+struct json::Codec<mcp::RowText> {
+  static Value write(const mcp::RowText& text) {
+    if (text.shown) return Value(text.shown->text());
+    return Value(std::string(text.absent == mcp::RowTextAbsent::Hidden ? "Hidden by the user's privacy setting." : ""));
   }
+};
+
+#define W5_PROPOSAL_ROW(T, ...)                             \
+  template <>                                               \
+  struct json::Record<mcp::T> {                             \
+    using R = mcp::T;                                       \
+    static constexpr std::string_view name = #T;            \
+    static constexpr auto fields = std::tuple{__VA_ARGS__}; \
+  }
+
+W5_PROPOSAL_ROW(ShownLogTime, json::required("hours", &R::hours), json::required("spentOn", &R::spentOn),
+                json::required("comment", &R::comment));
+W5_PROPOSAL_ROW(ShownHandOff, json::required("assigneeId", &R::assigneeId), json::required("assignee", &R::assignee),
+                json::optional("statusId", &R::statusId), json::optional("status", &R::status),
+                json::optional("note", &R::note));
+W5_PROPOSAL_ROW(ShownText, json::required("text", &R::text));
+W5_PROPOSAL_ROW(ShownNudge, json::required("personId", &R::personId), json::required("person", &R::person),
+                json::required("text", &R::text));
+W5_PROPOSAL_ROW(ShownNewIssue, json::required("projectId", &R::projectId), json::required("project", &R::project),
+                json::required("title", &R::title), json::required("description", &R::description),
+                json::required("assigneeId", &R::assigneeId), json::optional("assignee", &R::assignee),
+                json::required("parent", &R::parent));
+W5_PROPOSAL_ROW(ShownSet, json::required("field", &R::field), json::optional("value", &R::value),
+                json::optional("label", &R::label), json::optional("current", &R::current),
+                json::optional("currentLabel", &R::currentLabel));
+W5_PROPOSAL_ROW(ShownRoadmap, json::required("rowId", &R::rowId), json::required("row", &R::row),
+                json::required("change", &R::change));
+W5_PROPOSAL_ROW(ShownReorder, json::required("team", &R::team), json::optional("before", &R::before));
+W5_PROPOSAL_ROW(ShownAdd, json::required("team", &R::team), json::required("title", &R::title),
+                json::optional("from", &R::from), json::optional("to", &R::to),
+                json::optional("issueId", &R::issueId));
+W5_PROPOSAL_ROW(ShownEdit, json::required("field", &R::field), json::required("value", &R::value),
+                json::required("was", &R::was));
+
+#undef W5_PROPOSAL_ROW
+
+namespace mcp {
+namespace {
+
+// A kind that carries no text (estimates, points, reminders, quiet; a
+// roadmap move or link) is written as stored.
+struct AsStored {};
+
+using ShownAction =
+    std::variant<AsStored, ShownLogTime, ShownHandOff, ShownText, ShownNudge, ShownNewIssue, ShownSet, ShownRoadmap>;
+using ShownChange = std::variant<AsStored, ShownReorder, ShownAdd, ShownEdit>;
+
+// "kind" first, then the record's keys.
+template <class Row>
+json::Object tagged(std::string_view kind, const Row& row) {
+  json::Object out;
+  out.push_back("kind", std::string(kind));
+  json::Codec<Row>::write_fields(out, row);
   return out;
 }
 
-RenderedAction render(mask::MaskState& mask, const proposals::Action& action) {
+std::optional<mask::Shown> shown_set_label(mask::MaskState& mask, const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return mask::show(mask, mask::TextKind::Name, *text);
+}
+
+RowText row_text(mask::MaskState& mask, proposals::RowField field, const std::string& text) {
+  switch (field) {
+    case proposals::RowField::Title: return {mask::show(mask, mask::TextKind::Name, text)};
+    case proposals::RowField::Info:
+    case proposals::RowField::Ac: return {mask::show(mask, mask::TextKind::Text, text), RowTextAbsent::Hidden};
+    case proposals::RowField::Pm:
+    case proposals::RowField::PmBackup:
+      if (text.empty()) return {};
+      return {mask::show_person_named(mask, text)};
+  }
+  return {};
+}
+
+json::Value change_value(mask::MaskState& mask, const proposals::RoadmapChange& change) {
+  const ShownChange shown = std::visit(
+      [&](const auto& c) -> ShownChange {
+        using C = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<C, proposals::Reorder>) {
+          return ShownReorder{*mask::show(mask, mask::TextKind::Name, c.team), c.before};
+        } else if constexpr (std::is_same_v<C, proposals::Add>) {
+          auto team = *mask::show(mask, mask::TextKind::Name, c.team);
+          auto title = *mask::show(mask, mask::TextKind::Name, c.title);
+          return ShownAdd{std::move(team), std::move(title), c.from, c.to, c.issue_id};
+        } else if constexpr (std::is_same_v<C, proposals::Edit>) {
+          RowText value = row_text(mask, c.field, c.value);
+          RowText was = row_text(mask, c.field, c.was);
+          return ShownEdit{proposals::row_field_to_value(c.field), std::move(value), std::move(was)};
+        } else {
+          return AsStored{};
+        }
+      },
+      change);
+  return std::visit(
+      [&](const auto& s) -> json::Value {
+        using S = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<S, AsStored>)
+          return proposals::roadmap_change_to_value(change);
+        else
+          return tagged(proposals::change_kind_name(change), s);
+      },
+      shown);
+}
+
+// The kind's record, its texts drafted and its people labelled in the order
+// the call has always numbered them.
+ShownAction render(mask::MaskState& mask, const proposals::Action& action) {
   using proposals::Comment, proposals::HandOff, proposals::LogTime, proposals::NewIssue, proposals::Note,
       proposals::Nudge, proposals::Roadmap, proposals::Set;
   return std::visit(
-      [&](const auto& a) -> RenderedAction {
+      [&](const auto& a) -> ShownAction {
         using A = std::decay_t<decltype(a)>;
-        A out = a;
-        std::optional<PersonIdKey> person;
         if constexpr (std::is_same_v<A, LogTime>) {
-          out.comment = masked(mask, a.comment);
+          return ShownLogTime{a.hours, proposals::day_to_value(a.spent_on), mask::draft_proposal_text(mask, a.comment)};
         } else if constexpr (std::is_same_v<A, HandOff>) {
-          out.assignee = mask::person_label(mask, a.assignee_id, a.assignee);
-          out.note = masked_optional(mask, a.note);
-          person = PersonIdKey{"assigneeId", a.assignee_id};
+          auto assignee = mask::show_person(mask, a.assignee_id, a.assignee);
+          std::optional<mask::ProposalText> note;
+          if (a.note) note = mask::draft_proposal_text(mask, *a.note);
+          return ShownHandOff{mask::person_id_json(mask, a.assignee_id), std::move(assignee), a.status_id,
+                              a.status ? mask::show(mask, mask::TextKind::Vocabulary, *a.status) : std::nullopt,
+                              std::move(note)};
         } else if constexpr (std::is_same_v<A, Comment> || std::is_same_v<A, Note>) {
-          out.text = masked(mask, a.text);
+          return ShownText{mask::draft_proposal_text(mask, a.text)};
         } else if constexpr (std::is_same_v<A, Nudge>) {
-          out.person = mask::person_label(mask, a.person_id, a.person);
-          out.text = masked(mask, a.text);
-          person = PersonIdKey{"personId", a.person_id};
+          auto person = mask::show_person(mask, a.person_id, a.person);
+          auto text = mask::draft_proposal_text(mask, a.text);
+          return ShownNudge{mask::person_id_json(mask, a.person_id), std::move(person), std::move(text)};
         } else if constexpr (std::is_same_v<A, NewIssue>) {
-          out.project = masked(mask, a.project);
-          out.title = masked(mask, a.title);
-          out.description = masked(mask, a.description);
+          auto project = *mask::show(mask, mask::TextKind::Name, a.project);
+          auto title = mask::draft_proposal_text(mask, a.title);
+          auto description = mask::draft_proposal_text(mask, a.description);
+          json::Value assignee_id;
+          std::optional<mask::Shown> assignee;
           if (a.assignee_id) {
-            out.assignee = mask::person_label(mask, *a.assignee_id, a.assignee.value_or(""));
-            person = PersonIdKey{"assigneeId", *a.assignee_id};
+            assignee = mask::show_person(mask, *a.assignee_id, a.assignee.value_or(""));
+            assignee_id = mask::person_id_json(mask, *a.assignee_id);
+          } else if (a.assignee) {
+            // A name without an id is no one's label: named as the views name people.
+            assignee = mask::show_person_named(mask, *a.assignee);
           }
+          return ShownNewIssue{a.project_id, std::move(project), std::move(title), std::move(description),
+                               std::move(assignee_id), std::move(assignee), a.parent};
         } else if constexpr (std::is_same_v<A, Set>) {
-          out.label = masked_optional(mask, a.label);
-          out.current_label = masked_optional(mask, a.current_label);
+          auto label = shown_set_label(mask, a.label);
+          auto current_label = shown_set_label(mask, a.current_label);
+          return ShownSet{proposals::field_to_value(a.field), a.value, std::move(label), a.current,
+                          std::move(current_label)};
         } else if constexpr (std::is_same_v<A, Roadmap>) {
-          out.row = masked(mask, a.row);
-          out.change = render_change(mask, a.change);
+          auto row = *mask::show(mask, mask::TextKind::Name, a.row);
+          return ShownRoadmap{a.row_id, std::move(row), change_value(mask, a.change)};
+        } else {
+          return AsStored{};
         }
-        // Estimates, points, reminders and quiet carry nothing to mask.
-        return RenderedAction{proposals::Action{std::move(out)}, person};
       },
       action);
 }
 
-void show_person_id(mask::MaskState& mask, json::Object& object, const std::optional<PersonIdKey>& person) {
-  if (!person) return;
-  if (json::Value* id = object.find(person->key)) *id = mask::person_id_json(mask, person->id);
+// The assistant's stored wording of `key`, when `kept` holds one.
+const std::string* kept_wording(const json::Object* kept, std::string_view key) {
+  const json::Value* value = kept != nullptr ? kept->find(key) : nullptr;
+  return value != nullptr ? value->as_string() : nullptr;
 }
 
-// The old values of the changed fields as the assistant sees them; none
-// when the older action cannot be put together again.
-std::optional<json::Object> previous_view(mask::MaskState& mask, const proposals::Action& current,
-                                          const json::Object& previous) {
+// Words the kind's free texts whose keys `worded` lets through, in the
+// order of their keys in the view.
+template <class Pass>
+void word_action(mask::MaskState& mask, ShownAction& shown, const json::Object* kept, Pass worded) {
+  auto word = [&](std::string_view key, mask::ProposalText& text) {
+    if (worded(key)) mask::word_proposal_text(mask, text, kept_wording(kept, key));
+  };
+  std::visit(
+      [&](auto& s) {
+        using S = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<S, ShownLogTime>) {
+          word("comment", s.comment);
+        } else if constexpr (std::is_same_v<S, ShownHandOff>) {
+          if (s.note) word("note", *s.note);
+        } else if constexpr (std::is_same_v<S, ShownText> || std::is_same_v<S, ShownNudge>) {
+          word("text", s.text);
+        } else if constexpr (std::is_same_v<S, ShownNewIssue>) {
+          word("title", s.title);
+          word("description", s.description);
+        }
+      },
+      shown);
+}
+
+json::Object action_object(const proposals::Action& action, const ShownAction& shown) {
+  return std::visit(
+      [&](const auto& s) -> json::Object {
+        using S = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<S, AsStored>)
+          return proposals::action_to_value(action);
+        else
+          return tagged(proposals::kind_name(action), s);
+      },
+      shown);
+}
+
+// The older action of a revised proposal: the current one with the changed
+// keys set back; none when it cannot be put together again.
+std::optional<proposals::Action> older_action(const proposals::Action& current, const json::Object& previous) {
   json::Object fields = proposals::action_to_value(current);
   for (const auto& [key, value] : previous) fields.set(key, value);
   auto older = proposals::read_action_from_value(json::Value(std::move(fields)));
   if (!older) return std::nullopt;
-  RenderedAction rendered = render(mask, *older);
-  json::Object shown = proposals::action_to_value(rendered.action);
-  show_person_id(mask, shown, rendered.person);
+  return std::move(*older);
+}
+
+// The old values of the changed keys as the older action's record writes
+// them, each text in the assistant's old wording; null for a key the older
+// action lacks.
+json::Object previous_object(mask::MaskState& mask, const proposals::Action& older, ShownAction shown,
+                             const json::Object& previous, const json::Object* kept) {
+  word_action(mask, shown, kept, [&](std::string_view key) { return previous.find(key) != nullptr; });
+  const json::Object written = action_object(older, shown);
   json::Object out;
   for (const auto& [key, value] : previous) {
     (void)value;
-    const json::Value* old = shown.find(key);
+    const json::Value* old = written.find(key);
     out.push_back(key, old ? *old : json::Value());
   }
   return out;
@@ -123,50 +321,40 @@ std::optional<json::Object> previous_view(mask::MaskState& mask, const proposals
 
 }  // namespace
 
-RenderedAction render_action_masked(mask::MaskState& mask, const proposals::Action& action) {
-  return render(mask, action);
+ProposalRow proposal_row(mask::MaskState& mask, std::string_view base_url, const proposals::Proposal& proposal) {
+  ShownAction action = render(mask, proposal.action);
+  std::optional<proposals::Action> older;
+  std::optional<ShownAction> older_shown;
+  if (proposal.previous) older = older_action(proposal.action, *proposal.previous);
+  if (older) older_shown = render(mask, *older);
+
+  mask::Shown subject = *mask::show(mask, mask::TextKind::Name, proposal.subject);
+  mask::ProposalText why = mask::draft_proposal_text(mask, proposal.why);
+  mask::word_proposal_text(mask, why, kept_wording(&proposal.masked, "why"));
+  word_action(mask, action, &proposal.masked, [](std::string_view) { return true; });
+
+  std::optional<json::Object> previous;
+  if (older_shown) {
+    const json::Value* old_texts = proposal.masked.find("previous");
+    previous = previous_object(mask, *older, std::move(*older_shown), *proposal.previous,
+                               old_texts ? old_texts->as_object() : nullptr);
+  }
+  return ProposalRow{proposal.id,
+                     proposal.created_at,
+                     proposal.source,
+                     proposal.issue_id,
+                     std::move(subject),
+                     std::move(why),
+                     action_object(proposal.action, action),
+                     proposal.revised_at,
+                     std::move(previous),
+                     proposal.issue_id != 0 ? std::optional<std::string>(ticket_url(base_url, proposal.issue_id))
+                                            : std::nullopt};
 }
 
-void mask_proposal_texts(mask::MaskState& mask, json::Object& view, const json::Object* masked_texts) {
-  for (std::string_view key : kTextKeys) {
-    json::Value* value = view.find(key);
-    if (value == nullptr || value->as_string() == nullptr) continue;
-    const json::Value* kept = masked_texts ? masked_texts->find(key) : nullptr;
-    if (kept != nullptr && kept->as_string() != nullptr)
-      *value = secrets::mask_kept_markers(*mask.placeholders, *kept->as_string(), mask);
-    else
-      *value = secrets::mask_personal_numbers(*value->as_string(), *mask.placeholders);
-  }
-}
-
-json::Object proposal_view(mask::MaskState& mask, std::string_view base_url, proposals::Proposal proposal) {
-  const json::Object masked_texts = std::move(proposal.masked);
-  proposal.masked = json::Object();
-  const std::optional<json::Object> previous = std::move(proposal.previous);
-  proposal.previous.reset();
-
-  RenderedAction rendered = render(mask, proposal.action);
-  std::optional<json::Object> previous_shown;
-  if (previous) previous_shown = previous_view(mask, proposal.action, *previous);
-
-  proposal.subject = masked(mask, proposal.subject);
-  proposal.why = masked(mask, proposal.why);
-  proposal.action = std::move(rendered.action);
-  json::Object view = proposals::proposal_to_map(proposal);
-  show_person_id(mask, view, rendered.person);
-  mask_proposal_texts(mask, view, &masked_texts);
-
-  if (previous_shown) {
-    const json::Value* old_texts = masked_texts.find("previous");
-    mask_proposal_texts(mask, *previous_shown, old_texts ? old_texts->as_object() : nullptr);
-    view.push_back("previous", std::move(*previous_shown));
-  }
-  if (proposal.issue_id != 0) view.push_back("url", ticket_url(base_url, proposal.issue_id));
-
-  if (mask.level == files::Level::Metadata) {
-    for (std::string_view key : kTextKeys) view.erase(key);
-    view.erase("previous");
-  }
+json::Object proposal_view(mask::MaskState& mask, std::string_view base_url, const proposals::Proposal& proposal) {
+  json::Object view = std::move(*json::to_value(proposal_row(mask, base_url, proposal)).as_object());
+  mask::withhold_free_texts(mask, view, kProposalWithheldKeys);
   return view;
 }
 

@@ -18,45 +18,67 @@
 // numbered in the call's placeholder table. At the level metadata the
 // free texts and `previous` are left out.
 //
-// The `proposals` tool (mcp/rows/pending_proposals.h), the `ticket` tool and the
-// Proposals screen build their views here. Nothing here reads or writes a
-// file; labels may hand out pseudonym numbers, which the caller saves.
+// Each kind's keys are a record of this file whose texts are privacy's
+// (`mask::Shown`, `mask::ProposalText`); the row holds them written in
+// place. The `proposals` tool (mcp/rows/pending_proposals.h), the `ticket`
+// tool and the Proposals screen build their views here. Nothing here reads
+// or writes a file; labels may hand out pseudonym numbers, which the caller
+// saves.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "json/record.h"
 #include "json/value.h"
 #include "privacy/mask_state.h"
+#include "privacy/shown.h"
 #include "proposals/proposals.h"
 
 namespace mcp {
 
-// The key of an action's person id in the view ("assigneeId", "personId")
-// and the id it holds.
-struct PersonIdKey {
-  std::string_view key;
+// One pending proposal as the assistant sees it, before the level leaves
+// out its free texts.
+struct ProposalRow {
   std::uint64_t id = 0;
+  std::string createdAt;
+  std::string source;
+  std::uint64_t issueId = 0;
+  mask::Shown subject;
+  mask::ProposalText why;
+  json::Object action;  // "kind" and the kind's keys, written from the kind's record
+  std::optional<std::string> revisedAt;
+  std::optional<json::Object> previous;  // picked from the older action's record as written
+  std::optional<std::string> url;
 };
 
-struct RenderedAction {
-  proposals::Action action;
-  std::optional<PersonIdKey> person;  // hand-offs, nudges, new tickets with an assignee
-};
+// The row of one pending proposal; `base_url` makes its ticket link.
+[[nodiscard]] ProposalRow proposal_row(mask::MaskState& mask, std::string_view base_url,
+                                       const proposals::Proposal& proposal);
 
-// The action with its texts masked and its person as a label; the id stays
-// the number, for the caller to show with mask::person_id_json.
-[[nodiscard]] RenderedAction render_action_masked(mask::MaskState& mask, const proposals::Action& action);
-
-// "why", "text", "note", "comment", "title" and "description" of `view`,
-// where they are strings: the assistant's stored wording of that key when
-// `masked` holds one, with its kept personal numbers numbered again;
-// otherwise the value with its personal numbers numbered.
-void mask_proposal_texts(mask::MaskState& mask, json::Object& view, const json::Object* masked);
-
-// The view of one pending proposal; `base_url` makes its ticket link.
+// The view of one pending proposal: its row written, the free texts and
+// `previous` left out where the level withholds them.
 [[nodiscard]] json::Object proposal_view(mask::MaskState& mask, std::string_view base_url,
-                                         proposals::Proposal proposal);
+                                         const proposals::Proposal& proposal);
 
 }  // namespace mcp
+
+template <>
+struct json::Record<mcp::ProposalRow> {
+  using R = mcp::ProposalRow;
+  static constexpr std::string_view name = "ProposalRow";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &R::id),
+      json::required("createdAt", &R::createdAt),
+      json::required("source", &R::source),
+      json::required("issueId", &R::issueId),
+      json::required("subject", &R::subject),
+      json::required("why", &R::why),
+      json::rest(&R::action),
+      json::omitted("revisedAt", &R::revisedAt),
+      json::omitted("previous", &R::previous),
+      json::omitted("url", &R::url),
+  };
+};

@@ -119,18 +119,15 @@ std::expected<std::string, std::string> roadmap_person(const mask::MaskState& ma
                                                        std::span<const roadmap::Row* const> rows,
                                                        std::string_view label, const std::string& value) {
   const json::Value arg(value);
-  std::string name;
+  std::expected<std::optional<std::string>, std::string> checked;
   if (const auto person = mask::resolve_person_arg(mask, arg)) {
     auto found = find_person(team, loaded, *person);
     if (!found) return std::unexpected(mask::unknown_person_error(mask, arg, std::move(found.error())));
-    name = std::move(*found);
+    checked = optional_text(label, *found, kPersonLimit);
   } else {
     // Not a person token: a name, written with tokens perhaps.
-    auto unmasked = mask::unmask_text(mask, value);
-    if (!unmasked) return std::unexpected(std::move(unmasked.error()));
-    name = std::move(*unmasked);
+    checked = unmasked_optional_text(mask, label, value, kPersonLimit);
   }
-  auto checked = optional_text(label, name, kPersonLimit);
   if (!checked) return std::unexpected(std::move(checked.error()));
   if (!*checked) return std::string();
   const std::string& chosen = **checked;

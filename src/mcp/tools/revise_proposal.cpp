@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "json/record.h"
 #include "mcp/tools/hours_context.h"
 #include "mcp/call/proposal_writer.h"
 #include "mcp/call/propose_frame.h"
@@ -29,14 +30,11 @@ constexpr std::string_view kFieldLabel = "a field change";
 constexpr std::array<std::string_view, 5> kRevisableTextKeys{"text", "note", "comment", "title", "description"};
 
 // The checks of a revision over this call's cache, mask state and files.
-class CallRevisionWorld final : public proposals::RevisionWorld {
+class CallRevisionWorld final : public proposals::MaskedRevisionWorld {
  public:
   CallRevisionWorld(CallContext& context, const ProposeFrame& frame, calendar::Date today)
-      : context_(context), frame_(frame), today_(today) {}
+      : MaskedRevisionWorld(*frame.mask), context_(context), frame_(frame), today_(today) {}
 
-  std::expected<std::string, std::string> unmask_text(std::string_view text) const override {
-    return mask::unmask_text(*frame_.mask, text);
-  }
   std::expected<proposals::Person, std::string> person(const json::Value& sent) const override {
     return resolve_proposal_person(context_, *frame_.mask, sent);
   }
@@ -72,6 +70,37 @@ class CallRevisionWorld final : public proposals::RevisionWorld {
   const ProposeFrame& frame_;
   calendar::Date today_;
 };
+
+// The answer: the proposal waits for the user again; a reminder says back
+// the time it was moved to, a time entry its day's hours.
+struct RevisedAnswer {
+  json::Value fetchedAt;
+  std::uint64_t id = 0;
+  std::string message;
+  std::optional<std::string> now;
+  std::optional<std::string> at;
+  json::Object hours;  // the hours context of a revised time entry
+};
+
+}  // namespace
+}  // namespace mcp
+
+template <>
+struct json::Record<mcp::RevisedAnswer> {
+  using R = mcp::RevisedAnswer;
+  static constexpr std::string_view name = "RevisedAnswer";
+  static constexpr auto fields = std::tuple{
+      json::required("fetchedAt", &R::fetchedAt),
+      json::required("id", &R::id),
+      json::required("message", &R::message),
+      json::omitted("now", &R::now),
+      json::omitted("at", &R::at),
+      json::rest(&R::hours),
+  };
+};
+
+namespace mcp {
+namespace {
 
 // The texts the revision sends as the assistant wrote them, then its why.
 json::Object revision_masked_texts(const json::Object& fields, std::string_view why, bool log_comment_on) {
@@ -112,16 +141,13 @@ ToolOutcome revise_proposal(CallContext& context, ReviseArgs args) {
   if (auto* failed = std::get_if<proposals::StoreFailed>(&outcome)) return ToolError{std::move(failed->error.message)};
 
   const proposals::Proposal& revised = std::get<proposals::Revised>(outcome).proposal;
-  json::Object answer;
-  answer.push_back("fetchedAt", fetched_at(*frame.loaded));
-  answer.push_back("id", revised.id);
-  answer.push_back("message", std::string(kWaitingForUser));
+  RevisedAnswer answer{fetched_at(*frame.loaded), revised.id, std::string(kWaitingForUser)};
   if (const auto* reminder = std::get_if<proposals::Reminder>(&revised.action)) {
-    answer.push_back("now", minute_text(platform::to_local(platform::now())));
-    answer.push_back("at", minute_text(reminder->at.at));
+    answer.now = minute_text(platform::to_local(platform::now()));
+    answer.at = minute_text(reminder->at.at);
   }
-  for (auto& [key, value] : hours) answer.push_back(key, std::move(value));
-  return json::Value(std::move(answer));
+  answer.hours = std::move(hours);
+  return json::to_value(answer);
 }
 
 }  // namespace mcp

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "mcp/rows/proposal_view.h"
 #include "mcp/rows/result_rows.h"
 #include "mcp/tools/my_notes.h"
 #include "mcp/tools/team_history_tool.h"
@@ -29,5 +30,8 @@ mcp::FreeNoteRow note_row(mask::MaskState& state, const files::FreeNote& note) {
 #elif W5_FORM == 6
   const mcp::TicketRow ticket{1, note.text, "", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
   return {*ticket.subject, note.updatedAt};
+#elif W5_FORM == 7
+  const mcp::ProposalRow proposal{1, "", "", 0, *mask::show(state, mask::TextKind::Name, ""), note.text, {}, {}, {}, {}};
+  return {proposal.subject, note.updatedAt};
 #endif
 }

@@ -180,17 +180,27 @@ TEST(ProposalView, PreviousShowsTheOldValuesOfTheChangedFields) {
   }
 }
 
-TEST(ProposalView, MaskProposalTextsTouchesOnlyTheTextKeysThatAreStrings) {
+TEST(ProposalView, TheStoredWordingIsTakenOnlyWhereItIsAText) {
   auto state = make_state();
-  json::Object view{{"subject", "600700800"}, {"why", "600700800"}, {"text", 5}, {"note", "511222333"},
-                    {"title", "t"}};
-  const json::Object masked{{"note", "kept \x1fphone\x1f" "511222333\x1f"}, {"title", 3}};
-  mcp::mask_proposal_texts(state, view, &masked);
-  EXPECT_EQ(json::write_compact(json::Value(view)),
-            R"({"subject":"600700800","why":"[phone 1]","text":5,"note":"kept [phone 2]","title":"t"})");
-  json::Object again{{"note", "511222333"}};
-  mcp::mask_proposal_texts(state, again, nullptr);
-  EXPECT_EQ(json::write_compact(json::Value(again)), R"({"note":"[phone 2]"})");
+  // The title's kept wording is no text: its own numbers are numbered; the
+  // description's sealed value keeps the number the call gave it.
+  auto proposal = stored(
+      R"("kind":"newIssue","projectId":3,"project":"Web","title":"Call 600700800","description":"511222333","parent":false)",
+      12, R"(,"masked":{"title":3,"description":"kept \u001fphone\u001f511222333\u001f"})");
+  EXPECT_EQ(view_of(state, std::move(proposal)),
+            compact("{" + std::string(kHead) +
+                    R"("kind":"newIssue","projectId":3,"project":"Web","title":"Call [phone 1]","description":"kept [phone 2]","assigneeId":null,"assignee":null,"parent":false)" +
+                    std::string(kUrl) + "}"));
+}
+
+TEST(ProposalView, ANewTicketsAssigneeStoredWithoutAnIdIsNoRawName) {
+  auto state = make_state();
+  auto proposal = stored(
+      R"("kind":"newIssue","projectId":3,"project":"Web","title":"T","description":"","assignee":"Anna Nowak","parent":false)");
+  EXPECT_EQ(view_of(state, std::move(proposal)),
+            compact("{" + std::string(kHead) +
+                    R"("kind":"newIssue","projectId":3,"project":"Web","title":"T","description":"","assigneeId":null,"assignee":"Person-2","parent":false)" +
+                    std::string(kUrl) + "}"));
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ enum class TextKind {
 // Whether `level` shows texts of `kind` at all.
 [[nodiscard]] bool level_shows(files::Level level, TextKind kind);
 
+// What a reply says where its level withholds a text.
+inline constexpr std::string_view kWithheldText = "Hidden by the user's privacy setting.";
+
 class Shown {
  public:
   [[nodiscard]] const std::string& text() const { return text_; }

@@ -7,11 +7,10 @@
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"
 #include "privacy/secrets.h"
+#include "privacy/shown.h"
 
 namespace mcp {
 namespace {
-
-constexpr std::string_view kHiddenText = "Hidden by the user's privacy setting.";
 
 // The free texts of a view, in the order they are masked and, at the level
 // metadata, removed (then `previous`).
@@ -36,8 +35,8 @@ proposals::RoadmapChange render_change(mask::MaskState& mask, const proposals::R
       case proposals::RowField::Info:
       case proposals::RowField::Ac:
         if (mask.level == files::Level::Metadata) {
-          edit->value = std::string(kHiddenText);
-          edit->was = std::string(kHiddenText);
+          edit->value = std::string(mask::kWithheldText);
+          edit->was = std::string(mask::kWithheldText);
           break;
         }
         [[fallthrough]];

@@ -75,14 +75,17 @@ JoinedRow closed_outside_row(mask::MaskState& mask, const sprint_report::SprintA
 }
 
 DroppedRow dropped_row(mask::MaskState& mask, const sprint_report::SprintRemovedRow& removed) {
+  using Kind = sprint_report::Dropped::Kind;
   DroppedRow row{.id = removed.id,
                  .subject = mask::show(mask, TextKind::Name, removed.subject),
                  .on = calendar::format_ymd(removed.on),
-                 .to = {}};
-  // The sprint it went to is named as the report's own sprint is.
-  row.to = removed.to.kind == sprint_report::Dropped::Kind::Sprint
-               ? json::Value(json::Object{{"sprint", json::to_value(mask::show(mask, TextKind::Name, removed.to.name))}})
-               : serialize_dropped(removed.to);
+                 .to = DroppedElsewhere::None};
+  switch (removed.to.kind) {
+    // The sprint it went to is named as the report's own sprint is.
+    case Kind::Sprint: row.to = DroppedToSprint{mask::show(mask, TextKind::Name, removed.to.name)}; break;
+    case Kind::None: break;
+    case Kind::Other: row.to = DroppedElsewhere::Other; break;
+  }
   return row;
 }
 

@@ -16,11 +16,13 @@
 // an empty history, and the note says so.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analytics/sprint_report.h"
@@ -88,12 +90,20 @@ struct JoinedRow {
   bool outside = false;
 };
 [[nodiscard]] JoinedRow closed_outside_row(mask::MaskState& mask, const sprint_report::SprintAddedRow& added);
+// Where a ticket that left it went: another sprint, by its name, or none,
+// or a sprint no cached ticket carries ("other").
+struct DroppedToSprint {
+  std::optional<mask::Shown> sprint;
+};
+enum class DroppedElsewhere { None, Other };
+using DroppedTo = std::variant<DroppedToSprint, DroppedElsewhere>;
+
 // A ticket that left it: `to` is {"sprint": name}, "none" or "other".
 struct DroppedRow {
   std::uint64_t id = 0;
   std::optional<mask::Shown> subject;
   std::string on;
-  json::Value to;
+  DroppedTo to;
 };
 [[nodiscard]] DroppedRow dropped_row(mask::MaskState& mask, const sprint_report::SprintRemovedRow& removed);
 // A ticket still open in it.
@@ -216,6 +226,24 @@ struct json::Record<screen::JoinedRow> {
       json::required("closed", &screen::JoinedRow::closed),
       json::required("outside", &screen::JoinedRow::outside),
   };
+};
+
+template <>
+struct json::Record<screen::DroppedToSprint> {
+  static constexpr std::string_view name = "DroppedToSprint";
+  static constexpr auto fields = std::tuple{
+      json::optional("sprint", &screen::DroppedToSprint::sprint),
+  };
+};
+
+template <>
+struct json::Words<screen::DroppedElsewhere> {
+  static constexpr std::array<std::string_view, 2> words{"none", "other"};
+};
+
+template <>
+struct json::Untagged<screen::DroppedTo> {
+  static constexpr std::string_view name = "DroppedTo";
 };
 
 template <>

@@ -86,7 +86,28 @@ class Shown {
 // someone; nothing for an empty name or an unknown one.
 [[nodiscard]] std::optional<Shown> show_known_person(MaskState& state, std::string_view name);
 
+// A person's id as a reply carries it: the number with masking off,
+// "Person-<number>" with it on (labels.h, `person_id_json`).
+class ShownId {
+ public:
+  [[nodiscard]] const json::Value& value() const { return value_; }
+
+ private:
+  explicit ShownId(json::Value value) : value_(std::move(value)) {}
+  friend ShownId show_person_id(MaskState& state, std::uint64_t id);
+
+  json::Value value_;
+};
+
+[[nodiscard]] ShownId show_person_id(MaskState& state, std::uint64_t id);
+
 }  // namespace mask
+
+// Written as the number or label it holds; never read.
+template <>
+struct json::Codec<mask::ShownId> {
+  static Value write(const mask::ShownId& id) { return id.value(); }
+};
 
 // Written as the string it holds; never read.
 template <>

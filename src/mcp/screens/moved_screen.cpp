@@ -11,7 +11,6 @@
 #include "mcp/rows/team_sprint.h"
 #include "platform/clock.h"
 #include "platform/zone.h"
-#include "privacy/labels.h"
 #include "json/record.h"
 #include "privacy/shown.h"
 
@@ -40,7 +39,7 @@ std::optional<MovedScreenGroup> person_ticket_rows(const view::MovedPerson& grou
   more += tickets.more;
   if (tickets.rows.empty()) return std::nullopt;
   // Labelled after the rows: placeholders are numbered in the order they are made.
-  json::Value person_id = mask::person_id_json(mask, group.personId);
+  mask::ShownId person_id = mask::show_person_id(mask, group.personId);
   return MovedScreenGroup{.personId = std::move(person_id),
                           .person = mask::show_person(mask, group.personId, group.name),
                           .tickets = std::move(tickets.rows)};

@@ -48,7 +48,7 @@ struct MovedRowContext {
 
 // One teammate's tickets that moved.
 struct MovedScreenGroup {
-  json::Value personId;  // as privacy writes it
+  mask::ShownId personId;
   mask::Shown person;
   Rows<mcp::MovedTicketRow> tickets;
 };

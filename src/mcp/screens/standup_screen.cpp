@@ -12,7 +12,6 @@
 #include "mcp/rows/team_sprint.h"
 #include "platform/clock.h"
 #include "platform/zone.h"
-#include "privacy/labels.h"
 #include "json/record.h"
 #include "privacy/shown.h"
 
@@ -66,7 +65,7 @@ std::expected<StandupReply, mcp::ToolError> show_standup(mcp::CallContext& conte
   });
   Fitted stuck = fit_each(standup_stuck_filter(items->marks, *person, projects, *loaded), budget, as_row);
   // Labelled after the rows: placeholders are numbered in the order they are made.
-  StandupWho who{.personId = mask::person_id_json(mask, *person),
+  StandupWho who{.personId = mask::show_person_id(mask, *person),
                  .person = mask::show_person(mask, *person, mate->name)};
   return StandupPage{.person = std::move(who),
                      .from = moved.from,

@@ -40,7 +40,7 @@ namespace screen {
 
 // Whose page it is.
 struct StandupWho {
-  json::Value personId;  // as privacy writes it
+  mask::ShownId personId;
   mask::Shown person;
 };
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "mcp/rows/result_rows.h"
+#include "mcp/screens/standup_screen.h"
+#include "mcp/screens/time_screen.h"
 #include "mcp/tools/my_notes.h"
 #include "mcp/tools/team_history_tool.h"
 #include "privacy/shown.h"
@@ -29,5 +31,18 @@ mcp::FreeNoteRow note_row(mask::MaskState& state, const files::FreeNote& note) {
 #elif W5_FORM == 6
   const mcp::TicketRow ticket{1, note.text, "", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
   return {*ticket.subject, note.updatedAt};
+#elif W5_FORM == 7
+  // A screen's list holds only the rows its screen made.
+  screen::TimeReply reply;
+  reply.entries = json::Array{json::Value(note.text)};
+  return {*mask::show(state, mask::TextKind::Note, note.text), note.updatedAt};
+#elif W5_FORM == 8
+  screen::TimeReply reply;
+  std::size_t budget = screen::kReplyBudget;
+  (void)reply.entries.take(json::Value(note.text), budget);
+  return {*mask::show(state, mask::TextKind::Note, note.text), note.updatedAt};
+#elif W5_FORM == 9
+  const screen::StandupWho who{json::Value(note.text), mask::show_person_named(state, note.text)};
+  return {who.person, note.updatedAt};
 #endif
 }

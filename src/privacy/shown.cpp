@@ -62,6 +62,8 @@ Shown show_person(MaskState& state, std::uint64_t id, std::string_view name) {
 
 Shown show_person_named(MaskState& state, std::string_view name) { return Shown(person_label_by_name(state, name)); }
 
+ShownId show_person_id(MaskState& state, std::uint64_t id) { return ShownId(person_id_json(state, id)); }
+
 std::optional<Shown> show_known_person(MaskState& state, std::string_view name) {
   if (name.empty()) return std::nullopt;
   if (state.level != files::Level::Full && !state.name_tables().ids_by_name.contains(std::string(name))) return std::nullopt;

@@ -50,6 +50,9 @@ enum class TextKind {
 // Whether `level` shows texts of `kind` at all.
 [[nodiscard]] bool level_shows(files::Level level, TextKind kind);
 
+// What a reply says where its level withholds a text.
+inline constexpr std::string_view kWithheldText = "Hidden by the user's privacy setting.";
+
 class Shown {
  public:
   [[nodiscard]] const std::string& text() const { return text_; }
@@ -117,7 +120,28 @@ void word_proposal_text(MaskState& state, ProposalText& text, const std::string*
 // people and values as at the other levels.
 void withhold_free_texts(const MaskState& state, json::Object& reply, std::span<const std::string_view> keys);
 
+// A person's id as a reply carries it: the number with masking off,
+// "Person-<number>" with it on (labels.h, `person_id_json`).
+class ShownId {
+ public:
+  [[nodiscard]] const json::Value& value() const { return value_; }
+
+ private:
+  explicit ShownId(json::Value value) : value_(std::move(value)) {}
+  friend ShownId show_person_id(MaskState& state, std::uint64_t id);
+
+  json::Value value_;
+};
+
+[[nodiscard]] ShownId show_person_id(MaskState& state, std::uint64_t id);
+
 }  // namespace mask
+
+// Written as the number or label it holds; never read.
+template <>
+struct json::Codec<mask::ShownId> {
+  static Value write(const mask::ShownId& id) { return id.value(); }
+};
 
 // Written as the string it holds; never read.
 template <>

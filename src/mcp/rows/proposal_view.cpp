@@ -92,7 +92,7 @@ template <>
 struct json::Codec<mcp::RowText> {
   static Value write(const mcp::RowText& text) {
     if (text.shown) return Value(text.shown->text());
-    return Value(std::string(text.absent == mcp::RowTextAbsent::Hidden ? "Hidden by the user's privacy setting." : ""));
+    return Value(std::string(text.absent == mcp::RowTextAbsent::Hidden ? mask::kWithheldText : std::string_view{}));
   }
 };
 

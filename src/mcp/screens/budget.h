@@ -17,7 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 
+#include "json/record.h"
 #include "json/value.h"
 
 namespace screen {
@@ -43,21 +45,60 @@ struct FittedList {
 // measured, so a screen need not mask their texts.
 [[nodiscard]] FittedList fit_rows(json::Array rows, std::size_t total, std::size_t& budget);
 
+// The rows a list kept, each a `Row` record as written: a reply's list is
+// declared with the kind of its rows, so nothing else can be put into it.
+template <class Row>
+class Rows {
+ public:
+  // Writes `row` and keeps it when it fits in `budget`, lowering the budget
+  // by its cost; false, with both left as they were, when it does not.
+  [[nodiscard]] bool take(const Row& row, std::size_t& budget) {
+    json::Value written = json::to_value(row);
+    if (!take_row(written, budget)) return false;
+    rows_.push_back(std::move(written));
+    return true;
+  }
+
+  [[nodiscard]] std::size_t size() const { return rows_.size(); }
+  [[nodiscard]] bool empty() const { return rows_.empty(); }
+  [[nodiscard]] const json::Array& values() const { return rows_; }
+
+ private:
+  json::Array rows_;
+};
+
+// The rows kept of one list, and how many were left out.
+template <class Row>
+struct Fitted {
+  Rows<Row> rows;
+  std::uint64_t more = 0;
+};
+
 // Fits the rows that `row` makes of `items`, making each only when the
 // list takes the one before it: the rows after the first that does not fit
 // (or after the 30th) are counted as left out without being made, so their
-// texts are never masked and hand out no placeholder.
+// texts are never masked and hand out no placeholder. A row may spend
+// budget on a list of its own; a row left out gives that back.
 template <class Items, class MakeRow>
-[[nodiscard]] FittedList fit_each(const Items& items, std::size_t& budget, MakeRow&& row) {
-  FittedList out;
+[[nodiscard]] auto fit_each(const Items& items, std::size_t& budget, MakeRow&& row) {
+  using Row = std::remove_cvref_t<decltype(row(*std::begin(items)))>;
+  Fitted<Row> out;
   for (const auto& item : items) {
     if (out.rows.size() == kMaxRows) break;
-    json::Value made = row(item);
-    if (!take_row(made, budget)) break;
-    out.rows.push_back(std::move(made));
+    const std::size_t before = budget;
+    if (!out.rows.take(row(item), budget)) {
+      budget = before;
+      break;
+    }
   }
   out.more = std::size(items) - out.rows.size();
   return out;
 }
 
 }  // namespace screen
+
+// Written as the array of the rows kept; never read.
+template <class Row>
+struct json::Codec<screen::Rows<Row>> {
+  static Value write(const screen::Rows<Row>& rows) { return Value(rows.values()); }
+};

@@ -38,17 +38,17 @@ HistoryRow history_row(mask::MaskState& mask, const cache::LoadedData& loaded, c
                     .days = open.days};
 }
 
-json::Array count_closed_by_week(std::span<const team_history::WeekFlow> weeks, std::optional<std::uint64_t> week) {
-  json::Array rows;
+std::vector<HistoryWeek> count_closed_by_week(std::span<const team_history::WeekFlow> weeks,
+                                              std::optional<std::uint64_t> week) {
+  std::vector<HistoryWeek> rows;
   for (std::size_t i = 0; i < weeks.size(); ++i) {
     const auto& flow = weeks[i];
-    json::Object row;
-    row.push_back("monday", calendar::format_ymd(flow.monday));
-    row.push_back("created", flow.created);
-    row.push_back("closed", flow.closed);
-    row.push_back("openAtEnd", flow.openAtEnd);
-    if (week && *week == i) row.push_back("closedIds", json::to_value(flow.closedIds));
-    rows.push_back(std::move(row));
+    rows.push_back(HistoryWeek{.monday = calendar::format_ymd(flow.monday),
+                               .created = flow.created,
+                               .closed = flow.closed,
+                               .openAtEnd = flow.openAtEnd,
+                               .closedIds = std::nullopt});
+    if (week && *week == i) rows.back().closedIds = flow.closedIds;
   }
   return rows;
 }
@@ -75,14 +75,17 @@ JoinedRow closed_outside_row(mask::MaskState& mask, const sprint_report::SprintA
 }
 
 DroppedRow dropped_row(mask::MaskState& mask, const sprint_report::SprintRemovedRow& removed) {
+  using Kind = sprint_report::Dropped::Kind;
   DroppedRow row{.id = removed.id,
                  .subject = mask::show(mask, TextKind::Name, removed.subject),
                  .on = calendar::format_ymd(removed.on),
-                 .to = {}};
-  // The sprint it went to is named as the report's own sprint is.
-  row.to = removed.to.kind == sprint_report::Dropped::Kind::Sprint
-               ? json::Value(json::Object{{"sprint", json::to_value(mask::show(mask, TextKind::Name, removed.to.name))}})
-               : serialize_dropped(removed.to);
+                 .to = DroppedElsewhere::None};
+  switch (removed.to.kind) {
+    // The sprint it went to is named as the report's own sprint is.
+    case Kind::Sprint: row.to = DroppedToSprint{mask::show(mask, TextKind::Name, removed.to.name)}; break;
+    case Kind::None: break;
+    case Kind::Other: row.to = DroppedElsewhere::Other; break;
+  }
   return row;
 }
 
@@ -94,28 +97,25 @@ SprintTicketRow sprint_ticket_row(mask::MaskState& mask, const sprint_report::Sp
                          .sprints = open.sprints};
 }
 
-json::Object sprint_scope_rows(mask::MaskState& mask, std::size_t& budget, const sprint_report::SprintReport& report) {
-  FittedList added =
-      fit_each(report.added, budget, [&](const auto& row) { return json::to_value(closed_outside_row(mask, row)); });
-  FittedList removed =
-      fit_each(report.removed, budget, [&](const auto& row) { return json::to_value(dropped_row(mask, row)); });
-  FittedList open =
-      fit_each(report.openRows, budget, [&](const auto& row) { return json::to_value(sprint_ticket_row(mask, row)); });
-  json::Object sprint;
-  sprint.push_back("name", json::to_value(mask::show(mask, TextKind::Name, report.name)));
-  sprint.push_back("from", calendar::format_ymd(report.from));
-  sprint.push_back("to", calendar::format_ymd(report.to));
-  sprint.push_back("ended", report.ended);
-  sprint.push_back("start", report.start);
-  sprint.push_back("closed", report.closed);
-  sprint.push_back("open", report.open);
-  sprint.push_back("added", std::move(added.rows));
-  sprint.push_back("addedMore", added.more);
-  sprint.push_back("removed", std::move(removed.rows));
-  sprint.push_back("removedMore", removed.more);
-  sprint.push_back("openRows", std::move(open.rows));
-  sprint.push_back("openRowsMore", open.more);
-  return sprint;
+HistorySprint sprint_scope_rows(mask::MaskState& mask, std::size_t& budget, const sprint_report::SprintReport& report) {
+  Fitted added = fit_each(report.added, budget, [&](const auto& row) { return closed_outside_row(mask, row); });
+  Fitted removed = fit_each(report.removed, budget, [&](const auto& row) { return dropped_row(mask, row); });
+  Fitted open = fit_each(report.openRows, budget, [&](const auto& row) { return sprint_ticket_row(mask, row); });
+  // Named after its rows: placeholders are numbered in the order they are made.
+  auto name = mask::show(mask, TextKind::Name, report.name);
+  return HistorySprint{.name = std::move(name),
+                       .from = calendar::format_ymd(report.from),
+                       .to = calendar::format_ymd(report.to),
+                       .ended = report.ended,
+                       .start = report.start,
+                       .closed = report.closed,
+                       .open = report.open,
+                       .added = std::move(added.rows),
+                       .addedMore = added.more,
+                       .removed = std::move(removed.rows),
+                       .removedMore = removed.more,
+                       .openRows = std::move(open.rows),
+                       .openRowsMore = open.more};
 }
 
 IdleRow detail_row(mask::MaskState& mask, const team_history::IdleItem& ticket) {
@@ -126,28 +126,19 @@ IdleRow detail_row(mask::MaskState& mask, const team_history::IdleItem& ticket) 
                  .detail = serialize_detail(ticket.detail)};
 }
 
-json::Object reason_rows(mask::MaskState& mask, std::size_t& budget, const team_history::ReasonGroup& reason) {
-  FittedList tickets =
-      fit_each(reason.tickets, budget, [&](const auto& row) { return json::to_value(detail_row(mask, row)); });
-  json::Object row;
-  row.push_back("kind", serialize_reason_kind(reason.kind));
-  row.push_back("days", reason.days);
-  row.push_back("tickets", std::move(tickets.rows));
-  row.push_back("ticketsMore", tickets.more);
-  return row;
+HistoryReason reason_rows(mask::MaskState& mask, std::size_t& budget, const team_history::ReasonGroup& reason) {
+  Fitted tickets = fit_each(reason.tickets, budget, [&](const auto& row) { return detail_row(mask, row); });
+  return HistoryReason{
+      .kind = reason.kind, .days = reason.days, .tickets = std::move(tickets.rows), .ticketsMore = tickets.more};
 }
 
-json::Object open_reason_rows(mask::MaskState& mask, std::size_t& budget, const team_history::IdleSummary& idle) {
-  json::Array reasons;
-  for (const auto& reason : idle.reasons) reasons.push_back(reason_rows(mask, budget, reason));
-  json::Object object;
-  object.push_back("open", idle.open);
-  object.push_back("moving", idle.moving);
-  object.push_back("reasons", std::move(reasons));
-  return object;
+HistoryIdle open_reason_rows(mask::MaskState& mask, std::size_t& budget, const team_history::IdleSummary& idle) {
+  HistoryIdle out{.open = idle.open, .moving = idle.moving, .reasons = {}};
+  for (const auto& reason : idle.reasons) out.reasons.push_back(reason_rows(mask, budget, reason));
+  return out;
 }
 
-json::Object show_history(mcp::CallContext& context, const cache::LoadedData& loaded, mask::MaskState& mask,
+HistoryReply show_history(mcp::CallContext& context, const cache::LoadedData& loaded, mask::MaskState& mask,
                           std::size_t& budget, const views::History& view) {
   const platform::Instant now = platform::now();
   const calendar::Date today = platform::local_date(now);
@@ -157,29 +148,25 @@ json::Object show_history(mcp::CallContext& context, const cache::LoadedData& lo
       team_history::build_history(file, loaded, context.stuck_inputs(), today, view.projects, team,
                                   std::chrono::time_point_cast<std::chrono::nanoseconds>(now));
 
-  FittedList older = fit_each(older_than_usual(history.open, view.only), budget,
-                              [&](const auto* row) { return json::to_value(history_row(mask, loaded, *row)); });
+  HistoryReply reply;
+  reply.usual = history.usual;
+  Fitted older = fit_each(older_than_usual(history.open, view.only), budget,
+                          [&](const auto* row) { return history_row(mask, loaded, *row); });
+  reply.older = std::move(older.rows);
+  reply.olderMore = older.more;
+  reply.open = history.open.size();
+  reply.closed = history.closed.size();
   std::optional<std::uint64_t> week;
   if (view.week) week = view.week->n;
-  json::Array weeks = count_closed_by_week(history.weeks, week);
-  FittedList projects = fit_each(history.projects, budget,
-                                 [&](const auto& row) { return json::to_value(summarize_project_closing(mask, row)); });
+  reply.week = count_closed_by_week(history.weeks, week);
+  Fitted projects =
+      fit_each(history.projects, budget, [&](const auto& row) { return summarize_project_closing(mask, row); });
+  reply.projects = std::move(projects.rows);
+  reply.projectsMore = projects.more;
   const auto& report = history.sprint && view.past ? history.previousSprint : history.sprint;
-  json::Value sprint = report ? json::Value(sprint_scope_rows(mask, budget, *report)) : json::Value();
-  json::Value idle = history.idle ? json::Value(open_reason_rows(mask, budget, *history.idle)) : json::Value();
-
-  json::Object reply;
-  reply.push_back("usual", json::to_value(history.usual));
-  reply.push_back("older", std::move(older.rows));
-  reply.push_back("olderMore", older.more);
-  reply.push_back("open", history.open.size());
-  reply.push_back("closed", history.closed.size());
-  reply.push_back("week", std::move(weeks));
-  reply.push_back("projects", std::move(projects.rows));
-  reply.push_back("projectsMore", projects.more);
-  reply.push_back("sprint", std::move(sprint));
-  reply.push_back("idle", std::move(idle));
-  if (!file.fetched_on) reply.push_back("note", std::string(kNotReadYet));
+  if (report) reply.sprint = sprint_scope_rows(mask, budget, *report);
+  if (history.idle) reply.idle = open_reason_rows(mask, budget, *history.idle);
+  if (!file.fetched_on) reply.note = std::string(kNotReadYet);
   return reply;
 }
 

@@ -16,11 +16,13 @@
 // an empty history, and the note says so.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analytics/sprint_report.h"
@@ -29,6 +31,7 @@
 #include "json/value.h"
 #include "mcp/call/context.h"
 #include "mcp/call/screen_view.h"
+#include "mcp/screens/budget.h"
 #include "privacy/mask_state.h"
 #include "privacy/shown.h"
 #include "velloran/cache_records.h"
@@ -51,9 +54,18 @@ struct HistoryRow {
 [[nodiscard]] HistoryRow history_row(mask::MaskState& mask, const cache::LoadedData& loaded,
                                        const team_history::OpenRow& open);
 
-// {"monday", "created", "closed", "openAtEnd"} per week, oldest first, with
-// "closedIds" on the week at position `week` alone.
-[[nodiscard]] json::Array count_closed_by_week(std::span<const team_history::WeekFlow> weeks,
+// A week's flow, with the ids of the tickets closed in it on the week the
+// view selects alone.
+struct HistoryWeek {
+  std::string monday;
+  std::uint32_t created = 0;
+  std::uint32_t closed = 0;
+  std::uint32_t openAtEnd = 0;
+  std::optional<std::vector<std::uint64_t>> closedIds;
+};
+
+// Every week, oldest first; `week` is the position of the one selected.
+[[nodiscard]] std::vector<HistoryWeek> count_closed_by_week(std::span<const team_history::WeekFlow> weeks,
                                                std::optional<std::uint64_t> week);
 
 struct ProjectClosingRow {
@@ -78,12 +90,20 @@ struct JoinedRow {
   bool outside = false;
 };
 [[nodiscard]] JoinedRow closed_outside_row(mask::MaskState& mask, const sprint_report::SprintAddedRow& added);
+// Where a ticket that left it went: another sprint, by its name, or none,
+// or a sprint no cached ticket carries ("other").
+struct DroppedToSprint {
+  std::optional<mask::Shown> sprint;
+};
+enum class DroppedElsewhere { None, Other };
+using DroppedTo = std::variant<DroppedToSprint, DroppedElsewhere>;
+
 // A ticket that left it: `to` is {"sprint": name}, "none" or "other".
 struct DroppedRow {
   std::uint64_t id = 0;
   std::optional<mask::Shown> subject;
   std::string on;
-  json::Value to;
+  DroppedTo to;
 };
 [[nodiscard]] DroppedRow dropped_row(mask::MaskState& mask, const sprint_report::SprintRemovedRow& removed);
 // A ticket still open in it.
@@ -96,10 +116,24 @@ struct SprintTicketRow {
 };
 [[nodiscard]] SprintTicketRow sprint_ticket_row(mask::MaskState& mask, const sprint_report::SprintOpenRow& open);
 
-// {"name", "from", "to", "ended", "start", "closed", "open", "added",
-// "addedMore", "removed", "removedMore", "openRows", "openRowsMore"}; the
-// three lists are fitted in that order.
-[[nodiscard]] json::Object sprint_scope_rows(mask::MaskState& mask, std::size_t& budget,
+// A sprint's report; its three lists are fitted in the order declared.
+struct HistorySprint {
+  std::optional<mask::Shown> name;
+  std::string from;
+  std::string to;
+  bool ended = false;
+  std::uint32_t start = 0;
+  std::uint32_t closed = 0;
+  std::uint32_t open = 0;
+  Rows<JoinedRow> added;
+  std::uint64_t addedMore = 0;
+  Rows<DroppedRow> removed;
+  std::uint64_t removedMore = 0;
+  Rows<SprintTicketRow> openRows;
+  std::uint64_t openRowsMore = 0;
+};
+
+[[nodiscard]] HistorySprint sprint_scope_rows(mask::MaskState& mask, std::size_t& budget,
                                              const sprint_report::SprintReport& report);
 
 // An idle ticket.
@@ -111,18 +145,44 @@ struct IdleRow {
   json::Value detail;
 };
 [[nodiscard]] IdleRow detail_row(mask::MaskState& mask, const team_history::IdleItem& ticket);
-// {"kind", "days", "tickets", "ticketsMore"}, the tickets fitted.
-[[nodiscard]] json::Object reason_rows(mask::MaskState& mask, std::size_t& budget,
-                                       const team_history::ReasonGroup& reason);
-// {"open", "moving", "reasons"}: every reason, their tickets fitted in turn.
-[[nodiscard]] json::Object open_reason_rows(mask::MaskState& mask, std::size_t& budget,
+// The idle tickets of one reason, fitted.
+struct HistoryReason {
+  team_history::ReasonKind kind = team_history::ReasonKind::Quiet;
+  std::uint32_t days = 0;
+  Rows<IdleRow> tickets;
+  std::uint64_t ticketsMore = 0;
+};
+[[nodiscard]] HistoryReason reason_rows(mask::MaskState& mask, std::size_t& budget,
+                                        const team_history::ReasonGroup& reason);
+
+// How many open tickets move, and every reason, their tickets fitted in turn.
+struct HistoryIdle {
+  std::uint32_t open = 0;
+  std::uint32_t moving = 0;
+  std::vector<HistoryReason> reasons;
+};
+[[nodiscard]] HistoryIdle open_reason_rows(mask::MaskState& mask, std::size_t& budget,
                                             const team_history::IdleSummary& idle);
 
-// The reply object: the team history as of now, of the view's projects,
-// with the sprint in force (mcp::team_with_sprint), the report of the sprint
-// before it with `past`, and the note while Velloran has not read the team's
+// The reply: the team history as of now, of the view's projects, with the
+// sprint in force (mcp::team_with_sprint), the report of the sprint before
+// it with `past`, and the note while Velloran has not read the team's
 // closed tickets.
-[[nodiscard]] json::Object show_history(mcp::CallContext& context, const cache::LoadedData& loaded,
+struct HistoryReply {
+  std::optional<Usual> usual;
+  Rows<HistoryRow> older;
+  std::uint64_t olderMore = 0;
+  std::uint64_t open = 0;
+  std::uint64_t closed = 0;
+  std::vector<HistoryWeek> week;
+  Rows<ProjectClosingRow> projects;
+  std::uint64_t projectsMore = 0;
+  std::optional<HistorySprint> sprint;
+  std::optional<HistoryIdle> idle;
+  std::optional<std::string> note;
+};
+
+[[nodiscard]] HistoryReply show_history(mcp::CallContext& context, const cache::LoadedData& loaded,
                                         mask::MaskState& mask, std::size_t& budget, const views::History& view);
 
 }  // namespace screen
@@ -169,6 +229,24 @@ struct json::Record<screen::JoinedRow> {
 };
 
 template <>
+struct json::Record<screen::DroppedToSprint> {
+  static constexpr std::string_view name = "DroppedToSprint";
+  static constexpr auto fields = std::tuple{
+      json::optional("sprint", &screen::DroppedToSprint::sprint),
+  };
+};
+
+template <>
+struct json::Words<screen::DroppedElsewhere> {
+  static constexpr std::array<std::string_view, 2> words{"none", "other"};
+};
+
+template <>
+struct json::Untagged<screen::DroppedTo> {
+  static constexpr std::string_view name = "DroppedTo";
+};
+
+template <>
 struct json::Record<screen::DroppedRow> {
   static constexpr std::string_view name = "DroppedRow";
   static constexpr auto fields = std::tuple{
@@ -200,5 +278,76 @@ struct json::Record<screen::IdleRow> {
       json::required("projectId", &screen::IdleRow::projectId),
       json::required("days", &screen::IdleRow::days),
       json::required("detail", &screen::IdleRow::detail),
+  };
+};
+
+template <>
+struct json::Record<screen::HistoryWeek> {
+  static constexpr std::string_view name = "HistoryWeek";
+  static constexpr auto fields = std::tuple{
+      json::required("monday", &screen::HistoryWeek::monday),
+      json::required("created", &screen::HistoryWeek::created),
+      json::required("closed", &screen::HistoryWeek::closed),
+      json::required("openAtEnd", &screen::HistoryWeek::openAtEnd),
+      json::omitted("closedIds", &screen::HistoryWeek::closedIds),
+  };
+};
+
+template <>
+struct json::Record<screen::HistorySprint> {
+  static constexpr std::string_view name = "HistorySprint";
+  static constexpr auto fields = std::tuple{
+      json::optional("name", &screen::HistorySprint::name),
+      json::required("from", &screen::HistorySprint::from),
+      json::required("to", &screen::HistorySprint::to),
+      json::required("ended", &screen::HistorySprint::ended),
+      json::required("start", &screen::HistorySprint::start),
+      json::required("closed", &screen::HistorySprint::closed),
+      json::required("open", &screen::HistorySprint::open),
+      json::required("added", &screen::HistorySprint::added),
+      json::required("addedMore", &screen::HistorySprint::addedMore),
+      json::required("removed", &screen::HistorySprint::removed),
+      json::required("removedMore", &screen::HistorySprint::removedMore),
+      json::required("openRows", &screen::HistorySprint::openRows),
+      json::required("openRowsMore", &screen::HistorySprint::openRowsMore),
+  };
+};
+
+template <>
+struct json::Record<screen::HistoryReason> {
+  static constexpr std::string_view name = "HistoryReason";
+  static constexpr auto fields = std::tuple{
+      json::required("kind", &screen::HistoryReason::kind),
+      json::required("days", &screen::HistoryReason::days),
+      json::required("tickets", &screen::HistoryReason::tickets),
+      json::required("ticketsMore", &screen::HistoryReason::ticketsMore),
+  };
+};
+
+template <>
+struct json::Record<screen::HistoryIdle> {
+  static constexpr std::string_view name = "HistoryIdle";
+  static constexpr auto fields = std::tuple{
+      json::required("open", &screen::HistoryIdle::open),
+      json::required("moving", &screen::HistoryIdle::moving),
+      json::required("reasons", &screen::HistoryIdle::reasons),
+  };
+};
+
+template <>
+struct json::Record<screen::HistoryReply> {
+  static constexpr std::string_view name = "HistoryReply";
+  static constexpr auto fields = std::tuple{
+      json::optional("usual", &screen::HistoryReply::usual),
+      json::required("older", &screen::HistoryReply::older),
+      json::required("olderMore", &screen::HistoryReply::olderMore),
+      json::required("open", &screen::HistoryReply::open),
+      json::required("closed", &screen::HistoryReply::closed),
+      json::required("week", &screen::HistoryReply::week),
+      json::required("projects", &screen::HistoryReply::projects),
+      json::required("projectsMore", &screen::HistoryReply::projectsMore),
+      json::optional("sprint", &screen::HistoryReply::sprint),
+      json::optional("idle", &screen::HistoryReply::idle),
+      json::omitted("note", &screen::HistoryReply::note),
   };
 };

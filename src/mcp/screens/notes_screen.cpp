@@ -9,8 +9,6 @@
 namespace screen {
 namespace {
 
-constexpr std::string_view kNotesHidden = "Hidden by the user's privacy setting.";
-
 bool passes_who(const Who& who, const NoteItem& item) {
   if (const auto* id = std::get_if<std::uint64_t>(&who)) return item.issueId && item.onTeam && item.assigneeId == *id;
   switch (std::get<Group>(who)) {
@@ -107,19 +105,17 @@ ScreenNoteRow note_row(const NoteItem& item, mask::MaskState& mask) {
   return row;
 }
 
-json::Object show_notes(const std::map<std::uint64_t, files::Note>& notes,
-                        const std::map<std::string, files::FreeNote>& free_notes, const cache::LoadedData& loaded,
-                        const files::TeamSettings& team, mask::MaskState& mask, std::size_t& budget, const Who& who,
-                        std::string_view query) {
+NotesReply show_notes(const std::map<std::uint64_t, files::Note>& notes,
+                      const std::map<std::string, files::FreeNote>& free_notes, const cache::LoadedData& loaded,
+                      const files::TeamSettings& team, mask::MaskState& mask, std::size_t& budget, const Who& who,
+                      std::string_view query) {
   const std::vector<NoteItem> items = collect_note_list(notes, free_notes, loaded, team);
   const std::string lowered = unicode::to_lower(unicode::trim_white_space(query));
   const bool show_texts = mask::level_shows(mask.level, mask::TextKind::Note);
   const auto kept = keep_notes(items, effective_who(who, items), lowered, mask, show_texts);
-  FittedList fitted = fit_each(kept, budget, [&](const auto* item) { return json::to_value(note_row(*item, mask)); });
-  json::Object reply;
-  reply.push_back("notes", std::move(fitted.rows));
-  reply.push_back("notesMore", fitted.more);
-  if (!show_texts) reply.push_back("hidden", kNotesHidden);
+  Fitted fitted = fit_each(kept, budget, [&](const auto* item) { return note_row(*item, mask); });
+  NotesReply reply{.notes = std::move(fitted.rows), .notesMore = fitted.more, .hidden = std::nullopt};
+  if (!show_texts) reply.hidden = std::string(mask::kWithheldText);
   return reply;
 }
 

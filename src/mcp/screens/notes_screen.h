@@ -20,6 +20,7 @@
 #include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/screen_view.h"
+#include "mcp/screens/budget.h"
 #include "privacy/mask_state.h"
 #include "privacy/shown.h"
 #include "velloran/cache_records.h"
@@ -77,12 +78,19 @@ struct ScreenNoteRow {
 };
 [[nodiscard]] ScreenNoteRow note_row(const NoteItem& item, mask::MaskState& mask);
 
-// {"notes", "notesMore"[, "hidden"]}.
-[[nodiscard]] json::Object show_notes(const std::map<std::uint64_t, files::Note>& notes,
-                                      const std::map<std::string, files::FreeNote>& free_notes,
-                                      const cache::LoadedData& loaded, const files::TeamSettings& team,
-                                      mask::MaskState& mask, std::size_t& budget, const Who& who,
-                                      std::string_view query);
+// The reply: the notes kept, and where the level withholds the notes'
+// texts the words that say so.
+struct NotesReply {
+  Rows<ScreenNoteRow> notes;
+  std::uint64_t notesMore = 0;
+  std::optional<std::string> hidden;
+};
+
+[[nodiscard]] NotesReply show_notes(const std::map<std::uint64_t, files::Note>& notes,
+                                    const std::map<std::string, files::FreeNote>& free_notes,
+                                    const cache::LoadedData& loaded, const files::TeamSettings& team,
+                                    mask::MaskState& mask, std::size_t& budget, const Who& who,
+                                    std::string_view query);
 
 }  // namespace screen
 
@@ -96,5 +104,15 @@ struct json::Record<screen::ScreenNoteRow> {
       json::optional("assignee", &screen::ScreenNoteRow::assignee),
       json::required("updatedAt", &screen::ScreenNoteRow::updatedAt),
       json::omitted("text", &screen::ScreenNoteRow::text),
+  };
+};
+
+template <>
+struct json::Record<screen::NotesReply> {
+  static constexpr std::string_view name = "NotesReply";
+  static constexpr auto fields = std::tuple{
+      json::required("notes", &screen::NotesReply::notes),
+      json::required("notesMore", &screen::NotesReply::notesMore),
+      json::omitted("hidden", &screen::NotesReply::hidden),
   };
 };

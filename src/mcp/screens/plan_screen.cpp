@@ -82,10 +82,10 @@ std::vector<const plan::AssignedRow*> assigned_in_screen_order(std::span<const p
   return out;
 }
 
-std::expected<json::Object, mcp::ToolError> show_plan(mcp::CallContext& context,
-                                                      const std::shared_ptr<const cache::LoadedData>& loaded,
-                                                      mask::MaskState& mask, std::size_t& budget, bool newest_first,
-                                                      std::string_view base_url) {
+std::expected<PlanReply, mcp::ToolError> show_plan(mcp::CallContext& context,
+                                                   const std::shared_ptr<const cache::LoadedData>& loaded,
+                                                   mask::MaskState& mask, std::size_t& budget, bool newest_first,
+                                                   std::string_view base_url) {
   const platform::Instant now = platform::now();
   const calendar::Date today = platform::local_date(now);
   mcp::ServerState& state = context.state();
@@ -99,33 +99,28 @@ std::expected<json::Object, mcp::ToolError> show_plan(mcp::CallContext& context,
       plan::build_week_plan(team, *loaded, loaded->me, *day, now, /*polish=*/false, store, memo);
 
   const auto& entries = week.ranking.entries;
-  FittedList fitted_entries =
-      fit_each(entries, budget, [&](const auto& entry) { return json::to_value(plan_row(entry, week, *loaded, mask)); });
+  Fitted fitted_entries =
+      fit_each(entries, budget, [&](const auto& entry) { return plan_row(entry, week, *loaded, mask); });
 
   const auto assigned = assigned_in_screen_order(week.assigned, newest_first);
-  FittedList fitted_assigned =
-      fit_each(assigned, budget, [&](const auto* waiting) { return json::to_value(plan_waiting_row(*waiting, mask)); });
+  Fitted fitted_assigned =
+      fit_each(assigned, budget, [&](const auto* waiting) { return plan_waiting_row(*waiting, mask); });
 
-  json::Value left_off;
-  if (week.leftOff) {
-    json::Object object;
-    object.push_back("id", week.leftOff->id);
-    object.push_back("subject", json::to_value(mask::show(mask, mask::TextKind::Name, week.leftOff->subject)));
-    left_off = std::move(object);
-  }
+  std::optional<PlanLeftOff> left_off;
+  if (week.leftOff)
+    left_off = PlanLeftOff{.id = week.leftOff->id,
+                           .subject = mask::show(mask, mask::TextKind::Name, week.leftOff->subject)};
 
-  json::Object reply;
-  reply.push_back("entries", std::move(fitted_entries.rows));
-  reply.push_back("entriesMore", fitted_entries.more);
-  reply.push_back("rest", week.ranking.rest);
-  reply.push_back("waiting", week.ranking.waiting);
-  reply.push_back("reminders", week.ranking.reminders);
-  reply.push_back("leftOff", std::move(left_off));
-  reply.push_back("week", json::to_value(week.week));
-  reply.push_back("assigned", std::move(fitted_assigned.rows));
-  reply.push_back("assignedMore", fitted_assigned.more);
-  reply.push_back("newestFirst", newest_first);
-  return reply;
+  return PlanReply{.entries = std::move(fitted_entries.rows),
+                   .entriesMore = fitted_entries.more,
+                   .rest = week.ranking.rest,
+                   .waiting = week.ranking.waiting,
+                   .reminders = week.ranking.reminders,
+                   .leftOff = std::move(left_off),
+                   .week = week.week,
+                   .assigned = std::move(fitted_assigned.rows),
+                   .assignedMore = fitted_assigned.more,
+                   .newestFirst = newest_first};
 }
 
 }  // namespace screen

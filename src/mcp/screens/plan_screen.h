@@ -33,6 +33,7 @@
 #include "json/value.h"
 #include "mcp/call/context.h"
 #include "mcp/call/tool_reply.h"
+#include "mcp/screens/budget.h"
 #include "privacy/mask_state.h"
 #include "privacy/shown.h"
 #include "velloran/cache_records.h"
@@ -68,8 +69,30 @@ struct PlanWaitingRow {
 [[nodiscard]] std::vector<const plan::AssignedRow*> assigned_in_screen_order(std::span<const plan::AssignedRow> rows,
                                                                              bool newest_first);
 
-// The reply object, or the refusal of an input that does not read.
-[[nodiscard]] std::expected<json::Object, mcp::ToolError> show_plan(
+// The ticket the user left off at.
+struct PlanLeftOff {
+  std::uint64_t id = 0;
+  std::optional<mask::Shown> subject;
+};
+
+// The reply: the ranked entries kept and the counts of the rest, the ticket
+// left off at, the week's review, the other open tickets kept, and the
+// order they are in.
+struct PlanReply {
+  Rows<PlanRow> entries;
+  std::uint64_t entriesMore = 0;
+  std::uint64_t rest = 0;
+  std::uint64_t waiting = 0;
+  std::uint64_t reminders = 0;
+  std::optional<PlanLeftOff> leftOff;
+  std::optional<plan::WeekReview> week;
+  Rows<PlanWaitingRow> assigned;
+  std::uint64_t assignedMore = 0;
+  bool newestFirst = false;
+};
+
+// The reply, or the refusal of an input that does not read.
+[[nodiscard]] std::expected<PlanReply, mcp::ToolError> show_plan(
     mcp::CallContext& context, const std::shared_ptr<const cache::LoadedData>& loaded, mask::MaskState& mask,
     std::size_t& budget, bool newest_first, std::string_view base_url);
 
@@ -97,5 +120,31 @@ struct json::Record<screen::PlanWaitingRow> {
       json::optional("subject", &screen::PlanWaitingRow::subject),
       json::optional("status", &screen::PlanWaitingRow::status),
       json::required("days", &screen::PlanWaitingRow::days),
+  };
+};
+
+template <>
+struct json::Record<screen::PlanLeftOff> {
+  static constexpr std::string_view name = "PlanLeftOff";
+  static constexpr auto fields = std::tuple{
+      json::required("id", &screen::PlanLeftOff::id),
+      json::optional("subject", &screen::PlanLeftOff::subject),
+  };
+};
+
+template <>
+struct json::Record<screen::PlanReply> {
+  static constexpr std::string_view name = "PlanReply";
+  static constexpr auto fields = std::tuple{
+      json::required("entries", &screen::PlanReply::entries),
+      json::required("entriesMore", &screen::PlanReply::entriesMore),
+      json::required("rest", &screen::PlanReply::rest),
+      json::required("waiting", &screen::PlanReply::waiting),
+      json::required("reminders", &screen::PlanReply::reminders),
+      json::optional("leftOff", &screen::PlanReply::leftOff),
+      json::optional("week", &screen::PlanReply::week),
+      json::required("assigned", &screen::PlanReply::assigned),
+      json::required("assignedMore", &screen::PlanReply::assignedMore),
+      json::required("newestFirst", &screen::PlanReply::newestFirst),
   };
 };

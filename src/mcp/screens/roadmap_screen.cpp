@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "json/record.h"
-#include "json/writer.h"
 #include "mcp/screens/budget.h"
 #include "mcp/rows/records.h"
 #include "mcp/rows/team_sprint.h"
@@ -33,8 +32,8 @@ RoadmapChildRow roadmap_child_row(mask::MaskState& mask, const roadmap::PlanChil
 }
 
 RoadmapRow roadmap_row(mask::MaskState& mask, std::size_t& budget, const roadmap::RowPlan& plan) {
-  FittedList children = fit_each(plan.children, budget,
-                                 [&](const auto& child) { return json::to_value(roadmap_child_row(mask, child)); });
+  Fitted children =
+      fit_each(plan.children, budget, [&](const auto& child) { return roadmap_child_row(mask, child); });
   const roadmap::Row& source = plan.row;
   RoadmapRow row{.id = source.id,
                  .title = mask::show(mask, mask::TextKind::Name, source.title),
@@ -46,7 +45,7 @@ RoadmapRow roadmap_row(mask::MaskState& mask, std::size_t& budget, const roadmap
                  .total = json::to_value(plan.total),
                  .finished = json::to_value(plan.finished),
                  .detected = source.detected,
-                 .children = json::Value(std::move(children.rows)),
+                 .children = std::move(children.rows),
                  .childrenMore = children.more};
   if (!source.info.empty()) row.info = mask::show(mask, mask::TextKind::Text, source.info);
   if (!source.ac.empty()) row.ac = mask::show(mask, mask::TextKind::Text, source.ac);
@@ -55,59 +54,38 @@ RoadmapRow roadmap_row(mask::MaskState& mask, std::size_t& budget, const roadmap
   return row;
 }
 
-json::Array roadmap_group(std::span<const roadmap::PlanGroup> groups, std::span<const std::string> only,
-                          mask::MaskState& mask, std::size_t& budget, std::uint64_t& rows_more) {
-  json::Array out;
+std::vector<RoadmapGroup> roadmap_group(std::span<const roadmap::PlanGroup> groups, std::span<const std::string> only,
+                                        mask::MaskState& mask, std::size_t& budget, std::uint64_t& rows_more) {
+  std::vector<RoadmapGroup> out;
   for (const auto& group : groups) {
     if (!only.empty() && std::ranges::find(only, group.name) == only.end()) continue;
-    json::Array rows;
-    for (std::size_t i = 0; i < group.rows.size() && i < kMaxRows; ++i) {
-      const std::size_t before = budget;
-      json::Value row = json::to_value(roadmap_row(mask, budget, group.rows[i]));
-      const std::size_t size = json::write_compact(row).size();
-      if (size >= budget) {
-        budget = before;
-        break;
-      }
-      budget -= size + 1;
-      rows.push_back(std::move(row));
-    }
-    rows_more += group.rows.size() - rows.size();
-    json::Object object;
-    object.push_back("name", json::to_value(mask::show(mask, mask::TextKind::Name, group.name)));
-    object.push_back("rows", std::move(rows));
-    out.push_back(std::move(object));
+    Fitted rows = fit_each(group.rows, budget, [&](const auto& row) { return roadmap_row(mask, budget, row); });
+    rows_more += rows.more;
+    // Named after its rows: placeholders are numbered in the order they are made.
+    auto name = mask::show(mask, mask::TextKind::Name, group.name);
+    out.push_back(RoadmapGroup{.name = std::move(name), .rows = std::move(rows.rows)});
   }
   return out;
 }
 
-json::Object show_roadmap(mcp::CallContext& context, const cache::LoadedData& loaded, mask::MaskState& mask,
+RoadmapReply show_roadmap(mcp::CallContext& context, const cache::LoadedData& loaded, mask::MaskState& mask,
                           std::size_t& budget, std::span<const std::string> only) {
   const calendar::Date today = platform::local_date(platform::now());
   const files::TeamSettings team = mcp::team_with_sprint(mcp::load_team_settings(context), loaded, today);
   const roadmap::RoadmapFile file = files::read_roadmap(context.state().data / files::kRoadmapFile);
   const roadmap::RoadmapPlan plan = roadmap::roadmap_rows(file, loaded, team.sprint, today);
 
-  json::Array columns;
-  for (const auto& column : plan.columns) columns.push_back(json::to_value(roadmap_column(mask, column)));
-  std::uint64_t rows_more = 0;
-  json::Array teams = roadmap_group(plan.groups, only, mask, budget, rows_more);
-
-  json::Object headline;
-  headline.push_back("rows", plan.rows);
-  headline.push_back("over", plan.over);
-  headline.push_back("unlinked", plan.unlinked);
-  headline.push_back("done", plan.done);
-  headline.push_back("total", plan.total);
-  headline.push_back("current", plan.current ? json::to_value(mask::show(mask, mask::TextKind::Name, *plan.current))
-                                             : json::Value());
-  headline.push_back("currentEnd", json::to_value(plan.currentEnd));
-
-  json::Object reply;
-  reply.push_back("columns", std::move(columns));
-  reply.push_back("headline", std::move(headline));
-  reply.push_back("team", std::move(teams));
-  reply.push_back("rowsMore", rows_more);
+  RoadmapReply reply;
+  for (const auto& column : plan.columns) reply.columns.push_back(roadmap_column(mask, column));
+  reply.team = roadmap_group(plan.groups, only, mask, budget, reply.rowsMore);
+  reply.headline = RoadmapHeadline{.rows = plan.rows,
+                                   .over = plan.over,
+                                   .unlinked = plan.unlinked,
+                                   .done = plan.done,
+                                   .total = plan.total,
+                                   .current = std::nullopt,
+                                   .currentEnd = plan.currentEnd};
+  if (plan.current) reply.headline.current = mask::show(mask, mask::TextKind::Name, *plan.current);
   return reply;
 }
 

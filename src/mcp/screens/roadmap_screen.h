@@ -29,6 +29,7 @@
 #include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/context.h"
+#include "mcp/screens/budget.h"
 #include "privacy/mask_state.h"
 #include "privacy/shown.h"
 #include "velloran/cache_records.h"
@@ -67,7 +68,7 @@ struct RoadmapRow {
   json::Value total;
   json::Value finished;
   bool detected = false;
-  json::Value children;  // the fitted rows
+  Rows<RoadmapChildRow> children;
   std::uint64_t childrenMore = 0;
   std::optional<mask::Shown> info;
   std::optional<mask::Shown> ac;
@@ -76,15 +77,39 @@ struct RoadmapRow {
 };
 [[nodiscard]] RoadmapRow roadmap_row(mask::MaskState& mask, std::size_t& budget, const roadmap::RowPlan& row);
 
-// {"name", "rows"} of each group that `only` lets through (all when it is
-// empty), its rows fitted as above; the rows left out are added to
-// `rows_more`.
-[[nodiscard]] json::Array roadmap_group(std::span<const roadmap::PlanGroup> groups,
-                                        std::span<const std::string> only, mask::MaskState& mask,
-                                        std::size_t& budget, std::uint64_t& rows_more);
+// A team's rows kept.
+struct RoadmapGroup {
+  std::optional<mask::Shown> name;
+  Rows<RoadmapRow> rows;
+};
 
-// {"columns", "headline", "team", "rowsMore"}.
-[[nodiscard]] json::Object show_roadmap(mcp::CallContext& context, const cache::LoadedData& loaded,
+// The counts over all rows, and the current column and its last working day.
+struct RoadmapHeadline {
+  std::uint32_t rows = 0;
+  std::uint32_t over = 0;
+  std::uint32_t unlinked = 0;
+  std::uint32_t done = 0;
+  std::uint32_t total = 0;
+  std::optional<mask::Shown> current;
+  std::optional<calendar::Date> currentEnd;
+};
+
+// The reply: the columns, the headline, the teams' rows kept, and how many
+// rows were left out over all teams.
+struct RoadmapReply {
+  std::vector<RoadmapColumn> columns;
+  RoadmapHeadline headline;
+  std::vector<RoadmapGroup> team;
+  std::uint64_t rowsMore = 0;
+};
+
+// Each group that `only` lets through (all when it is empty), its rows
+// fitted as above; the rows left out are added to `rows_more`.
+[[nodiscard]] std::vector<RoadmapGroup> roadmap_group(std::span<const roadmap::PlanGroup> groups,
+                                                      std::span<const std::string> only, mask::MaskState& mask,
+                                                      std::size_t& budget, std::uint64_t& rows_more);
+
+[[nodiscard]] RoadmapReply show_roadmap(mcp::CallContext& context, const cache::LoadedData& loaded,
                                         mask::MaskState& mask, std::size_t& budget,
                                         std::span<const std::string> only);
 
@@ -134,5 +159,39 @@ struct json::Record<screen::RoadmapRow> {
       json::omitted("ac", &screen::RoadmapRow::ac),
       json::omitted("pm", &screen::RoadmapRow::pm),
       json::omitted("pmBackup", &screen::RoadmapRow::pmBackup),
+  };
+};
+
+template <>
+struct json::Record<screen::RoadmapGroup> {
+  static constexpr std::string_view name = "RoadmapGroup";
+  static constexpr auto fields = std::tuple{
+      json::optional("name", &screen::RoadmapGroup::name),
+      json::required("rows", &screen::RoadmapGroup::rows),
+  };
+};
+
+template <>
+struct json::Record<screen::RoadmapHeadline> {
+  static constexpr std::string_view name = "RoadmapHeadline";
+  static constexpr auto fields = std::tuple{
+      json::required("rows", &screen::RoadmapHeadline::rows),
+      json::required("over", &screen::RoadmapHeadline::over),
+      json::required("unlinked", &screen::RoadmapHeadline::unlinked),
+      json::required("done", &screen::RoadmapHeadline::done),
+      json::required("total", &screen::RoadmapHeadline::total),
+      json::optional("current", &screen::RoadmapHeadline::current),
+      json::optional("currentEnd", &screen::RoadmapHeadline::currentEnd),
+  };
+};
+
+template <>
+struct json::Record<screen::RoadmapReply> {
+  static constexpr std::string_view name = "RoadmapReply";
+  static constexpr auto fields = std::tuple{
+      json::required("columns", &screen::RoadmapReply::columns),
+      json::required("headline", &screen::RoadmapReply::headline),
+      json::required("team", &screen::RoadmapReply::team),
+      json::required("rowsMore", &screen::RoadmapReply::rowsMore),
   };
 };

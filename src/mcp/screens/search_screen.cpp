@@ -39,18 +39,15 @@ ScreenSearchRow search_row(const cache::LoadedData& loaded, mask::MaskState& mas
   return row;
 }
 
-json::Object show_search(const cache::LoadedData& loaded, mask::MaskState& mask, const files::TeamSettings& team,
-                         std::string_view query, std::span<const std::uint64_t> ids) {
-  const SplitIds split = split_cached_ids(ids, loaded);
-  json::Array tickets;
-  for (std::uint64_t id : split.cached) tickets.push_back(json::to_value(search_row(loaded, mask, team, id)));
-  json::Array not_cached;
-  for (std::uint64_t id : split.not_cached) not_cached.push_back(id);
-  json::Object reply;
-  reply.push_back("query", json::to_value(mask::show(mask, mask::TextKind::Name, unicode::trim_white_space(query))));
-  reply.push_back("tickets", std::move(tickets));
-  reply.push_back("notCached", std::move(not_cached));
-  return reply;
+SearchScreenReply show_search(const cache::LoadedData& loaded, mask::MaskState& mask, const files::TeamSettings& team,
+                              std::string_view query, std::span<const std::uint64_t> ids) {
+  SplitIds split = split_cached_ids(ids, loaded);
+  std::vector<ScreenSearchRow> tickets;
+  for (std::uint64_t id : split.cached) tickets.push_back(search_row(loaded, mask, team, id));
+  // The rows are masked before the query, so placeholders number in reply order.
+  return SearchScreenReply{.query = mask::show(mask, mask::TextKind::Name, unicode::trim_white_space(query)),
+                           .tickets = std::move(tickets),
+                           .notCached = std::move(split.not_cached)};
 }
 
 }  // namespace screen

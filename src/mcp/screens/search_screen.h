@@ -45,10 +45,17 @@ struct ScreenSearchRow {
 [[nodiscard]] ScreenSearchRow search_row(const cache::LoadedData& loaded, mask::MaskState& mask,
                                       const files::TeamSettings& team, std::uint64_t id);
 
-// {"query", "tickets", "notCached"}.
-[[nodiscard]] json::Object show_search(const cache::LoadedData& loaded, mask::MaskState& mask,
-                                       const files::TeamSettings& team, std::string_view query,
-                                       std::span<const std::uint64_t> ids);
+// The reply: the query said back, the cached tickets' rows, the ids the
+// cache does not hold.
+struct SearchScreenReply {
+  std::optional<mask::Shown> query;
+  std::vector<ScreenSearchRow> tickets;
+  std::vector<std::uint64_t> notCached;
+};
+
+[[nodiscard]] SearchScreenReply show_search(const cache::LoadedData& loaded, mask::MaskState& mask,
+                                            const files::TeamSettings& team, std::string_view query,
+                                            std::span<const std::uint64_t> ids);
 
 }  // namespace screen
 
@@ -61,5 +68,15 @@ struct json::Record<screen::ScreenSearchRow> {
       json::optional("project", &screen::ScreenSearchRow::project),
       json::optional("status", &screen::ScreenSearchRow::status),
       json::optional("assignee", &screen::ScreenSearchRow::assignee),
+  };
+};
+
+template <>
+struct json::Record<screen::SearchScreenReply> {
+  static constexpr std::string_view name = "SearchScreenReply";
+  static constexpr auto fields = std::tuple{
+      json::optional("query", &screen::SearchScreenReply::query),
+      json::required("tickets", &screen::SearchScreenReply::tickets),
+      json::required("notCached", &screen::SearchScreenReply::notCached),
   };
 };

@@ -12,7 +12,6 @@
 #include "mcp/rows/team_sprint.h"
 #include "platform/clock.h"
 #include "platform/zone.h"
-#include "privacy/labels.h"
 #include "json/record.h"
 #include "privacy/shown.h"
 
@@ -21,21 +20,18 @@ namespace {
 
 constexpr std::string_view kNoDailyPage = "This person is not on the team, so Daily has no page for them.";
 
-json::Value load_of(mcp::CallContext& context, const cache::LoadedData& loaded, std::uint64_t person,
-                    calendar::Date today) {
+std::optional<StandupLoad> load_of(mcp::CallContext& context, const cache::LoadedData& loaded, std::uint64_t person,
+                                   calendar::Date today) {
   const files::LoadFile loads = mcp::load_history_and_loads(context, loaded, today);
   const auto people = plan::team_people_for_standup(loaded, loads, person);
   auto found = people.find(person);
-  if (found == people.end()) return {};
-  json::Object load;
-  load.push_back("now", found->second.now);
-  load.push_back("usual", json::to_value(found->second.usual));
-  return load;
+  if (found == people.end()) return std::nullopt;
+  return StandupLoad{.now = found->second.now, .usual = found->second.usual};
 }
 
 }  // namespace
 
-std::expected<json::Object, mcp::ToolError> show_standup(mcp::CallContext& context,
+std::expected<StandupReply, mcp::ToolError> show_standup(mcp::CallContext& context,
                                                          const std::shared_ptr<const cache::LoadedData>& loaded,
                                                          mask::MaskState& mask, std::size_t& budget,
                                                          std::span<const std::uint64_t> projects,
@@ -46,17 +42,14 @@ std::expected<json::Object, mcp::ToolError> show_standup(mcp::CallContext& conte
   const files::TeamSettings team = mcp::team_with_sprint(mcp::load_team_settings(context), *loaded, today);
   auto items = screen_stuck_rows(context, loaded, team, base_url);
   if (!items) return std::unexpected(std::move(items.error()));
-  const auto as_value = [&](const mcp::StuckRowMarks* item) { return items->write(mask, *item); };
+  const auto as_row = [&](const mcp::StuckRowMarks* item) { return items->write(mask, *item); };
 
-  json::Object reply;
   if (!person) {
     std::vector<const mcp::StuckRowMarks*> unowned;
     for (const auto& item : items->marks)
       if (item.person == 0 && ticket_in_projects(projects, *loaded, item.row->ticket)) unowned.push_back(&item);
-    FittedList fitted = fit_each(unowned, budget, as_value);
-    reply.push_back("unowned", std::move(fitted.rows));
-    reply.push_back("unownedMore", fitted.more);
-    return reply;
+    Fitted fitted = fit_each(unowned, budget, as_row);
+    return StandupUnowned{.unowned = std::move(fitted.rows), .unownedMore = fitted.more};
   }
   const auto mate = std::ranges::find(team.people, *person, &files::Teammate::id);
   if (mate == team.people.end()) return std::unexpected(mcp::ToolError{std::string(kNoDailyPage)});
@@ -67,23 +60,21 @@ std::expected<json::Object, mcp::ToolError> show_standup(mcp::CallContext& conte
   const auto group = std::ranges::find(moved.people, *person, &view::MovedPerson::personId);
   const std::span<const view::MovedRow> moved_rows =
       group == moved.people.end() ? std::span<const view::MovedRow>() : std::span(group->rows);
-  FittedList tickets = fit_each(moved_rows, budget, [&](const view::MovedRow& ticket) {
-    return json::to_value(mcp::moved_ticket_row(mask, *loaded, ticket, window, base_url));
+  Fitted tickets = fit_each(moved_rows, budget, [&](const view::MovedRow& ticket) {
+    return mcp::moved_ticket_row(mask, *loaded, ticket, window, base_url);
   });
-  FittedList stuck = fit_each(standup_stuck_filter(items->marks, *person, projects, *loaded), budget, as_value);
-
-  json::Object who;
-  who.push_back("personId", mask::person_id_json(mask, *person));
-  who.push_back("person", json::to_value(mask::show_person(mask, *person, mate->name)));
-  reply.push_back("person", std::move(who));
-  reply.push_back("from", moved.from);
-  reply.push_back("to", moved.to);
-  reply.push_back("tickets", std::move(tickets.rows));
-  reply.push_back("ticketsMore", tickets.more);
-  reply.push_back("stuck", std::move(stuck.rows));
-  reply.push_back("stuckMore", stuck.more);
-  reply.push_back("load", load_of(context, *loaded, *person, today));
-  return reply;
+  Fitted stuck = fit_each(standup_stuck_filter(items->marks, *person, projects, *loaded), budget, as_row);
+  // Labelled after the rows: placeholders are numbered in the order they are made.
+  StandupWho who{.personId = mask::show_person_id(mask, *person),
+                 .person = mask::show_person(mask, *person, mate->name)};
+  return StandupPage{.person = std::move(who),
+                     .from = moved.from,
+                     .to = moved.to,
+                     .tickets = std::move(tickets.rows),
+                     .ticketsMore = tickets.more,
+                     .stuck = std::move(stuck.rows),
+                     .stuckMore = stuck.more,
+                     .load = load_of(context, *loaded, *person, today)};
 }
 
 }  // namespace screen

@@ -42,21 +42,22 @@ StashSavedRow stash_saved_row(const files::StashEntry& entry, mask::MaskState& m
   return row;
 }
 
-json::Object show_stash(std::span<const files::StashEntry> stash, std::span<const ticket_reminders::Reminder> reminders,
-                        mask::MaskState& mask, std::size_t& budget, std::string_view query) {
-  FittedList fitted_reminders = fit_each(
-      reminders, budget, [&](const ticket_reminders::Reminder& reminder) { return json::to_value(stash_reminder_row(reminder, mask)); });
+StashReply show_stash(std::span<const files::StashEntry> stash, std::span<const ticket_reminders::Reminder> reminders,
+                      mask::MaskState& mask, std::size_t& budget, std::string_view query) {
+  Fitted fitted_reminders = fit_each(reminders, budget, [&](const ticket_reminders::Reminder& reminder) {
+    return stash_reminder_row(reminder, mask);
+  });
 
   const auto saved = stash_saved_entries(stash, reminders);
-  FittedList fitted_saved = fit_each(saved, budget, [&](const auto* entry) { return json::to_value(stash_saved_row(*entry, mask)); });
+  Fitted fitted_saved = fit_each(saved, budget, [&](const auto* entry) { return stash_saved_row(*entry, mask); });
 
-  json::Object reply;
-  reply.push_back("reminders", std::move(fitted_reminders.rows));
-  reply.push_back("remindersMore", fitted_reminders.more);
-  reply.push_back("saved", std::move(fitted_saved.rows));
-  reply.push_back("savedMore", fitted_saved.more);
+  StashReply reply{.reminders = std::move(fitted_reminders.rows),
+                   .remindersMore = fitted_reminders.more,
+                   .saved = std::move(fitted_saved.rows),
+                   .savedMore = fitted_saved.more,
+                   .query = std::nullopt};
   if (const std::string_view trimmed = unicode::trim_white_space(query); !trimmed.empty())
-    reply.push_back("query", json::to_value(mask::show(mask, mask::TextKind::Name, trimmed)));
+    reply.query = mask::show(mask, mask::TextKind::Name, trimmed);
   return reply;
 }
 

@@ -13,6 +13,7 @@
 #include "json/datetime.h"
 #include "json/record.h"
 #include "json/value.h"
+#include "mcp/screens/budget.h"
 #include "privacy/mask_state.h"
 #include "privacy/shown.h"
 #include "velloran/notes.h"
@@ -48,10 +49,19 @@ struct StashSavedRow {
 };
 [[nodiscard]] StashSavedRow stash_saved_row(const files::StashEntry& entry, mask::MaskState& mask);
 
-// {"reminders", "remindersMore", "saved", "savedMore"[, "query"]}.
-[[nodiscard]] json::Object show_stash(std::span<const files::StashEntry> stash,
-                                      std::span<const ticket_reminders::Reminder> reminders, mask::MaskState& mask,
-                                      std::size_t& budget, std::string_view query);
+// The reply: the reminders kept, the saved tickets kept, and the query
+// said back when it is not blank.
+struct StashReply {
+  Rows<StashReminderRow> reminders;
+  std::uint64_t remindersMore = 0;
+  Rows<StashSavedRow> saved;
+  std::uint64_t savedMore = 0;
+  std::optional<mask::Shown> query;
+};
+
+[[nodiscard]] StashReply show_stash(std::span<const files::StashEntry> stash,
+                                    std::span<const ticket_reminders::Reminder> reminders, mask::MaskState& mask,
+                                    std::size_t& budget, std::string_view query);
 
 }  // namespace screen
 
@@ -76,5 +86,17 @@ struct json::Record<screen::StashSavedRow> {
       json::optional("status", &screen::StashSavedRow::status),
       json::optional("assignee", &screen::StashSavedRow::assignee),
       json::required("addedAt", &screen::StashSavedRow::addedAt),
+  };
+};
+
+template <>
+struct json::Record<screen::StashReply> {
+  static constexpr std::string_view name = "StashReply";
+  static constexpr auto fields = std::tuple{
+      json::required("reminders", &screen::StashReply::reminders),
+      json::required("remindersMore", &screen::StashReply::remindersMore),
+      json::required("saved", &screen::StashReply::saved),
+      json::required("savedMore", &screen::StashReply::savedMore),
+      json::omitted("query", &screen::StashReply::query),
   };
 };

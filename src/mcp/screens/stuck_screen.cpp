@@ -41,8 +41,8 @@ bool ticket_in_projects(std::span<const std::uint64_t> projects, const cache::Lo
   return found != loaded.issues.end() && std::ranges::find(projects, found->second.project.id) != projects.end();
 }
 
-json::Value ScreenStuckRows::write(mask::MaskState& mask, const mcp::StuckRowMarks& row) const {
-  return json::to_value(mcp::write_stuck_row(world, mask, row, base_url, /*with_reasons=*/false).row);
+mcp::StuckReplyRow ScreenStuckRows::write(mask::MaskState& mask, const mcp::StuckRowMarks& row) const {
+  return mcp::write_stuck_row(world, mask, row, base_url, /*with_reasons=*/false).row;
 }
 
 StuckSplit stuck_row(std::span<const mcp::StuckRowMarks> items, std::span<const std::uint64_t> projects,
@@ -88,20 +88,18 @@ std::expected<ScreenStuckRows, mcp::ToolError> screen_stuck_rows(mcp::CallContex
   return out;
 }
 
-std::expected<json::Object, mcp::ToolError> show_stuck(mcp::CallContext& context,
-                                                       const std::shared_ptr<const cache::LoadedData>& loaded,
-                                                       mask::MaskState& mask, std::size_t& budget,
-                                                       std::span<const std::uint64_t> projects,
-                                                       const std::optional<Cell>& cell, std::string_view base_url) {
+std::expected<StuckScreenReply, mcp::ToolError> show_stuck(mcp::CallContext& context,
+                                                           const std::shared_ptr<const cache::LoadedData>& loaded,
+                                                           mask::MaskState& mask, std::size_t& budget,
+                                                           std::span<const std::uint64_t> projects,
+                                                           const std::optional<Cell>& cell, std::string_view base_url) {
   auto items = screen_stuck_rows(context, loaded, mcp::load_team_settings(context), base_url);
   if (!items) return std::unexpected(std::move(items.error()));
   const StuckSplit split = stuck_row(items->marks, projects, cell, *loaded);
-  FittedList fitted = fit_each(split.rows, budget, [&](const auto* item) { return items->write(mask, *item); });
-  json::Object reply;
-  reply.push_back("rows", std::move(fitted.rows));
-  reply.push_back("more", fitted.more);
-  reply.push_back("total", split.rows.size());
-  if (!split.noted.empty()) reply.push_back("noted", split.noted.size());
+  Fitted fitted = fit_each(split.rows, budget, [&](const auto* item) { return items->write(mask, *item); });
+  StuckScreenReply reply{
+      .rows = std::move(fitted.rows), .more = fitted.more, .total = split.rows.size(), .noted = std::nullopt};
+  if (!split.noted.empty()) reply.noted = split.noted.size();
   return reply;
 }
 

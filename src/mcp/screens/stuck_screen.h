@@ -26,11 +26,13 @@
 #include <vector>
 
 #include "analytics/stuck.h"
+#include "json/record.h"
 #include "json/value.h"
 #include "mcp/call/context.h"
 #include "mcp/call/tool_reply.h"
 #include "mcp/call/screen_view.h"
 #include "mcp/rows/stuck_rows.h"
+#include "mcp/screens/budget.h"
 #include "privacy/mask_state.h"
 #include "velloran/cache_records.h"
 
@@ -58,7 +60,7 @@ struct ScreenStuckRows {
   std::vector<mcp::StuckRowMarks> marks;  // pointing into `report`
 
   // The row as the screens list it, its texts masked now.
-  [[nodiscard]] json::Value write(mask::MaskState& mask, const mcp::StuckRowMarks& row) const;
+  [[nodiscard]] mcp::StuckReplyRow write(mask::MaskState& mask, const mcp::StuckRowMarks& row) const;
 };
 
 // The rows that pass the view's filters, in order, split into those listed
@@ -83,10 +85,29 @@ struct StuckSplit {
     mcp::CallContext& context, const std::shared_ptr<const cache::LoadedData>& loaded,
     const files::TeamSettings& team, std::string_view base_url);
 
-// {"rows", "more", "total"[, "noted"]}.
-[[nodiscard]] std::expected<json::Object, mcp::ToolError> show_stuck(
+// The reply: the rows kept of those listed, how many are listed, and how
+// many are noted when any are.
+struct StuckScreenReply {
+  Rows<mcp::StuckReplyRow> rows;
+  std::uint64_t more = 0;
+  std::uint64_t total = 0;
+  std::optional<std::uint64_t> noted;
+};
+
+[[nodiscard]] std::expected<StuckScreenReply, mcp::ToolError> show_stuck(
     mcp::CallContext& context, const std::shared_ptr<const cache::LoadedData>& loaded, mask::MaskState& mask,
     std::size_t& budget, std::span<const std::uint64_t> projects, const std::optional<Cell>& cell,
     std::string_view base_url);
 
 }  // namespace screen
+
+template <>
+struct json::Record<screen::StuckScreenReply> {
+  static constexpr std::string_view name = "StuckScreenReply";
+  static constexpr auto fields = std::tuple{
+      json::required("rows", &screen::StuckScreenReply::rows),
+      json::required("more", &screen::StuckScreenReply::more),
+      json::required("total", &screen::StuckScreenReply::total),
+      json::omitted("noted", &screen::StuckScreenReply::noted),
+  };
+};

@@ -1,7 +1,6 @@
 #include "mcp/screens/team_screen.h"
 
 #include "json/record.h"
-#include "mcp/rows/records.h"
 #include "privacy/shown.h"
 
 namespace screen {
@@ -17,19 +16,17 @@ TeamProjectRow team_project_row(mask::MaskState& mask, const cache::LoadedData& 
   return TeamProjectRow{project_id, project_name(mask, loaded, project_id)};
 }
 
-json::Object show_team(const cache::LoadedData& loaded, mask::MaskState& mask, const files::TeamSettings& team,
-                       Section section) {
-  json::Array projects;
-  for (std::uint64_t id : team.projects) projects.push_back(json::to_value(team_project_row(mask, loaded, id)));
-  json::Object reply;
-  reply.push_back("section", files::write_section_name(section));
-  reply.push_back("projects", std::move(projects));
-  reply.push_back("backlog", json::to_value(team.backlog));
-  reply.push_back("sprint", team.sprint ? files::write_sprint_value(*team.sprint) : json::Value());
-  reply.push_back("noSprints", team.noSprints);
-  reply.push_back("waitingDays", team.waitingDays);
-  reply.push_back("quietDays", team.quietDays);
-  reply.push_back("dragDays", team.dragDays);
+TeamReply show_team(const cache::LoadedData& loaded, mask::MaskState& mask, const files::TeamSettings& team,
+                    Section section) {
+  TeamReply reply{.section = section,
+                  .projects = {},
+                  .backlog = team.backlog,
+                  .sprint = team.sprint,
+                  .noSprints = team.noSprints,
+                  .waitingDays = team.waitingDays,
+                  .quietDays = team.quietDays,
+                  .dragDays = team.dragDays};
+  for (std::uint64_t id : team.projects) reply.projects.push_back(team_project_row(mask, loaded, id));
   return reply;
 }
 

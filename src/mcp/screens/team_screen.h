@@ -32,10 +32,21 @@ struct TeamProjectRow {
 [[nodiscard]] TeamProjectRow team_project_row(mask::MaskState& mask, const cache::LoadedData& loaded,
                                               std::uint64_t project_id);
 
-// {"section", "projects", "backlog", "sprint", "noSprints", "waitingDays",
-// "quietDays", "dragDays"}.
-[[nodiscard]] json::Object show_team(const cache::LoadedData& loaded, mask::MaskState& mask,
-                                     const files::TeamSettings& team, Section section);
+// The reply: the section open, the team's projects by name, and the
+// settings as `team.json` holds them.
+struct TeamReply {
+  Section section = Section::Start;
+  std::vector<TeamProjectRow> projects;
+  std::vector<std::uint64_t> backlog;
+  std::optional<files::Sprint> sprint;
+  bool noSprints = false;
+  std::uint32_t waitingDays = 0;
+  std::uint32_t quietDays = 0;
+  std::uint32_t dragDays = 0;
+};
+
+[[nodiscard]] TeamReply show_team(const cache::LoadedData& loaded, mask::MaskState& mask,
+                                  const files::TeamSettings& team, Section section);
 
 }  // namespace screen
 
@@ -45,5 +56,20 @@ struct json::Record<screen::TeamProjectRow> {
   static constexpr auto fields = std::tuple{
       json::required("id", &screen::TeamProjectRow::id),
       json::optional("name", &screen::TeamProjectRow::name),
+  };
+};
+
+template <>
+struct json::Record<screen::TeamReply> {
+  static constexpr std::string_view name = "TeamReply";
+  static constexpr auto fields = std::tuple{
+      json::required("section", &screen::TeamReply::section),
+      json::required("projects", &screen::TeamReply::projects),
+      json::required("backlog", &screen::TeamReply::backlog),
+      json::optional("sprint", &screen::TeamReply::sprint),
+      json::required("noSprints", &screen::TeamReply::noSprints),
+      json::required("waitingDays", &screen::TeamReply::waitingDays),
+      json::required("quietDays", &screen::TeamReply::quietDays),
+      json::required("dragDays", &screen::TeamReply::dragDays),
   };
 };

@@ -27,27 +27,23 @@ TimeEntryRow time_entry_row(const files::Entry& entry, const files::Timesheet& w
   return row;
 }
 
-std::expected<json::Object, mcp::ToolError> show_time(const offline::OfflineTime& offline, mask::MaskState& mask,
-                                                      std::size_t& budget, const json::Date& monday,
-                                                      const std::optional<json::Date>& day) {
+std::expected<TimeReply, mcp::ToolError> show_time(const offline::OfflineTime& offline, mask::MaskState& mask,
+                                                   std::size_t& budget, const json::Date& monday,
+                                                   const std::optional<json::Date>& day) {
   auto found = offline::find_offline_entry(offline, monday.day);
   if (!found) return std::unexpected(mcp::ToolError{std::string(kNoSavedWeek)});
   const files::Timesheet week =
       offline::apply_time_queue(offline, std::move(found->first), false, std::move(found->second));
-  FittedList fitted = fit_each(week.entries, budget, [&](const files::Entry& entry) {
-    return json::to_value(time_entry_row(entry, week, mask));
-  });
-
-  json::Object reply;
-  reply.push_back("monday", monday.to_string());
-  reply.push_back("day", day ? json::Value(day->to_string()) : json::Value());
-  reply.push_back("entries", std::move(fitted.rows));
-  reply.push_back("entriesMore", fitted.more);
-  reply.push_back("pending", week.pending.size());
-  reply.push_back("failed", week.failed.size());
-  reply.push_back("asOf", week.asOf ? json::Value(*week.asOf) : json::Value());
-  reply.push_back("usualDay", week.usualDay ? json::Value(*week.usualDay) : json::Value());
-  return reply;
+  Fitted entries = fit_each(week.entries, budget,
+                            [&](const files::Entry& entry) { return time_entry_row(entry, week, mask); });
+  return TimeReply{.monday = monday,
+                   .day = day,
+                   .entries = std::move(entries.rows),
+                   .entriesMore = entries.more,
+                   .pending = week.pending.size(),
+                   .failed = week.failed.size(),
+                   .asOf = week.asOf,
+                   .usualDay = week.usualDay};
 }
 
 }  // namespace screen

@@ -14,6 +14,7 @@
 #include "json/datetime.h"
 #include "json/record.h"
 #include "json/value.h"
+#include "mcp/screens/budget.h"
 #include "privacy/mask_state.h"
 #include "privacy/shown.h"
 #include "velloran/offline.h"
@@ -36,12 +37,25 @@ struct TimeEntryRow {
 [[nodiscard]] TimeEntryRow time_entry_row(const files::Entry& entry, const files::Timesheet& week,
                                           mask::MaskState& mask);
 
-// {"monday", "day", "entries", "entriesMore", "pending", "failed", "asOf",
-// "usualDay"}, or the refusal for a week with no saved copy.
-[[nodiscard]] std::expected<json::Object, mcp::ToolError> show_time(const offline::OfflineTime& offline,
-                                                                    mask::MaskState& mask, std::size_t& budget,
-                                                                    const json::Date& monday,
-                                                                    const std::optional<json::Date>& day);
+// The reply: the week and the day said back, the entries kept, how many
+// queued changes are pending and how many failed, and the saved copy's
+// time and usual day as Velloran keeps them.
+struct TimeReply {
+  json::Date monday;
+  std::optional<json::Date> day;
+  Rows<TimeEntryRow> entries;
+  std::uint64_t entriesMore = 0;
+  std::uint64_t pending = 0;
+  std::uint64_t failed = 0;
+  std::optional<std::string> asOf;
+  std::optional<double> usualDay;
+};
+
+// The reply, or the refusal for a week with no saved copy.
+[[nodiscard]] std::expected<TimeReply, mcp::ToolError> show_time(const offline::OfflineTime& offline,
+                                                                 mask::MaskState& mask, std::size_t& budget,
+                                                                 const json::Date& monday,
+                                                                 const std::optional<json::Date>& day);
 
 }  // namespace screen
 
@@ -56,5 +70,20 @@ struct json::Record<screen::TimeEntryRow> {
       json::required("day", &screen::TimeEntryRow::day),
       json::required("hours", &screen::TimeEntryRow::hours),
       json::omitted("comment", &screen::TimeEntryRow::comment),
+  };
+};
+
+template <>
+struct json::Record<screen::TimeReply> {
+  static constexpr std::string_view name = "TimeReply";
+  static constexpr auto fields = std::tuple{
+      json::required("monday", &screen::TimeReply::monday),
+      json::optional("day", &screen::TimeReply::day),
+      json::required("entries", &screen::TimeReply::entries),
+      json::required("entriesMore", &screen::TimeReply::entriesMore),
+      json::required("pending", &screen::TimeReply::pending),
+      json::required("failed", &screen::TimeReply::failed),
+      json::optional("asOf", &screen::TimeReply::asOf),
+      json::optional("usualDay", &screen::TimeReply::usualDay),
   };
 };

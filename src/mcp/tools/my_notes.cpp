@@ -5,14 +5,10 @@
 
 #include "mcp/call/read_frame.h"
 #include "privacy/labels.h"
+#include "privacy/shown.h"
 #include "velloran/readers.h"
 
 namespace mcp {
-namespace {
-
-constexpr std::string_view kHidden = "Hidden by the user's privacy setting.";
-
-}  // namespace
 
 std::optional<FreeNoteRow> free_note_row(const files::FreeNote& note, mask::MaskState& mask) {
   auto text = mask::show(mask, mask::TextKind::Note, note.text);
@@ -25,7 +21,7 @@ ToolOutcome my_notes(CallContext& context) {
   W5_TRY(mask, context.stored_mask_state());
   MyNotesReply reply{fetched_at(*loaded), {}, std::nullopt};
   if (!mask::level_shows(mask->level, mask::TextKind::Note)) {
-    reply.hidden = std::string(kHidden);
+    reply.hidden = std::string(mask::kWithheldText);
     return mask::save_new_pseudonyms(*mask, json::to_value(std::move(reply)));
   }
   const std::map<std::string, files::FreeNote>& notes = context.free_notes();

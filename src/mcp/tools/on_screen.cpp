@@ -30,9 +30,17 @@ constexpr std::string_view kNoView =
 // A builder's object, or the outcome that ends the call instead.
 using Built = std::expected<json::Object, mcp::ToolOutcome>;
 
-Built built(std::expected<json::Object, mcp::ToolError> object) {
-  if (!object) return std::unexpected(mcp::ToolOutcome{std::move(object.error())});
-  return std::move(*object);
+// A screen's reply record as its object.
+template <class Reply>
+Built built(const Reply& reply) {
+  json::Value written = json::to_value(reply);
+  return std::move(*written.as_object());
+}
+
+template <class Reply>
+Built built(std::expected<Reply, mcp::ToolError> reply) {
+  if (!reply) return std::unexpected(mcp::ToolOutcome{std::move(reply.error())});
+  return built(*reply);
 }
 
 // What a builder may take: the call's context, its loaded cache and mask
@@ -52,11 +60,11 @@ struct Builders {
 
   Built operator()(const views::Notes& view) const {
     auto& c = call.context;
-    return show_notes(c.notes(), c.free_notes(), call.loaded, mcp::load_team_settings(c), call.mask, call.budget,
-                      view.who, view.query);
+    return built(show_notes(c.notes(), c.free_notes(), call.loaded, mcp::load_team_settings(c), call.mask,
+                            call.budget, view.who, view.query));
   }
   Built operator()(const views::Stash& view) const {
-    return show_stash(call.context.stash(), call.context.reminders(), call.mask, call.budget, view.query);
+    return built(show_stash(call.context.stash(), call.context.reminders(), call.mask, call.budget, view.query));
   }
   Built operator()(const views::Time& view) const {
     return built(show_time(call.context.offline_time(), call.mask, call.budget, view.monday, view.day));
@@ -72,19 +80,19 @@ struct Builders {
         show_standup(call.context, call.kept, call.mask, call.budget, view.projects, view.personId, call.base_url));
   }
   Built operator()(const views::History& view) const {
-    return show_history(call.context, call.loaded, call.mask, call.budget, view);
+    return built(show_history(call.context, call.loaded, call.mask, call.budget, view));
   }
   Built operator()(const views::Roadmap& view) const {
-    return show_roadmap(call.context, call.loaded, call.mask, call.budget, view.only);
+    return built(show_roadmap(call.context, call.loaded, call.mask, call.budget, view.only));
   }
   Built operator()(const views::Plan& view) const {
     return built(show_plan(call.context, call.kept, call.mask, call.budget, view.newestFirst, call.base_url));
   }
   Built operator()(const views::Search& view) const {
-    return show_search(call.loaded, call.mask, mcp::load_team_settings(call.context), view.query, view.ids);
+    return built(show_search(call.loaded, call.mask, mcp::load_team_settings(call.context), view.query, view.ids));
   }
   Built operator()(const views::Team& view) const {
-    return show_team(call.loaded, call.mask, mcp::load_team_settings(call.context), view.section);
+    return built(show_team(call.loaded, call.mask, mcp::load_team_settings(call.context), view.section));
   }
   Built operator()(const views::Proposals& view) const {
     return show_proposals(call.context, call.budget, view.viewing);

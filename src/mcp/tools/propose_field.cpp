@@ -14,7 +14,6 @@
 namespace mcp {
 namespace {
 
-constexpr std::string_view kFieldChangeLabel = "a field change";
 constexpr std::string_view kDueForm = "A due date is a day as YYYY-MM-DD, or null to clear it.";
 constexpr std::string_view kCannotClear = "A {} cannot be cleared; pass the id of the {} to set.";
 constexpr std::string_view kById = "A {} is given by its id number.";

@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,9 @@
 #include "velloran/cache_records.h"
 
 namespace mcp {
+
+// How refusals name the proposal, here and when it is revised.
+inline constexpr std::string_view kFieldChangeLabel = "a field change";
 
 // The stored field of a field change named by the tool's argument.
 [[nodiscard]] proposals::Field stored_field(Field field);

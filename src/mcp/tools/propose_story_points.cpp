@@ -12,7 +12,6 @@
 namespace mcp {
 namespace {
 
-constexpr std::string_view kStoryPointsLabel = "a story-points estimate";
 constexpr std::string_view kNoPoints = "This ticket's project does not use story points.";
 constexpr std::string_view kUseOneOf = "Use one of: {}.";
 constexpr std::string_view kUnknown = "unknown";

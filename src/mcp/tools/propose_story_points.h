@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mcp/call/arguments.h"
@@ -27,6 +28,9 @@
 #include "velloran/cache_records.h"
 
 namespace mcp {
+
+// How refusals name the proposal, here and when it is revised.
+inline constexpr std::string_view kStoryPointsLabel = "a story-points estimate";
 
 // The values the project's tickets may take, or none when the project uses
 // no story points.

@@ -23,8 +23,6 @@ namespace {
 
 constexpr std::string_view kDoesNotExist = "Proposal {} does not exist.";
 constexpr std::string_view kNoLongerPending = "Proposal {} is no longer pending.";
-constexpr std::string_view kPointsLabel = "a story-points estimate";
-constexpr std::string_view kFieldLabel = "a field change";
 // The texts a revision may send, in the order `masked` takes them; "why"
 // follows them.
 constexpr std::array<std::string_view, 5> kRevisableTextKeys{"text", "note", "comment", "title", "description"};
@@ -42,13 +40,13 @@ class CallRevisionWorld final : public proposals::MaskedRevisionWorld {
     return mcp::status_name(frame_.loaded->lookups.statuses, status_id);
   }
   std::expected<double, std::string> story_points(std::uint64_t issue_id, double points) const override {
-    auto ticket = find_open_team_ticket(frame_.loaded->issues, issue_id, kPointsLabel);
+    auto ticket = find_open_team_ticket(frame_.loaded->issues, issue_id, kStoryPointsLabel);
     if (!ticket) return std::unexpected(std::move(ticket.error()));
     return check_story_points(*frame_.loaded, (*ticket)->project.id, points);
   }
   std::expected<proposals::FieldChange, std::string> field_change(std::uint64_t issue_id, proposals::Field field,
                                                                   const json::Value& value) const override {
-    auto ticket = find_open_team_ticket(frame_.loaded->issues, issue_id, kFieldLabel);
+    auto ticket = find_open_team_ticket(frame_.loaded->issues, issue_id, kFieldChangeLabel);
     if (!ticket) return std::unexpected(std::move(ticket.error()));
     return check_field_change(*frame_.mask, *frame_.loaded, **ticket, field, value);
   }

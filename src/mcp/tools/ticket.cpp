@@ -15,13 +15,13 @@
 #include "mcp/rows/ticket_masking.h"
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"
+#include "privacy/shown.h"
 #include "proposals/proposals_file.h"
 #include "velloran/ticket_reminders.h"
 
 namespace mcp {
 namespace {
 
-constexpr std::string_view kTextHidden = "Hidden by the user's privacy setting.";
 constexpr std::string_view kRemindersNotRead = "The reminders file can't be read: ";
 
 // The free texts that the level metadata keeps home, in the order they go.
@@ -129,7 +129,7 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
 
   if (metadata) {
     for (std::string_view key : kFreeTextKeys) reply.erase(key);
-    reply.push_back("hidden", std::string(kTextHidden));
+    reply.push_back("hidden", std::string(mask::kWithheldText));
     if (json::Object* row = reply.find("ticket")->as_object()) row->erase("comment");
   }
   return finish_reply(frame, std::move(reply));

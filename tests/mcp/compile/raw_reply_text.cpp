@@ -6,6 +6,8 @@
 
 #include "mcp/rows/proposal_view.h"
 #include "mcp/rows/result_rows.h"
+#include "mcp/screens/standup_screen.h"
+#include "mcp/screens/time_screen.h"
 #include "mcp/tools/my_notes.h"
 #include "mcp/tools/team_history_tool.h"
 #include "privacy/shown.h"
@@ -33,5 +35,18 @@ mcp::FreeNoteRow note_row(mask::MaskState& state, const files::FreeNote& note) {
 #elif W5_FORM == 7
   const mcp::ProposalRow proposal{1, "", "", 0, *mask::show(state, mask::TextKind::Name, ""), note.text, {}, {}, {}, {}};
   return {proposal.subject, note.updatedAt};
+#elif W5_FORM == 8
+  // A screen's list holds only the rows its screen made.
+  screen::TimeReply reply;
+  reply.entries = json::Array{json::Value(note.text)};
+  return {*mask::show(state, mask::TextKind::Note, note.text), note.updatedAt};
+#elif W5_FORM == 9
+  screen::TimeReply reply;
+  std::size_t budget = screen::kReplyBudget;
+  (void)reply.entries.take(json::Value(note.text), budget);
+  return {*mask::show(state, mask::TextKind::Note, note.text), note.updatedAt};
+#elif W5_FORM == 10
+  const screen::StandupWho who{json::Value(note.text), mask::show_person_named(state, note.text)};
+  return {who.person, note.updatedAt};
 #endif
 }

@@ -6,13 +6,13 @@
 
 #include "cache/cache.h"
 #include "cache/issue_detail.h"
-#include "html/attachments.h"
 #include "mcp/call/fresh_cache.h"
 #include "mcp/rows/proposal_view.h"
 #include "mcp/call/proposal_writer.h"
 #include "mcp/call/read_frame.h"
 #include "mcp/rows/result_rows.h"
 #include "mcp/rows/ticket_masking.h"
+#include "privacy/excerpt.h"
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"
 #include "proposals/proposals_file.h"
@@ -30,13 +30,15 @@ constexpr std::string_view kFreeTextKeys[] = {"descriptionHtml", "comments", "at
 // Texts, people and file names of the detail, in this order: the ticket
 // row, the subtasks, the description, the comments, the files (each paired
 // with the ticket's own file at its place).
-void mask_detail(mask::MaskState& mask, const cache::Issue& ticket, IssueDetail& detail) {
-  mask_ticket_detail(mask, ticket, detail.ticket);
+void mask_detail(mask::MaskState& mask, const cache::Issue& ticket, IssueDetail& detail, std::string_view base_url) {
+  mask_ticket_detail(mask, ticket, detail.ticket, base_url);
   for (cache::Child& child : detail.children) child.subject = mask::mask_text_own_table(mask, child.subject);
-  detail.descriptionHtml =
-      mask::mask_text_own_table(mask, attachments::blank_space_entities(detail.descriptionHtml));
-  for (Comment& comment : detail.comments) mask_ticket_people(mask, ticket, comment);
-  const std::size_t files = ticket.attachments ? ticket.attachments->size() : 0;
+  const std::span<const cache::Attachment> attached =
+      ticket.attachments ? std::span<const cache::Attachment>(*ticket.attachments) : std::span<const cache::Attachment>();
+  if (!detail.descriptionHtml.empty())
+    detail.descriptionHtml = mask::ticket_html_view(mask, detail.descriptionHtml, attached, base_url);
+  for (Comment& comment : detail.comments) mask_ticket_people(mask, ticket, comment, attached, base_url);
+  const std::size_t files = attached.size();
   for (std::size_t i = 0; i < detail.attachments.size(); ++i) {
     AttachmentView& view = detail.attachments[i];
     if (i < files) {
@@ -96,7 +98,7 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
     detail.comments.clear();
     detail.attachments.clear();
   }
-  mask_detail(mask, issue, detail);
+  mask_detail(mask, issue, detail, frame.base_url);
 
   json::Value written = json::to_value(detail);
   json::Object& reply = *written.as_object();

@@ -6,16 +6,37 @@
 #include "html/clean.h"
 #include "html/text.h"
 #include "privacy/mask_text.h"
+#include "privacy/masked_texts.h"
 #include "privacy/secrets.h"
 #include "text/unicode.h"
 
 namespace mask {
 
-std::string masked_ticket_html(MaskState& state, std::string_view html) {
+namespace {
+
+std::string parsed_and_masked(MaskState& state, std::string_view html) {
   // Masked as the markup reads once parsed: what a comment, a script or a
   // stray tag splits in the text as written ("ghp_Zq8w<!-- -->N3kT...")
   // stands whole there. Relative links stay relative until the HTML view.
-  return mask_text_own_table(state, attachments::blank_space_entities(sanitize::clean_ticket_html(html, "")));
+  // A text without tags, references, carriage returns or NULs reads the
+  // same parsed, and is not parsed.
+  constexpr std::string_view kParsed("<&\r\0", 4);
+  const std::string read = html.find_first_of(kParsed) == std::string_view::npos
+                               ? attachments::blank_space_entities(html)
+                               : attachments::blank_space_entities(sanitize::clean_ticket_html(html, ""));
+  return mask_text(state, read, *state.placeholders, false);
+}
+
+}  // namespace
+
+std::string masked_ticket_html(MaskState& state, std::string_view html) {
+  // Kept by the text as cached, so that a later view of it is not parsed
+  // again either.
+  if (!state.texts) return parsed_and_masked(state, html);
+  if (const std::string* kept = state.texts->find(state, MaskedTexts::Kind::Html, html)) return *kept;
+  std::string out = parsed_and_masked(state, html);
+  state.texts->keep(state, MaskedTexts::Kind::Html, html, out);
+  return out;
 }
 
 std::string ticket_html_view(MaskState& state, std::string_view html, std::string_view base_url) {

@@ -40,7 +40,8 @@ namespace mask {
 // The Markdown view, as the user's own comment shows it
 // (`mcp::comment_markdown` of the masked HTML, the labels' brackets as
 // written; the secrets of the HTML's tables read where the HTML places
-// its cells).
+// its cells). Masked apart, the writer's escapes would part a value from
+// the form that makes it one ("\\*:\\*:x").
 [[nodiscard]] std::string ticket_markdown_view(MaskState& state, std::string_view html);
 
 }  // namespace mask

@@ -15,6 +15,7 @@
 #include "privacy/excerpt.h"
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"
+#include "privacy/shown.h"
 #include "proposals/proposals_file.h"
 #include "velloran/ticket_reminders.h"
 
@@ -24,7 +25,8 @@ namespace {
 constexpr std::string_view kTextHidden = "Hidden by the user's privacy setting.";
 constexpr std::string_view kRemindersNotRead = "The reminders file can't be read: ";
 
-// The free texts that the level metadata keeps home, in the order they go.
+// The free texts that a level withholding them keeps home, in the order
+// they go.
 constexpr std::string_view kFreeTextKeys[] = {"descriptionHtml", "comments", "attachments", "note"};
 
 // Texts, people and file names of the detail, in this order: the ticket
@@ -87,12 +89,14 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
   const cache::Issue& issue = loaded->issues.at(id);
   W5_TRY(frame, load_read_frame(context, std::move(base_url)));
   mask::MaskState& mask = *frame.mask;
-  const bool metadata = mask.level == files::Level::Metadata;
+  // Privacy's level rule says whether free texts leave: the description,
+  // comments, files and note go or stay together.
+  const bool texts_withheld = !mask::level_shows(mask.level, mask::TextKind::Text);
   const auto& notes = context.notes();
 
   const std::optional<std::uint64_t> me = loaded->me ? std::optional(loaded->me->id) : std::nullopt;
   IssueDetail detail = build_issue_detail(issue, *loaded, me, frame.base_url);
-  if (metadata) {
+  if (texts_withheld) {
     detail.ticket.comment.reset();
     detail.descriptionHtml.clear();
     detail.comments.clear();
@@ -114,7 +118,7 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
                                       (loaded->me && loaded->me->id == issue.author.id));
   reply.push_back("estimatedHours", issue.estimated_hours ? json::Value(*issue.estimated_hours) : json::Value());
   reply.push_back("myHours", cache::my_hours_of(*loaded, id));
-  const auto note = metadata ? notes.end() : notes.find(id);
+  const auto note = texts_withheld ? notes.end() : notes.find(id);
   reply.push_back("note", note != notes.end() ? json::Value(mask::mask_note_text(mask, note->second.text))
                                               : json::Value());
 
@@ -129,7 +133,7 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
   }
   reply.push_back("proposals", std::move(views));
 
-  if (metadata) {
+  if (texts_withheld) {
     for (std::string_view key : kFreeTextKeys) reply.erase(key);
     reply.push_back("hidden", std::string(kTextHidden));
     if (json::Object* row = reply.find("ticket")->as_object()) row->erase("comment");

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "cache/cache.h"
-#include "html/attachments.h"
-#include "html/clean.h"
 
 namespace mcp {
 namespace {
@@ -12,12 +10,6 @@ namespace {
 std::span<const cache::Attachment> files_of(const cache::Issue& ticket) {
   if (!ticket.attachments) return {};
   return *ticket.attachments;
-}
-
-// File references become links to the files, then the markup is cleaned.
-std::string linked_and_cleaned(std::string_view html, std::span<const cache::Attachment> attachments,
-                               std::string_view base_url) {
-  return sanitize::clean_ticket_html(attachments::link_attachment_refs(html, attachments), base_url);
 }
 
 }  // namespace
@@ -37,19 +29,14 @@ std::vector<AttachmentView> attachment_views(std::span<const cache::Attachment> 
   return views;
 }
 
-Comment comment_view(const cache::Journal& journal, std::span<const cache::Attachment> attachments,
-                     std::optional<std::uint64_t> me, std::string_view base_url) {
-  return comment_text(journal, linked_and_cleaned(journal.notes.value_or(""), attachments, base_url), me);
-}
-
 IssueDetail build_issue_detail(const cache::Issue& ticket, const cache::LoadedData& loaded,
                                std::optional<std::uint64_t> me, std::string_view base_url) {
   const std::span<const cache::Attachment> files = files_of(ticket);
   IssueDetail detail;
   detail.ticket = build_ticket_view(ticket, loaded, base_url);
-  detail.descriptionHtml = linked_and_cleaned(ticket.description.value_or(""), files, base_url);
+  detail.descriptionHtml = ticket.description.value_or("");
   for (const cache::Journal* journal : cache::journals_in_order(ticket)) {
-    if (has_text(*journal)) detail.comments.push_back(comment_view(*journal, files, me, base_url));
+    if (has_text(*journal)) detail.comments.push_back(comment_text(*journal, journal->notes.value_or(""), me));
   }
   detail.attachments = attachment_views(files);
   if (ticket.children) detail.children = *ticket.children;

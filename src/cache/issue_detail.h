@@ -4,10 +4,12 @@
 //
 // The builder reads no file, masks nothing and replaces no person: every
 // text and name in the record is the clear one, and the caller makes it safe
-// before anything leaves the process. References to the ticket's files in
-// the description and comments become links to them before the HTML is
-// cleaned; relative links are resolved against the server's base URL. The
-// record owns its texts; nothing in it points into the loaded cache.
+// before anything leaves the process. The description and the comments'
+// HTML are as cached: the caller masks each once and writes its views from
+// that (privacy/excerpt.h), linking the references to the ticket's files
+// and cleaning the markup after the masking. The ticket view's latest
+// comment is cleaned (cache/ticket_view.h). The record owns its texts;
+// nothing in it points into the loaded cache.
 //
 // Three members are the caller's to fill (the user's latest time entry, the
 // lines changed since a moment, the ticket's life by status): the builder
@@ -71,8 +73,8 @@ struct StatusLife {
 
 struct IssueDetail {
   Ticket ticket;
-  std::string descriptionHtml;  // empty without a description
-  std::vector<Comment> comments;  // every journal with text, by ascending id
+  std::string descriptionHtml;  // as cached; empty without a description
+  std::vector<Comment> comments;  // every journal with text, by ascending id; HTML as cached
   std::vector<AttachmentView> attachments;
   std::optional<cache::LastEntry> myLastEntry;
   std::vector<ChangeLine> sinceLines;
@@ -88,11 +90,6 @@ struct IssueDetail {
 
 // The ticket's files, one view each, in their order.
 [[nodiscard]] std::vector<AttachmentView> attachment_views(std::span<const cache::Attachment> attachments);
-
-// The comment of one journal, its notes with file references linked and
-// cleaned as the description's.
-[[nodiscard]] Comment comment_view(const cache::Journal& journal, std::span<const cache::Attachment> attachments,
-                                   std::optional<std::uint64_t> me, std::string_view base_url);
 
 }  // namespace mcp
 

@@ -306,19 +306,6 @@ class MaskedSegment {
 
   [[nodiscard]] std::string_view text() const { return text_; }
 
-  // The masked byte of each view byte given (ascending, from the segment's
-  // start) that no secret's label covers.
-  [[nodiscard]] std::vector<std::size_t> masked_at(std::span<const std::size_t> view_bytes) const {
-    std::vector<std::size_t> out;
-    std::size_t k = 0;
-    for (const std::size_t at : view_bytes) {
-      while (k < replacements_.size() && replacements_[k].end <= at) ++k;
-      if (k < replacements_.size() && replacements_[k].start <= at) continue;
-      out.push_back(k == 0 ? at : at - replacements_[k - 1].end + label_end(k - 1));
-    }
-    return out;
-  }
-
   // The bytes [from, to) of the masked segment to the writer: the rest of
   // the segment as written, the labels (or the part of one asked for) over
   // the secrets they replace.
@@ -375,7 +362,7 @@ class MaskedSegment {
 // The view bytes [offset, offset + segment size) masked to the writer.
 void mask_segment(MaskState& state, SourceWriter& writer, std::string_view segment, std::size_t offset,
                   secrets::PlaceholderTable& placeholders, bool keyword_before, bool keyword_after, bool case_marks,
-                  secrets::QuietSpans quiet, std::span<const std::size_t> breaks) {
+                  secrets::QuietSpans quiet) {
   MaskedSegment masked(segment, offset,
                        secrets::mask_secrets(segment, placeholders, false, keyword_before, keyword_after, quiet));
   const std::string_view text = masked.text();
@@ -383,15 +370,7 @@ void mask_segment(MaskState& state, SourceWriter& writer, std::string_view segme
     masked.write(writer, 0, text.size());
     return;
   }
-  Chars chars = unicode::to_chars(text);
-  // The blanks that stand for the lines of a folded text read as line
-  // breaks, where a mail's header or a signature's login starts a line.
-  std::size_t k = 0;
-  std::size_t byte = 0;
-  for (const std::size_t at : masked.masked_at(breaks)) {
-    for (; byte < at && k < chars.size(); ++k) byte += utf8_size(chars[k]);
-    if (byte == at && k < chars.size() && chars[k] == U' ') chars[k] = U'\n';
-  }
+  const Chars chars = unicode::to_chars(text);
   ByteCursor cursor(text);
   // A person's label waits for the next copy, which tells where the
   // stretch it replaces ends.
@@ -520,8 +499,8 @@ class QuietCursor {
   std::size_t next_ = 0;
 };
 
-std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
-                            bool case_marks, std::vector<rx::Span> quiet, std::vector<std::size_t> breaks) {
+std::string mask_with_tables(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
+                             bool case_marks) {
   // The passes below read the text as characters; bytes that form none read
   // as U+FFFD, as NFC writes them too.
   std::string owned;
@@ -531,46 +510,23 @@ std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::Pl
     owned = unicode::to_utf8(unicode::to_chars(text));
   }
   std::string_view normalised = state.masking() || !owned.empty() ? std::string_view(owned) : text;
-  // Spans of the text as given no longer stand where they did: dropped,
-  // which masks more, never less.
-  if (normalised.size() != text.size()) {
-    quiet.clear();
-    breaks.clear();
-  }
   // The links are cut out below, which parts a key from the text of a link
   // that is its value.
   const std::optional<std::string> linked = secrets::mask_link_values(normalised);
-  if (linked) {
-    quiet.clear();  // as above
-    breaks.clear();
-    normalised = *linked;
-  }
+  if (linked) normalised = *linked;
   // A value under a credential's column header, or beside a row's, has no
   // key word before it on its line: no rule below would find it.
   secrets::MaskedTables tables = secrets::mask_tables(normalised);
-  if (tables.text) {
-    quiet.clear();  // as above
-    breaks.clear();
-    normalised = *tables.text;
-  }
-  quiet.insert(quiet.end(), tables.kept.begin(), tables.kept.end());
+  if (tables.text) normalised = *tables.text;
+  // The header cells the key-value rule would take for a key's value.
+  std::vector<rx::Span> quiet = std::move(tables.kept);
   // Secrets and people read the text as a person reads it; what they leave
   // is written as it stands.
   const TextView view(normalised);
   const std::string_view read = view.text();
   if (!view.same()) {
     for (rx::Span& span : quiet) span = {view.view_at(span.start), view.view_at(span.end)};
-    for (std::size_t& at : breaks) at = view.view_at(at);
   }
-  // The breaks of the segment [from, to), from its start.
-  std::size_t next_break = 0;
-  std::vector<std::size_t> segment_breaks;
-  const auto breaks_in = [&](std::size_t from, std::size_t to) {
-    segment_breaks.clear();
-    for (; next_break < breaks.size() && breaks[next_break] < to; ++next_break)
-      if (breaks[next_break] >= from) segment_breaks.push_back(breaks[next_break] - from);
-    return std::span<const std::size_t>(segment_breaks);
-  };
   std::ranges::sort(quiet, {}, &rx::Span::start);
   QuietCursor cursor(quiet);
   LineFlags flags(read);
@@ -584,14 +540,13 @@ std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::Pl
     if (!end || *end == p) continue;
     bool before = s > 0 && flags.at(s);
     bool after = s < p && read[p - 1] != '\n' && flags.at(p - 1);
-    mask_segment(state, writer, read.substr(s, p - s), s, placeholders, before, after, case_marks, cursor.in(s, p),
-                 breaks_in(s, p));
+    mask_segment(state, writer, read.substr(s, p - s), s, placeholders, before, after, case_marks, cursor.in(s, p));
     mask_link(state, unicode::to_chars(writer.take(p, *end)), placeholders, out);
     s = *end;
     p = *end - 1;
   }
   mask_segment(state, writer, read.substr(s), s, placeholders, s > 0 && flags.at(s), false, case_marks,
-               cursor.in(s, read.size()), breaks_in(s, read.size()));
+               cursor.in(s, read.size()));
   writer.copy_to(read.size());
   return out;
 }
@@ -600,13 +555,7 @@ std::string mask_with_quiet(MaskState& state, std::string_view text, secrets::Pl
 
 std::string mask_text(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
                       bool case_marks) {
-  return mask_with_quiet(state, text, placeholders, case_marks, {}, {});
-}
-
-std::string mask_folded_text(MaskState& state, std::string_view text, std::span<const rx::Span> quiet,
-                             std::span<const std::size_t> breaks) {
-  return mask_with_quiet(state, text, *state.placeholders, false, std::vector<rx::Span>(quiet.begin(), quiet.end()),
-                         std::vector<std::size_t>(breaks.begin(), breaks.end()));
+  return mask_with_tables(state, text, placeholders, case_marks);
 }
 
 std::string mask_text_own_table(MaskState& state, std::string_view text) {
@@ -670,10 +619,6 @@ std::string unescape_labels(std::string markdown) {
 std::string comment_markdown_tables_masked(std::string_view html) {
   const secrets::MaskedTables tables = secrets::mask_tables(html);
   return unescape_labels(mcp::comment_markdown(tables.text ? *tables.text : html));
-}
-
-std::string comment_markdown_masked(MaskState& state, std::string_view html) {
-  return comment_markdown_tables_masked(mask_text_own_table(state, html));
 }
 
 std::string mask_text_fresh(MaskState& state, std::string_view text) {

@@ -21,12 +21,10 @@
 // `labels.h`); personal numbers are numbered in the table passed in.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "privacy/mask_state.h"
-#include "text/regex.h"
 
 namespace secrets {
 class PlaceholderTable;
@@ -41,14 +39,6 @@ namespace mask {
 // With the state's own placeholder table, so a number reads the same in
 // every text of the call.
 [[nodiscard]] std::string mask_text_own_table(MaskState& state, std::string_view text);
-// The same for a text whose lines were folded into one (an excerpt).
-// `breaks` are the byte offsets of the blanks that stand where its lines
-// broke: people are found as on the lines, where a mail's header ("From:
-// will") or a signature's login starts one. Its tables were masked while
-// their rows were lines: within `quiet` (byte spans of `text`) the
-// key-value rule masks nothing, for it would read across the joined rows.
-[[nodiscard]] std::string mask_folded_text(MaskState& state, std::string_view text, std::span<const rx::Span> quiet,
-                                           std::span<const std::size_t> breaks);
 // With a new table of its own, leaving the call's numbering untouched.
 [[nodiscard]] std::string mask_text_fresh(MaskState& state, std::string_view text);
 // A note's text (a ticket's note, a free note) with the state's own table:
@@ -61,11 +51,6 @@ namespace mask {
 // a row of values, tables nested in a cell), which the Markdown no longer
 // shows. The rest of its masking is `mask_text`'s.
 [[nodiscard]] std::string comment_markdown_tables_masked(std::string_view html);
-// The Markdown of a comment's HTML written from the HTML as masked for the
-// assistant: one masking, two views, so that the Markdown hides what the
-// HTML hides, neither more nor less (masked apart, the writer's escapes
-// would part a value from the form that makes it one: "\\*:\\*:x").
-[[nodiscard]] std::string comment_markdown_masked(MaskState& state, std::string_view html);
 
 }  // namespace mask
 

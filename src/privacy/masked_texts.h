@@ -49,6 +49,7 @@ class MaskedTexts {
     Own,      // `mask_text_own_table`: numbered in the state's table
     Fresh,    // `mask_text_fresh`: numbered in a table of its own
     Excerpt,  // `mcp::mask_excerpt` of a ticket's HTML, in the state's table
+    Html,     // `masked_ticket_html` of a ticket's HTML as cached, in the state's table
   };
 
   // The kept output of the text for the state, or null; never one made
@@ -84,7 +85,7 @@ class MaskedTexts {
   // False from a number handed out until the call's numbers are saved.
   bool settled_ = true;
 
-  Map texts_[3];
+  Map texts_[4];
   std::size_t bytes_ = 0;
 };
 

@@ -332,9 +332,8 @@ TEST(MaskSecrets, LinkModeValuesRunOnPastTheNextKey) {
   for (const LinkCase& c : kCases) EXPECT_EQ(masked_link(c.input), c.expected) << c.input;
 }
 
-// Inside a table cell, where the HTML's own masking runs before its text is
-// taken.
-TEST(MaskCellSecrets, ValuesThatRunOnPastTheNextKey) {
+// Inside a table cell: a value ends at the cell, however it runs on.
+TEST(MaskSecrets, ValuesInACellThatRunOnPastTheNextKey) {
   struct CellCase {
     std::string_view cell;
     std::string_view expected;  // empty: nothing masked
@@ -350,8 +349,7 @@ TEST(MaskCellSecrets, ValuesThatRunOnPastTheNextKey) {
   };
   for (const CellCase& c : kCases) {
     const std::string html = "<table><tr><td>" + std::string(c.cell) + "</td></tr></table>";
-    const std::optional<std::string> out = mask_cell_secrets(html);
-    EXPECT_EQ(out.value_or(""), c.expected.empty() ? "" : "<table><tr><td>" + std::string(c.expected) + "</td></tr></table>")
+    EXPECT_EQ(masked(html), c.expected.empty() ? html : "<table><tr><td>" + std::string(c.expected) + "</td></tr></table>")
         << c.cell;
   }
 }

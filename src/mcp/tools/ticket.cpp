@@ -6,13 +6,13 @@
 
 #include "cache/cache.h"
 #include "cache/issue_detail.h"
-#include "html/attachments.h"
 #include "mcp/call/fresh_cache.h"
 #include "mcp/rows/proposal_view.h"
 #include "mcp/call/proposal_writer.h"
 #include "mcp/call/read_frame.h"
 #include "mcp/rows/result_rows.h"
 #include "mcp/rows/ticket_masking.h"
+#include "privacy/excerpt.h"
 #include "privacy/labels.h"
 #include "privacy/mask_text.h"
 #include "privacy/shown.h"
@@ -24,19 +24,22 @@ namespace {
 
 constexpr std::string_view kRemindersNotRead = "The reminders file can't be read: ";
 
-// The free texts that the level metadata keeps home, in the order they go.
+// The free texts that a level withholding them keeps home, in the order
+// they go.
 constexpr std::string_view kFreeTextKeys[] = {"descriptionHtml", "comments", "attachments", "note"};
 
 // Texts, people and file names of the detail, in this order: the ticket
 // row, the subtasks, the description, the comments, the files (each paired
 // with the ticket's own file at its place).
-void mask_detail(mask::MaskState& mask, const cache::Issue& ticket, IssueDetail& detail) {
-  mask_ticket_detail(mask, ticket, detail.ticket);
+void mask_detail(mask::MaskState& mask, const cache::Issue& ticket, IssueDetail& detail, std::string_view base_url) {
+  mask_ticket_detail(mask, ticket, detail.ticket, base_url);
   for (cache::Child& child : detail.children) child.subject = mask::mask_text_own_table(mask, child.subject);
-  detail.descriptionHtml =
-      mask::mask_text_own_table(mask, attachments::blank_space_entities(detail.descriptionHtml));
-  for (Comment& comment : detail.comments) mask_ticket_people(mask, ticket, comment);
-  const std::size_t files = ticket.attachments ? ticket.attachments->size() : 0;
+  const std::span<const cache::Attachment> attached =
+      ticket.attachments ? std::span<const cache::Attachment>(*ticket.attachments) : std::span<const cache::Attachment>();
+  if (!detail.descriptionHtml.empty())
+    detail.descriptionHtml = mask::ticket_html_view(mask, detail.descriptionHtml, attached, base_url);
+  for (Comment& comment : detail.comments) mask_ticket_people(mask, ticket, comment, attached, base_url);
+  const std::size_t files = attached.size();
   for (std::size_t i = 0; i < detail.attachments.size(); ++i) {
     AttachmentView& view = detail.attachments[i];
     if (i < files) {
@@ -85,18 +88,20 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
   const cache::Issue& issue = loaded->issues.at(id);
   W5_TRY(frame, load_read_frame(context, std::move(base_url)));
   mask::MaskState& mask = *frame.mask;
-  const bool metadata = mask.level == files::Level::Metadata;
+  // Privacy's level rule says whether free texts leave: the description,
+  // comments, files and note go or stay together.
+  const bool texts_withheld = !mask::level_shows(mask.level, mask::TextKind::Text);
   const auto& notes = context.notes();
 
   const std::optional<std::uint64_t> me = loaded->me ? std::optional(loaded->me->id) : std::nullopt;
   IssueDetail detail = build_issue_detail(issue, *loaded, me, frame.base_url);
-  if (metadata) {
+  if (texts_withheld) {
     detail.ticket.comment.reset();
     detail.descriptionHtml.clear();
     detail.comments.clear();
     detail.attachments.clear();
   }
-  mask_detail(mask, issue, detail);
+  mask_detail(mask, issue, detail, frame.base_url);
 
   json::Value written = json::to_value(detail);
   json::Object& reply = *written.as_object();
@@ -112,7 +117,7 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
                                       (loaded->me && loaded->me->id == issue.author.id));
   reply.push_back("estimatedHours", issue.estimated_hours ? json::Value(*issue.estimated_hours) : json::Value());
   reply.push_back("myHours", cache::my_hours_of(*loaded, id));
-  const auto note = metadata ? notes.end() : notes.find(id);
+  const auto note = texts_withheld ? notes.end() : notes.find(id);
   reply.push_back("note", note != notes.end() ? json::Value(mask::mask_note_text(mask, note->second.text))
                                               : json::Value());
 
@@ -127,7 +132,7 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
   }
   reply.push_back("proposals", std::move(views));
 
-  if (metadata) {
+  if (texts_withheld) {
     for (std::string_view key : kFreeTextKeys) reply.erase(key);
     reply.push_back("hidden", std::string(mask::kWithheldText));
     if (json::Object* row = reply.find("ticket")->as_object()) row->erase("comment");

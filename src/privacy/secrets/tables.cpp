@@ -297,11 +297,11 @@ bool key_cell(const sanitize::TableCell& cell) {
 }
 
 // "<th" or "<td" (any case) as a whole tag name.
-bool has_cell_tag(std::string_view text, bool headers_only) {
+bool has_cell_tag(std::string_view text) {
   for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
     if (at + 3 >= text.size() || (text[at + 1] | 0x20) != 't') continue;
     const char second = static_cast<char>(text[at + 2] | 0x20);
-    if (second != 'h' && (headers_only || second != 'd')) continue;
+    if (second != 'h' && second != 'd') continue;
     const char after = text[at + 3];
     if (after == '>' || after == '/' || after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '\f')
       return true;
@@ -309,14 +309,13 @@ bool has_cell_tag(std::string_view text, bool headers_only) {
   return false;
 }
 
-// The HTML tables of `text`, only the tables parsed: most of a long text
-// lies outside them. With `looked`, only tables in whose markup a
-// credential's header may stand.
-std::vector<sanitize::Table> parsed_tables(std::string_view text, bool looked) {
+// The HTML tables of `text` in whose markup a credential's header may
+// stand, only the tables parsed: most of a long text lies outside them.
+std::vector<sanitize::Table> parsed_tables(std::string_view text) {
   std::vector<sanitize::Table> tables;
   for (const sanitize::TableRange range : sanitize::html_table_ranges(text)) {
     const std::string_view part = text.substr(range.start, range.end - range.start);
-    if (looked && (!has_cell_tag(part, false) || !header_look().is_match(part))) continue;
+    if (!has_cell_tag(part) || !header_look().is_match(part)) continue;
     for (sanitize::Table& table : sanitize::html_tables(part)) {
       for (auto& row : table.rows) {
         for (sanitize::TableCell& cell : row) {
@@ -525,11 +524,11 @@ TableSecrets table_secrets(std::span<const sanitize::Table> tables) {
 }
 
 MaskedTables mask_tables(std::string_view text) {
-  const bool html = has_cell_tag(text, false);
+  const bool html = has_cell_tag(text);
   const bool typed = sanitize::holds_cell_separator(text);
   if ((!html && !typed) || !header_look().is_match(text)) return {};
   std::vector<sanitize::Table> tables;
-  if (html) tables = parsed_tables(text, true);
+  if (html) tables = parsed_tables(text);
   if (typed) std::ranges::move(typed_tables(text), std::back_inserter(tables));
   TableSecrets found = table_secrets(tables);
   MaskedTables out;
@@ -540,110 +539,6 @@ MaskedTables mask_tables(std::string_view text) {
   out.kept = shifted(std::move(found.kept), found.masked);
   out.text = apply_replacements(text, found.masked);
   return out;
-}
-
-std::optional<std::string> mask_cell_secrets(std::string_view html) {
-  const bool cells = has_cell_tag(html, false);
-  const bool typed = sanitize::holds_cell_separator(html);
-  if (!cells && !typed) return std::nullopt;
-  // Table work only where a table may hold a credential.
-  const bool look = header_look().is_match(html);
-  if (!cells && !look) return std::nullopt;
-  std::vector<SecretMatch> matches = find_secret_matches(html, false, false, false);
-  if (matches.empty() && !look) return std::nullopt;
-  std::vector<sanitize::Table> tables;
-  if (cells) tables = parsed_tables(html, false);
-  const std::size_t html_count = tables.size();
-  if (typed && look) std::ranges::move(typed_tables(html), std::back_inserter(tables));
-  TableSecrets table = table_secrets(tables);
-  std::vector<Replacement> found = std::move(table.masked);
-  drop_quiet(matches, table.kept);
-  // Where secrets are masked before the join: HTML cells (those of nested
-  // tables lie inside the cells around them: their union) and the lines of
-  // text tables, while each row is still a line.
-  std::vector<rx::Span> inside;
-  std::vector<std::size_t> starts, ends;  // of HTML cells
-  std::vector<std::size_t> blanks;        // cell starts that get a blank
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    const bool credentials =
-        t < html_count && std::ranges::any_of(tables[t].rows, [](const auto& row) {
-          return std::ranges::any_of(row, [](const sanitize::TableCell& c) { return header_label(c.text).has_value(); });
-        });
-    rx::Span block{std::string_view::npos, 0};
-    bool first_cell = true;
-    for (const auto& row : tables[t].rows) {
-      for (const sanitize::TableCell& cell : row) {
-        if (cell.start >= cell.end) continue;
-        if (t < html_count) {
-          inside.push_back({cell.start, cell.end});
-          starts.push_back(cell.start);
-          ends.push_back(cell.end);
-          // The text runs a credential table's cells and rows together:
-          // "Token" and "https://..." would read as one key and its value.
-          if (credentials && !first_cell) blanks.push_back(cell.start);
-          first_cell = false;
-        } else {
-          block = {std::min(block.start, cell.start), std::max(block.end, cell.end)};
-        }
-      }
-    }
-    if (block.start < block.end) inside.push_back(block);
-  }
-  std::ranges::sort(starts);
-  std::ranges::sort(ends);
-  const std::vector<rx::Span> merged = merged_spans(std::move(inside));
-  take_in_order(matches, [&](const SecretMatch& m) {
-    const auto cell = std::ranges::partition_point(merged, [&](const rx::Span& s) { return s.end <= m.start; });
-    if (cell == merged.end() || cell->start > m.start || m.end > cell->end) return;
-    if (!m.label.empty()) {
-      found.push_back({std::string(m.label), m.start, m.end});
-      return;
-    }
-    if (m.plain_marker) return;
-    // A number at a cell's edge is joined to the next cell's text: a blank
-    // keeps it a number of its own.
-    const bool first = std::ranges::binary_search(starts, m.start);
-    const bool last = std::ranges::binary_search(ends, m.end);
-    if (!first && !last) return;
-    std::string spaced(html.substr(m.start, m.end - m.start));
-    if (first) spaced.insert(0, " ");
-    if (last) spaced += ' ';
-    found.push_back({std::move(spaced), m.start, m.end});
-  });
-  std::vector<Replacement> out = disjoint(std::move(found));
-  if (!blanks.empty()) {
-    std::ranges::sort(blanks);
-    std::vector<Replacement> spaced;
-    std::size_t r = 0;
-    for (const std::size_t at : blanks) {
-      while (r < out.size() && out[r].end <= at) ++r;
-      if (r < out.size() && out[r].start == at) {
-        if (!out[r].text.starts_with(' ')) out[r].text.insert(0, " ");
-      } else if (r >= out.size() || out[r].start > at) {
-        spaced.push_back({" ", at, at});
-      }
-    }
-    std::ranges::move(spaced, std::back_inserter(out));
-    std::ranges::stable_sort(out, {}, &Replacement::start);
-  }
-  if (out.empty()) return std::nullopt;
-  return apply_replacements(html, out);
-}
-
-std::vector<rx::Span> text_table_spans(std::string_view text) {
-  if (!sanitize::holds_cell_separator(text) || !header_look().is_match(text)) return {};
-  std::vector<rx::Span> blocks;
-  for (const sanitize::Table& table : sanitize::text_tables(text, names_credential)) {
-    rx::Span block{std::string_view::npos, 0};
-    for (const auto& row : table.rows) {
-      for (const sanitize::TableCell& cell : row) {
-        if (cell.start >= cell.end) continue;
-        block = {std::min(block.start, cell.start), std::max(block.end, cell.end)};
-      }
-    }
-    if (block.start < block.end) blocks.push_back(block);
-  }
-  return blocks;
 }
 
 void compile_table_patterns() { header_look().prepare_backward(); }

@@ -78,22 +78,6 @@ struct MaskedTables {
   std::vector<rx::Span> kept;
 };
 [[nodiscard]] MaskedTables mask_tables(std::string_view text);
-// The HTML with the secrets of its table cells replaced by their labels,
-// for a caller about to take its text: `html_to_text` runs the cells
-// together, so a key in one cell no longer shows where its value in the
-// next begins, and its lines. Replaced are the table secrets of its HTML
-// tables and of the text tables of its lines (a "<br>" or a block's tag
-// ends a line too), and every labelled secret that the masking of the HTML
-// itself finds inside an HTML cell or a text table's rows; a personal
-// number that begins or ends a cell gets a blank on that side, so it is
-// not joined to the next cell's word; its masking is left to the text, to
-// number it in order. None when there is nothing to change.
-[[nodiscard]] std::optional<std::string> mask_cell_secrets(std::string_view html);
-// Where the text tables of a text stand, first cell to last, in text
-// order: once their rows are joined into one line, the key-value rule
-// would read from one row into the next.
-[[nodiscard]] std::vector<rx::Span> text_table_spans(std::string_view text);
-
 // Compiles the header look-up pattern now, not at its first use.
 void compile_table_patterns();
 

@@ -30,7 +30,7 @@ mask::MaskState masking_state(files::Level level = files::Level::NoPeople) {
 }
 
 cache::Issue commented() {
-  return Ticket(8).author(2, "Piotr Zieliński").journal(Journal(50).by(3, "Ewa Kowalczyk").notes("<p>x</p>"));
+  return Ticket(8).author(2, "Piotr Zieliński").journal(Journal(50).by(3, "Ewa Kowalczyk").notes("<p>a&nbsp;b</p>"));
 }
 
 TEST(TicketMasking, CommentAuthorByJournalElseByName) {
@@ -43,20 +43,20 @@ TEST(TicketMasking, CommentAuthorByJournalElseByName) {
     std::optional<std::string> markdown;
   };
   const Case cases[] = {
-      // The journal's user decides, whatever name the comment carries.
-      {"journal found", files::Level::NoPeople, {50, "Someone Else", "", "<p>a&nbsp;b</p>", false, false, std::nullopt},
+      // The journal decides, its user and its notes, whatever the comment carries.
+      {"journal found", files::Level::NoPeople, {50, "Someone Else", "", "<p>other</p>", false, false, std::nullopt},
        "Person-2", "<p>a b</p>", std::nullopt},
       {"no such journal: by the name", files::Level::NoPeople,
        {51, "Piotr Zieliński", "", "<p>tel. 600700800</p>", false, true, "tel.&nbsp;600700800"},
        "Person-1", "<p>tel. [phone 1]</p>", "tel. [phone 1]"},
       {"masking off: names stay, secrets do not", files::Level::Full,
-       {50, "Ewa Kowalczyk", "", "<p>tel. 600700800</p>", false, false, std::nullopt},
+       {51, "Ewa Kowalczyk", "", "<p>tel. 600700800</p>", false, false, std::nullopt},
        "Ewa Kowalczyk", "<p>tel. [phone 1]</p>", std::nullopt},
   };
   for (const Case& c : cases) {
     auto state = masking_state(c.level);
     mcp::Comment comment = c.comment;
-    mcp::mask_ticket_people(state, commented(), comment);
+    mcp::mask_ticket_people(state, commented(), comment, std::nullopt, "https://t.test");
     EXPECT_EQ(comment.author, c.author) << c.what;
     EXPECT_EQ(comment.html, c.html) << c.what;
     EXPECT_EQ(comment.markdown, c.markdown) << c.what;
@@ -76,7 +76,7 @@ TEST(TicketMasking, TicketRowTextsAndPeople) {
   view.sprint = cache::Named{4, "Sprint tel. 600700800"};
   view.comment = mcp::Comment{51, "Ewa Kowalczyk", "", "<p>ok</p>", false, false, std::nullopt};
   view.bounce = mcp::Bounce{2, {"Ewa Kowalczyk", "Anna Nowak"}};
-  mcp::mask_ticket_detail(state, ticket, view);
+  mcp::mask_ticket_detail(state, ticket, view, "https://t.test");
   EXPECT_EQ(view.subject, "Oddzwoń, tel. [phone 1]");
   EXPECT_EQ(view.project, "Portal Person-2");
   EXPECT_EQ(view.sprint->name, "Sprint tel. [phone 1]");
@@ -88,7 +88,7 @@ TEST(TicketMasking, TicketRowTextsAndPeople) {
   // The cached ticket decides: unassigned there, unassigned in the view.
   mcp::Ticket stale;
   stale.assignee = "Ewa Kowalczyk";
-  mcp::mask_ticket_detail(state, Ticket(9), stale);
+  mcp::mask_ticket_detail(state, Ticket(9), stale, "https://t.test");
   EXPECT_EQ(stale.assignee, std::nullopt);
 }
 

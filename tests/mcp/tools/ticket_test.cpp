@@ -130,6 +130,36 @@ TEST(TicketTool, NothingPlantedLeavesAtAnyLevel) {
   }
 }
 
+// A reference to one of the ticket's files is matched after the masking,
+// by the name the reply's list of files shows: an image whose name holds
+// a person or a number is still linked, and another file is its name.
+TEST(TicketTool, AReferenceFindsItsFileByTheNameTheReplyShows) {
+  json::Value cache = json::parse(testing_support::fixture("ticket_tool/data/cache.json")).value();
+  json::Object& ticket = *cache.as_object()->find("issues")->as_object()->find("4242")->as_object();
+  ticket.set("description", R"(<p>attachment:"Zrzut Ewy Kowalczyk.png", attachment:"kontakt tel. 600700800.txt"</p>)");
+  (*ticket.find("attachments")->as_array())[0].as_object()->set("filename", "Zrzut Ewy Kowalczyk.png");
+  struct Case {
+    const char* level;
+    std::string_view description;
+    std::string_view image;
+  };
+  const Case cases[] = {
+      {"noPeople", R"(<p><img data-att="81" alt="Zrzut Person-2.png">, kontakt tel. [phone 1].txt</p>)",
+       "Zrzut Person-2.png"},
+      {"full", R"(<p><img data-att="81" alt="Zrzut Ewy Kowalczyk.png">, kontakt tel. [phone 1].txt</p>)",
+       "Zrzut Ewy Kowalczyk.png"},
+  };
+  for (const Case& c : cases) {
+    TicketWorld w;
+    w.serve(cache, c.level);
+    const json::Value reply = json::parse(w.call(4242)).value();
+    EXPECT_EQ(*reply.find("descriptionHtml")->as_string(), c.description) << c.level;
+    const json::Array& files = *reply.find("attachments")->as_array();
+    EXPECT_EQ(*files[0].find("filename")->as_string(), c.image) << c.level;
+    EXPECT_EQ(*files[1].find("filename")->as_string(), "kontakt tel. [phone 1].txt") << c.level;
+  }
+}
+
 // The fixture's cache with #4242's description and the notes of the user's
 // own comment set to `html`, and that comment's source when one is given.
 json::Value cache_with_texts(const std::string& html, const std::string* source) {

@@ -323,6 +323,43 @@ TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
   }
 }
 
+// A secret that markup splits in the HTML as written but that stands whole
+// once the HTML is parsed (a comment, a script, an element the cleaning
+// drops, a self-closed tag, a tag broken over a line): each view is written
+// from the one masking of the parsed HTML, so the comment's Markdown and
+// the excerpts of `person` and `moved_this_week` hide it as its HTML does.
+TEST(EveryView, HidesWhatTheMarkupAsWrittenSplits) {
+  platform::ScopedClock clock{kViewsNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Case {
+    std::string_view html;
+    std::string_view hidden;
+  };
+  const Case cases[] = {
+      {"<p>hasło: Xy7q<!-- x -->Zt9w2</p>", "Zt9w2"},
+      {"<p>hasło: <script>x()</script>Mq4v<style>p{}</style>Lk8w3</p>", "Lk8w3"},
+      {"<p>ghp_Zq8wN3kT7vR2<foo></foo>mX5pL9bY4cH6jD1fS0gA2eUo</p>", "S0gA2eUo"},
+      {"<p>ghp_Bc5wN3kT7vR2<b/>mX5pL9bY4cH6jD1fS0gA2eVp</p>", "S0gA2eVp"},
+      {"<p>ghp_Dc5wN3kT7vR2<b\n>mX5pL9bY4cH6jD1fS0gA2eWq</b></p>", "S0gA2eWq"},
+  };
+  for (const char* level : {"full", "noPeople"}) {
+    const std::vector<std::string> replies = every_tool(level, [&](cache::LoadedData& loaded, json::Object& notes) {
+      std::uint64_t id = 20;
+      for (const Case& c : cases) plant(loaded, notes, ++id, "Klucz", std::string(c.html), "Klucz", "klucz.txt");
+      return id;
+    });
+    ViewsOf views;
+    for (std::size_t r = 0; r < replies.size(); ++r) {
+      for (const Case& c : cases)
+        EXPECT_EQ(replies[r].find(c.hidden), std::string::npos) << level << ": " << c.html << "\n" << replies[r];
+      collect_views(json::parse(replies[r]).value(), r < 3 ? 0 : 21 + (r - 3), 21, 20 + std::size(cases), views);
+    }
+    // Every view of each: the description's HTML, both comments' HTML, the
+    // user's Markdown and the two excerpts.
+    for (std::uint64_t t = 21; t <= 20 + std::size(cases); ++t) EXPECT_GE(views[t].size(), 6u) << level << ": #" << t;
+  }
+}
+
 // A list of logins and their passwords under one key, as a ticket's
 // description and comments write it (lines apart by <br>, items of a list)
 // and as a note: no password shows in any view; a list of names stays.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "privacy/people/icu_transforms.h"
 #include "privacy/people/letters.h"
 #include "text/unicode.h"
 
@@ -39,6 +40,9 @@ std::unique_ptr<icu::Transliterator> make_transform(std::string_view id, std::st
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Transliterator> out;
   if (rules.empty()) {
+    // From ICU's rules where they are read here: asked by name, ICU builds
+    // its registry of every transform first.
+    if (auto made = icu_transform(id)) return made;
     out.reset(icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(std::string(id)), UTRANS_FORWARD,
                                                   status));
   } else {

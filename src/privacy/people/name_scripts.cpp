@@ -176,6 +176,26 @@ constexpr bool vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == '
 // consonant it makes no pair with: "Bohdan", "Olha", "Serhii"), or by Polish
 // alone ("cz", "sz", "rz", and "w", "q", "x" with any letter).
 enum Pair : std::uint8_t { kNeitherSpelling = 0, kEasternSpelling = 1, kPolishSpelling = 2 };
+struct Pairs {
+  std::array<std::uint8_t, 26 * 26> pair{};
+};
+constexpr Pairs kPairs = [] {
+  Pairs out;
+  auto at = [](char a, char b) { return (a - 'a') * 26 + (b - 'a'); };
+  for (char a = 'a'; a <= 'z'; ++a)
+    for (char b = 'a'; b <= 'z'; ++b) {
+      std::uint8_t& p = out.pair[at(a, b)];
+      if (a == 'w' || a == 'q' || a == 'x' || b == 'w' || b == 'q' || b == 'x') p = kPolishSpelling;
+      else if (b == 'z' && (a == 'c' || a == 's' || a == 'r')) p = kPolishSpelling;
+      else if (b == 'h' && (a == 'k' || a == 'z')) p = kEasternSpelling;
+      else if (a == 'i' && (b == 'i' || b == 'u' || b == 'y')) p = kEasternSpelling;
+      else if (a == 'y' && vowel(b)) p = kEasternSpelling;
+      else if (b == 'h' && !vowel(a) && a != 'c' && a != 's' && a != 't' && a != 'p' && a != 'g' && a != 'h')
+        p = kEasternSpelling;
+      else if (a == 'h' && !vowel(b) && b != 'h') p = kEasternSpelling;
+    }
+  return out;
+}();
 
 // A byte as `reads_transliterated` reads it: an ASCII letter (0 to 25, in
 // either case), a byte of a letter beyond ASCII, or none.
@@ -198,26 +218,6 @@ bool y_between_consonants(std::string_view word) {
     if ((word[i] | 0x20) == 'y' && consonant(word[i - 1]) && consonant(word[i + 1])) return true;
   return false;
 }
-struct Pairs {
-  std::array<std::uint8_t, 26 * 26> pair{};
-};
-constexpr Pairs kPairs = [] {
-  Pairs out;
-  auto at = [](char a, char b) { return (a - 'a') * 26 + (b - 'a'); };
-  for (char a = 'a'; a <= 'z'; ++a)
-    for (char b = 'a'; b <= 'z'; ++b) {
-      std::uint8_t& p = out.pair[at(a, b)];
-      if (a == 'w' || a == 'q' || a == 'x' || b == 'w' || b == 'q' || b == 'x') p = kPolishSpelling;
-      else if (b == 'z' && (a == 'c' || a == 's' || a == 'r')) p = kPolishSpelling;
-      else if (b == 'h' && (a == 'k' || a == 'z')) p = kEasternSpelling;
-      else if (a == 'i' && (b == 'i' || b == 'u' || b == 'y')) p = kEasternSpelling;
-      else if (a == 'y' && vowel(b)) p = kEasternSpelling;
-      else if (b == 'h' && !vowel(a) && a != 'c' && a != 's' && a != 't' && a != 'p' && a != 'g' && a != 'h')
-        p = kEasternSpelling;
-      else if (a == 'h' && !vowel(b) && b != 'h') p = kEasternSpelling;
-    }
-  return out;
-}();
 
 // The last four letters of a word, a byte each, the last lowest.
 constexpr std::uint32_t tail(std::string_view letters) {

@@ -107,6 +107,26 @@ void insert_shared(NameIndex& index, SharedKeys& shared, std::uint64_t id, bool 
   shared.inserted = true;
 }
 
+// `insert_shared` of every bearer of a piece at once, none of them known by
+// another way, sorted and each once: the first makes the records, and each
+// record then takes the others in turn, as it would one by one. A first
+// name woken for hundreds of bearers costs no set of them and no copy of its
+// keys.
+void insert_for_bearers(NameIndex& index, const KeyList& keys, std::span<const std::uint64_t> bearers) {
+  if (bearers.empty()) return;
+  std::vector<std::size_t> records;
+  for (const auto& [text, kind] : keys) {
+    const std::size_t record = insert_key(index, text, bearers.front(), kind);
+    if (std::ranges::find(records, record) == records.end()) records.push_back(record);
+  }
+  for (const std::size_t record : records) {
+    std::vector<std::uint64_t>& ids = index.records[record].ids;
+    ids.reserve(ids.size() + bearers.size() - 1);
+    for (const std::uint64_t id : bearers.subspan(1))
+      if (ids.back() != id) ids.push_back(id);  // the pieces of one name may share a form
+  }
+}
+
 // The key texts of one text: see `register_name_key`.
 void collect_keys(KeyList& out, std::string_view text, FormKind kind) {
   if (kind.caseless) {
@@ -1281,10 +1301,9 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     WaitingForms::Diminutives& first_name = waiting->diminutives[place];
     if (first_name.done) continue;
     first_name.done = true;
-    SharedKeys shared;
     const auto known = waiting->team_diminutive_keys.find(first_name.piece);
-    shared.keys = known != waiting->team_diminutive_keys.end() ? known->second : diminutive_keys(first_name.piece);
-    for (const std::uint64_t id : first_name.bearers) insert_shared(fresh, shared, id, false);
+    if (known != waiting->team_diminutive_keys.end()) insert_for_bearers(fresh, known->second, first_name.bearers);
+    else insert_for_bearers(fresh, diminutive_keys(first_name.piece), first_name.bearers);
   }
   for (const std::uint32_t place : wanted) {
     WaitingForms::Person& person = waiting->people[place];

@@ -149,9 +149,30 @@ Entry entry_of(std::string_view line) {
   return {line.substr(0, split), line[split], line.substr(split + 1)};
 }
 
+// The lines of the entries whose word, folded, is `key`. The forms of one
+// word are asked one after another and read back to the same roots
+// ("adka", "adki", "adką": "adk" and "ad"), so each thread keeps the lines of
+// the roots it looked up last. The list stays valid until the thread's next
+// look-up.
+const std::vector<std::string_view>& entry_lines(std::string_view key) {
+  constexpr std::size_t kRemembered = 4096;
+  thread_local std::unordered_map<std::string, std::vector<std::string_view>> remembered;
+  std::string text(key);
+  if (const auto it = remembered.find(text); it != remembered.end()) return it->second;
+  if (remembered.size() >= kRemembered) remembered.clear();
+  std::vector<std::string_view>& lines = remembered[std::move(text)];
+  each_line(kStemList, key, [&](std::string_view line) {
+    lines.push_back(line);
+    return false;
+  });
+  return lines;
+}
+
 template <class Each>
 bool any_entry(std::string_view key, Each&& each) {
-  return each_line(kStemList, key, [&](std::string_view line) { return each(entry_of(line)); });
+  for (const std::string_view line : entry_lines(key))
+    if (each(entry_of(line))) return true;
+  return false;
 }
 
 // One affix rule as its line holds it.

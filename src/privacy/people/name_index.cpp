@@ -107,6 +107,26 @@ void insert_shared(NameIndex& index, SharedKeys& shared, std::uint64_t id, bool 
   shared.inserted = true;
 }
 
+// `insert_shared` of every bearer of a piece at once, none of them known by
+// another way, sorted and each once: the first makes the records, and each
+// record then takes the others in turn, as it would one by one. A first
+// name woken for hundreds of bearers costs no set of them and no copy of its
+// keys.
+void insert_for_bearers(NameIndex& index, const KeyList& keys, std::span<const std::uint64_t> bearers) {
+  if (bearers.empty()) return;
+  std::vector<std::size_t> records;
+  for (const auto& [text, kind] : keys) {
+    const std::size_t record = insert_key(index, text, bearers.front(), kind);
+    if (std::ranges::find(records, record) == records.end()) records.push_back(record);
+  }
+  for (const std::size_t record : records) {
+    std::vector<std::uint64_t>& ids = index.records[record].ids;
+    ids.reserve(ids.size() + bearers.size() - 1);
+    for (const std::uint64_t id : bearers.subspan(1))
+      if (ids.back() != id) ids.push_back(id);  // the pieces of one name may share a form
+  }
+}
+
 // The key texts of one text: see `register_name_key`.
 void collect_keys(KeyList& out, std::string_view text, FormKind kind) {
   if (kind.caseless) {
@@ -406,8 +426,9 @@ void register_one_order(NameIndex& index, std::string_view name, std::uint64_t i
 // in either order, so only an outsider's name needs it.
 // An outsider's words are registered each alone (both orders), so only
 // their whole name as written is; a teammate's in every case.
-void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id, bool both_orders) {
-  const bool transliterated = reads_transliterated(name);
+// `transliterated`: the name reads as transliterated (`reads_transliterated`).
+void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id, bool both_orders,
+                         bool transliterated) {
   each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id, !both_orders); },
                 transliterated);
   const std::vector<std::string> words = words_of(name);
@@ -463,7 +484,7 @@ void register_full_first_names(NameIndex& index, std::string_view name, std::uin
     words[first] = std::string(full);
     std::string whole;
     for (const std::string& word : words) whole += (whole.empty() ? "" : " ") + word;
-    register_whole_name(index, whole, id, !alone);
+    register_whole_name(index, whole, id, !alone, reads_transliterated(whole));
   }
 }
 
@@ -486,10 +507,10 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
     register_logins(index, person, LoginOf::Account);
     return;
   }
-  register_whole_name(index, person.name, person.id, false);
+  const bool transliterated = reads_transliterated(person.name);
+  register_whole_name(index, person.name, person.id, false, transliterated);
   const std::vector<std::string> words = words_of(person.name);
   const std::size_t first = given_word(person.name, kind);
-  const bool transliterated = reads_transliterated(person.name);
   for (std::size_t i = 0; i < words.size(); ++i) {
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
@@ -534,17 +555,18 @@ KeyList other_surname_keys(std::string_view piece, bool transliterated) {
   return keys;
 }
 
-// `memo` keeps the keys of each surname piece for its further bearers.
+// `memo` keeps the keys of each surname piece for its further bearers;
+// `transliterated` is the name's answer of `reads_transliterated`, kept by
+// the waiting person.
 void register_other_spelling(NameIndex& index, std::unordered_map<std::string, KeyList>& memo, std::uint64_t id,
-                             std::string_view name, NameKind kind) {
+                             std::string_view name, NameKind kind, bool transliterated) {
   if (kind == NameKind::Account) {
     register_account(index, name, id);
     return;
   }
-  register_whole_name(index, name, id, true);
+  register_whole_name(index, name, id, true, transliterated);
   const std::vector<std::string> words = words_of(name);
   const std::size_t first = given_word(name, kind);
-  const bool transliterated = reads_transliterated(name);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
@@ -824,24 +846,26 @@ void register_joined(const NameTables& tables, std::uint64_t id, std::string_vie
 // for a surname alone its pieces with no first name; nothing for an
 // account or a first name alone.
 template <class Visit>
-// With `scripts`, each piece's other spellings too where the name reads as
-// transliterated ("kowalenko_umowa.pdf" for Kovalenko).
-void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_letters, bool scripts, Visit&& visit) {
+// With `scripts` (the name's answer of `reads_transliterated`), each piece's
+// other spellings too: its Latin ones where it is in Cyrillic, and where the
+// answer is true its Cyrillic and Polish ones ("kowalenko_umowa.pdf" for
+// Kovalenko).
+void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_letters, std::optional<bool> scripts,
+                        Visit&& visit) {
   const std::vector<std::string> words = words_of(name);
   if (kind == NameKind::Account || words.size() < (kind == NameKind::Surname ? 1 : 2)) return;
   const std::size_t first = given_word(name, kind);
   const std::string given = first < words.size() ? unicode::to_lower(fold_name_chars(
                                                        without_trailing_dots(pieces_of(words[first]).front())))
                                                  : std::string();
-  const bool transliterated = scripts && reads_transliterated(name);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == first) continue;
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
       if (letter_count(piece) < min_letters) continue;
       visit(given, piece);
-      if (scripts)
-        for (const std::string& spelling : script_spellings(piece, transliterated)) visit(given, spelling);
+      if (scripts.has_value())
+        for (const std::string& spelling : script_spellings(piece, *scripts)) visit(given, spelling);
     }
   }
 }
@@ -863,7 +887,9 @@ std::vector<std::string> team_diminutives(std::string_view name, NameKind kind) 
 // joined with the first name.
 void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys& memo, std::uint64_t id,
                           std::string_view name, NameKind kind) {
-  each_surname_piece(name, kind, 2, index != nullptr, [&](const std::string& given, std::string_view piece) {
+  const std::optional<bool> scripts =
+      index != nullptr ? std::optional<bool>(reads_transliterated(name)) : std::nullopt;
+  each_surname_piece(name, kind, 2, scripts, [&](const std::string& given, std::string_view piece) {
     const std::string surname = unicode::to_lower(fold_name_chars(piece));
     // An outsider's forms with the initial wait: see `register_initial_forms`.
     bool with_initial = false;
@@ -888,7 +914,7 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
 // that is no word), which `register_lower_forms` leaves to the realisation.
 void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint64_t id, std::string_view name,
                             NameKind kind) {
-  each_surname_piece(name, kind, 3, false, [&](const std::string& given, std::string_view piece) {
+  each_surname_piece(name, kind, 3, std::nullopt, [&](const std::string& given, std::string_view piece) {
     const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
     if (fresh) it->second = is_word(unicode::to_lower(piece));
     const std::string surname = unicode::to_lower(fold_name_chars(piece));
@@ -915,8 +941,8 @@ bool outsider_word_names(std::string_view piece) {
 // them, with those of a surname that is a word where the text can tell the
 // word (see `outsider_word_names` and `outsider_noun_keys`).
 void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
-                             NameKind kind) {
-  each_surname_piece(name, kind, 2, true, [&](const std::string&, std::string_view piece) {
+                             NameKind kind, bool transliterated) {
+  each_surname_piece(name, kind, 2, transliterated, [&](const std::string&, std::string_view piece) {
     const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
     if (fresh) it->second = lower_surname_keys(piece);
     const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
@@ -997,6 +1023,8 @@ struct WaitingForms {
     std::string name;   // empty for a login alone
     std::string login;  // of the shared folder, for someone outside the team
     NameKind kind = NameKind::Person;
+    // The name reads as transliterated: asked once, when it is set aside.
+    bool transliterated = false;
     bool done = false;
   };
   std::vector<Person> people;
@@ -1091,12 +1119,12 @@ void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_
 // initials and a first name is found by its first name.
 void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name, NameKind kind) {
   const auto place = static_cast<std::uint32_t>(waiting.people.size());
-  waiting.people.push_back({id, std::string(name), {}, kind});
+  // Waits for the beginnings of its other spellings too ("Kowalenko", "Шевченко").
+  const bool transliterated = reads_transliterated(name);
+  waiting.people.push_back({id, std::string(name), {}, kind, transliterated});
   const std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
   const std::size_t first = given_word(name, kind);
-  // Waits for the beginnings of its other spellings too ("Kowalenko", "Шевченко").
-  const bool transliterated = reads_transliterated(name);
   auto add_piece = [&](std::string_view piece) {
     each_spelling(piece, [&](std::string_view spelling) {
       const std::optional<std::uint64_t> start = piece_start(spelling);
@@ -1273,10 +1301,9 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     WaitingForms::Diminutives& first_name = waiting->diminutives[place];
     if (first_name.done) continue;
     first_name.done = true;
-    SharedKeys shared;
     const auto known = waiting->team_diminutive_keys.find(first_name.piece);
-    shared.keys = known != waiting->team_diminutive_keys.end() ? known->second : diminutive_keys(first_name.piece);
-    for (const std::uint64_t id : first_name.bearers) insert_shared(fresh, shared, id, false);
+    if (known != waiting->team_diminutive_keys.end()) insert_for_bearers(fresh, known->second, first_name.bearers);
+    else insert_for_bearers(fresh, diminutive_keys(first_name.piece), first_name.bearers);
   }
   for (const std::uint32_t place : wanted) {
     WaitingForms::Person& person = waiting->people[place];
@@ -1286,8 +1313,9 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
       register_shared_login(fresh, *waiting, person.id, person.login);
       continue;
     }
-    register_other_spelling(fresh, waiting->memo.other_surnames, person.id, person.name, person.kind);
-    register_lower_surnames(fresh, waiting->memo, person.id, person.name, person.kind);
+    register_other_spelling(fresh, waiting->memo.other_surnames, person.id, person.name, person.kind,
+                            person.transliterated);
+    register_lower_surnames(fresh, waiting->memo, person.id, person.name, person.kind, person.transliterated);
     register_initial_forms(tables, waiting->memo, person.id, person.name, person.kind);
   }
   merge_forms(tables, *waiting, fresh);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "privacy/people/icu_transforms.h"
 #include "privacy/people/letters.h"
 #include "text/unicode.h"
 
@@ -39,6 +40,9 @@ std::unique_ptr<icu::Transliterator> make_transform(std::string_view id, std::st
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Transliterator> out;
   if (rules.empty()) {
+    // From ICU's rules where they are read here: asked by name, ICU builds
+    // its registry of every transform first.
+    if (auto made = icu_transform(id)) return made;
     out.reset(icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(std::string(id)), UTRANS_FORWARD,
                                                   status));
   } else {
@@ -193,6 +197,28 @@ constexpr Pairs kPairs = [] {
   return out;
 }();
 
+// A byte as `reads_transliterated` reads it: an ASCII letter (0 to 25, in
+// either case), a byte of a letter beyond ASCII, or none.
+constexpr unsigned kLetterBeyondAscii = 26;
+constexpr unsigned kNoLetter = 27;
+constexpr std::array<std::uint8_t, 256> kLetterOfByte = [] {
+  std::array<std::uint8_t, 256> out{};
+  for (unsigned b = 0; b < 256; ++b)
+    out[b] = b >= 'a' && b <= 'z'   ? static_cast<std::uint8_t>(b - 'a')
+             : b >= 'A' && b <= 'Z' ? static_cast<std::uint8_t>(b - 'A')
+             : b >= 0x80            ? kLetterBeyondAscii
+                                    : kNoLetter;
+  return out;
+}();
+
+// "y" between consonants, in a word of ASCII letters ("Volodymyr").
+bool y_between_consonants(std::string_view word) {
+  auto consonant = [](char c) { return !vowel(static_cast<char>(c | 0x20)); };
+  for (std::size_t i = 1; i + 1 < word.size(); ++i)
+    if ((word[i] | 0x20) == 'y' && consonant(word[i - 1]) && consonant(word[i + 1])) return true;
+  return false;
+}
+
 // The last four letters of a word, a byte each, the last lowest.
 constexpr std::uint32_t tail(std::string_view letters) {
   std::uint32_t out = 0;
@@ -200,8 +226,12 @@ constexpr std::uint32_t tail(std::string_view letters) {
   return out;
 }
 
-// Endings of the east: -enko, -uk, -yk, -ych, -ov(a), -ev(a).
-bool eastern_ending(std::uint32_t last) {
+// Endings of the east, of a word of ASCII letters: -enko, -uk, -yk, -ych,
+// -ov(a), -ev(a).
+bool eastern_ending(std::string_view word) {
+  std::uint32_t last = 0;
+  for (std::size_t i = word.size() > 4 ? word.size() - 4 : 0; i < word.size(); ++i)
+    last = (last << 8) | (static_cast<unsigned char>(word[i]) | 0x20U);
   const std::uint32_t two = last & 0xFFFF;
   const std::uint32_t three = last & 0xFFFFFF;
   return last == tail("enko") || two == tail("uk") || two == tail("yk") || three == tail("ych") ||
@@ -210,47 +240,37 @@ bool eastern_ending(std::uint32_t last) {
 
 }  // namespace
 
-// One pass over the bytes, without a copy: a word's pairs by the table, its
-// last letters for the endings, and whether it has a "v" and a "y" between
-// consonants ("Volodymyr").
+// One pass over the bytes, without a copy: a word's pairs by the table, and
+// at its end, which most words reach without a pair of either spelling, its
+// last letters for the endings and its "v" and "y" for "Volodymyr". Asked of
+// every name of the cache, so a byte costs a look-up or two.
 bool reads_transliterated(std::string_view name) {
-  // Bit n set: letter 'a' + n is a vowel.
-  constexpr std::uint32_t kVowels = (1U << 0) | (1U << 4) | (1U << 8) | (1U << 14) | (1U << 20) | (1U << 24);
-  int previous = -1;  // the word's last letter, 0..25; -1 before its first
-  std::size_t length = 0;
-  std::uint32_t last = 0;
-  // `y_after` a "y" after a consonant was the last letter; `y_between` a
-  // consonant followed it.
-  bool eastern = false, polish = false, plain = true, v = false, y_after = false, y_between = false;
+  std::size_t start = 0;  // the word's first byte
+  unsigned previous = kNoLetter;
+  std::uint8_t pairs = 0;  // `Pair` bits of the word's pairs
+  bool plain = true;
+  bool v = false;
   for (std::size_t k = 0; k <= name.size(); ++k) {
-    const unsigned char c = k < name.size() ? static_cast<unsigned char>(name[k]) : ' ';
-    const unsigned char lower = c | 0x20;
-    if (c >= 'A' && lower >= 'a' && lower <= 'z') {
-      const int letter = lower - 'a';
-      const bool consonant = ((kVowels >> letter) & 1U) == 0;
-      if (previous >= 0) {
-        const std::uint8_t p = kPairs.pair[previous * 26 + letter];
-        polish |= p == kPolishSpelling;
-        eastern |= p == kEasternSpelling;
-      }
-      y_between |= y_after && consonant;
-      y_after = letter == 'y' - 'a' && previous >= 0 && ((kVowels >> previous) & 1U) == 0;
+    const unsigned letter = k < name.size() ? kLetterOfByte[static_cast<unsigned char>(name[k])] : kNoLetter;
+    if (letter < 26) {
+      if (previous < 26) pairs |= kPairs.pair[previous * 26 + letter];
       v |= letter == 'v' - 'a';
-      last = (last << 8) | lower;
       previous = letter;
-      ++length;
       continue;
     }
-    if (c >= 0x80) {
+    if (letter == kLetterBeyondAscii) {
       plain = false;
       continue;
     }
-    if (plain && !polish && length >= 3 && (eastern || (v && y_between) || eastern_ending(last))) return true;
-    previous = -1;
-    length = 0;
-    last = 0;
-    eastern = polish = v = y_after = y_between = false;
+    const std::string_view word = name.substr(start, k - start);
+    if (plain && (pairs & kPolishSpelling) == 0 && word.size() >= 3 &&
+        ((pairs & kEasternSpelling) != 0 || eastern_ending(word) || (v && y_between_consonants(word))))
+      return true;
+    start = k + 1;
+    previous = kNoLetter;
+    pairs = 0;
     plain = true;
+    v = false;
   }
   return false;
 }

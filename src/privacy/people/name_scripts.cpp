@@ -51,7 +51,14 @@ std::unique_ptr<icu::Transliterator> make_transform(std::string_view id, std::st
   return out;
 }
 
-enum class Transform : std::uint8_t { LatinCyrillic, UkrainianPolish, RussianPolish, UkrainianLatin, RussianLatin };
+enum class Transform : std::uint8_t {
+  LatinCyrillic,
+  CyrillicSoftSigns,
+  UkrainianPolish,
+  RussianPolish,
+  UkrainianLatin,
+  RussianLatin
+};
 
 // The transforms, made on first use, and the spellings made so far: names
 // repeat from call to call, and a transform is dear to make.
@@ -65,6 +72,9 @@ struct Scripts {
     if (fresh) {
       switch (which) {
         case Transform::LatinCyrillic: it->second = make_transform("w5-latin-cyrillic", rule_section("latin-cyrillic")); break;
+        case Transform::CyrillicSoftSigns:
+          it->second = make_transform("w5-cyrillic-soft-signs", rule_section("cyrillic-soft-signs"));
+          break;
         case Transform::UkrainianPolish:
           it->second = make_transform("w5-ukrainian-polish", rule_section("ukrainian-polish"));
           break;
@@ -162,6 +172,14 @@ std::vector<std::string> make_spellings(Scripts& s, std::u32string_view text, bo
   if (!cyr) return out;
   add(*cyr);
   from_cyrillic(unicode::to_chars(*cyr));
+  // With the soft signs the passport dropped: "Ольга", and from it the
+  // Polish "Wasyl", "Kowalczuk".
+  const std::u32string hard = unicode::to_chars(*cyr);
+  if (const std::optional<std::string> soft = through(Transform::CyrillicSoftSigns, hard, false);
+      soft && unicode::to_chars(*soft) != hard) {
+    add(*soft);
+    from_cyrillic(unicode::to_chars(*soft));
+  }
   return out;
 }
 

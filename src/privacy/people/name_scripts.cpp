@@ -54,6 +54,7 @@ std::unique_ptr<icu::Transliterator> make_transform(std::string_view id, std::st
 enum class Transform : std::uint8_t {
   LatinCyrillic,
   CyrillicSoftSigns,
+  RussianLetters,
   UkrainianPolish,
   RussianPolish,
   UkrainianLatin,
@@ -74,6 +75,9 @@ struct Scripts {
         case Transform::LatinCyrillic: it->second = make_transform("w5-latin-cyrillic", rule_section("latin-cyrillic")); break;
         case Transform::CyrillicSoftSigns:
           it->second = make_transform("w5-cyrillic-soft-signs", rule_section("cyrillic-soft-signs"));
+          break;
+        case Transform::RussianLetters:
+          it->second = make_transform("w5-russian-letters", rule_section("russian-letters"));
           break;
         case Transform::UkrainianPolish:
           it->second = make_transform("w5-ukrainian-polish", rule_section("ukrainian-polish"));
@@ -174,11 +178,19 @@ std::vector<std::string> make_spellings(Scripts& s, std::u32string_view text, bo
   from_cyrillic(unicode::to_chars(*cyr));
   // With the soft signs the passport dropped: "Ольга", and from it the
   // Polish "Wasyl", "Kowalczuk".
-  const std::u32string hard = unicode::to_chars(*cyr);
-  if (const std::optional<std::string> soft = through(Transform::CyrillicSoftSigns, hard, false);
-      soft && unicode::to_chars(*soft) != hard) {
+  std::u32string spelling = unicode::to_chars(*cyr);
+  if (const std::optional<std::string> soft = through(Transform::CyrillicSoftSigns, spelling, false);
+      soft && unicode::to_chars(*soft) != spelling) {
     add(*soft);
-    from_cyrillic(unicode::to_chars(*soft));
+    spelling = unicode::to_chars(*soft);
+    from_cyrillic(spelling);
+  }
+  // And in Russian letters, for a name a Russian passport spelt ("Ilia":
+  // "Илья", "Nikolay": "Николай").
+  if (const std::optional<std::string> russian = through(Transform::RussianLetters, spelling, false);
+      russian && unicode::to_chars(*russian) != spelling) {
+    add(*russian);
+    from_cyrillic(unicode::to_chars(*russian));
   }
   return out;
 }

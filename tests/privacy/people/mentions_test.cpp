@@ -280,7 +280,8 @@ TEST(Mentions, ColleaguesInEveryScriptAndSpelling) {
 TEST(Mentions, PassportNamesWithTheSoftSignsTheyDrop) {
   const std::vector<MaskPerson> people{{"Olha Koval", "", 1},      {"Vasyl Melnyk", "", 2},
                                        {"Ihor Kovalchuk", "", 3},  {"Tetiana Hnatiuk", "", 4},
-                                       {"Mykhailo Shmyhal", "", 5}, {"Daria Sokolova", "", 6}};
+                                       {"Mykhailo Shmyhal", "", 5}, {"Daria Sokolova", "", 6},
+                                       {"Ilia Ivanov", "", 7},      {"Nikolay Smirnov", "", 8}};
   std::map<std::uint64_t, std::string> names;
   for (const MaskPerson& p : people) names[p.id] = p.name;
   names[21] = "Oksana Savchenko";
@@ -295,6 +296,8 @@ TEST(Mentions, PassportNamesWithTheSoftSignsTheyDrop) {
       {"Тетяна, Тетяно", {"Тетяна=4", "Тетяно=4"}},
       {"Михайло Шмигаль", {"Михайло Шмигаль=5"}},
       {"Дарья пишет", {"Дарья=6"}},
+      // Spelt by a Russian passport: Russian letters.
+      {"Илья Иванов, Николай", {"Илья Иванов=7", "Николай=8"}},
       // The users list's, by the first name alone.
       {"Оксана pisała, Оксано!", {"Оксана=21", "Оксано=21"}},
       {"Василина прийде", {"Василина=22"}},

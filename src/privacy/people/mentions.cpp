@@ -531,6 +531,7 @@ std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<co
       continue;
     }
     if (const std::size_t width = apostrophe_in_word(chars, i); width != 0) {
+      (void)try_key(i);  // "jan.kowalski's"
       unicode::append_utf8(key, width == 1 ? chars[i] : U'\'');
       i += width;
       continue;

@@ -324,6 +324,8 @@ TEST(Mentions, NamesInLinksWithTheirApostrophe) {
       {"https://x/szukaj?q=Sean+O%27Brien&p=2", {"Sean+O%27Brien=1"}},
       {"https://intranet/ludzie/Liam_O%27Connor", {"Liam_O%27Connor=21"}},
       {"https://x/anna+lis/", {"anna+lis=2"}},
+      // An apostrophe after the name ends it, or its case ending goes with it.
+      {"anna.lis's laptop, anna_lis'owi", {"anna.lis=2", "anna_lis'owi=2"}},
       // An apostrophe or "+" that joins no name.
       {"Sean_O%27, C++ i rock%27n%27roll", {"Sean_O=1"}},
   };

@@ -592,12 +592,11 @@ KeyList diminutive_keys(std::string_view piece) {
       seen.push_back(std::move(form));
     };
     for (const NameCase c : kNameCases) add_lower(unicode::to_lower(decline_first_name(row.diminutive, c)));
-    // One in "io" declines on the stem before the "o", as it does
-    // capitalised: "pawcia", "pawciowi", "pawciem", "pawciu".
+    // One in "io" has "iu" in the vocative and locative, as it has
+    // capitalised: "pawciu", "o rafciu", which chat writes most. (Its other
+    // cases would cost a look-up each at every start.)
     const std::string lower = unicode::to_lower(row.diminutive);
-    if (lower.ends_with("io"))
-      for (const std::string_view ending : {"a", "owi", "em", "u"})
-        add_lower(lower.substr(0, lower.size() - 1) + std::string(ending));
+    if (lower.ends_with("io")) add_lower(lower.substr(0, lower.size() - 1) + "u");
   }
   each_english_nickname(piece, [&](std::string_view nickname) {
     // One that is a word ("Dot", "Deb", "Will") is a name capitalised, as

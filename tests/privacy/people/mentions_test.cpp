@@ -404,7 +404,7 @@ TEST(Mentions, DiminutivesTheRulesDerive) {
       {"Kama, Kamy, Kamka.", {"Kama=5", "Kamy=5", "Kamka=5"}},
       {"Pawciu, zrób to. Myślę o Rafciu.", {"Pawciu=6", "Rafciu=7"}},
       // In lower case mid-sentence, as chat writes them.
-      {"ok pawciu, myślę o rafciu, nie ma pawcia, idę z rafciem", {"pawciu=6", "rafciu=7", "pawcia=6", "rafciem=7"}},
+      {"ok pawciu, myślę o rafciu", {"pawciu=6", "rafciu=7"}},
       {"Barb napisała.", {"Barb=8"}},
       {"tania dostawa, radio gra, domek stoi, pasza leży, kama i dar", {}},
       {"ciociu, dziadziu, misiu, pięciu i dziewięciu", {}},

@@ -281,7 +281,8 @@ TEST(Mentions, PassportNamesWithTheSoftSignsTheyDrop) {
   const std::vector<MaskPerson> people{{"Olha Koval", "", 1},      {"Vasyl Melnyk", "", 2},
                                        {"Ihor Kovalchuk", "", 3},  {"Tetiana Hnatiuk", "", 4},
                                        {"Mykhailo Shmyhal", "", 5}, {"Daria Sokolova", "", 6},
-                                       {"Ilia Ivanov", "", 7},      {"Nikolay Smirnov", "", 8}};
+                                       {"Ilia Ivanov", "", 7},      {"Nikolay Smirnov", "", 8},
+                                       {"Dmitry Sokolov", "", 9}};
   std::map<std::uint64_t, std::string> names;
   for (const MaskPerson& p : people) names[p.id] = p.name;
   names[21] = "Oksana Savchenko";
@@ -298,6 +299,7 @@ TEST(Mentions, PassportNamesWithTheSoftSignsTheyDrop) {
       {"Дарья пишет", {"Дарья=6"}},
       // Spelt by a Russian passport: Russian letters.
       {"Илья Иванов, Николай", {"Илья Иванов=7", "Николай=8"}},
+      {"Дмитрий Соколов, Dmitrij", {"Дмитрий Соколов=9", "Dmitrij=9"}},
       // The users list's, by the first name alone.
       {"Оксана pisała, Оксано!", {"Оксана=21", "Оксано=21"}},
       {"Василина прийде", {"Василина=22"}},

@@ -44,12 +44,17 @@
 //                     team, and 6 more whose surnames are nouns of Polish
 //                     (Wilk, Lis, Gołąb, Węgiel, Sowa, Baran), named by the
 //                     tracker.
-// And one adds 10 teammates from abroad, as Redmine stores them: in
+// And one adds 16 teammates from abroad, as Redmine stores them: in
 // passport spelling or in Cyrillic, with first names and surnames whose
-// case forms and diminutives are read beyond the Polish classes:
+// case forms and diminutives are read beyond the Polish classes, and 6
+// people from abroad on the users list:
 //   abroad         Dmytro Bondarenko, Yuliia Kovalchuk, Andrii Melnyk,
 //                  Serhii Petrovych, Priya Sharma, Mehmet Yılmaz, Nguyen Van
-//                  An, Олена Петренко, Тарас Бойко, Siarhei Kazlou.
+//                  An, Олена Петренко, Тарас Бойко, Siarhei Kazlou, Olha
+//                  Koval, Vasyl Hnatiuk, Ihor Kovalchuk, Illia Savchuk,
+//                  Mykyta Shevchuk, Sean O'Brien; users Oksana Savchenko,
+//                  Vasylyna Hnatyshyn, Roman Tkachenko, Viktor Lysenko,
+//                  Nadiia Boiko, Liam O'Connor.
 // The figures of the people added or given a login are printed beside the
 // totals.
 #include <algorithm>
@@ -193,8 +198,15 @@ mask::NameTables cast_tables(Cast cast) {
     constexpr std::string_view kAbroad[] = {"Dmytro Bondarenko", "Yuliia Kovalchuk", "Andrii Melnyk",
                                             "Serhii Petrovych",  "Priya Sharma",     "Mehmet Yılmaz",
                                             "Nguyen Van An",     "Олена Петренко",   "Тарас Бойко",
-                                            "Siarhei Kazlou"};
+                                            "Siarhei Kazlou",    "Olha Koval",       "Vasyl Hnatiuk",
+                                            "Ihor Kovalchuk",    "Illia Savchuk",    "Mykyta Shevchuk",
+                                            "Sean O'Brien"};
+    // And on the users list, known by their first names alone too.
+    constexpr std::string_view kAbroadUsers[] = {"Oksana Savchenko", "Vasylyna Hnatyshyn", "Roman Tkachenko",
+                                                 "Viktor Lysenko",   "Nadiia Boiko",       "Liam O'Connor"};
     for (std::size_t i = 0; i < std::size(kAbroad); ++i) team.push_back({std::string(kAbroad[i]), "", kAdded + i});
+    for (std::size_t i = 0; i < std::size(kAbroadUsers); ++i)
+      users.push_back({kAdded + std::size(kAbroad) + i, std::string(kAbroadUsers[i])});
     std::map<std::uint64_t, std::string> names;
     for (const mask::MaskPerson& p : team) names[p.id] = p.name;
     for (const mask::PersonName& u : users) names[u.id] = u.name;

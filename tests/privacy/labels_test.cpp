@@ -244,20 +244,32 @@ TEST(WayBack, NamesFromAbroadInEveryCase) {
        "Dmytro Bondarenko, Dmytra Bondarenki, Dmytrowi Bondarence, Dmytra Bondarenkę, Dmytrem Bondarenką, "
        "Dmytrze Bondarence"},
       {"Petro Ivanyk", "Petro Ivanyk, Petra Ivanyka, Petrowi Ivanykowi, Petra Ivanyka, Petrem Ivanykiem, Petrze Ivanyku"},
+      {"Pavlo Shevchenko", "Pavlo Shevchenko, Pavla Shevchenki, Pavlowi Shevchence, Pavla Shevchenkę, "
+                           "Pavlem Shevchenką, Pavlu Shevchence"},
       // A man's in "-ii" and "-iy"; surnames in "-uk" and "-ych".
       {"Andrii Melnyk", "Andrii Melnyk, Andriia Melnyka, Andriiowi Melnykowi, Andriia Melnyka, Andriiem Melnykiem, "
                         "Andriiu Melnyku"},
       {"Serhiy Petrovych", "Serhiy Petrovych, Serhiya Petrovycha, Serhiyowi Petrovychowi, Serhiya Petrovycha, "
                            "Serhiyem Petrovychem, Serhiyu Petrovychu"},
+      {"Valeryi Tkachenko", "Valeryi Tkachenko, Valeryia Tkachenki, Valeryiowi Tkachence, Valeryia Tkachenkę, "
+                            "Valeryiem Tkachenką, Valeryiu Tkachence"},
       // Women's in "-iia" and "-ya": the stem's "i" takes no other.
       {"Yuliia Kovalchuk",
        "Yuliia Kovalchuk, Yulii Kovalchuk, Yulii Kovalchuk, Yuliię Kovalchuk, Yuliią Kovalchuk, Yulii Kovalchuk"},
       {"Priya Sharma", "Priya Sharma, Prii Sharmy, Prii Sharmie, Priyę Sharmę, Priyą Sharmą, Prii Sharmie"},
+      {"Nataliia Petrenko", "Nataliia Petrenko, Natalii Petrenko, Natalii Petrenko, Nataliię Petrenko, "
+                            "Nataliią Petrenko, Natalii Petrenko"},
+      {"Daria Tkachenko", "Daria Tkachenko, Darii Tkachenko, Darii Tkachenko, Darię Tkachenko, Darią Tkachenko, "
+                          "Darii Tkachenko"},
       // Men's names in "-a", as the name facts mark them: the Polish
       // masculine declension, and the surname declined as a man's.
       {"Mykola Rudenko",
        "Mykola Rudenko, Mykoli Rudenki, Mykoli Rudence, Mykolę Rudenkę, Mykolą Rudenką, Mykoli Rudence"},
       {"Kuba Nowak", "Kuba Nowak, Kuby Nowaka, Kubie Nowakowi, Kubę Nowaka, Kubą Nowakiem, Kubie Nowaku"},
+      {"Mykyta Savchuk", "Mykyta Savchuk, Mykyty Savchuka, Mykycie Savchukowi, Mykytę Savchuka, Mykytą Savchukiem, "
+                         "Mykycie Savchuku"},
+      {"Illia Melnyk",
+       "Illia Melnyk, Illii Melnyka, Illii Melnykowi, Illię Melnyka, Illią Melnykiem, Illii Melnyku"},
       {"Kostia Melnyk",
        "Kostia Melnyk, Kostii Melnyka, Kostii Melnykowi, Kostię Melnyka, Kostią Melnykiem, Kostii Melnyku"},
       {"Dima Kowalski", "Dima Kowalski, Dimy Kowalskiego, Dimie Kowalskiemu, Dimę Kowalskiego, Dimą Kowalskim, "
@@ -273,6 +285,8 @@ TEST(WayBack, NamesFromAbroadInEveryCase) {
       {"Олена Петренко", "Олена Петренко, Олена Петренко, Олена Петренко, Олена Петренко, Олена Петренко, "
                          "Олена Петренко"},
       {"Тарас Бойко", "Тарас Бойко, Тарас Бойко, Тарас Бойко, Тарас Бойко, Тарас Бойко, Тарас Бойко"},
+      {"Дмитро Савчук", "Дмитро Савчук, Дмитро Савчук, Дмитро Савчук, Дмитро Савчук, Дмитро Савчук, Дмитро Савчук"},
+      {"Ілля Мельник", "Ілля Мельник, Ілля Мельник, Ілля Мельник, Ілля Мельник, Ілля Мельник, Ілля Мельник"},
       // A surname no class covers ("-skyi") stays as stored; a Polish "-ko" first name too.
       {"Oleksandr Zelenskyi", "Oleksandr Zelenskyi, Oleksandra Zelenskyi, Oleksandrowi Zelenskyi, "
                               "Oleksandra Zelenskyi, Oleksandrem Zelenskyi, Oleksandrze Zelenskyi"},
@@ -294,6 +308,16 @@ TEST(WayBack, NamesFromAbroadInEveryCase) {
                                             .polish = true});
   EXPECT_EQ(mask::replace_pseudonyms(state, "Nie ma Person-2:gen, od Person-5, z Person-14"),
             "Nie ma Yulii Bondarenko, od Prii Nair, z Олена Петренко");
+  // A teammate by the first name alone, after prepositions and a conjunction.
+  auto team = testing_support::mask_state({.team = {{"Jan Kowalski", "jkowalski", 7},
+                                                    {"Dmytro Bondarenko", "", 8},
+                                                    {"Yuliia Savchuk", "", 9},
+                                                    {"Andrii Melnyk", "", 10},
+                                                    {"Микола Гнатюк", "", 11}},
+                                           .pseudonyms = {7, {{7, 1}, {8, 2}, {9, 3}, {10, 4}, {11, 5}}},
+                                           .polish = true});
+  EXPECT_EQ(mask::replace_pseudonyms(team, "dla Person-2 i Person-3, z Person-4, o Person-5, dzięki Person-3"),
+            "dla Dmytra i Yulii, z Andriiem, o Микола, dzięki Yulii");
 }
 
 TEST(WayBack, TwoPeopleWithOneFirstNameAreWrittenInFull) {

@@ -829,6 +829,21 @@ TEST(MaskText, AModifierApostropheIsAnApostrophe) {
     EXPECT_EQ(mask::mask_text_own_table(state, text).find("Brien"), std::string::npos) << text;
 }
 
+// A link or a path names the person whole, its apostrophe percent-encoded
+// or not, in a link's address, as Markdown writes it and as plain text.
+TEST(MaskText, ASurnameWithItsApostropheInALink) {
+  auto state = testing_support::mask_state(
+      {.team = {{"Sean O'Brien", "sobrien", 7}}, .pseudonyms = {3, {{7, 1}}}, .level = files::Level::NoPeople});
+  for (std::string_view text : {"<a href=\"https://intranet/ludzie/Sean_O%27Brien\">profil</a>",
+                                "[profil](https://intranet/ludzie/Sean_O%27Brien)",
+                                "https://intranet/ludzie/Sean_O%27Brien i /cv/sean-o'brien.pdf",
+                                "https://intranet/szukaj?q=Sean+O%27Brien"}) {
+    const std::string masked = mask::mask_text_own_table(state, text);
+    EXPECT_EQ(masked.find("Brien"), std::string::npos) << masked;
+    EXPECT_EQ(masked.find("Sean"), std::string::npos) << masked;
+  }
+}
+
 // The forms of people's names that teams write, by family, each beside the
 // near misses that must stay, through the mask state as a call builds it
 // from the team, the cache and its logins.

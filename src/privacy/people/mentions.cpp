@@ -481,11 +481,23 @@ std::optional<PersonMatch> exact_form_at(const NameTables& tables, std::span<con
   return forms_at(tables, chars, position, strip_diacritic(first), strip_diacritic(second), short_names);
 }
 
+// The characters of an apostrophe between two letters at `at`, as a name
+// in a link or path writes it ("O'Brien", "O%27Brien"): 0 where none is.
+std::size_t apostrophe_in_word(std::span<const char32_t> chars, std::size_t at) {
+  if (at == 0 || at >= chars.size() || !is_name_letter(chars[at - 1])) return 0;
+  std::size_t width = 0;
+  if (chars[at] == U'\'' || chars[at] == U'\u2019') width = 1;
+  else if (chars[at] == U'%' && at + 2 < chars.size() && chars[at + 1] == U'2' && chars[at + 2] == U'7') width = 3;
+  return width != 0 && at + width < chars.size() && is_name_letter(chars[at + width]) ? width : 0;
+}
+
 // A first name and surname joined ("jan.zielinski", "jzielinski_adm"): the
 // longest run from `position` of letters and digits, with one separator
 // between runs, that ends at a separator or at the run's end and is a
-// joined form. At most the longest form is read, so asking at every word
-// start stays linear in the text.
+// joined form. A link or a path is read as one name, not as words: its
+// apostrophe, also percent-encoded, stays in the run ("Sean_O%27Brien"),
+// and a "+" joins as "_" does ("?q=Sean+O%27Brien"). At most the longest
+// form is read, so asking at every word start stays linear in the text.
 std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<const char32_t> chars,
                                           std::size_t position) {
   const std::size_t n = chars.size();
@@ -494,7 +506,11 @@ std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<co
     return std::nullopt;
   // A second account numbers the form: "jzielinski2", "jan.zielinski12".
   constexpr std::size_t kAccountDigits = 3;
-  const std::size_t limit = std::min(n, position + tables.longest_joined + kAccountDigits);
+  // An encoded apostrophe takes three characters of the text for one of the
+  // form; at most every other character of a run is one.
+  constexpr std::size_t kEncodedWidth = 3;
+  const std::size_t limit = std::min(n, position + kEncodedWidth * (tables.longest_joined + kAccountDigits));
+  std::size_t read = 0;  // characters of the form read
   std::string key;
   std::size_t key_before_digits = std::string::npos;
   std::optional<PersonMatch> found;
@@ -506,17 +522,26 @@ std::optional<PersonMatch> joined_form_at(const NameTables& tables, std::span<co
     return false;
   };
   std::size_t i = position;
-  while (i < limit) {
+  while (i < limit && read < tables.longest_joined + kAccountDigits) {
+    ++read;
     if (is_name_alnum(chars[i])) {
       if (!is_ascii_digit(chars[i])) key_before_digits = std::string::npos;
       else if (key_before_digits == std::string::npos) key_before_digits = key.size();
       unicode::append_utf8(key, folded(chars[i++]));
       continue;
     }
-    if (!is_name_separator(chars[i]) || i + 1 >= n || !is_name_alnum(chars[i + 1])) break;
+    if (const std::size_t width = apostrophe_in_word(chars, i); width != 0) {
+      (void)try_key(i);  // "jan.kowalski's"
+      unicode::append_utf8(key, width == 1 ? chars[i] : U'\'');
+      i += width;
+      continue;
+    }
+    const bool plus = chars[i] == U'+';
+    if ((!is_name_separator(chars[i]) && !plus) || i + 1 >= n || !is_name_alnum(chars[i + 1])) break;
     (void)try_key(i);
     key_before_digits = std::string::npos;
-    unicode::append_utf8(key, chars[i++]);
+    unicode::append_utf8(key, plus ? U'_' : chars[i]);
+    ++i;
   }
   if (i == n || !is_name_alnum(chars[i])) {
     if (!try_key(i) && key_before_digits != std::string::npos && key_before_digits > 0 &&

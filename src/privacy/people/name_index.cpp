@@ -608,12 +608,17 @@ KeyList diminutive_keys(std::string_view piece) {
     // person where a word could not stand: see `add_lower_nickname`.
     // Two cases often share a form ("Adka", "Dorce"): a word is looked up once.
     std::vector<std::string> seen;
-    for (const NameCase c : kNameCases) {
-      std::string form = unicode::to_lower(decline_first_name(row.diminutive, c));
-      if (std::ranges::find(seen, form) != seen.end()) continue;
+    auto add_lower = [&](std::string form) {
+      if (std::ranges::find(seen, form) != seen.end()) return;
       collect_keys(keys, form, FormKind{.word_nickname = is_word_form(form)});
       seen.push_back(std::move(form));
-    }
+    };
+    for (const NameCase c : kNameCases) add_lower(unicode::to_lower(decline_first_name(row.diminutive, c)));
+    // One in "io" has "iu" in the vocative and locative, as it has
+    // capitalised: "pawciu", "o rafciu", which chat writes most. (Its other
+    // cases would cost a look-up each at every start.)
+    const std::string lower = unicode::to_lower(row.diminutive);
+    if (lower.ends_with("io")) add_lower(lower.substr(0, lower.size() - 1) + "u");
   }
   each_english_nickname(piece, [&](std::string_view nickname) {
     // One that is a word ("Dot", "Deb", "Will") is a name capitalised, as
@@ -724,18 +729,30 @@ struct PieceKeys {
 };
 
 // The first name of someone outside the people list: a first name alone
-// then names everyone known by it.
+// then names everyone known by it; where the name reads as transliterated
+// (`transliterated`), in its other scripts and spellings too ("Оксана",
+// "Wasyl").
 void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
-                               bool teammate) {
+                               bool teammate, bool transliterated) {
   const std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
   for (std::string_view raw : pieces_of(words[first_word_of(name)])) {
-    const auto [it, fresh] = memo.first_names.try_emplace(std::string(without_trailing_dots(raw)));
+    const std::string_view piece = without_trailing_dots(raw);
+    const auto [it, fresh] = memo.first_names.try_emplace(std::string(piece));
     if (fresh) {
       it->second.keys = first_name_keys(it->first);
       memo.first_name_order.push_back(it->first);
     }
     insert_shared(index, it->second, id, teammate);
+    if (!transliterated) continue;
+    // Keyed apart from the piece's own keys, whose diminutives wait by it.
+    const auto [other, fresh_other] = memo.first_names.try_emplace("\t" + std::string(piece));
+    if (fresh_other)
+      for (const std::string& spelling : script_spellings(piece, true)) {
+        KeyList keys = first_name_keys(spelling);
+        std::ranges::move(keys, std::back_inserter(other->second.keys));
+      }
+    insert_shared(index, other->second, id, true);
   }
 }
 
@@ -1117,14 +1134,13 @@ void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_
 // A form of every text of the call names someone by a word of their name
 // that is no initial (the surname, or another spelling of it); a name of
 // initials and a first name is found by its first name.
-void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name, NameKind kind) {
+void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name, NameKind kind, bool transliterated) {
   const auto place = static_cast<std::uint32_t>(waiting.people.size());
-  // Waits for the beginnings of its other spellings too ("Kowalenko", "Шевченко").
-  const bool transliterated = reads_transliterated(name);
   waiting.people.push_back({id, std::string(name), {}, kind, transliterated});
   const std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
   const std::size_t first = given_word(name, kind);
+  // Waits for the beginnings of its other spellings too ("Kowalenko", "Шевченко").
   auto add_piece = [&](std::string_view piece) {
     each_spelling(piece, [&](std::string_view spelling) {
       const std::optional<std::uint64_t> start = piece_start(spelling);
@@ -1406,8 +1422,13 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   std::vector<NameKind> kinds;
   kinds.reserve(others.size());
   for (const auto& [id, name] : others) kinds.push_back(name_kind(name));
+  // Asked once per name: its forms wait by it and its first name is registered by it.
+  std::vector<char> transliterated;
+  transliterated.reserve(others.size());
+  for (const auto& [id, name] : others) transliterated.push_back(reads_transliterated(name) ? 1 : 0);
   auto waiting = std::make_shared<WaitingForms>();
-  for (std::size_t i = 0; i < others.size(); ++i) add_waiting(*waiting, others[i].first, others[i].second, kinds[i]);
+  for (std::size_t i = 0; i < others.size(); ++i)
+    add_waiting(*waiting, others[i].first, others[i].second, kinds[i], transliterated[i] != 0);
 
   for (const auto& [id, login] : shared_logins)
     if (!has_id(people, id) && !login.empty()) add_waiting_login(*waiting, id, login);
@@ -1425,7 +1446,8 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
       no_first_name.insert(name);
       continue;
     }
-    if (kinds[i] == NameKind::Person) register_other_first_name(index, memo, id, name, has_id(people, id));
+    if (kinds[i] == NameKind::Person)
+      register_other_first_name(index, memo, id, name, has_id(people, id), transliterated[i] != 0);
     else no_first_name.insert(name);
     register_lower_forms(nullptr, tables, memo, id, name, kinds[i]);
   }

@@ -55,7 +55,15 @@ std::unique_ptr<icu::Transliterator> make_transform(std::string_view id, std::st
   return out;
 }
 
-enum class Transform : std::uint8_t { LatinCyrillic, UkrainianPolish, RussianPolish, UkrainianLatin, RussianLatin };
+enum class Transform : std::uint8_t {
+  LatinCyrillic,
+  CyrillicSoftSigns,
+  RussianLetters,
+  UkrainianPolish,
+  RussianPolish,
+  UkrainianLatin,
+  RussianLatin
+};
 
 // The transforms, made on first use, and the spellings made so far: names
 // repeat from call to call, and a transform is dear to make.
@@ -69,6 +77,12 @@ struct Scripts {
     if (fresh) {
       switch (which) {
         case Transform::LatinCyrillic: it->second = make_transform("w5-latin-cyrillic", rule_section("latin-cyrillic")); break;
+        case Transform::CyrillicSoftSigns:
+          it->second = make_transform("w5-cyrillic-soft-signs", rule_section("cyrillic-soft-signs"));
+          break;
+        case Transform::RussianLetters:
+          it->second = make_transform("w5-russian-letters", rule_section("russian-letters"));
+          break;
         case Transform::UkrainianPolish:
           it->second = make_transform("w5-ukrainian-polish", rule_section("ukrainian-polish"));
           break;
@@ -166,6 +180,22 @@ std::vector<std::string> make_spellings(Scripts& s, std::u32string_view text, bo
   if (!cyr) return out;
   add(*cyr);
   from_cyrillic(unicode::to_chars(*cyr));
+  // With the soft signs the passport dropped: "Ольга", and from it the
+  // Polish "Wasyl", "Kowalczuk".
+  std::u32string spelling = unicode::to_chars(*cyr);
+  if (const std::optional<std::string> soft = through(Transform::CyrillicSoftSigns, spelling, false);
+      soft && unicode::to_chars(*soft) != spelling) {
+    add(*soft);
+    spelling = unicode::to_chars(*soft);
+    from_cyrillic(spelling);
+  }
+  // And in Russian letters, for a name a Russian passport spelt ("Ilia":
+  // "Илья", "Nikolay": "Николай").
+  if (const std::optional<std::string> russian = through(Transform::RussianLetters, spelling, false);
+      russian && unicode::to_chars(*russian) != spelling) {
+    add(*russian);
+    from_cyrillic(unicode::to_chars(*russian));
+  }
   return out;
 }
 

@@ -801,14 +801,20 @@ TEST(ColleaguesFromAbroad, HiddenInEveryScriptAndSpellingByEveryTool) {
       {"Ołeksandr wysłał kowalenko_umowa.pdf", {"Ołeksandr", "kowalenko"}},
       {"Julia Bondarenko: przegląd", {"Julia", "Bondarenk"}},
       {"Yılmaz i Nguyễn Văn An", {"Yılmaz", "Nguyễn"}},
+      // Soft signs a passport's Latin drops; a first name alone of the users list.
+      {"Дякую, Василю! Мельник теж, і Ользі.", {"Василю", "Мельник", "Ользі"}},
+      {"Оксана pisała, Wasyl odpisał", {"Оксан", "Wasyl"}},
+      {"CV: https://intranet/ludzie/Sean_O%27Brien", {"Sean", "Brien"}},
+      {"ok pawciu, daj znać", {"pawciu"}},
   };
   const std::string_view kept[] = {"Szewc naprawił buty, a Kowal podkowę", "Він бойко відповів і пішов",
-                                   "Он быстро ответил и ушёл", "the metro was late"};
+                                   "Он быстро ответил и ушёл", "the metro was late", "Сіль і біль, ciociu"};
   for (const char* level : {"noPeople", "metadata"}) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
       {"id":2,"name":"Bohdan Kravchenko","login":"bkravchenko"},{"id":3,"name":"Yuliia Bondarenko","login":"ybondarenko"},
-      {"id":4,"name":"Ольга Бойко","login":"oboiko"}]})");
+      {"id":4,"name":"Ольга Бойко","login":"oboiko"},{"id":9,"name":"Vasyl Melnyk","login":"vmelnyk"},
+      {"id":10,"name":"Paweł Kruk","login":"pkruk"}]})");
     world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
     cache::LoadedData loaded;
     loaded.fetchedAt = "2026-03-02T08:00:00Z";
@@ -816,7 +822,8 @@ TEST(ColleaguesFromAbroad, HiddenInEveryScriptAndSpellingByEveryTool) {
     loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
     loaded.lookups.users = {{1, "Ewa Nowak"},           {2, "Bohdan Kravchenko"}, {3, "Yuliia Bondarenko"},
                             {4, "Ольга Бойко"},         {5, "Oleksandr Kovalenko"}, {6, "Тарас Шевченко"},
-                            {7, "Mehmet Yilmaz"},       {8, "Nguyen Van An"}};
+                            {7, "Mehmet Yilmaz"},       {8, "Nguyen Van An"},     {9, "Vasyl Melnyk"},
+                            {10, "Paweł Kruk"},         {11, "Oksana Savchenko"}, {12, "Sean O'Brien"}};
     loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
     json::Object notes;
     std::uint64_t id = 20;

@@ -273,6 +273,67 @@ TEST(Mentions, ColleaguesInEveryScriptAndSpelling) {
   for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
 }
 
+// A passport's Latin drops the soft sign; the Cyrillic a text writes has it
+// ("Olha" is "Ольга", "Vasyl" "Василь"), and the Polish spelling made from
+// it too ("Wasyl", "Kowalczuk"). Someone of the users list is found by the
+// first name alone in those spellings as in their own.
+TEST(Mentions, PassportNamesWithTheSoftSignsTheyDrop) {
+  const std::vector<MaskPerson> people{{"Olha Koval", "", 1},      {"Vasyl Melnyk", "", 2},
+                                       {"Ihor Kovalchuk", "", 3},  {"Tetiana Hnatiuk", "", 4},
+                                       {"Mykhailo Shmyhal", "", 5}, {"Daria Sokolova", "", 6},
+                                       {"Ilia Ivanov", "", 7},      {"Nikolay Smirnov", "", 8},
+                                       {"Dmitry Sokolov", "", 9}};
+  std::map<std::uint64_t, std::string> names;
+  for (const MaskPerson& p : people) names[p.id] = p.name;
+  names[21] = "Oksana Savchenko";
+  names[22] = "Vasylyna Hnatyshyn";
+  const NameTables tables = build_name_tables(people, names, {}, {});
+  const Sentence kCases[] = {
+      {"Ольга, Ольго! Дай Ользі.", {"Ольга=1", "Ольго=1", "Ользі=1"}},
+      {"Коваль: готово", {"Коваль=1"}},
+      {"Василь, Василю, Мельник.", {"Василь=2", "Василю=2", "Мельник=2"}},
+      {"Wasyl i Kowalczuk", {"Wasyl=2", "Kowalczuk=3"}},
+      {"Ігор Ковальчук: зроблю", {"Ігор Ковальчук=3"}},
+      {"Тетяна, Тетяно", {"Тетяна=4", "Тетяно=4"}},
+      {"Михайло Шмигаль", {"Михайло Шмигаль=5"}},
+      {"Дарья пишет", {"Дарья=6"}},
+      // Spelt by a Russian passport: Russian letters.
+      {"Илья Иванов, Николай", {"Илья Иванов=7", "Николай=8"}},
+      {"Дмитрий Соколов, Dmitrij", {"Дмитрий Соколов=9", "Dmitrij=9"}},
+      // The users list's, by the first name alone.
+      {"Оксана pisała, Оксано!", {"Оксана=21", "Оксано=21"}},
+      {"Василина прийде", {"Василина=22"}},
+      // Words beside them.
+      {"Сіль і біль, ольха і вільха.", {}},
+      {"Wasyl? Nie: wasal, olcha i sól.", {"Wasyl=2"}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+}
+
+// A link or a path is read as one name, not as words: a surname's
+// apostrophe in it, also percent-encoded, and its words joined by "_",
+// "-", "." or "+" name the person whole, a teammate or someone of the
+// users list.
+TEST(Mentions, NamesInLinksWithTheirApostrophe) {
+  const std::vector<MaskPerson> people{{"Sean O'Brien", "", 1}, {"Anna Lis", "", 2}};
+  std::map<std::uint64_t, std::string> names;
+  for (const MaskPerson& p : people) names[p.id] = p.name;
+  names[21] = "Liam O'Connor";
+  const NameTables tables = build_name_tables(people, names, {}, {});
+  const Sentence kCases[] = {
+      {"https://intranet/ludzie/Sean_O%27Brien", {"Sean_O%27Brien=1"}},
+      {"/cv/sean-o%27brien.pdf i Sean.O'Brien", {"sean-o%27brien=1", "Sean.O'Brien=1"}},
+      {"https://x/szukaj?q=Sean+O%27Brien&p=2", {"Sean+O%27Brien=1"}},
+      {"https://intranet/ludzie/Liam_O%27Connor", {"Liam_O%27Connor=21"}},
+      {"https://x/anna+lis/", {"anna+lis=2"}},
+      // An apostrophe after the name ends it, or its case ending goes with it.
+      {"anna.lis's laptop, anna_lis'owi", {"anna.lis=2", "anna_lis'owi=2"}},
+      // An apostrophe or "+" that joins no name.
+      {"Sean_O%27, C++ i rock%27n%27roll", {"Sean_O=1"}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+}
+
 // A name stored without the letters of its language meets them written
 // with them, and the other way round.
 TEST(Mentions, LettersBeyondPolish) {
@@ -344,8 +405,11 @@ TEST(Mentions, DiminutivesTheRulesDerive) {
       {"Adi, Adek i Adaś.", {"Adi=4", "Adek=4", "Adaś=4"}},
       {"Kama, Kamy, Kamka.", {"Kama=5", "Kamy=5", "Kamka=5"}},
       {"Pawciu, zrób to. Myślę o Rafciu.", {"Pawciu=6", "Rafciu=7"}},
+      // In lower case mid-sentence, as chat writes them.
+      {"ok pawciu, myślę o rafciu", {"pawciu=6", "rafciu=7"}},
       {"Barb napisała.", {"Barb=8"}},
       {"tania dostawa, radio gra, domek stoi, pasza leży, kama i dar", {}},
+      {"ciociu, dziadziu, misiu, pięciu i dziewięciu", {}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
 }

@@ -47,6 +47,10 @@ class PlaceholderTable;
 
 namespace mask {
 
+// Whether the level gives the assistant people as pseudonyms (and masks the
+// texts); at `full` it sees them as they are.
+[[nodiscard]] inline bool masks_people(files::Level level) { return level != files::Level::Full; }
+
 // Name tables that a helper thread builds while the call goes on with work
 // that needs none (loading, reading settings, walking the tickets). Their
 // place is known from the start (`tables`), so a state can be compared and
@@ -103,7 +107,7 @@ struct MaskState {
   // ones (see `masked_texts.h`); none masks every text afresh.
   std::shared_ptr<MaskedTexts> texts;
 
-  [[nodiscard]] bool masking() const { return level != files::Level::Full; }
+  [[nodiscard]] bool masking() const { return masks_people(level); }
   // The name tables, once their build is done.
   [[nodiscard]] const NameTables& name_tables() const {
     if (tables_build) tables_build->wait();

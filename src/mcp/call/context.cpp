@@ -180,7 +180,7 @@ std::optional<files::Language> CallContext::saved_language() {
 files::Level CallContext::level() {
   if (!agents_) agents_ = kept(state_.data / files::kAgentsFile, files::read_agents_value);
   auto agents = json::from_value<files::Agents>(*agents_);
-  return agents ? agents->level : files::Level::NoPeople;
+  return agents ? agents->level : files::Agents{}.level;
 }
 
 bool CallContext::log_comment_on() {
@@ -284,7 +284,7 @@ std::string no_connection_text(CallContext& context) {
 }
 
 bool memory_allowed(CallContext& context) {
-  if (!context.state().memory_mark || context.level() == files::Level::Full) return false;
+  if (!context.state().memory_mark || !mask::masks_people(context.level())) return false;
   // A file that does not read leaves memory on.
   auto file = memory::read_memory_file(context.state().data);
   return !file || file->on;

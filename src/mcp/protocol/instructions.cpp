@@ -4,6 +4,7 @@
 
 #include "core/texts.h"
 #include "mcp/call/context.h"
+#include "privacy/mask_state.h"
 #include "text/unicode.h"
 #include "velloran/instance.h"
 
@@ -61,7 +62,7 @@ std::string compose_instructions(const InstructionInputs& in) {
   std::string text;
   text.reserve(4096);
   for (std::string_view part : {kReadOnly1, words.label, kReadOnly2, words.word, kReadOnly3, kSafety}) text += part;
-  if (in.level != files::Level::Full) text += kPeopleParagraph;
+  if (mask::masks_people(in.level)) text += kPeopleParagraph;
   text += ' ';
   text += in.polish ? kPolishText : kEnglishText;
   text += ' ';

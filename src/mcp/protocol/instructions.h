@@ -28,7 +28,7 @@ struct InstructionInputs {
   bool redmine = false;
   bool panel = false;        // the client is Velloran's chat panel
   bool polish = false;
-  files::Level level = files::Level::NoPeople;
+  files::Level level = files::Agents{}.level;
 };
 
 [[nodiscard]] std::string compose_instructions(const InstructionInputs& inputs);

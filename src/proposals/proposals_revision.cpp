@@ -116,7 +116,9 @@ Checked<std::optional<std::string>> revise_optional_text(const RevisionWorld& wo
 }
 
 // The revised action, or the first refusal. `cleared` collects the text keys
-// whose text no longer exists.
+// whose text is now empty but still a text: the assistant's old wording would
+// be shown in its place. A cleared note is null and shows nothing, so its
+// wording stays in `masked`, as every kept wording does.
 struct Builder {
   const Proposal& proposal;
   const Revision& r;
@@ -177,7 +179,6 @@ struct Builder {
         if (!text) return std::unexpected(std::move(text.error()));
         note = std::move(*text);
       }
-      if (!note) cleared.push_back("note");
       a.note = std::move(note);
     }
     return a;
@@ -318,7 +319,7 @@ RevisionOutcome apply_revision(Wire& wire, const RevisionRequest& request, const
     if (!old_masked.empty()) proposal.masked.push_back(std::string(kPrevious), std::move(old_masked));
   }
   for (const auto& [key, value] : request.masked_texts) proposal.masked.set(key, value);
-  // The assistant's wording of a text that was cleared would outlive the text.
+  // An emptied description keeps no wording that would stand in for it.
   for (std::string_view key : cleared) remove_in_order(proposal.masked, key);
   return Revised{proposal};
 }

@@ -304,11 +304,43 @@ TEST(ApplyRevision, PreviousValuesFollowTheLatestChange) {
                            R"("revisedAt":"2026-03-02T10:00:01.042Z","previous":{"statusId":3,"status":"In progress"},)"
                            R"("masked":{"note":"Ask Person-1","why":"new why"}})");
 
-  // The note is cleared: its wording goes with it, into the previous wording.
+  // The note is cleared: its old wording goes under previous and stays in
+  // place too, since masked texts are only ever added or replaced.
   ASSERT_EQ(outcome_text(apply_revision(wire, request(4, R"({"note": null})"), world)), "revised");
   EXPECT_EQ(show(), head + R"("statusId":null,"status":null,"note":null,)"
                            R"("revisedAt":"2026-03-02T10:00:01.042Z","previous":{"note":"Ask Anna Nowak"},)"
-                           R"("masked":{"why":"new why","previous":{"note":"Ask Person-1"}}})");
+                           R"("masked":{"note":"Ask Person-1","why":"new why","previous":{"note":"Ask Person-1"}}})");
+
+  // A later change of the status alone drops the previous wording, and the
+  // note's wording is still kept.
+  ASSERT_EQ(outcome_text(apply_revision(wire, request(4, R"({"statusId": 3})"), world)), "revised");
+  EXPECT_EQ(show(), head + R"("statusId":3,"status":"In progress","note":null,)"
+                           R"("revisedAt":"2026-03-02T10:00:01.042Z","previous":{"statusId":null,"status":null},)"
+                           R"("masked":{"note":"Ask Person-1","why":"new why"}})");
+}
+
+// A hand-off's note cleared by null or by blanks keeps the assistant's
+// wording of it; a new note replaces it.
+TEST(ApplyRevision, AClearedNoteKeepsItsWording) {
+  struct Case {
+    std::string fields;
+    json::Object masked_sent;
+    json::Object masked;  // the proposal's `masked` after the revision
+  };
+  const json::Object old_note{{"note", "Over to you"}};
+  const Case cases[] = {
+      {R"({"note": null})", {}, {{"note", "Over to you"}, {"why", "w"}, {"previous", old_note}}},
+      {R"({"statusId": null, "note": "  "})", {}, {{"note", "Over to you"}, {"why", "w"}, {"previous", old_note}}},
+      {R"({"note": "Ask Person-1"})", {{"note", "Ask Person-1"}, {"why", "new why"}},
+       {{"note", "Ask Person-1"}, {"why", "new why"}, {"previous", old_note}}},
+  };
+  FakeWorld world;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    Wire wire = pending();
+    ASSERT_EQ(outcome_text(apply_revision(wire, request(4, c.fields, c.masked_sent), world)), "revised");
+    EXPECT_EQ(wire.list[3].masked, c.masked);
+  }
 }
 
 TEST(ApplyRevision, ABlankDescriptionTakesItsWordingAlong) {

@@ -119,14 +119,15 @@ TEST(ReviseProposal, ChangedFieldsMoveUnderPreviousAndTheRevisionIsStamped) {
   EXPECT_NE(world.stored(1).find(R"("previous":{"hours":2.0})"), std::string::npos);
 
   // Null clears the status and the note of a hand-off; the old values and
-  // the assistant's old wording of the note are kept for the user.
+  // the assistant's old wording of the note are kept for the user, and that
+  // wording also stays where it was.
   EXPECT_EQ(world.revise(R"({"id":2,"why":"w2","statusId":null,"note":null})"), revised(2));
   EXPECT_EQ(world.stored(2),
             R"({"id":2,"createdAt":"2025-03-09T08:00:00Z","source":"agent","issueId":7,"subject":"Seven","why":"w2",)"
             R"("kind":"handOff","assigneeId":5,"assignee":"Anna Nowak","statusId":null,"status":null,"note":null,)"
             R"("revisedAt":"2025-03-10T09:00:00.000Z",)"
             R"("previous":{"statusId":2,"status":"In progress","note":"Ask Anna Nowak"},)"
-            R"("masked":{"why":"w2","previous":{"note":"Ask Person-1"}}})");
+            R"("masked":{"why":"w2","note":"Ask Person-1","previous":{"note":"Ask Person-1"}}})");
 
   // A hand-off to another person.
   EXPECT_EQ(world.revise(R"({"id":2,"why":"w3","assigneeId":"Person-2","note":"Tell Person-1"})"), revised(2));

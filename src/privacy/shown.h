@@ -99,6 +99,8 @@ class Shown {
 class ProposalText {
  public:
   [[nodiscard]] const std::string& text() const { return text_; }
+  // The text given up, for a reply written once.
+  [[nodiscard]] std::string take_text() && { return std::move(text_); }
   friend bool operator==(const ProposalText&, const ProposalText&) = default;
 
  private:
@@ -153,4 +155,5 @@ struct json::Codec<mask::Shown> {
 template <>
 struct json::Codec<mask::ProposalText> {
   static Value write(const mask::ProposalText& text) { return Value(text.text()); }
+  static Value write(mask::ProposalText&& text) { return Value(std::move(text).take_text()); }
 };

@@ -99,7 +99,7 @@ ToolOutcome list_proposals(CallContext& context) {
   std::vector<double> ratios;
   while (auto ratio = next_estimate_ratio(walk)) ratios.push_back(*ratio);
   reply.estimateRatio = signals::median_rounded(std::move(ratios));
-  return mask::save_new_pseudonyms(*mask, json::to_value(reply));
+  return mask::save_new_pseudonyms(*mask, json::to_value(std::move(reply)));
 }
 
 }  // namespace mcp

@@ -94,6 +94,10 @@ struct json::Codec<mcp::RowText> {
     if (text.shown) return Value(text.shown->text());
     return Value(std::string(text.absent == mcp::RowTextAbsent::Hidden ? mask::kWithheldText : std::string_view{}));
   }
+  static Value write(mcp::RowText&& text) {
+    if (text.shown) return Value(std::move(*text.shown).take_text());
+    return write(text);
+  }
 };
 
 #define W5_PROPOSAL_ROW(T, ...)                             \
@@ -141,12 +145,12 @@ using ShownAction =
     std::variant<AsStored, ShownLogTime, ShownHandOff, ShownText, ShownNudge, ShownNewIssue, ShownSet, ShownRoadmap>;
 using ShownChange = std::variant<AsStored, ShownReorder, ShownAdd, ShownEdit>;
 
-// "kind" first, then the record's keys.
+// "kind" first, then the record's keys, its texts moved out of `row`.
 template <class Row>
-json::Object tagged(std::string_view kind, const Row& row) {
+json::Object tagged(std::string_view kind, Row&& row) {
   json::Object out;
   out.push_back("kind", std::string(kind));
-  json::Codec<Row>::write_fields(out, row);
+  json::Codec<std::remove_cvref_t<Row>>::write_fields(out, std::move(row));
   return out;
 }
 
@@ -169,7 +173,7 @@ RowText row_text(mask::MaskState& mask, proposals::RowField field, const std::st
 }
 
 json::Value change_value(mask::MaskState& mask, const proposals::RoadmapChange& change) {
-  const ShownChange shown = std::visit(
+  ShownChange shown = std::visit(
       [&](const auto& c) -> ShownChange {
         using C = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<C, proposals::Reorder>) {
@@ -188,12 +192,12 @@ json::Value change_value(mask::MaskState& mask, const proposals::RoadmapChange& 
       },
       change);
   return std::visit(
-      [&](const auto& s) -> json::Value {
+      [&](auto& s) -> json::Value {
         using S = std::decay_t<decltype(s)>;
         if constexpr (std::is_same_v<S, AsStored>)
           return proposals::roadmap_change_to_value(change);
         else
-          return tagged(proposals::change_kind_name(change), s);
+          return tagged(proposals::change_kind_name(change), std::move(s));
       },
       shown);
 }
@@ -281,14 +285,15 @@ void word_action(mask::MaskState& mask, ShownAction& shown, const json::Object* 
       shown);
 }
 
-json::Object action_object(const proposals::Action& action, const ShownAction& shown) {
+// The kind's record written; its texts move out of `shown`.
+json::Object action_object(const proposals::Action& action, ShownAction shown) {
   return std::visit(
-      [&](const auto& s) -> json::Object {
+      [&](auto& s) -> json::Object {
         using S = std::decay_t<decltype(s)>;
         if constexpr (std::is_same_v<S, AsStored>)
           return proposals::action_to_value(action);
         else
-          return tagged(proposals::kind_name(action), s);
+          return tagged(proposals::kind_name(action), std::move(s));
       },
       shown);
 }
@@ -309,11 +314,11 @@ std::optional<proposals::Action> older_action(const proposals::Action& current, 
 json::Object previous_object(mask::MaskState& mask, const proposals::Action& older, ShownAction shown,
                              const json::Object& previous, const json::Object* kept) {
   word_action(mask, shown, kept, [&](std::string_view key) { return previous.find(key) != nullptr; });
-  const json::Object written = action_object(older, shown);
+  json::Object written = action_object(older, std::move(shown));
   json::Object out;
   for (const auto& [key, value] : previous) {
     (void)value;
-    const json::Value* old = written.find(key);
+    const json::Value* old = std::as_const(written).find(key);
     out.push_back(key, old ? *old : json::Value());
   }
   return out;
@@ -345,7 +350,7 @@ ProposalRow proposal_row(mask::MaskState& mask, std::string_view base_url, const
                      proposal.issue_id,
                      std::move(subject),
                      std::move(why),
-                     action_object(proposal.action, action),
+                     action_object(proposal.action, std::move(action)),
                      proposal.revised_at,
                      std::move(previous),
                      proposal.issue_id != 0 ? std::optional<std::string>(ticket_url(base_url, proposal.issue_id))

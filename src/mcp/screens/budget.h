@@ -52,8 +52,9 @@ class Rows {
  public:
   // Writes `row` and keeps it when it fits in `budget`, lowering the budget
   // by its cost; false, with both left as they were, when it does not.
-  [[nodiscard]] bool take(const Row& row, std::size_t& budget) {
-    json::Value written = json::to_value(row);
+  // The row is given up: its texts move into the written value.
+  [[nodiscard]] bool take(Row row, std::size_t& budget) {
+    json::Value written = json::to_value(std::move(row));
     if (!take_row(written, budget)) return false;
     rows_.push_back(std::move(written));
     return true;
@@ -62,6 +63,8 @@ class Rows {
   [[nodiscard]] std::size_t size() const { return rows_.size(); }
   [[nodiscard]] bool empty() const { return rows_.empty(); }
   [[nodiscard]] const json::Array& values() const { return rows_; }
+  // The written rows given up, for a reply written once.
+  [[nodiscard]] json::Array take_values() && { return std::move(rows_); }
 
  private:
   json::Array rows_;
@@ -101,4 +104,5 @@ template <class Items, class MakeRow>
 template <class Row>
 struct json::Codec<screen::Rows<Row>> {
   static Value write(const screen::Rows<Row>& rows) { return Value(rows.values()); }
+  static Value write(screen::Rows<Row>&& rows) { return Value(std::move(rows).take_values()); }
 };

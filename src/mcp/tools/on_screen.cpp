@@ -32,15 +32,15 @@ using Built = std::expected<json::Object, mcp::ToolOutcome>;
 
 // A screen's reply record as its object.
 template <class Reply>
-Built built(const Reply& reply) {
-  json::Value written = json::to_value(reply);
+Built built(Reply reply) {
+  json::Value written = json::to_value(std::move(reply));
   return std::move(*written.as_object());
 }
 
 template <class Reply>
 Built built(std::expected<Reply, mcp::ToolError> reply) {
   if (!reply) return std::unexpected(mcp::ToolOutcome{std::move(reply.error())});
-  return built(*reply);
+  return built(std::move(*reply));
 }
 
 // What a builder may take: the call's context, its loaded cache and mask

@@ -9,6 +9,34 @@
 
 namespace {
 
+// A screen's row and a reply that lists such rows, for the written forms.
+struct BudgetRow {
+  std::string text;
+  std::uint64_t n = 0;
+};
+struct BudgetReply {
+  screen::Rows<BudgetRow> rows;
+  std::uint64_t more = 0;
+};
+
+}  // namespace
+
+template <>
+struct json::Record<BudgetRow> {
+  using R = BudgetRow;
+  static constexpr std::string_view name = "BudgetRow";
+  static constexpr auto fields = std::tuple{json::required("text", &R::text), json::required("n", &R::n)};
+};
+
+template <>
+struct json::Record<BudgetReply> {
+  using R = BudgetReply;
+  static constexpr std::string_view name = "BudgetReply";
+  static constexpr auto fields = std::tuple{json::required("rows", &R::rows), json::required("more", &R::more)};
+};
+
+namespace {
+
 // A row whose compact text is exactly `bytes` long: {"t":"xx..."} is 8
 // bytes around the text.
 json::Value row_of(std::size_t bytes) {
@@ -106,6 +134,32 @@ TEST(ReplyBudget, FitEachMakesRowsUntilTheFirstThatDoesNotFit) {
     EXPECT_EQ(fitted.rows.size(), c.kept) << c.sizes.size() << " rows, " << c.budget;
     EXPECT_EQ(made, c.made) << c.sizes.size() << " rows, " << c.budget;
     EXPECT_EQ(fitted.more, c.more) << c.sizes.size() << " rows, " << c.budget;
+  }
+}
+
+// A reply given up is written as a copy of it is, and its rows' texts are
+// handed over, not copied again.
+TEST(ReplyBudget, AMovedListWritesAsACopiedOne) {
+  for (const std::size_t count : {0, 1, 3}) {
+    std::size_t budget = screen::kReplyBudget;
+    std::vector<std::size_t> items(count);
+    for (std::size_t i = 0; i < count; ++i) items[i] = i;
+    BudgetReply reply{.rows = screen::fit_each(items, budget,
+                                               [](std::size_t i) {
+                                                 return BudgetRow{std::string(40 + i, 'a' + static_cast<char>(i)), i};
+                                               }).rows,
+                      .more = 0};
+    std::vector<const char*> buffers;
+    for (const json::Value& row : reply.rows.values())
+      buffers.push_back(row.as_object()->find("text")->as_string()->data());
+
+    const std::string copied = json::write_compact(json::to_value(reply));
+    const json::Value moved = json::to_value(std::move(reply));
+    EXPECT_EQ(json::write_compact(moved), copied) << count << " rows";
+    const json::Array& written = *moved.as_object()->find("rows")->as_array();
+    ASSERT_EQ(written.size(), count);
+    for (std::size_t i = 0; i < count; ++i)
+      EXPECT_EQ(written[i].as_object()->find("text")->as_string()->data(), buffers[i]) << "row " << i;
   }
 }
 

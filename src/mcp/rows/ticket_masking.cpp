@@ -21,8 +21,7 @@ mask::Shown server_word(mask::MaskState& mask, std::string_view text) {
 
 }  // namespace
 
-ShownTicket shown_ticket(mask::MaskState& mask, const cache::Issue& ticket, const Ticket& view,
-                         std::string_view base_url) {
+ShownTicket shown_ticket(mask::MaskState& mask, const cache::Issue& ticket, Ticket view, std::string_view base_url) {
   mask::Shown subject = shown_name_of(mask, view.subject);
   mask::Shown project = shown_name_of(mask, view.project);
   std::optional<ShownSprint> sprint;
@@ -31,7 +30,7 @@ ShownTicket shown_ticket(mask::MaskState& mask, const cache::Issue& ticket, cons
   if (ticket.assigned_to) assignee = mask::show_person(mask, ticket.assigned_to->id, ticket.assigned_to->name);
   mask::Shown author = mask::show_person(mask, ticket.author.id, view.author);
   std::optional<ShownComment> comment;
-  if (view.comment) comment = shown_comment(mask, ticket, *view.comment, std::nullopt, base_url);
+  if (view.comment) comment = shown_comment(mask, ticket, std::move(*view.comment), std::nullopt, base_url);
   std::optional<ShownBounce> bounce;
   if (view.bounce) {
     bounce = ShownBounce{view.bounce->count, {}};
@@ -49,9 +48,9 @@ ShownTicket shown_ticket(mask::MaskState& mask, const cache::Issue& ticket, cons
       .priority = server_word(mask, view.priority),
       .assignee = std::move(assignee),
       .author = std::move(author),
-      .updatedOn = view.updatedOn,
-      .dueDate = view.dueDate,
-      .url = view.url,
+      .updatedOn = std::move(view.updatedOn),
+      .dueDate = std::move(view.dueDate),
+      .url = std::move(view.url),
       .comment = std::move(comment),
       .bounce = std::move(bounce),
       .sprint = std::move(sprint),
@@ -62,7 +61,7 @@ ShownTicket shown_ticket(mask::MaskState& mask, const cache::Issue& ticket, cons
   };
 }
 
-std::optional<ShownComment> shown_comment(mask::MaskState& mask, const cache::Issue& ticket, const Comment& comment,
+std::optional<ShownComment> shown_comment(mask::MaskState& mask, const cache::Issue& ticket, Comment comment,
                                           std::optional<std::span<const cache::Attachment>> files,
                                           std::string_view base_url) {
   // Asked first: a comment withheld gives none of its people a pseudonym.
@@ -72,7 +71,7 @@ std::optional<ShownComment> shown_comment(mask::MaskState& mask, const cache::Is
   const bool found = journal != ticket.journals.end();
   mask::Shown author = found ? mask::show_person(mask, journal->user.id, comment.author)
                              : mask::show_person_named(mask, comment.author);
-  const std::string notes = found && journal->notes ? *journal->notes : comment.html;
+  const std::string_view notes = found && journal->notes ? std::string_view(*journal->notes) : comment.html;
   std::optional<mask::Shown> html = mask::show_ticket_html(mask, notes, files, base_url);
   std::optional<mask::Shown> markdown;
   if (comment.markdown) {
@@ -80,7 +79,7 @@ std::optional<ShownComment> shown_comment(mask::MaskState& mask, const cache::Is
     markdown = converted ? mask::show_ticket_markdown(mask, notes)
                          : mask::show(mask, mask::TextKind::Text, attachments::blank_space_entities(*comment.markdown));
   }
-  return ShownComment{comment.id,   std::move(author), comment.at,          std::move(*html),
+  return ShownComment{comment.id,   std::move(author), std::move(comment.at), std::move(*html),
                       comment.edited, comment.mine,    std::move(markdown), std::nullopt};
 }
 

@@ -95,7 +95,7 @@ struct ShownChild {
 // when the cached ticket has none), the author, the latest comment (its
 // references to files left as written; none where free texts are withheld)
 // and the people of the bounce.
-[[nodiscard]] ShownTicket shown_ticket(mask::MaskState& mask, const cache::Issue& ticket, const Ticket& view,
+[[nodiscard]] ShownTicket shown_ticket(mask::MaskState& mask, const cache::Issue& ticket, Ticket view,
                                        std::string_view base_url);
 
 // The comment's author is the label of the user of the ticket's journal
@@ -106,7 +106,7 @@ struct ShownChild {
 // same masking, or from its source masked. None where free texts are
 // withheld.
 [[nodiscard]] std::optional<ShownComment> shown_comment(mask::MaskState& mask, const cache::Issue& ticket,
-                                                        const Comment& comment,
+                                                        Comment comment,
                                                         std::optional<std::span<const cache::Attachment>> files,
                                                         std::string_view base_url);
 

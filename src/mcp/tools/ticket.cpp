@@ -62,12 +62,12 @@ ToolOutcome ticket(CallContext& context, std::uint64_t id) {
 
   // In this order, the order the call numbers people and values in: the
   // ticket row, the subtasks, the description, the comments, the files.
-  TicketReply reply{.ticket = shown_ticket(mask, issue, detail.ticket, frame.base_url)};
+  TicketReply reply{.ticket = shown_ticket(mask, issue, std::move(detail.ticket), frame.base_url)};
   reply.children.reserve(detail.children.size());
   for (const cache::Child& child : detail.children) reply.children.push_back(shown_child(mask, child));
   reply.descriptionHtml = mask::show_ticket_html(mask, detail.descriptionHtml, files, frame.base_url);
-  for (const Comment& comment : detail.comments) {
-    auto shown = shown_comment(mask, issue, comment, files, frame.base_url);
+  for (Comment& comment : detail.comments) {
+    auto shown = shown_comment(mask, issue, std::move(comment), files, frame.base_url);
     if (!shown) continue;
     if (outside_author(mask, issue, shown->id)) shown->bot = true;
     reply.comments.push_back(std::move(*shown));

@@ -70,6 +70,19 @@ std::optional<Shown> show_known_person(MaskState& state, std::string_view name) 
   return Shown(person_label_by_name(state, name));
 }
 
+std::optional<Shown> show_ticket_html(MaskState& state, std::string_view html,
+                                     std::optional<std::span<const cache::Attachment>> files,
+                                     std::string_view base_url) {
+  if (!level_shows(state.level, TextKind::Text)) return std::nullopt;
+  if (html.empty()) return Shown(std::string());
+  return Shown(files ? ticket_html_view(state, html, *files, base_url) : ticket_html_view(state, html, base_url));
+}
+
+std::optional<Shown> show_ticket_markdown(MaskState& state, std::string_view html) {
+  if (!level_shows(state.level, TextKind::Text)) return std::nullopt;
+  return Shown(ticket_markdown_view(state, html));
+}
+
 ProposalText draft_proposal_text(MaskState& state, std::string_view text) {
   return ProposalText(mask_text_own_table(state, text));
 }

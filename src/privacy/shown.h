@@ -30,6 +30,7 @@
 #include "json/codec.h"
 #include "json/value.h"
 #include "privacy/mask_state.h"
+#include "velloran/cache_records.h"
 #include "velloran/settings.h"
 
 namespace mask {
@@ -66,6 +67,10 @@ class Shown {
   friend Shown show_person(MaskState& state, std::uint64_t id, std::string_view name);
   friend Shown show_person_named(MaskState& state, std::string_view name);
   friend std::optional<Shown> show_known_person(MaskState& state, std::string_view name);
+  friend std::optional<Shown> show_ticket_html(MaskState& state, std::string_view html,
+                                               std::optional<std::span<const cache::Attachment>> files,
+                                               std::string_view base_url);
+  friend std::optional<Shown> show_ticket_markdown(MaskState& state, std::string_view html);
 
   std::string text_;
 };
@@ -88,6 +93,18 @@ class Shown {
 // tables know, so that free text in the field never shows as the word for
 // someone; nothing for an empty name or an unknown one.
 [[nodiscard]] std::optional<Shown> show_known_person(MaskState& state, std::string_view name);
+
+// A ticket's HTML text as cached (its description, a comment's notes) as a
+// free text of the `ticket` reply: its HTML view (excerpt.h), with its
+// references to the ticket's `files` linked when given; an empty text stays
+// empty. Nothing where the level withholds free texts.
+[[nodiscard]] std::optional<Shown> show_ticket_html(MaskState& state, std::string_view html,
+                                                    std::optional<std::span<const cache::Attachment>> files,
+                                                    std::string_view base_url);
+
+// The user's own comment as Markdown, written from the same masking as its
+// HTML view (excerpt.h); nothing where the level withholds free texts.
+[[nodiscard]] std::optional<Shown> show_ticket_markdown(MaskState& state, std::string_view html);
 
 // A free text of a stored proposal (its why, a comment, a note, a new
 // ticket's title and description) on its way into a reply, in two steps

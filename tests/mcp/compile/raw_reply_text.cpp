@@ -10,6 +10,7 @@
 #include "mcp/screens/time_screen.h"
 #include "mcp/tools/my_notes.h"
 #include "mcp/tools/team_history_tool.h"
+#include "mcp/tools/ticket.h"
 #include "privacy/shown.h"
 
 mcp::FreeNoteRow note_row(mask::MaskState& state, const files::FreeNote& note) {
@@ -48,5 +49,15 @@ mcp::FreeNoteRow note_row(mask::MaskState& state, const files::FreeNote& note) {
 #elif W5_FORM == 10
   const screen::StandupWho who{json::Value(note.text), mask::show_person_named(state, note.text)};
   return {who.person, note.updatedAt};
+#elif W5_FORM == 11
+  // A ticket's comment, its HTML as cached.
+  const mcp::ShownComment comment{
+      1, mask::show_person_named(state, ""), "", note.text, false, false, std::nullopt, std::nullopt};
+  return {comment.html, note.updatedAt};
+#elif W5_FORM == 12
+  // A ticket's description as cached.
+  const auto describe = [&](mcp::TicketReply& reply) { reply.descriptionHtml = note.text; };
+  (void)describe;
+  return {*mask::show(state, mask::TextKind::Note, note.text), note.updatedAt};
 #endif
 }

@@ -55,14 +55,26 @@ TEST(TicketMasking, CommentAuthorByJournalElseByName) {
   };
   for (const Case& c : cases) {
     auto state = masking_state(c.level);
-    mcp::Comment comment = c.comment;
-    mcp::mask_ticket_people(state, commented(), comment, std::nullopt, "https://t.test");
-    EXPECT_EQ(comment.author, c.author) << c.what;
-    EXPECT_EQ(comment.html, c.html) << c.what;
-    EXPECT_EQ(comment.markdown, c.markdown) << c.what;
-    EXPECT_EQ(comment.id, c.comment.id) << c.what;
-    EXPECT_EQ(comment.mine, c.comment.mine) << c.what;
+    const auto comment = mcp::shown_comment(state, commented(), c.comment, std::nullopt, "https://t.test");
+    ASSERT_TRUE(comment) << c.what;
+    EXPECT_EQ(comment->author.text(), c.author) << c.what;
+    EXPECT_EQ(comment->html.text(), c.html) << c.what;
+    EXPECT_EQ(comment->markdown ? std::optional(comment->markdown->text()) : std::nullopt, c.markdown) << c.what;
+    EXPECT_EQ(comment->id, c.comment.id) << c.what;
+    EXPECT_EQ(comment->mine, c.comment.mine) << c.what;
   }
+}
+
+// Withheld, a comment is not written, and nobody in it or writing it gets
+// a pseudonym: the call's numbering stays as at the start.
+TEST(TicketMasking, AWithheldCommentNumbersNobody) {
+  auto state = masking_state(files::Level::Metadata);
+  state.pseudonyms = {1, {}};
+  const mcp::Comment comment{50, "Ewa Kowalczyk", "", "<p>Piotr Zieliński, tel. 600700800</p>", false, true, "x"};
+  EXPECT_FALSE(mcp::shown_comment(state, commented(), comment, std::nullopt, "https://t.test"));
+  EXPECT_EQ(state.pseudonyms.next, 1u);
+  EXPECT_TRUE(state.pseudonyms.ids.empty());
+  EXPECT_TRUE(state.placeholders->entries().empty());
 }
 
 TEST(TicketMasking, TicketRowTextsAndPeople) {
@@ -76,20 +88,21 @@ TEST(TicketMasking, TicketRowTextsAndPeople) {
   view.sprint = cache::Named{4, "Sprint tel. 600700800"};
   view.comment = mcp::Comment{51, "Ewa Kowalczyk", "", "<p>ok</p>", false, false, std::nullopt};
   view.bounce = mcp::Bounce{2, {"Ewa Kowalczyk", "Anna Nowak"}};
-  mcp::mask_ticket_detail(state, ticket, view, "https://t.test");
-  EXPECT_EQ(view.subject, "Oddzwoń, tel. [phone 1]");
-  EXPECT_EQ(view.project, "Portal Person-2");
-  EXPECT_EQ(view.sprint->name, "Sprint tel. [phone 1]");
-  EXPECT_EQ(view.assignee, "the user");
-  EXPECT_EQ(view.author, "Person-1");
-  EXPECT_EQ(view.comment->author, "Person-2");
-  EXPECT_EQ(view.bounce->people, (std::vector<std::string>{"Person-2", "the user"}));
+  const mcp::ShownTicket row = mcp::shown_ticket(state, ticket, view, "https://t.test");
+  EXPECT_EQ(row.subject.text(), "Oddzwoń, tel. [phone 1]");
+  EXPECT_EQ(row.project.text(), "Portal Person-2");
+  EXPECT_EQ(row.sprint->name.text(), "Sprint tel. [phone 1]");
+  EXPECT_EQ(row.assignee->text(), "the user");
+  EXPECT_EQ(row.author.text(), "Person-1");
+  EXPECT_EQ(row.comment->author.text(), "Person-2");
+  ASSERT_EQ(row.bounce->people.size(), 2u);
+  EXPECT_EQ(row.bounce->people[0].text(), "Person-2");
+  EXPECT_EQ(row.bounce->people[1].text(), "the user");
 
   // The cached ticket decides: unassigned there, unassigned in the view.
   mcp::Ticket stale;
   stale.assignee = "Ewa Kowalczyk";
-  mcp::mask_ticket_detail(state, Ticket(9), stale, "https://t.test");
-  EXPECT_EQ(stale.assignee, std::nullopt);
+  EXPECT_EQ(mcp::shown_ticket(state, Ticket(9), stale, "https://t.test").assignee, std::nullopt);
 }
 
 }  // namespace

@@ -48,8 +48,10 @@ constexpr std::array<TagInfo, 37> kTags{{
 
 // Index into kTags, or -1.
 int find_tag(std::string_view name) {
+  if (name.empty()) return -1;
+  // The first letter first: most names differ there.
   for (std::size_t k = 0; k < kTags.size(); ++k)
-    if (kTags[k].name == name) return static_cast<int>(k);
+    if (kTags[k].name.front() == name.front() && kTags[k].name == name) return static_cast<int>(k);
   return -1;
 }
 

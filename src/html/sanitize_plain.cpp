@@ -34,7 +34,7 @@ struct TagInfo {
   Kind kind;
 };
 
-constexpr std::array<TagInfo, 37> kTags{{
+constexpr std::array<TagInfo, 36> kTags{{
     {"p", Kind::Paragraph},   {"br", Kind::Break},     {"li", Kind::Item},      {"ol", Kind::List},
     {"ul", Kind::List},       {"div", Kind::Division},    {"blockquote", Kind::Quote}, {"h1", Kind::Heading},
     {"h2", Kind::Heading},    {"h3", Kind::Heading},   {"h4", Kind::Heading},   {"h5", Kind::Heading},

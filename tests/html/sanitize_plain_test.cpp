@@ -174,6 +174,8 @@ TEST(PlainHtml, LeavesOtherMarkupToTheParser) {
       {"<br/ >a", "a", nullptr},
       {"a<b", "a", nullptr},
       {"1 < 2", "1 &lt; 2", nullptr},
+      {"a<>b", "a&lt;&gt;b", nullptr},
+      {"a< >b", "a&lt; &gt;b", nullptr},
       {"<img src=\"x.png\" alt=\"x\">a", "a", nullptr},
       {"<svg><p>x</p></svg>", "x", nullptr},
       {deep, "x", "x"},

@@ -93,6 +93,12 @@ std::string blank_space_characters(std::string_view text) {
   out.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // Runs of ASCII hold no such blank; they are copied whole.
+    std::size_t ascii = pos;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    out.append(text.substr(pos, ascii - pos));
+    pos = ascii;
+    if (pos == text.size()) break;
     std::size_t start = pos;
     char32_t c = unicode::next(text, pos);
     if (c >= 0x80 && c != unicode::kReplacement && unicode::is_white_space(c)) {

@@ -23,6 +23,10 @@ enum class Kind : std::uint8_t {
   Link,       // a link inside a link closes the outer one
   Inline,     // formatting or plain phrasing: closed in order, they change nothing
   Break,      // void
+  Table,      // a block; only blanks and its own parts stand right inside it
+  Section,    // tbody, thead, tfoot: right inside a table
+  Row,        // right inside a table or a section
+  Cell,       // right inside a row; holds what a division holds
 };
 
 struct TagInfo {
@@ -30,7 +34,7 @@ struct TagInfo {
   Kind kind;
 };
 
-constexpr std::array<TagInfo, 29> kTags{{
+constexpr std::array<TagInfo, 36> kTags{{
     {"p", Kind::Paragraph},   {"br", Kind::Break},     {"li", Kind::Item},      {"ol", Kind::List},
     {"ul", Kind::List},       {"div", Kind::Division},    {"blockquote", Kind::Quote}, {"h1", Kind::Heading},
     {"h2", Kind::Heading},    {"h3", Kind::Heading},   {"h4", Kind::Heading},   {"h5", Kind::Heading},
@@ -38,13 +42,16 @@ constexpr std::array<TagInfo, 29> kTags{{
     {"i", Kind::Inline},      {"em", Kind::Inline},    {"u", Kind::Inline},     {"s", Kind::Inline},
     {"strike", Kind::Inline}, {"code", Kind::Inline},  {"small", Kind::Inline}, {"span", Kind::Inline},
     {"sub", Kind::Inline},    {"sup", Kind::Inline},   {"del", Kind::Inline},   {"ins", Kind::Inline},
-    {"mark", Kind::Inline},
+    {"mark", Kind::Inline},   {"table", Kind::Table},  {"tbody", Kind::Section}, {"thead", Kind::Section},
+    {"tfoot", Kind::Section}, {"tr", Kind::Row},       {"td", Kind::Cell},      {"th", Kind::Cell},
 }};
 
 // Index into kTags, or -1.
 int find_tag(std::string_view name) {
+  if (name.empty()) return -1;
+  // The first letter first: most names differ there.
   for (std::size_t k = 0; k < kTags.size(); ++k)
-    if (kTags[k].name == name) return static_cast<int>(k);
+    if (kTags[k].name.front() == name.front() && kTags[k].name == name) return static_cast<int>(k);
   return -1;
 }
 
@@ -152,9 +159,12 @@ class Scan {
     std::size_t i = 0;
     while (i < s.size()) {
       const auto c = static_cast<unsigned char>(s[i]);
+      // Right inside a table, a section or a row the parser moves anything
+      // but blanks out before the table.
+      if (bare_ && c != '<' && c != ' ' && c != '\t' && c != '\n') return std::nullopt;
       switch (kClasses[c]) {
         case Copy:
-          i = next_stop(s, i + 1);
+          i = bare_ ? i + 1 : next_stop(s, i + 1);
           continue;
         case Refuse:
           return std::nullopt;
@@ -250,6 +260,7 @@ class Scan {
       if (depth_ == 0 || stack_[depth_ - 1] != index) return 0;
       --depth_;
       count(kind, -1);
+      bare_ = table_part(parent());
       part_ = part_ || parts(kind);
       // "</p>", "</div>" and "</li>" as written end a line.
       if (mode_ == Mode::Lines && (kind == Kind::Paragraph || kind == Kind::Division || kind == Kind::Item)) emit("\n");
@@ -257,6 +268,15 @@ class Scan {
     }
     const std::size_t end = attributes(j, kind == Kind::Break);
     if (end == 0) return 0;
+    // A table's parts each stand in their own place, and nothing else
+    // stands right inside them.
+    const Kind parent = this->parent();
+    switch (kind) {
+      case Kind::Section: if (parent != Kind::Table) return 0; break;
+      case Kind::Row: if (parent != Kind::Table && parent != Kind::Section) return 0; break;
+      case Kind::Cell: if (parent != Kind::Row) return 0; break;
+      default: if (bare_) return 0; break;
+    }
     part_ = part_ || parts(kind);
     if (kind == Kind::Break) {
       const std::string_view written = s.substr(at, end - at);
@@ -273,11 +293,15 @@ class Scan {
       case Kind::Heading:
         if (paragraphs_ > 0 || headings_ > 0) return 0;
         break;
-      case Kind::Item: {
-        const Kind parent = depth_ == 0 ? Kind::Inline : kTags[static_cast<std::size_t>(stack_[depth_ - 1])].kind;
+      case Kind::Item:
         if (parent != Kind::List) return 0;
         break;
-      }
+      case Kind::Table:
+        // Only where a division could hold it, and as a block of its own.
+        if (paragraphs_ > 0 || (depth_ > 0 && parent != Kind::Division && parent != Kind::Quote &&
+                                parent != Kind::Item && parent != Kind::Cell))
+          return 0;
+        break;
       case Kind::Link:
         if (links_ > 0) return 0;
         break;
@@ -287,6 +311,7 @@ class Scan {
     if (depth_ == kMaxDepth) return 0;
     stack_[depth_++] = static_cast<std::int8_t>(index);
     count(kind, 1);
+    bare_ = table_part(kind);
     return end;
   }
 
@@ -329,6 +354,12 @@ class Scan {
   }
 
   static bool parts(Kind kind) { return kind != Kind::Link && kind != Kind::Inline; }
+  static bool table_part(Kind kind) { return kind == Kind::Table || kind == Kind::Section || kind == Kind::Row; }
+
+  // The innermost open element's kind; Inline at the top.
+  [[nodiscard]] Kind parent() const {
+    return depth_ == 0 ? Kind::Inline : kTags[static_cast<std::size_t>(stack_[depth_ - 1])].kind;
+  }
 
   std::string_view html_;
   Mode mode_;
@@ -337,6 +368,7 @@ class Scan {
   std::size_t copied_ = 0;
   std::array<std::int8_t, kMaxDepth> stack_{};
   std::size_t depth_ = 0;
+  bool bare_ = false;  // right inside a table, a section or a row
   int paragraphs_ = 0;
   int headings_ = 0;
   int quotes_ = 0;

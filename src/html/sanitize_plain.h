@@ -9,8 +9,10 @@
 // tag one of a short list, in lower case, closed in the order opened, with
 // no attribute value holding "<"; no block element inside a paragraph; no
 // list item outside a list or inside another item's text; no link inside a
-// link nor heading inside a heading; no comment, raw text, table or
-// preformatted block; no byte the parser would change (NUL, CR, form feed,
+// link nor heading inside a heading; a table only where a division could
+// stand, with its rows and cells each right inside their own part and
+// nothing but blanks between them; no comment, raw text or preformatted
+// block; no byte the parser would change (NUL, CR, form feed,
 // other control characters, broken or non-character UTF-8); and "&" only as
 // "&amp;", "&lt;", "&gt;", "&nbsp;", "&quot;", "&#39;" or before a blank,
 // a tag or the end. For anything else it gives nothing and the caller parses.

@@ -55,6 +55,13 @@ TEST(PlainHtml, ReadsSimpleNotesWithoutTheParser) {
       {"<div>x</div><h2>T <span title=\"a>b\">u</span></h2><div><p>y</p></div>", "x\nT u\ny", "x\nT u\ny\n"},
       {"<p >@jan.kowalski </p>", "@jan.kowalski ", "@jan.kowalski "},
       {"unclosed <b>bold <p>and more", "unclosed bold and more", "unclosed bold and more"},
+      {"<table><tr><td>a</td><td colspan=\"2\">b</td></tr>\n<tr><th>c</th></tr></table>d", "a\nb\nc\nd",
+       "a\nb\nc\nd"},
+      {"<div><table>\n <thead><tr><th>Hasło</th></tr></thead><tbody>\t<tr><td><p>x</p><table><tr><td>y</td></tr>"
+       "</table></td></tr></tbody></table></div>",
+       "\n Hasło\tx\ny", "\n Hasło\tx\ny"},
+      {"<ul><li><table><tr><td><ul><li>a</li></ul></td></tr></table></li></ul><table><tr><td>b",
+       "a\nb", "a\n\nb"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(plain::text(c.html).has_value()) << c.html;
@@ -126,6 +133,22 @@ TEST(PlainHtml, LeavesOtherMarkupToTheParser) {
       {"<pre>\nx</pre>", "x", nullptr},
       {"<textarea><p>x</textarea>", "&lt;p&gt;x", nullptr},
       {"<table><tr><td>a</td></tr>b</table>", "b\na", nullptr},
+      {"<table><tr><td>a</td></tr>&nbsp;</table>", nullptr, nullptr},
+      {"<table><tr><td>a</td></tr>\xC2\xA0</table>", nullptr, nullptr},
+      {"<table><b>x</b><tr><td>a</td></tr></table>", "x\na", nullptr},
+      {"<table><tr><br><td>a</td></tr></table>", nullptr, nullptr},
+      {"<table><td>a</td></table>", "a", nullptr},
+      {"<tr><td>a</td></tr>", "a", nullptr},
+      {"<table><tr><td>a</td><tr><td>b</td></tr></table>", "a\nb", nullptr},
+      {"<table><tr><td>a</table>", "a", nullptr},
+      {"<table><tr><td>a<li>b</li></td></tr></table>", nullptr, nullptr},
+      {"<table><table><tr><td>a</td></tr></table></table>", nullptr, nullptr},
+      {"<table><tbody><tbody></tbody></tbody></table>", nullptr, nullptr},
+      {"<p>a<table><tr><td>b</td></tr></table></p>", nullptr, nullptr},
+      {"<b><table><tr><td>a</td></tr></table></b>", nullptr, nullptr},
+      {"<h1><table><tr><td>a</td></tr></table></h1>", nullptr, nullptr},
+      {"<table><caption>a</caption></table>", nullptr, nullptr},
+      {"<table><colgroup><col></colgroup></table>", nullptr, nullptr},
       {"<b><p>x</b>y</p>", "xy", nullptr},
       {"<b><i>x</b>y</i>", "xy", nullptr},
       {"a<!-- c -->b", "ab", nullptr},
@@ -151,6 +174,8 @@ TEST(PlainHtml, LeavesOtherMarkupToTheParser) {
       {"<br/ >a", "a", nullptr},
       {"a<b", "a", nullptr},
       {"1 < 2", "1 &lt; 2", nullptr},
+      {"a<>b", "a&lt;&gt;b", nullptr},
+      {"a< >b", "a&lt; &gt;b", nullptr},
       {"<img src=\"x.png\" alt=\"x\">a", "a", nullptr},
       {"<svg><p>x</p></svg>", "x", nullptr},
       {deep, "x", "x"},
@@ -220,6 +245,40 @@ class Notes {
     return html;
   }
 
+  // A table as an editor writes one, its cells holding notes' blocks and
+  // runs, blanks or nothing between its parts.
+  std::string table(int depth = 0) {
+    std::string html = pick(2) == 0 ? "" : "<div>";
+    const bool in_division = !html.empty();
+    html += "<table>";
+    static constexpr std::array kBlanks{""sv, "\n"sv, " "sv, "\t"sv};
+    const std::string_view section = pick(3) == 0 ? "tbody"sv : pick(2) == 0 ? "thead"sv : ""sv;
+    if (!section.empty()) html += "<" + std::string(section) + ">";
+    for (std::size_t row = pick(2) + 1; row > 0; --row) {
+      // Now and then a near miss: text or a tag right inside the table.
+      html += pick(20) == 0 ? (pick(2) == 0 ? kText[pick(kText.size())] : kOpen[pick(kOpen.size())])
+                            : kBlanks[pick(kBlanks.size())];
+      html += "<tr>";
+      for (std::size_t cell = pick(2) + 1; cell > 0; --cell) {
+        const bool header = pick(3) == 0;
+        html += header ? "<th>" : "<td colspan=\"2\">";
+        if (depth < 2 && pick(4) == 0) {
+          html += table(depth + 1);
+        } else if (pick(3) == 0) {
+          block(html, 1);
+        } else {
+          inline_run(html, 1);
+        }
+        close(html, header ? "th" : "td");
+      }
+      close(html, "tr");
+    }
+    if (!section.empty()) close(html, section);
+    close(html, "table");
+    if (in_division) close(html, "div");
+    return html;
+  }
+
  private:
   std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
 
@@ -284,21 +343,29 @@ class Notes {
 
 TEST(PlainHtml, AnswersAsTheParserOnGeneratedNotes) {
   Notes notes(20261213);
+  Notes tables(20261216);
   int answered_notes = 0;
   int answered_soup = 0;
+  int answered_tables = 0;
   constexpr int kRounds = 20000;
   for (int k = 0; k < kRounds; ++k) {
     const std::string note = notes.note();
-    answered_notes += plain::text(note).has_value() ? 1 : 0;
+    const bool answered = plain::text(note).has_value();
+    answered_notes += answered ? 1 : 0;
+
     expect_agrees(note);
     const std::string soup = notes.soup();
     answered_soup += plain::text(soup).has_value() ? 1 : 0;
     expect_agrees(soup);
+    const std::string table = tables.table();
+    answered_tables += plain::text(table).has_value() ? 1 : 0;
+    expect_agrees(table);
     if (HasFailure()) break;
   }
-  // Both kinds must reach the scan often, or the check above proves little.
+  // Every kind must reach the scan often, or the check above proves little.
   EXPECT_GT(answered_notes, kRounds / 4);
   EXPECT_GT(answered_soup, kRounds / 100);
+  EXPECT_GT(answered_tables, kRounds / 4);
 }
 
 }  // namespace

@@ -521,41 +521,37 @@ std::string mask_with_tables(MaskState& state, std::string_view text, secrets::P
 // The attributes of the view's inline tags, each masked as a text of its
 // own: they are no part of the words around their tag, but a name or a
 // secret may stand in them ("<span title="Jan Kowalski">"). One masking
-// reads them all, a line each between lines of a mark no text writes; where
-// a mask runs over a line's end, or a value holds the mark, each is masked
-// alone. Their texts hold no "<", so no tag of theirs has attributes.
+// reads them all, a line each; one that holds a line break, or all of them
+// where a mask runs over a line's end, is masked alone. Their texts hold no
+// "<", so no tag of theirs has attributes.
 std::vector<std::string> masked_attributes(MaskState& state, const TextView& view,
                                            secrets::PlaceholderTable& placeholders, bool case_marks) {
-  constexpr std::string_view kApart = "\n\x1F\n";
   const std::span<const rx::Span> spans = view.attributes();
-  std::vector<std::string> out;
-  if (spans.empty()) return out;
-  const std::string_view source = view.source();
+  std::vector<std::string> out(spans.size());
+  const auto text_of = [&](std::size_t k) { return view.source().substr(spans[k].start, spans[k].size()); };
   std::string joined;
-  for (const rx::Span& span : spans) {
-    if (!joined.empty()) joined += kApart;
-    joined.append(source.substr(span.start, span.size()));
-  }
-  const auto pieces = [&](std::string_view text) {
-    std::size_t count = 1;
-    for (std::size_t apart = text.find(kApart); apart != std::string::npos; apart = text.find(kApart, apart + 1))
-      ++count;
-    return count;
-  };
-  if (pieces(joined) == spans.size()) {
-    const std::string masked = mask_with_tables(state, joined, placeholders, case_marks);
-    if (pieces(masked) == spans.size()) {
-      std::size_t from = 0;
-      for (std::size_t apart = masked.find(kApart); apart != std::string::npos; apart = masked.find(kApart, from)) {
-        out.emplace_back(masked, from, apart - from);
-        from = apart + kApart.size();
-      }
-      out.emplace_back(masked, from);
-      return out;
+  std::vector<std::size_t> joined_ones;
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    if (text_of(k).find('\n') != std::string_view::npos) {
+      out[k] = mask_with_tables(state, text_of(k), placeholders, case_marks);
+      continue;
     }
+    if (!joined_ones.empty()) joined += '\n';
+    joined += text_of(k);
+    joined_ones.push_back(k);
   }
-  for (const rx::Span& span : spans)
-    out.push_back(mask_with_tables(state, source.substr(span.start, span.size()), placeholders, case_marks));
+  if (joined_ones.empty()) return out;
+  const std::string masked = mask_with_tables(state, joined, placeholders, case_marks);
+  if (static_cast<std::size_t>(std::ranges::count(masked, '\n')) + 1 == joined_ones.size()) {
+    std::size_t from = 0;
+    for (std::size_t k : joined_ones) {
+      const std::size_t feed = std::min(masked.find('\n', from), masked.size());
+      out[k].assign(masked, from, feed - from);
+      from = feed + 1;
+    }
+    return out;
+  }
+  for (std::size_t k : joined_ones) out[k] = mask_with_tables(state, text_of(k), placeholders, case_marks);
   return out;
 }
 

@@ -270,9 +270,20 @@ TextView::TextView(std::string_view source) : source_(source) {
       }
       continue;
     }
-    ++p;
-    if (!same_) push(static_cast<unsigned char>(ch), from, p);
-    last = static_cast<unsigned char>(ch);
+    // A run of ASCII that reads as written, up to what may not.
+    std::size_t end = p + 1;
+    while (end < source.size() && static_cast<unsigned char>(source[end]) < 0x80 && source[end] != '&' &&
+           source[end] != '<' && source[end] != '*')
+      ++end;
+    if (!same_) {
+      text_.append(source.substr(p, end - p));
+      for (std::size_t k = p; k < end; ++k) {
+        starts_.push_back(static_cast<std::uint32_t>(k));
+        ends_.push_back(static_cast<std::uint32_t>(k + 1));
+      }
+    }
+    last = static_cast<unsigned char>(source[end - 1]);
+    p = end;
   }
 }
 
@@ -297,9 +308,12 @@ void TextView::start_copy(std::size_t upto) {
 }
 
 void TextView::push(char32_t c, std::size_t from, std::size_t to) {
+  const std::size_t before = text_.size();
   unicode::append_utf8(text_, c);
-  starts_.resize(text_.size(), static_cast<std::uint32_t>(from));
-  ends_.resize(text_.size(), static_cast<std::uint32_t>(to));
+  for (std::size_t k = before; k < text_.size(); ++k) {
+    starts_.push_back(static_cast<std::uint32_t>(from));
+    ends_.push_back(static_cast<std::uint32_t>(to));
+  }
 }
 
 std::size_t TextView::view_at(std::size_t at) const {

@@ -593,6 +593,8 @@ std::string mask_with_tables(MaskState& state, std::string_view text, secrets::P
 
   std::size_t s = 0;
   for (std::size_t p = 0; p < read.size(); ++p) {
+    // A link opens only at "h" or after a quote (`link_end`).
+    if (read[p] != 'h' && (p == 0 || (read[p - 1] != '"' && read[p - 1] != '\''))) continue;
     auto end = link_end(read, p);
     if (!end || *end == p) continue;
     bool before = s > 0 && flags.at(s);

@@ -239,15 +239,17 @@ class ByteCursor {
 // copied from the text byte for byte, a masked stretch of the view becomes
 // its label followed by the inline tags that stood inside it, so the markup
 // around a mask stays whole ("<b>Xy7q</b>Zt9w" becomes "<b>[password]</b>").
+// The inline tags' attributes are written as `attributes` masked them.
 class SourceWriter {
  public:
-  SourceWriter(const TextView& view, std::string& out) : view_(view), source_(view.source()), out_(out) {}
+  SourceWriter(const TextView& view, std::span<const std::string> attributes, std::string& out)
+      : view_(view), source_(view.source()), masked_(attributes), out_(out) {}
 
   // The text up to where view byte `to` begins.
   void copy_to(std::size_t to) {
     const std::size_t until = view_.source_start(to);
     if (until > at_) {
-      out_.append(source_.substr(at_, until - at_));
+      append(at_, until);
       at_ = until;
     }
   }
@@ -260,8 +262,7 @@ class SourceWriter {
     const std::size_t end = view_.source_end(to);
     const std::span<const rx::Span> tags = view_.tags();
     while (tag_ < tags.size() && tags[tag_].start < start) ++tag_;
-    for (; tag_ < tags.size() && tags[tag_].end <= end; ++tag_)
-      out_.append(source_.substr(tags[tag_].start, tags[tag_].size()));
+    for (; tag_ < tags.size() && tags[tag_].end <= end; ++tag_) append(tags[tag_].start, tags[tag_].end);
     at_ = std::max(at_, end);
   }
 
@@ -275,11 +276,26 @@ class SourceWriter {
   }
 
  private:
+  // The text's bytes [from, to), with the attributes in them as masked. Asked
+  // for in text order: an attribute before `from` was taken whole.
+  void append(std::size_t from, std::size_t to) {
+    const std::span<const rx::Span> spans = view_.attributes();
+    while (attribute_ < spans.size() && spans[attribute_].start < from) ++attribute_;
+    for (; attribute_ < spans.size() && spans[attribute_].end <= to; ++attribute_) {
+      out_.append(source_.substr(from, spans[attribute_].start - from));
+      out_ += masked_[attribute_];
+      from = spans[attribute_].end;
+    }
+    out_.append(source_.substr(from, to - from));
+  }
+
   const TextView& view_;
   std::string_view source_;
+  std::span<const std::string> masked_;
   std::string& out_;
-  std::size_t at_ = 0;   // the text is written up to here
-  std::size_t tag_ = 0;  // the first tag not yet passed
+  std::size_t at_ = 0;         // the text is written up to here
+  std::size_t tag_ = 0;        // the first tag not yet passed
+  std::size_t attribute_ = 0;  // the first attribute not yet written
 };
 
 // A segment with its secrets replaced by their labels, and the way back
@@ -500,6 +516,46 @@ class QuietCursor {
 };
 
 std::string mask_with_tables(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
+                             bool case_marks);
+
+// The attributes of the view's inline tags, each masked as a text of its
+// own: they are no part of the words around their tag, but a name or a
+// secret may stand in them ("<span title="Jan Kowalski">"). One masking
+// reads them all, a line each; one that holds a line break, or all of them
+// where a mask runs over a line's end, is masked alone. Their texts hold no
+// "<", so no tag of theirs has attributes.
+std::vector<std::string> masked_attributes(MaskState& state, const TextView& view,
+                                           secrets::PlaceholderTable& placeholders, bool case_marks) {
+  const std::span<const rx::Span> spans = view.attributes();
+  std::vector<std::string> out(spans.size());
+  const auto text_of = [&](std::size_t k) { return view.source().substr(spans[k].start, spans[k].size()); };
+  std::string joined;
+  std::vector<std::size_t> joined_ones;
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    if (text_of(k).find('\n') != std::string_view::npos) {
+      out[k] = mask_with_tables(state, text_of(k), placeholders, case_marks);
+      continue;
+    }
+    if (!joined_ones.empty()) joined += '\n';
+    joined += text_of(k);
+    joined_ones.push_back(k);
+  }
+  if (joined_ones.empty()) return out;
+  const std::string masked = mask_with_tables(state, joined, placeholders, case_marks);
+  if (static_cast<std::size_t>(std::ranges::count(masked, '\n')) + 1 == joined_ones.size()) {
+    std::size_t from = 0;
+    for (std::size_t k : joined_ones) {
+      const std::size_t feed = std::min(masked.find('\n', from), masked.size());
+      out[k].assign(masked, from, feed - from);
+      from = feed + 1;
+    }
+    return out;
+  }
+  for (std::size_t k : joined_ones) out[k] = mask_with_tables(state, text_of(k), placeholders, case_marks);
+  return out;
+}
+
+std::string mask_with_tables(MaskState& state, std::string_view text, secrets::PlaceholderTable& placeholders,
                              bool case_marks) {
   // The passes below read the text as characters; bytes that form none read
   // as U+FFFD, as NFC writes them too.
@@ -530,12 +586,15 @@ std::string mask_with_tables(MaskState& state, std::string_view text, secrets::P
   std::ranges::sort(quiet, {}, &rx::Span::start);
   QuietCursor cursor(quiet);
   LineFlags flags(read);
+  const std::vector<std::string> attributes = masked_attributes(state, view, placeholders, case_marks);
   std::string out;
   out.reserve(normalised.size() + normalised.size() / 8);
-  SourceWriter writer(view, out);
+  SourceWriter writer(view, attributes, out);
 
   std::size_t s = 0;
   for (std::size_t p = 0; p < read.size(); ++p) {
+    // A link opens only at "h" or after a quote (`link_end`).
+    if (read[p] != 'h' && (p == 0 || (read[p - 1] != '"' && read[p - 1] != '\''))) continue;
     auto end = link_end(read, p);
     if (!end || *end == p) continue;
     bool before = s > 0 && flags.at(s);

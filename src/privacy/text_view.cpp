@@ -94,22 +94,32 @@ std::optional<std::pair<char32_t, std::size_t>> reference_at(std::string_view te
 
 bool is_tag_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
 
+// The elements a browser sets in the line, their text joined to the words
+// on either side: HTML's text-level elements (with the ruby annotations),
+// its edits, and the older ones renderers still show so. Sorted; "br" is a
+// line break, below. The word break opportunity "wbr" is here: a long token
+// is what it is written into.
+constexpr std::string_view kTextViewInline[] = {
+    "a",  "abbr",  "acronym", "b",      "bdi",    "bdo",    "big",  "cite", "code", "data", "del",
+    "dfn", "em",   "font",    "i",      "ins",    "kbd",    "mark", "nobr", "q",    "rp",   "rt",
+    "rtc", "ruby", "s",       "samp",   "small",  "span",   "strike", "strong", "sub", "sup", "time",
+    "tt",  "u",    "var",     "wbr"};
+static_assert(std::ranges::is_sorted(kTextViewInline));
+
 // The length of an inline element's tag at `at` ("<b>", "</span>",
-// "<font color=red>"), or 0.
+// "<font color=red>", "<a href="…">"), or 0.
 std::size_t inline_tag_at(std::string_view text, std::size_t at) {
   constexpr std::size_t kLongest = 256;
   std::size_t p = at + 1;
   const bool closing = p < text.size() && text[p] == '/';
   if (closing) ++p;
-  std::array<char, 6> lower{};
+  std::array<char, 7> lower{};
   std::size_t length = 0;
   for (; p < text.size() && is_ascii_letter(text[p]); ++p) {
     if (length == lower.size()) return 0;
     lower[length++] = static_cast<char>(text[p] | 0x20);
   }
-  const std::string_view name(lower.data(), length);
-  constexpr std::string_view kInline[] = {"b", "i", "u", "em", "strong", "span", "font", "code", "kbd", "samp", "tt"};
-  if (std::ranges::find(kInline, name) == std::end(kInline)) return 0;
+  if (!std::ranges::binary_search(kTextViewInline, std::string_view(lower.data(), length))) return 0;
   if (p < text.size() && text[p] == '>') return p + 1 - at;
   if (p >= text.size() || !(is_tag_blank(text[p]) || (!closing && text[p] == '/'))) return 0;
   // Attributes on an opening tag, blanks only on a closing one.
@@ -199,16 +209,9 @@ TextView::TextView(std::string_view source) : source_(source) {
   std::size_t p = 0;
   // Whether the dash just read, before `p`, stands between two digits.
   const auto digits_around = [&] { return last >= '0' && last <= '9' && is_digit_at(source, p); };
-  std::size_t attributes_end = std::string_view::npos;  // the ">" of a tag whose attributes are read
   while (p < source.size()) {
     const char ch = source[p];
     const std::size_t from = p;
-    if (p == attributes_end) {
-      start_copy(from);
-      tags_.push_back({p, p + 1});
-      ++p;
-      continue;
-    }
     if (ch == '&') {
       if (auto reference = reference_at(source, p)) {
         p += reference->second;
@@ -223,19 +226,18 @@ TextView::TextView(std::string_view source) : source_(source) {
     } else if (ch == '<') {
       if (const std::size_t length = inline_tag_at(source, p)) {
         start_copy(from);
+        tags_.push_back({from, from + length});
+        // The attributes stand apart from the words around the tag, which
+        // join across it; what they hold is read on its own.
         std::size_t name_end = from + 1;
         if (source[name_end] == '/') ++name_end;
         while (is_ascii_letter(source[name_end])) ++name_end;
-        if (name_end + 1 == from + length) {
-          tags_.push_back({from, from + length});
-          p += length;
-        } else {
-          // Attributes are text a person may read ("<span title="Jan
-          // Kowalski">"): only the tag's name and its ">" read as nothing.
-          tags_.push_back({from, name_end});
-          attributes_end = from + length - 1;
-          p = name_end;
-        }
+        const std::size_t close = from + length - 1;
+        if (std::any_of(source.begin() + static_cast<std::ptrdiff_t>(name_end),
+                        source.begin() + static_cast<std::ptrdiff_t>(close),
+                        [](char c) { return !is_tag_blank(c) && c != '/'; }))
+          attributes_.push_back({name_end, close});
+        p += length;
         continue;
       }
       if (const auto [length, read] = parting_tag_at(source, p); length > 0) {
@@ -268,9 +270,20 @@ TextView::TextView(std::string_view source) : source_(source) {
       }
       continue;
     }
-    ++p;
-    if (!same_) push(static_cast<unsigned char>(ch), from, p);
-    last = static_cast<unsigned char>(ch);
+    // A run of ASCII that reads as written, up to what may not.
+    std::size_t end = p + 1;
+    while (end < source.size() && static_cast<unsigned char>(source[end]) < 0x80 && source[end] != '&' &&
+           source[end] != '<' && source[end] != '*')
+      ++end;
+    if (!same_) {
+      text_.append(source.substr(p, end - p));
+      for (std::size_t k = p; k < end; ++k) {
+        starts_.push_back(static_cast<std::uint32_t>(k));
+        ends_.push_back(static_cast<std::uint32_t>(k + 1));
+      }
+    }
+    last = static_cast<unsigned char>(source[end - 1]);
+    p = end;
   }
 }
 
@@ -295,9 +308,12 @@ void TextView::start_copy(std::size_t upto) {
 }
 
 void TextView::push(char32_t c, std::size_t from, std::size_t to) {
+  const std::size_t before = text_.size();
   unicode::append_utf8(text_, c);
-  starts_.resize(text_.size(), static_cast<std::uint32_t>(from));
-  ends_.resize(text_.size(), static_cast<std::uint32_t>(to));
+  for (std::size_t k = before; k < text_.size(); ++k) {
+    starts_.push_back(static_cast<std::uint32_t>(from));
+    ends_.push_back(static_cast<std::uint32_t>(to));
+  }
 }
 
 std::size_t TextView::view_at(std::size_t at) const {

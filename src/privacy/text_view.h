@@ -14,11 +14,16 @@
 //     ("ｍｗｏｊｃｉｋ" reads "mwojcik", "：" reads ":");
 //   - character references as the characters they stand for ("J&oacute;zef"
 //     reads "Józef", "&#52;" reads "4"), then as above;
-//   - the tags of inline elements (b, i, u, em, strong, span, font, and
-//     code, kbd, samp, tt) as nothing, so that "<b>Ja</b>nek" reads "Janek"; the view keeps where
-//     each stood, for a mask written over them to keep them. A tag's
-//     attributes are read, as a name may stand in them ("<span
-//     title="Jan Kowalski">" reads ' title="Jan Kowalski"');
+//   - the tags of the elements a browser sets in the line (HTML's
+//     text-level elements: a, abbr, b, code, data, mark, q, span, sub,
+//     time and the others; the edits ins and del; the older font, tt,
+//     strike, big, acronym, nobr) as nothing, so that "<b>Ja</b>nek" reads
+//     "Janek" and "Xy7<mark>qZt</mark>9" reads "Xy7qZt9"; the view keeps
+//     where each stood, for a mask written over them to keep them. A tag's
+//     attributes are no part of the words around it: they are left out of
+//     the view, and `attributes()` gives them, for the masking to read each
+//     on its own, as a name or a secret may stand in them ("<span
+//     title="Jan Kowalski">");
 //   - the tag of a block, a cell, a list item or a line break ("</pre>",
 //     "<td>", "<br/>") as a line break, where the text and the Markdown
 //     written from the HTML break their lines: a token that ends a code
@@ -69,6 +74,9 @@ class TextView {
   // The spans of the text that are markup the view reads as nothing or as a
   // line break (tags, Markdown's "*" inside a word), ascending.
   [[nodiscard]] std::span<const rx::Span> tags() const { return tags_; }
+  // The attributes of the inline tags among them (what stands between the
+  // tag's name and its ">"), ascending; each lies inside one of `tags()`.
+  [[nodiscard]] std::span<const rx::Span> attributes() const { return attributes_; }
 
  private:
   void start_copy(std::size_t upto);
@@ -80,6 +88,7 @@ class TextView {
   std::vector<std::uint32_t> starts_;  // per view byte
   std::vector<std::uint32_t> ends_;    // per view byte
   std::vector<rx::Span> tags_;
+  std::vector<rx::Span> attributes_;
 };
 
 }  // namespace mask

@@ -1030,3 +1030,103 @@ TEST(MaskText, TheHtmlReadsTheLinesItsOtherViewsShow) {
 }
 
 }  // namespace
+
+namespace inline_elements {
+
+// Each element a browser renders inline, as the tags a ticket's HTML writes
+// it with: its text joins the words on either side.
+constexpr std::string_view kInline[] = {
+    "a href=\"https://example.com/docs\"", "abbr title=\"Personal access token\"", "acronym", "b", "bdi", "bdo dir=\"ltr\"",
+    "big", "cite", "code", "data value=\"17\"", "del", "dfn", "em", "font color=\"red\"", "i", "ins", "kbd", "mark",
+    "nobr", "q", "rt", "s", "samp", "small", "span title=\"x\"", "strike", "strong", "sub", "sup",
+    "time datetime=\"2026-03-02\"", "tt", "u", "var"};
+
+struct Value {
+  std::string_view before;  // the words before the value
+  std::string_view value;
+  std::size_t cut;          // where the element splits it
+  std::string_view label;
+};
+
+const Value kValues[] = {
+    {"hasło: ", "Xy7qZt9w2", 3, "[password]"},
+    {"", "ghp_Zq8wN3kT7vR2mX5pL9bY4cH6jD1fS0gA2eUo", 16, "[secret:"},
+    {"karta ", "5425 2334 3010 9903", 8, "[card 1]"},
+    {"pisz na ", "jan.kowalski@example.com", 7, "[email]"},
+};
+
+}  // namespace inline_elements
+
+// A value that an inline element holds, splits or holds a part of is masked
+// whole, and the element's tags stay, in the order written: the browser
+// shows one word there, and so does every view written from the HTML.
+TEST(MaskText, AValueAnInlineElementSplitsIsMaskedWhole) {
+  using namespace inline_elements;
+  for (std::string_view tag : kInline) {
+    const std::string name(tag.substr(0, tag.find(' ')));
+    const std::string open = fmt::format("<{}>", tag);
+    const std::string close = fmt::format("</{}>", name);
+    for (const Value& v : kValues) {
+      const std::string_view head = v.value.substr(0, v.cut);
+      const std::string_view tail = v.value.substr(v.cut);
+      const std::string_view middle = tail.substr(0, 3);
+      const std::string forms[] = {
+          // around, a part inside, the element opening within it
+          fmt::format("<p>{}{}{}{}</p><p>dalej</p>", v.before, open, v.value, close),
+          fmt::format("<p>{}{}{}{}{}{}</p><p>dalej</p>", v.before, head, open, middle, close, tail.substr(3)),
+          fmt::format("<p>{}{}{}{}{}</p><p>dalej</p>", v.before, head, open, tail, close),
+      };
+      for (const std::string& form : forms) {
+        auto state = make_mask_state();
+        const std::string masked = mask::mask_text_own_table(state, form);
+        EXPECT_NE(masked.find(v.label), std::string::npos) << form << "\n" << masked;
+        for (std::string_view part : {head.substr(head.size() - 3), middle, tail.substr(3)})
+          EXPECT_EQ(masked.find(part), std::string::npos) << part << " in " << form << "\n" << masked;
+        const std::size_t opened = masked.find(open);
+        EXPECT_NE(opened, std::string::npos) << form << "\n" << masked;
+        EXPECT_NE(masked.find(close, opened), std::string::npos) << form << "\n" << masked;
+        EXPECT_TRUE(masked.starts_with("<p>" + std::string(v.before)) && masked.ends_with("</p><p>dalej</p>"))
+            << masked;
+      }
+    }
+  }
+}
+
+// An attribute is no value of the key before its tag: the value is the
+// element's text. What an attribute holds is masked on its own; ordinary
+// words in inline elements come back as written.
+TEST(MaskText, InlineElementsAttributesApartWordsKept) {
+  struct Case {
+    std::string_view name;
+    std::string_view html;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"a title after the key", "<p>hasło: <span title=\"x\">Xy7qZt9w2</span></p>",
+       "<p>hasło: <span title=\"x\">[password]</span></p>"},
+      {"a class and a style", "<p>Password: <code class=\"language-text\" style=\"color:red\">Qw7rTy9uP</code></p>",
+       "<p>Password: <code class=\"language-text\" style=\"color:red\">[password]</code></p>"},
+      {"a link after the key", "<p>token: <a href=\"https://example.com/t\">ghp_Zq8wN3kT7vR2mX5pL9bY4cH6jD1fS0gA2eUo</a></p>",
+       "<p>token: <a href=\"https://example.com/t\">[secret]</a></p>"},
+      {"a name in a title", "<p><span title=\"Jan Kowalski\">JK</span> zrobi</p>",
+       "<p><span title=\"Person-1\">JK</span> zrobi</p>"},
+      {"titles of several tags, one over two lines",
+       "<p><abbr title=\"Anna Nowak\">AN</abbr>, <span\ntitle=\"Jan Kowalski\">JK</span>, <i title=\"tel. 600 700 800\">x</i></p>",
+       "<p><abbr title=\"Person-2\">AN</abbr>, <span\ntitle=\"Person-1\">JK</span>, <i title=\"tel. [phone 1]\">x</i></p>"},
+      {"a secret in a link", "<p><a href=\"https://x.pl/raw/ghp_Zq8wN3kT7vR2mX5pL9bY4cH6jD1fS0gA2eUo\">log</a></p>",
+       "<p><a href=\"https://x.pl/raw/[secret:%20GitHub%20token]\">log</a></p>"},
+      {"a name in a title inside a masked value", "<p>hasło: Xy7<abbr title=\"Anna Nowak\">qZt</abbr>9w2</p>",
+       "<p>hasło: [password]<abbr title=\"Person-2\"></abbr></p>"},
+      {"words", "<p>Proszę <mark>pilnie</mark> sprawdzić <abbr title=\"Service Level Agreement\">SLA</abbr>, "
+                "H<sub>2</sub>O, <q>działa</q> od <time datetime=\"2026-03-02\">2 marca</time>, cena <del>20</del> "
+                "<ins>17</ins> <data value=\"17\">zł</data>, <a href=\"https://example.com/docs\">docs</a>.</p>",
+       "<p>Proszę <mark>pilnie</mark> sprawdzić <abbr title=\"Service Level Agreement\">SLA</abbr>, "
+       "H<sub>2</sub>O, <q>działa</q> od <time datetime=\"2026-03-02\">2 marca</time>, cena <del>20</del> "
+       "<ins>17</ins> <data value=\"17\">zł</data>, <a href=\"https://example.com/docs\">docs</a>.</p>"},
+      {"a power", "<p>limit 2<sup>10</sup> MB</p>", "<p>limit 2<sup>10</sup> MB</p>"},
+  };
+  for (const Case& c : cases) {
+    auto state = make_mask_state();
+    EXPECT_EQ(mask::mask_text_own_table(state, c.html), c.expected) << c.name;
+  }
+}

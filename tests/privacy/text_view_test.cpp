@@ -28,10 +28,13 @@ TEST(TextView, ReadsAsAPersonReads) {
       {"broken references stay", "&#; &#x; &nope; &amp &#1114112; &#xD800; &#0;",
        "&#; &#x; &nope; &amp &#1114112; &#xD800; &#0;"},
       {"inline tags", "<b>Ja</b>n <SPAN>Ko</SPAN>wal<font>ski</font>", "Jan Kowalski"},
-      // A name may stand in a tag's attributes, or text pasted into a
-      // plain field may only look like a tag: both are read.
-      {"an inline tag's attributes are read", "<span title=\"Jan Kowalski\">JK</span> <u Jaśiem B/>",
-       " title=\"Jan Kowalski\"JK  Jaśiem B/"},
+      {"every element set in the line", "X<mark>y</mark>7<abbr>q</abbr>Z<del>t</del><sub>9</sub><q>w</q><wbr>2",
+       "Xy7qZt9w2"},
+      // The attributes stand apart from the words around the tag (the
+      // masking reads them on their own), as does text pasted into a
+      // plain field that only looks like a tag.
+      {"an inline tag's attributes are left out", "<span title=\"Jan Kowalski\">JK</span> <u Jaśiem B/>",
+       "JK "},
       {"other tags and tag-like text stay", "<bx>c</b x><span<i>", "<bx>c</b x><span"},
       // Where a block, an item or a line break parts the text, a line
       // break, as the text and the Markdown of the HTML show it; a blank
@@ -79,6 +82,20 @@ TEST(TextView, TheWayBack) {
   const std::vector<rx::Span> tags(view.tags().begin(), view.tags().end());
   EXPECT_EQ(tags, (std::vector<rx::Span>{{3, 6}, {11, 15}}));
   EXPECT_TRUE(mask::TextView("plain ASCII, Zażółć").same());
+}
+
+// An inline tag with attributes reads as nothing whole, and its attributes
+// are given apart, inside the tag; a self-closing "/" or blanks alone are
+// none.
+TEST(TextView, AttributesApart) {
+  const std::string_view text = "Xy7<a href=\"/x\">qZt</a>9 <b/><wbr /> <u Ja B/>!";
+  const mask::TextView view(text);
+  EXPECT_EQ(view.text(), "Xy7qZt9  !");
+  const std::vector<rx::Span> tags(view.tags().begin(), view.tags().end());
+  EXPECT_EQ(tags, (std::vector<rx::Span>{{3, 16}, {19, 23}, {25, 29}, {29, 36}, {37, 46}}));
+  std::vector<std::string_view> attributes;
+  for (const rx::Span& span : view.attributes()) attributes.push_back(text.substr(span.start, span.size()));
+  EXPECT_EQ(attributes, (std::vector<std::string_view>{" href=\"/x\"", " Ja B/"}));
 }
 
 }  // namespace

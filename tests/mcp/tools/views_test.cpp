@@ -325,9 +325,11 @@ TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
 
 // A secret that markup splits in the HTML as written but that stands whole
 // once the HTML is parsed (a comment, a script, an element the cleaning
-// drops, a self-closed tag, a tag broken over a line): each view is written
-// from the one masking of the parsed HTML, so the comment's Markdown and
-// the excerpts of `person` and `moved_this_week` hide it as its HTML does.
+// drops, a self-closed tag, a tag broken over a line) or as a browser shows
+// it (an element set in the line, with or without attributes, holding a
+// part of it or all of it after its key): each view is written from the one
+// masking of the parsed HTML, so the comment's Markdown and the excerpts of
+// `person` and `moved_this_week` hide it as its HTML does.
 TEST(EveryView, HidesWhatTheMarkupAsWrittenSplits) {
   platform::ScopedClock clock{kViewsNow};
   platform::ScopedZone zone{"UTC"};
@@ -341,6 +343,10 @@ TEST(EveryView, HidesWhatTheMarkupAsWrittenSplits) {
       {"<p>ghp_Zq8wN3kT7vR2<foo></foo>mX5pL9bY4cH6jD1fS0gA2eUo</p>", "S0gA2eUo"},
       {"<p>ghp_Bc5wN3kT7vR2<b/>mX5pL9bY4cH6jD1fS0gA2eVp</p>", "S0gA2eVp"},
       {"<p>ghp_Dc5wN3kT7vR2<b\n>mX5pL9bY4cH6jD1fS0gA2eWq</b></p>", "S0gA2eWq"},
+      {"<p>hasło: Hb2<mark>pRt4</mark>v8k</p>", "pRt4"},
+      {"<p>ghp_<abbr title=\"GitHub\">Fc5wN3kT7vR2</abbr>mX5pL9bY4cH6jD1fS0gA2eXr</p>", "S0gA2eXr"},
+      {"<p>karta 5425 23<del>34</del> 3010 9903</p>", "9903"},
+      {"<p>hasło: <span title=\"x\">Lm4vQ8sW1y</span></p>", "Q8sW1y"},
   };
   for (const char* level : {"full", "noPeople"}) {
     const std::vector<std::string> replies = every_tool(level, [&](cache::LoadedData& loaded, json::Object& notes) {

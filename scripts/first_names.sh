@@ -7,7 +7,8 @@
 # in the file's order, as {diminutive, full name} (`kFirstNames` of the
 # Polish, Ukrainian, Russian and Belarusian rows, `kEnglishFirstNames` of
 # the English ones), the names marked as first names (`kKnownFirstNames`),
-# and the men's names and forms in "a" (`kMenNamesInA`, sorted).
+# the men's names and forms in "a" (`kMenNamesInA`, sorted), and the
+# Polish names and forms in lower case (`kPolishGivenNames`, sorted).
 #
 # Polish: the Polish and Ukrainian names of the file with the forms written
 # there, and the regular derivations of each name and of each of those
@@ -182,6 +183,15 @@ sed 's/#.*//' "$facts" | awk -v men="$tmp/men" '
 {
   printf 'constexpr std::string_view kMenNamesInA[] = {\n'
   LC_ALL=C sort -u "$tmp/men" | awk '{ printf "    \"%s\",\n", $0 }'
+  printf '};\n'
+} >>"$out_table.tmp"
+# The Polish names and their forms, their ASCII letters lower-cased, in
+# byte order (`kPolishGivenNames`): "Henryk" and "Patryk" end as "Melnyk" does, but
+# read as no transliteration.
+{
+  printf 'constexpr std::string_view kPolishGivenNames[] = {\n'
+  sed 's/#.*//' "$facts" | awk '$1 == "pl" { for (i = 2; i <= NF; ++i) if ($i != "m") { w = $i; gsub(/[+:~]/, "", w); print tolower(w) } }' |
+    LC_ALL=C sort -u | awk '{ printf "    \"%s\",\n", $0 }'
   printf '};\n'
 } >>"$out_table.tmp"
 mv "$out.tmp" "$out"

@@ -21,8 +21,10 @@ namespace {
 // `kKnownFirstNames`, the names that tell which word of a display name is
 // the first name; `kWordFirstNames`, in lower case, the names that are
 // also words ("róża"); and `kMenNamesInA`, sorted: the men's names and
-// forms that end in "a" ("Kuba", "Mykola", "Dima"). All from the table of name
-// facts (name_facts.txt), written when the build is configured.
+// forms that end in "a" ("Kuba", "Mykola", "Dima"); and `kPolishGivenNames`,
+// sorted, the Polish names and forms with ASCII letters in lower case. All
+// from the table of name facts (name_facts.txt), written when the build is
+// configured.
 #include "privacy/first_name_table.inc"
 
 struct Preposition {
@@ -814,6 +816,14 @@ bool is_known_first_name(std::string_view word) {
   if (is_full_first_name(word) || is_diminutive(word)) return true;
   return std::ranges::any_of(kEnglishFirstNames,
                              [&](const FirstNameRow& row) { return row.full == word || row.diminutive == word; });
+}
+
+bool is_polish_given_name(std::string_view word) {
+  std::array<char, 24> lower{};
+  if (word.size() > lower.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    lower[i] = static_cast<char>(word[i] >= 'A' && word[i] <= 'Z' ? word[i] | 0x20 : word[i]);
+  return std::ranges::binary_search(kPolishGivenNames, std::string_view(lower.data(), word.size()));
 }
 
 NameKind name_kind(std::string_view name) {

@@ -190,6 +190,9 @@ enum class NameKind : std::uint8_t { Person, Surname, Account };
 // The word, without its dots and comma, is a first name or diminutive of
 // the Polish or English tables (exact comparison).
 [[nodiscard]] bool is_known_first_name(std::string_view word);
+// The word, of ASCII letters in any case, is a Polish given name or one
+// of its forms in the table of name facts ("Henryk", "PATRYK", "Jerzyk").
+[[nodiscard]] bool is_polish_given_name(std::string_view word);
 
 // The case's bit, unless the first name keeps its form there: a name that
 // Polish leaves undeclined ("Mike", "Janko") is read as a nominative, since

@@ -14,6 +14,7 @@
 
 #include "privacy/people/icu_transforms.h"
 #include "privacy/people/letters.h"
+#include "privacy/people/name_forms.h"
 #include "text/unicode.h"
 
 namespace mask {
@@ -293,8 +294,11 @@ bool reads_transliterated(std::string_view name) {
       continue;
     }
     const std::string_view word = name.substr(start, k - start);
+    // "Henryk" and "Patryk" end as "Melnyk" does: a Polish given name is
+    // read by its pairs alone.
     if (plain && (pairs & kPolishSpelling) == 0 && word.size() >= 3 &&
-        ((pairs & kEasternSpelling) != 0 || eastern_ending(word) || (v && y_between_consonants(word))))
+        ((pairs & kEasternSpelling) != 0 || (eastern_ending(word) && !is_polish_given_name(word)) ||
+         (v && y_between_consonants(word))))
       return true;
     start = k + 1;
     previous = kNoLetter;

@@ -23,7 +23,8 @@ namespace mask {
 
 // Whether a name in Latin letters reads as a transliteration from Cyrillic:
 // a word with letters no Polish or English name joins so ("kh", "zh", "ii",
-// "ya", "h" beside a consonant) or an ending of the east ("-enko", "-uk").
+// "ya", "h" beside a consonant) or an ending of the east ("-enko", "-uk",
+// "-yk"), which a Polish given name does not count for ("Henryk").
 // Asked of every name registered, so it reads each byte once and allocates
 // nothing.
 [[nodiscard]] bool reads_transliterated(std::string_view name);

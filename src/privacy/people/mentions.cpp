@@ -999,7 +999,7 @@ bool spelling_of_part(std::span<const std::u32string> written, std::string_view 
   for (const std::string& spelling : spellings) {
     const std::u32string key = spelling_key(unicode::to_chars(spelling));
     const std::u32string_view stem =
-        std::u32string_view(key).substr(0, std::max<std::size_t>(2, key.size()) - std::min(key.size(), kChangedLetters));
+        std::u32string_view(key).substr(0, key.size() > kChangedLetters ? key.size() - kChangedLetters : 0);
     const std::size_t most = allowed_edits(key.size());
     if (std::ranges::none_of(written, [&](const std::u32string& w) { return begins_within_edits(stem, w, most); }))
       continue;

@@ -1,11 +1,13 @@
 #include "privacy/people/mentions.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 
 #include "privacy/people/common_words.h"
 #include "privacy/people/letters.h"
+#include "privacy/people/name_scripts.h"
 #include "privacy/people/nicknames.h"
 #include "privacy/people/shown_words.h"
 #include "text/unicode.h"
@@ -878,6 +880,248 @@ std::optional<SurnameMatch> near_surname_at(const NameTables& tables, std::span<
   return SurnameMatch{std::move(near), end - start};
 }
 
+// A name never shows by halves: where one word of a person's name is found,
+// the word beside it that is another spelling of a word of their name goes
+// with it ("Aleksandr Kovalenko" for Oleksandr Kovalenko, "Mikalai
+// Łukaszewicz" for Mikalai Lukashevich), in the spellings no table holds.
+// Asked only of the word beside a one-word mention, written as a name is
+// (see `half_beside`) and no ordinary word: one pair at a time.
+
+// The letters of a word as two spellings of one name are compared: lower
+// case, Latin without diacritics, and the letters that the ways of writing
+// a name trade for one another made one: "w" and "v", "j", "y" and "i",
+// "sz" and "sh", "cz" and "ch", "x" and "ks"; in Cyrillic "е", "є", "э" and
+// "ё", "и", "і", "ї", "ы" and "й", "ґ" and "г", "ў" and "в", and the soft and
+// hard signs left out.
+std::u32string spelling_key(std::u32string_view word) {
+  std::u32string out;
+  out.reserve(word.size() + 2);
+  for (const char32_t written : word) {
+    char32_t c = lower_letter(strip_diacritic(written));
+    switch (c) {
+      case U'w': c = U'v'; break;
+      case U'j': case U'y': c = U'i'; break;
+      case U'є': case U'э': case U'ё': c = U'е'; break;
+      case U'і': case U'ї': case U'ы': case U'й': c = U'и'; break;
+      case U'ґ': c = U'г'; break;
+      case U'ў': c = U'в'; break;
+      case U'ь': case U'ъ': case U'\'': case U'\u2019': c = 0; break;
+      default: break;
+    }
+    if (c == 0) continue;
+    if (c == U'x') {
+      out += U"ks";
+      continue;
+    }
+    if (c == U'z' && !out.empty() && (out.back() == U's' || out.back() == U'c')) c = U'h';
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The letters a spelling may differ by from a name word of `letters`
+// letters: none below four ("Ewa", "Jan" only as spelt), one below eight,
+// two from eight on ("Olexandr" for "Oleksandr").
+std::size_t allowed_edits(std::size_t letters) {
+  constexpr std::size_t kExactBelow = 4;
+  constexpr std::size_t kOneBelow = 8;
+  return letters < kExactBelow ? 0 : letters < kOneBelow ? 1 : 2;
+}
+
+// Whether `a` and `b` are at most `most` edits apart: a letter added,
+// dropped or changed, or two side by side swapped.
+bool within_edits(std::u32string_view a, std::u32string_view b, std::size_t most) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > most) return false;
+  if (most == 0) return a == b;
+  // The rows of the table of edits, three kept for the swap.
+  constexpr std::size_t kLongest = 40;
+  if (b.size() >= kLongest) return false;
+  std::array<std::size_t, kLongest> before{};
+  std::array<std::size_t, kLongest> row{};
+  std::array<std::size_t, kLongest> next{};
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    next[0] = i;
+    std::size_t best = next[0];
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      std::size_t cell = std::min({row[j] + 1, next[j - 1] + 1, change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) cell = std::min(cell, before[j - 2] + 1);
+      next[j] = cell;
+      best = std::min(best, cell);
+    }
+    if (best > most) return false;
+    before = row;
+    row = next;
+  }
+  return row[b.size()] <= most;
+}
+
+// Whether some beginning of `word` is at most `most` edits from `stem`.
+bool begins_within_edits(std::u32string_view stem, std::u32string_view word, std::size_t most) {
+  constexpr std::size_t kLongest = 40;
+  if (word.size() >= kLongest) return false;
+  std::array<std::size_t, kLongest> row{};
+  std::array<std::size_t, kLongest> next{};
+  for (std::size_t j = 0; j <= word.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= stem.size(); ++i) {
+    next[0] = i;
+    std::size_t best = next[0];
+    for (std::size_t j = 1; j <= word.size(); ++j) {
+      next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (stem[i - 1] == word[j - 1] ? 0 : 1)});
+      best = std::min(best, next[j]);
+    }
+    if (best > most) return false;
+    row = next;
+  }
+  return true;
+}
+
+// Whether the written word, by its spelling keys (`written`, its own and,
+// in Cyrillic, those of its Latin spellings), is a spelling of the name
+// part: of the part or of one of its other spellings and scripts, as
+// written within `allowed_edits` of its letters, or in one of its Polish
+// cases within one letter ("Aleksandrem" for Oleksandr).
+bool spelling_of_part(std::span<const std::u32string> written, std::string_view part, bool woman, bool first,
+                      bool transliterated) {
+  std::vector<std::string> spellings{std::string(part)};
+  for (std::string& other : script_spellings(part, transliterated)) spellings.push_back(std::move(other));
+  auto fits = [&](std::string_view form, std::size_t most) {
+    const std::u32string key = spelling_key(unicode::to_chars(form));
+    if (key.size() < 2) return false;
+    const std::size_t edits = std::min(most, allowed_edits(key.size()));
+    return std::ranges::any_of(written, [&](const std::u32string& w) { return within_edits(w, key, edits); });
+  };
+  // Every case form keeps the spelling's letters but its last two ("Pawła",
+  // "Marka", "Kowalskiego"): a word that begins with none of them is none.
+  constexpr std::size_t kChangedLetters = 2;
+  for (const std::string& spelling : spellings) {
+    const std::u32string key = spelling_key(unicode::to_chars(spelling));
+    const std::u32string_view stem =
+        std::u32string_view(key).substr(0, key.size() > kChangedLetters ? key.size() - kChangedLetters : 0);
+    const std::size_t most = allowed_edits(key.size());
+    if (std::ranges::none_of(written, [&](const std::u32string& w) { return begins_within_edits(stem, w, most); }))
+      continue;
+    if (fits(spelling, 2)) return true;
+    for (const NameCase c : kNameCases)
+      if (c != NameCase::Nominative && fits(decline_name_part(spelling, woman, first, c), 1)) return true;
+    for (const std::string& form : decline_name_forms(spelling))
+      if (fits(form, 1)) return true;
+  }
+  return false;
+}
+
+// Of the people `ids`, those of whose names the word [start, end) is a
+// spelling of a word (see `spelling_of_part`); accounts have none.
+std::vector<std::uint64_t> spelling_bearers(const NameTables& tables, std::span<const char32_t> chars,
+                                            std::size_t start, std::size_t end, std::span<const std::uint64_t> ids) {
+  // An ordinary word beside a name is the word ("Thanks", "Panie", "Dobry"):
+  // where it is a form of the name as spelt, the tables hold it.
+  if (ids.empty() || is_word_form(lowercase_range(chars, start, end))) return {};
+  const std::u32string_view word(chars.data() + start, end - start);
+  std::vector<std::u32string> written{spelling_key(word)};
+  const std::string as_written = unicode::to_utf8(word);
+  for (const std::string& latin : script_spellings(as_written, false))
+    written.push_back(spelling_key(unicode::to_chars(latin)));
+  std::vector<std::uint64_t> bearers;
+  for (const std::uint64_t id : ids) {
+    const auto [from, to] = std::ranges::equal_range(tables.display_names, id, {}, &PersonName::id);
+    for (auto it = from; it != to && (bearers.empty() || bearers.back() != id); ++it) {
+      const NameKind kind = name_kind(it->name);
+      if (kind == NameKind::Account) continue;
+      const std::vector<std::string> words = name_words(it->name);
+      const std::size_t given = kind == NameKind::Surname ? words.size() : first_name_position(it->name);
+      const bool woman = is_woman_name(it->name);
+      const bool transliterated = reads_transliterated(it->name);
+      for (std::size_t w = 0; w < words.size(); ++w) {
+        std::string_view name_word = words[w];
+        while (name_word.ends_with('.') || name_word.ends_with(',')) name_word.remove_suffix(1);
+        bool found = false;
+        for (std::size_t part = 0; !found && part <= name_word.size();) {
+          const std::size_t dash = std::min(name_word.find('-', part), name_word.size());
+          found = spelling_of_part(written, name_word.substr(part, dash - part), woman, w == given, transliterated);
+          part = dash + 1;
+        }
+        if (found) {
+          bearers.push_back(id);
+          break;
+        }
+      }
+    }
+  }
+  return bearers;
+}
+
+// The characters [from, to) are a word that may be the other half of a
+// mention written as [mention, mention_end): capitalised ("Aleksandr"), or
+// in capitals or lower case beside a mention written so ("OLEKSANDR
+// KOVALENKO", "aleksandr kovalenko"); three letters at least.
+bool half_beside(std::span<const char32_t> chars, std::size_t from, std::size_t to, std::size_t mention,
+                 std::size_t mention_end) {
+  constexpr std::size_t kShortest = 3;
+  if (to - from < kShortest) return false;
+  if (capitalised_word(chars, from, to)) return true;
+  auto all = [&](std::size_t a, std::size_t b, auto letter_case) {
+    for (std::size_t k = a; k < b; ++k)
+      if (!is_name_letter(chars[k]) || !letter_case(chars[k])) return false;
+    return true;
+  };
+  if (all(from, to, starts_upper)) return all(mention, mention_end, starts_upper);
+  return all(from, to, starts_lower) && all(mention, mention_end, starts_lower);
+}
+
+// The mention [position, end) is one word: no blank inside.
+bool one_word(std::span<const char32_t> chars, std::size_t position, std::size_t end) {
+  return std::none_of(chars.begin() + static_cast<std::ptrdiff_t>(position),
+                      chars.begin() + static_cast<std::ptrdiff_t>(end), is_blank);
+}
+
+constexpr std::size_t kLongestHalf = 32;
+constexpr std::size_t kWidestHalfGap = 3;
+
+// The word past blanks after the one-word mention [position, end) of the
+// people `ids` is another spelling of a word of their names: the people it
+// spells, and the mention's new length.
+std::optional<SurnameMatch> spelling_after(const NameTables& tables, std::span<const char32_t> chars,
+                                           std::size_t position, std::size_t end, std::span<const std::uint64_t> ids) {
+  if (end >= chars.size() || !is_blank(chars[end]) || !one_word(chars, position, end)) return std::nullopt;
+  std::size_t next = end;
+  while (next < chars.size() && is_blank(chars[next]) && next - end <= kWidestHalfGap) ++next;
+  std::size_t next_end = next;
+  while (next_end < chars.size() && is_name_letter(chars[next_end]) && next_end - next <= kLongestHalf) ++next_end;
+  if (next - end > kWidestHalfGap || next_end - next > kLongestHalf ||
+      (next_end < chars.size() && is_name_alnum(chars[next_end])) ||
+      !half_beside(chars, next, next_end, position, end))
+    return std::nullopt;
+  std::vector<std::uint64_t> bearers = spelling_bearers(tables, chars, next, next_end, ids);
+  if (bearers.empty()) return std::nullopt;
+  return SurnameMatch{std::move(bearers), next_end - position};
+}
+
+// The word past blanks before the one-word mention [position, position +
+// length) of the people `ids`, starting at `from` or later, is another
+// spelling of a word of their names: the people it spells, and where it
+// starts.
+std::optional<std::pair<std::vector<std::uint64_t>, std::size_t>> spelling_before(
+    const NameTables& tables, std::span<const char32_t> chars, std::size_t position, std::size_t length,
+    std::span<const std::uint64_t> ids, std::size_t from) {
+  if (position == 0 || !is_blank(chars[position - 1]) || !one_word(chars, position, position + length))
+    return std::nullopt;
+  std::size_t word_end = position;
+  while (word_end > from && is_blank(chars[word_end - 1]) && position - word_end <= kWidestHalfGap) --word_end;
+  std::size_t start = word_end;
+  while (start > from && is_name_letter(chars[start - 1]) && word_end - start <= kLongestHalf) --start;
+  if (position - word_end > kWidestHalfGap || word_end - start > kLongestHalf || start == word_end ||
+      (start > 0 && (is_name_alnum(chars[start - 1]) || (is_name_separator(chars[start - 1]) && start > 1 &&
+                                                           is_name_alnum(chars[start - 2])))) ||
+      !half_beside(chars, start, word_end, position, position + length))
+    return std::nullopt;
+  std::vector<std::uint64_t> bearers = spelling_bearers(tables, chars, start, word_end, ids);
+  if (bearers.empty()) return std::nullopt;
+  return std::pair{std::move(bearers), start};
+}
+
 // An initial written after a name ("Zieliński J.") is part of the mention.
 std::optional<PersonMatch> with_initial_after(std::span<const char32_t> chars, std::size_t position,
                                               std::optional<PersonMatch> found) {
@@ -1149,7 +1393,8 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   std::size_t next = end;
   while (next < chars.size() && is_blank(chars[next])) ++next;
   if (next == end || next >= chars.size()) return first;
-  if (std::optional<PersonMatch> second = mask_user_refs(tables, chars, next)) {
+  std::optional<PersonMatch> second = mask_user_refs(tables, chars, next);
+  if (second) {
     if (const auto* more = std::get_if<PeopleMention>(&*second); more && !more->handle) {
       std::vector<std::uint64_t> both;
       for (const std::uint64_t id : people->ids)
@@ -1159,6 +1404,11 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
   }
   if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))
     return PeopleMention{std::move(surname->ids), next - position + surname->length, false};
+  // A word someone else bears stays theirs; any other spelling of the
+  // people's name goes with them.
+  if (!second && end == name_end)
+    if (std::optional<SurnameMatch> spelled = spelling_after(tables, chars, position, end, people->ids))
+      return PeopleMention{std::move(spelled->ids), spelled->length, false};
   if (next == end + 1 && capitalised_word(chars, position, name_end)) {
     // "Richard Stallman", and with a middle initial "Richard M. Stallman".
     std::size_t surname = next;
@@ -1354,6 +1604,18 @@ std::vector<FoundMention> find_mentions(const NameTables& tables, std::span<cons
     if (!match) {
       ++position;
       continue;
+    }
+    if (auto* people = std::get_if<PeopleMention>(&*match); people != nullptr && !people->handle) {
+      const std::size_t from = found.empty() ? 0 : found.back().position + match_length(found.back().match);
+      if (auto before = spelling_before(tables, chars, position, people->length, people->ids, from)) {
+        people->ids = std::move(before->first);
+        people->length += position - before->second;
+        const std::size_t end = position + 1;
+        position = before->second;
+        found.push_back({position, *std::move(match)});
+        position = std::max(end, position + people->length);
+        continue;
+      }
     }
     const std::size_t length = std::max<std::size_t>(1, match_length(*match));
     found.push_back({position, *std::move(match)});

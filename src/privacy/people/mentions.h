@@ -14,7 +14,12 @@
 // see `adjective_after_noun`). A capitalised word
 // that no one bears gives a first name before it back as someone else's
 // only where it stands in the name's Polish case, and a surname only before
-// a first name in its case. A mention starts only at the start of a word: a
+// a first name in its case. A name never shows by halves: the word beside a
+// one-word mention, before or after it, that is another spelling of a word
+// of its people's names (without diacritics, in the other Latin spelling or
+// script, one letter off, two from eight letters on, or in a Polish case
+// one letter off) goes with it, unless it is an ordinary word or someone
+// else's form. A mention starts only at the start of a word: a
 // position right after a letter or digit is refused before any table is
 // read, so asking at every position of a text costs one pass over it.
 //
@@ -27,6 +32,8 @@
 //   "Ta marka samochodu"           // none: "marka" is a word where Marek's form fits
 //   "SuperKasia, nieKowalskiego"   // none: a name inside a longer word
 //   "Marek Zającc"                 // names him whole: his surname one letter off
+//   "Katarina Nowak"               // names her whole: a half in a spelling the tables lack
+//                                  // goes with the half found (see below)
 //   "Marek Stallman napisał"       // none: a surname far from every Marek's, in his case, names someone else
 //   "Daj Markowi Jirę"             // "Markowi": "Jirę" stands in another case, a thing's name
 //   "Ask Marek Stallman"           // "Marek": in English no case tells another Marek

@@ -837,6 +837,62 @@ TEST(ColleaguesFromAbroad, HiddenInEveryScriptAndSpellingByEveryTool) {
   }
 }
 
+// A colleague's name never shows by halves: where one word of it is found,
+// the word beside it in a spelling no table holds goes with it, a given
+// name before or after the surname, a surname after the given name, one
+// or two letters off, without its diacritics, in the other script or the
+// other Latin spelling, declined, in capitals, across inline markup; of
+// teammates and of people of the users list. Ordinary words beside a name,
+// Polish, English, Ukrainian and Russian, and a product's name, stay.
+TEST(ColleaguesFromAbroad, NeverHalfANameByEveryTool) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  const HiddenCase cases[] = {
+      {"Aleksandr Kovalenko napisał, Kovalenko Aleksandr też", {"Aleksandr"}},
+      {"Olexandr Kovalenko i ALEKSANDR KOVALENKO", {"Olexandr", "ALEKSANDR"}},
+      {"Daj znać Aleksandrowi Kovalenko, z Aleksandrem Kovalenką", {"Aleksandr"}},
+      {"Mikalai Łukaszewicz odpisał", {"Łukaszewicz"}},
+      {"Łukasz Wyszniewski napisał", {"Łukasz", "Wyszniewski"}},
+      {"Siarhiej Kazłou i Сяргей Казлоў", {"Siarhiej", "Сяргей"}},
+      {"Александр Бондар: зроблю", {"Александр"}},
+      {"Josef Fernández, Sofia Kovács, Eva Nowak", {"Josef", "Sofia", "Eva"}},
+      {"Dzień dobry Kovalenko, thanks Kovalenko. Panie Bondar, Дякую Бондар, Docker Kazlou", {"Kovalenko"}},
+  };
+  const std::string_view kept[] = {"Dzień dobry, Panie Janie", "Спасибо, Docker działa"};
+  for (const char* level : {"noPeople", "metadata"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
+      {"id":2,"name":"Oleksandr Kovalenko","login":"okovalenko"},{"id":3,"name":"Mikalai Lukashevich","login":"mlukashevich"},
+      {"id":4,"name":"Łukasz Wiśniewski","login":"lwisniewski"},{"id":5,"name":"Siarhei Kazlou","login":"skazlou"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{1, "Ewa Nowak"},          {2, "Oleksandr Kovalenko"}, {3, "Mikalai Lukashevich"},
+                            {4, "Łukasz Wiśniewski"},  {5, "Siarhei Kazlou"},      {6, "Олександр Бондар"},
+                            {7, "José Fernández"},     {8, "Zsófia Kovács"}};
+    loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
+    json::Object notes;
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view text, std::string html) {
+      ++id;
+      plant_everywhere(loaded, notes, id, text, html.empty() ? "<p>" + std::string(text) + "</p>" : html,
+                       std::string(text));
+    };
+    for (const HiddenCase& c : cases) add(c.text, {});
+    // Across inline markup: the halves in elements of their own.
+    add("Mikalai Łukaszewicz odpisał", "<p><b>Mikalai</b> <i>Łukaszewicz</i> odpisał</p>");
+    for (std::string_view text : kept) add(text, {});
+    const std::vector<std::string> replies =
+        check_through_the_tools(world, loaded, std::move(notes), id, cases, kept, level);
+    const std::string& words = replies[3 + std::size(cases) - 1];
+    for (std::string_view beside : {"Dzień dobry Person-", "thanks Person-", "Panie Person-",
+                                    "Дякую Person-", "Docker Person-"})
+      EXPECT_NE(words.find(beside), std::string::npos) << level << ": " << beside << "\n" << words;
+  }
+}
+
 // People outside the team whose surnames are nouns of Polish (Wilk, Mazur,
 // Lis, Gołąb, Węgiel), in lower case where the text's syntax puts a
 // person: after a word that addresses someone, after a preposition that

@@ -90,6 +90,7 @@ TEST(Mentions, PeopleAreFound) {
       {"Jasiek2 i Kasia3", {"Jasiek=2", "Kasia=1"}},  // digits glued after a name number it
       {"Marek Zając i Tomasz Krol", {"Marek Zając=6", "Tomasz Krol=20"}},
       {"Marek Zającc i Marek Stallman", {"Marek Zającc=6"}},  // a form the lists miss; a surname far from his
+      {"Katarina Nowak", {"Katarina Nowak=1"}},  // a given name in a spelling the lists miss, beside her surname
       {"Zapytaj Tomasza o to.", {"Tomasza=20"}},  // someone outside the team, by first name
       {"Daj znać Iwonnie", {"Iwonnie=8"}},
       // Logins, "@" mentions, e-mail addresses, lower-case joined names.
@@ -269,6 +270,55 @@ TEST(Mentions, ColleaguesInEveryScriptAndSpelling) {
       {"Szewc naprawił buty, a Kowal podkowę.", {}},
       {"Він бойко відповів, а вона зробила завтра.", {}},
       {"Он быстро ответил и ушёл.", {}},
+  };
+  for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+}
+
+// One word of a name found, the word beside it in a spelling the tables lack
+// goes with it: of a teammate and of a person of the users list, before or
+// after it, one or two letters off (two from eight letters on), folded, in
+// the other Latin spelling or script, declined, in capitals, in lower case
+// beside a name found in lower case. The words beside a name stay: ordinary
+// words in any language, a product's name, a word far from every spelling
+// of the name, a short name only as spelt, a word someone else bears.
+TEST(Mentions, NeverHalfAName) {
+  const std::vector<MaskPerson> people{{"Oleksandr Kovalenko", "", 1}, {"Siarhei Kazlou", "", 2},
+                                       {"Mikalai Lukashevich", "", 3}, {"Łukasz Wiśniewski", "", 4},
+                                       {"Ewa Nowak", "", 5},           {"Ihor Kravets", "", 6}};
+  std::map<std::uint64_t, std::string> names;
+  for (const MaskPerson& p : people) names[p.id] = p.name;
+  const std::vector<PersonName> users{{11, "Олександр Бондар"}, {12, "José Fernández"}, {13, "Jiří Dvořák"},
+                                      {14, "Zsófia Kovács"},    {15, "Volha Karpovich"}, {16, "Jan Kowal"}};
+  const NameTables tables = build_name_tables(people, names, users, {});
+  const Sentence kCases[] = {
+      // A given name in another spelling before the surname, and after it.
+      {"Aleksandr Kovalenko napisał", {"Aleksandr Kovalenko=1"}},
+      {"Kovalenko Aleksandr, proszę", {"Kovalenko Aleksandr=1"}},
+      {"Aleksandr Bondar i Александр Бондар", {"Aleksandr Bondar=11", "Александр Бондар=11"}},
+      // A surname in its Polish spelling after the given name, also where it
+      // reads as someone else's surname in the first name's case.
+      {"Mikalai Łukaszewicz, Mikalai Lukaszewicz", {"Mikalai Łukaszewicz=3", "Mikalai Lukaszewicz=3"}},
+      {"Łukasz Wyszniewski napisał", {"Łukasz Wyszniewski=4"}},
+      {"Volha Karpowiczowa", {"Volha Karpowiczowa=15"}},
+      // One letter off, two in a long word, folded.
+      {"Igor Kravets, Josef Fernández, Sofia Kovács", {"Igor Kravets=6", "Josef Fernández=12", "Sofia Kovács=14"}},
+      {"Olexandr Kovalenko, Aleksander Kovalenko", {"Olexandr Kovalenko=1", "Aleksander Kovalenko=1"}},
+      {"Siarhiej Kazłou, Jirzi Dvořák", {"Siarhiej Kazłou=2", "Jirzi Dvořák=13"}},
+      {"Eva Nowak", {"Eva Nowak=5"}},
+      // The other script, declined, in capitals, in lower case.
+      {"Сяргей Казлоў", {"Сяргей Казлоў=2"}},
+      {"z Aleksandrem Kovalenką, daj Aleksandrowi Kovalenko", {"Aleksandrem Kovalenką=1", "Aleksandrowi Kovalenko=1"}},
+      {"ALEKSANDR KOVALENKO", {"ALEKSANDR KOVALENKO=1"}},
+      {"aleksandr kovalenko", {"aleksandr kovalenko=1"}},
+      // Words beside them stay.
+      {"Dzień dobry Nowak", {"Nowak=5"}},
+      {"Thanks Kovalenko, Panie Kovalenko", {"Kovalenko=1", "Kovalenko=1"}},
+      {"Дякую Kovalenko, Спасибо Kovalenko", {"Kovalenko=1", "Kovalenko=1"}},
+      {"Docker Kovalenko, Kovalenko Docker", {"Kovalenko=1", "Kovalenko=1"}},
+      {"Lucas Wiśniewski, Ewo Nowak", {"Wiśniewski=4", "Ewo Nowak=5"}},
+      {"Ava Nowak", {"Nowak=5"}},
+      {"Jan Kovalenko", {"Jan=16", "Kovalenko=1"}},
+      {"aleksandr bondar, aleksandr tak", {"aleksandr bondar=11"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
 }

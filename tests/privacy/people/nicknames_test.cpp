@@ -152,17 +152,26 @@ TEST(Nicknames, CoverTheReferenceListsCommonNames) {
 // table. A nickname that is a word of either language is left to the
 // table's choice: read in capitals wherever it stands, it would hide the
 // word where a sentence begins with it ("Ona", "Stal", "Will"); so are
-// initials ("k.c.").
+// initials ("k.c."). The list also gives many pairs both ways ("bill" of
+// "william", "william" of "bill"): a full name is no nickname of its own
+// shorter form. And a few pairs that are no nickname of the name at all.
 TEST(Nicknames, HoldEveryPairOfTheReferenceListThatIsNoWord) {
   if (!common_words_known()) GTEST_SKIP() << "built without the dictionaries";
   const std::map<std::string, std::set<std::string>> reference = reference_pairs();
   if (reference.empty()) GTEST_SKIP() << "no reference list of nicknames";
+  // "Fred" and "Will" are each a short form of Wilfred, not of each other:
+  // a colleague called Will would hide every Fred.
+  const std::set<std::pair<std::string_view, std::string_view>> kNoNickname = {
+      {"bill", "fred"}, {"billy", "fred"}, {"will", "fred"}, {"willie", "fred"}};
   std::size_t words = 0;
   std::size_t polish_words = 0;
   for (const auto& [name, nicknames] : reference) {
     const std::string full = capitalised(name);
     for (const std::string& nickname : nicknames) {
       if (!std::ranges::all_of(nickname, [](char c) { return c >= 'a' && c <= 'z'; })) continue;
+      const auto backwards = reference.find(nickname);
+      if (nickname.size() > name.size() && backwards != reference.end() && backwards->second.contains(name)) continue;
+      if (kNoNickname.contains({name, nickname})) continue;
       if (is_word_form(nickname)) {
         ++words;
         if (!is_word_form_in(nickname, WordLanguage::English) && !listed(full, capitalised(nickname))) ++polish_words;

@@ -179,6 +179,8 @@ std::optional<std::string> nasal_b_stem(std::string_view word) {
 // "ü"): a name that ends in one ("René", "Noé", "Eglė", "Szabó") takes no
 // Polish ending ("Renéowi", "z Renéem" are forms no one writes).
 bool ends_in_marked_vowel(std::string_view word) {
+  // Most names end in an ASCII letter: no character to decode.
+  if (word.empty() || static_cast<unsigned char>(word.back()) < 0x80) return false;
   const char32_t last = last_char(word);
   return last >= 0x80 && last != U'ą' && last != U'ę' &&
          std::u32string_view(U"aeiouy").find(lower_letter(strip_diacritic(last))) != std::u32string_view::npos;
@@ -187,7 +189,9 @@ bool ends_in_marked_vowel(std::string_view word) {
 // The Hungarian "gy" after a vowel ("Nagy", "Hegy") is one soft consonant,
 // not the adjective's "y": "Nagya", "Nagyowi", "Nagyem", "o Nagyu".
 bool ends_in_hungarian_gy(std::string_view word) {
-  return word.ends_with("gy") && letter_count(word) >= 4 && !is_consonant(char_from_end(word, 3));
+  const std::size_t n = word.size();
+  return n >= 4 && word[n - 1] == 'y' && word[n - 2] == 'g' && letter_count(word) >= 4 &&
+         !is_consonant(char_from_end(word, 3));
 }
 
 std::size_t first_name_word(std::span<const std::string> words);
@@ -201,7 +205,7 @@ bool man_name_in_a(std::string_view word) {
 bool is_woman_name(std::span<const std::string> words) {
   if (words.empty()) return false;
   // The given name tells, wherever it stands: "Nowak Anna", "Zaręba Jan".
-  const std::string& given = words[first_name_word(words)];
+  const std::string& given = words.size() == 1 ? words.front() : words[first_name_word(words)];
   const std::optional<NameEnding> first = split_name_ending(given);
   if (first && first->ending == EndingClass::AEnding && !man_name_in_a(given)) return true;
   for (const std::string& word : words)

@@ -62,6 +62,11 @@ TEST(Nicknames, FormsOfAFullName) {
       // English nicknames.
       {"Elizabeth", "Liz", true}, {"Jennifer", "Jen", true}, {"Geoffrey", "Jeff", true}, {"Patrick", "Pat", true},
       {"Cynthia", "Cindy", true}, {"Pamela", "Pam", true},
+      // Old forms that are no word; not a full name as its own short
+      // form's nickname, nor a sibling short form ("Fred" of Wilfred), nor a
+      // word of Polish ("Stal").
+      {"Abigail", "Nabby", true}, {"Susan", "Sukey", true}, {"Hezekiah", "Kiah", true},
+      {"Bill", "William", false}, {"Will", "Fred", false}, {"Crystal", "Stal", false},
       // Another name, a word, or a name of other letters.
       {"Marta", "Marek", false}, {"Marta", "Marcia", false}, {"Bogdan", "Boczek", false}, {"Serhii", "Serek", false},
       {"Radosław", "Radio", false}, {"Jakub", "Jaś", false}, {"Katarzyna", "Kania", false}, {"Dominik", "Domek", false},

@@ -55,7 +55,7 @@ std::string not_known(std::string_view what) { return fmt::format("{} is not kno
 // this person and nobody else.
 std::string single_name(const MaskState& state, std::uint64_t id, const std::string& name) {
   const MaskPerson* person = person_in_list(state, id);
-  if (person == nullptr) return name;
+  if (person == nullptr || !given_name_declines_alone(name)) return name;
   std::string first = first_name_of(name);
   bool shared = std::ranges::any_of(state.people, [&](const MaskPerson& other) {
     return other.id != id && first_name_of(other.name) == first;

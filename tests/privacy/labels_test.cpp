@@ -320,6 +320,99 @@ TEST(WayBack, NamesFromAbroadInEveryCase) {
             "dla Dmytra i Yulii, z Andriiem, o Микола, dzięki Yulii");
 }
 
+// Names whose endings the Polish classes do not cover: each case written
+// back is a form Polish writes, or the name as stored where its gender or
+// its order cannot be told.
+TEST(WayBack, NamesOutsideThePolishEndings) {
+  struct Case {
+    std::string name;
+    std::string expected;  // nominative to locative; then "dla", "dzięki", "z", "o"
+  };
+  const Case cases[] = {
+      // A given name in a vowel with a mark tells no gender: as stored.
+      {"René Martin", "René Martin, René Martin, René Martin, René Martin, René Martin, René Martin; "
+                      "dla René Martin, dzięki René Martin, z René Martin, o René Martin"},
+      {"Zoé Martin", "Zoé Martin, Zoé Martin, Zoé Martin, Zoé Martin, Zoé Martin, Zoé Martin; "
+                     "dla Zoé Martin, dzięki Zoé Martin, z Zoé Martin, o Zoé Martin"},
+      // ... a woman's surname tells: the marked vowel keeps its form.
+      {"Noé Kowalska", "Noé Kowalska, Noé Kowalskiej, Noé Kowalskiej, Noé Kowalską, Noé Kowalską, Noé Kowalskiej; "
+                       "dla Noé Kowalskiej, dzięki Noé Kowalskiej, z Noé Kowalską, o Noé Kowalskiej"},
+      // A given name of the tables tells; "-ía" as "Maria" ("Garcíi").
+      {"Jan García", "Jan García, Jana Garcíi, Janowi Garcíi, Jana Garcíę, Janem Garcíą, Janie Garcíi; "
+                     "dla Jana Garcíi, dzięki Janowi Garcíi, z Janem Garcíą, o Janie Garcíi"},
+      {"Adam Szabó", "Adam Szabó, Adama Szabó, Adamowi Szabó, Adama Szabó, Adamem Szabó, Adamie Szabó; "
+                     "dla Adama Szabó, dzięki Adamowi Szabó, z Adamem Szabó, o Adamie Szabó"},
+      // Lithuanian men's names and surnames in "-as", "-is", "-ys", "-us"
+      // decline on the whole word ("Sabonisa"); women's in "-ė" keep theirs.
+      {"Jonas Petrauskas", "Jonas Petrauskas, Jonasa Petrauskasa, Jonasowi Petrauskasowi, Jonasa Petrauskasa, "
+                           "Jonasem Petrauskasem, Jonasie Petrauskasie; dla Jonasa Petrauskasa, dzięki Jonasowi "
+                           "Petrauskasowi, z Jonasem Petrauskasem, o Jonasie Petrauskasie"},
+      {"Kazys Valaitis", "Kazys Valaitis, Kazysa Valaitisa, Kazysowi Valaitisowi, Kazysa Valaitisa, Kazysem "
+                         "Valaitisem, Kazysie Valaitisie; dla Kazysa Valaitisa, dzięki Kazysowi Valaitisowi, z "
+                         "Kazysem Valaitisem, o Kazysie Valaitisie"},
+      {"Tomas Grinius", "Tomas Grinius, Tomasa Griniusa, Tomasowi Griniusowi, Tomasa Griniusa, Tomasem Griniusem, "
+                        "Tomasie Griniusie; dla Tomasa Griniusa, dzięki Tomasowi Griniusowi, z Tomasem Griniusem, o "
+                        "Tomasie Griniusie"},
+      {"Rūta Petrauskienė", "Rūta Petrauskienė, Rūty Petrauskienė, Rūcie Petrauskienė, Rūtę Petrauskienė, Rūtą "
+                            "Petrauskienė, Rūcie Petrauskienė; dla Rūty Petrauskienė, dzięki Rūcie Petrauskienė, z "
+                            "Rūtą Petrauskienė, o Rūcie Petrauskienė"},
+      {"Eglė Valaitytė", "Eglė Valaitytė, Eglė Valaitytė, Eglė Valaitytė, Eglė Valaitytė, Eglė Valaitytė, Eglė "
+                         "Valaitytė; dla Eglė Valaitytė, dzięki Eglė Valaitytė, z Eglė Valaitytė, o Eglė Valaitytė"},
+      // Chinese names, the family name first or last: as stored ("Weiego",
+      // "Wanga" are the adjective's and a man's).
+      {"Wang Wei", "Wang Wei, Wang Wei, Wang Wei, Wang Wei, Wang Wei, Wang Wei; "
+                   "dla Wang Wei, dzięki Wang Wei, z Wang Wei, o Wang Wei"},
+      {"Li Na", "Li Na, Li Na, Li Na, Li Na, Li Na, Li Na; dla Li Na, dzięki Li Na, z Li Na, o Li Na"},
+      {"Mei Chen", "Mei Chen, Mei Chen, Mei Chen, Mei Chen, Mei Chen, Mei Chen; "
+                   "dla Mei Chen, dzięki Mei Chen, z Mei Chen, o Mei Chen"},
+      // Hungarian names, the family name first: a woman's given name in "a"
+      // is declined and her surname kept; another given name may be a
+      // woman's ("Judit") or a man's in "a" ("Attila"): as stored.
+      {"Kovács Anna", "Kovács Anna, Kovács Anny, Kovács Annie, Kovács Annę, Kovács Anną, Kovács Annie; "
+                      "dla Kovács Anny, dzięki Kovács Annie, z Kovács Anną, o Kovács Annie"},
+      {"Nagy Péter", "Nagy Péter, Nagy Péter, Nagy Péter, Nagy Péter, Nagy Péter, Nagy Péter; "
+                     "dla Nagy Péter, dzięki Nagy Péter, z Nagy Péter, o Nagy Péter"},
+      {"Tóth Attila", "Tóth Attila, Tóth Attila, Tóth Attila, Tóth Attila, Tóth Attila, Tóth Attila; "
+                      "dla Tóth Attila, dzięki Tóth Attila, z Tóth Attila, o Tóth Attila"},
+      // The given name first: the "gy" of "Nagy" is a consonant, not the
+      // adjective's "y" ("Nagego").
+      {"Péter Nagy", "Péter Nagy, Pétera Nagya, Péterowi Nagyowi, Pétera Nagya, Péterem Nagyem, Péterze Nagyu; "
+                     "dla Pétera Nagya, dzięki Péterowi Nagyowi, z Péterem Nagyem, o Péterze Nagyu"},
+      // A Polish name written surname first: the given name tells the gender.
+      {"Nowak Anna", "Nowak Anna, Nowak Anny, Nowak Annie, Nowak Annę, Nowak Anną, Nowak Annie; "
+                     "dla Nowak Anny, dzięki Nowak Annie, z Nowak Anną, o Nowak Annie"},
+      {"Zaręba Jan", "Zaręba Jan, Zaręby Jana, Zarębie Janowi, Zarębę Jana, Zarębą Janem, Zarębie Janie; "
+                     "dla Zaręby Jana, dzięki Zarębie Janowi, z Zarębą Janem, o Zarębie Janie"},
+  };
+  for (const Case& c : cases) {
+    auto state = testing_support::mask_state({.team = {{"Jan Kowalski", "jkowalski", 7}},
+                                              .outsiders = {{30, c.name}},
+                                              .pseudonyms = {7, {{7, 1}, {30, 14}}},
+                                              .polish = true});
+    EXPECT_EQ(mask::replace_pseudonyms(state, "Person-14:nom, Person-14:gen, Person-14:dat, Person-14:acc, "
+                                              "Person-14:ins, Person-14:loc; dla Person-14, dzięki Person-14, "
+                                              "z Person-14, o Person-14"),
+              c.expected)
+        << c.name;
+  }
+  // Teammates by the first name alone, where it is declined as the whole
+  // name is; in full where the name is kept as stored, or where the first
+  // name alone would read as a man's ("Ingrid" of Ingrid Kowalska).
+  auto team = testing_support::mask_state({.team = {{"Jan Kowalski", "jkowalski", 7},
+                                                    {"René Martin", "", 8},
+                                                    {"Kovács Judit", "", 9},
+                                                    {"Wang Wei", "", 10},
+                                                    {"Jonas Petrauskas", "", 11},
+                                                    {"Nowak Anna", "", 12},
+                                                    {"Ingrid Kowalska", "", 13}},
+                                           .pseudonyms = {7, {{7, 1}, {8, 2}, {9, 3}, {10, 4}, {11, 5}, {12, 6},
+                                                              {13, 8}}},
+                                           .polish = true});
+  EXPECT_EQ(mask::replace_pseudonyms(team, "dla Person-2 i Person-3, z Person-4, o Person-5, dzięki Person-6, "
+                                           "od Person-8"),
+            "dla René Martin i Kovács Judit, z Wang Wei, o Jonasie, dzięki Annie, od Ingrid Kowalskiej");
+}
+
 TEST(WayBack, TwoPeopleWithOneFirstNameAreWrittenInFull) {
   auto state = make_state();
   state.people.push_back({"Jan Nowicki", "", 8});

@@ -372,6 +372,13 @@ bool english_name_declined(const NameTables& tables, std::span<const std::uint64
         const std::string& piece = words[i];
         if (fold_and_compare(piece, written)) return false;
         const std::string lower = unicode::to_lower(piece);
+        // A case form keeps the word's first letter: the look-up below is
+        // the costly part, and most names begin otherwise.
+        std::size_t at_piece = 0;
+        std::size_t at_written = 0;
+        if (lower.empty() || written.empty() ||
+            lower_letter(strip_diacritic(unicode::next(lower, at_piece))) != unicode::next(written, at_written))
+          continue;
         const bool english =
             i == first ? !english_nicknames(piece).empty() : is_word_form_in(lower, WordLanguage::English);
         if (!english) continue;

@@ -113,13 +113,15 @@ std::string_view without_trailing_dots(std::string_view text) {
 // the stem has no rule for the case.
 std::optional<std::string> a_stem_form(std::string_view stem, bool genitive) {
   const std::u32string chars = unicode::to_chars(stem);
+  // "García": "Garcíi", as "Maria" gives "Marii".
+  if (!chars.empty() && chars.back() == U'í') return plus(stem, "i");
   const std::optional<char32_t> before =
       chars.size() >= 2 ? std::optional<char32_t>(chars[chars.size() - 2]) : std::nullopt;
   return a_ending_case_form(stem, chars, chars.back(), before, genitive);
 }
 
 std::string consonant_locative(std::string_view word, std::string_view stem) {
-  if (ends_with_any(stem, {"sz", "cz", "rz", "dz", "ż", "c", "ch", "g", "h", "j", "k", "l"})) return plus(stem, "u");
+  if (ends_with_any(stem, {"sz", "cz", "rz", "dz", "ż", "c", "ch", "g", "gy", "h", "j", "k", "l"})) return plus(stem, "u");
   if (std::optional<std::string> soft = soften_stem(stem)) return *std::move(soft);
   return std::string(word);
 }
@@ -173,6 +175,27 @@ std::optional<std::string> nasal_b_stem(std::string_view word) {
   return plus(drop_last_chars(word, 2), "ębi");
 }
 
+// A vowel with a mark that Polish never ends a word with ("é", "ė", "ó",
+// "ü"): a name that ends in one ("René", "Noé", "Eglė", "Szabó") takes no
+// Polish ending ("Renéowi", "z Renéem" are forms no one writes).
+bool ends_in_marked_vowel(std::string_view word) {
+  // Most names end in an ASCII letter: no character to decode.
+  if (word.empty() || static_cast<unsigned char>(word.back()) < 0x80) return false;
+  const char32_t last = last_char(word);
+  return last >= 0x80 && last != U'ą' && last != U'ę' &&
+         std::u32string_view(U"aeiouy").find(lower_letter(strip_diacritic(last))) != std::u32string_view::npos;
+}
+
+// The Hungarian "gy" after a vowel ("Nagy", "Hegy") is one soft consonant,
+// not the adjective's "y": "Nagya", "Nagyowi", "Nagyem", "o Nagyu".
+bool ends_in_hungarian_gy(std::string_view word) {
+  const std::size_t n = word.size();
+  return n >= 4 && word[n - 1] == 'y' && word[n - 2] == 'g' && letter_count(word) >= 4 &&
+         !is_consonant(char_from_end(word, 3));
+}
+
+std::size_t first_name_word(std::span<const std::string> words);
+
 // A man's name or form that ends in "a", which the tables mark.
 bool man_name_in_a(std::string_view word) {
   while (word.ends_with(',') || word.ends_with('.')) word.remove_suffix(1);
@@ -181,8 +204,10 @@ bool man_name_in_a(std::string_view word) {
 
 bool is_woman_name(std::span<const std::string> words) {
   if (words.empty()) return false;
-  const std::optional<NameEnding> first = split_name_ending(words.front());
-  if (first && first->ending == EndingClass::AEnding && !man_name_in_a(words.front())) return true;
+  // The given name tells, wherever it stands: "Nowak Anna", "Zaręba Jan".
+  const std::string& given = words.size() == 1 ? words.front() : words[first_name_word(words)];
+  const std::optional<NameEnding> first = split_name_ending(given);
+  if (first && first->ending == EndingClass::AEnding && !man_name_in_a(given)) return true;
   for (const std::string& word : words)
     for (std::string_view part : split_keep_empty(word, '-')) {
       const std::optional<NameEnding> e = split_name_ending(part);
@@ -336,6 +361,8 @@ std::string_view case_suffix(NameCase name_case) {
 std::optional<NameEnding> split_name_ending(std::string_view word) {
   if ((ends_with_any(word, {"ski", "cki"}) && word.size() > 2) || (word.ends_with("dzki") && word.size() > 3))
     return NameEnding{EndingClass::SkiAdjective, std::string(word)};
+  if (word.empty() || ends_in_marked_vowel(word)) return std::nullopt;
+  if (ends_in_hungarian_gy(word)) return NameEnding{EndingClass::Consonant, std::string(word)};
   const std::size_t letters = letter_count(word);
   if (letters > 2 && word.ends_with('y')) return NameEnding{EndingClass::YAdjective, std::string(drop_last_chars(word, 1))};
   if (letters > 2 && word.ends_with('i')) return NameEnding{EndingClass::IEnding, std::string(word)};
@@ -623,7 +650,8 @@ std::string polish_class_form(std::string_view part, bool woman, bool first_name
   if (woman && (part.ends_with("ek") || is_consonant(last_char(part)))) return std::string(part);
   if ((part.ends_with('y') || part.ends_with('i')) && letter_count(part) >= 3) {
     const std::optional<NameEnding> split = split_name_ending(part);
-    if (!split || split->ending != EndingClass::SkiAdjective) return std::string(part);
+    if (!split || (split->ending != EndingClass::SkiAdjective && split->ending != EndingClass::Consonant))
+      return std::string(part);
   }
   return decline_first_name(part, name_case);
 }
@@ -703,6 +731,29 @@ std::string_view bare_word(std::string_view word) {
   return word;
 }
 
+// Surnames that Chinese and Hungarian names write before the given name,
+// with their language, "zh" or "hu" (family_first_surnames.txt).
+constexpr std::pair<std::string_view, std::string_view> kFamilyFirstSurnames[] = {
+#include "privacy/people/family_first_surnames.inc"
+};
+
+// "zh" or "hu" for a surname of those, compared in lower case; empty for another word.
+std::string_view family_first_language(std::string_view word) {
+  static const std::unordered_map<std::string_view, std::string_view> kLanguages(std::begin(kFamilyFirstSurnames),
+                                                                                   std::end(kFamilyFirstSurnames));
+  word = bare_word(word);
+  if (word.empty() || word.size() > 24) return {};
+  const auto it = kLanguages.find(unicode::to_lower(word));
+  return it == kLanguages.end() ? std::string_view() : it->second;
+}
+
+// A part of the word is a first name or diminutive of the tables.
+bool holds_known_first_name(std::string_view word) {
+  for (std::string_view part : split_keep_empty(bare_word(word), '-'))
+    if (is_full_first_name(part) || is_diminutive(part)) return true;
+  return false;
+}
+
 std::size_t first_name_word(std::span<const std::string> words) {
   for (std::size_t i = 0; i < words.size(); ++i)
     for (std::string_view part : split_keep_empty(bare_word(words[i]), '-'))
@@ -711,6 +762,8 @@ std::size_t first_name_word(std::span<const std::string> words) {
     for (std::string_view part : split_keep_empty(bare_word(words[i]), '-'))
       if (is_diminutive(part)) return i;
   if (words.size() < 2) return 0;
+  // "Nagy Péter": a Hungarian surname first, the given name last.
+  if (family_first_language(words[0]) == "hu") return words.size() - 1;
   // "Zawadzki, Robert" and "Zawadzki Robert"; an initial ("Robert Z.", "R. Zawadzki") is never the first name.
   const bool initial = letter_count(words[1]) < 2;
   if (!initial && (words[0].ends_with(',') || (looks_like_surname(words[0]) && !looks_like_surname(words[1]))))
@@ -718,8 +771,32 @@ std::size_t first_name_word(std::span<const std::string> words) {
   return 0;
 }
 
+// A name written back as stored in every case, where declining it could
+// give a form no Polish writer would, since its given name tells no one
+// whether it is a man's or a woman's: a Chinese name ("Wang Wei", "Mei
+// Chen"); a Hungarian one with the family name first whose given name is
+// no woman's name in "a" ("Nagy Péter", "Kovács Judit"); and one whose
+// given name ends in a vowel with a mark ("René Martin", "Zoé Martin"). A
+// given name of the tables tells; outside a Chinese name, so does a
+// woman's given name in "a" or a woman's surname ("Zoé Kowalska").
+bool kept_as_stored(std::span<const std::string> words, const NameContext& context) {
+  if (words.size() < 2 || holds_known_first_name(words[context.first_name_word])) return false;
+  // "Li Na": a Chinese given name in "a" is no Polish woman's name.
+  if (std::ranges::any_of(words, [](const std::string& word) { return family_first_language(word) == "zh"; }))
+    return true;
+  if (context.woman) return false;
+  return family_first_language(words[0]) == "hu" || ends_in_marked_vowel(bare_word(words[context.first_name_word]));
+}
+
 std::string joined_declined(std::span<const std::string> words, const NameContext& context) {
   std::string out;
+  if (kept_as_stored(words, context)) {
+    for (const std::string& word : words) {
+      if (!out.empty()) out.push_back(' ');
+      out += word;
+    }
+    return out;
+  }
   for (const std::string& word : decline_name_words(words, context)) {
     if (!out.empty()) out.push_back(' ');
     out += word;
@@ -860,6 +937,14 @@ bool is_account_name(std::string_view name) { return name_kind(name) == NameKind
 std::string decline_full_name(std::string_view name, NameCase name_case) {
   const std::vector<std::string> words = name_words(name);
   return joined_declined(words, NameContext{is_woman_name(words), first_name_word(words), name_case});
+}
+
+bool given_name_declines_alone(std::string_view name) {
+  const std::vector<std::string> words = name_words(name);
+  if (words.size() < 2) return true;
+  const NameContext context{is_woman_name(words), first_name_word(words), NameCase::Nominative};
+  if (kept_as_stored(words, context)) return false;
+  return is_woman_name(std::span<const std::string>(&words[context.first_name_word], 1)) == context.woman;
 }
 
 std::vector<std::string> decline_full_name_cases(std::string_view name) {

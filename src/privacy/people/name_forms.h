@@ -141,9 +141,23 @@ struct NameContext {
                                                           const NameContext& context);
 
 // A whole name in a case, its words joined by one blank: "Jan Kowalski" in
-// the dative is "Janowi Kowalskiemu". The name is a woman's when its first
-// word ends in "a" or a part of any word ends in "ska", "cka" or "dzka".
+// the dative is "Janowi Kowalskiemu". The name is a woman's when its given
+// name ends in "a" or a part of any word ends in "ska", "cka" or "dzka". A
+// word that ends in a vowel with a mark Polish does not end words with
+// ("René", "Eglė", "Szabó") keeps its form. A name whose given name tells
+// no gender is written as stored in every case, unless its given name is
+// one of the tables: a Chinese name ("Wang Wei", "Li Na"), and, unless it
+// is a woman's by its given name in "a" or its surname, a Hungarian one
+// with the family name first ("Nagy Péter"; "Kovács Anna" is declined) and
+// one whose given name ends in a vowel with a mark ("René Martin").
 [[nodiscard]] std::string decline_full_name(std::string_view name, NameCase name_case);
+// Whether the name's given name, written alone, is declined as the whole
+// name declines it. Not where the whole name is written as stored in every
+// case (a Chinese name, "Wang Wei"; a Hungarian one with the family name
+// first and a given name that may be a woman's, "Nagy Péter"), nor where
+// the given name alone reads as another gender's ("Judit Kowalska": "Judit"
+// alone would be declined as a man's).
+[[nodiscard]] bool given_name_declines_alone(std::string_view name);
 // The name in each case of `kNameCases`, in that order, as
 // `decline_full_name` writes it; the words are read once for all six.
 [[nodiscard]] std::vector<std::string> decline_full_name_cases(std::string_view name);
@@ -209,9 +223,9 @@ enum class NameKind : std::uint8_t { Person, Surname, Account };
 // none for another word. Folded, "Anna" is also "Anną".
 [[nodiscard]] CaseSet first_name_cases(std::string_view word);
 
-// The name is a woman's: its first word ends in "a", or a part of a word
-// ends in "ska", "cka" or "dzka" ("Anna Nowak", "Kowalska"), as its
-// declension reads it.
+// The name is a woman's: its given name ends in "a" ("Anna Nowak", "Nowak
+// Anna"), or a part of a word ends in "ska", "cka" or "dzka" ("Kowalska"),
+// as its declension reads it.
 [[nodiscard]] bool is_woman_name(std::string_view name);
 
 // The first name's form in the case, folded and lower-cased, equals `target`.

@@ -123,6 +123,11 @@ TEST(NameForms, EndingClassAndStem) {
       {"Malec", EndingClass::Consonant, "Malc"},        {"Stec", EndingClass::Consonant, "Stec"},
       {"Piotr", EndingClass::Consonant, "Piotr"},          {"Hugo", std::nullopt, ""},
       {"", std::nullopt, ""},                              {"X-2", std::nullopt, ""},
+      // A vowel with a mark Polish never ends a word with; the Hungarian
+      // "gy" is a consonant, "Peggy" and "Dobry" end as the adjective.
+      {"René", std::nullopt, ""},                          {"Eglė", std::nullopt, ""},
+      {"Szabó", std::nullopt, ""},                         {"Nagy", EndingClass::Consonant, "Nagy"},
+      {"Peggy", EndingClass::YAdjective, "Pegg"},          {"Dobry", EndingClass::YAdjective, "Dobr"},
   };
   for (const Case& c : kCases) {
     const std::optional<NameEnding> split = split_name_ending(c.word);
@@ -307,6 +312,8 @@ TEST(NameForms, FirstNameWord) {
       {"Wiśniewska Xenia", 1, "Xenia"},     {"Mazur Zosia", 1, "Zosia"},       {"Robert Z.", 0, "Robert"},
       {"R. Zawadzki", 0, "R."},             {"Zawadzki R.", 0, "Zawadzki"},    {"Xawery Nowak", 0, "Xawery"},
       {"Jenkins CI", 0, "Jenkins"},
+      // A Hungarian surname first: the given name is the last word.
+      {"Nagy Péter", 1, "Péter"},           {"Kovács Anna", 1, "Anna"},         {"Péter Nagy", 0, "Péter"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(first_name_position(c.name), c.position) << c.name;

@@ -62,6 +62,11 @@ TEST(Nicknames, FormsOfAFullName) {
       // English nicknames.
       {"Elizabeth", "Liz", true}, {"Jennifer", "Jen", true}, {"Geoffrey", "Jeff", true}, {"Patrick", "Pat", true},
       {"Cynthia", "Cindy", true}, {"Pamela", "Pam", true},
+      // Old forms that are no word; not a full name as its own short
+      // form's nickname, nor a sibling short form ("Fred" of Wilfred), nor a
+      // word of Polish ("Stal").
+      {"Abigail", "Nabby", true}, {"Susan", "Sukey", true}, {"Hezekiah", "Kiah", true},
+      {"Bill", "William", false}, {"Will", "Fred", false}, {"Crystal", "Stal", false},
       // Another name, a word, or a name of other letters.
       {"Marta", "Marek", false}, {"Marta", "Marcia", false}, {"Bogdan", "Boczek", false}, {"Serhii", "Serek", false},
       {"Radosław", "Radio", false}, {"Jakub", "Jaś", false}, {"Katarzyna", "Kania", false}, {"Dominik", "Domek", false},
@@ -90,15 +95,35 @@ TEST(Nicknames, FullNamesOfADiminutive) {
   EXPECT_TRUE(polish_diminutives("elżbieta").empty()) << "names compare as the tables write them";
 }
 
-// The English table against a public list of names and nicknames kept
-// beside the project as a reference: of the commonest English given names
-// it lists, each has a row, and most of the nicknames it gives them are
-// held. The list also holds old forms of genealogy records nobody writes
-// today, which the table leaves out.
+// The public list of names and nicknames kept beside the project as a
+// reference, as {name, nicknames} in lower case; none where it is absent.
+std::map<std::string, std::set<std::string>> reference_pairs() {
+  std::map<std::string, std::set<std::string>> reference;
+  const std::filesystem::path shared = std::filesystem::path(testing_support::source_dir()) / ".." / "shared";
+  for (const std::filesystem::path& top : {shared, std::filesystem::path("/work/shared")}) {
+    std::ifstream in(top / "data" / "nicknames" / "names.csv");
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t first = line.find(',');
+      const std::size_t second = line.find(',', first + 1);
+      if (second == std::string::npos || line.substr(first + 1, second - first - 1) != "has_nickname") continue;
+      reference[line.substr(0, first)].insert(line.substr(second + 1));
+    }
+    if (!reference.empty()) break;
+  }
+  return reference;
+}
+
+std::string capitalised(std::string_view name) {
+  return unicode::to_upper(name.substr(0, 1)) + std::string(name.substr(1));
+}
+
+// The English table against the reference list: of the commonest English
+// given names it lists, each has a row, and most of the nicknames it gives
+// them are held.
 TEST(Nicknames, CoverTheReferenceListsCommonNames) {
-  const std::filesystem::path list =
-      std::filesystem::path(testing_support::source_dir()) / ".." / "shared" / "data" / "nicknames" / "names.csv";
-  if (!std::filesystem::exists(list)) GTEST_SKIP() << "no reference list at " << list.string();
+  const std::map<std::string, std::set<std::string>> reference = reference_pairs();
+  if (reference.empty()) GTEST_SKIP() << "no reference list of nicknames";
   constexpr std::string_view kCommon[] = {
       "james",    "john",     "robert",  "michael",   "william",   "david",    "richard",  "joseph",  "thomas",
       "charles",  "christopher", "daniel", "matthew", "anthony",   "donald",   "steven",   "andrew",  "kenneth",
@@ -109,32 +134,58 @@ TEST(Nicknames, CoverTheReferenceListsCommonNames) {
       "amanda",   "stephanie", "katherine", "christine", "samantha", "catherine", "victoria", "abigail", "pamela",
       "cynthia",  "alexandra", "judith", "theresa",   "frederick", "geoffrey", "josephine", "isabella", "eleanor",
   };
-  std::map<std::string, std::set<std::string>> reference;
-  std::ifstream in(list);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t first = line.find(',');
-    const std::size_t second = line.find(',', first + 1);
-    if (second == std::string::npos || line.substr(first + 1, second - first - 1) != "has_nickname") continue;
-    reference[line.substr(0, first)].insert(line.substr(second + 1));
-  }
   std::size_t listed = 0;
   std::size_t held = 0;
   for (std::string_view name : kCommon) {
     const auto it = reference.find(std::string(name));
     if (it == reference.end()) continue;
-    std::string full = unicode::to_upper(name.substr(0, 1)) + std::string(name.substr(1));
+    const std::string full = capitalised(name);
     const std::span<const NameRow> rows = english_nicknames(full);
     EXPECT_FALSE(rows.empty()) << full << " has no row";
     for (const std::string& nickname : it->second) {
       ++listed;
-      const std::string written = unicode::to_upper(nickname.substr(0, 1)) + nickname.substr(1);
+      const std::string written = capitalised(nickname);
       if (std::ranges::any_of(rows, [&](const NameRow& row) { return row.diminutive == written; })) ++held;
     }
   }
   ASSERT_GT(listed, 0u) << "the reference list has changed its form";
   std::printf("nicknames of the common names held: %zu of %zu\n", held, listed);
   EXPECT_GE(held * 100, listed * 70) << held << " of " << listed;
+}
+
+// Every pair of the reference list whose nickname is no word is in the
+// table. A nickname that is a word of either language is left to the
+// table's choice: read in capitals wherever it stands, it would hide the
+// word where a sentence begins with it ("Ona", "Stal", "Will"); so are
+// initials ("k.c."). The list also gives many pairs both ways ("bill" of
+// "william", "william" of "bill"): a full name is no nickname of its own
+// shorter form. And a few pairs that are no nickname of the name at all.
+TEST(Nicknames, HoldEveryPairOfTheReferenceListThatIsNoWord) {
+  if (!common_words_known()) GTEST_SKIP() << "built without the dictionaries";
+  const std::map<std::string, std::set<std::string>> reference = reference_pairs();
+  if (reference.empty()) GTEST_SKIP() << "no reference list of nicknames";
+  // "Fred" and "Will" are each a short form of Wilfred, not of each other:
+  // a colleague called Will would hide every Fred.
+  const std::set<std::pair<std::string_view, std::string_view>> kNoNickname = {
+      {"bill", "fred"}, {"billy", "fred"}, {"will", "fred"}, {"willie", "fred"}};
+  std::size_t words = 0;
+  std::size_t polish_words = 0;
+  for (const auto& [name, nicknames] : reference) {
+    const std::string full = capitalised(name);
+    for (const std::string& nickname : nicknames) {
+      if (!std::ranges::all_of(nickname, [](char c) { return c >= 'a' && c <= 'z'; })) continue;
+      const auto backwards = reference.find(nickname);
+      if (nickname.size() > name.size() && backwards != reference.end() && backwards->second.contains(name)) continue;
+      if (kNoNickname.contains({name, nickname})) continue;
+      if (is_word_form(nickname)) {
+        ++words;
+        if (!is_word_form_in(nickname, WordLanguage::English) && !listed(full, capitalised(nickname))) ++polish_words;
+        continue;
+      }
+      EXPECT_TRUE(listed(full, capitalised(nickname))) << full << " " << capitalised(nickname);
+    }
+  }
+  std::printf("nicknames that are words: %zu; of Polish only and not in the table: %zu\n", words, polish_words);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/credential_classes.h"
 #include "support/process.h"
 
 namespace secrets {
@@ -1241,7 +1242,7 @@ TEST(RuleTable, TwentyFourRowsThatCompile) {
   EXPECT_EQ(rules[16].kind, MarkerKind::Iban);
   EXPECT_EQ(rules[21].kind, MarkerKind::Phone);
   EXPECT_EQ(compile_rule_patterns(rules).size(), 24u);
-  EXPECT_EQ(secret_patterns().combined.size(), 33u);
+  EXPECT_EQ(secret_patterns().combined.size(), 34u);
 }
 
 
@@ -1362,6 +1363,23 @@ TEST(MaskSecrets, AListOfLoginsAndPasswordsUnderOneKey) {
        "Hasło:\n  [password] - zmienione wczoraj"},
   };
   expect_cases(kCases);
+}
+
+}  // namespace
+}  // namespace secrets
+
+namespace secrets {
+namespace {
+
+// Each class of credential that teams paste, in its forms, and what only
+// looks like one: the whole text as every view must show it.
+TEST(MaskSecrets, CredentialClassesInTheFormsTeamsPasteThem) {
+  for (const auto forms : testing_support::kCredentialClasses)
+    for (const testing_support::CredentialForm& form : forms) {
+      const std::string out = masked(form.text);
+      EXPECT_EQ(out, form.masked) << form.name;
+      if (!form.hidden.empty()) EXPECT_EQ(out.find(form.hidden), std::string::npos) << form.name;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "privacy/secrets/command_tools.h"
 #include "privacy/secrets/connection_strings.h"
+#include "privacy/secrets/cookie_headers.h"
 #include "privacy/secrets/credential_words.h"
 #include "privacy/secrets/key_value.h"
 #include "privacy/secrets/loose_pairs.h"
@@ -15,7 +16,9 @@
 #include "privacy/secrets/rule_table.h"
 #include "privacy/secrets/telephones.h"
 #include "privacy/secrets/url_credentials.h"
+#include "privacy/secrets/vault_values.h"
 #include "privacy/secrets/vendor_rules.h"
+#include "privacy/secrets/webhook_addresses.h"
 
 namespace secrets {
 
@@ -69,6 +72,10 @@ void random_strings(const Scan& s, std::vector<SecretMatch>& out) {
 void url_credentials(const Scan& s, std::vector<SecretMatch>& out) {
   if (s.present[kSetUrlScheme]) run_url_credentials(s.text, s.patterns, out);
 }
+// Over the whole text: a vault's ciphertext runs over several lines.
+void vault_values(const Scan& s, std::vector<SecretMatch>& out) {
+  if (s.present[kSetVault]) run_vault_values(s.text, out);
+}
 // Over the whole text: a key's lines run to its closing line.
 void private_keys(const Scan& s, std::vector<SecretMatch>& out) {
   if (s.present[kSetPrivateKey]) run_private_keys(s.text, s.patterns, out);
@@ -78,7 +85,7 @@ void private_keys(const Scan& s, std::vector<SecretMatch>& out) {
 
 std::span<const SecretFamily> secret_families() {
   using enum FoundBy;
-  static const std::array<SecretFamily, 11> table{{
+  static const std::array<SecretFamily, 14> table{{
       {.name = "vendor token formats",
        .order = kVendorOrder,
        .found_by = KeywordGate,
@@ -99,12 +106,23 @@ std::span<const SecretFamily> secret_families() {
        .found_by = KeywordGate,
        .gate = {connection_keywords, connection_line, nullptr, true},
        .compile = compile_connection_forms},
+      {.name = "cookie headers",
+       .order = kKeyValueOrder,
+       .found_by = KeywordGate,
+       .gate = {cookie_header_keywords, run_cookie_headers, nullptr, false},
+       .compile = compile_cookie_headers},
+      {.name = "webhook addresses",
+       .order = kKeyValueOrder,
+       .found_by = KeywordGate,
+       .gate = {webhook_keywords, run_webhook_addresses, nullptr, true},
+       .compile = compile_webhook_addresses},
       {.name = "rule table", .order = kFirstRowOrder, .run = rows, .compile = compile_rows},
       {.name = "key and value", .order = kKeyValueOrder, .run = key_values},
       {.name = "PIN, XML value, Azure key", .order = kKeyValueOrder, .run = named_values},
       {.name = "looser pairs", .order = kKeyValueOrder, .run = loose_pairs},
       {.name = "random strings", .order = kRandomOrder, .run = random_strings},
       {.name = "URL credentials", .order = kUrlOrder, .run = url_credentials},
+      {.name = "vault ciphertexts", .order = kKeyValueOrder, .run = vault_values, .compile = compile_vault_values},
       {.name = "private keys", .order = kPrivateKeyOrder, .run = private_keys},
   }};
   return table;

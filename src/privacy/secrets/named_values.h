@@ -22,14 +22,16 @@
 
 namespace secrets {
 
-// A PIN of 4 to 8 digits after the word, right after it or after a few
-// words that a colon ends ("kod PIN do karty: 1234").
+// A PIN of 4 to 8 digits after its word ("PIN", "PUK", "kod", "passcode",
+// "door code"), right after it, after a copula ("PIN to 1234", "PIN is
+// 1234") or after a few words that a colon ends ("kod PIN do karty: 1234").
 inline constexpr std::string_view kPin =
-    R"((?i)\bpin\b(?:(?:[ \t]+\pL+\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?))"
+    R"((?i)\b(?:(?:(?:kod|code)[ \t]+)?(?:pin|puk)(?:[ \t]+(?:code|kod|number|numer))?|passcode|kod|(?:access|door|gate|alarm|security|unlock|entry)[ \t]+code)\b)"
+    R"((?:(?:[ \t]+\pL+\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?(?:[ \t]+(?:to|is|jest|-|–|—)(?:[ \t]|$))?))"
     R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*(?P<v>[0-9]{4,8})\b)";
 
-// The word the PIN's pattern begins with, for the combined scan.
-inline constexpr std::string_view kPinWords = R"((?i)\bpin\b)";
+// The words the PIN's pattern begins with, for the combined scan.
+inline constexpr std::string_view kPinWords = R"((?i)\b(?:pin|puk|passcode|kod|code)\b)";
 
 // The account key of an Azure storage connection string.
 inline constexpr std::string_view kAzureKey = R"((?i)\baccountkey[ \t]*=[ \t]*(?P<v>[A-Za-z0-9+/]{16,}={0,2}))";

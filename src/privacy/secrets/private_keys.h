@@ -2,7 +2,10 @@
 // its "-----END ... PRIVATE KEY-----" line, the whole block becomes
 // "[secret: private key]"; without a closing line, the block runs over the
 // base64 after the opening line (letters, digits, "+", "/", "=" and blanks)
-// and stops at the first other character. Matches have the order 0, so
+// and stops at the first other character; the armour's header lines
+// ("Proc-Type:", "DEK-Info:", "Version:", "Comment:") before it are the
+// key's too, and a line break written as "\n" (a key inside a JSON string)
+// reads as one. Matches have the order 0, so
 // nothing inside a key is masked apart. Internal to the secrets module; pure
 // and thread-safe.
 //

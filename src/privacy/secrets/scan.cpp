@@ -17,6 +17,7 @@
 #include "privacy/secrets/shared.h"
 #include "privacy/secrets/tables.h"
 #include "privacy/secrets/url_credentials.h"
+#include "privacy/secrets/vault_values.h"
 
 namespace secrets {
 
@@ -35,6 +36,7 @@ SecretPatterns build_patterns() {
   combined.emplace_back(kXmlValueWords);
   combined.emplace_back(kAzureKey);
   combined.emplace_back(kLooseKeys);
+  combined.emplace_back(kVaultWords);
   return SecretPatterns{
       .rows = compile_rule_patterns(table),
       .combined = rx::Set(combined),

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/zone.h"
 #include "support/cache_builder.h"
+#include "support/credential_classes.h"
 #include "support/secret_samples.h"
 #include "support/tool_world.h"
 
@@ -319,6 +320,39 @@ TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
       std::size_t count = 0;
       for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
       EXPECT_GE(count, 5u) << level << ": " << kept[k] << "\n" << ticket;
+    }
+  }
+}
+
+// Each class of credential in its forms (support/credential_classes.h), as
+// a ticket's subject, in a code block and in a paragraph of its
+// description, in a comment's HTML, its source and its Markdown, and as a
+// note: no view of any tool shows its value, at either level that shows
+// texts.
+TEST(EveryView, HidesEachClassOfCredential) {
+  platform::ScopedClock clock{kViewsNow};
+  platform::ScopedZone zone{"UTC"};
+  const auto escaped = [](std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+    return out;
+  };
+  for (const char* level : {"full", "noPeople"}) {
+    for (const auto forms : testing_support::kCredentialClasses) {
+      const std::vector<std::string> replies = every_tool(level, [&](cache::LoadedData& loaded, json::Object& notes) {
+        std::uint64_t id = 20;
+        for (const testing_support::CredentialForm& form : forms) {
+          if (form.hidden.empty()) continue;
+          const std::string html = "<p>" + escaped(form.text) + "</p>";
+          plant(loaded, notes, ++id, std::string(form.text), html, std::string(form.text), "konfiguracja.txt");
+          loaded.issues.at(id).description = "<pre><code>" + escaped(form.text) + "</code></pre>" + html;
+        }
+        return id;
+      });
+      for (const std::string& reply : replies)
+        for (const testing_support::CredentialForm& form : forms)
+          if (!form.hidden.empty())
+            EXPECT_EQ(reply.find(form.hidden), std::string::npos) << level << ": " << form.name << "\n" << reply;
     }
   }
 }

@@ -1384,3 +1384,32 @@ TEST(MaskSecrets, CredentialClassesInTheFormsTeamsPasteThem) {
 
 }  // namespace
 }  // namespace secrets
+
+namespace secrets {
+namespace {
+
+// Markdown's own syntax is never a value of the looser forms: a link's
+// target, a fence's info string. The key-value rule masks a value after a
+// credential's key even where a manual writes an example.
+TEST(MaskSecrets, MarkdownSyntaxIsNoValue) {
+  static constexpr Case kCases[] = {
+      {"a link's target after a password's word", "- [Password Grant](#password-grant)",
+       "- [Password Grant](#password-grant)"},
+      {"in a quote, after words", "> consult the [password grant documentation](#customizing-the-user-provider).",
+       "> consult the [password grant documentation](#customizing-the-user-provider)."},
+      {"a fence after a key that ends its line", "a maintenance mode bypass token:\n\n```shell\nphp artisan down\n```",
+       "a maintenance mode bypass token:\n\n```shell\nphp artisan down\n```"},
+      {"a fence with a tilde", "Hasło:\n~~~ini\n[db]\n~~~", "Hasło:\n~~~ini\n[db]\n~~~"},
+      // Masked.
+      {"the value in the fence", "password:\n```\nZaq12wsx\n```", "password:\n```\n[password]\n```"},
+      {"a documented example", "      MYSQL_ROOT_PASSWORD: example", "      MYSQL_ROOT_PASSWORD: [password]"},
+      {"a key's value before a link", "hasło: Zaq12wsx, zob. [instrukcja](#hasla)",
+       "hasło: [password], zob. [instrukcja](#hasla)"},
+      {"a token in a link's target", "[hook](https://discord.com/api/webhooks/1122334455/Xk29pqRt7Lm2Wz8Qm4Vb)",
+       "[hook](https://discord.com/api/webhooks/[secret])"},
+  };
+  expect_cases(kCases);
+}
+
+}  // namespace
+}  // namespace secrets

@@ -206,8 +206,12 @@ void run_command_tool(std::string_view text, std::size_t row, std::size_t from, 
       // The option alone names no password where it names a setting or a
       // way to read one ("--password-file x", "-passin pass:x").
       const std::string_view name = text.substr(option->start, option->size());
+      // Nor one whose argument is a setting of its own ("--match-token
+      // LABEL=x"): a "=" inside it, not the padding at its end.
+      const std::size_t equals = v.find('=');
       if (setting_key(name) || name.ends_with("stdin") || plain_word(v) || v.front() == '$' || v.front() == '/' ||
-          v.find(':') != std::string_view::npos)
+          v.find(':') != std::string_view::npos ||
+          (equals != std::string_view::npos && v.find_first_not_of('=', equals) != std::string_view::npos))
         continue;
     }
     if (const auto setting = m.group("n")) {

@@ -83,6 +83,31 @@ void private_keys(const Scan& s, std::vector<SecretMatch>& out) {
 
 }  // namespace
 
+std::vector<rx::Span> markdown_syntax(std::string_view text) {
+  std::vector<rx::Span> out;
+  std::size_t link = text.find("](");  // only moves forward: each byte is read once
+  std::size_t line = 0;
+  while (line < text.size()) {
+    std::size_t stop = text.find('\n', line);
+    if (stop == std::string_view::npos) stop = text.size();
+    std::size_t first = line;
+    while (first < stop && (text[first] == ' ' || text[first] == '\t' || text[first] == '>')) ++first;
+    const std::string_view rest = text.substr(first, stop - first);
+    if (rest.starts_with("```") || rest.starts_with("~~~")) {
+      out.push_back({first, stop});
+      if (link != std::string_view::npos && link < stop) link = text.find("](", stop);
+    }
+    while (link != std::string_view::npos && link < stop) {
+      const std::size_t close = text.substr(link, stop - link).find(')');
+      const std::size_t end = close == std::string_view::npos ? stop : link + close + 1;
+      out.push_back({link + 1, end});
+      link = text.find("](", end);
+    }
+    line = stop + 1;
+  }
+  return out;
+}
+
 std::span<const SecretFamily> secret_families() {
   using enum FoundBy;
   static const std::array<SecretFamily, 14> table{{
@@ -95,22 +120,26 @@ std::span<const SecretFamily> secret_families() {
        .order = kKeyValueOrder,
        .found_by = KeywordGate,
        .gate = {credential_word_keywords, credential_words_line, nullptr, false},
-       .compile = compile_credential_words},
+       .compile = compile_credential_words,
+       .looser_values = true},
       {.name = "tools' password options",
        .order = kKeyValueOrder,
        .found_by = KeywordGate,
        .gate = {command_tool_keywords, command_tool_line, nullptr, false},
-       .compile = compile_command_tools},
+       .compile = compile_command_tools,
+       .looser_values = true},
       {.name = "connection strings and stored keys",
        .order = kKeyValueOrder,
        .found_by = KeywordGate,
        .gate = {connection_keywords, connection_line, nullptr, true},
-       .compile = compile_connection_forms},
+       .compile = compile_connection_forms,
+       .looser_values = true},
       {.name = "cookie headers",
        .order = kKeyValueOrder,
        .found_by = KeywordGate,
        .gate = {cookie_header_keywords, run_cookie_headers, nullptr, false},
-       .compile = compile_cookie_headers},
+       .compile = compile_cookie_headers,
+       .looser_values = true},
       {.name = "webhook addresses",
        .order = kKeyValueOrder,
        .found_by = KeywordGate,
@@ -118,8 +147,8 @@ std::span<const SecretFamily> secret_families() {
        .compile = compile_webhook_addresses},
       {.name = "rule table", .order = kFirstRowOrder, .run = rows, .compile = compile_rows},
       {.name = "key and value", .order = kKeyValueOrder, .run = key_values},
-      {.name = "PIN, XML value, Azure key", .order = kKeyValueOrder, .run = named_values},
-      {.name = "looser pairs", .order = kKeyValueOrder, .run = loose_pairs},
+      {.name = "PIN, XML value, Azure key", .order = kKeyValueOrder, .run = named_values, .looser_values = true},
+      {.name = "looser pairs", .order = kKeyValueOrder, .run = loose_pairs, .looser_values = true},
       {.name = "random strings", .order = kRandomOrder, .run = random_strings},
       {.name = "URL credentials", .order = kUrlOrder, .run = url_credentials},
       {.name = "vault ciphertexts", .order = kKeyValueOrder, .run = vault_values, .compile = compile_vault_values},

@@ -14,23 +14,31 @@
 #     tools' options, tables, PINs, cookies, webhooks, ...).
 # The lines of the looser rules are listed, each marked "MARKDOWN" when a
 # changed span touches a link's target or a code fence's line: there must be
-# none. Printed per program; run by hand, not in CI:
+# none. CORPUS=manuals groups the lines of documentation.sh's own texts (the
+# manual pages and /usr/share/doc) instead. Printed per program; run by
+# hand, not in CI:
 #   cmake --build build --target w5-mcp && bench/privacy/docs_corpus.sh build/w5-mcp
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 program [program...]" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
 corpus=${CORPUS:-$root/../shared/data/docs-corpus/corpus19.json}
-[ -f "$corpus" ] || { echo "no corpus at $corpus (set CORPUS)" >&2; exit 2; }
 docs=$(mktemp)
 trap 'rm -f "$docs" "$docs.out"' EXIT
-python3 - "$corpus" "$docs" <<'PY'
+if [ "$corpus" = manuals ]; then
+  rm -f "$docs"
+  docs_of=""
+else
+  [ -f "$corpus" ] || { echo "no corpus at $corpus (set CORPUS)" >&2; exit 2; }
+  python3 - "$corpus" "$docs" <<'PY'
 import json, sys
 documents = json.load(open(sys.argv[1], encoding="utf-8"))
 with open(sys.argv[2], "w", encoding="utf-8") as out:
     out.write("\f".join(d["text"] for d in documents))
 PY
+  docs_of="$docs"
+fi
 for program in "$@"; do
-  DOCS="$docs" "$root/bench/privacy/documentation.sh" "$program" > "$docs.out"
+  DOCS="$docs_of" "$root/bench/privacy/documentation.sh" "$program" > "$docs.out"
   python3 - "$docs.out" <<'PY'
 import difflib, math, re, sys
 

@@ -98,17 +98,17 @@ constexpr ToolRow kRows[] = {
     // Any tool's option that names a secret, a token or a key of an account
     // or an API ("--client-secret x", "--account-key x", "--token=x"), as
     // cloud tools take them; "--key-file", "--secret-name" name settings.
-    {"secret\ntoken\nkey", "",
+    {"secret\ntoken\n-key\n_key\napikey\naccesskey\naccountkey\nauthkey\nmasterkey\nsharedkey\nstoragekey\nclientkey\nappkey\nlicensekey\nencryptionkey\nsigningkey\nsaskey\nprimarykey\nsecondarykey\nsubscriptionkey", "",
      R"((?:(?m:^)|[ \t])(?P<o>--?(?:[A-Za-z][A-Za-z_\-]*)?(?i:secret|token|(?:account|access|api|auth|master|shared|storage|primary|secondary|subscription|client|app|license|encryption|signing|sas)[_\-]?key)[A-Za-z_\-]*)(?:[ \t]+|=)(?P<v>"(?:[^"\\\n]|\\[^\n]|"")*"|'(?:[^'\\\n]|\\[^\n]|'')*'|[^{WS}"'|;&\-][^{WS}"'|;&]*))",
      Form::Own, 0, 0, kSecret},
     // A login command's password option ("docker login -p x", "helm registry
     // login -p x", "oc login -p x"), and the NuGet source's.
-    {"login", "login", "-p", Form::Apart},
-    {"nuget", "nuget", "-p", Form::Apart},
+    {" -p\n\t-p", "login", "-p", Form::Apart},
+    {" -p\n\t-p", "nuget", "-p", Form::Apart},
     // "-p" after a login's "-u" (a tool's name may stand before a link that
     // the masking reads apart): a password, but for the MySQL tools, whose
     // "-p" stands alone before the database.
-    {"-u \n--user", "",
+    {" -p\n\t-p", "",
      R"((?:(?m:^)|[ \t])(?:-u|--user(?:name)?)(?:[ \t]+|=)[^{WS}"'|;&\-][^{WS}"'|;&]*(?:[ \t]+--?[A-Za-z][A-Za-z\-]*(?:[ \t]+[^{WS}"'|;&\-][^{WS}"'|;&]*)?)*?[ \t]+-p(?:[ \t]+|=)(?P<v>"(?:[^"\\\n]|\\[^\n]|"")*"|'(?:[^'\\\n]|\\[^\n]|'')*'|[^{WS}"'|;&\-][^{WS}"'|;&]*))",
      Form::Own},
     // A package repository's credentials set by its tool's configuration
@@ -224,7 +224,8 @@ void run_command_tool(std::string_view text, std::size_t row, std::size_t from, 
         continue;
     }
     if (kRows[row].keywords == "password-stdin" && v.front() == '$') continue;
-    if (kRows[row].keywords.starts_with("-u ") && (mysql_line(text, from, to) || port(v))) continue;
+    if (kRows[row].tool.empty() && kRows[row].keywords.starts_with(" -p") && (mysql_line(text, from, to) || port(v)))
+      continue;
     // A plain argument in the password's place that is an option or a
     // redirection is none.
     if (nth && (v.front() == '/' || v.front() == '-' || v.front() == '*' || v.front() == '<' || v.front() == '>'))

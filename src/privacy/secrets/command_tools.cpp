@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -198,6 +199,7 @@ void run_command_tool(std::string_view text, std::size_t row, std::size_t from, 
   const rx::Regex* re = row_patterns()[row]->get();
   if (re == nullptr) return;
   const bool nth = kRows[row].form == Form::Nth;
+  std::optional<bool> mysql;
   for (const rx::Match& m : re->find_all(text, from, to)) {
     const rx::Span value = trim_value(text, *m.group("v"));
     const std::string_view v = text.substr(value.start, value.size());
@@ -224,8 +226,10 @@ void run_command_tool(std::string_view text, std::size_t row, std::size_t from, 
         continue;
     }
     if (kRows[row].keywords == "password-stdin" && v.front() == '$') continue;
-    if (kRows[row].tool.empty() && kRows[row].keywords.starts_with(" -p") && (mysql_line(text, from, to) || port(v)))
-      continue;
+    if (kRows[row].tool.empty() && kRows[row].keywords.starts_with(" -p")) {
+      if (!mysql) mysql = mysql_line(text, from, to);  // once for all the line's matches
+      if (*mysql || port(v)) continue;
+    }
     // A plain argument in the password's place that is an option or a
     // redirection is none.
     if (nth && (v.front() == '/' || v.front() == '-' || v.front() == '*' || v.front() == '<' || v.front() == '>'))

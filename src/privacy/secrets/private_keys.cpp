@@ -1,5 +1,7 @@
 #include "privacy/secrets/private_keys.h"
 
+#include <algorithm>
+
 #include "privacy/secrets/shared.h"
 #include "text/unicode.h"
 
@@ -112,7 +114,9 @@ void run_private_keys(std::string_view text, const SecretPatterns& patterns, std
       }
     }
     out.push_back({open->start(), end, kPrivateKeyOrder, kPrivateKey, MarkerKind::Secret, false});
-    from = open->end();
+    // An opening within a header line of a key without its closing line is
+    // that key's text: its lines are read once.
+    from = no_close ? std::max(open->end(), end) : open->end();
   }
 }
 

@@ -27,6 +27,10 @@ inline constexpr CredentialForm kCookieHeaders[] = {
     {"in a response's headers", "< HTTP/2 302\n< set-cookie: laravel_session=eyJpdiI6Ik1x; expires=Tue, 01 Jan 2030",
      "< HTTP/2 302\n< set-cookie: laravel_session=[secret]; expires=Tue, 01 Jan 2030", "eyJpdiI6Ik1x"},
     {"quoted value", "Cookie: sid=\"Qz8kLm2Pq9Wz\"", "Cookie: sid=\"[secret]\"", "Qz8kLm2Pq9Wz"},
+    {"a request's headers as JSON", R"({"headers": {"cookie": "sessionid=Sy8kLm2Pq9Wz; lang=en"}})",
+     R"({"headers": {"cookie": "sessionid=[secret]; lang=en"}})", "Sy8kLm2Pq9Wz"},
+    {"an option's argument", "wget --header=\"Cookie: PHPSESSID=ab12cd34ef56gh78\" https://x/y",
+     "wget --header=\"Cookie: PHPSESSID=[secret]\" https://x/y", "ab12cd34ef56gh78"},
     {"in a cell", "| Cookie | auth=Tk7mWz3Rv9Lq |", "| Cookie | auth=Tk7mWz3Rv9Lq |", ""},
     {"words after the word", "Cookie: the session lives in it", "Cookie: the session lives in it", ""},
     {"a plain setting", "Cookie: theme=dark; lang=pl", "Cookie: theme=dark; lang=pl", ""},
@@ -61,6 +65,14 @@ inline constexpr CredentialForm kToolCredentials[] = {
     {"nuget source, long options",
      "dotnet nuget add source https://nuget.example.com/v3/index.json --username ci --password Nt6kWz8Qn",
      "dotnet nuget add source https://nuget.example.com/v3/index.json --username ci --password [password]", "Nt6kWz8Qn"},
+    {"a feed's api key", "dotnet nuget push pkg.nupkg -k oy2kfzb4kxq7wq3mzrtl5n2v -s https://api.nuget.org/v3/index.json",
+     "dotnet nuget push pkg.nupkg -k [secret] -s https://api.nuget.org/v3/index.json", "oy2kfzb4kxq7wq3m"},
+    {"the api key stored", "nuget setapikey oy3kfzb4kxq7wq3mzrtl5n2v -Source https://api.nuget.org/v3/index.json",
+     "nuget setapikey [secret] -Source https://api.nuget.org/v3/index.json", "oy3kfzb4kxq7wq3m"},
+    {"a repository's secret", "gh secret set DEPLOY_KEY --body \"Gh8kLm2Pq9Wz\"",
+     "gh secret set DEPLOY_KEY --body \"[secret]\"", "Gh8kLm2Pq9Wz"},
+    {"a package index's token after -u", "twine upload -u __token__ -p pypi-AgEIcHlwaS5vcmcCJGQ4ZjI2 dist/*",
+     "twine upload -u __token__ -p [password] dist/*", "AgEIcHlwaS5vcmcCJGQ4ZjI2"},
     {"poetry http-basic", "poetry config http-basic.corp ci Pt5kWz8Qm", "poetry config http-basic.corp ci [password]",
      "Pt5kWz8Qm"},
     {"composer http-basic", "composer config --global http-basic.repo.example.org ci Pt6kWz8Qn",
@@ -120,6 +132,8 @@ inline constexpr CredentialForm kPinsWithoutAColon[] = {
     {"a copula", "PIN to 1234", "PIN to [secret]", "1234"},
     {"is", "The door code is 905172", "The door code is [secret]", "905172"},
     {"kod PIN", "kod PIN 7391 do karty", "kod PIN [secret] do karty", "7391"},
+    {"kod do, words before", "Kod do drzwi 4822, kod dostępu 7731", "Kod do drzwi [secret], kod dostępu [secret]",
+     "7731"},
     {"PUK", "PUK 48213377", "PUK [secret]", "48213377"},
     // Kept.
     {"an error's code", "Error code 1053 on start", "Error code 1053 on start", ""},
@@ -166,6 +180,10 @@ inline constexpr CredentialForm kPrivateKeyForms[] = {
      "{\"type\": \"service_account\", \"private_key\": \"-----BEGIN PRIVATE KEY-----\\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\\n"
      "-----END PRIVATE KEY-----\"}",
      "{\"type\": \"service_account\", \"private_key\": \"[secret: private key]\"}", "MIIEvQIBADANBgkqhkiG9w0"},
+    {"ssh2's armour with a comment, cut",
+     "---- BEGIN SSH2 ENCRYPTED PRIVATE KEY ----\nComment: \"rsa-key-20200101\"\n"
+     "P2/56wAAA+wAAAA3aWYtbW9kbntzaWdue3JzYS1wa2NzMS1zaGExfSxl\n",
+     "[secret: private key]", "aWYtbW9kbntzaWdue3JzYS1w"},
 };
 
 // A vault's ciphertext after its key: Ansible's lines of hex digits after
@@ -178,6 +196,9 @@ inline constexpr CredentialForm kVaultCiphertexts[] = {
     {"ansible, the lines folded into one",
      "vault: $ANSIBLE_VAULT;1.2;AES256;prod 62313365396662343061393464336163 6134333665353966363534 ok",
      "vault: $ANSIBLE_VAULT;1.2;AES256;prod [secret] ok", "6134333665353966363534"},
+    {"ansible, in a JSON string",
+     R"({"vault": "$ANSIBLE_VAULT;1.1;AES256\n62313365396662343061393464336163\n61343336653539663635343336326665"})",
+     R"({"vault": "$ANSIBLE_VAULT;1.1;AES256\n[secret]"})", "6134333665353966"},
     {"hashicorp", "ciphertext vault:v1:8SDd3WHDOjf7mq69CyCqYjBXAiQQAVZRkFM13ok481zoCmHnSeDX9vyf7w== ok",
      "ciphertext vault:v1:[secret] ok", "8SDd3WHDOjf7mq69"},
     // Kept.

@@ -106,6 +106,11 @@ constexpr ToolRow kRows[] = {
     // login -p x", "oc login -p x"), and the NuGet source's.
     {" -p\n\t-p", "login", "-p", Form::Apart},
     {" -p\n\t-p", "nuget", "-p", Form::Apart},
+    // A package feed's API key given to NuGet, and a repository's secret
+    // set from GitHub's tool.
+    {"nuget", "nuget", "-k|--api-key|-ApiKey", Form::Apart, 0, 0, kSecret},
+    {"setapikey", "nuget", "setapikey", Form::Nth, 0, 0, kSecret},
+    {"secret set", "gh", "-b|--body", Form::Apart, 0, 0, kSecret},
     // "-p" after a login's "-u" (a tool's name may stand before a link that
     // the masking reads apart): a password, but for the MySQL tools, whose
     // "-p" stands alone before the database.

@@ -10,9 +10,10 @@ namespace secrets {
 namespace {
 
 // The header's name where a header starts: at the line's start, after a
-// quote or a blank (a command's "-H 'Cookie: ..."), not inside a word.
+// quote or a blank (a command's "-H 'Cookie: ..."), not inside a word; or
+// quoted as a JSON object's key ("cookie": "sid=...").
 const LazyRegex& header() {
-  static const LazyRegex re(R"((?i)(?:(?m:^)|[^A-Za-z0-9_\-])(?P<h>set-cookie|cookie)[ \t]*:[ \t]*)");
+  static const LazyRegex re(R"((?i)(?:(?m:^)|[^A-Za-z0-9_\-])(?P<h>set-cookie|cookie)["']?[ \t]*:[ \t]*["']?)");
   return re;
 }
 

@@ -22,8 +22,12 @@
 
 namespace secrets {
 
-inline constexpr std::string_view kPrivateKeyOpen = R"(-----BEGIN[A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----)";
-inline constexpr std::string_view kPrivateKeyClose = R"(-----END[A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----)";
+// Five hyphens about the words, or four and a blank as the SSH2 format
+// writes them ("---- BEGIN SSH2 ENCRYPTED PRIVATE KEY ----").
+inline constexpr std::string_view kPrivateKeyOpen =
+    R"((?:-----|---- )BEGIN[A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?(?:-----| ----))";
+inline constexpr std::string_view kPrivateKeyClose =
+    R"((?:-----|---- )END[A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?(?:-----| ----))";
 
 void run_private_keys(std::string_view text, const SecretPatterns& patterns, std::vector<SecretMatch>& out);
 

@@ -14,6 +14,22 @@ const LazyRegex& ciphertext() {
 }
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+// Past white space and line breaks written as escapes ("\\n" of a value
+// inside a JSON string).
+std::size_t past_blanks(std::string_view text, std::size_t pos) {
+  while (pos < text.size()) {
+    if (blank(text[pos])) {
+      ++pos;
+    } else if (text[pos] == '\\' && pos + 1 < text.size() &&
+               (text[pos + 1] == 'n' || text[pos + 1] == 'r' || text[pos + 1] == 't')) {
+      pos += 2;
+    } else {
+      break;
+    }
+  }
+  return pos;
+}
 bool hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // The end of the runs of hex digits after `at`, apart by white space: each a
@@ -23,7 +39,7 @@ std::size_t hex_lines_end(std::string_view text, std::size_t at) {
   std::size_t end = at;
   std::size_t pos = at;
   while (true) {
-    while (pos < text.size() && blank(text[pos])) ++pos;
+    pos = past_blanks(text, pos);
     const std::size_t start = pos;
     bool digit = false;
     while (pos < text.size() && hex(text[pos])) digit = digit || (text[pos] <= '9'), ++pos;
@@ -42,8 +58,7 @@ void run_vault_values(std::string_view text, std::vector<SecretMatch>& out) {
       out.push_back({v->start, v->end, kKeyValueOrder, kSecret, MarkerKind::Secret, false});
       continue;
     }
-    std::size_t start = m.end();
-    while (start < text.size() && blank(text[start])) ++start;
+    const std::size_t start = past_blanks(text, m.end());
     const std::size_t end = hex_lines_end(text, m.end());
     if (end > start) out.push_back({start, end, kKeyValueOrder, kSecret, MarkerKind::Secret, false});
   }

@@ -70,7 +70,14 @@ std::size_t past_headers(std::string_view text, std::size_t at) {
     while (name < text.size() && (is_ascii_alnum(static_cast<unsigned char>(text[name])) || text[name] == '-')) ++name;
     if (name + 1 >= text.size() || text[name] != ':' || (text[name + 1] != ' ' && text[name + 1] != '\t')) return pos;
     std::size_t end = line_end(text, name);
-    while (end > name && end < text.size() && text[end - 1] == '\\' && text[end] == '\n') end = line_end(text, end + 1);
+    // A line that ends in a backslash goes on at the next line that holds
+    // text (a rendered line break may stand an empty line between).
+    while (end > name && end < text.size() && text[end - 1] == '\\' && text[end] == '\n') {
+      std::size_t next = end + 1;
+      while (next < text.size() && (text[next] == '\n' || text[next] == '\r' || text[next] == ' ' || text[next] == '\t'))
+        ++next;
+      end = line_end(text, next);
+    }
     pos = end;
   }
 }

@@ -325,10 +325,10 @@ TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
 }
 
 // Each class of credential in its forms (support/credential_classes.h), as
-// a ticket's subject, in a code block and in a paragraph of its
-// description, in a comment's HTML, its source and its Markdown, and as a
-// note: no view of any tool shows its value, at either level that shows
-// texts.
+// a ticket's subject, in a code block and in a paragraph of its description
+// (its line breaks as "<br>", as trackers render them), in a comment's HTML,
+// its source and its Markdown, and as a note: no view of any tool shows its
+// value, at either level that shows texts.
 TEST(EveryView, HidesEachClassOfCredential) {
   platform::ScopedClock clock{kViewsNow};
   platform::ScopedZone zone{"UTC"};
@@ -343,7 +343,9 @@ TEST(EveryView, HidesEachClassOfCredential) {
         std::uint64_t id = 20;
         for (const testing_support::CredentialForm& form : forms) {
           if (form.hidden.empty()) continue;
-          const std::string html = "<p>" + escaped(form.text) + "</p>";
+          std::string broken;
+          for (char c : escaped(form.text)) broken += c == '\n' ? std::string("<br>\n") : std::string(1, c);
+          const std::string html = "<p>" + broken + "</p>";
           plant(loaded, notes, ++id, std::string(form.text), html, std::string(form.text), "konfiguracja.txt");
           loaded.issues.at(id).description = "<pre><code>" + escaped(form.text) + "</code></pre>" + html;
         }

@@ -91,6 +91,8 @@ inline constexpr CredentialForm kToolCredentials[] = {
      "gcloud auth activate-service-account --key-file=/etc/sa.json", ""},
     {"a secret's name", "kubectl create secret generic db --secret-name db-creds",
      "kubectl create secret generic db --secret-name db-creds", ""},
+    {"a count under a token's name", "llm --max-tokens 4096 --temperature 0.2", "llm --max-tokens 4096 --temperature 0.2",
+     ""},
     {"a setting as the option's argument", "blkid --match-token LABEL=label", "blkid --match-token LABEL=label", ""},
     {"a token read from a file", "gh auth login --with-token < token.txt", "gh auth login --with-token < token.txt", ""},
     {"a setting's word", "git config --global credential.helper store", "git config --global credential.helper store", ""},

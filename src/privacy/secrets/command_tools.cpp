@@ -208,7 +208,9 @@ void run_command_tool(std::string_view text, std::size_t row, std::size_t from, 
   for (const rx::Match& m : re->find_all(text, from, to)) {
     const rx::Span value = trim_value(text, *m.group("v"));
     const std::string_view v = text.substr(value.start, value.size());
-    if (v.empty() || placeholder_value(v)) continue;
+    // A short number is a count or a port under a token's or a key's name
+    // ("--max-tokens 4096"), as after the key-value rule's keys.
+    if (v.empty() || placeholder_value(v) || left_in_clear(v, kRows[row].label, false)) continue;
     if (const auto option = m.group("o")) {
       // The option alone names no password where it names a setting or a
       // way to read one ("--password-file x", "-passin pass:x").

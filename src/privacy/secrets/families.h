@@ -12,7 +12,9 @@
 //   26     a vendor's token format: loses a tie only to the rule table
 //   27     a key and its value, in every family that reads one (key-value,
 //          looser pairs, PIN, XML value, Azure key, credential words, tools'
-//          password options, connection strings)
+//          password options, connection strings, cookies), and the values
+//          that are credentials by their place (a webhook's path, a vault's
+//          ciphertext)
 //   28     a random-looking string on a line that names a credential
 //   29     credentials in a URL
 //

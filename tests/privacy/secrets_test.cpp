@@ -1405,6 +1405,8 @@ TEST(MaskSecrets, MarkdownSyntaxIsNoValue) {
       {"a documented example", "      MYSQL_ROOT_PASSWORD: example", "      MYSQL_ROOT_PASSWORD: [password]"},
       {"a key's value before a link", "hasło: Zaq12wsx, zob. [instrukcja](#hasla)",
        "hasło: [password], zob. [instrukcja](#hasla)"},
+      {"inline code that starts a line", "```hasło tymczasowe Tq8mWz3Rv do jutra```",
+       "```hasło tymczasowe [password] do jutra```"},
       {"a token in a link's target", "[hook](https://discord.com/api/webhooks/1122334455/Xk29pqRt7Lm2Wz8Qm4Vb)",
        "[hook](https://discord.com/api/webhooks/[secret])"},
   };

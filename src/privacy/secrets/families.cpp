@@ -93,7 +93,10 @@ std::vector<rx::Span> markdown_syntax(std::string_view text) {
     std::size_t first = line;
     while (first < stop && (text[first] == ' ' || text[first] == '\t' || text[first] == '>')) ++first;
     const std::string_view rest = text.substr(first, stop - first);
-    if (rest.starts_with("```") || rest.starts_with("~~~")) {
+    // A run of backticks that another closes on the line is inline code.
+    const bool fence = rest.starts_with("~~~") ||
+                       (rest.starts_with("```") && rest.find('`', rest.find_first_not_of('`')) == std::string_view::npos);
+    if (fence) {
       out.push_back({first, stop});
       if (link != std::string_view::npos && link < stop) link = text.find("](", stop);
     }

@@ -38,8 +38,8 @@ void read_pairs(std::string_view text, std::size_t at, std::size_t to, bool set_
     rx::Span value{start, pos};
     // A quoted cookie value ("id=\"abc\"") is read without its quotes.
     if (value.size() == 0 && pos < to && text[pos] == '"') {
-      const std::size_t close = text.find('"', pos + 1);
-      if (close == std::string_view::npos || close >= to) return;
+      const std::size_t close = text.substr(0, to).find('"', pos + 1);
+      if (close == std::string_view::npos) return;
       value = {pos + 1, close};
       pos = close + 1;
     }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/credential_classes.h"
 #include "support/process.h"
 
 namespace secrets {
@@ -1241,7 +1242,7 @@ TEST(RuleTable, TwentyFourRowsThatCompile) {
   EXPECT_EQ(rules[16].kind, MarkerKind::Iban);
   EXPECT_EQ(rules[21].kind, MarkerKind::Phone);
   EXPECT_EQ(compile_rule_patterns(rules).size(), 24u);
-  EXPECT_EQ(secret_patterns().combined.size(), 33u);
+  EXPECT_EQ(secret_patterns().combined.size(), 34u);
 }
 
 
@@ -1360,6 +1361,54 @@ TEST(MaskSecrets, AListOfLoginsAndPasswordsUnderOneKey) {
        "Role kont: admin / moderator / gość"},
       {"a password on the next line with a comment after it", "Hasło:\n  Zaq12wsx - zmienione wczoraj",
        "Hasło:\n  [password] - zmienione wczoraj"},
+  };
+  expect_cases(kCases);
+}
+
+}  // namespace
+}  // namespace secrets
+
+namespace secrets {
+namespace {
+
+// Each class of credential that teams paste, in its forms, and what only
+// looks like one: the whole text as every view must show it.
+TEST(MaskSecrets, CredentialClassesInTheFormsTeamsPasteThem) {
+  for (const auto forms : testing_support::kCredentialClasses)
+    for (const testing_support::CredentialForm& form : forms) {
+      const std::string out = masked(form.text);
+      EXPECT_EQ(out, form.masked) << form.name;
+      if (!form.hidden.empty()) EXPECT_EQ(out.find(form.hidden), std::string::npos) << form.name;
+    }
+}
+
+}  // namespace
+}  // namespace secrets
+
+namespace secrets {
+namespace {
+
+// Markdown's own syntax is never a value of the looser forms: a link's
+// target, a fence's info string. The key-value rule masks a value after a
+// credential's key even where a manual writes an example.
+TEST(MaskSecrets, MarkdownSyntaxIsNoValue) {
+  static constexpr Case kCases[] = {
+      {"a link's target after a password's word", "- [Password Grant](#password-grant)",
+       "- [Password Grant](#password-grant)"},
+      {"in a quote, after words", "> consult the [password grant documentation](#customizing-the-user-provider).",
+       "> consult the [password grant documentation](#customizing-the-user-provider)."},
+      {"a fence after a key that ends its line", "a maintenance mode bypass token:\n\n```shell\nphp artisan down\n```",
+       "a maintenance mode bypass token:\n\n```shell\nphp artisan down\n```"},
+      {"a fence with a tilde", "Hasło:\n~~~ini\n[db]\n~~~", "Hasło:\n~~~ini\n[db]\n~~~"},
+      // Masked.
+      {"the value in the fence", "password:\n```\nZaq12wsx\n```", "password:\n```\n[password]\n```"},
+      {"a documented example", "      MYSQL_ROOT_PASSWORD: example", "      MYSQL_ROOT_PASSWORD: [password]"},
+      {"a key's value before a link", "hasło: Zaq12wsx, zob. [instrukcja](#hasla)",
+       "hasło: [password], zob. [instrukcja](#hasla)"},
+      {"inline code that starts a line", "```hasło tymczasowe Tq8mWz3Rv do jutra```",
+       "```hasło tymczasowe [password] do jutra```"},
+      {"a token in a link's target", "[hook](https://discord.com/api/webhooks/1122334455/Xk29pqRt7Lm2Wz8Qm4Vb)",
+       "[hook](https://discord.com/api/webhooks/[secret])"},
   };
   expect_cases(kCases);
 }

@@ -65,7 +65,7 @@ constexpr std::string_view kCommandPasswordFlag =
     R"(|\bredis-cli\b[^\n;|&]*?[ \t](?-i:-a)[ \t]*)"
     R"(|\b(?:sqlcmd|bcp)\b[^\n;|&]*?[ \t](?-i:-P)[ \t]*)";
 
-constexpr std::string_view kQuotedOrPlainOption = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;|[^{WS}"']+)";
+constexpr std::string_view kQuotedOrPlainOption = R"("(?:[^"\\\n]|\\[^\n]|"")*"|'(?:[^'\\\n]|\\[^\n]|'')*'|&quot;.*?&quot;|&#39;.*?&#39;|[^{WS}"']+)";
 
 }  // namespace
 

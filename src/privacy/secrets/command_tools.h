@@ -9,11 +9,17 @@
 // the forms that need a pattern of their own ("echo 'user:x' | chpasswd",
 // "IDENTIFIED BY 'x'", "ConvertTo-SecureString 'x' -AsPlainText", "echo x |
 // docker login --password-stdin", "npm config set //r/:_authToken x",
-// "vault login x", a cookie on a line of a command copied as cURL). Any
-// tool's option whose name holds "pass" or "pwd" takes its argument
-// ("--src-pass x", "-deststorepass x"), unless the name is a setting's
-// ("--password-file"), the argument a word, a path, a variable or a
-// "pass:x" form of the tool's own row. The
+// "vault login x", a cookie on a line of a command copied as cURL; a
+// package repository's credentials set by its tool's configuration command,
+// "yarn config set npmAuthToken x", "poetry config http-basic.repo user x",
+// "bundle config set host user:x"; "-p" after a login command or a login's
+// "-u"). Any tool's option whose name holds "pass" or "pwd" takes its
+// argument ("--src-pass x", "-deststorepass x"), and so does one that names
+// a secret, a token or an account's or an API's key ("--client-secret x",
+// "--account-key x", "--token=x", as "[secret]"), unless the name is a
+// setting's ("--password-file", "--key-file"), the argument a word, a path,
+// a variable, a setting of its own ("LABEL=x") or a "pass:x" form of the
+// tool's own row. The
 // option and the value stay within the tool's command, up to a ";", "|" or
 // "&". A placeholder ("zip -P <password>") is none. Each row runs only where
 // a text holds its keyword, and matches become "[password]" with the

@@ -33,7 +33,7 @@ const std::vector<Form>& forms() {
       // names in capitals, as environment files write them, at a line's
       // start or pasted after prose or into a table's cell.
       {{"_key=", "_key =", "_key:"},
-       R"((?m)(?:^[ \t]*(?:export[ \t]+)?|\b)[A-Z][A-Z0-9_]*_KEY[ \t]*[=:][ \t]*(?P<v>"[^"\n]*"|'[^'\n]*'|[^\s"'#]+))", false,
+       R"((?m)(?:^[ \t]*(?:export[ \t]+)?|\b)[A-Z][A-Z0-9_]*_KEY[ \t]*[=:][ \t]*(?P<v>"(?:[^"\\\n]|\\[^\n]|"")*"|'(?:[^'\\\n]|\\[^\n]|'')*'|[^\s"'#]+))", false,
        kSecret},
   };
   return list;

@@ -48,7 +48,7 @@ std::string plain_start() { return with_ws(R"([^{WS}<>"'`\[\](){},;.:!?=|*/])");
 
 std::string pattern() {
   const std::string d = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
-  const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;|„[^”\n]*”|“[^”\n]*”)";
+  const std::string quoted = R"("(?:[^"\\\n]|\\[^\n]|"")*"|'(?:[^'\\\n]|\\[^\n]|'')*'|&quot;.*?&quot;|&#39;.*?&#39;|„[^”\n]*”|“[^”\n]*”)";
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]+)");
   // A word starts the key: no letter, digit or name's joint before it.
   const std::string head = R"((?im)(?:^|[^\pL\pN_.\-/\\@$%{]))";
@@ -78,7 +78,7 @@ std::string pattern() {
 // the staging box is x"), the one form the looser rules lack.
 std::string sentence_pattern() {
   const std::string d = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
-  const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|„[^”\n]*”|“[^”\n]*”)";
+  const std::string quoted = R"("(?:[^"\\\n]|\\[^\n]|"")*"|'(?:[^'\\\n]|\\[^\n]|'')*'|„[^”\n]*”|“[^”\n]*”)";
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]+)");
   return fmt::format(
       R"((?im)(?:^|[^\pL\pN_.\-/\\@$%{{])(?P<key>(?P<kp>passwords?|passwd))(?:(?:[ \t]+{w}){{1,5}}?[ \t]+(?:is|was|to|-|–|—)|(?:[ \t]+{w}){{0,5}}?[ \t]+(?:->|→|=>))[ \t]+{d}(?P<v>{q}|(?P<pl>{p})))",

@@ -12,7 +12,9 @@
 //   26     a vendor's token format: loses a tie only to the rule table
 //   27     a key and its value, in every family that reads one (key-value,
 //          looser pairs, PIN, XML value, Azure key, credential words, tools'
-//          password options, connection strings)
+//          password options, connection strings, cookies), and the values
+//          that are credentials by their place (a webhook's path, a vault's
+//          ciphertext)
 //   28     a random-looking string on a line that names a credential
 //   29     credentials in a URL
 //
@@ -103,7 +105,17 @@ struct SecretFamily {
   // Compiles what it would compile on its first use; none when it has
   // nothing of the kind.
   void (*compile)() = nullptr;
+  // Its matches of the key-value order are values read after a key in a
+  // looser form than the key-value rule's: Markdown's own syntax is never
+  // one of them (`markdown_syntax`).
+  bool looser_values = false;
 };
+
+// The spans of `text` that are Markdown's syntax rather than its words: a
+// code fence's line with its info string ("```shell"), and a link's target
+// ("](#password-grant)", to its closing parenthesis or the line's end).
+// Ascending and disjoint.
+[[nodiscard]] std::vector<rx::Span> markdown_syntax(std::string_view text);
 
 // Every family, in the order the scan runs them: the keyword gate's, then
 // the pattern set's.

@@ -95,7 +95,7 @@ std::string key_value_pattern(bool link_mode) {
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
   const std::string decoration = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
   const std::string cell = R"((?:</t[dh]>[ \t\r\n\f]*<t[dh][^<>\n]{0,40}>|\|))";
-  const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;)";
+  const std::string quoted = R"("(?:[^"\\\n]|\\[^\n]|"")*"|'(?:[^'\\\n]|\\[^\n]|'')*'|&quot;.*?&quot;|&#39;.*?&#39;)";
   // Only the first character of a plain value: the rest runs to the first
   // stop (`value_run_pattern`), found apart from the key, so that the keys
   // of one long value cost no more than the value. Asterisks alone are

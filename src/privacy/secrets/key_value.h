@@ -5,7 +5,10 @@
 // them: tags, backticks, asterisks, one more Markdown "|" or HTML cell gap,
 // and line breaks between HTML cells. A value stays in clear when it is
 // empty, a link, or a number of at most eight digits under a "[secret]" key
-// (shared.h). In link mode (the decoded text of a link) a value stops at
+// (shared.h). A quoted value runs to its own closing quote: a quote inside
+// it, escaped by a backslash or doubled as SQL and CSV write it, is the
+// value's ("ab\"cd", 'ab''cd'), as in the other forms that read a quoted
+// value. In link mode (the decoded text of a link) a value stops at
 // "&". Matches have the order 27. Internal to the secrets module; pure and
 // thread-safe.
 //
@@ -13,6 +16,7 @@
 //   "api_key=abc123&x=1" (link mode)   // "api_key=[secret]&x=1"
 //   "| Hasło: | Zaq12wsx |"            // "| Hasło: | [password] |"
 //   "token: 1234"                      // unchanged: a short number under "[secret]"
+//   "password='ab''cd' x"              // "password='[password]' x"
 //   "password: token=x"                // "password: [password]": the value is
 //                                      // searched as a key too, and its own
 //                                      // match ends inside the one taken

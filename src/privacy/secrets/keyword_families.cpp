@@ -66,7 +66,8 @@ void on_lines(std::string_view text, std::span<const KeywordGate::Hit> hits, Run
 
 }  // namespace
 
-void run_keyword_families(std::string_view text, bool link_mode, std::vector<SecretMatch>& out) {
+void run_keyword_families(std::string_view text, bool link_mode, std::vector<SecretMatch>& out,
+                          std::vector<std::size_t>& looser) {
   const Families& f = families();
   std::vector<KeywordGate::Hit> hits;
   f.gate->find(text, 0, text.size(), hits);
@@ -81,9 +82,12 @@ void run_keyword_families(std::string_view text, bool link_mode, std::vector<Sec
     const GateRules& rules = range.family->gate;
     if (link_mode && !rules.in_links) continue;
     const std::size_t rule = r - range.first;
+    const std::size_t before = out.size();
     on_lines(
         text, of_rule, [&](std::size_t from, std::size_t to) { rules.run_line(text, rule, from, to, out); },
         rules.reads_next_line != nullptr && rules.reads_next_line(rule));
+    if (range.family->looser_values)
+      for (std::size_t i = before; i < out.size(); ++i) looser.push_back(i);
   }
 }
 

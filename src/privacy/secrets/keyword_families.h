@@ -18,6 +18,9 @@ namespace secrets {
 
 // The matches of every keyword family over the lines that hold its
 // keywords.
-void run_keyword_families(std::string_view text, bool link_mode, std::vector<SecretMatch>& out);
+// The indices in `out` of the matches of families whose values are looser
+// (`SecretFamily::looser_values`) are added to `looser`.
+void run_keyword_families(std::string_view text, bool link_mode, std::vector<SecretMatch>& out,
+                          std::vector<std::size_t>& looser);
 
 }  // namespace secrets

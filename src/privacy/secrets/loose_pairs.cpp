@@ -251,7 +251,7 @@ class LinkTextEnd {
 std::string loose_pair_pattern(bool link_only) {
   const std::string decoration = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
-  const std::string quoted = R"("[^"\n]*"|'[^'\n]*'|&quot;.*?&quot;|&#39;.*?&#39;)";
+  const std::string quoted = R"("(?:[^"\\\n]|\\[^\n]|"")*"|'(?:[^'\\\n]|\\[^\n]|'')*'|&quot;.*?&quot;|&#39;.*?&#39;)";
   const std::string plain = with_ws(R"([^{WS}<>"'`\[=:*][^{WS}<>"'`]*)");
   // Blank lines, tags, quote signs and list bullets between a key's line and
   // its value.

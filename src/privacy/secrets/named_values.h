@@ -1,6 +1,6 @@
-// Values named by a key word outside the key-value form: a PIN's 4 to 8
-// digits after the word ("[secret]" even at eight digits or fewer, unlike a
-// token's), the value of an XML element or of a key attribute whose name
+// Values named by a key word outside the key-value form: a PIN's or a
+// code's 4 to 8 digits after its word, with or without a colon ("[secret]"
+// even at eight digits or fewer, unlike a token's), the value of an XML element or of a key attribute whose name
 // holds a credential's key word (as XML in sources and notes, escaped in
 // ticket HTML; labelled and left in clear as the key-value rule does), and
 // the account key of an Azure storage connection string. Matches have the
@@ -8,6 +8,7 @@
 // secrets module; pure and thread-safe.
 //
 //   "PIN: 1234"                                   // "PIN: [secret]"
+//   "kod 4821 do drzwi"                           // "kod [secret] do drzwi"
 //   "<password>Zaq12wsx</password>"               // "<password>[password]</password>"
 //   "<add key=\"ApiToken\" value=\"abc123\"/>"    // value="[secret]"
 //   "AccountKey=Zm9vYmFyYmF6cXV4MTIz=="           // "AccountKey=[secret]"
@@ -22,14 +23,17 @@
 
 namespace secrets {
 
-// A PIN of 4 to 8 digits after the word, right after it or after a few
-// words that a colon ends ("kod PIN do karty: 1234").
+// A PIN of 4 to 8 digits after its word ("PIN", "PUK", "kod", "passcode",
+// "door code"), right after it, after a copula ("PIN to 1234", "PIN is
+// 1234") or after a few words that a colon ends ("kod PIN do karty: 1234").
 inline constexpr std::string_view kPin =
-    R"((?i)\bpin\b(?:(?:[ \t]+\pL+\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?))"
+    R"((?i)\b(?:(?:(?:kod|code)[ \t]+)?(?:pin|puk)(?:[ \t]+(?:code|kod|number|numer))?|passcode|kod|(?:access|door|gate|alarm|security|unlock|entry)[ \t]+code)\b)"
+    R"((?:(?:[ \t]+\pL+\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?(?:[ \t]+(?:to|is|jest|-|–|—)(?:[ \t]|$))?))"
     R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*(?P<v>[0-9]{4,8})\b)";
 
-// The word the PIN's pattern begins with, for the combined scan.
-inline constexpr std::string_view kPinWords = R"((?i)\bpin\b)";
+// The words the PIN's pattern begins with, for the combined scan.
+inline constexpr std::string_view kPinWords =
+    R"((?i)\b(?:pin|puk|passcode|kod|(?:access|door|gate|alarm|security|unlock|entry)[ \t]+code)\b)";
 
 // The account key of an Azure storage connection string.
 inline constexpr std::string_view kAzureKey = R"((?i)\baccountkey[ \t]*=[ \t]*(?P<v>[A-Za-z0-9+/]{16,}={0,2}))";

@@ -17,6 +17,7 @@
 #include "privacy/secrets/shared.h"
 #include "privacy/secrets/tables.h"
 #include "privacy/secrets/url_credentials.h"
+#include "privacy/secrets/vault_values.h"
 
 namespace secrets {
 
@@ -35,6 +36,7 @@ SecretPatterns build_patterns() {
   combined.emplace_back(kXmlValueWords);
   combined.emplace_back(kAzureKey);
   combined.emplace_back(kLooseKeys);
+  combined.emplace_back(kVaultWords);
   return SecretPatterns{
       .rows = compile_rule_patterns(table),
       .combined = rx::Set(combined),
@@ -123,6 +125,24 @@ void filter_overlaps(std::string_view text, const SecretPatterns& patterns, cons
   });
 }
 
+// A value of a looser form (at `looser`, ascending) never lies in Markdown's
+// own syntax: a fence's info string or a link's target is none.
+void drop_markdown_syntax(std::string_view text, const std::vector<std::size_t>& looser,
+                          std::vector<SecretMatch>& matches) {
+  if (looser.empty()) return;
+  const std::vector<rx::Span> syntax = markdown_syntax(text);
+  if (syntax.empty()) return;
+  std::vector<bool> drop(matches.size(), false);
+  bool any = false;
+  for (std::size_t i : looser) {
+    const SecretMatch& m = matches[i];
+    if (m.order == kKeyValueOrder && first_overlapping(syntax, m.start, m.end) != syntax.end()) drop[i] = any = true;
+  }
+  if (!any) return;
+  std::size_t i = 0;
+  std::erase_if(matches, [&](const SecretMatch&) { return drop[i++]; });
+}
+
 // Whether [start, end) lies within one of `spans` (ascending, disjoint).
 bool within(const std::vector<rx::Span>& spans, std::size_t start, std::size_t end) {
   const auto it = std::ranges::partition_point(spans, [&](const rx::Span& s) { return s.end < end; });
@@ -171,9 +191,10 @@ std::vector<SecretMatch> find_secret_matches(std::string_view text, bool link_mo
     for (std::size_t i = 0; i < present.size(); ++i)
       if (chunk.present[i]) present[i] = true;
   std::vector<SecretMatch> matches;
+  std::vector<std::size_t> looser;  // the indices of the looser forms' values
   // The keyword gate's families first: one pass of the gate tells whether
   // any of them runs at all.
-  run_keyword_families(text, link_mode, matches);
+  run_keyword_families(text, link_mode, matches, looser);
   if (std::ranges::none_of(present, [](bool b) { return b; }) && !keyword_before && !keyword_after &&
       matches.empty())
     return {};
@@ -184,8 +205,14 @@ std::vector<SecretMatch> find_secret_matches(std::string_view text, bool link_mo
       for (const rx::Match& m : patterns.marker.find_all(text, chunk.start, chunk.end)) markers.push_back(m.span());
 
   const Scan scan{text, patterns, chunks, present, markers, link_mode, keyword_before, keyword_after};
-  for (const SecretFamily& family : secret_families())
-    if (family.found_by == FoundBy::PatternSet) family.run(scan, matches);
+  for (const SecretFamily& family : secret_families()) {
+    if (family.found_by != FoundBy::PatternSet) continue;
+    const std::size_t before = matches.size();
+    family.run(scan, matches);
+    if (family.looser_values)
+      for (std::size_t i = before; i < matches.size(); ++i) looser.push_back(i);
+  }
+  drop_markdown_syntax(text, looser, matches);
 
   filter_overlaps(text, patterns, markers, matches);
   for (const Chunk& chunk : chunks) {

@@ -50,6 +50,7 @@ inline constexpr std::size_t kSetPin = kRuleRows + 5;
 inline constexpr std::size_t kSetXml = kRuleRows + 6;
 inline constexpr std::size_t kSetAzureKey = kRuleRows + 7;
 inline constexpr std::size_t kSetLoose = kRuleRows + 8;
+inline constexpr std::size_t kSetVault = kRuleRows + 9;
 
 // Every span the rules find, markers already in the text included, filtered
 // and sorted: at one start the lower order first.

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/zone.h"
 #include "support/cache_builder.h"
+#include "support/credential_classes.h"
 #include "support/secret_samples.h"
 #include "support/tool_world.h"
 
@@ -92,9 +93,10 @@ void plant(cache::LoadedData& loaded, json::Object& notes, std::uint64_t id, con
 
 // The tickets `add` plants from #21 on, at `level`: the replies of
 // `my_tickets`, `moved_this_week`, `person` (the user) and `ticket` for
-// each, in that order.
+// each, in that order; with `notes`, then those of `my_notes` and of the
+// Notes screen.
 template <class Add>
-std::vector<std::string> every_tool(std::string_view level, Add&& add) {
+std::vector<std::string> every_tool(std::string_view level, Add&& add, bool notes_too = false) {
   ToolWorld world{"team_tools"};
   world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
     {"id":8,"name":"Bob Jones","login":"bob"}]})");
@@ -108,11 +110,27 @@ std::vector<std::string> every_tool(std::string_view level, Add&& add) {
   json::Object notes;
   const std::uint64_t last = add(loaded, notes);
   world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+  if (notes_too) {
+    // Each ticket's note also as a free note of the user's.
+    json::Object free;
+    for (const auto& [key, note] : notes) {
+      json::Object entry;
+      entry.push_back("text", *note.as_object()->find("text")->as_string());
+      entry.push_back("createdAt", "2026-03-02T08:30:00Z");
+      entry.push_back("updatedAt", "2026-03-02T08:30:00Z");
+      free.push_back("f" + key, std::move(entry));
+    }
+    world.data.write("free-notes.json", json::write_compact(json::Value(std::move(free))));
+  }
   world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
   const std::string me = level == "full" ? "7" : "\"the user\"";
   std::vector<std::string> replies = {world.call("my_tickets"), world.call("moved_this_week"),
                                       world.call("person", R"({"personId":)" + me + "}")};
   for (std::uint64_t t = 21; t <= last; ++t) replies.push_back(world.call("ticket", fmt::format(R"({{"id":{}}})", t)));
+  if (notes_too) {
+    replies.push_back(world.call("my_notes"));
+    replies.push_back(world.call("on_screen", R"({"view":{"kind":"notes","who":"all"}})"));
+  }
   for (const std::string& reply : replies) EXPECT_TRUE(reply.starts_with("{")) << level << ": " << reply;
   return replies;
 }
@@ -319,6 +337,52 @@ TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
       std::size_t count = 0;
       for (std::size_t at = ticket.find(kept[k]); at != std::string::npos; at = ticket.find(kept[k], at + 1)) ++count;
       EXPECT_GE(count, 5u) << level << ": " << kept[k] << "\n" << ticket;
+    }
+  }
+}
+
+// Each class of credential in its forms (support/credential_classes.h), as
+// a ticket's subject, in a code block and in a paragraph of its description
+// (its line breaks as "<br>", as trackers render them), in a comment's HTML,
+// its source and its Markdown, and as a note (read by `ticket`, `my_notes`
+// and the Notes screen): no view of any tool shows its value, at either
+// level that shows texts.
+TEST(EveryView, HidesEachClassOfCredential) {
+  platform::ScopedClock clock{kViewsNow};
+  platform::ScopedZone zone{"UTC"};
+  const auto escaped = [](std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+    return out;
+  };
+  for (const char* level : {"full", "noPeople"}) {
+    for (const auto forms : testing_support::kCredentialClasses) {
+      const std::vector<std::string> replies = every_tool(level, [&](cache::LoadedData& loaded, json::Object& notes) {
+        std::uint64_t id = 20;
+        for (const testing_support::CredentialForm& form : forms) {
+          if (form.hidden.empty()) continue;
+          std::string broken;
+          for (char c : escaped(form.text)) broken += c == '\n' ? std::string("<br>\n") : std::string(1, c);
+          const std::string html = "<p>" + broken + "</p>";
+          plant(loaded, notes, ++id, std::string(form.text), html, std::string(form.text), "konfiguracja.txt");
+          loaded.issues.at(id).description = "<pre><code>" + escaped(form.text) + "</code></pre>" + html;
+        }
+        return id;
+      }, true);
+      // my_notes shows every free note, the Notes screen every note of both kinds.
+      std::size_t planted = 0;
+      for (const testing_support::CredentialForm& form : forms) planted += form.hidden.empty() ? 0 : 1;
+      const auto rows = [](const std::string& reply) {
+        const json::Value value = json::parse(reply).value();
+        const json::Array* notes = value.as_object()->find("notes")->as_array();
+        return notes == nullptr ? std::size_t{0} : notes->size();
+      };
+      EXPECT_EQ(rows(replies[replies.size() - 2]), planted) << level;
+      EXPECT_GE(rows(replies[replies.size() - 1]), std::min<std::size_t>(planted, 20)) << level;
+      for (const std::string& reply : replies)
+        for (const testing_support::CredentialForm& form : forms)
+          if (!form.hidden.empty())
+            EXPECT_EQ(reply.find(form.hidden), std::string::npos) << level << ": " << form.name << "\n" << reply;
     }
   }
 }

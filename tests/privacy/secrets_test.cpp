@@ -1378,7 +1378,9 @@ TEST(MaskSecrets, CredentialClassesInTheFormsTeamsPasteThem) {
     for (const testing_support::CredentialForm& form : forms) {
       const std::string out = masked(form.text);
       EXPECT_EQ(out, form.masked) << form.name;
-      if (!form.hidden.empty()) EXPECT_EQ(out.find(form.hidden), std::string::npos) << form.name;
+      if (!form.hidden.empty()) {
+        EXPECT_EQ(out.find(form.hidden), std::string::npos) << form.name;
+      }
     }
 }
 

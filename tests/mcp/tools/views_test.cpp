@@ -381,8 +381,9 @@ TEST(EveryView, HidesEachClassOfCredential) {
       EXPECT_GE(rows(replies[replies.size() - 1]), std::min<std::size_t>(planted, 20)) << level;
       for (const std::string& reply : replies)
         for (const testing_support::CredentialForm& form : forms)
-          if (!form.hidden.empty())
+          if (!form.hidden.empty()) {
             EXPECT_EQ(reply.find(form.hidden), std::string::npos) << level << ": " << form.name << "\n" << reply;
+          }
     }
   }
 }

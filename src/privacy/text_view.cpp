@@ -241,10 +241,14 @@ TextView::TextView(std::string_view source) : source_(source) {
         continue;
       }
       if (const auto [length, read] = parting_tag_at(source, p); length > 0) {
-        // Kept as markup, so that a mask that runs over it keeps it.
+        // Kept as markup, so that a mask that runs over it keeps it. The
+        // blanks and line feeds after it render as nothing: "<br>\n" is
+        // one line break, as the Markdown and the text written from the
+        // HTML have it, and the line after a key stays the next line.
         start_copy(from);
-        tags_.push_back({from, from + length});
         p += length;
+        while (p < source.size() && is_tag_blank(source[p])) ++p;
+        tags_.push_back({from, p});
         push(static_cast<unsigned char>(read), from, p);
         last = static_cast<unsigned char>(read);
         continue;

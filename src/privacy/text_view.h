@@ -27,8 +27,10 @@
 //   - the tag of a block, a cell, a list item or a line break ("</pre>",
 //     "<td>", "<br/>") as a line break, where the text and the Markdown
 //     written from the HTML break their lines: a token that ends a code
-//     block ends its line in every view. A mask over one keeps it, like
-//     the inline tags;
+//     block ends its line in every view. The blanks and line feeds after
+//     such a tag render as nothing, so "Token:<br>\nabc" reads as the
+//     note "Token:\nabc" does, and "</p>\n<p>" as one blank line. A mask
+//     over one keeps it, like the inline tags;
 //   - "*" between two letters as nothing, as Markdown writes bold inside a
 //     word ("**Ja**nek"), kept as markup like the tags; also between a
 //     letter and the "_", "@" or "'" that join a login's or a name's parts

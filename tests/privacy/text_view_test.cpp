@@ -40,6 +40,10 @@ TEST(TextView, ReadsAsAPersonReads) {
       // break, as the text and the Markdown of the HTML show it; a blank
       // between the cells of a row, which the Markdown writes on one line.
       {"parting tags read as line breaks", "<p>a</p><br/><td>b</td><pre><code>c</code></pre>", "\na\n\n b \nc\n"},
+      // The blanks and line feeds after such a tag render as nothing: a
+      // renderer's "<br>\n" is one line break, a paragraph's end one more.
+      {"blanks after a parting tag read as nothing", "<p>a<br>\n  b<br />\r\nc</p>\n<p>\td</p>",
+       "\na\nb\nc\n\nd\n"},
       // What a parting tag's attributes hold is read, as the words of a
       // broken end tag are: a name or a value may stand there.
       {"a parting tag with attributes is read as text", "<td colspan=\"2\">b</td s Kaśkę >",

@@ -74,16 +74,16 @@ std::size_t end_rule(std::string_view text, std::size_t p) {
   return p;
 }
 
-// The end of a link that opens at byte `p`, or none.
+// The end of a link that opens at byte `p`, or none. A quoted address ends
+// at its quote, or sooner where no address runs on (a blank, a tag's
+// bracket): an attribute whose quote never closes ("<a href="https://x
+// hasło: y") leaves the words after it to be read as text.
 std::optional<std::size_t> link_end(std::string_view text, std::size_t p) {
   constexpr std::string_view kOpeners[] = {"href=\"", "src=\"", "href='", "src='"};
   const char before = p > 0 ? text[p - 1] : '\0';
   if (before == '"' || before == '\'') {
-    for (std::string_view opener : kOpeners) {
-      if (!has_before(text, p, opener)) continue;
-      std::size_t quote = text.find(opener.back(), p);
-      return quote == std::string_view::npos ? end_rule(text, p) : quote;
-    }
+    for (std::string_view opener : kOpeners)
+      if (has_before(text, p, opener)) return end_rule(text, p);
   }
   if (text[p] != 'h') return std::nullopt;
   std::string_view rest = text.substr(p);

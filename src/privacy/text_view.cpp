@@ -59,7 +59,8 @@ std::optional<char32_t> named_character(std::string_view name) {
 
 bool is_ascii_letter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
-// The character a reference at `at` ("&...;") stands for, and its length.
+}  // namespace
+
 std::optional<std::pair<char32_t, std::size_t>> reference_at(std::string_view text, std::size_t at) {
   constexpr std::size_t kLongest = 34;  // "&" and ";" around the longest name
   std::string_view window = text.substr(at + 1, kLongest);
@@ -91,6 +92,8 @@ std::optional<std::pair<char32_t, std::size_t>> reference_at(std::string_view te
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
   return std::pair{static_cast<char32_t>(code), length};
 }
+
+namespace {
 
 bool is_tag_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
 

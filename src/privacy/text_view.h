@@ -42,14 +42,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/regex.h"
 
 namespace mask {
+
+// The character a reference at byte `at` ("&oacute;", "&#74;", "&#x4A;")
+// stands for, and the reference's length in bytes; none where no reference
+// the view reads stands there.
+[[nodiscard]] std::optional<std::pair<char32_t, std::size_t>> reference_at(std::string_view text, std::size_t at);
 
 class TextView {
  public:

@@ -784,7 +784,7 @@ TEST(MaskText, PastedFormsReadAsAPersonReadsThem) {
        "[iban 1]"},
       {"non-breaking hyphens in an IBAN in a link",
        "<a href=\"https://bank.example/konto PL61\u20111090\u20111014\u20110000\u20110712\u20111981\u20112874\">x</a>",
-       "<a href=\"https://bank.example/konto [iban 1]\">x</a>"},
+       "<a href=\"https://bank.example/konto [iban%201]\">x</a>"},
       {"en dashes in a phone number", "tel. 600\u2013700\u2013800", "tel. [phone 1]"},
       {"right-to-left mark before the colon", "hasło\u200F: Qw7rTy9uP", "hasło\u200F: [password]"},
       {"direction embedding around the value", "password: \u202AQw7rTy9uP\u202C", "password: \u202A[password]\u202C"},
@@ -803,8 +803,8 @@ TEST(MaskText, PastedFormsReadAsAPersonReadsThem) {
       {"font and emphasis inside a PESEL", "PESEL <font color=\"red\">4405</font><em>1401359</em>",
        "PESEL <font color=\"red\">[pesel 1]</font><em></em>"},
       {"Markdown bold inside a name", "**Ja**n Kowalski dzwonił", "**Person-1** dzwonił"},
-      // An address runs to a blank: what a link whose quote never closes
-      // holds after one is read as text, in the same forms.
+      // The same forms in an address, and after one whose quote never
+      // closes before a tag.
       {"full-width colon in an open link", "<a href=\"https://tracker.example.com/ hasło\uFF1A <b>Zaq1</b>2wsx? /x\">l</a>",
        "<a href=\"https://tracker.example.com/ hasło\uFF1A <b>[password]</b> /x\">l</a>"},
       {"bold inside a first name in an open link", "<a href=\"https://tracker.example.com/ <b>Ja</b>n Kowalski /x\">l</a>",
@@ -814,6 +814,8 @@ TEST(MaskText, PastedFormsReadAsAPersonReadsThem) {
       {"full-width login in an open link",
        "<a href=\"https://tracker.example.com/ \uFF4A\uFF4B\uFF4F\uFF57\uFF41\uFF4C\uFF53\uFF4B\uFF49 /x\">l</a>",
        "<a href=\"https://tracker.example.com/ Person-1 /x\">l</a>"},
+      {"reference and full-width letters in an address", "https://git.example.com/&#74;an.Kowalski/\uFF4A\uFF4B\uFF4F\uFF57\uFF41\uFF4C\uFF53\uFF4B\uFF49",
+       "https://git.example.com/Person-1/Person-1"},
       // Kept: ordinary words and numbers in the same forms.
       {"soft hyphen in a word", "sys\u00ADtem", "sys\u00ADtem"},
       {"no-break space after a preposition", "Jadę w\u00A0Warszawie i\u00A0z\u00A0Krakowa.",

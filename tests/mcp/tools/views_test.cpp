@@ -1,9 +1,10 @@
 // Every view of one text that the tools send (the HTML of the description
 // and of a comment, the comment's Markdown, the excerpts of `person` and
 // `moved_this_week`, the note, `my_notes`, the Notes screen, the subject, a
-// file's name) hides what any
-// other hides: a secret planted where a block, a table cell, a list item or
-// a line ends, where the HTML has a tag and the Markdown a line break.
+// file's name) hides what any other hides: a secret planted where a block,
+// a table cell, a list item or a line ends, where the HTML has a tag and the
+// Markdown a line break, and the same text in each rendering a tracker
+// produces.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <re2/re2.h>

@@ -24,13 +24,15 @@
 //     the view, and `attributes()` gives them, for the masking to read each
 //     on its own, as a name or a secret may stand in them ("<span
 //     title="Jan Kowalski">");
-//   - the tag of a block, a cell, a list item or a line break ("</pre>",
-//     "<td>", "<br/>") as a line break, where the text and the Markdown
-//     written from the HTML break their lines: a token that ends a code
-//     block ends its line in every view. The blanks and line feeds after
-//     such a tag render as nothing, so "Token:<br>\nabc" reads as the
-//     note "Token:\nabc" does, and "</p>\n<p>" as one blank line. A mask
-//     over one keeps it, like the inline tags;
+//   - the tags of blocks, cells, list items and line breaks ("</pre>",
+//     "<td>", "<br/>"), a run of them with the blanks and line feeds
+//     between and after them (which render as nothing), as the line breaks
+//     they render as, where the text and the Markdown written from the HTML
+//     break their lines: a block's a blank line, an item's or a row's a
+//     new line, each "<br>" one more, cells alone a blank. So
+//     "Token:<br>\nabc" reads as the note "Token:\nabc" does, and a token
+//     that ends a code block ends its line in every view. A mask over one
+//     keeps it, like the inline tags;
 //   - "*" between two letters as nothing, as Markdown writes bold inside a
 //     word ("**Ja**nek"), kept as markup like the tags; also between a
 //     letter and the "_", "@" or "'" that join a login's or a name's parts

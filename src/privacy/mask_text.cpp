@@ -74,15 +74,23 @@ std::size_t end_rule(std::string_view text, std::size_t p) {
   return p;
 }
 
-// The end of a link that opens at byte `p`, or none.
-std::optional<std::size_t> link_end(std::string_view text, std::size_t p) {
+// The end of a link that opens at view byte `p`, or none. A quoted address
+// ends at its quote, blanks and all ("scans/PL61 1090 ..."), unless a tag
+// or a line feed of the text as written comes first: an attribute whose
+// quote never closes ("<a href="https://x hasło: <b>y</b>") ends where an
+// address would, and leaves the words after it to be read as text.
+std::optional<std::size_t> link_end(const TextView& view, std::size_t p) {
+  const std::string_view text = view.text();
   constexpr std::string_view kOpeners[] = {"href=\"", "src=\"", "href='", "src='"};
   const char before = p > 0 ? text[p - 1] : '\0';
   if (before == '"' || before == '\'') {
     for (std::string_view opener : kOpeners) {
       if (!has_before(text, p, opener)) continue;
-      std::size_t quote = text.find(opener.back(), p);
-      return quote == std::string_view::npos ? end_rule(text, p) : quote;
+      const std::size_t quote = text.find(opener.back(), p);
+      if (quote == std::string_view::npos) return end_rule(text, p);
+      const std::size_t from = view.source_start(p);
+      const std::string_view written = view.source().substr(from, view.source_start(quote) - from);
+      return written.find_first_of("<>\n") == std::string_view::npos ? quote : end_rule(text, p);
     }
   }
   if (text[p] != 'h') return std::nullopt;
@@ -102,9 +110,10 @@ std::size_t utf8_length(std::uint8_t lead) {
 }
 
 // A link's characters with the percent escapes of one UTF-8 character
-// decoded ("+" stays), and where the source of each begins: the source of
-// one ends where the next begins, so `starts` holds one more, the end. Eight
-// bytes a character, however long the link.
+// decoded ("+" stays), and the character references too, as a browser reads
+// an attribute; where the source of each begins: the source of one ends
+// where the next begins, so `starts` holds one more, the end. Eight bytes a
+// character, however long the link.
 struct DecodedLink {
   Chars chars;
   std::vector<std::uint32_t> starts;
@@ -133,11 +142,34 @@ DecodedLink decode_link(std::u32string_view link) {
         continue;
       }
     }
+    if (link[k] == '&') {
+      constexpr std::size_t kLongest = 36;
+      std::string window;
+      for (std::size_t j = k; j < link.size() && j - k < kLongest && link[j] < 0x80; ++j)
+        window += static_cast<char>(link[j]);
+      if (const auto reference = reference_at(window, 0)) {
+        out.chars.push_back(reference->first);
+        k += reference->second;
+        continue;
+      }
+    }
     out.chars.push_back(link[k]);
     ++k;
   }
   out.starts.push_back(static_cast<std::uint32_t>(k));
   return out;
+}
+
+// How the masking reads a link's character: a no-break or other wide space
+// as a blank, a (non-breaking) hyphen as "-", as in the text around
+// ("hasło:&nbsp;x" or an account number's groups pasted into an address),
+// and a full-width form as its ASCII character ("ｊｋｏｗａｌｓｋｉ"); the
+// link keeps them as written.
+char32_t link_read_as(char32_t c) {
+  if (c >= 0x80 && unicode::is_white_space(c)) return U' ';
+  if (c == 0x2010 || c == 0x2011) return U'-';
+  if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFEE0;
+  return c;
 }
 
 // The bytes `unicode::append_utf8` writes for a character.
@@ -444,13 +476,7 @@ void compose_marks(DecodedLink& decoded) {
 // The link with the secrets of its decoded text masked, the rest as written.
 std::string link_with_secrets_masked(std::u32string_view link, secrets::PlaceholderTable& placeholders) {
   DecodedLink decoded = decode_link(link);
-  // A no-break or other wide space reads as a blank, and a (non-breaking)
-  // hyphen as "-", as in the text around ("hasło:&nbsp;x" or an account
-  // number's groups pasted into an address); the link keeps them as written.
-  for (char32_t& c : decoded.chars) {
-    if (c >= 0x80 && unicode::is_white_space(c)) c = U' ';
-    if (c == 0x2010 || c == 0x2011) c = U'-';
-  }
+  for (char32_t& c : decoded.chars) c = link_read_as(c);
   std::string text;
   for (const char32_t c : decoded.chars) unicode::append_utf8(text, c);
   const std::vector<secrets::Replacement> replacements = secrets::mask_secrets(text, placeholders, true, false, false);
@@ -487,6 +513,7 @@ void mask_link(MaskState& state, std::u32string_view link, secrets::PlaceholderT
   }
   const Chars source = unicode::to_chars(rebuilt);
   DecodedLink again = decode_link(source);
+  for (char32_t& c : again.chars) c = link_read_as(c);
   compose_marks(again);
   replace_mentions(
       state, again.chars, false,
@@ -595,7 +622,7 @@ std::string mask_with_tables(MaskState& state, std::string_view text, secrets::P
   for (std::size_t p = 0; p < read.size(); ++p) {
     // A link opens only at "h" or after a quote (`link_end`).
     if (read[p] != 'h' && (p == 0 || (read[p - 1] != '"' && read[p - 1] != '\''))) continue;
-    auto end = link_end(read, p);
+    auto end = link_end(view, p);
     if (!end || *end == p) continue;
     bool before = s > 0 && flags.at(s);
     bool after = s < p && read[p - 1] != '\n' && flags.at(p - 1);

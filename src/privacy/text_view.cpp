@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "privacy/people/letters.h"
@@ -59,7 +60,8 @@ std::optional<char32_t> named_character(std::string_view name) {
 
 bool is_ascii_letter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
-// The character a reference at `at` ("&...;") stands for, and its length.
+}  // namespace
+
 std::optional<std::pair<char32_t, std::size_t>> reference_at(std::string_view text, std::size_t at) {
   constexpr std::size_t kLongest = 34;  // "&" and ";" around the longest name
   std::string_view window = text.substr(at + 1, kLongest);
@@ -91,6 +93,8 @@ std::optional<std::pair<char32_t, std::size_t>> reference_at(std::string_view te
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
   return std::pair{static_cast<char32_t>(code), length};
 }
+
+namespace {
 
 bool is_tag_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
 
@@ -130,19 +134,24 @@ std::size_t inline_tag_at(std::string_view text, std::size_t at) {
   return 0;
 }
 
+// How a tag that parts what stands on its two sides renders: a cell's as a
+// blank, as the cells of a row stand on one line of the Markdown written
+// from the HTML; a line break's as one more line; a list item's, a row's or
+// a term's as a new line; a block's as a blank line between paragraphs.
+enum class Parting : std::uint8_t { Cell, Break, Line, Block };
+
 // The length of the tag at `at` of an element that parts what stands on its
 // two sides (a block, a cell, a list item, a line break: "</pre>", "<td>",
-// "<br/>"; a tag with attributes is read as before, as text), or 0, and what a person reads there: a cell's tag
-// a blank, as the cells of a row stand on one line of the Markdown written
-// from the HTML; the others a line break.
-std::pair<std::size_t, char> parting_tag_at(std::string_view text, std::size_t at) {
+// "<br/>"; a tag with attributes is read as before, as text), or 0, and how
+// it renders.
+std::pair<std::size_t, Parting> parting_tag_at(std::string_view text, std::size_t at) {
   constexpr std::size_t kLongest = 256;
   std::size_t p = at + 1;
   if (p < text.size() && text[p] == '/') ++p;
   std::array<char, 10> lower{};
   std::size_t length = 0;
   for (; p < text.size() && (is_ascii_letter(text[p]) || is_ascii_digit(text[p])); ++p) {
-    if (length == lower.size()) return {0, 0};
+    if (length == lower.size()) return {0, Parting::Cell};
     lower[length++] = static_cast<char>(text[p] | 0x20);
   }
   const std::string_view name(lower.data(), length);
@@ -150,18 +159,22 @@ std::pair<std::size_t, char> parting_tag_at(std::string_view text, std::size_t a
       "address", "article", "aside", "blockquote", "br", "caption", "center", "dd", "details", "div", "dl", "dt",
       "figcaption", "figure", "footer", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "li", "main",
       "nav", "ol", "p", "pre", "section", "summary", "table", "tbody", "td", "tfoot", "th", "thead", "tr", "ul"};
-  if (std::ranges::find(kParting, name) == std::end(kParting)) return {0, 0};
-  const char read = name == "td" || name == "th" ? ' ' : '\n';
-  if (p < text.size() && text[p] == '>') return {p + 1 - at, read};
-  if (p >= text.size() || !(is_tag_blank(text[p]) || text[p] == '/')) return {0, 0};
+  if (std::ranges::find(kParting, name) == std::end(kParting)) return {0, Parting::Cell};
+  const Parting parting = name == "td" || name == "th"                                       ? Parting::Cell
+                          : name == "br"                                                     ? Parting::Break
+                          : name == "li" || name == "tr" || name == "dt" || name == "dd" ||
+                                  name == "tbody" || name == "thead" || name == "tfoot"      ? Parting::Line
+                                                                                             : Parting::Block;
+  if (p < text.size() && text[p] == '>') return {p + 1 - at, parting};
+  if (p >= text.size() || !(is_tag_blank(text[p]) || text[p] == '/')) return {0, Parting::Cell};
   // Blanks and a closing "/" only: what a tag's attributes hold (a title, a
   // stray word in a broken end tag) is read as text, so that a name or a
   // value there is found like any other.
   for (; p < text.size() && p - at < kLongest; ++p) {
-    if (text[p] == '>') return {p + 1 - at, read};
-    if (!is_tag_blank(text[p]) && text[p] != '/') return {0, 0};
+    if (text[p] == '>') return {p + 1 - at, parting};
+    if (!is_tag_blank(text[p]) && text[p] != '/') return {0, Parting::Cell};
   }
-  return {0, 0};
+  return {0, Parting::Cell};
 }
 
 bool is_absent(char32_t c) {
@@ -240,13 +253,31 @@ TextView::TextView(std::string_view source) : source_(source) {
         p += length;
         continue;
       }
-      if (const auto [length, read] = parting_tag_at(source, p); length > 0) {
-        // Kept as markup, so that a mask that runs over it keeps it.
+      if (parting_tag_at(source, p).first > 0) {
+        // A run of such tags, and the blanks and line feeds between and
+        // after them, which render as nothing, reads as the line breaks it
+        // renders as, where the Markdown and the text written from the HTML
+        // break their lines: "<br>\n" one, "</li>\n<li>" one, "</p>\n<p>"
+        // a blank line, "<br><br>" two; so the line after a key is the next
+        // line in every view. Kept as markup, so that a mask that runs over
+        // it keeps it.
         start_copy(from);
-        tags_.push_back({from, from + length});
-        p += length;
-        push(static_cast<unsigned char>(read), from, p);
-        last = static_cast<unsigned char>(read);
+        std::size_t breaks = 0;
+        std::size_t least = 0;
+        for (auto [length, parting] = parting_tag_at(source, p); length > 0;
+             std::tie(length, parting) = parting_tag_at(source, p)) {
+          if (parting == Parting::Break) ++breaks;
+          if (parting == Parting::Line) least = std::max<std::size_t>(least, 1);
+          if (parting == Parting::Block) least = 2;
+          p += length;
+          while (p < source.size() && is_tag_blank(source[p])) ++p;
+          if (p >= source.size() || source[p] != '<') break;
+        }
+        breaks = std::max(breaks, least);
+        tags_.push_back({from, p});
+        if (breaks == 0) push(' ', from, p);
+        for (std::size_t k = 0; k < breaks; ++k) push('\n', from, p);
+        last = breaks == 0 ? ' ' : '\n';
         continue;
       }
     } else if (ch == '*' && (is_name_letter(last) || is_joining_mark(last))) {

@@ -24,11 +24,15 @@
 //     the view, and `attributes()` gives them, for the masking to read each
 //     on its own, as a name or a secret may stand in them ("<span
 //     title="Jan Kowalski">");
-//   - the tag of a block, a cell, a list item or a line break ("</pre>",
-//     "<td>", "<br/>") as a line break, where the text and the Markdown
-//     written from the HTML break their lines: a token that ends a code
-//     block ends its line in every view. A mask over one keeps it, like
-//     the inline tags;
+//   - the tags of blocks, cells, list items and line breaks ("</pre>",
+//     "<td>", "<br/>"), a run of them with the blanks and line feeds
+//     between and after them (which render as nothing), as the line breaks
+//     they render as, where the text and the Markdown written from the HTML
+//     break their lines: a block's a blank line, an item's or a row's a
+//     new line, each "<br>" one more, cells alone a blank. So
+//     "Token:<br>\nabc" reads as the note "Token:\nabc" does, and a token
+//     that ends a code block ends its line in every view. A mask over one
+//     keeps it, like the inline tags;
 //   - "*" between two letters as nothing, as Markdown writes bold inside a
 //     word ("**Ja**nek"), kept as markup like the tags; also between a
 //     letter and the "_", "@" or "'" that join a login's or a name's parts
@@ -40,14 +44,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/regex.h"
 
 namespace mask {
+
+// The character a reference at byte `at` ("&oacute;", "&#74;", "&#x4A;")
+// stands for, and the reference's length in bytes; none where no reference
+// the view reads stands there.
+[[nodiscard]] std::optional<std::pair<char32_t, std::size_t>> reference_at(std::string_view text, std::size_t at);
 
 class TextView {
  public:

@@ -803,6 +803,19 @@ TEST(MaskText, PastedFormsReadAsAPersonReadsThem) {
       {"font and emphasis inside a PESEL", "PESEL <font color=\"red\">4405</font><em>1401359</em>",
        "PESEL <font color=\"red\">[pesel 1]</font><em></em>"},
       {"Markdown bold inside a name", "**Ja**n Kowalski dzwonił", "**Person-1** dzwonił"},
+      // The same forms in an address, and after one whose quote never
+      // closes before a tag.
+      {"full-width colon in an open link", "<a href=\"https://tracker.example.com/ hasło\uFF1A <b>Zaq1</b>2wsx? /x\">l</a>",
+       "<a href=\"https://tracker.example.com/ hasło\uFF1A <b>[password]</b> /x\">l</a>"},
+      {"bold inside a first name in an open link", "<a href=\"https://tracker.example.com/ <b>Ja</b>n Kowalski /x\">l</a>",
+       "<a href=\"https://tracker.example.com/ <b>Person-1</b> /x\">l</a>"},
+      {"reference in a first name in an open link", "<a href=\"https://tracker.example.com/ &#74;an Kowalski /x\">l</a>",
+       "<a href=\"https://tracker.example.com/ Person-1 /x\">l</a>"},
+      {"full-width login in an open link",
+       "<a href=\"https://tracker.example.com/ \uFF4A\uFF4B\uFF4F\uFF57\uFF41\uFF4C\uFF53\uFF4B\uFF49 /x\">l</a>",
+       "<a href=\"https://tracker.example.com/ Person-1 /x\">l</a>"},
+      {"reference and full-width letters in an address", "https://git.example.com/&#74;an.Kowalski/\uFF4A\uFF4B\uFF4F\uFF57\uFF41\uFF4C\uFF53\uFF4B\uFF49",
+       "https://git.example.com/Person-1/Person-1"},
       // Kept: ordinary words and numbers in the same forms.
       {"soft hyphen in a word", "sys\u00ADtem", "sys\u00ADtem"},
       {"no-break space after a preposition", "Jadę w\u00A0Warszawie i\u00A0z\u00A0Krakowa.",

@@ -39,7 +39,16 @@ TEST(TextView, ReadsAsAPersonReads) {
       // Where a block, an item or a line break parts the text, a line
       // break, as the text and the Markdown of the HTML show it; a blank
       // between the cells of a row, which the Markdown writes on one line.
-      {"parting tags read as line breaks", "<p>a</p><br/><td>b</td><pre><code>c</code></pre>", "\na\n\n b \nc\n"},
+      // A run of them reads as the breaks it renders as: a block's a blank
+      // line, an item's or a row's a new line, each "<br>" one more.
+      {"parting tags read as line breaks", "<p>a</p><br/><td>b</td><pre><code>c</code></pre>",
+       "\n\na\n\nb\n\nc\n\n"},
+      {"items, rows, cells and breaks", "<li>a</li><li>b</li><tr><td>c</td><td>d</td></tr><tr><th>e<br><br>f",
+       "\na\nb\nc d\ne\n\nf"},
+      // The blanks and line feeds after such a tag render as nothing: a
+      // renderer's "<br>\n" is one line break.
+      {"blanks after a parting tag read as nothing", "<p>a<br>\n  b<br />\r\nc</p>\n<p>\td</p>",
+       "\n\na\nb\nc\n\nd\n\n"},
       // What a parting tag's attributes hold is read, as the words of a
       // broken end tag are: a name or a value may stand there.
       {"a parting tag with attributes is read as text", "<td colspan=\"2\">b</td s Kaśkę >",

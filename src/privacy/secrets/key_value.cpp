@@ -82,6 +82,22 @@ std::size_t phrase_end(std::string_view text, std::size_t key_start, std::size_t
   return last;
 }
 
+// Whether the rest of the line after the colon at `sign` is a YAML block
+// scalar's indicator ("|", "|-", ">+", "|2"): the value stands on the next
+// line (loose_pairs.h), and "-" is no value.
+bool block_indicator_after(std::string_view text, std::size_t sign) {
+  std::size_t at = sign + 1;
+  const auto blank = [&](std::size_t k) { return k < text.size() && (text[k] == ' ' || text[k] == '\t'); };
+  while (blank(at)) ++at;
+  if (at >= text.size() || (text[at] != '|' && text[at] != '>')) return false;
+  ++at;
+  for (int k = 0; k < 3 && at < text.size() && std::string_view("+-123456789").find(text[at]) != std::string_view::npos;
+       ++k)
+    ++at;
+  while (blank(at) || (at < text.size() && text[at] == '\r')) ++at;
+  return at == text.size() || text[at] == '\n';
+}
+
 }  // namespace
 
 // A Markdown row puts "|" between a key's cell and its value's cell
@@ -173,7 +189,9 @@ void run_key_value(std::string_view text, const SecretPatterns& patterns, const 
     const bool named_setting = sign < value.start && text[sign] == '=' && sign == pair.key.end &&
                                sign + 1 < text.size() && (text[sign + 1] == ' ' || text[sign + 1] == '\t');
     const bool path = pair.key.start > 0 && text[pair.key.start - 1] == '/';
+    const bool block = sign < value.start && text[sign] == ':' && block_indicator_after(text, sign);
     if (!left_in_clear(v, label, holds_link) && !table_rule(v) && !scheme && !sentence && !named_setting && !path &&
+        !block &&
         !placeholder_at(text, value.start, value.end) && !setting_key(key)) {
       if (label == kPassword && m.group("w")) value.end = phrase_end(text, pair.key.start, value.end);
       out.push_back({value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false});

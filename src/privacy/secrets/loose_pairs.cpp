@@ -81,12 +81,22 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
     return key_label(text.substr(key.start, key.size()));
   };
   std::string_view label = kPassword;
-  if (form == "vn") label = key_of("pn", "kn");
+  if (form == "vn")
+    label = m.group("wn") ? key_label(text.substr(m.group("wn")->start, m.group("wn")->size())) : key_of("pn", "kn");
   if (form == "vl") label = key_of("pl", "kl");
   if (form == "ve") label = key_label(text.substr(m.group("ke")->start, m.group("ke")->size()));
   if (form == "vh") label = kSecret;
   rx::Span value = trim_value(text, value_group);
   while (value.end > value.start && text[value.end - 1] == '*') --value.end;
+  // A block scalar's value ("password: |-" or ">" and the value on the
+  // next line) is the whole of that line, words and all.
+  const bool block = form == "vn" && m.group("bn").has_value();
+  if (block && value_group.size() > 0 && text[value_group.start] != '"' && text[value_group.start] != '\'') {
+    value.end = std::min(text.find('\n', value.start), text.size());
+    while (value.end > value.start && (text[value.end - 1] == ' ' || text[value.end - 1] == '\t' ||
+                                        text[value.end - 1] == '\r'))
+      --value.end;
+  }
   const std::string_view v = text.substr(value.start, value.size());
   // "login: jan / hasło: x", "Hasło:\nHasło: x": the key of the next pair
   // is no value.
@@ -103,10 +113,13 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   // After a sentence that mentions a password and ends with a colon, the
   // next line is the password only when it stands alone: a command or a
   // line of prose follows such a sentence too.
-  if (form == "vn" && m.group("pn") && words_follow(text, value_group.end)) return std::nullopt;
+  if (form == "vn" && !block && (m.group("pn") || m.group("wn")) && words_follow(text, value_group.end))
+    return std::nullopt;
+  // After a secret's key and words, a plain word is no token either.
+  if (form == "vn" && m.group("wn") && plain_word(v)) return std::nullopt;
   // A prompt, a comment or an option on the next line is none.
   if (form == "vn" && std::string_view("$#>%-").find(v.front()) != std::string_view::npos) return std::nullopt;
-  if (form == "vn" && plain_word(v) && words_follow(text, value_group.end)) return std::nullopt;
+  if (form == "vn" && !block && plain_word(v) && words_follow(text, value_group.end)) return std::nullopt;
   // A login before its password on the next line ("Users and passwords:\n
   // admin - x"): the list's rule reads the password.
   if (form == "vn" && login_before_password(text, v, value_group.end)) return std::nullopt;
@@ -257,16 +270,20 @@ std::string loose_pair_pattern(bool link_only) {
   // its value.
   const std::string gap =
       with_ws(fmt::format(R"((?:[{{WS}}]|{}|&gt;|>|[\-+\x{{2022}}][ \t]|\*+|[0-9]{{1,3}}[.)][ \t]|`)*)", kTag));
+  // Before a value on the next line, a secret's key may take words too
+  // ("Klucz API do bramki SMS:"): group `w`.
   const auto head = [&](std::string_view tag) {
-    return fmt::format(R"((?:(?P<p{t}>{pw})(?:[ \t]+{w}){{1,5}}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
+    const std::string worded =
+        tag == "n" ? fmt::format(R"(|(?P<wn>{})(?:[ \t]+{}){{1,5}})", kSecretKey, word) : std::string();
+    return fmt::format(R"((?:(?P<p{t}>{pw})(?:[ \t]+{w}){{1,5}}{worded}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
                        fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("pw", kPasswordWordKey), fmt::arg("sk", kSecretKey),
-                       fmt::arg("w", word), fmt::arg("d", decoration));
+                       fmt::arg("w", word), fmt::arg("d", decoration), fmt::arg("worded", worded));
   };
   const std::string link = fmt::format(R"({head}{d}<a[ \t][^<>\n]*>{d}(?P<vl>{plain}))", fmt::arg("head", head("l")),
                                        fmt::arg("d", decoration), fmt::arg("plain", plain));
   if (link_only) return fmt::format(R"((?im)(?:^|[^\pL\pN_])(?P<f>{}))", link);
   const std::string alternatives[] = {
-      fmt::format(R"({head}{d}\\?\r?\n{gap}(?P<vn>{q}|{plain}))", fmt::arg("head", head("n")),
+      fmt::format(R"({head}{d}(?P<bn>[|>][\-+]?[1-9]?[\-+]?[ \t]*)?\\?\r?\n{gap}(?P<vn>{q}|{plain}))", fmt::arg("head", head("n")),
                   fmt::arg("d", decoration), fmt::arg("gap", gap), fmt::arg("q", quoted), fmt::arg("plain", plain)),
       link,
       fmt::format(

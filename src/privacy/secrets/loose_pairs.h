@@ -1,5 +1,7 @@
 // The looser forms a credential is written in, beside the key-value rule:
-// the value on the line after a key that ends its line with a colon, the
+// the value on the line after a key that ends its line with a colon (a
+// secret's key with a few words too, if the value is no plain word; after
+// a YAML block scalar's "|" or ">", the whole of that line), the
 // text of a link after a key and its colon, a login and a slash before the
 // password, a word or two between a key and its "=", a Polish API key of
 // 40 hex digits after "klucz API", and a password's key before a copula or
@@ -12,6 +14,7 @@
 //
 //   "Hasło:\n  Zaq12wsx"             // the value on the next line: "[password]"
 //   "Hasło:\nZmienione wczoraj."     // unchanged: a word with words after it
+//   "password: |-\n  Zaq12wsx"        // "password: |-\n  [password]"
 //   "login: jan / Zaq12wsx"          // "login: jan / [password]"
 //   "hasło to Zaq12wsx"              // "hasło to [password]"
 //   "hasło to proste"                // unchanged: a plain word

@@ -12,7 +12,7 @@ namespace {
 // An XML element's text without the blanks around it, nor the backslash
 // that Markdown writes before the closing tag ("\<password>x\</password>").
 rx::Span trim_xml_text(std::string_view text, rx::Span v) {
-  const auto blank = [&](std::size_t i) { return text[i] == ' ' || text[i] == '\t'; };
+  const auto blank = [&](std::size_t i) { return text[i] == ' ' || text[i] == '\t' || text[i] == '\r'; };
   if (v.end > v.start && text[v.end - 1] == '\\' && v.end < text.size() && text[v.end] == '<') --v.end;
   while (v.start < v.end && blank(v.start)) ++v.start;
   while (v.end > v.start && blank(v.end - 1)) --v.end;
@@ -29,7 +29,7 @@ std::string xml_value_pattern() {
       fmt::format(R"((?:[^"'<>\n]{{0,40}}{0}[^"'<>\n]{{0,40}}|(?:[^"'<>\n]{{0,40}}[_.:\- ])?pass))", words);
   const std::string text = R"([^<&\n]*(?:&(?:amp|quot|apos|#39|gt|nbsp);[^<&\n]*)*)";
   return fmt::format(
-      R"re((?i)(?:(?:<|&lt;)(?P<e>{e})|\b(?:key|name)[ \t]*=[ \t]*(?:"(?P<a>{a})"|'(?P<b>{a})'))(?:[^<>\n]{{0,200}}?\bvalue[ \t]*=[ \t]*(?P<q>"[^"\n]*"|'[^'\n]*')|(?:[ \t][^<>/\n]{{0,200}}?)?(?:>|&gt;)(?:(?:<!\[CDATA\[|&lt;!\[CDATA\[)(?P<c>[^\n]*?)(?:\]\]>|\]\]&gt;)[ \t]*|(?P<t>{t}))(?:<|&lt;)/))re",
+      R"re((?i)(?:(?:<|&lt;)(?P<e>{e})|\b(?:key|name)[ \t]*=[ \t]*(?:"(?P<a>{a})"|'(?P<b>{a})'))(?:[^<>\n]{{0,200}}?\bvalue[ \t]*=[ \t]*(?P<q>"[^"\n]*"|'[^'\n]*')|(?:[ \t][^<>/\n]{{0,200}}?)?(?:>|&gt;)(?:(?:<!\[CDATA\[|&lt;!\[CDATA\[)(?P<c>[^\n]*?)(?:\]\]>|\]\]&gt;)[ \t]*|(?P<t>{t})|[ \t]*\r?\n(?P<n>{t})\r?\n[ \t]*)(?:<|&lt;)/))re",
       fmt::arg("e", element), fmt::arg("a", attribute), fmt::arg("t", text));
 }
 
@@ -57,7 +57,7 @@ void run_named_values(std::string_view text, const SecretPatterns& patterns, con
     } else if (const auto c = m.group("c")) {
       value = *c;
     } else {
-      value = trim_xml_text(text, *m.group("t"));
+      value = trim_xml_text(text, m.group("t") ? *m.group("t") : *m.group("n"));
     }
     const std::string_view key = text.substr(name.start, name.size());
     const std::string_view label = key_label(key);

@@ -2,7 +2,8 @@
 // code's 4 to 8 digits after its word, with or without a colon ("[secret]"
 // even at eight digits or fewer, unlike a token's), the value of an XML element or of a key attribute whose name
 // holds a credential's key word (as XML in sources and notes, escaped in
-// ticket HTML; labelled and left in clear as the key-value rule does), and
+// ticket HTML; on the tag's line or alone on the line between the tags;
+// labelled and left in clear as the key-value rule does), and
 // the account key of an Azure storage connection string. Matches have the
 // key-value rule's order (27), so they lose a tie to it. Internal to the
 // secrets module; pure and thread-safe.
@@ -10,6 +11,7 @@
 //   "PIN: 1234"                                   // "PIN: [secret]"
 //   "kod 4821 do drzwi"                           // "kod [secret] do drzwi"
 //   "<password>Zaq12wsx</password>"               // "<password>[password]</password>"
+//   "<apiToken>\n  abc123\n</apiToken>"           // the value on a line of its own: "[secret]"
 //   "<add key=\"ApiToken\" value=\"abc123\"/>"    // value="[secret]"
 //   "AccountKey=Zm9vYmFyYmF6cXV4MTIz=="           // "AccountKey=[secret]"
 #pragma once

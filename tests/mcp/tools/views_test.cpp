@@ -1,8 +1,10 @@
 // Every view of one text that the tools send (the HTML of the description
 // and of a comment, the comment's Markdown, the excerpts of `person` and
-// `moved_this_week`, the note, the subject, a file's name) hides what any
-// other hides: a secret planted where a block, a table cell, a list item or
-// a line ends, where the HTML has a tag and the Markdown a line break.
+// `moved_this_week`, the note, `my_notes`, the Notes screen, the subject, a
+// file's name) hides what any other hides: a secret planted where a block,
+// a table cell, a list item or a line ends, where the HTML has a tag and the
+// Markdown a line break, and the same text in each rendering a tracker
+// produces.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <re2/re2.h>
@@ -212,6 +214,180 @@ std::string folded(std::string_view text) {
   }
   if (out.ends_with(' ')) out.pop_back();
   return out;
+}
+
+
+// Each string member of a reply, with its key, in order.
+template <class Found>
+void collect_texts(const json::Value& value, Found&& found) {
+  if (const json::Array* array = value.as_array()) {
+    for (const json::Value& item : *array) collect_texts(item, found);
+    return;
+  }
+  const json::Object* object = value.as_object();
+  if (object == nullptr) return;
+  for (const auto& [key, member] : *object) {
+    if (const std::string* text = member.as_string()) found(key, *text);
+    collect_texts(member, found);
+  }
+}
+
+// A text as the tracker renders it: in a code block, and as a paragraph whose
+// typed line breaks are "<br>" (the description's with the line feed its
+// renderer writes after each); the user's note holds it as typed.
+struct Rendering {
+  std::string_view name;
+  std::string description;
+  std::string comment;
+};
+
+std::vector<Rendering> renderings_of(std::string_view text) {
+  std::string escaped;
+  for (char c : text) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+  const std::string code = "<pre><code>" + escaped + "</code></pre>";
+  std::string broken_lf = "<p>";
+  std::string broken = "<p>";
+  for (char c : escaped) {
+    broken_lf += c == '\n' ? std::string("<br />\n") : std::string(1, c);
+    broken += c == '\n' ? std::string("<br>") : std::string(1, c);
+  }
+  return {{"code block", code, code}, {"paragraph with <br>", broken_lf + "</p>", broken + "</p>"}};
+}
+
+// Each view a reply shows of the text of one row below, by a name that says
+// where it stands.
+using NamedViews = std::vector<std::pair<std::string, std::string>>;
+
+// The text planted in every rendering: tickets #21 and #22 carry it as
+// their description and both comments in the two renderings, and #23 as the
+// user's note on it, which a free note holds too. The views of it: the
+// descriptions' and the comments' HTML, the user's comment's Markdown, the
+// excerpts of `person` and `moved_this_week`, the ticket's note, `my_notes`
+// and the Notes screen of `on_screen`.
+NamedViews every_view_of(std::string_view level, std::string_view text) {
+  ToolWorld world{"team_tools"};
+  world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
+    {"id":8,"name":"Bob Jones","login":"bob"}]})");
+  world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+  cache::LoadedData loaded;
+  loaded.fetchedAt = "2026-03-02T08:00:00Z";
+  loaded.openStatusIds = {1, 2};
+  loaded.lookups.statuses = {{1, "New"}, {2, "In progress"}};
+  loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
+  loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
+  json::Object notes;
+  const std::vector<Rendering> renderings = renderings_of(text);
+  std::uint64_t id = 20;
+  json::Object no_notes;
+  for (const Rendering& rendering : renderings) {
+    plant(loaded, no_notes, ++id, "Konfiguracja", rendering.comment, "", "konfiguracja.txt");
+    loaded.issues.at(id).description = rendering.description;
+  }
+  plant(loaded, notes, ++id, "Konfiguracja", "<p>Zrobione.</p>", std::string(text), "konfiguracja.txt");
+  world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
+  world.data.write("notes.json", json::write_compact(json::Value(std::move(notes))));
+  json::Object free_note;
+  free_note.push_back("text", std::string(text));
+  free_note.push_back("createdAt", "2026-03-01T08:00:00Z");
+  free_note.push_back("updatedAt", "2026-03-02T08:30:00Z");
+  json::Object free_notes;
+  free_notes.push_back("f1", std::move(free_note));
+  world.data.write("free-notes.json", json::write_compact(json::Value(std::move(free_notes))));
+
+  NamedViews out;
+  const auto text_at = [](const json::Value& value, std::initializer_list<std::string_view> path) -> std::string {
+    const json::Value* at = &value;
+    for (std::string_view key : path) {
+      at = at->find(key);
+      if (at == nullptr) return "(none)";
+    }
+    return at->as_string() != nullptr ? *at->as_string() : "(none)";
+  };
+  const std::string me = level == "full" ? "7" : "\"the user\"";
+  const std::pair<std::string_view, std::string> rows[] = {
+      {"moved_this_week", world.call("moved_this_week")},
+      {"person", world.call("person", R"({"personId":)" + me + "}")}};
+  for (const auto& [tool, reply] : rows) {
+    ViewsOf views;
+    collect_views(json::parse(reply).value(), 0, 21, 22, views);
+    for (std::uint64_t t = 21; t <= 22; ++t) {
+      // One excerpt of each comment.
+      std::size_t excerpts = 0;
+      for (const auto& [key, view] : views[t])
+        if (key == "text")
+          out.emplace_back(fmt::format("{} excerpt {} of the {}", tool, ++excerpts, renderings[t - 21].name), view);
+      EXPECT_EQ(excerpts, 2u) << level << ": " << tool << " #" << t << "\n" << reply;
+    }
+  }
+  for (std::uint64_t t = 21; t <= 22; ++t) {
+    const std::string reply = world.call("ticket", fmt::format(R"({{"id":{}}})", t));
+    const json::Value value = json::parse(reply).value();
+    const std::string_view name = renderings[t - 21].name;
+    out.emplace_back(fmt::format("description of the {}", name), text_at(value, {"descriptionHtml"}));
+    const json::Array* comments = value.find("comments")->as_array();
+    EXPECT_EQ(comments->size(), 2u) << level << ": #" << t;
+    for (const json::Value& comment : *comments) {
+      out.emplace_back(fmt::format("comment HTML of the {}", name), text_at(comment, {"html"}));
+      if (comment.find("markdown")->as_string() != nullptr)
+        out.emplace_back(fmt::format("comment Markdown of the {}", name), text_at(comment, {"markdown"}));
+    }
+  }
+  out.emplace_back("the ticket's note", text_at(json::parse(world.call("ticket", R"({"id":23})")).value(), {"note"}));
+  const json::Value free = json::parse(world.call("my_notes")).value();
+  out.emplace_back("my_notes", text_at(free.find("notes")->as_array()->at(0), {"text"}));
+  const json::Value screen =
+      json::parse(world.call("on_screen", R"({"view":{"kind":"notes","who":"all"}})")).value();
+  std::size_t screen_notes = 0;
+  collect_texts(screen, [&](std::string_view key, const std::string& view) {
+    if (key == "text") out.emplace_back(fmt::format("Notes screen, note {}", ++screen_notes), view);
+  });
+  EXPECT_EQ(screen_notes, 2u) << level << ": " << json::write_compact(screen);
+  return out;
+}
+
+// The same text in the three renderings a tracker produces (a code block, a
+// paragraph with "<br>", the user's note as typed), read in every view of
+// every tool at both levels that show texts: each secret family's value,
+// and each value on the line after its key, is hidden in all of them; a
+// line that only looks like one shows in all of them. New classes are new
+// rows.
+TEST(EveryView, OneAnswerForATextInEveryRenderingAndView) {
+  platform::ScopedClock clock{kViewsNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Row {
+    std::string_view name;
+    std::string_view text;
+    std::string_view value;  // as every view writes it
+    bool hidden = true;
+  };
+  std::vector<Row> rows;
+  for (const testing_support::SecretSample& sample : testing_support::kSecretSamples)
+    rows.push_back({sample.family, sample.text, sample.tail});
+  const Row more[] = {
+      {"a password on the next line", "Hasło:\n  Mz7pRt4Wq", "Mz7pRt4Wq"},
+      {"a secret's key and words, the token on the next line", "Klucz API do bramki SMS:\nQx7kLm2Pq9WzTr4vNb3c",
+       "Pq9WzTr4vNb3c"},
+      {"an XML element's value on a line of its own", "<apiToken>\n    CLOJARS_34bf0e88955ff5a1c328d6a74\n</apiToken>",
+       "88955ff5a1c328d6a74"},
+      {"a YAML literal block", "db:\n  password: |-\n    Zaq12wsxKq7\n  user: app", "Zaq12wsxKq7"},
+      {"a YAML folded block", "client_secret: >\n  Hb4kWz8QmTr2", "Hb4kWz8QmTr2"},
+      {"a vendor's token on the line after its name", "ETSY token:\n  s673zoaqtuqybkrpw3hey9nm", "s673zoaqtuqybkrpw3hey9nm"},
+      // Kept.
+      {"a setting of a token, on the next line", "Token expiry:\n30 days", "30 days", false},
+      {"a sentence after a password's key", "Hasło:\nZmienione wczoraj przez admina.", "Zmienione wczoraj", false},
+      {"a sentence after a token's key and words", "Token do bramki SMS:\nExpired yesterday.", "Expired yesterday",
+       false},
+  };
+  rows.insert(rows.end(), std::begin(more), std::end(more));
+  for (const char* level : {"full", "noPeople"}) {
+    for (const Row& row : rows) {
+      const NamedViews views = every_view_of(level, row.text);
+      ASSERT_EQ(views.size(), 20u) << level << ": " << row.name;
+      for (const auto& [where, view] : views)
+        EXPECT_EQ(view.find(row.value) == std::string::npos, row.hidden)
+            << level << ": " << row.name << ", " << where << "\n" << view;
+    }
+  }
 }
 
 // One secret of each family of the family table at the end of a block, a

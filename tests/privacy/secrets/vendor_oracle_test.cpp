@@ -1,9 +1,12 @@
 // The vendors' token formats measured against the gitleaks project's own
 // rule tests (../shared/data/gitleaks/tests/cases.json, a reference kept
 // outside the project): every true positive planted as a ticket's text, in
-// a code block and as a note, must lose its secret; every false positive
+// a code block, in a paragraph with "<br>" and as a note, must lose its
+// secret in every view of each, and none may show in one view and not in
+// another; every false positive
 // that is no other rule's secret must come back as it was written.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,6 +20,7 @@
 #include "html/attachments.h"
 #include "json/record.h"
 #include "platform/files.h"
+#include "privacy/excerpt.h"
 #include "privacy/mask_text.h"
 #include "support/mask_world.h"
 #include "support/paths.h"
@@ -92,9 +96,6 @@ const std::map<std::string_view, std::string_view>& explained_misses() {
        "a value under an ordinary key (extra:, password:) of a Secret's data block: the rules read a line and the "
        "next, not a document's structure"},
       {"nuget-config-password", "masked; the measure finds the key's own name (ClearTextPassword) in the secret"},
-      {"generic-api-key",
-       "a value on the line below a <genericToken> element: the key-value rule reads a key's own line, and the "
-       "vendors' rows read the next line only after a vendor's or an API key's name"},
   };
   return misses;
 }
@@ -145,6 +146,37 @@ struct Tally {
   std::vector<Failure> failures;
 };
 
+// The renderings a tracker produces of one text: a code block, a paragraph
+// whose line breaks are "<br>" with the line feed a renderer writes after
+// each, and the user's note as typed; and the views the replies write of
+// each (ticket_html_view, ticket_markdown_view, mask_excerpt; the note).
+struct View {
+  std::string_view rendering;
+  std::string_view view;
+};
+constexpr View kViews[] = {
+    {"code block", "HTML"},  {"code block", "Markdown"},  {"code block", "excerpt"},
+    {"paragraph with <br>", "HTML"}, {"paragraph with <br>", "Markdown"}, {"paragraph with <br>", "excerpt"},
+    {"note", "text"},
+};
+
+// The views of `text` in every rendering, in the order of kViews, each as a
+// reader sees it (the HTML's references read).
+std::vector<std::string> views_of(mask::MaskState& state, std::string_view text) {
+  const std::string escaped = attachments::escape_html(text);
+  std::string lines = "<p>";
+  for (char c : escaped) lines += c == '\n' ? std::string("<br />\n") : std::string(1, c);
+  lines += "</p>";
+  std::vector<std::string> out;
+  for (const std::string& html : {"<pre><code>" + escaped + "</code></pre>", lines}) {
+    out.push_back(attachments::decode_text_entities(mask::ticket_html_view(state, html, "https://tracker.example.com")));
+    out.push_back(mask::ticket_markdown_view(state, html));
+    out.push_back(mcp::mask_excerpt(state, html));
+  }
+  out.push_back(mask::mask_note_text(state, text));
+  return out;
+}
+
 TEST(VendorOracle, GitleaksRuleTestsThroughTheMasking) {
   const std::optional<std::filesystem::path> file = oracle_file();
   if (!file) GTEST_SKIP() << "../shared/data/gitleaks/tests/cases.json is absent: the reference is not measured";
@@ -156,25 +188,37 @@ TEST(VendorOracle, GitleaksRuleTestsThroughTheMasking) {
   auto state = testing_support::mask_state({.level = files::Level::Full});
   Tally tps;
   Tally fps;
+  std::array<std::size_t, std::size(kViews)> masked_in{};
+  std::vector<std::string> split;  // shown in one view, masked in another
   for (const OracleCase& c : read->cases) {
-    const std::string code = fmt::format("<pre><code>{}</code></pre>", attachments::escape_html(c.text));
-    const std::string masked_code = mask::mask_text_fresh(state, code);
-    const std::string masked_note = mask::mask_note_text(state, c.text);
     if (c.side == "tp") {
       if (!c.secret || c.secret->empty()) continue;  // a rule the set does not ship
       ++tps.cases;
-      const bool in_code = shows(masked_code, attachments::escape_html(*c.secret));
-      const bool in_note = shows(masked_note, *c.secret);
-      if (!in_code && !in_note) {
-        ++tps.held;
-      } else {
-        const std::string& masked = in_note ? masked_note : masked_code;
-        tps.failures.push_back({c.rule, masked,
-                                fmt::format("{} [{}]{}{}: {:?} -> {:?}", c.rule, c.form.value_or("-"),
-                                            in_code ? " code" : "", in_note ? " note" : "", c.text, masked)});
+      const std::vector<std::string> views = views_of(state, c.text);
+      std::string shown_in;
+      bool masked_somewhere = false;
+      for (std::size_t v = 0; v < views.size(); ++v) {
+        if (shows(views[v], *c.secret)) {
+          shown_in += fmt::format(" {} {}", kViews[v].rendering, kViews[v].view);
+        } else {
+          ++masked_in[v];
+          // An excerpt may end before the secret.
+          masked_somewhere = masked_somewhere || kViews[v].view != "excerpt";
+        }
       }
+      if (shown_in.empty()) {
+        ++tps.held;
+        continue;
+      }
+      const std::string& masked = views.back();
+      tps.failures.push_back(
+          {c.rule, masked, fmt::format("{} [{}]{}: {:?} -> {:?}", c.rule, c.form.value_or("-"), shown_in, c.text, masked)});
+      if (masked_somewhere) split.push_back(tps.failures.back().line);
     } else if (c.also_tp_of.empty()) {
       ++fps.cases;
+      const std::string code = fmt::format("<pre><code>{}</code></pre>", attachments::escape_html(c.text));
+      const std::string masked_code = mask::mask_text_fresh(state, code);
+      const std::string masked_note = mask::mask_note_text(state, c.text);
       if (masked_code == code && masked_note == c.text) {
         ++fps.held;
       } else {
@@ -183,6 +227,13 @@ TEST(VendorOracle, GitleaksRuleTestsThroughTheMasking) {
       }
     }
   }
+  for (std::size_t v = 0; v < std::size(kViews); ++v) {
+    std::printf("true positives masked in the %s of the %s: %zu of %zu (%.2f %%)\n", std::string(kViews[v].view).c_str(),
+                std::string(kViews[v].rendering).c_str(), masked_in[v], tps.cases, 100.0 * masked_in[v] / tps.cases);
+    EXPECT_GE(masked_in[v] * 100, tps.cases * 99) << kViews[v].rendering << " " << kViews[v].view;
+  }
+  for (const std::string& line : split) std::printf("shown in one view, masked in another: %s\n", line.c_str());
+  EXPECT_EQ(split, std::vector<std::string>{});
   std::vector<std::string> unexplained;
   for (const Failure& f : tps.failures) {
     std::printf("true positive shows: %s\n", f.line.c_str());

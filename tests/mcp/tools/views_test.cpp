@@ -379,6 +379,10 @@ TEST(EveryView, OneAnswerForATextInEveryRenderingAndView) {
        false},
   };
   rows.insert(rows.end(), std::begin(more), std::end(more));
+  // Each class of credential as teams paste it: the stretch that must never show.
+  for (const auto forms : testing_support::kCredentialClasses)
+    for (const testing_support::CredentialForm& form : forms)
+      if (!form.hidden.empty()) rows.push_back({form.name, form.text, form.hidden});
   for (const char* level : {"full", "noPeople"}) {
     for (const Row& row : rows) {
       const NamedViews views = every_view_of(level, row.text);

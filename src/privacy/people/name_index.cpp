@@ -216,6 +216,21 @@ std::vector<std::string> first_name_case_forms(std::string_view text) {
   return out;
 }
 
+// The lower-case case forms of a first name `piece` written as `spelling`:
+// of the stored spelling those `first_name_case_forms` gives where the name
+// is long enough and marked no word; of another spelling (folded, in the
+// other script, the Polish way) only where neither it nor the stored one is
+// a word, and none of its forms is one in either language ("Kowal" of
+// "Коваль" is the smith).
+std::vector<std::string> lower_first_name_forms(std::string_view piece, std::string_view spelling) {
+  if (letter_count(spelling) < 4 || is_common_first_name(spelling)) return {};
+  std::vector<std::string> out = first_name_case_forms(spelling);
+  if (spelling == piece) return out;
+  if (is_common_first_name(piece) || (common_words_known() && is_word(unicode::to_lower(spelling)))) return {};
+  if (common_words_known()) std::erase_if(out, [](const std::string& form) { return is_word_form(form); });
+  return out;
+}
+
 // A first name of three letters ("Jan", "Ewa") in lower case, in its case
 // forms: a name only before a surname of its bearer, as "jan" alone may be
 // anything.
@@ -523,11 +538,9 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
         }
         insert_keys(index, forms, person.id);
         if (i == first) {
-          if (letter_count(spelling) >= 4 && !is_common_first_name(spelling)) {
-            KeyList lower;
-            for (const std::string& form : first_name_case_forms(spelling)) add_capitalised(lower, form);
-            insert_keys(index, lower, person.id);
-          }
+          KeyList lower;
+          for (const std::string& form : lower_first_name_forms(piece, spelling)) add_capitalised(lower, form);
+          insert_keys(index, lower, person.id);
           KeyList short_name;
           add_short_first_name(short_name, spelling);
           insert_keys(index, short_name, person.id);
@@ -634,13 +647,14 @@ KeyList diminutive_keys(std::string_view piece) {
 // The keys of a first name alone, as a teammate's are registered: the same
 // for everyone who bears it, so built once. Its diminutives wait (see
 // `WaitingForms::diminutives`).
-KeyList first_name_keys(std::string_view piece) {
+// `stored` is the piece as the name holds it where `piece` is another
+// spelling of it.
+KeyList first_name_keys(std::string_view piece, std::string_view stored) {
   KeyList keys;
   // An initial or a two-letter word names nobody alone.
   if (letter_count(piece) < 3) return keys;
   for (const std::string& form : decline_name_forms(piece)) add_capitalised(keys, form);
-  if (letter_count(piece) >= 4 && !is_common_first_name(piece))
-    for (const std::string& form : first_name_case_forms(piece)) add_capitalised(keys, form);
+  for (const std::string& form : lower_first_name_forms(stored, piece)) add_capitalised(keys, form);
   add_short_first_name(keys, piece);
   return keys;
 }
@@ -650,16 +664,20 @@ KeyList first_name_keys(std::string_view piece) {
 struct LowerSurname {
   SharedKeys keys;
   bool word = false;
+  // A word as written, not only without its diacritics ("dvorak" is a
+  // word, "dvořák" none).
+  bool written_word = false;
 };
 
-// The lower-case forms of a surname piece, each with `kind`.
-KeyList lower_forms(std::string_view piece, FormKind kind) {
+// The lower-case forms of a surname piece, each with `kind`; with
+// `folded`, also without their diacritics.
+KeyList lower_forms(std::string_view piece, FormKind kind, bool folded_too = true) {
   KeyList keys;
   for (const auto& forms : {decline_name_forms(piece), ek_forms(piece)}) {
     for (const std::string& form : forms) {
       std::string lower = unicode::to_lower(form);
       std::string folded = fold_name_chars(lower);
-      if (folded != lower) keys.emplace_back(std::move(folded), kind);
+      if (folded_too && folded != lower) keys.emplace_back(std::move(folded), kind);
       keys.emplace_back(std::move(lower), kind);
     }
   }
@@ -668,14 +686,18 @@ KeyList lower_forms(std::string_view piece, FormKind kind) {
 
 // A surname in lower case counts only where it cannot be a word ("wilk",
 // "kot", "wróbel" are), and only with the words known: without them none.
+// One that is a word only without its diacritics ("Dvořák": the "dvorak"
+// layout) counts as written, and not folded.
 LowerSurname lower_surname_keys(std::string_view piece) {
   LowerSurname out;
-  out.word = is_word(unicode::to_lower(piece));
-  if (!common_words_known() || out.word || letter_count(piece) < 4) return out;
+  const std::string lower = unicode::to_lower(piece);
+  out.written_word = is_common_word(lower);
+  out.word = out.written_word || is_common_word(fold_name_chars(lower));
+  if (!common_words_known() || out.written_word || letter_count(piece) < 4) return out;
   // A form that is a word in the text ("mazurka" of "Mazurek") is
   // refused where the text is searched, in whichever form it stands; no
   // form is looked up here.
-  out.keys.keys = lower_forms(piece, FormKind{.joined = true});
+  out.keys.keys = lower_forms(piece, FormKind{.joined = true}, !out.word);
   return out;
 }
 
@@ -740,7 +762,7 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
     const std::string_view piece = without_trailing_dots(raw);
     const auto [it, fresh] = memo.first_names.try_emplace(std::string(piece));
     if (fresh) {
-      it->second.keys = first_name_keys(it->first);
+      it->second.keys = first_name_keys(it->first, it->first);
       memo.first_name_order.push_back(it->first);
     }
     insert_shared(index, it->second, id, teammate);
@@ -749,7 +771,7 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
     const auto [other, fresh_other] = memo.first_names.try_emplace("\t" + std::string(piece));
     if (fresh_other)
       for (const std::string& spelling : script_spellings(piece, true)) {
-        KeyList keys = first_name_keys(spelling);
+        KeyList keys = first_name_keys(spelling, piece);
         std::ranges::move(keys, std::back_inserter(other->second.keys));
       }
     insert_shared(index, other->second, id, true);
@@ -880,9 +902,9 @@ void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_le
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
       if (letter_count(piece) < min_letters) continue;
-      visit(given, piece);
+      visit(given, piece, false);
       if (scripts.has_value())
-        for (const std::string& spelling : script_spellings(piece, *scripts)) visit(given, spelling);
+        for (const std::string& spelling : script_spellings(piece, *scripts)) visit(given, spelling, true);
     }
   }
 }
@@ -906,17 +928,23 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
                           std::string_view name, NameKind kind) {
   const std::optional<bool> scripts =
       index != nullptr ? std::optional<bool>(reads_transliterated(name)) : std::nullopt;
-  each_surname_piece(name, kind, 2, scripts, [&](const std::string& given, std::string_view piece) {
+  each_surname_piece(name, kind, 2, scripts, [&](const std::string& given, std::string_view piece, bool derived) {
     const std::string surname = unicode::to_lower(fold_name_chars(piece));
     // An outsider's forms with the initial wait: see `register_initial_forms`.
     bool with_initial = false;
     if (index != nullptr) {
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
       if (fresh) it->second = lower_surname_keys(piece);
-      const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
-      if (fresh_word) word->second = team_word_keys(piece, it->second.word);
-      if (fresh_word && word->second.keys.empty() && it->second.word) word->second.keys = outsider_noun_keys(piece);
-      insert_shared(*index, word->second.keys.empty() ? it->second.keys : word->second, id);
+      // Another spelling that is a word ("Kowal" of "Коваль") is the word in
+      // lower case: only the stored spelling names a teammate so.
+      if (derived) {
+        if (!it->second.word) insert_shared(*index, it->second.keys, id);
+      } else {
+        const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
+        if (fresh_word) word->second = team_word_keys(piece, it->second.written_word);
+        if (fresh_word && word->second.keys.empty() && it->second.word) word->second.keys = outsider_noun_keys(piece);
+        insert_shared(*index, word->second.keys.empty() ? it->second.keys : word->second, id);
+      }
       with_initial = !it->second.word || !initial_joined_is_word(given, surname);
       // A teammate's diminutives and nicknames with the initial too:
       // "kasia.d", "piotrek_ch", "tomek_k", "liz_w".
@@ -931,7 +959,7 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
 // that is no word), which `register_lower_forms` leaves to the realisation.
 void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint64_t id, std::string_view name,
                             NameKind kind) {
-  each_surname_piece(name, kind, 3, std::nullopt, [&](const std::string& given, std::string_view piece) {
+  each_surname_piece(name, kind, 3, std::nullopt, [&](const std::string& given, std::string_view piece, bool) {
     const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
     if (fresh) it->second = is_word(unicode::to_lower(piece));
     const std::string surname = unicode::to_lower(fold_name_chars(piece));
@@ -959,12 +987,16 @@ bool outsider_word_names(std::string_view piece) {
 // word (see `outsider_word_names` and `outsider_noun_keys`).
 void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
                              NameKind kind, bool transliterated) {
-  each_surname_piece(name, kind, 2, transliterated, [&](const std::string&, std::string_view piece) {
+  each_surname_piece(name, kind, 2, transliterated, [&](const std::string&, std::string_view piece, bool derived) {
     const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
     if (fresh) it->second = lower_surname_keys(piece);
+    if (derived) {
+      if (!it->second.word) insert_keys(index, it->second.keys.keys, id);
+      return;
+    }
     const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
     if (fresh_word && outsider_word_names(piece))
-      word->second.keys = team_word_keys(piece, it->second.word).keys;
+      word->second.keys = team_word_keys(piece, it->second.written_word).keys;
     else if (fresh_word && it->second.word)
       word->second.keys = outsider_noun_keys(piece);
     insert_keys(index, word->second.keys.empty() ? it->second.keys.keys : word->second.keys, id);
@@ -1047,6 +1079,10 @@ struct WaitingForms {
   std::vector<Person> people;
   // `start_key` of the beginnings of their names to the people, by place.
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_start;
+  // `script_head` of the pieces of names in Cyrillic or read back to it to
+  // the people, by place: their other spellings are made only when a text
+  // may hold one.
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_script_head;
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
   PieceKeys memo;
@@ -1140,14 +1176,23 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
   const std::vector<std::string> words = words_of(name);
   if (words.empty()) return;
   const std::size_t first = given_word(name, kind);
-  // Waits for the beginnings of its other spellings too ("Kowalenko", "Шевченко").
+  // Waits for the beginnings of its other spellings too ("Kowalenko",
+  // "Шевченко"), by the sounds they share, so that no spelling is made for
+  // a name no text names.
   auto add_piece = [&](std::string_view piece) {
-    each_spelling(piece, [&](std::string_view spelling) {
+    auto wait_for = [&](std::string_view spelling) {
       const std::optional<std::uint64_t> start = piece_start(spelling);
       if (!start) return;
       std::vector<std::uint32_t>& list = waiting.by_start[*start];
       if (list.empty() || list.back() != place) list.push_back(place);
-    }, transliterated);
+    };
+    wait_for(piece);
+    for (const std::string& variant : spelling_variants(piece)) wait_for(variant);
+    if (!transliterated) return;
+    if (const std::optional<std::uint32_t> head = script_head(piece)) {
+      std::vector<std::uint32_t>& list = waiting.by_script_head[*head];
+      if (list.empty() || list.back() != place) list.push_back(place);
+    }
   };
   // The initial joined with the surname ("jzielinski", "j.zielinski").
   const std::u32string given =
@@ -1280,7 +1325,9 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
 
 void prepare_name_forms(const NameTables& tables, std::span<const char32_t> chars) {
   WaitingForms* waiting = tables.waiting.get();
-  if (waiting == nullptr || (waiting->by_start.empty() && waiting->diminutive_starts.empty())) return;
+  if (waiting == nullptr ||
+      (waiting->by_start.empty() && waiting->diminutive_starts.empty() && waiting->by_script_head.empty()))
+    return;
   std::vector<std::uint32_t> wanted;
   std::vector<std::uint32_t> wanted_diminutives;
   auto look = [&](std::uint64_t key) {
@@ -1308,6 +1355,13 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     const char32_t b = start_char(chars[position + 1]);
     look(start_key(a, b, 0));
     if (position + 2 < n) look(start_key(a, b, start_char(chars[position + 2])));
+    if (waiting->by_script_head.empty()) continue;
+    const ScriptHeads heads = script_heads_at(chars, position);
+    for (std::size_t k = 0; k < heads.count; ++k)
+      if (const auto it = waiting->by_script_head.find(heads.keys[k]); it != waiting->by_script_head.end()) {
+        wanted.insert(wanted.end(), it->second.begin(), it->second.end());
+        waiting->by_script_head.erase(it);
+      }
   }
   if (wanted.empty() && wanted_diminutives.empty()) return;
   NameIndex fresh;

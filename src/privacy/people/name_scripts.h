@@ -15,6 +15,10 @@
 // every spelling, so reading a text costs nothing more. Safe from any thread.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +39,24 @@ namespace mask {
 // name reads as one: see `reads_transliterated`, asked once per name by the
 // caller). Empty for any other text.
 [[nodiscard]] std::vector<std::string> script_spellings(std::string_view text, bool transliterated);
+
+// The first sounds of a name piece as every spelling of it writes them,
+// its own, the other script's and the Polish one alike: "Shevchenko",
+// "Шевченко", "Szewczenko" and "Shevchenka" share it. Three sounds for a
+// piece of five or more, whose endings leave them as they are; two for a
+// shorter one ("Ilia", "Ilii", "Ілля"). None for a piece of other letters
+// than Latin and Cyrillic, or of one sound. Lets a name wait for a text
+// that may write it in another script without the spellings being made.
+[[nodiscard]] std::optional<std::uint32_t> script_head(std::string_view piece);
+
+// The keys `script_head` may have given a name piece that a word of the
+// text beginning at `position` writes: of two sounds and of three, and
+// with a Polish "ch" read both as "ч" and as "х". Up to four; zero where
+// no word of Latin or Cyrillic letters starts there.
+struct ScriptHeads {
+  std::array<std::uint32_t, 4> keys{};
+  std::size_t count = 0;
+};
+[[nodiscard]] ScriptHeads script_heads_at(std::span<const char32_t> chars, std::size_t position);
 
 }  // namespace mask

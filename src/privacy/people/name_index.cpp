@@ -216,6 +216,14 @@ std::vector<std::string> first_name_case_forms(std::string_view text) {
   return out;
 }
 
+// Cyrillic letters are U+0400..U+04FF: lead bytes 0xD0..0xD3.
+bool has_cyrillic(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0xD0 && b <= 0xD3;
+  });
+}
+
 // The lower-case case forms of a first name `piece` written as `spelling`:
 // of the stored spelling those `first_name_case_forms` gives where the name
 // is long enough and marked no word; of another spelling (folded, in the
@@ -224,8 +232,11 @@ std::vector<std::string> first_name_case_forms(std::string_view text) {
 // "Коваль" is the smith).
 std::vector<std::string> lower_first_name_forms(std::string_view piece, std::string_view spelling) {
   if (letter_count(spelling) < 4 || is_common_first_name(spelling)) return {};
+  if (spelling == piece) return first_name_case_forms(spelling);
+  // Lower-case Cyrillic is read as a word wherever it stands: no form of
+  // another spelling in it is a name.
+  if (has_cyrillic(spelling)) return {};
   std::vector<std::string> out = first_name_case_forms(spelling);
-  if (spelling == piece) return out;
   if (is_common_first_name(piece) || (common_words_known() && is_word(unicode::to_lower(spelling)))) return {};
   if (common_words_known()) std::erase_if(out, [](const std::string& form) { return is_word_form(form); });
   return out;
@@ -766,7 +777,10 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
       memo.first_name_order.push_back(it->first);
     }
     insert_shared(index, it->second, id, teammate);
-    if (!transliterated) continue;
+    // A Polish given name beside a surname from abroad ("Anna" of "Anna
+    // Bahas") is written so in Polish text: only a name that reads
+    // transliterated itself, or is in Cyrillic, is crossed alone.
+    if (!transliterated || !reads_transliterated(piece)) continue;
     // Keyed apart from the piece's own keys, whose diminutives wait by it.
     const auto [other, fresh_other] = memo.first_names.try_emplace("\t" + std::string(piece));
     if (fresh_other)
@@ -774,7 +788,7 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
         KeyList keys = first_name_keys(spelling, piece);
         std::ranges::move(keys, std::back_inserter(other->second.keys));
       }
-    insert_shared(index, other->second, id, true);
+    insert_shared(index, other->second, id, teammate);
   }
 }
 
@@ -938,7 +952,7 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
       // Another spelling that is a word ("Kowal" of "Коваль") is the word in
       // lower case: only the stored spelling names a teammate so.
       if (derived) {
-        if (!it->second.word) insert_shared(*index, it->second.keys, id);
+        if (!it->second.word && !has_cyrillic(piece)) insert_shared(*index, it->second.keys, id);
       } else {
         const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
         if (fresh_word) word->second = team_word_keys(piece, it->second.written_word);
@@ -991,7 +1005,7 @@ void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id
     const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
     if (fresh) it->second = lower_surname_keys(piece);
     if (derived) {
-      if (!it->second.word) insert_keys(index, it->second.keys.keys, id);
+      if (!it->second.word && !has_cyrillic(piece)) insert_keys(index, it->second.keys.keys, id);
       return;
     }
     const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
@@ -1074,7 +1088,9 @@ struct WaitingForms {
     NameKind kind = NameKind::Person;
     // The name reads as transliterated: asked once, when it is set aside.
     bool transliterated = false;
+    // Its forms as stored are registered; and those of its other spellings.
     bool done = false;
+    bool spellings_done = false;
   };
   std::vector<Person> people;
   // `start_key` of the beginnings of their names to the people, by place.
@@ -1083,6 +1099,9 @@ struct WaitingForms {
   // the people, by place: their other spellings are made only when a text
   // may hold one.
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_script_head;
+  // `stem_key` of the stems of those spellings, once made, to the people,
+  // by place.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_spelling_start;
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
   PieceKeys memo;
@@ -1167,6 +1186,28 @@ void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_
   register_name_key(index, "@" + std::string(login), id, true, true);
 }
 
+// The pieces of a name a text must begin a word with to name its bearer:
+// those of the words other than the first name, of three letters or more;
+// the first name's where there are none.
+template <class Each>
+void each_waiting_piece(std::string_view name, NameKind kind, Each&& each) {
+  const std::vector<std::string> words = words_of(name);
+  if (words.empty()) return;
+  const std::size_t first = given_word(name, kind);
+  bool any = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == first) continue;
+    for (std::string_view raw : pieces_of(words[i])) {
+      const std::string_view piece = without_trailing_dots(raw);
+      if (letter_count(piece) <= 2) continue;
+      each(piece, true);
+      any = true;
+    }
+  }
+  if (!any && first < words.size())
+    for (std::string_view raw : pieces_of(words[first])) each(without_trailing_dots(raw), false);
+}
+
 // A form of every text of the call names someone by a word of their name
 // that is no initial (the surname, or another spelling of it); a name of
 // initials and a first name is found by its first name.
@@ -1188,7 +1229,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
     };
     wait_for(piece);
     for (const std::string& variant : spelling_variants(piece)) wait_for(variant);
-    if (!transliterated) return;
+    if (!transliterated || !reads_transliterated(piece)) return;
     if (const std::optional<std::uint32_t> head = script_head(piece)) {
       std::vector<std::uint32_t>& list = waiting.by_script_head[*head];
       if (list.empty() || list.back() != place) list.push_back(place);
@@ -1208,19 +1249,10 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
       if (list.empty() || list.back() != place) list.push_back(place);
     }
   };
-  bool any = false;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i == first) continue;
-    for (std::string_view raw : pieces_of(words[i])) {
-      const std::string_view piece = without_trailing_dots(raw);
-      if (letter_count(piece) <= 2) continue;
-      add_piece(piece);
-      add_initial(piece);
-      any = true;
-    }
-  }
-  if (!any && first < words.size())
-    for (std::string_view raw : pieces_of(words[first])) add_piece(without_trailing_dots(raw));
+  each_waiting_piece(name, kind, [&](std::string_view piece, bool surname) {
+    add_piece(piece);
+    if (surname) add_initial(piece);
+  });
 }
 
 std::string record_key(const NameRecord& record) {
@@ -1321,20 +1353,44 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
   }
 }
 
+// The stem of another spelling of a name piece that its case forms keep:
+// all but its last two letters ("Krawiec", "Krawca"; "Багак", "Багака"), of
+// three to eight letters, folded and in lower case; `stem_key` of a word's
+// first letters is compared with it.
+constexpr std::size_t kStemFewest = 3;
+constexpr std::size_t kStemMost = 8;
+
+std::size_t stem_length(std::u32string_view letters) {
+  return std::clamp(letters.size() > 2 ? letters.size() - 2 : letters.size(), kStemFewest, kStemMost);
+}
+
+std::uint64_t stem_key(std::u32string_view letters) {
+  std::uint64_t key = 0;
+  for (const char32_t c : letters) key = key * 1000003U + start_char(c);
+  return key ^ (static_cast<std::uint64_t>(letters.size()) << 56);
+}
+
 }  // namespace
 
 void prepare_name_forms(const NameTables& tables, std::span<const char32_t> chars) {
   WaitingForms* waiting = tables.waiting.get();
-  if (waiting == nullptr ||
-      (waiting->by_start.empty() && waiting->diminutive_starts.empty() && waiting->by_script_head.empty()))
+  if (waiting == nullptr || (waiting->by_start.empty() && waiting->diminutive_starts.empty() &&
+                              waiting->by_script_head.empty() && waiting->by_spelling_start.empty()))
     return;
   std::vector<std::uint32_t> wanted;
   std::vector<std::uint32_t> wanted_diminutives;
+  // People whose other spellings may begin a word here, and the beginnings
+  // of the words, to tell which of them one does.
+  std::vector<std::uint32_t> maybe_wanted;
+  std::vector<std::uint32_t> spellings_wanted;
+  std::vector<std::uint64_t> starts;
+  const bool by_heads = !waiting->by_script_head.empty();
   auto look = [&](std::uint64_t key) {
     if (const auto it = waiting->by_start.find(key); it != waiting->by_start.end()) {
       wanted.insert(wanted.end(), it->second.begin(), it->second.end());
       waiting->by_start.erase(it);
     }
+
     if (waiting->diminutive_starts.empty()) return;
     if (const auto it = waiting->diminutive_starts.find(key); it != waiting->diminutive_starts.end()) {
       wanted_diminutives.insert(wanted_diminutives.end(), it->second.begin(), it->second.end());
@@ -1355,15 +1411,55 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     const char32_t b = start_char(chars[position + 1]);
     look(start_key(a, b, 0));
     if (position + 2 < n) look(start_key(a, b, start_char(chars[position + 2])));
+    if (!by_heads && waiting->by_spelling_start.empty()) continue;
+    std::uint64_t stem = 0;
+    for (std::size_t length = 1; length <= kStemMost && position + length <= n; ++length) {
+      const char32_t letter = chars[position + length - 1];
+      if (!is_name_letter(letter)) break;
+      stem = stem * 1000003U + start_char(letter);
+      if (length < kStemFewest) continue;
+      if (by_heads) starts.push_back(stem ^ (length << 56));
+      if (waiting->by_spelling_start.empty()) continue;
+      if (const auto it = waiting->by_spelling_start.find(stem ^ (length << 56)); it != waiting->by_spelling_start.end()) {
+        spellings_wanted.insert(spellings_wanted.end(), it->second.begin(), it->second.end());
+        waiting->by_spelling_start.erase(it);
+      }
+    }
+    if (!by_heads) continue;
     if (waiting->by_script_head.empty()) continue;
     const ScriptHeads heads = script_heads_at(chars, position);
     for (std::size_t k = 0; k < heads.count; ++k)
       if (const auto it = waiting->by_script_head.find(heads.keys[k]); it != waiting->by_script_head.end()) {
-        wanted.insert(wanted.end(), it->second.begin(), it->second.end());
+        maybe_wanted.insert(maybe_wanted.end(), it->second.begin(), it->second.end());
         waiting->by_script_head.erase(it);
       }
   }
-  if (wanted.empty() && wanted_diminutives.empty()) return;
+  // The other spellings of those, made now: a person one of them begins a
+  // word of this text for is registered; the others wait for a word that
+  // begins as a spelling does.
+  if (!maybe_wanted.empty()) {
+    std::ranges::sort(starts);
+    for (const std::uint32_t place : maybe_wanted) {
+      const WaitingForms::Person& person = waiting->people[place];
+      if (person.spellings_done) continue;
+      bool named = false;
+      each_waiting_piece(person.name, person.kind, [&](std::string_view piece, bool) {
+        for (const std::string& spelling : script_spellings(piece, true)) {
+          const std::u32string letters = unicode::to_chars(spelling);
+          if (letters.size() < kStemFewest) continue;
+          const std::uint64_t stem = stem_key(std::u32string_view(letters).substr(0, stem_length(letters)));
+          if (std::ranges::binary_search(starts, stem)) {
+            named = true;
+            continue;
+          }
+          std::vector<std::uint32_t>& list = waiting->by_spelling_start[stem];
+          if (list.empty() || list.back() != place) list.push_back(place);
+        }
+      });
+      if (named) spellings_wanted.push_back(place);
+    }
+  }
+  if (wanted.empty() && wanted_diminutives.empty() && spellings_wanted.empty()) return;
   NameIndex fresh;
   // In the order their bearers were met, as the other forms are registered.
   std::ranges::sort(wanted_diminutives);
@@ -1375,6 +1471,19 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     if (known != waiting->team_diminutive_keys.end()) insert_for_bearers(fresh, known->second, first_name.bearers);
     else insert_for_bearers(fresh, diminutive_keys(first_name.piece), first_name.bearers);
   }
+  // A name in Latin letters is registered as stored where the text begins a
+  // word as it does, and in its other spellings where one of those does;
+  // one in Cyrillic in all at once.
+  for (const std::uint32_t place : spellings_wanted) {
+    WaitingForms::Person& person = waiting->people[place];
+    if (person.spellings_done) continue;
+    person.spellings_done = true;
+    register_other_spelling(fresh, waiting->memo.other_surnames, person.id, person.name, person.kind, true);
+    register_lower_surnames(fresh, waiting->memo, person.id, person.name, person.kind, true);
+    if (person.done) continue;
+    person.done = true;
+    register_initial_forms(tables, waiting->memo, person.id, person.name, person.kind);
+  }
   for (const std::uint32_t place : wanted) {
     WaitingForms::Person& person = waiting->people[place];
     if (person.done) continue;
@@ -1383,9 +1492,8 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
       register_shared_login(fresh, *waiting, person.id, person.login);
       continue;
     }
-    register_other_spelling(fresh, waiting->memo.other_surnames, person.id, person.name, person.kind,
-                            person.transliterated);
-    register_lower_surnames(fresh, waiting->memo, person.id, person.name, person.kind, person.transliterated);
+    register_other_spelling(fresh, waiting->memo.other_surnames, person.id, person.name, person.kind, false);
+    register_lower_surnames(fresh, waiting->memo, person.id, person.name, person.kind, false);
     register_initial_forms(tables, waiting->memo, person.id, person.name, person.kind);
   }
   merge_forms(tables, *waiting, fresh);

@@ -76,6 +76,9 @@ struct Scripts {
   std::mutex lock;
   std::unordered_map<int, std::unique_ptr<icu::Transliterator>> transforms;
   std::unordered_map<std::string, std::vector<std::string>> made;
+  // Each word through each transform, keyed by the transform's number and
+  // the word: a whole name is made of the words of its pieces.
+  std::unordered_map<std::u32string, std::string> words;
 
   const icu::Transliterator* transform(Transform which) {
     auto [it, fresh] = transforms.try_emplace(static_cast<int>(which));
@@ -141,7 +144,16 @@ std::string transform_word(const icu::Transliterator& transform, std::u32string_
 // The text with each of its words through the transform; with `plain_only`
 // a word of other than ASCII letters stays as written ("Łukasz" beside
 // "Bondarenko"). Whatever is no letter stays.
-std::string transform_words(const icu::Transliterator& transform, std::u32string_view text, bool plain_only) {
+std::string transform_words(const icu::Transliterator& transform, std::u32string_view text, bool plain_only,
+                            std::unordered_map<std::u32string, std::string>& memo, char32_t which) {
+  // One word, through the transform once.
+  auto through = [&](std::u32string_view word) -> const std::string& {
+    std::u32string key(1, which);
+    key += word;
+    const auto [it, fresh] = memo.try_emplace(std::move(key));
+    if (fresh) it->second = transform_word(transform, word);
+    return it->second;
+  };
   std::string out;
   for (std::size_t k = 0; k < text.size();) {
     if (!is_name_letter(text[k])) {
@@ -161,9 +173,9 @@ std::string transform_words(const icu::Transliterator& transform, std::u32string
       // Older passports begin "Юлія" as "Iuliia": the rules read "Yuliia".
       std::u32string y(word);
       y[0] = y[0] == U'I' ? U'Y' : U'y';
-      out += transform_word(transform, y);
+      out += through(y);
     } else {
-      out += transform_word(transform, word);
+      out += through(word);
     }
     k = end;
   }
@@ -185,42 +197,51 @@ std::vector<std::string> make_spellings(Scripts& s, std::u32string_view text, bo
   auto through = [&](Transform which, std::u32string_view from, bool plain_only) -> std::optional<std::string> {
     const icu::Transliterator* transform = s.transform(which);
     if (transform == nullptr) return std::nullopt;
-    return transform_words(*transform, from, plain_only);
+    return transform_words(*transform, from, plain_only, s.words, static_cast<char32_t>(which));
   };
-  auto from_cyrillic = [&](std::u32string_view cyr) {
+  // The Latin spellings of a name stored in Cyrillic, BGN's and the
+  // passports'; one stored in Latin is already in a passport's, and is
+  // given its Polish spellings alone.
+  auto from_cyrillic = [&](std::u32string_view cyr, bool passport = false) {
     const bool belarusian = has_any(cyr, U"ў") || (has_any(cyr, U"і") && has_any(cyr, U"ыэё"));
     const bool ukrainian = !belarusian && has_any(cyr, U"іїєґ");
     const bool russian = !belarusian && has_any(cyr, U"ыэёъ");
     // A Belarusian name has no letter of its own in most words ("Сяргей"):
     // where Russian may be read, the passport's "h" for "г" is read too.
     auto passport_of_belarus = [&] {
-      if (auto passport = through(Transform::RussianPassport, cyr, false)) {
-        const std::u32string latin = unicode::to_chars(*passport);
+      if (!passport) return;
+      if (auto written = through(Transform::RussianPassport, cyr, false)) {
+        const std::u32string latin = unicode::to_chars(*written);
         if (auto h = through(Transform::BelarusianLetters, latin, false)) add(*h);
       }
     };
     if (belarusian) {
       // Belarusian letters: ICU's Latin, the passport's, and the Polish
       // spelling by the Ukrainian rules, which read "ў", "ы" and "э" too.
-      if (auto latin = through(Transform::BelarusianLatin, cyr, false)) add(*latin);
+      if (passport)
+        if (auto latin = through(Transform::BelarusianLatin, cyr, false)) add(*latin);
       passport_of_belarus();
       if (auto polish = through(Transform::UkrainianPolish, cyr, false)) add(*polish);
       return;
     }
-    if (!russian) {
+    if (!russian && passport) {
       if (auto latin = through(Transform::UkrainianLatin, cyr, false)) add(*latin);
-      if (auto passport = through(Transform::UkrainianPassport, cyr, false)) add(*passport);
+      if (auto latin = through(Transform::UkrainianPassport, cyr, false)) add(*latin);
+    }
+    if (!russian) {
       if (auto polish = through(Transform::UkrainianPolish, cyr, false)) add(*polish);
     }
-    if (!ukrainian) {
+    if (!ukrainian && passport) {
       if (auto latin = through(Transform::RussianLatin, cyr, false)) add(*latin);
-      if (auto passport = through(Transform::RussianPassport, cyr, false)) add(*passport);
+      if (auto latin = through(Transform::RussianPassport, cyr, false)) add(*latin);
       passport_of_belarus();
+    }
+    if (!ukrainian) {
       if (auto polish = through(Transform::RussianPolish, cyr, false)) add(*polish);
     }
   };
   if (cyrillic) {
-    from_cyrillic(text);
+    from_cyrillic(text, true);
     return out;
   }
   const std::optional<std::string> cyr = through(Transform::LatinCyrillic, text, true);

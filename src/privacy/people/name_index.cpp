@@ -780,15 +780,15 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
     // A Polish given name beside a surname from abroad ("Anna" of "Anna
     // Bahas") is written so in Polish text: only a name that reads
     // transliterated itself, or is in Cyrillic, is crossed alone.
-    if (!transliterated || !reads_transliterated(piece)) continue;
+    if (!transliterated) continue;
     // Keyed apart from the piece's own keys, whose diminutives wait by it.
     const auto [other, fresh_other] = memo.first_names.try_emplace("\t" + std::string(piece));
-    if (fresh_other)
+    if (fresh_other && reads_transliterated(piece))
       for (const std::string& spelling : script_spellings(piece, true)) {
         KeyList keys = first_name_keys(spelling, piece);
         std::ranges::move(keys, std::back_inserter(other->second.keys));
       }
-    insert_shared(index, other->second, id, teammate);
+    if (!other->second.keys.empty()) insert_shared(index, other->second, id, teammate);
   }
 }
 
@@ -1091,6 +1091,9 @@ struct WaitingForms {
     // Its forms as stored are registered; and those of its other spellings.
     bool done = false;
     bool spellings_done = false;
+    // The pieces a text must begin a word with, with the sounds of each,
+    // made when a text first may hold another spelling of them.
+    std::vector<std::pair<std::string, SoundStem>> sounds;
   };
   std::vector<Person> people;
   // `start_key` of the beginnings of their names to the people, by place.
@@ -1099,9 +1102,7 @@ struct WaitingForms {
   // the people, by place: their other spellings are made only when a text
   // may hold one.
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_script_head;
-  // `stem_key` of the stems of those spellings, once made, to the people,
-  // by place.
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_spelling_start;
+
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
   PieceKeys memo;
@@ -1220,7 +1221,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
   // Waits for the beginnings of its other spellings too ("Kowalenko",
   // "Шевченко"), by the sounds they share, so that no spelling is made for
   // a name no text names.
-  auto add_piece = [&](std::string_view piece) {
+  auto add_piece = [&](std::string_view piece, bool surname) {
     auto wait_for = [&](std::string_view spelling) {
       const std::optional<std::uint64_t> start = piece_start(spelling);
       if (!start) return;
@@ -1229,7 +1230,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
     };
     wait_for(piece);
     for (const std::string& variant : spelling_variants(piece)) wait_for(variant);
-    if (!transliterated || !reads_transliterated(piece)) return;
+    if (!transliterated || (!surname && !reads_transliterated(piece))) return;
     if (const std::optional<std::uint32_t> head = script_head(piece)) {
       std::vector<std::uint32_t>& list = waiting.by_script_head[*head];
       if (list.empty() || list.back() != place) list.push_back(place);
@@ -1250,7 +1251,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
     }
   };
   each_waiting_piece(name, kind, [&](std::string_view piece, bool surname) {
-    add_piece(piece);
+    add_piece(piece, surname);
     if (surname) add_initial(piece);
   });
 }
@@ -1353,38 +1354,38 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
   }
 }
 
-// The stem of another spelling of a name piece that its case forms keep:
-// all but its last two letters ("Krawiec", "Krawca"; "Багак", "Багака"), of
-// three to eight letters, folded and in lower case; `stem_key` of a word's
-// first letters is compared with it.
-constexpr std::size_t kStemFewest = 3;
-constexpr std::size_t kStemMost = 8;
-
-std::size_t stem_length(std::u32string_view letters) {
-  return std::clamp(letters.size() > 2 ? letters.size() - 2 : letters.size(), kStemFewest, kStemMost);
-}
-
-std::uint64_t stem_key(std::u32string_view letters) {
-  std::uint64_t key = 0;
-  for (const char32_t c : letters) key = key * 1000003U + start_char(c);
-  return key ^ (static_cast<std::uint64_t>(letters.size()) << 56);
+// The word at `position` begins with the letters of `piece` its case forms
+// keep (all but its last two, three at least), folded: it is written as
+// stored.
+bool begins_with_stem_of(std::span<const char32_t> chars, std::size_t position, std::string_view piece) {
+  const std::u32string letters = unicode::to_chars(piece);
+  const std::size_t stem = std::max<std::size_t>(3, letters.size() > 2 ? letters.size() - 2 : letters.size());
+  if (letters.size() < stem || position + stem > chars.size()) return false;
+  for (std::size_t k = 0; k < stem; ++k)
+    if (start_char(chars[position + k]) != start_char(letters[k])) return false;
+  return true;
 }
 
 }  // namespace
 
 void prepare_name_forms(const NameTables& tables, std::span<const char32_t> chars) {
   WaitingForms* waiting = tables.waiting.get();
-  if (waiting == nullptr || (waiting->by_start.empty() && waiting->diminutive_starts.empty() &&
-                              waiting->by_script_head.empty() && waiting->by_spelling_start.empty()))
+  if (waiting == nullptr ||
+      (waiting->by_start.empty() && waiting->diminutive_starts.empty() && waiting->by_script_head.empty()))
     return;
   std::vector<std::uint32_t> wanted;
   std::vector<std::uint32_t> wanted_diminutives;
   // People whose other spellings may begin a word here, and the beginnings
   // of the words, to tell which of them one does.
-  std::vector<std::uint32_t> maybe_wanted;
+  // People one of whose other spellings may begin a word here: its place,
+  // and the head of sounds that woke them.
+  struct Maybe {
+    std::uint32_t place;
+    std::size_t position;
+    std::uint32_t head;
+  };
+  std::vector<Maybe> maybe_wanted;
   std::vector<std::uint32_t> spellings_wanted;
-  std::vector<std::uint64_t> starts;
-  const bool by_heads = !waiting->by_script_head.empty();
   auto look = [&](std::uint64_t key) {
     if (const auto it = waiting->by_start.find(key); it != waiting->by_start.end()) {
       wanted.insert(wanted.end(), it->second.begin(), it->second.end());
@@ -1411,53 +1412,38 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     const char32_t b = start_char(chars[position + 1]);
     look(start_key(a, b, 0));
     if (position + 2 < n) look(start_key(a, b, start_char(chars[position + 2])));
-    if (!by_heads && waiting->by_spelling_start.empty()) continue;
-    std::uint64_t stem = 0;
-    for (std::size_t length = 1; length <= kStemMost && position + length <= n; ++length) {
-      const char32_t letter = chars[position + length - 1];
-      if (!is_name_letter(letter)) break;
-      stem = stem * 1000003U + start_char(letter);
-      if (length < kStemFewest) continue;
-      if (by_heads) starts.push_back(stem ^ (length << 56));
-      if (waiting->by_spelling_start.empty()) continue;
-      if (const auto it = waiting->by_spelling_start.find(stem ^ (length << 56)); it != waiting->by_spelling_start.end()) {
-        spellings_wanted.insert(spellings_wanted.end(), it->second.begin(), it->second.end());
-        waiting->by_spelling_start.erase(it);
-      }
-    }
-    if (!by_heads) continue;
     if (waiting->by_script_head.empty()) continue;
     const ScriptHeads heads = script_heads_at(chars, position);
     for (std::size_t k = 0; k < heads.count; ++k)
-      if (const auto it = waiting->by_script_head.find(heads.keys[k]); it != waiting->by_script_head.end()) {
-        maybe_wanted.insert(maybe_wanted.end(), it->second.begin(), it->second.end());
-        waiting->by_script_head.erase(it);
-      }
+      if (const auto it = waiting->by_script_head.find(heads.keys[k]); it != waiting->by_script_head.end())
+        for (const std::uint32_t place : it->second) maybe_wanted.push_back({place, position, heads.keys[k]});
   }
-  // The other spellings of those, made now: a person one of them begins a
-  // word of this text for is registered; the others wait for a word that
-  // begins as a spelling does.
-  if (!maybe_wanted.empty()) {
-    std::ranges::sort(starts);
-    for (const std::uint32_t place : maybe_wanted) {
-      const WaitingForms::Person& person = waiting->people[place];
-      if (person.spellings_done) continue;
-      bool named = false;
-      each_waiting_piece(person.name, person.kind, [&](std::string_view piece, bool) {
-        for (const std::string& spelling : script_spellings(piece, true)) {
-          const std::u32string letters = unicode::to_chars(spelling);
-          if (letters.size() < kStemFewest) continue;
-          const std::uint64_t stem = stem_key(std::u32string_view(letters).substr(0, stem_length(letters)));
-          if (std::ranges::binary_search(starts, stem)) {
-            named = true;
-            continue;
-          }
-          std::vector<std::uint32_t>& list = waiting->by_spelling_start[stem];
-          if (list.empty() || list.back() != place) list.push_back(place);
-        }
+  // Of those, the people a word begins with the sounds of a piece of their
+  // name, and in another spelling than the stored one (that one wakes them
+  // by its letters): their spellings are made and registered. The others
+  // wait on.
+  std::ranges::sort(maybe_wanted, {}, &Maybe::place);
+  for (auto group = maybe_wanted.begin(); group != maybe_wanted.end();) {
+    const auto end = std::ranges::find_if(group, maybe_wanted.end(), [&](const Maybe& m) { return m.place != group->place; });
+    WaitingForms::Person& person = waiting->people[group->place];
+    if (!person.spellings_done) {
+      if (person.sounds.empty())
+        each_waiting_piece(person.name, person.kind, [&](std::string_view piece, bool) {
+          person.sounds.emplace_back(std::string(piece), sound_stem(piece));
+        });
+      const auto named = std::ranges::find_if(group, end, [&](const Maybe& maybe) {
+        return std::ranges::any_of(person.sounds, [&](const auto& piece) {
+          return begins_with_sounds(chars, maybe.position, piece.second) &&
+                 !begins_with_stem_of(chars, maybe.position, piece.first);
+        });
       });
-      if (named) spellings_wanted.push_back(place);
+      if (named != end) {
+        spellings_wanted.push_back(group->place);
+        if (const auto it = waiting->by_script_head.find(named->head); it != waiting->by_script_head.end())
+          std::erase(it->second, group->place);
+      }
     }
+    group = end;
   }
   if (wanted.empty() && wanted_diminutives.empty() && spellings_wanted.empty()) return;
   NameIndex fresh;

@@ -388,7 +388,7 @@ namespace {
 enum Sound : std::uint8_t { kA = 1, kE, kI, kO, kU, kB, kV, kH, kD, kZ, kK, kL, kM, kN, kP, kR, kS, kT, kC, kF };
 
 struct Sounds {
-  std::array<std::uint8_t, 5> sound{};
+  std::array<std::uint8_t, 10> sound{};
   std::size_t count = 0;
   bool ch = false;  // a Latin "ch" was read
 };
@@ -411,13 +411,14 @@ char32_t sound_letter(std::span<const char32_t> chars, std::size_t at) {
 // "g", "kh", "х", "г"), and the letters one spelling adds for a "й" or a
 // soft vowel are none ("Yulia", "Юлія", "Julia": "ula"). `ch_as_h` reads a
 // Latin "ch" as "х", as Polish writes it, rather than "ч".
-Sounds read_sounds(std::span<const char32_t> chars, std::size_t from, bool ch_as_h) {
+Sounds read_sounds(std::span<const char32_t> chars, std::size_t from, bool ch_as_h, std::size_t most = 5) {
   Sounds out;
+  most = std::min(most, out.sound.size());
   auto put = [&](std::uint8_t sound) {
-    if (out.count < out.sound.size()) out.sound[out.count++] = sound;
+    if (out.count < most) out.sound[out.count++] = sound;
   };
   char32_t before = 0;
-  for (std::size_t k = from; out.count < out.sound.size();) {
+  for (std::size_t k = from; out.count < most;) {
     const char32_t c = sound_letter(chars, k);
     if (c == 0) {
       // An apostrophe inside the word is no sound; anything else ends it.
@@ -530,6 +531,29 @@ std::optional<std::uint32_t> script_head(std::string_view piece) {
   const Sounds s = read_sounds(chars, 0, false);
   if (s.count < 2) return std::nullopt;
   return head_key(s, s.count >= 5 ? 3 : 2);
+}
+
+SoundStem sound_stem(std::string_view piece) {
+  const std::u32string letters = unicode::to_chars(piece);
+  const Sounds own = read_sounds(letters, 0, false, 10);
+  SoundStem out;
+  if (own.count < 2) return out;
+  // The sounds its case forms keep: all but the last two, two at least.
+  out.count = static_cast<std::uint8_t>(std::max<std::size_t>(2, own.count > 2 ? own.count - 2 : own.count));
+  std::copy_n(own.sound.begin(), out.count, out.sound.begin());
+  return out;
+}
+
+bool begins_with_sounds(std::span<const char32_t> chars, std::size_t position, const SoundStem& stem) {
+  if (stem.count == 0) return false;
+  for (const bool ch_as_h : {false, true}) {
+    const Sounds word = read_sounds(chars, position, ch_as_h, stem.count);
+    if (word.count == stem.count &&
+        std::equal(stem.sound.begin(), stem.sound.begin() + stem.count, word.sound.begin()))
+      return true;
+    if (!word.ch) break;
+  }
+  return false;
 }
 
 ScriptHeads script_heads_at(std::span<const char32_t> chars, std::size_t position) {

@@ -59,4 +59,15 @@ struct ScriptHeads {
 };
 [[nodiscard]] ScriptHeads script_heads_at(std::span<const char32_t> chars, std::size_t position);
 
+// The sounds of a name piece that its case forms keep, all but its last
+// two; none for a piece of fewer than two. `begins_with_sounds` tells
+// whether the word of the text at `position` begins with them, in any
+// spelling: "Szewczence", "Шевченка" for "Shevchenko".
+struct SoundStem {
+  std::array<std::uint8_t, 10> sound{};
+  std::uint8_t count = 0;
+};
+[[nodiscard]] SoundStem sound_stem(std::string_view piece);
+[[nodiscard]] bool begins_with_sounds(std::span<const char32_t> chars, std::size_t position, const SoundStem& stem);
+
 }  // namespace mask

@@ -1102,7 +1102,6 @@ struct WaitingForms {
   // the people, by place: their other spellings are made only when a text
   // may hold one.
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_script_head;
-
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
   PieceKeys memo;
@@ -1375,8 +1374,6 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     return;
   std::vector<std::uint32_t> wanted;
   std::vector<std::uint32_t> wanted_diminutives;
-  // People whose other spellings may begin a word here, and the beginnings
-  // of the words, to tell which of them one does.
   // People one of whose other spellings may begin a word here: its place,
   // and the head of sounds that woke them.
   struct Maybe {
@@ -1391,7 +1388,6 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
       wanted.insert(wanted.end(), it->second.begin(), it->second.end());
       waiting->by_start.erase(it);
     }
-
     if (waiting->diminutive_starts.empty()) return;
     if (const auto it = waiting->diminutive_starts.find(key); it != waiting->diminutive_starts.end()) {
       wanted_diminutives.insert(wanted_diminutives.end(), it->second.begin(), it->second.end());
@@ -1424,7 +1420,8 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
   // wait on.
   std::ranges::sort(maybe_wanted, {}, &Maybe::place);
   for (auto group = maybe_wanted.begin(); group != maybe_wanted.end();) {
-    const auto end = std::ranges::find_if(group, maybe_wanted.end(), [&](const Maybe& m) { return m.place != group->place; });
+    const auto end =
+        std::ranges::find_if(group, maybe_wanted.end(), [&](const Maybe& m) { return m.place != group->place; });
     WaitingForms::Person& person = waiting->people[group->place];
     if (!person.spellings_done) {
       if (person.sounds.empty())

@@ -119,9 +119,10 @@ Scripts& scripts() {
 }
 
 bool is_cyrillic(char32_t c) { return c >= 0x400 && c <= 0x4FF; }
-
-bool crossable_word(std::u32string_view word);
 bool is_apostrophe(char32_t c) { return c == U'\'' || c == U'\u2019' || c == U'\u02BC'; }
+
+// A word passport Latin reads back to Cyrillic: see below.
+bool crossable_word(std::u32string_view word);
 
 // One word in lower case through the transform, without the marks of the
 // soft sign BGN writes ("Olʹha") and its dot between letters read apart
@@ -393,8 +394,12 @@ struct Sounds {
   bool ch = false;  // a Latin "ch" was read
 };
 
-constexpr bool latin_vowel(char32_t c) { return c == U'a' || c == U'e' || c == U'i' || c == U'o' || c == U'u' || c == U'y'; }
-constexpr bool cyrillic_vowel(char32_t c) { return std::u32string_view(U"аеєиіїоуюяэёы").find(c) != std::u32string_view::npos; }
+constexpr bool latin_vowel(char32_t c) {
+  return c == U'a' || c == U'e' || c == U'i' || c == U'o' || c == U'u' || c == U'y';
+}
+constexpr bool cyrillic_vowel(char32_t c) {
+  return std::u32string_view(U"аеєиіїоуюяэёы").find(c) != std::u32string_view::npos;
+}
 
 // The letter lower-cased, a Latin one without its diacritic ("ł" "l";
 // BGN's "ë" is Cyrillic "ё", kept); 0 after the word.

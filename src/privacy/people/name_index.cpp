@@ -1189,9 +1189,10 @@ void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_
 // The pieces of a name a text must begin a word with to name its bearer:
 // those of the words other than the first name, of three letters or more;
 // the first name's where there are none.
+// `each` must not ask for the shape of another name.
 template <class Each>
 void each_waiting_piece(std::string_view name, NameKind kind, Each&& each) {
-  const std::vector<std::string> words = words_of(name);
+  const std::vector<std::string>& words = shape_of(name).words;
   if (words.empty()) return;
   const std::size_t first = given_word(name, kind);
   bool any = false;
@@ -1214,7 +1215,7 @@ void each_waiting_piece(std::string_view name, NameKind kind, Each&& each) {
 void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name, NameKind kind, bool transliterated) {
   const auto place = static_cast<std::uint32_t>(waiting.people.size());
   waiting.people.push_back({id, std::string(name), {}, kind, transliterated});
-  const std::vector<std::string> words = words_of(name);
+  const std::vector<std::string>& words = shape_of(name).words;
   if (words.empty()) return;
   const std::size_t first = given_word(name, kind);
   // Waits for the beginnings of its other spellings too ("Kowalenko",
@@ -1409,7 +1410,9 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     look(start_key(a, b, 0));
     if (position + 2 < n) look(start_key(a, b, start_char(chars[position + 2])));
     if (waiting->by_script_head.empty()) continue;
-    const ScriptHeads heads = script_heads_at(chars, position);
+    // In lower case only a long name is looked for (see below): one of
+    // three sounds' head.
+    const ScriptHeads heads = script_heads_at(chars, position, !starts_upper(c));
     for (std::size_t k = 0; k < heads.count; ++k)
       if (const auto it = waiting->by_script_head.find(heads.keys[k]); it != waiting->by_script_head.end())
         for (const std::uint32_t place : it->second) maybe_wanted.push_back({place, position, heads.keys[k]});
@@ -1429,8 +1432,13 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
           person.sounds.emplace_back(std::string(piece), sound_stem(piece));
         });
       const auto named = std::ranges::find_if(group, end, [&](const Maybe& maybe) {
+        // In lower case ("kowalenko_umowa.pdf") a short stem is a word
+        // as often as a name ("time" for Tymas): four sounds at least.
+        constexpr std::size_t kFewestLowerSounds = 4;
+        const bool lower = !starts_upper(chars[maybe.position]);
         return std::ranges::any_of(person.sounds, [&](const auto& piece) {
-          return begins_with_sounds(chars, maybe.position, piece.second) &&
+          return (!lower || piece.second.count >= kFewestLowerSounds) &&
+                 begins_with_sounds(chars, maybe.position, piece.second) &&
                  !begins_with_stem_of(chars, maybe.position, piece.first);
         });
       });

@@ -532,8 +532,12 @@ constexpr std::uint32_t head_key(const Sounds& s, std::size_t count) {
 }  // namespace
 
 std::optional<std::uint32_t> script_head(std::string_view piece) {
-  const std::u32string chars = unicode::to_chars(piece);
-  const Sounds s = read_sounds(chars, 0, false);
+  // Five sounds take at most four letters each: the first twenty letters,
+  // without a copy of the rest.
+  std::array<char32_t, 20> chars{};
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < piece.size() && count < chars.size();) chars[count++] = unicode::next(piece, at);
+  const Sounds s = read_sounds(std::span<const char32_t>(chars.data(), count), 0, false);
   if (s.count < 2) return std::nullopt;
   return head_key(s, s.count >= 5 ? 3 : 2);
 }
@@ -561,11 +565,11 @@ bool begins_with_sounds(std::span<const char32_t> chars, std::size_t position, c
   return false;
 }
 
-ScriptHeads script_heads_at(std::span<const char32_t> chars, std::size_t position) {
+ScriptHeads script_heads_at(std::span<const char32_t> chars, std::size_t position, bool long_only) {
   ScriptHeads out;
   for (const bool ch_as_h : {false, true}) {
     const Sounds s = read_sounds(chars, position, ch_as_h);
-    if (s.count >= 2) out.keys[out.count++] = head_key(s, 2);
+    if (s.count >= 2 && !long_only) out.keys[out.count++] = head_key(s, 2);
     if (s.count >= 3) out.keys[out.count++] = head_key(s, 3);
     if (!s.ch) break;
   }

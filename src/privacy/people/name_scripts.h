@@ -55,13 +55,15 @@ namespace mask {
 
 // The keys `script_head` may have given a name piece that a word of the
 // text beginning at `position` writes: of two sounds and of three, and
-// with a Polish "ch" read both as "ч" and as "х". Up to four; zero where
-// no word of Latin or Cyrillic letters starts there.
+// with a Polish "ch" read both as "ч" and as "х"; with `long_only`, of
+// three alone (those of pieces of five sounds or more). Up to four; zero
+// where no word of Latin or Cyrillic letters starts there.
 struct ScriptHeads {
   std::array<std::uint32_t, 4> keys{};
   std::size_t count = 0;
 };
-[[nodiscard]] ScriptHeads script_heads_at(std::span<const char32_t> chars, std::size_t position);
+[[nodiscard]] ScriptHeads script_heads_at(std::span<const char32_t> chars, std::size_t position,
+                                          bool long_only = false);
 
 // The sounds of a name piece that its case forms keep, all but its last
 // two; none for a piece of fewer than two. `begins_with_sounds` tells

@@ -750,6 +750,9 @@ struct PieceKeys {
   std::unordered_map<std::string, SharedKeys> first_names;
   // Those first names in the order first met.
   std::vector<std::string> first_name_order;
+  // The keys of their other spellings, for those whose names read as
+  // transliterated.
+  std::unordered_map<std::string, SharedKeys> crossed_first_names;
   std::unordered_map<std::string, LowerSurname> surnames;
   // A teammate's surname piece that is a word of Polish: its lower-case forms.
   std::unordered_map<std::string, SharedKeys> team_words;
@@ -781,8 +784,8 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
     // Bahas") is written so in Polish text: only a name that reads
     // transliterated itself, or is in Cyrillic, is crossed alone.
     if (!transliterated) continue;
-    // Keyed apart from the piece's own keys, whose diminutives wait by it.
-    const auto [other, fresh_other] = memo.first_names.try_emplace("\t" + std::string(piece));
+    // Kept apart from the piece's own keys, whose diminutives wait by them.
+    const auto [other, fresh_other] = memo.crossed_first_names.try_emplace(it->first);
     if (fresh_other && reads_transliterated(piece))
       for (const std::string& spelling : script_spellings(piece, true)) {
         KeyList keys = first_name_keys(spelling, piece);
@@ -1093,7 +1096,7 @@ struct WaitingForms {
     bool spellings_done = false;
     // The pieces a text must begin a word with, with the sounds of each,
     // made when a text first may hold another spelling of them.
-    std::vector<std::pair<std::string, SoundStem>> sounds;
+    std::vector<std::pair<std::u32string, SoundStem>> sounds;
   };
   std::vector<Person> people;
   // `start_key` of the beginnings of their names to the people, by place.
@@ -1357,8 +1360,7 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
 // The word at `position` begins with the letters of `piece` its case forms
 // keep (all but its last two, three at least), folded: it is written as
 // stored.
-bool begins_with_stem_of(std::span<const char32_t> chars, std::size_t position, std::string_view piece) {
-  const std::u32string letters = unicode::to_chars(piece);
+bool begins_with_stem_of(std::span<const char32_t> chars, std::size_t position, std::u32string_view letters) {
   const std::size_t stem = std::max<std::size_t>(3, letters.size() > 2 ? letters.size() - 2 : letters.size());
   if (letters.size() < stem || position + stem > chars.size()) return false;
   for (std::size_t k = 0; k < stem; ++k)
@@ -1429,7 +1431,7 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     if (!person.spellings_done) {
       if (person.sounds.empty())
         each_waiting_piece(person.name, person.kind, [&](std::string_view piece, bool) {
-          person.sounds.emplace_back(std::string(piece), sound_stem(piece));
+          person.sounds.emplace_back(unicode::to_chars(piece), sound_stem(piece));
         });
       const auto named = std::ranges::find_if(group, end, [&](const Maybe& maybe) {
         // In lower case ("kowalenko_umowa.pdf") a short stem is a word

@@ -405,6 +405,10 @@ constexpr bool cyrillic_vowel(char32_t c) {
 // BGN's "ë" is Cyrillic "ё", kept); 0 after the word.
 char32_t sound_letter(std::span<const char32_t> chars, std::size_t at) {
   if (at >= chars.size()) return 0;
+  if (const char32_t c = chars[at]; c < 0x80) {
+    const char32_t lower = c | 0x20;
+    return lower >= U'a' && lower <= U'z' ? lower : 0;
+  }
   const char32_t lower = unicode::lower_char(chars[at]);
   if (is_cyrillic(lower) || lower == U'ë') return lower;
   if (!is_name_letter(lower)) return 0;
@@ -568,7 +572,7 @@ bool begins_with_sounds(std::span<const char32_t> chars, std::size_t position, c
 ScriptHeads script_heads_at(std::span<const char32_t> chars, std::size_t position, bool long_only) {
   ScriptHeads out;
   for (const bool ch_as_h : {false, true}) {
-    const Sounds s = read_sounds(chars, position, ch_as_h);
+    const Sounds s = read_sounds(chars, position, ch_as_h, 3);
     if (s.count >= 2 && !long_only) out.keys[out.count++] = head_key(s, 2);
     if (s.count >= 3) out.keys[out.count++] = head_key(s, 3);
     if (!s.ch) break;

@@ -15,8 +15,8 @@
 namespace mask {
 namespace {
 
-// A name reads as transliterated by its pairs or by an ending of the east;
-// a Polish given name that ends so ("Henryk", "Patryk") does not, and gets
+// A name reads as transliterated by its letters; a Polish given name that
+// ends as an eastern surname does ("Henryk", "Patryk") does not, and gets
 // no Cyrillic spellings, while the surname beside it still counts.
 TEST(NameScripts, PolishGivenNamesEndingAsEasternSurnames) {
   struct Case {

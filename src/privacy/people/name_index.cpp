@@ -455,8 +455,12 @@ void register_one_order(NameIndex& index, std::string_view name, std::uint64_t i
 // `transliterated`: the name reads as transliterated (`reads_transliterated`).
 void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id, bool both_orders,
                          bool transliterated) {
-  each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id, !both_orders); },
-                transliterated);
+  register_one_order(index, name, id, !both_orders);
+  for (const std::string& variant : spelling_variants(name)) register_one_order(index, variant, id, !both_orders);
+  // In its other scripts and spellings the whole name as written: its words
+  // are registered in their cases each (see `register_team_member`).
+  for (const std::string& script : script_spellings(name, transliterated))
+    register_one_order(index, script, id, false);
   const std::vector<std::string> words = words_of(name);
   if (!both_orders || words.size() != 2) return;
   const std::string swapped = std::string(without_trailing_dots(words[1])) + " " +

@@ -872,6 +872,8 @@ TEST(ColleaguesFromAbroad, EveryNameInEverySpellingWithoutATableRow) {
       {"Uliana Hnatiuk i Уляна Гнатюк", {"Uliana", "Hnatiuk", "Уляна", "Гнатюк"}},
       {"Андрэй Навумчык i Andrei Navumchyk", {"Андрэй", "Навумчык", "Andrei", "Navumchyk"}},
       {"Тимофей Кравец и Timofei Kravets, Timofiej Krawiec", {"Тимофей", "Кравец", "Timofei", "Timofiej"}},
+      // A first name stored in Cyrillic, alone, in the passport's Latin and the Polish way.
+      {"Timofei pisał, Andrei też, Andrej nie", {"Timofei", "Andrei", "Andrej"}},
   };
   const std::string_view kept[] = {"Kowal i krawiec poszli na targ, krawca nie było",
                                    "a muller and a pestle", "Він бойко відповів і пішов",

@@ -216,6 +216,32 @@ std::vector<std::string> first_name_case_forms(std::string_view text) {
   return out;
 }
 
+// Cyrillic letters are U+0400..U+04FF: lead bytes 0xD0..0xD3.
+bool has_cyrillic(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0xD0 && b <= 0xD3;
+  });
+}
+
+// The lower-case case forms of a first name `piece` written as `spelling`:
+// of the stored spelling those `first_name_case_forms` gives where the name
+// is long enough and marked no word; of another spelling (folded, in the
+// other script, the Polish way) only where neither it nor the stored one is
+// a word, and none of its forms is one in either language ("Kowal" of
+// "Коваль" is the smith).
+std::vector<std::string> lower_first_name_forms(std::string_view piece, std::string_view spelling) {
+  if (letter_count(spelling) < 4 || is_common_first_name(spelling)) return {};
+  if (spelling == piece) return first_name_case_forms(spelling);
+  // Lower-case Cyrillic is read as a word wherever it stands: no form of
+  // another spelling in it is a name.
+  if (has_cyrillic(spelling)) return {};
+  std::vector<std::string> out = first_name_case_forms(spelling);
+  if (is_common_first_name(piece) || (common_words_known() && is_word(unicode::to_lower(spelling)))) return {};
+  if (common_words_known()) std::erase_if(out, [](const std::string& form) { return is_word_form(form); });
+  return out;
+}
+
 // A first name of three letters ("Jan", "Ewa") in lower case, in its case
 // forms: a name only before a surname of its bearer, as "jan" alone may be
 // anything.
@@ -429,8 +455,12 @@ void register_one_order(NameIndex& index, std::string_view name, std::uint64_t i
 // `transliterated`: the name reads as transliterated (`reads_transliterated`).
 void register_whole_name(NameIndex& index, std::string_view name, std::uint64_t id, bool both_orders,
                          bool transliterated) {
-  each_spelling(name, [&](std::string_view spelling) { register_one_order(index, spelling, id, !both_orders); },
-                transliterated);
+  register_one_order(index, name, id, !both_orders);
+  for (const std::string& variant : spelling_variants(name)) register_one_order(index, variant, id, !both_orders);
+  // In its other scripts and spellings the whole name as written: its words
+  // are registered in their cases each (see `register_team_member`).
+  for (const std::string& script : script_spellings(name, transliterated))
+    register_one_order(index, script, id, false);
   const std::vector<std::string> words = words_of(name);
   if (!both_orders || words.size() != 2) return;
   const std::string swapped = std::string(without_trailing_dots(words[1])) + " " +
@@ -523,11 +553,9 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
         }
         insert_keys(index, forms, person.id);
         if (i == first) {
-          if (letter_count(spelling) >= 4 && !is_common_first_name(spelling)) {
-            KeyList lower;
-            for (const std::string& form : first_name_case_forms(spelling)) add_capitalised(lower, form);
-            insert_keys(index, lower, person.id);
-          }
+          KeyList lower;
+          for (const std::string& form : lower_first_name_forms(piece, spelling)) add_capitalised(lower, form);
+          insert_keys(index, lower, person.id);
           KeyList short_name;
           add_short_first_name(short_name, spelling);
           insert_keys(index, short_name, person.id);
@@ -634,13 +662,14 @@ KeyList diminutive_keys(std::string_view piece) {
 // The keys of a first name alone, as a teammate's are registered: the same
 // for everyone who bears it, so built once. Its diminutives wait (see
 // `WaitingForms::diminutives`).
-KeyList first_name_keys(std::string_view piece) {
+// `stored` is the piece as the name holds it where `piece` is another
+// spelling of it.
+KeyList first_name_keys(std::string_view piece, std::string_view stored) {
   KeyList keys;
   // An initial or a two-letter word names nobody alone.
   if (letter_count(piece) < 3) return keys;
   for (const std::string& form : decline_name_forms(piece)) add_capitalised(keys, form);
-  if (letter_count(piece) >= 4 && !is_common_first_name(piece))
-    for (const std::string& form : first_name_case_forms(piece)) add_capitalised(keys, form);
+  for (const std::string& form : lower_first_name_forms(stored, piece)) add_capitalised(keys, form);
   add_short_first_name(keys, piece);
   return keys;
 }
@@ -650,16 +679,20 @@ KeyList first_name_keys(std::string_view piece) {
 struct LowerSurname {
   SharedKeys keys;
   bool word = false;
+  // A word as written, not only without its diacritics ("dvorak" is a
+  // word, "dvořák" none).
+  bool written_word = false;
 };
 
-// The lower-case forms of a surname piece, each with `kind`.
-KeyList lower_forms(std::string_view piece, FormKind kind) {
+// The lower-case forms of a surname piece, each with `kind`; with
+// `folded`, also without their diacritics.
+KeyList lower_forms(std::string_view piece, FormKind kind, bool folded_too = true) {
   KeyList keys;
   for (const auto& forms : {decline_name_forms(piece), ek_forms(piece)}) {
     for (const std::string& form : forms) {
       std::string lower = unicode::to_lower(form);
       std::string folded = fold_name_chars(lower);
-      if (folded != lower) keys.emplace_back(std::move(folded), kind);
+      if (folded_too && folded != lower) keys.emplace_back(std::move(folded), kind);
       keys.emplace_back(std::move(lower), kind);
     }
   }
@@ -668,14 +701,18 @@ KeyList lower_forms(std::string_view piece, FormKind kind) {
 
 // A surname in lower case counts only where it cannot be a word ("wilk",
 // "kot", "wróbel" are), and only with the words known: without them none.
+// One that is a word only without its diacritics ("Dvořák": the "dvorak"
+// layout) counts as written, and not folded.
 LowerSurname lower_surname_keys(std::string_view piece) {
   LowerSurname out;
-  out.word = is_word(unicode::to_lower(piece));
-  if (!common_words_known() || out.word || letter_count(piece) < 4) return out;
+  const std::string lower = unicode::to_lower(piece);
+  out.written_word = is_common_word(lower);
+  out.word = out.written_word || is_common_word(fold_name_chars(lower));
+  if (!common_words_known() || out.written_word || letter_count(piece) < 4) return out;
   // A form that is a word in the text ("mazurka" of "Mazurek") is
   // refused where the text is searched, in whichever form it stands; no
   // form is looked up here.
-  out.keys.keys = lower_forms(piece, FormKind{.joined = true});
+  out.keys.keys = lower_forms(piece, FormKind{.joined = true}, !out.word);
   return out;
 }
 
@@ -717,6 +754,9 @@ struct PieceKeys {
   std::unordered_map<std::string, SharedKeys> first_names;
   // Those first names in the order first met.
   std::vector<std::string> first_name_order;
+  // The keys of their other spellings, for those whose names read as
+  // transliterated.
+  std::unordered_map<std::string, SharedKeys> crossed_first_names;
   std::unordered_map<std::string, LowerSurname> surnames;
   // A teammate's surname piece that is a word of Polish: its lower-case forms.
   std::unordered_map<std::string, SharedKeys> team_words;
@@ -740,19 +780,22 @@ void register_other_first_name(NameIndex& index, PieceKeys& memo, std::uint64_t 
     const std::string_view piece = without_trailing_dots(raw);
     const auto [it, fresh] = memo.first_names.try_emplace(std::string(piece));
     if (fresh) {
-      it->second.keys = first_name_keys(it->first);
+      it->second.keys = first_name_keys(it->first, it->first);
       memo.first_name_order.push_back(it->first);
     }
     insert_shared(index, it->second, id, teammate);
+    // A Polish given name beside a surname from abroad ("Anna" of "Anna
+    // Bahas") is written so in Polish text: only a name that reads
+    // transliterated itself, or is in Cyrillic, is crossed alone.
     if (!transliterated) continue;
-    // Keyed apart from the piece's own keys, whose diminutives wait by it.
-    const auto [other, fresh_other] = memo.first_names.try_emplace("\t" + std::string(piece));
-    if (fresh_other)
+    // Kept apart from the piece's own keys, whose diminutives wait by them.
+    const auto [other, fresh_other] = memo.crossed_first_names.try_emplace(it->first);
+    if (fresh_other && reads_transliterated(piece))
       for (const std::string& spelling : script_spellings(piece, true)) {
-        KeyList keys = first_name_keys(spelling);
+        KeyList keys = first_name_keys(spelling, piece);
         std::ranges::move(keys, std::back_inserter(other->second.keys));
       }
-    insert_shared(index, other->second, id, true);
+    if (!other->second.keys.empty()) insert_shared(index, other->second, id, teammate);
   }
 }
 
@@ -880,9 +923,9 @@ void each_surname_piece(std::string_view name, NameKind kind, std::size_t min_le
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
       if (letter_count(piece) < min_letters) continue;
-      visit(given, piece);
+      visit(given, piece, false);
       if (scripts.has_value())
-        for (const std::string& spelling : script_spellings(piece, *scripts)) visit(given, spelling);
+        for (const std::string& spelling : script_spellings(piece, *scripts)) visit(given, spelling, true);
     }
   }
 }
@@ -906,17 +949,23 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
                           std::string_view name, NameKind kind) {
   const std::optional<bool> scripts =
       index != nullptr ? std::optional<bool>(reads_transliterated(name)) : std::nullopt;
-  each_surname_piece(name, kind, 2, scripts, [&](const std::string& given, std::string_view piece) {
+  each_surname_piece(name, kind, 2, scripts, [&](const std::string& given, std::string_view piece, bool derived) {
     const std::string surname = unicode::to_lower(fold_name_chars(piece));
     // An outsider's forms with the initial wait: see `register_initial_forms`.
     bool with_initial = false;
     if (index != nullptr) {
       const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
       if (fresh) it->second = lower_surname_keys(piece);
-      const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
-      if (fresh_word) word->second = team_word_keys(piece, it->second.word);
-      if (fresh_word && word->second.keys.empty() && it->second.word) word->second.keys = outsider_noun_keys(piece);
-      insert_shared(*index, word->second.keys.empty() ? it->second.keys : word->second, id);
+      // Another spelling that is a word ("Kowal" of "Коваль") is the word in
+      // lower case: only the stored spelling names a teammate so.
+      if (derived) {
+        if (!it->second.word && !has_cyrillic(piece)) insert_shared(*index, it->second.keys, id);
+      } else {
+        const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
+        if (fresh_word) word->second = team_word_keys(piece, it->second.written_word);
+        if (fresh_word && word->second.keys.empty() && it->second.word) word->second.keys = outsider_noun_keys(piece);
+        insert_shared(*index, word->second.keys.empty() ? it->second.keys : word->second, id);
+      }
       with_initial = !it->second.word || !initial_joined_is_word(given, surname);
       // A teammate's diminutives and nicknames with the initial too:
       // "kasia.d", "piotrek_ch", "tomek_k", "liz_w".
@@ -931,7 +980,7 @@ void register_lower_forms(NameIndex* index, const NameTables& tables, PieceKeys&
 // that is no word), which `register_lower_forms` leaves to the realisation.
 void register_initial_forms(const NameTables& tables, PieceKeys& memo, std::uint64_t id, std::string_view name,
                             NameKind kind) {
-  each_surname_piece(name, kind, 3, std::nullopt, [&](const std::string& given, std::string_view piece) {
+  each_surname_piece(name, kind, 3, std::nullopt, [&](const std::string& given, std::string_view piece, bool) {
     const auto [it, fresh] = memo.surname_words.try_emplace(std::string(piece));
     if (fresh) it->second = is_word(unicode::to_lower(piece));
     const std::string surname = unicode::to_lower(fold_name_chars(piece));
@@ -959,12 +1008,16 @@ bool outsider_word_names(std::string_view piece) {
 // word (see `outsider_word_names` and `outsider_noun_keys`).
 void register_lower_surnames(NameIndex& index, PieceKeys& memo, std::uint64_t id, std::string_view name,
                              NameKind kind, bool transliterated) {
-  each_surname_piece(name, kind, 2, transliterated, [&](const std::string&, std::string_view piece) {
+  each_surname_piece(name, kind, 2, transliterated, [&](const std::string&, std::string_view piece, bool derived) {
     const auto [it, fresh] = memo.surnames.try_emplace(std::string(piece));
     if (fresh) it->second = lower_surname_keys(piece);
+    if (derived) {
+      if (!it->second.word && !has_cyrillic(piece)) insert_keys(index, it->second.keys.keys, id);
+      return;
+    }
     const auto [word, fresh_word] = memo.team_words.try_emplace(std::string(piece));
     if (fresh_word && outsider_word_names(piece))
-      word->second.keys = team_word_keys(piece, it->second.word).keys;
+      word->second.keys = team_word_keys(piece, it->second.written_word).keys;
     else if (fresh_word && it->second.word)
       word->second.keys = outsider_noun_keys(piece);
     insert_keys(index, word->second.keys.empty() ? it->second.keys.keys : word->second.keys, id);
@@ -1042,11 +1095,20 @@ struct WaitingForms {
     NameKind kind = NameKind::Person;
     // The name reads as transliterated: asked once, when it is set aside.
     bool transliterated = false;
+    // Its forms as stored are registered; and those of its other spellings.
     bool done = false;
+    bool spellings_done = false;
+    // The pieces a text must begin a word with, with the sounds of each,
+    // made when a text first may hold another spelling of them.
+    std::vector<std::pair<std::u32string, SoundStem>> sounds;
   };
   std::vector<Person> people;
   // `start_key` of the beginnings of their names to the people, by place.
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_start;
+  // `script_head` of the pieces of names in Cyrillic or read back to it to
+  // the people, by place: their other spellings are made only when a text
+  // may hold one.
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_script_head;
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
   PieceKeys memo;
@@ -1131,23 +1193,55 @@ void register_shared_login(NameIndex& index, WaitingForms& waiting, std::uint64_
   register_name_key(index, "@" + std::string(login), id, true, true);
 }
 
+// The pieces of a name a text must begin a word with to name its bearer:
+// those of the words other than the first name, of three letters or more;
+// the first name's where there are none.
+// `each` must not ask for the shape of another name.
+template <class Each>
+void each_waiting_piece(std::string_view name, NameKind kind, Each&& each) {
+  const std::vector<std::string>& words = shape_of(name).words;
+  if (words.empty()) return;
+  const std::size_t first = given_word(name, kind);
+  bool any = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == first) continue;
+    for (std::string_view raw : pieces_of(words[i])) {
+      const std::string_view piece = without_trailing_dots(raw);
+      if (letter_count(piece) <= 2) continue;
+      each(piece, true);
+      any = true;
+    }
+  }
+  if (!any && first < words.size())
+    for (std::string_view raw : pieces_of(words[first])) each(without_trailing_dots(raw), false);
+}
+
 // A form of every text of the call names someone by a word of their name
 // that is no initial (the surname, or another spelling of it); a name of
 // initials and a first name is found by its first name.
 void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name, NameKind kind, bool transliterated) {
   const auto place = static_cast<std::uint32_t>(waiting.people.size());
   waiting.people.push_back({id, std::string(name), {}, kind, transliterated});
-  const std::vector<std::string> words = words_of(name);
+  const std::vector<std::string>& words = shape_of(name).words;
   if (words.empty()) return;
   const std::size_t first = given_word(name, kind);
-  // Waits for the beginnings of its other spellings too ("Kowalenko", "Шевченко").
-  auto add_piece = [&](std::string_view piece) {
-    each_spelling(piece, [&](std::string_view spelling) {
+  // Waits for the beginnings of its other spellings too ("Kowalenko",
+  // "Шевченко"), by the sounds they share, so that no spelling is made for
+  // a name no text names.
+  auto add_piece = [&](std::string_view piece, bool surname) {
+    auto wait_for = [&](std::string_view spelling) {
       const std::optional<std::uint64_t> start = piece_start(spelling);
       if (!start) return;
       std::vector<std::uint32_t>& list = waiting.by_start[*start];
       if (list.empty() || list.back() != place) list.push_back(place);
-    }, transliterated);
+    };
+    wait_for(piece);
+    for (const std::string& variant : spelling_variants(piece)) wait_for(variant);
+    if (!transliterated || (!surname && !reads_transliterated(piece))) return;
+    if (const std::optional<std::uint32_t> head = script_head(piece)) {
+      std::vector<std::uint32_t>& list = waiting.by_script_head[*head];
+      if (list.empty() || list.back() != place) list.push_back(place);
+    }
   };
   // The initial joined with the surname ("jzielinski", "j.zielinski").
   const std::u32string given =
@@ -1163,19 +1257,10 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
       if (list.empty() || list.back() != place) list.push_back(place);
     }
   };
-  bool any = false;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i == first) continue;
-    for (std::string_view raw : pieces_of(words[i])) {
-      const std::string_view piece = without_trailing_dots(raw);
-      if (letter_count(piece) <= 2) continue;
-      add_piece(piece);
-      add_initial(piece);
-      any = true;
-    }
-  }
-  if (!any && first < words.size())
-    for (std::string_view raw : pieces_of(words[first])) add_piece(without_trailing_dots(raw));
+  each_waiting_piece(name, kind, [&](std::string_view piece, bool surname) {
+    add_piece(piece, surname);
+    if (surname) add_initial(piece);
+  });
 }
 
 std::string record_key(const NameRecord& record) {
@@ -1276,13 +1361,35 @@ void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fre
   }
 }
 
+// The word at `position` begins with the letters of `piece` its case forms
+// keep (all but its last two, three at least), folded: it is written as
+// stored.
+bool begins_with_stem_of(std::span<const char32_t> chars, std::size_t position, std::u32string_view letters) {
+  const std::size_t stem = std::max<std::size_t>(3, letters.size() > 2 ? letters.size() - 2 : letters.size());
+  if (letters.size() < stem || position + stem > chars.size()) return false;
+  for (std::size_t k = 0; k < stem; ++k)
+    if (start_char(chars[position + k]) != start_char(letters[k])) return false;
+  return true;
+}
+
 }  // namespace
 
 void prepare_name_forms(const NameTables& tables, std::span<const char32_t> chars) {
   WaitingForms* waiting = tables.waiting.get();
-  if (waiting == nullptr || (waiting->by_start.empty() && waiting->diminutive_starts.empty())) return;
+  if (waiting == nullptr ||
+      (waiting->by_start.empty() && waiting->diminutive_starts.empty() && waiting->by_script_head.empty()))
+    return;
   std::vector<std::uint32_t> wanted;
   std::vector<std::uint32_t> wanted_diminutives;
+  // People one of whose other spellings may begin a word here: its place,
+  // and the head of sounds that woke them.
+  struct Maybe {
+    std::uint32_t place;
+    std::size_t position;
+    std::uint32_t head;
+  };
+  std::vector<Maybe> maybe_wanted;
+  std::vector<std::uint32_t> spellings_wanted;
   auto look = [&](std::uint64_t key) {
     if (const auto it = waiting->by_start.find(key); it != waiting->by_start.end()) {
       wanted.insert(wanted.end(), it->second.begin(), it->second.end());
@@ -1308,8 +1415,48 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     const char32_t b = start_char(chars[position + 1]);
     look(start_key(a, b, 0));
     if (position + 2 < n) look(start_key(a, b, start_char(chars[position + 2])));
+    if (waiting->by_script_head.empty()) continue;
+    // In lower case only a long name is looked for (see below): one of
+    // three sounds' head.
+    const ScriptHeads heads = script_heads_at(chars, position, !starts_upper(c));
+    for (std::size_t k = 0; k < heads.count; ++k)
+      if (const auto it = waiting->by_script_head.find(heads.keys[k]); it != waiting->by_script_head.end())
+        for (const std::uint32_t place : it->second) maybe_wanted.push_back({place, position, heads.keys[k]});
   }
-  if (wanted.empty() && wanted_diminutives.empty()) return;
+  // Of those, the people a word begins with the sounds of a piece of their
+  // name, and in another spelling than the stored one (that one wakes them
+  // by its letters): their spellings are made and registered. The others
+  // wait on.
+  std::ranges::sort(maybe_wanted, {}, &Maybe::place);
+  for (auto group = maybe_wanted.begin(); group != maybe_wanted.end();) {
+    const auto end =
+        std::ranges::find_if(group, maybe_wanted.end(), [&](const Maybe& m) { return m.place != group->place; });
+    WaitingForms::Person& person = waiting->people[group->place];
+    if (!person.spellings_done) {
+      if (person.sounds.empty())
+        each_waiting_piece(person.name, person.kind, [&](std::string_view piece, bool) {
+          person.sounds.emplace_back(unicode::to_chars(piece), sound_stem(piece));
+        });
+      const auto named = std::ranges::find_if(group, end, [&](const Maybe& maybe) {
+        // In lower case ("kowalenko_umowa.pdf") a short stem is a word
+        // as often as a name ("time" for Tymas): four sounds at least.
+        constexpr std::size_t kFewestLowerSounds = 4;
+        const bool lower = !starts_upper(chars[maybe.position]);
+        return std::ranges::any_of(person.sounds, [&](const auto& piece) {
+          return (!lower || piece.second.count >= kFewestLowerSounds) &&
+                 begins_with_sounds(chars, maybe.position, piece.second) &&
+                 !begins_with_stem_of(chars, maybe.position, piece.first);
+        });
+      });
+      if (named != end) {
+        spellings_wanted.push_back(group->place);
+        if (const auto it = waiting->by_script_head.find(named->head); it != waiting->by_script_head.end())
+          std::erase(it->second, group->place);
+      }
+    }
+    group = end;
+  }
+  if (wanted.empty() && wanted_diminutives.empty() && spellings_wanted.empty()) return;
   NameIndex fresh;
   // In the order their bearers were met, as the other forms are registered.
   std::ranges::sort(wanted_diminutives);
@@ -1321,6 +1468,19 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     if (known != waiting->team_diminutive_keys.end()) insert_for_bearers(fresh, known->second, first_name.bearers);
     else insert_for_bearers(fresh, diminutive_keys(first_name.piece), first_name.bearers);
   }
+  // A name in Latin letters is registered as stored where the text begins a
+  // word as it does, and in its other spellings where one of those does;
+  // one in Cyrillic in all at once.
+  for (const std::uint32_t place : spellings_wanted) {
+    WaitingForms::Person& person = waiting->people[place];
+    if (person.spellings_done) continue;
+    person.spellings_done = true;
+    register_other_spelling(fresh, waiting->memo.other_surnames, person.id, person.name, person.kind, true);
+    register_lower_surnames(fresh, waiting->memo, person.id, person.name, person.kind, true);
+    if (person.done) continue;
+    person.done = true;
+    register_initial_forms(tables, waiting->memo, person.id, person.name, person.kind);
+  }
   for (const std::uint32_t place : wanted) {
     WaitingForms::Person& person = waiting->people[place];
     if (person.done) continue;
@@ -1329,9 +1489,8 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
       register_shared_login(fresh, *waiting, person.id, person.login);
       continue;
     }
-    register_other_spelling(fresh, waiting->memo.other_surnames, person.id, person.name, person.kind,
-                            person.transliterated);
-    register_lower_surnames(fresh, waiting->memo, person.id, person.name, person.kind, person.transliterated);
+    register_other_spelling(fresh, waiting->memo.other_surnames, person.id, person.name, person.kind, false);
+    register_lower_surnames(fresh, waiting->memo, person.id, person.name, person.kind, false);
     register_initial_forms(tables, waiting->memo, person.id, person.name, person.kind);
   }
   merge_forms(tables, *waiting, fresh);

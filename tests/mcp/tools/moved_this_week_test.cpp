@@ -893,6 +893,80 @@ TEST(ColleaguesFromAbroad, NeverHalfANameByEveryTool) {
   }
 }
 
+// Colleagues and people of the users list from eleven countries, none of
+// whose names the table of name facts holds, each read from the name
+// itself: in the spelling stored, in Polish cases, in their other
+// spellings (folded, the Polish way, by another passport), in the other
+// script, in logins and file names, both halves of each name hidden
+// through every tool, and the ordinary Polish, English, Ukrainian and
+// Russian words beside them, some of which a crossed spelling makes
+// (the smith "kowal", the tailor "krawiec"), come back as written.
+TEST(ColleaguesFromAbroad, EveryNameInEverySpellingWithoutATableRow) {
+  platform::ScopedClock clock{kMovedNow};
+  platform::ScopedZone zone{"UTC"};
+  const HiddenCase cases[] = {
+      // Ukrainian, in -ets: Polish -ec, Cyrillic -ець.
+      {"Ostap Kravets: ok. Остап Кравець і Ostap Krawec też", {"Ostap", "Kravets", "Остап", "Кравець", "Krawec"}},
+      {"Dzięki, Ostapie! Kravetsowi wyślę ostap_kravets.pdf", {"Ostapie", "Kravets", "ostap_kravets"}},
+      // Belarusian and Russian, in -vich: Polish -wicz.
+      {"Vitalii Karpovich i Віталій Карпович", {"Vitalii", "Karpovich", "Віталій", "Карпович"}},
+      {"Witalij Karpowicz pisał, zapytaj Karpowicza", {"Witalij", "Karpowicz"}},
+      {"Aleksei Lukashevich, Алексей Лукашевич, Aleksiej Łukaszewicz", {"Aleksei", "Lukashevich", "Алексей", "Лукашевич", "Aleksiej", "Łukaszewicz"}},
+      // Lithuanian.
+      {"Jonas Petrauskas i Йонас Петраускас", {"Jonas", "Petrauskas", "Йонас", "Петраускас"}},
+      // Czech, German, Spanish, Portuguese, Hungarian: with and without their letters.
+      {"Tomáš Dvořák, Tomas Dvorak, tdvorak", {"Tomáš", "Dvořák", "Tomas Dvorak", "tdvorak"}},
+      {"Jürgen Müller, Juergen Mueller, Jurgen Muller", {"Jürgen", "Müller", "Juergen", "Mueller", "Jurgen", "Muller"}},
+      {"José García i Jose Garcia: garcia_umowa.pdf", {"José", "García", "Jose", "Garcia", "garcia_umowa"}},
+      {"João Gonçalves, Joao Goncalves", {"João", "Gonçalves", "Joao", "Goncalves"}},
+      {"Zoltán Kovács i Zoltan Kovacs", {"Zoltán", "Kovács", "Zoltan", "Kovacs"}},
+      // Chinese and Arab.
+      {"Xiaoming Zhang: xzhang", {"Xiaoming", "Zhang", "xzhang"}},
+      {"Omar Haddad, Омар i ohaddad.pdf", {"Omar", "Haddad", "Омар", "ohaddad"}},
+      // The users list: Ukrainian in -ets and -iu-, Belarusian and Russian in Cyrillic.
+      {"Yevhen Horobets, Євген Горобець, Jewhen Horobec", {"Yevhen", "Horobets", "Євген", "Горобець", "Jewhen", "Horobec"}},
+      {"Uliana Hnatiuk i Уляна Гнатюк", {"Uliana", "Hnatiuk", "Уляна", "Гнатюк"}},
+      {"Андрэй Навумчык i Andrei Navumchyk", {"Андрэй", "Навумчык", "Andrei", "Navumchyk"}},
+      {"Тимофей Кравец и Timofei Kravets, Timofiej Krawiec", {"Тимофей", "Кравец", "Timofei", "Timofiej"}},
+      // A first name stored in Cyrillic, alone, in the passport's Latin and the Polish way.
+      {"Timofei pisał, Andrei też, Andrej nie", {"Timofei", "Andrei", "Andrej"}},
+  };
+  const std::string_view kept[] = {"Kowal i krawiec poszli na targ, krawca nie było",
+                                   "a muller and a pestle", "Він бойко відповів і пішов",
+                                   "Он быстро ответил и ушёл", "Сіль і біль, ciociu"};
+  for (const char* level : {"noPeople", "metadata"}) {
+    ToolWorld world{"team_tools"};
+    world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
+      {"id":2,"name":"Ostap Kravets","login":"okravets"},{"id":3,"name":"Vitalii Karpovich","login":"vkarpovich"},
+      {"id":4,"name":"Aleksei Lukashevich","login":"alukashevich"},{"id":5,"name":"Jonas Petrauskas","login":"jpetrauskas"},
+      {"id":6,"name":"Tomáš Dvořák","login":"tdvorak"},{"id":7,"name":"Jürgen Müller","login":"jmuller"},
+      {"id":8,"name":"José García","login":"jgarcia"},{"id":9,"name":"João Gonçalves","login":"jgoncalves"},
+      {"id":10,"name":"Zoltán Kovács","login":"zkovacs"},{"id":11,"name":"Xiaoming Zhang","login":"xzhang"},
+      {"id":12,"name":"Omar Haddad","login":"ohaddad"}]})");
+    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+    cache::LoadedData loaded;
+    loaded.fetchedAt = "2026-03-02T08:00:00Z";
+    loaded.openStatusIds = {kNew, kDoing};
+    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    loaded.lookups.users = {{1, "Ewa Nowak"},          {2, "Ostap Kravets"},     {3, "Vitalii Karpovich"},
+                            {4, "Aleksei Lukashevich"}, {5, "Jonas Petrauskas"}, {6, "Tomáš Dvořák"},
+                            {7, "Jürgen Müller"},      {8, "José García"},       {9, "João Gonçalves"},
+                            {10, "Zoltán Kovács"},     {11, "Xiaoming Zhang"},   {12, "Omar Haddad"},
+                            {13, "Yevhen Horobets"},   {14, "Uliana Hnatiuk"},   {15, "Андрэй Навумчык"},
+                            {16, "Тимофей Кравец"}};
+    loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
+    json::Object notes;
+    std::uint64_t id = 20;
+    const auto add = [&](std::string_view text) {
+      ++id;
+      plant_everywhere(loaded, notes, id, text, "<p>" + std::string(text) + "</p>", std::string(text));
+    };
+    for (const HiddenCase& c : cases) add(c.text);
+    for (std::string_view text : kept) add(text);
+    (void)check_through_the_tools(world, loaded, std::move(notes), id, cases, kept, level);
+  }
+}
+
 // People outside the team whose surnames are nouns of Polish (Wilk, Mazur,
 // Lis, Gołąb, Węgiel), in lower case where the text's syntax puts a
 // person: after a word that addresses someone, after a preposition that

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "text/unicode.h"
+
 namespace mask {
 namespace {
 
-// A name reads as transliterated by its pairs or by an ending of the east;
-// a Polish given name that ends so ("Henryk", "Patryk") does not, and gets
+// A name reads as transliterated by its letters; a Polish given name that
+// ends as an eastern surname does ("Henryk", "Patryk") does not, and gets
 // no Cyrillic spellings, while the surname beside it still counts.
 TEST(NameScripts, PolishGivenNamesEndingAsEasternSurnames) {
   struct Case {
@@ -37,3 +42,69 @@ TEST(NameScripts, PolishGivenNamesEndingAsEasternSurnames) {
 
 }  // namespace
 }  // namespace mask
+
+namespace mask {
+namespace {
+
+bool holds(const std::vector<std::string>& all, std::string_view spelling) {
+  return std::ranges::find(all, spelling) != all.end();
+}
+
+// A name is crossed by reading it, not by a list of its endings: Belarusian
+// and Russian surnames in -vich/-ich, Ukrainian ones in -ets, given names in
+// -ia-, -iu-, -ei, and names in Cyrillic, Belarusian letters too, get their
+// other script and their Polish spelling. A word written the Polish way or
+// with letters beyond ASCII is not read back to Cyrillic.
+TEST(NameScripts, EveryNameReadBackAndForth) {
+  struct Case {
+    std::string_view piece;
+    std::string_view spelling;
+  };
+  static constexpr Case kCases[] = {
+      {"Karpovich", "Карпович"},   {"Karpovich", "Karpowicz"}, {"Lukashevich", "Łukaszewicz"},
+      {"Kravets", "Кравець"},      {"Kravets", "Krawec"},      {"Mariia", "Марія"},
+      {"Anastasiia", "Anastasija"},      {"Sergei", "Сергей"},       {"Sergei", "Siergiej"},
+      {"Aleksei", "Aleksiej"},     {"Siarhei", "Сяргей"},      {"Iuliia", "Юлія"},
+      {"Petrauskas", "Петраускас"}, {"Сяргей", "Siarhej"},     {"Казлоў", "Kazłou"},
+      {"Дзмітрый", "Dzmitryj"},    {"Наталья", "Natalia"},     {"Ольга", "Olga"},
+  };
+  for (const Case& c : kCases)
+    EXPECT_TRUE(holds(script_spellings(c.piece, reads_transliterated(c.piece)), c.spelling))
+        << c.piece << " → " << c.spelling;
+  for (std::string_view polish : {"Kowalski", "Wiśniewska", "Szymon", "Henryk", "Anna"})
+    EXPECT_TRUE(script_spellings(polish, reads_transliterated(polish)).empty()) << polish;
+}
+
+// Every spelling of a name, and its case forms, begin with the sounds the
+// stored spelling begins with, so a name waiting for a text is woken by a
+// text in any script or spelling.
+TEST(NameScripts, EverySpellingSharesTheStoredHead) {
+  static constexpr std::string_view kNames[] = {
+      "Shevchenko", "Kharchenko", "Zhukov",    "Tsoi",       "Yaroslav", "Iaroslav",  "Yevhen",   "Hennadii",
+      "Dmytro",     "Illia",      "Yuliia",    "Mykhailo",   "Oleksandr", "Karpovich", "Kravets", "Natalia",
+      "Sergei",     "Aleksei",    "Siarhei",   "Aliaksandr", "Kazlou",   "Petrauskas", "Jonas",   "Schmidt",
+      "Garcia",     "Santos",     "Nagy",      "Zhang",      "Ahmed",    "Khalid",     "Aydar",   "Shchur",
+      "Шевченко",   "Ольга",      "Наталья",   "Сяргей",     "Казлоў",   "Дзмітрый",  "Євген",   "Юлія",
+      "Ярослав",    "Щербак",     "Хоменко",   "Ілля",       "Кравець",  "Жанна",      "Цой",     "Чорний"};
+  for (const std::string_view name : kNames) {
+    const std::optional<std::uint32_t> head = script_head(name);
+    ASSERT_TRUE(head.has_value()) << name;
+    for (const std::string& spelling : script_spellings(name, reads_transliterated(name))) {
+      const std::u32string chars = unicode::to_chars(spelling);
+      const ScriptHeads heads = script_heads_at(chars, 0);
+      const auto keys = std::span(heads.keys).first(heads.count);
+      EXPECT_NE(std::ranges::find(keys, *head), keys.end()) << name << " → " << spelling;
+    }
+  }
+  // A text's word gives the keys of both lengths; a Polish "ch" both ways.
+  const std::u32string text = U"Charkiw i Chornyi";
+  const ScriptHeads heads = script_heads_at(text, 0);
+  EXPECT_EQ(heads.count, 4U);
+  EXPECT_TRUE(std::ranges::find(std::span(heads.keys).first(heads.count), *script_head("Kharkiv")) !=
+              std::span(heads.keys).first(heads.count).end());
+  EXPECT_EQ(script_heads_at(text, 8).count, 0U);
+}
+
+}  // namespace
+}  // namespace mask
+

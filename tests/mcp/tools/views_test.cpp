@@ -93,13 +93,9 @@ void plant(cache::LoadedData& loaded, json::Object& notes, std::uint64_t id, con
   notes.push_back(std::to_string(id), std::move(entry));
 }
 
-// The tickets `add` plants from #21 on, at `level`: the replies of
-// `my_tickets`, `moved_this_week`, `person` (the user) and `ticket` for
-// each, in that order; with `notes`, then those of `my_notes` and of the
-// Notes screen.
-template <class Add>
-std::vector<std::string> every_tool(std::string_view level, Add&& add, bool notes_too = false) {
-  ToolWorld world{"team_tools"};
+// Ann (the user) and Bob, the team of these tests, at `level`; the cache
+// they are read from, without tickets yet.
+cache::LoadedData ann_and_bob(ToolWorld& world, std::string_view level) {
   world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
     {"id":8,"name":"Bob Jones","login":"bob"}]})");
   world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
@@ -109,6 +105,17 @@ std::vector<std::string> every_tool(std::string_view level, Add&& add, bool note
   loaded.lookups.statuses = {{1, "New"}, {2, "In progress"}};
   loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
   loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
+  return loaded;
+}
+
+// The tickets `add` plants from #21 on, at `level`: the replies of
+// `my_tickets`, `moved_this_week`, `person` (the user) and `ticket` for
+// each, in that order; with `notes`, then those of `my_notes` and of the
+// Notes screen.
+template <class Add>
+std::vector<std::string> every_tool(std::string_view level, Add&& add, bool notes_too = false) {
+  ToolWorld world{"team_tools"};
+  cache::LoadedData loaded = ann_and_bob(world, level);
   json::Object notes;
   const std::uint64_t last = add(loaded, notes);
   world.data.write("cache.json", json::write_compact(json::to_value(loaded)));
@@ -266,15 +273,7 @@ using NamedViews = std::vector<std::pair<std::string, std::string>>;
 // and the Notes screen of `on_screen`.
 NamedViews every_view_of(std::string_view level, std::string_view text) {
   ToolWorld world{"team_tools"};
-  world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
-    {"id":8,"name":"Bob Jones","login":"bob"}]})");
-  world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-  cache::LoadedData loaded;
-  loaded.fetchedAt = "2026-03-02T08:00:00Z";
-  loaded.openStatusIds = {1, 2};
-  loaded.lookups.statuses = {{1, "New"}, {2, "In progress"}};
-  loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
-  loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
+  cache::LoadedData loaded = ann_and_bob(world, level);
   json::Object notes;
   const std::vector<Rendering> renderings = renderings_of(text);
   std::uint64_t id = 20;

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <expected>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -160,10 +161,24 @@ class PatternOnFirstUse {
   mutable std::optional<rx::Regex> regex_;
 };
 
+// The rule table's patterns, one per row in order. A row that the combined
+// scan looks for by its words alone is compiled the first time a text holds
+// them; the others at once.
+class RowPatterns {
+ public:
+  explicit RowPatterns(std::span<const SecretRule> rules);
+
+  [[nodiscard]] const rx::Regex& operator[](std::size_t row) const { return rows_[row]->get(); }
+  [[nodiscard]] std::size_t size() const { return rows_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<PatternOnFirstUse>> rows_;
+};
+
 // Every pattern of the masking, compiled once per process (the rarely
 // needed ones on their first use).
 struct SecretPatterns {
-  std::vector<rx::Regex> rows;
+  RowPatterns rows;
   // Rows 1 to 24, key-value (text mode), key words, URL scheme, private-key
   // opening, marker, PIN, XML value, Azure key, the key words of the looser
   // forms: 33 patterns. The key-value, PIN and XML slots and the rows with

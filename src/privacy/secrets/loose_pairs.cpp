@@ -271,12 +271,14 @@ std::string loose_pair_pattern(bool link_only) {
   const std::string gap =
       with_ws(fmt::format(R"((?:[{{WS}}]|{}|&gt;|>|[\-+\x{{2022}}][ \t]|\*+|[0-9]{{1,3}}[.)][ \t]|`)*)", kTag));
   // Before a value on the next line, a secret's key may take words too
-  // ("Klucz API do bramki SMS:"): group `w`.
+  // ("Klucz API do bramki SMS:"): group `w`. Both keys share one copy of
+  // the words, which the engine would otherwise build twice.
   const auto head = [&](std::string_view tag) {
     const std::string worded =
-        tag == "n" ? fmt::format(R"(|(?P<wn>{})(?:[ \t]+{}){{1,5}})", kSecretKey, word) : std::string();
-    return fmt::format(R"((?:(?P<p{t}>{pw})(?:[ \t]+{w}){{1,5}}{worded}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
-                       fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("pw", kPasswordWordKey), fmt::arg("sk", kSecretKey),
+        tag == "n" ? fmt::format(R"((?:(?P<pn>{})|(?P<wn>{})))", kPasswordWordKey, kSecretKey)
+                   : fmt::format(R"((?P<p{}>{}))", tag, kPasswordWordKey);
+    return fmt::format(R"((?:{worded}(?:[ \t]+{w}){{1,5}}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
+                       fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey),
                        fmt::arg("w", word), fmt::arg("d", decoration), fmt::arg("worded", worded));
   };
   const std::string link = fmt::format(R"({head}{d}<a[ \t][^<>\n]*>{d}(?P<vl>{plain}))", fmt::arg("head", head("l")),

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -192,6 +193,14 @@ std::span<const SecretRule> rule_table() {
 std::string scan_pattern(const SecretRule& rule) {
   if (!rule.scan_words.empty()) return rule.scan_words;
   return from_character_before(rule) ? rule.pattern + R"((?:\b|[^0-9]))" : rule.pattern;
+}
+
+RowPatterns::RowPatterns(std::span<const SecretRule> rules) {
+  rows_.reserve(rules.size());
+  for (const SecretRule& rule : rules) {
+    rows_.push_back(std::make_unique<PatternOnFirstUse>(rule.pattern));
+    if (rule.scan_words.empty()) (void)rows_.back()->get();
+  }
 }
 
 std::vector<rx::Regex> compile_rule_patterns(std::span<const SecretRule> rules) {

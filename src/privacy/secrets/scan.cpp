@@ -38,7 +38,7 @@ SecretPatterns build_patterns() {
   combined.emplace_back(kLooseKeys);
   combined.emplace_back(kVaultWords);
   return SecretPatterns{
-      .rows = compile_rule_patterns(table),
+      .rows = RowPatterns(table),
       .combined = rx::Set(combined),
       .key_value_text = rx::Regex(key_value_pattern(false)),
       .key_value_link = PatternOnFirstUse(key_value_pattern(true)),
@@ -163,7 +163,7 @@ const SecretPatterns& secret_patterns() {
 
 void compile_every_pattern() {
   const SecretPatterns& p = secret_patterns();
-  for (const rx::Regex& row : p.rows) row.prepare_backward();
+  for (std::size_t row = 0; row < p.rows.size(); ++row) p.rows[row].prepare_backward();
   for (const rx::Regex* re : {&p.key_value_text, &p.loose_pairs, &p.value_run_text, &p.value_run_link, &p.keywords,
                               &p.credential_line, &p.encoded_run, &p.url_with_path, &p.url_scheme, &p.private_key_open,
                               &p.private_key_close, &p.data_uri, &p.marker, &p.numbered_marker, &p.sealed_value,

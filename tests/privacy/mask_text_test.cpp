@@ -348,6 +348,37 @@ TEST(MaskTableFamilies, CellsOnLinesOfTheirOwn) {
   expect_unchanged(kept);
 }
 
+// A header cell after a credential's header is no value of it, but only
+// while its bytes hold just the words it shows: behind a stray "</" or a
+// comment, which the parser reads as nothing, a key and its value in the
+// cell's bytes are masked all the same, and the header's words stay.
+TEST(MaskTableFamilies, AHeaderCellHidesNoKeyAndValueInItsBytes) {
+  struct Case {
+    std::string_view text;
+    std::string_view hidden;  // empty: the text comes back as written
+  };
+  const Case cases[] = {
+      {"<table><tr><th>Login</th><th>Hasło</th><th>Środowisko</t<.td>\n</\n</tabl hasło: Zaq12wsx! x</th></tr>"
+       "<tr><td>jan</td><td>Vq7-col</td><td>prod</td></tr></table>",
+       "Zaq12wsx!"},
+      {"<table><tr><th>Login</th><th>Hasło</th><th>Środowisko<!-- hasło: Zaq12wsx! --></th></tr>"
+       "<tr><td>jan</td><td>Vq7-col</td><td>prod</td></tr></table>",
+       "Zaq12wsx!"},
+      {"<table><tr><th>Login</th><th>Hasło</th><th><span class=\"env\">Środowisko</span></th></tr></table>", ""},
+      {"<table><tr><th>Login</th><th>Hasło</th><th>Środowisko</th></tr></table>", ""},
+  };
+  for (const Case& c : cases) {
+    auto state = make_mask_state();
+    const std::string out = mask::mask_text_own_table(state, c.text);
+    if (c.hidden.empty()) {
+      EXPECT_EQ(out, c.text);
+    } else {
+      EXPECT_EQ(out.find(c.hidden), std::string::npos) << out;
+      EXPECT_NE(out.find("Środowisko"), std::string::npos) << out;
+    }
+  }
+}
+
 TEST(MaskTableFamilies, HeaderRows) {
   const TableForms masked[] = {
       // A spreadsheet's first row, a bold one, "<thead>" with "<td>",

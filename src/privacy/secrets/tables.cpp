@@ -523,6 +523,35 @@ TableSecrets table_secrets(std::span<const sanitize::Table> tables) {
   return out;
 }
 
+namespace {
+
+// Whether the bytes of a kept header cell hold only what a reader sees as
+// its header's words. The parser reads a comment, a tag broken by a line
+// break or a stray "</" as nothing, so the cell reads "Environment" while
+// its bytes may hold a key and its value after it ("</\n hasło: x"): such
+// a cell is not kept from the key-value rule. Whole tags are skipped; what
+// else stands there passes the test a header's words pass.
+bool holds_only_header_words(std::string_view source) {
+  std::size_t bytes = 0;
+  for (std::size_t at = 0; at < source.size();) {
+    const char c = source[at];
+    if (c == '<') {
+      const std::size_t name = at + 1 < source.size() && source[at + 1] == '/' ? at + 2 : at + 1;
+      const std::size_t close = source.find('>', at);
+      if (name >= source.size() || !std::isalpha(static_cast<unsigned char>(source[name])) ||
+          close == std::string_view::npos || source.substr(at, close - at).find_first_of("<\n", 1) != std::string_view::npos)
+        return false;
+      at = close + 1;
+      continue;
+    }
+    if ((c >= '0' && c <= '9') || c == ':' || c == '=' || c == '@' || c == '&' || ++bytes > 120) return false;
+    ++at;
+  }
+  return true;
+}
+
+}  // namespace
+
 MaskedTables mask_tables(std::string_view text) {
   const bool html = has_cell_tag(text);
   const bool typed = sanitize::holds_cell_separator(text);
@@ -531,6 +560,9 @@ MaskedTables mask_tables(std::string_view text) {
   if (html) tables = parsed_tables(text);
   if (typed) std::ranges::move(typed_tables(text), std::back_inserter(tables));
   TableSecrets found = table_secrets(tables);
+  std::erase_if(found.kept, [&](const rx::Span& cell) {
+    return !holds_only_header_words(text.substr(cell.start, cell.end - cell.start));
+  });
   MaskedTables out;
   if (found.masked.empty()) {
     out.kept = std::move(found.kept);

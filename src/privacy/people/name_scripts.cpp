@@ -392,19 +392,23 @@ bool reads_transliterated(std::string_view name) {
   return false;
 }
 
-std::vector<std::string> script_spellings(std::string_view text, bool transliterated) {
+const std::vector<std::string>& script_spellings(std::string_view text, bool transliterated) {
+  static const std::vector<std::string> kNone;
   // Cyrillic letters are U+0400..U+04FF: lead bytes 0xD0..0xD3.
   const bool cyrillic = std::ranges::any_of(text, [](char c) {
     const auto b = static_cast<unsigned char>(c);
     return b >= 0xD0 && b <= 0xD3;
   });
-  if (!cyrillic && !transliterated) return {};
-  const std::u32string chars = unicode::to_chars(text);
-  if (cyrillic && std::ranges::none_of(chars, is_cyrillic)) return {};
+  if (!cyrillic && !transliterated) return kNone;
   Scripts& s = scripts();
   const std::scoped_lock guard(s.lock);
+  // A spelling once made is never changed, and the map's entries stay
+  // where they are: it is read without the lock.
   const auto [it, fresh] = s.made.try_emplace(std::string(text));
-  if (fresh) it->second = make_spellings(s, chars, cyrillic);
+  if (fresh) {
+    const std::u32string chars = unicode::to_chars(text);
+    if (!cyrillic || std::ranges::any_of(chars, is_cyrillic)) it->second = make_spellings(s, chars, cyrillic);
+  }
   return it->second;
 }
 

@@ -315,7 +315,10 @@ const std::unordered_set<std::string>& table_first_name_forms() {
   return forms;
 }
 
-void add_surname_forms(NameTables& tables, const MaskPerson& person) {
+// `memo` keeps the lower-case forms of each surname piece, by its reading,
+// for its further bearers.
+void add_surname_forms(NameTables& tables, const MaskPerson& person,
+                       std::unordered_map<std::string, std::vector<std::string>>& memo) {
   const NameKind kind = name_kind(person.name);
   if (kind == NameKind::Account) return;
   const std::vector<std::string> words = words_of(person.name);
@@ -327,11 +330,16 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
       const std::string_view piece = without_trailing_dots(raw);
       std::unordered_set<std::string>& set = tables.surname_forms[person.id];
       if (is_no_name_word(person.name, piece, false)) continue;
-      each_spelling(piece, [&](std::string_view spelling) {
-        for (const std::string& form : decline_name_forms(spelling)) set.insert(unicode::to_lower(form));
-        for (const std::string& form : ek_forms(spelling)) set.insert(unicode::to_lower(form));
-        for (const std::string& form : family_forms(spelling)) set.insert(unicode::to_lower(form));
-      }, transliterated);
+      std::string key(1, transliterated ? 't' : 'p');
+      key += piece;
+      const auto [it, fresh] = memo.try_emplace(std::move(key));
+      if (fresh)
+        each_spelling(piece, [&](std::string_view spelling) {
+          for (const std::string& form : decline_name_forms(spelling)) it->second.push_back(unicode::to_lower(form));
+          for (const std::string& form : ek_forms(spelling)) it->second.push_back(unicode::to_lower(form));
+          for (const std::string& form : family_forms(spelling)) it->second.push_back(unicode::to_lower(form));
+        }, transliterated);
+      set.insert(it->second.begin(), it->second.end());
     }
   }
 }
@@ -1571,7 +1579,8 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   for (const MaskPerson& person : people) index_display_name(tables.ids_by_name, person.name, person.id);
   for (const PersonName& user : users) index_display_name(tables.ids_by_name, user.name, user.id);
 
-  for (const MaskPerson& person : people) add_surname_forms(tables, person);
+  std::unordered_map<std::string, std::vector<std::string>> surname_memo;
+  for (const MaskPerson& person : people) add_surname_forms(tables, person, surname_memo);
   std::unordered_map<std::string, std::vector<std::string>> given_memo;
   tables.team_given.reserve(people.size() * 32);
   tables.team_surnames.reserve(people.size() * 32);

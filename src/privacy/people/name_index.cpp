@@ -1608,6 +1608,7 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   transliterated.reserve(others.size());
   for (const auto& [id, name] : others) transliterated.push_back(reads_transliterated(name) ? 1 : 0);
   auto waiting = std::make_shared<WaitingForms>();
+  waiting->people.reserve(others.size() + shared_logins.size());
   for (std::size_t i = 0; i < others.size(); ++i)
     add_waiting(*waiting, others[i].first, others[i].second, kinds[i], transliterated[i] != 0);
 

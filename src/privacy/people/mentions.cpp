@@ -993,7 +993,7 @@ bool begins_within_edits(std::u32string_view stem, std::u32string_view word, std
 bool spelling_of_part(std::span<const std::u32string> written, std::string_view part, bool woman, bool first,
                       bool transliterated) {
   std::vector<std::string> spellings{std::string(part)};
-  for (std::string& other : script_spellings(part, transliterated)) spellings.push_back(std::move(other));
+  for (const std::string& other : script_spellings(part, transliterated)) spellings.push_back(other);
   auto fits = [&](std::string_view form, std::size_t most) {
     const std::u32string key = spelling_key(unicode::to_chars(form));
     if (key.size() < 2) return false;

@@ -236,8 +236,8 @@ std::vector<std::string> lower_first_name_forms(std::string_view piece, std::str
   // Lower-case Cyrillic is read as a word wherever it stands: no form of
   // another spelling in it is a name.
   if (has_cyrillic(spelling)) return {};
-  std::vector<std::string> out = first_name_case_forms(spelling);
   if (is_common_first_name(piece) || (common_words_known() && is_word(unicode::to_lower(spelling)))) return {};
+  std::vector<std::string> out = first_name_case_forms(spelling);
   if (common_words_known()) std::erase_if(out, [](const std::string& form) { return is_word_form(form); });
   return out;
 }
@@ -315,7 +315,10 @@ const std::unordered_set<std::string>& table_first_name_forms() {
   return forms;
 }
 
-void add_surname_forms(NameTables& tables, const MaskPerson& person) {
+// `memo` keeps the lower-case forms of each surname piece, by its reading,
+// for its further bearers.
+void add_surname_forms(NameTables& tables, const MaskPerson& person,
+                       std::unordered_map<std::string, std::vector<std::string>>& memo) {
   const NameKind kind = name_kind(person.name);
   if (kind == NameKind::Account) return;
   const std::vector<std::string> words = words_of(person.name);
@@ -327,11 +330,16 @@ void add_surname_forms(NameTables& tables, const MaskPerson& person) {
       const std::string_view piece = without_trailing_dots(raw);
       std::unordered_set<std::string>& set = tables.surname_forms[person.id];
       if (is_no_name_word(person.name, piece, false)) continue;
-      each_spelling(piece, [&](std::string_view spelling) {
-        for (const std::string& form : decline_name_forms(spelling)) set.insert(unicode::to_lower(form));
-        for (const std::string& form : ek_forms(spelling)) set.insert(unicode::to_lower(form));
-        for (const std::string& form : family_forms(spelling)) set.insert(unicode::to_lower(form));
-      }, transliterated);
+      std::string key(1, transliterated ? 't' : 'p');
+      key += piece;
+      const auto [it, fresh] = memo.try_emplace(std::move(key));
+      if (fresh)
+        each_spelling(piece, [&](std::string_view spelling) {
+          for (const std::string& form : decline_name_forms(spelling)) it->second.push_back(unicode::to_lower(form));
+          for (const std::string& form : ek_forms(spelling)) it->second.push_back(unicode::to_lower(form));
+          for (const std::string& form : family_forms(spelling)) it->second.push_back(unicode::to_lower(form));
+        }, transliterated);
+      set.insert(it->second.begin(), it->second.end());
     }
   }
 }
@@ -530,7 +538,34 @@ void register_logins(NameIndex& index, const MaskPerson& person, LoginOf whose) 
   register_name_key(index, "@" + person.login, person.id, true, true);
 }
 
-void register_team_member(NameIndex& index, const MaskPerson& person) {
+// The keys of a teammate's name piece in every spelling and form, in the
+// order they are inserted: the same for everyone who bears the piece in the
+// same place of a name read the same way, so made once (see
+// `register_team_member`).
+KeyList team_piece_keys(std::string_view piece, bool given, bool transliterated) {
+  KeyList keys;
+  each_spelling(piece, [&](std::string_view spelling) {
+    for (const std::string& form : decline_name_forms(spelling)) {
+      if (given) add_capitalised(keys, form);
+      else collect_keys(keys, form, FormKind{});
+    }
+    if (given) {
+      for (const std::string& form : lower_first_name_forms(piece, spelling)) add_capitalised(keys, form);
+      add_short_first_name(keys, spelling);
+    } else {
+      for (const std::string& form : ek_forms(spelling))
+        collect_keys(keys, form, FormKind{});
+      for (const std::string& form : family_forms(spelling))
+        collect_keys(keys, form, FormKind{});
+    }
+  }, transliterated);
+  return keys;
+}
+
+// `memo` keeps `team_piece_keys` by piece, place and reading for further
+// bearers.
+void register_team_member(NameIndex& index, const MaskPerson& person,
+                          std::unordered_map<std::string, KeyList>& memo) {
   const NameKind kind = name_kind(person.name);
   if (kind == NameKind::Account) {
     register_account(index, person.name, person.id);
@@ -545,26 +580,11 @@ void register_team_member(NameIndex& index, const MaskPerson& person) {
     for (std::string_view raw : pieces_of(words[i])) {
       const std::string_view piece = without_trailing_dots(raw);
       if (is_no_name_word(person.name, piece, i == first)) continue;
-      each_spelling(piece, [&](std::string_view spelling) {
-        KeyList forms;
-        for (const std::string& form : decline_name_forms(spelling)) {
-          if (i == first) add_capitalised(forms, form);
-          else collect_keys(forms, form, FormKind{});
-        }
-        insert_keys(index, forms, person.id);
-        if (i == first) {
-          KeyList lower;
-          for (const std::string& form : lower_first_name_forms(piece, spelling)) add_capitalised(lower, form);
-          insert_keys(index, lower, person.id);
-          KeyList short_name;
-          add_short_first_name(short_name, spelling);
-          insert_keys(index, short_name, person.id);
-        } else {
-          for (const std::string& form : ek_forms(spelling)) register_name_key(index, form, person.id, false, false);
-          for (const std::string& form : family_forms(spelling))
-            register_name_key(index, form, person.id, false, false);
-        }
-      }, transliterated);
+      std::string key{i == first ? 'g' : 's', transliterated ? 't' : 'p'};
+      key += piece;
+      const auto [it, fresh] = memo.try_emplace(std::move(key));
+      if (fresh) it->second = team_piece_keys(piece, i == first, transliterated);
+      insert_keys(index, it->second, person.id);
     }
   }
   register_full_first_names(index, person.name, person.id, true);
@@ -1559,14 +1579,16 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   for (const MaskPerson& person : people) index_display_name(tables.ids_by_name, person.name, person.id);
   for (const PersonName& user : users) index_display_name(tables.ids_by_name, user.name, user.id);
 
-  for (const MaskPerson& person : people) add_surname_forms(tables, person);
+  std::unordered_map<std::string, std::vector<std::string>> surname_memo;
+  for (const MaskPerson& person : people) add_surname_forms(tables, person, surname_memo);
   std::unordered_map<std::string, std::vector<std::string>> given_memo;
   tables.team_given.reserve(people.size() * 32);
   tables.team_surnames.reserve(people.size() * 32);
   for (const MaskPerson& person : people) add_team_halves(tables, person, given_memo);
 
   NameIndex index;
-  for (const MaskPerson& person : people) register_team_member(index, person);
+  std::unordered_map<std::string, KeyList> team_pieces;
+  for (const MaskPerson& person : people) register_team_member(index, person, team_pieces);
 
   // People outside the team, and other spellings of anyone's name.
   std::vector<std::pair<std::uint64_t, std::string_view>> others;
@@ -1586,6 +1608,7 @@ NameTables build_name_tables(std::span<const MaskPerson> people, const std::map<
   transliterated.reserve(others.size());
   for (const auto& [id, name] : others) transliterated.push_back(reads_transliterated(name) ? 1 : 0);
   auto waiting = std::make_shared<WaitingForms>();
+  waiting->people.reserve(others.size() + shared_logins.size());
   for (std::size_t i = 0; i < others.size(); ++i)
     add_waiting(*waiting, others[i].first, others[i].second, kinds[i], transliterated[i] != 0);
 

@@ -123,6 +123,8 @@ bool is_apostrophe(char32_t c) { return c == U'\'' || c == U'\u2019' || c == U'\
 
 // A word passport Latin reads back to Cyrillic: see below.
 bool crossable_word(std::u32string_view word);
+// Whether a word of the text has a pair of letters only passports write.
+bool passport_marked(std::u32string_view text);
 
 // One word in lower case through the transform, without the marks of the
 // soft sign BGN writes ("Olʹha") and its dot between letters read apart
@@ -200,10 +202,13 @@ std::vector<std::string> make_spellings(Scripts& s, std::u32string_view text, bo
     if (transform == nullptr) return std::nullopt;
     return transform_words(*transform, from, plain_only, s.words, static_cast<char32_t>(which));
   };
-  // The Latin spellings of a name stored in Cyrillic, BGN's and the
-  // passports'; one stored in Latin is already in a passport's, and is
-  // given its Polish spellings alone.
-  auto from_cyrillic = [&](std::u32string_view cyr, bool passport = false) {
+  // The Latin spellings of a name, BGN's and the passports' where
+  // `passport`, and its Polish ones. One stored in Latin letters that only
+  // a passport writes is in one passport's spelling, and its colleagues
+  // write the others ("Oleksiy", "Serhiy", "Anastasiya" for "Oleksii",
+  // "Serhii", "Anastasiia"); one without them ("Mazur", "Jakub") has no
+  // other passport's spelling a colleague writes.
+  auto from_cyrillic = [&](std::u32string_view cyr, bool passport) {
     const bool belarusian = has_any(cyr, U"ў") || (has_any(cyr, U"і") && has_any(cyr, U"ыэё"));
     const bool ukrainian = !belarusian && has_any(cyr, U"іїєґ");
     const bool russian = !belarusian && has_any(cyr, U"ыэёъ");
@@ -245,10 +250,11 @@ std::vector<std::string> make_spellings(Scripts& s, std::u32string_view text, bo
     from_cyrillic(text, true);
     return out;
   }
+  const bool passport = passport_marked(text);
   const std::optional<std::string> cyr = through(Transform::LatinCyrillic, text, true);
   if (!cyr) return out;
   add(*cyr);
-  from_cyrillic(unicode::to_chars(*cyr));
+  from_cyrillic(unicode::to_chars(*cyr), passport);
   // With the soft signs the passport dropped: "Ольга", and from it the
   // Polish "Wasyl", "Kowalczuk".
   std::u32string spelling = unicode::to_chars(*cyr);
@@ -256,14 +262,14 @@ std::vector<std::string> make_spellings(Scripts& s, std::u32string_view text, bo
       soft && unicode::to_chars(*soft) != spelling) {
     add(*soft);
     spelling = unicode::to_chars(*soft);
-    from_cyrillic(spelling);
+    from_cyrillic(spelling, passport);
   }
   // And in Russian letters, for a name a Russian passport spelt ("Ilia":
   // "Илья", "Nikolay": "Николай").
   if (const std::optional<std::string> russian = through(Transform::RussianLetters, spelling, false);
       russian && unicode::to_chars(*russian) != spelling) {
     add(*russian);
-    from_cyrillic(unicode::to_chars(*russian));
+    from_cyrillic(unicode::to_chars(*russian), passport);
   }
   return out;
 }
@@ -326,6 +332,29 @@ bool crossable_word(std::u32string_view word) {
   return !word.empty();
 }
 
+// A word read back to Cyrillic, by its pairs: none of Polish spelling
+// ("Dariusz" has "iu" and "sz"), and one of the passports'.
+bool passport_marked(std::u32string_view text) {
+  unsigned previous = kNoLetter;
+  std::uint8_t pairs = 0;  // `Pair` bits of the word's pairs
+  bool plain = true;       // of ASCII letters alone
+  for (std::size_t k = 0; k <= text.size(); ++k) {
+    const char32_t c = k < text.size() ? text[k] : U' ';
+    if (is_name_letter(c)) {
+      const unsigned letter = c < 0x80 ? kLetterOfByte[c] : kLetterBeyondAscii;
+      if (letter >= 26) plain = false;
+      else if (previous < 26) pairs |= kPairs.pair[previous * 26 + letter];
+      previous = letter;
+      continue;
+    }
+    if (plain && pairs == kEasternSpelling) return true;
+    previous = kNoLetter;
+    pairs = 0;
+    plain = true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // One pass over the bytes, without a copy: a word's pairs by the table. A
@@ -363,19 +392,23 @@ bool reads_transliterated(std::string_view name) {
   return false;
 }
 
-std::vector<std::string> script_spellings(std::string_view text, bool transliterated) {
+const std::vector<std::string>& script_spellings(std::string_view text, bool transliterated) {
+  static const std::vector<std::string> kNone;
   // Cyrillic letters are U+0400..U+04FF: lead bytes 0xD0..0xD3.
   const bool cyrillic = std::ranges::any_of(text, [](char c) {
     const auto b = static_cast<unsigned char>(c);
     return b >= 0xD0 && b <= 0xD3;
   });
-  if (!cyrillic && !transliterated) return {};
-  const std::u32string chars = unicode::to_chars(text);
-  if (cyrillic && std::ranges::none_of(chars, is_cyrillic)) return {};
+  if (!cyrillic && !transliterated) return kNone;
   Scripts& s = scripts();
   const std::scoped_lock guard(s.lock);
+  // A spelling once made is never changed, and the map's entries stay
+  // where they are: it is read without the lock.
   const auto [it, fresh] = s.made.try_emplace(std::string(text));
-  if (fresh) it->second = make_spellings(s, chars, cyrillic);
+  if (fresh) {
+    const std::u32string chars = unicode::to_chars(text);
+    if (!cyrillic || std::ranges::any_of(chars, is_cyrillic)) it->second = make_spellings(s, chars, cyrillic);
+  }
   return it->second;
 }
 

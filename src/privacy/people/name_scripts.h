@@ -41,8 +41,11 @@ namespace mask {
 // `transliterated` (the bearer's name reads so: see `reads_transliterated`,
 // asked once per name by the caller), its words of plain ASCII letters read
 // back to Cyrillic by Ukrainian, Russian and Belarusian rules, and from
-// there written the Polish way. Empty for any other text.
-[[nodiscard]] std::vector<std::string> script_spellings(std::string_view text, bool transliterated);
+// there written the Polish way, and as BGN and the passports write the
+// Cyrillic where a pair of letters only passports write marks the text
+// ("Oleksiy" for "Oleksii"). Empty for any other text. Made once per text,
+// and kept for the process.
+[[nodiscard]] const std::vector<std::string>& script_spellings(std::string_view text, bool transliterated);
 
 // The first sounds of a name piece as every spelling of it writes them,
 // its own, the other script's and the Polish one alike: "Shevchenko",

@@ -930,6 +930,12 @@ TEST(ColleaguesFromAbroad, EveryNameInEverySpellingWithoutATableRow) {
       {"Тимофей Кравец и Timofei Kravets, Timofiej Krawiec", {"Тимофей", "Кравец", "Timofei", "Timofiej"}},
       // A first name stored in Cyrillic, alone, in the passport's Latin and the Polish way.
       {"Timofei pisał, Andrei też, Andrej nie", {"Timofei", "Andrei", "Andrej"}},
+      // Stored in one passport's Latin, written in another's, alone and in its cases.
+      {"Oleksiy pisał, zapytaj Oleksiya", {"Oleksiy", "Oleksiya"}},
+      {"Anastasiya pisała, zapytaj Anastasiyę", {"Anastasiya", "Anastasiyę"}},
+      {"Viktoriya Moroz pisała, Viktoriya też", {"Viktoriya", "Moroz"}},
+      {"Vitaliy Zinchenko pisał, Vitaliy też", {"Vitaliy", "Zinchenko"}},
+      {"Khristina Boyko pisała, Khristina też", {"Khristina", "Boyko"}},
   };
   const std::string_view kept[] = {"Kowal i krawiec poszli na targ, krawca nie było",
                                    "a muller and a pestle", "Він бойко відповів і пішов",
@@ -942,7 +948,8 @@ TEST(ColleaguesFromAbroad, EveryNameInEverySpellingWithoutATableRow) {
       {"id":6,"name":"Tomáš Dvořák","login":"tdvorak"},{"id":7,"name":"Jürgen Müller","login":"jmuller"},
       {"id":8,"name":"José García","login":"jgarcia"},{"id":9,"name":"João Gonçalves","login":"jgoncalves"},
       {"id":10,"name":"Zoltán Kovács","login":"zkovacs"},{"id":11,"name":"Xiaoming Zhang","login":"xzhang"},
-      {"id":12,"name":"Omar Haddad","login":"ohaddad"}]})");
+      {"id":12,"name":"Omar Haddad","login":"ohaddad"},{"id":17,"name":"Oleksii Tkachenko","login":"otkachenko"},
+      {"id":18,"name":"Anastasiia Melnyk","login":"amelnyk"},{"id":19,"name":"Viktoriia Moroz","login":"vmoroz"}]})");
     world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
     cache::LoadedData loaded;
     loaded.fetchedAt = "2026-03-02T08:00:00Z";
@@ -953,7 +960,8 @@ TEST(ColleaguesFromAbroad, EveryNameInEverySpellingWithoutATableRow) {
                             {7, "Jürgen Müller"},      {8, "José García"},       {9, "João Gonçalves"},
                             {10, "Zoltán Kovács"},     {11, "Xiaoming Zhang"},   {12, "Omar Haddad"},
                             {13, "Yevhen Horobets"},   {14, "Uliana Hnatiuk"},   {15, "Андрэй Навумчык"},
-                            {16, "Тимофей Кравец"}};
+                            {16, "Тимофей Кравец"},    {17, "Oleksii Tkachenko"}, {18, "Anastasiia Melnyk"},
+                            {19, "Viktoriia Moroz"},   {20, "Vitalii Zinchenko"}, {21, "Khrystyna Boiko"}};
     loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
     json::Object notes;
     std::uint64_t id = 20;

@@ -75,6 +75,26 @@ TEST(NameScripts, EveryNameReadBackAndForth) {
     EXPECT_TRUE(script_spellings(polish, reads_transliterated(polish)).empty()) << polish;
 }
 
+// A name stored in one passport's Latin is written in the others' too: the
+// older Ukrainian passports' and BGN's "iy", "ya", "ay", the Russian
+// passports' reading of the same Cyrillic.
+TEST(NameScripts, EveryPassportSpellingOfALatinName) {
+  struct Case {
+    std::string_view stored;
+    std::string_view written;
+  };
+  static constexpr Case kCases[] = {
+      {"Oleksii", "Oleksiy"},       {"Serhii", "Serhiy"},         {"Yurii", "Yuriy"},
+      {"Anastasiia", "Anastasiya"}, {"Mykhailo", "Mykhaylo"},     {"Viktoriia", "Viktoriya"},
+      {"Vitalii", "Vitaliy"},       {"Arsenii", "Arseniy"},       {"Andrii", "Andriy"},
+      {"Khrystyna", "Khristina"},   {"Yevheniia", "Yevgeniya"},   {"Khrystyna Boiko", "Khristina Boyko"},
+      {"Dmytro", "Dmitro"},         {"Maksym", "Maksim"},         {"Oleksii Tkachenko", "Oleksiy Tkachenko"},
+  };
+  for (const Case& c : kCases)
+    EXPECT_TRUE(holds(script_spellings(c.stored, reads_transliterated(c.stored)), c.written))
+        << c.stored << " → " << c.written;
+}
+
 // Every spelling of a name, and its case forms, begin with the sounds the
 // stored spelling begins with, so a name waiting for a text is woken by a
 // text in any script or spelling.

@@ -448,6 +448,24 @@ void mask_segment(MaskState& state, SourceWriter& writer, std::string_view segme
   flush(text.size());
 }
 
+// The link's characters as the masking reads them (`link_read_as`), and
+// those the text view reads as nothing (a zero-width space, a soft hyphen)
+// left out, their bytes joined to the character before them, in place: a
+// number or a value a link's text holds reads whole, as it does outside.
+void read_link_chars(DecodedLink& decoded) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < decoded.chars.size(); ++k) {
+    const char32_t c = link_read_as(decoded.chars[k]);
+    if (kept > 0 && is_absent(c)) continue;
+    decoded.chars[kept] = c;
+    decoded.starts[kept] = decoded.starts[k];
+    ++kept;
+  }
+  decoded.starts[kept] = decoded.starts.back();
+  decoded.chars.resize(kept);
+  decoded.starts.resize(kept + 1);
+}
+
 // Combining marks joined to the character before them where NFC makes one,
 // in place.
 void compose_marks(DecodedLink& decoded) {
@@ -476,7 +494,7 @@ void compose_marks(DecodedLink& decoded) {
 // The link with the secrets of its decoded text masked, the rest as written.
 std::string link_with_secrets_masked(std::u32string_view link, secrets::PlaceholderTable& placeholders) {
   DecodedLink decoded = decode_link(link);
-  for (char32_t& c : decoded.chars) c = link_read_as(c);
+  read_link_chars(decoded);
   std::string text;
   for (const char32_t c : decoded.chars) unicode::append_utf8(text, c);
   const std::vector<secrets::Replacement> replacements = secrets::mask_secrets(text, placeholders, true, false, false);
@@ -513,7 +531,7 @@ void mask_link(MaskState& state, std::u32string_view link, secrets::PlaceholderT
   }
   const Chars source = unicode::to_chars(rebuilt);
   DecodedLink again = decode_link(source);
-  for (char32_t& c : again.chars) c = link_read_as(c);
+  read_link_chars(again);
   compose_marks(again);
   replace_mentions(
       state, again.chars, false,

@@ -177,10 +177,6 @@ std::pair<std::size_t, Parting> parting_tag_at(std::string_view text, std::size_
   return {0, Parting::Cell};
 }
 
-bool is_absent(char32_t c) {
-  return c == 0xAD || c == 0x61C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
-}
 
 bool is_dash(char32_t c) { return c == 0x2012 || c == 0x2013 || c == 0x2014 || c == 0x2015 || c == 0x2212; }
 
@@ -350,6 +346,11 @@ void TextView::push(char32_t c, std::size_t from, std::size_t to) {
 std::size_t TextView::view_at(std::size_t at) const {
   if (same_) return at;
   return static_cast<std::size_t>(std::ranges::lower_bound(starts_, static_cast<std::uint32_t>(at)) - starts_.begin());
+}
+
+bool is_absent(char32_t c) {
+  return c == 0xAD || c == 0x61C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
 }  // namespace mask

@@ -102,4 +102,8 @@ class TextView {
   std::vector<rx::Span> attributes_;
 };
 
+// Whether the view reads a character as nothing: the soft hyphen, the
+// zero-width characters, joiners, direction marks and the byte-order mark.
+[[nodiscard]] bool is_absent(char32_t c);
+
 }  // namespace mask

@@ -847,6 +847,13 @@ TEST(MaskText, PastedFormsReadAsAPersonReadsThem) {
        "<a href=\"https://tracker.example.com/ Person-1 /x\">l</a>"},
       {"reference and full-width letters in an address", "https://git.example.com/&#74;an.Kowalski/\uFF4A\uFF4B\uFF4F\uFF57\uFF41\uFF4C\uFF53\uFF4B\uFF49",
        "https://git.example.com/Person-1/Person-1"},
+      {"zero-width space and soft hyphen in a PESEL in a link",
+       "<a href=\"https://tracker.example.com/ 4405140\u200B13\u00AD59 /x\">l</a>",
+       "<a href=\"https://tracker.example.com/ [pesel%201] /x\">l</a>"},
+      {"soft hyphen in a surname in a link", "<a href=\"https://tracker.example.com/Kowal\u00ADski\">l</a>",
+       "<a href=\"https://tracker.example.com/Person-1\">l</a>"},
+      {"zero-width space in a password in a link", "https://tracker.example.com/?hasło=Zaq1\u200B2wsx",
+       "https://tracker.example.com/?hasło=[password]"},
       // Kept: ordinary words and numbers in the same forms.
       {"soft hyphen in a word", "sys\u00ADtem", "sys\u00ADtem"},
       {"no-break space after a preposition", "Jadę w\u00A0Warszawie i\u00A0z\u00A0Krakowa.",

@@ -448,15 +448,14 @@ void mask_segment(MaskState& state, SourceWriter& writer, std::string_view segme
   flush(text.size());
 }
 
-// The link's characters as the masking reads them (`link_read_as`), and
-// those the text view reads as nothing (a zero-width space, a soft hyphen)
-// left out, their bytes joined to the character before them, in place: a
-// number or a value a link's text holds reads whole, as it does outside.
-void read_link_chars(DecodedLink& decoded) {
+// Each character `joins` joins to the one kept before it (which it may
+// change) left out, in place; its bytes become that one's.
+template <class Joins>
+void join_to_previous(DecodedLink& decoded, Joins&& joins) {
   std::size_t kept = 0;
   for (std::size_t k = 0; k < decoded.chars.size(); ++k) {
-    const char32_t c = link_read_as(decoded.chars[k]);
-    if (kept > 0 && is_absent(c)) continue;
+    const char32_t c = decoded.chars[k];
+    if (kept > 0 && joins(decoded.chars[kept - 1], c)) continue;
     decoded.chars[kept] = c;
     decoded.starts[kept] = decoded.starts[k];
     ++kept;
@@ -466,29 +465,27 @@ void read_link_chars(DecodedLink& decoded) {
   decoded.starts.resize(kept + 1);
 }
 
-// Combining marks joined to the character before them where NFC makes one,
-// in place.
+// The link's characters as the masking reads them (`link_read_as`), and
+// those the text view reads as nothing (a zero-width space, a soft hyphen)
+// joined to the character before them: a number or a value a link's text
+// holds reads whole, as it does outside.
+void read_link_chars(DecodedLink& decoded) {
+  for (char32_t& c : decoded.chars) c = link_read_as(c);
+  join_to_previous(decoded, [](char32_t, char32_t c) { return is_absent(c); });
+}
+
+// Combining marks joined to the character before them where NFC makes one.
 void compose_marks(DecodedLink& decoded) {
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < decoded.chars.size(); ++k) {
-    const char32_t c = decoded.chars[k];
-    if (kept > 0 && c >= 0x300 && c <= 0x36F) {
-      std::string pair;
-      unicode::append_utf8(pair, decoded.chars[kept - 1]);
-      unicode::append_utf8(pair, c);
-      Chars composed = unicode::to_chars(unicode::nfc(pair));
-      if (composed.size() == 1) {
-        decoded.chars[kept - 1] = composed.front();
-        continue;
-      }
-    }
-    decoded.chars[kept] = c;
-    decoded.starts[kept] = decoded.starts[k];
-    ++kept;
-  }
-  decoded.starts[kept] = decoded.starts.back();
-  decoded.chars.resize(kept);
-  decoded.starts.resize(kept + 1);
+  join_to_previous(decoded, [](char32_t& previous, char32_t c) {
+    if (c < 0x300 || c > 0x36F) return false;
+    std::string pair;
+    unicode::append_utf8(pair, previous);
+    unicode::append_utf8(pair, c);
+    const Chars composed = unicode::to_chars(unicode::nfc(pair));
+    if (composed.size() != 1) return false;
+    previous = composed.front();
+    return true;
+  });
 }
 
 // The link with the secrets of its decoded text masked, the rest as written.

@@ -66,6 +66,13 @@ std::string in_cell(std::string_view t) {
 std::string in_item(std::string_view t) { return fmt::format("<ul><li>Klucz</li><li>{}</li></ul>", t); }
 std::string at_line_end(std::string_view t) { return fmt::format("<p>Nowy klucz {}<br>do wdrożenia</p>", t); }
 
+// A text as HTML writes it: its "<" and ">" as references.
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+  return out;
+}
+
 constexpr std::uint64_t kAnn = 7, kBob = 8;
 
 // One ticket of the user's, #id, with `text` as its subject, `html` as its
@@ -401,11 +408,6 @@ TEST(EveryView, OneAnswerForATextInEveryRenderingAndView) {
 TEST(EveryView, ShowsEachFamilyAsEveryOtherViewOfItsTextDoes) {
   platform::ScopedClock clock{kViewsNow};
   platform::ScopedZone zone{"UTC"};
-  const auto escaped = [](std::string_view text) {
-    std::string out;
-    for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
-    return out;
-  };
   // A place at a time: the rows of `person` and `moved_this_week` are
   // limited, and each must show every ticket's excerpt.
   for (const char* level : {"full", "noPeople"}) {
@@ -487,11 +489,6 @@ TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
                                    "npm ERR! mongoose@3.8.21 install", "tool --password-file /etc/app/pw",
                                    "secretKey: foo", "fn::secret: ops_eyJzaWduSW5B..[Redacted]",
                                    "db-password: ENC[AES256_GCM,data:O+5l4g==,iv:c/dS4BCBMbnKsXYuzBuCuVQt8RV9bOv5HgdpL+iwmns=,type:str]"};
-  const auto escaped = [](std::string_view text) {
-    std::string out;
-    for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
-    return out;
-  };
   for (const char* level : {"full", "noPeople"}) {
     const std::vector<std::string> replies = every_tool(level, [&](cache::LoadedData& loaded, json::Object& notes) {
       std::uint64_t id = 20;
@@ -529,11 +526,6 @@ TEST(EveryView, HidesCredentialsAsPeopleAndToolsWriteThem) {
 TEST(EveryView, HidesEachClassOfCredential) {
   platform::ScopedClock clock{kViewsNow};
   platform::ScopedZone zone{"UTC"};
-  const auto escaped = [](std::string_view text) {
-    std::string out;
-    for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
-    return out;
-  };
   for (const char* level : {"full", "noPeople"}) {
     for (const auto forms : testing_support::kCredentialClasses) {
       const std::vector<std::string> replies = every_tool(level, [&](cache::LoadedData& loaded, json::Object& notes) {

@@ -230,6 +230,16 @@ TEST(WayBack, NamesDeclinedByCaseSuffixPrepositionAndConjunction) {
   EXPECT_EQ(mask::replace_pseudonyms(state, "dla Person-4:dat"), "dla Katarzyna Wiśniewska");
 }
 
+// `text` given back with Person-14 standing for a person of that name
+// outside the team, with Polish settings.
+std::string outsider_given_back(const std::string& name, std::string_view text) {
+  auto state = testing_support::mask_state({.team = {{"Jan Kowalski", "jkowalski", 7}},
+                                            .outsiders = {{30, name}},
+                                            .pseudonyms = {7, {{7, 1}, {30, 14}}},
+                                            .polish = true});
+  return mask::replace_pseudonyms(state, text);
+}
+
 // Colleagues from abroad as Redmine stores them, in passport spelling or in
 // Cyrillic: each case written back is a form Polish writes, or the name as
 // stored, never an ending of another script nor a vowel one too many.
@@ -292,12 +302,8 @@ TEST(WayBack, NamesFromAbroadInEveryCase) {
                               "Oleksandra Zelenskyi, Oleksandrem Zelenskyi, Oleksandrze Zelenskyi"},
   };
   for (const Case& c : cases) {
-    auto state = testing_support::mask_state({.team = {{"Jan Kowalski", "jkowalski", 7}},
-                                              .outsiders = {{30, c.name}},
-                                              .pseudonyms = {7, {{7, 1}, {30, 14}}},
-                                              .polish = true});
-    EXPECT_EQ(mask::replace_pseudonyms(state, "Person-14:nom, Person-14:gen, Person-14:dat, Person-14:acc, "
-                                              "Person-14:ins, Person-14:loc"),
+    EXPECT_EQ(outsider_given_back(c.name, "Person-14:nom, Person-14:gen, Person-14:dat, Person-14:acc, "
+                                          "Person-14:ins, Person-14:loc"),
               c.expected)
         << c.name;
   }
@@ -385,13 +391,9 @@ TEST(WayBack, NamesOutsideThePolishEndings) {
                      "dla Zaręby Jana, dzięki Zarębie Janowi, z Zarębą Janem, o Zarębie Janie"},
   };
   for (const Case& c : cases) {
-    auto state = testing_support::mask_state({.team = {{"Jan Kowalski", "jkowalski", 7}},
-                                              .outsiders = {{30, c.name}},
-                                              .pseudonyms = {7, {{7, 1}, {30, 14}}},
-                                              .polish = true});
-    EXPECT_EQ(mask::replace_pseudonyms(state, "Person-14:nom, Person-14:gen, Person-14:dat, Person-14:acc, "
-                                              "Person-14:ins, Person-14:loc; dla Person-14, dzięki Person-14, "
-                                              "z Person-14, o Person-14"),
+    EXPECT_EQ(outsider_given_back(c.name, "Person-14:nom, Person-14:gen, Person-14:dat, Person-14:acc, "
+                                          "Person-14:ins, Person-14:loc; dla Person-14, dzięki Person-14, "
+                                          "z Person-14, o Person-14"),
               c.expected)
         << c.name;
   }

@@ -54,6 +54,17 @@ void plant_everywhere(cache::LoadedData& loaded, json::Object& notes, std::uint6
   notes.push_back(std::to_string(id), std::move(note));
 }
 
+// The privacy level written for `world`, and a cache of the team's tickets
+// with its open statuses, none planted yet.
+cache::LoadedData team_cache(ToolWorld& world, std::string_view level) {
+  world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
+  cache::LoadedData loaded;
+  loaded.fetchedAt = "2026-03-02T08:00:00Z";
+  loaded.openStatusIds = {kNew, kDoing};
+  loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+  return loaded;
+}
+
 // A text planted everywhere by a through-the-tools table, and what of it
 // must not show.
 struct HiddenCase {
@@ -238,11 +249,7 @@ TEST(MovedThisWeekTables, CredentialTablesLeaveNoExcerpt) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
       {"id":8,"name":"Bob Jones","login":"bob"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
     loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
     std::uint64_t id = 20;
@@ -296,11 +303,7 @@ TEST(PastedText, HiddenByTicketMyTicketsAndMovedThisWeek) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
       {"id":8,"name":"Bob Jones","login":"bob"},{"id":9,"name":"Łucja Wrzosek","login":"lwrzosek"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}, {kCyd, "Łucja Wrzosek"}};
     loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
     std::uint64_t id = 20;
@@ -372,11 +375,7 @@ TEST(NumbersInFileNames, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
       {"id":8,"name":"Bob Jones","login":"bob"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
     loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
     std::uint64_t id = 20;
@@ -464,11 +463,7 @@ TEST(TelephonesAndAmounts, HiddenOrKeptByTicketMyTicketsMovedThisWeekAndPerson) 
   for (const char* level : {"full", "noPeople"}) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{1, "Ewa Nowak"}};
     loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
     json::Object notes;
@@ -536,11 +531,7 @@ TEST(ColleaguesInFilesAndChat, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
       {"id":4,"name":"Katarzyna Dąbrowska","login":"kdabrowska"},{"id":5,"name":"Anna Czarnecka","login":"aczarnecka"},
       {"id":6,"name":"Bartłomiej Kaczmarek","login":"bkaczmarek"},{"id":7,"name":"Michael Hale","login":"mj_hale"},
       {"id":8,"name":"Sean O'Brien","login":"sobrien"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{1, "Ewa Nowak"},         {2, "Tomasz Kowalski"},      {3, "Marcin Jaworski"},
                             {4, "Katarzyna Dąbrowska"}, {5, "Anna Czarnecka"},       {6, "Bartłomiej Kaczmarek"},
                             {7, "Michael Hale"},       {8, "Sean O'Brien"}};
@@ -607,11 +598,7 @@ TEST(CredentialsPastedAsConfigs, HiddenByTicketMyTicketsMovedThisWeekAndPerson) 
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":7,"name":"Ann Smith","login":"ann"},
       {"id":8,"name":"Bob Jones","login":"bob"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{kAnn, "Ann Smith"}, {kBob, "Bob Jones"}};
     loaded.me = cache::Me{kAnn, "ann", "Ann Smith"};
     json::Object notes;
@@ -707,11 +694,7 @@ TEST(ColleaguesByNickname, HiddenByTicketMyTicketsMovedThisWeekAndPerson) {
       {"id":10,"name":"William Turner","login":"wturner"},{"id":11,"name":"Patrick Young","login":"pyoung"},
       {"id":14,"name":"Michael Johnson","login":"mjohnson"},{"id":15,"name":"Jeff Lane","login":"jlane"},
       {"id":16,"name":"Baśka Zielińska","login":"bzielinska"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{1, "Ewa Nowak"},         {2, "Tomasz Kowalski"}, {3, "Elżbieta Kwiatkowska"},
                             {4, "Marta Głowacka"},    {5, "Igor Ostrowski"},  {6, "Zofia Mazur"},
                             {7, "Elizabeth Walker"},  {8, "Jennifer Miller"}, {9, "Robert Brown"},
@@ -764,11 +747,7 @@ TEST(ColleaguesFromAbroad, HiddenInTheirCasesByEveryTool) {
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
       {"id":2,"name":"Dmytro Bondarenko","login":"dbondarenko"},{"id":3,"name":"Yuliia Kovalchuk","login":"ykovalchuk"},
       {"id":4,"name":"Andrii Melnyk","login":"amelnyk"},{"id":5,"name":"Ольга Бойко","login":"oboiko"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{1, "Ewa Nowak"},       {2, "Dmytro Bondarenko"}, {3, "Yuliia Kovalchuk"},
                             {4, "Andrii Melnyk"},   {5, "Ольга Бойко"},       {6, "Priya Sharma"},
                             {7, "Siarhei Kazlou"},  {8, "Тарас Шевченко"}};
@@ -815,11 +794,7 @@ TEST(ColleaguesFromAbroad, HiddenInEveryScriptAndSpellingByEveryTool) {
       {"id":2,"name":"Bohdan Kravchenko","login":"bkravchenko"},{"id":3,"name":"Yuliia Bondarenko","login":"ybondarenko"},
       {"id":4,"name":"Ольга Бойко","login":"oboiko"},{"id":9,"name":"Vasyl Melnyk","login":"vmelnyk"},
       {"id":10,"name":"Paweł Kruk","login":"pkruk"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{1, "Ewa Nowak"},           {2, "Bohdan Kravchenko"}, {3, "Yuliia Bondarenko"},
                             {4, "Ольга Бойко"},         {5, "Oleksandr Kovalenko"}, {6, "Тарас Шевченко"},
                             {7, "Mehmet Yilmaz"},       {8, "Nguyen Van An"},     {9, "Vasyl Melnyk"},
@@ -864,11 +839,7 @@ TEST(ColleaguesFromAbroad, NeverHalfANameByEveryTool) {
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
       {"id":2,"name":"Oleksandr Kovalenko","login":"okovalenko"},{"id":3,"name":"Mikalai Lukashevich","login":"mlukashevich"},
       {"id":4,"name":"Łukasz Wiśniewski","login":"lwisniewski"},{"id":5,"name":"Siarhei Kazlou","login":"skazlou"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{1, "Ewa Nowak"},          {2, "Oleksandr Kovalenko"}, {3, "Mikalai Lukashevich"},
                             {4, "Łukasz Wiśniewski"},  {5, "Siarhei Kazlou"},      {6, "Олександр Бондар"},
                             {7, "José Fernández"},     {8, "Zsófia Kovács"}};
@@ -950,11 +921,7 @@ TEST(ColleaguesFromAbroad, EveryNameInEverySpellingWithoutATableRow) {
       {"id":10,"name":"Zoltán Kovács","login":"zkovacs"},{"id":11,"name":"Xiaoming Zhang","login":"xzhang"},
       {"id":12,"name":"Omar Haddad","login":"ohaddad"},{"id":17,"name":"Oleksii Tkachenko","login":"otkachenko"},
       {"id":18,"name":"Anastasiia Melnyk","login":"amelnyk"},{"id":19,"name":"Viktoriia Moroz","login":"vmoroz"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{1, "Ewa Nowak"},          {2, "Ostap Kravets"},     {3, "Vitalii Karpovich"},
                             {4, "Aleksei Lukashevich"}, {5, "Jonas Petrauskas"}, {6, "Tomáš Dvořák"},
                             {7, "Jürgen Müller"},      {8, "José García"},       {9, "João Gonçalves"},
@@ -1001,11 +968,7 @@ TEST(OutsidersByWordSurname, HiddenWhereTheTextPutsAPersonByEveryTool) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
       {"id":2,"name":"Tomasz Kowalski","login":"tkowalski"}]})");
-    world.data.write("agents.json", R"({"level":")" + std::string(level) + R"("})");
-    cache::LoadedData loaded;
-    loaded.fetchedAt = "2026-03-02T08:00:00Z";
-    loaded.openStatusIds = {kNew, kDoing};
-    loaded.lookups.statuses = {{kNew, "New"}, {kDoing, "In progress"}};
+    cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{1, "Ewa Nowak"},       {2, "Tomasz Kowalski"}, {12, "Paweł Wilk"},
                             {13, "Grzegorz Mazur"}, {14, "Maciej Lis"},     {15, "Adam Gołąb"},
                             {16, "Jan Węgiel"}};

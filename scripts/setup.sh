@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config libfmt-dev libre2-dev libicu-dev libgumbo-dev
           icu-devtools  # uconv, whose Latin-ASCII folds the letters of names when the build is configured
-          libgtest-dev libgmock-dev libbenchmark-dev faketime tzdata
+          libgtest-dev libgmock-dev libbenchmark-dev tzdata
+          libfaketime  # its preload fixes the clock of the programs the tests start
+          faketime  # the wrapper, for the measuring scripts of bench/
           libmimalloc-dev libsimdjson-dev rapidjson-dev  # these two for the JSON comparison benchmark only
           hunspell-pl hunspell-en-us  # their common words tell a lower-case name from a word
           libphonenumber-dev  # its numbering plans, read when the build is configured

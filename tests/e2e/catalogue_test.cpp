@@ -37,7 +37,7 @@ struct ToolsList : ::testing::Test {
     RunOptions options;
     options.args = {"--data", data.path().string(), "--shared", shared.path().string()};
     options.input = input;
-    options.prefix = {"faketime", kTuesdayMorning};
+    testing_support::fix_clock(options.env, std::string("@") + kTuesdayMorning);
     options.env["TZ"] = "Europe/Warsaw";
     return testing_support::run_program(options);
   }
@@ -70,8 +70,10 @@ TEST_F(ToolsList, SettingsChangeTheWording) {
 
 TEST_F(ToolsList, EachRequestReadsTheSettingsAgain) {
   ::setenv("TZ", "Europe/Warsaw", 1);
-  testing_support::Session session("faketime", {kTuesdayMorning, testing_support::mcp_binary(), "--data", data.path().string(),
-                                                "--shared", shared.path().string()});
+  std::map<std::string, std::optional<std::string>> clock;
+  testing_support::fix_clock(clock, std::string("@") + kTuesdayMorning);
+  testing_support::Session session(testing_support::mcp_binary(),
+                                   {"--data", data.path().string(), "--shared", shared.path().string()}, clock);
   session.write(R"({"id":1,"method":"tools/list"})" "\n");
   EXPECT_EQ(session.read_line(), reply(1, "easy8_log_comment.json"));
   shared.write("instance.json", R"({"kind":"redmine"})");

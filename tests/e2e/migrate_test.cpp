@@ -34,15 +34,6 @@ RunOptions with_env(std::optional<std::string> home, std::optional<std::string> 
   return options;
 }
 
-bool on_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    if (!folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
 TEST(StartFolders, WithoutAUserFolderBothOptionsAreNeeded) {
   TempDir dir;
   auto d = (dir.path() / "d").string();
@@ -156,13 +147,13 @@ namespace {
 // The marker holds the time of the copy in UTC, whatever the local zone: a
 // start at 10:00 local time one hour east of UTC is marked 09:00 UTC.
 TEST(StartFolders, TheMarkerHoldsTheCopyTimeInUtc) {
-  if (!on_path("faketime")) GTEST_SKIP() << "faketime is not on PATH";
+  if (*testing_support::faketime_library() == '\0') GTEST_SKIP() << "libfaketime is not installed";
   TempDir dir;
   dir.write("xdg/quimbro.qmteam/cache.json", "{}");
   fs::create_directory(dir.path() / "xdg/quimbro.w5-shared");
   auto options = with_env(std::nullopt, (dir.path() / "xdg").string());
   options.env["TZ"] = "CET-1CEST,M3.5.0,M10.5.0/3";
-  options.prefix = {"faketime", "2026-03-01 10:00:00"};
+  testing_support::fix_clock(options.env, "@2026-03-01 10:00:00");
   auto result = run_program(options);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.err, "");

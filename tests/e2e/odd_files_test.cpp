@@ -46,7 +46,7 @@ std::string tool_call(int id, const std::string& name, const std::string& argume
 std::vector<std::string> replies(const SampleFolders& folders, const std::string& input) {
   testing_support::RunOptions options;
   options.args = {"--data", folders.data.path().string(), "--shared", folders.shared.path().string()};
-  options.prefix = {"faketime", "2025-12-15 10:00:00"};
+  testing_support::fix_clock(options.env, "@2025-12-15 10:00:00");
   options.env["TZ"] = "Europe/Warsaw";
   options.input = input;
   const auto result = testing_support::run_program(options);

@@ -49,7 +49,7 @@ OutsiderRun run_outsiders(const TempDir& data, const TempDir& shared, const std:
   data.write("agents.json", R"({"level":")" + level + R"("})");
   testing_support::RunOptions options;
   options.args = {"--data", data.path().string(), "--shared", shared.path().string()};
-  options.prefix = {"faketime", "2025-12-12 10:00:00"};
+  testing_support::fix_clock(options.env, "@2025-12-12 10:00:00");
   options.env["TZ"] = "Europe/Warsaw";
   options.input = input;
   const auto result = testing_support::run_program(options);

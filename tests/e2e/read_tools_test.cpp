@@ -48,7 +48,7 @@ TEST(ReadTools, BothToolsOnTheFixtureInOneProcess) {
 
   testing_support::RunOptions options;
   options.args = {"--data", data.path().string(), "--shared", shared.path().string()};
-  options.prefix = {"faketime", "2025-12-12 10:00:00"};
+  testing_support::fix_clock(options.env, "@2025-12-12 10:00:00");
   options.env["TZ"] = "Europe/Warsaw";
   options.input = call(1, "search_tickets", R"({"query":"kontakt"})") + call(2, "my_tickets", "{}") +
                   call(3, "search_tickets", R"({"query":"Zgłoszeń","projectId":10})") +

@@ -10,7 +10,7 @@
 //   examples                         the data/ and shared/ of examples/, the sample folders
 //   data notes.json {"notes":{}}     a file of the data folder, its text the rest of the line
 //   copy data/stash.json files/stash.json   a file of tests/fixtures copied into a folder
-//   clock 2025-12-12 10:00:00        the local time, which stands still (faketime)
+//   clock 2025-12-12 10:00:00        the local time, which stands still (libfaketime)
 //   zone Europe/Warsaw               TZ
 //   env W5_MCP_CLIENT=W5 Team        one variable of the program's environment
 //   exit 0                           the exit code (0 when left out)
@@ -163,7 +163,7 @@ ProgramRun run_case(const std::vector<std::string>& lines, std::size_t head_end,
     } else if (starts(line, "clock ")) {
       // Frozen, so that a time the program writes is the same at each run;
       // the monotonic clock runs, for the program's timed waits.
-      options.prefix = {"faketime", "-f", line.substr(6)};
+      testing_support::fix_clock(options.env, line.substr(6));
       options.env["DONT_FAKE_MONOTONIC"] = "1";
     } else if (starts(line, "zone ")) {
       options.env["TZ"] = line.substr(5);

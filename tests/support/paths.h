@@ -9,5 +9,6 @@ namespace testing_support {
 const char* mcp_binary();    // the built w5-mcp
 const char* fixtures_dir();  // tests/fixtures
 const char* source_dir();    // the top of the source tree
+const char* faketime_library();  // libfaketime's preload, or "" when not installed
 
 }  // namespace testing_support

@@ -25,14 +25,23 @@ namespace testing_support {
 
 namespace {
 
-std::vector<std::string> build_environment(const RunOptions& options) {
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> environment_with(const std::map<std::string, std::optional<std::string>>& changes) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
     std::string entry(*e);
     auto eq = entry.find('=');
     if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
-  for (const auto& [key, value] : options.env) {
+  for (const auto& [key, value] : changes) {
     if (value)
       vars[key] = *value;
     else
@@ -43,14 +52,18 @@ std::vector<std::string> build_environment(const RunOptions& options) {
   return out;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (auto& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
+void fix_clock(std::map<std::string, std::optional<std::string>>& env, const std::string& faketime) {
+  const std::string library = faketime_library();
+  if (library.empty()) {
+    ADD_FAILURE() << "libfaketime is not installed (Debian's package libfaketime)";
+    return;
+  }
+  const char* preload = std::getenv("LD_PRELOAD");
+  env["LD_PRELOAD"] = preload != nullptr && *preload != '\0' ? library + ":" + preload : library;
+  env["FAKETIME"] = faketime;
+  // Set, it would make the library open the shared files of a wrapper.
+  env["FAKETIME_SHARED"] = std::nullopt;
 }
-
-}  // namespace
 
 std::vector<pid_t> fork_children(int count, const std::function<int(int)>& work) {
   std::vector<pid_t> children;
@@ -118,7 +131,7 @@ RunResult run_program(const RunOptions& options, const std::string& program) {
   std::vector<std::string> argv_strings = options.prefix;
   argv_strings.push_back(program);
   argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
-  const Spawned child = spawn_piped(std::move(argv_strings), build_environment(options));
+  const Spawned child = spawn_piped(std::move(argv_strings), environment_with(options.env));
   const pid_t pid = child.pid;
 
   fcntl(child.in, F_SETFL, O_NONBLOCK);

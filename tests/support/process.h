@@ -26,7 +26,7 @@ struct RunOptions {
   std::vector<std::string> args;               // after the program name
   std::string input;                           // written to stdin, then closed
   std::map<std::string, std::optional<std::string>> env;  // set, or unset with nullopt
-  std::vector<std::string> prefix;             // e.g. {"faketime", "2026-03-01 10:00:00"}
+  std::vector<std::string> prefix;             // e.g. {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full"}
   std::chrono::milliseconds timeout{20000};
 };
 
@@ -51,6 +51,19 @@ Spawned spawn_piped(std::vector<std::string> argv, std::vector<std::string> env)
 // Waits for each child; one that did not end with exit code 0 fails the test
 // with `what` and the code.
 void expect_clean_exits(const std::vector<pid_t>& children, const std::string& what);
+
+// The process's own environment with `changes` applied: a variable set, or
+// unset where the change holds nullopt.
+std::vector<std::string> environment_with(const std::map<std::string, std::optional<std::string>>& changes);
+
+// Fixes the clock of the programs started with `env` through libfaketime's
+// preload. `faketime` is read as libfaketime reads FAKETIME, in the zone of
+// the child's TZ: "2025-12-12 10:00:00" stands still there, "@2025-12-12
+// 10:00:00" starts there and runs on. The processes share nothing: unlike
+// the faketime wrapper, which keeps a semaphore and a memory file named by
+// its process id in /dev/shm, so that one left by a killed run fails a later
+// wrapper that gets the same id. Fails the test when the library is missing.
+void fix_clock(std::map<std::string, std::optional<std::string>>& env, const std::string& faketime);
 
 // Runs `program` (default: the built w5-mcp) with the options.
 RunResult run_program(const RunOptions& options, const std::string& program = mcp_binary());

@@ -13,16 +13,13 @@
 #include <cstring>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace testing_support {
 
-Session::Session(const std::string& program, const std::vector<std::string>& args) {
+Session::Session(const std::string& program, const std::vector<std::string>& args,
+                 const std::map<std::string, std::optional<std::string>>& env) {
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  const Spawned child = spawn_piped(std::move(argv), std::move(env));
+  const Spawned child = spawn_piped(std::move(argv), environment_with(env));
   pid_ = child.pid;
   in_ = child.in;
   out_ = child.out;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +14,10 @@ namespace testing_support {
 
 class Session {
  public:
-  // Starts `program` with the arguments; stderr is collected until exit.
-  explicit Session(const std::string& program, const std::vector<std::string>& args);
+  // Starts `program` with the arguments and the process's environment with
+  // `env` applied (see environment_with); stderr is collected until exit.
+  explicit Session(const std::string& program, const std::vector<std::string>& args,
+                   const std::map<std::string, std::optional<std::string>>& env = {});
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -342,15 +342,22 @@ bool may_stay(const Plant& plant, std::string_view text, std::size_t start, std:
   const std::string_view after = text.substr(end);
   const std::string_view before = text.substr(0, start);
   if (plant.telephone && after.size() >= 2) {
-    // What follows as the masking reads it: tags and blanks passed over; a
-    // reference may be a currency's sign.
+    // What follows as the masking reads it: tags, blanks and the characters
+    // the text view reads as nothing passed over; a reference may be a
+    // currency's sign.
     std::string_view next = after.substr(1);
     for (bool skipped = true; skipped && !next.empty();) {
       skipped = false;
       const std::size_t shut = next.find('>');
       if (next.front() == '<' && shut != std::string_view::npos && shut < 40) next.remove_prefix(shut + 1), skipped = true;
-      for (std::string_view blank : {" ", "\u00A0", "\u200B", "\u00AD", "\u2060"})
+      for (std::string_view blank : {" ", "\u00A0"})
         if (next.starts_with(blank)) next.remove_prefix(blank.size()), skipped = true;
+      const auto lead = static_cast<unsigned char>(next.empty() ? 0 : next.front());
+      const std::size_t width = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      if (lead >= 0x80 && next.size() >= width) {
+        const std::u32string c = unicode::to_chars(next.substr(0, width));
+        if (c.size() == 1 && mask::is_absent(c[0])) next.remove_prefix(width), skipped = true;
+      }
     }
     if (next.empty()) return false;
     if (next.front() == '&') return true;

@@ -1051,6 +1051,10 @@ CaseSet first_name_cases(std::string_view word) {
 
 bool is_woman_name(std::string_view name) { return is_woman_name(name_words(name)); }
 
+bool is_woman_given_name(std::string_view word) {
+  return (word.ends_with("a") || word.ends_with("а") || word.ends_with("я")) && !man_name_in_a(word);
+}
+
 bool is_word_first_name(std::string_view name) {
   return std::ranges::find(kWordFirstNames, unicode::to_lower(name)) != std::end(kWordFirstNames);
 }

@@ -53,4 +53,16 @@ struct NameRow {
 // The full names, Polish and English, that the diminutive or nickname stands for.
 [[nodiscard]] std::vector<std::string_view> full_names_of(std::string_view diminutive);
 
+// The full names of the Polish, Ukrainian, Russian and Belarusian rows that
+// hold forms of a name piece: its own row, and where the piece is in
+// Cyrillic or in another spelling than the table's (it reads as
+// transliterated, or no row is keyed by it) each row keyed by another
+// spelling of the same sounds (see `name_sounds`), of three sounds or more.
+// Each once, its own first.
+//
+//   name_rows("Сергей")     // "Sergei", "Sergey"
+//   name_rows("Nataliia")   // "Nataliia", "Natalia", "Natalya", "Наталія"
+//   name_rows("Natalia")    // "Natalia": Polish, keyed as written
+[[nodiscard]] std::vector<std::string_view> name_rows(std::string_view piece);
+
 }  // namespace mask

@@ -739,9 +739,13 @@ TEST(ColleaguesFromAbroad, HiddenInTheirCasesByEveryTool) {
       // Diminutives, of teammates and of people of the users list.
       {"Dima pisał, daj Dimie znać; Julka i Yulia też", {"Dima", "Dimie", "Julka", "Yulia"}},
       {"Siaroża i Тарасик", {"Siaroża", "Тарасик"}},
+      // The forms of the rows their names reach in another spelling: "Сергей"
+      // Sergey's, "Nataliia" Natalya's.
+      {"Серёжа, Сережа, Seryozha, Serioża i Sierioża", {"Серёжа", "Сережа", "Seryozha", "Serioża", "Sierioża"}},
+      {"Наталя pisała, Наталю, дякую!", {"Наталя", "Наталю"}},
   };
   const std::string_view kept[] = {"Metro stoi, lato było ciepłe", "Він бойко відповів і пішов",
-                                   "the metro was late", "pasza dla krów jest tania"};
+                                   "the metro was late", "pasza dla krów jest tania", "natka pietruszki i serek"};
   for (const char* level : {"noPeople", "metadata"}) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
@@ -750,7 +754,8 @@ TEST(ColleaguesFromAbroad, HiddenInTheirCasesByEveryTool) {
     cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{1, "Ewa Nowak"},       {2, "Dmytro Bondarenko"}, {3, "Yuliia Kovalchuk"},
                             {4, "Andrii Melnyk"},   {5, "Ольга Бойко"},       {6, "Priya Sharma"},
-                            {7, "Siarhei Kazlou"},  {8, "Тарас Шевченко"}};
+                            {7, "Siarhei Kazlou"},  {8, "Тарас Шевченко"},    {9, "Сергей Волков"},
+                            {10, "Nataliia Petrenko"}};
     loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
     json::Object notes;
     std::uint64_t id = 20;

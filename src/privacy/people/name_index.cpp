@@ -391,6 +391,7 @@ std::vector<std::string> given_pair_forms(std::string_view piece) {
     }
   };
   add_name(piece);
+  for (const std::string& variant : spelling_variants(piece)) add_name(variant);
   for (const std::string& form : row_forms(piece)) add_name(form);
   for (const FirstNameRow& row : first_name_table())
     if (row.diminutive == piece && row.full != piece) add_name(row.full);
@@ -567,8 +568,39 @@ void register_logins(NameIndex& index, const MaskPerson& person, LoginOf whose) 
 // order they are inserted: the same for everyone who bears the piece in the
 // same place of a name read the same way, so made once (see
 // `register_team_member`).
+// A teammate's name piece as stored, and as typed without its letters
+// ("mueller", "jurgen" for Müller, Jürgen), in lower case: the teammate in
+// running text and joined in a file name or login ("wang ma dostęp",
+// "wang_cv.pdf"), wherever it is no word. No word: no entry of either
+// dictionary, no form of an English word ("muller" grinds) and none of the
+// ordinary forms. A Polish form of another word that is no entry ("wang",
+// of "wanga") is the teammate's too, the texts being about the team, but
+// where the text uses it as the word (see `NameRecord::word_surname`); not
+// where a first name of the tables is one ("lisa", "lena"): those are the
+// words. Three letters name no one alone (see `add_short_first_name`).
+void add_stored_lower(KeyList& keys, std::string_view piece) {
+  if (!common_words_known() || letter_count(piece) < 4 || has_cyrillic(piece) || is_common_first_name(piece)) return;
+  std::vector<std::string> spellings{unicode::to_lower(piece)};
+  auto add = [&](std::string spelling) {
+    if (std::ranges::find(spellings, spelling) == spellings.end()) spellings.push_back(std::move(spelling));
+  };
+  add(fold_name_chars(spellings.front()));
+  for (const std::string& variant : spelling_variants(piece)) add(unicode::to_lower(variant));
+  for (const std::string& spelling : spellings) {
+    if (is_common_word(spelling) || is_word_form_in(spelling, WordLanguage::English) ||
+        std::ranges::find(kCommonWords, spelling) != std::end(kCommonWords))
+      continue;
+    const bool polish_form = is_word_form_in(spelling, WordLanguage::Polish);
+    if (polish_form && (is_known_first_name(piece) || !full_names_of(piece).empty() ||
+                        !polish_diminutives(piece).empty() || !english_nicknames(piece).empty()))
+      continue;
+    keys.emplace_back(spelling, FormKind{.joined = true, .word_surname = polish_form});
+  }
+}
+
 KeyList team_piece_keys(std::string_view piece, bool given, bool transliterated) {
   KeyList keys;
+  add_stored_lower(keys, piece);
   each_spelling(piece, [&](std::string_view spelling) {
     for (const std::string& form : decline_name_forms(spelling)) {
       if (given) add_capitalised(keys, form);

@@ -399,6 +399,27 @@ TEST(Mentions, LettersBeyondPolish) {
       {"Café, naïve, Straße", {}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+  // A name piece as stored, or typed without its letters, in lower case
+  // alone, in chat and in a file name, wherever it is no word of either
+  // dictionary: "wang" is only a rare Polish form, and no first name;
+  // "lisa", the fox's, is one.
+  const std::vector<MaskPerson> abroad{
+      {"Jan Wang", "", 1}, {"Jürgen Müller", "", 2}, {"Lisa García", "", 3}, {"Tomáš Dvořák", "", 4}};
+  std::map<std::uint64_t, std::string> abroad_names;
+  for (const MaskPerson& p : abroad) abroad_names[p.id] = p.name;
+  const NameTables lower = build_name_tables(abroad, abroad_names, {}, {});
+  const Sentence kLowerCases[] = {
+      {"wang ma dostęp, wang_cv.pdf", {"wang=1", "wang=1"}},
+      {"juergen ma dostęp, jürgen i jurgen też", {"juergen=2", "jürgen=2", "jurgen=2"}},
+      {"mueller_juergen_urlop.xlsx, juergen_mueller.xlsx", {"mueller_juergen=2", "juergen_mueller=2"}},
+      {"Mueller_Juergen_urlop.xlsx, mueller-cv.pdf", {"Mueller_Juergen=2", "mueller=2"}},
+      {"garcia ma dostęp, umowa.garcia.pdf", {"garcia=3", "garcia=3"}},
+      {"dvořák_cv.pdf", {"dvořák=4"}},
+      // The words, Polish and English, and a first name of three letters.
+      {"a muller and a pestle, ma wiele zalet", {}},
+      {"widziałem lisa i wilka, jan ma dostęp", {}},
+  };
+  for (const Sentence& c : kLowerCases) EXPECT_EQ(mentions_in(lower, c.text), c.mentions) << c.text;
 }
 
 // Colleagues from abroad by their Ukrainian, Russian and Belarusian

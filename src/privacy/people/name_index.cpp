@@ -571,13 +571,15 @@ void register_logins(NameIndex& index, const MaskPerson& person, LoginOf whose) 
 // A teammate's name piece as stored, and as typed without its letters
 // ("mueller", "jurgen" for Müller, Jürgen), in lower case: the teammate in
 // running text and joined in a file name or login ("wang ma dostęp",
-// "wang_cv.pdf"), wherever it is no word. No word: no entry of either
-// dictionary, no form of an English word ("muller" grinds) and none of the
-// ordinary forms. A Polish form of another word that is no entry ("wang",
-// of "wanga") is the teammate's too, the texts being about the team, but
-// where the text uses it as the word (see `NameRecord::word_surname`); not
-// where a first name of the tables is one ("lisa", "lena"): those are the
-// words. Three letters name no one alone (see `add_short_first_name`).
+// "wang_cv.pdf"), wherever it is no word. An entry of either dictionary
+// and the ordinary forms are words. Any other form of a word is read as
+// a teammate's surname that is a word is (see `NameRecord::word_surname`),
+// the texts being about the team: the teammate but where the text uses it
+// as the word ("a muller and a pestle"); "wang", of the rare "wanga", is
+// the teammate. Not a first name of the tables, whose forms that are words
+// are the words ("lisa", "lena"). Asked where a text holds the spelling,
+// as most never stand in any text. Three letters name no one alone (see
+// `add_short_first_name`).
 void add_stored_lower(KeyList& keys, std::string_view piece) {
   if (!common_words_known() || letter_count(piece) < 4 || has_cyrillic(piece) || is_common_first_name(piece)) return;
   std::vector<std::string> spellings{unicode::to_lower(piece)};
@@ -586,15 +588,11 @@ void add_stored_lower(KeyList& keys, std::string_view piece) {
   };
   add(fold_name_chars(spellings.front()));
   for (const std::string& variant : spelling_variants(piece)) add(unicode::to_lower(variant));
-  for (const std::string& spelling : spellings) {
-    if (is_common_word(spelling) || is_word_form_in(spelling, WordLanguage::English) ||
-        std::ranges::find(kCommonWords, spelling) != std::end(kCommonWords))
-      continue;
-    const bool polish_form = is_word_form_in(spelling, WordLanguage::Polish);
-    if (polish_form && (is_known_first_name(piece) || !full_names_of(piece).empty() ||
-                        !polish_diminutives(piece).empty() || !english_nicknames(piece).empty()))
-      continue;
-    keys.emplace_back(spelling, FormKind{.joined = true, .word_surname = polish_form});
+  const bool first_name = is_known_first_name(piece) || !full_names_of(piece).empty() ||
+                          !polish_diminutives(piece).empty() || !english_nicknames(piece).empty();
+  for (std::string& spelling : spellings) {
+    if (is_common_word(spelling) || std::ranges::find(kCommonWords, spelling) != std::end(kCommonWords)) continue;
+    keys.emplace_back(std::move(spelling), FormKind{.joined = true, .word_surname = !first_name});
   }
 }
 

@@ -564,10 +564,6 @@ void register_logins(NameIndex& index, const MaskPerson& person, LoginOf whose) 
   register_name_key(index, "@" + person.login, person.id, true, true);
 }
 
-// The keys of a teammate's name piece in every spelling and form, in the
-// order they are inserted: the same for everyone who bears the piece in the
-// same place of a name read the same way, so made once (see
-// `register_team_member`).
 // A teammate's name piece as stored, and as typed without its letters
 // ("mueller", "jurgen" for Müller, Jürgen), in lower case: the teammate in
 // running text and joined in a file name or login ("wang ma dostęp",
@@ -596,6 +592,10 @@ void add_stored_lower(KeyList& keys, std::string_view piece) {
   }
 }
 
+// The keys of a teammate's name piece in every spelling and form, in the
+// order they are inserted: the same for everyone who bears the piece in the
+// same place of a name read the same way, so made once (see
+// `register_team_member`).
 KeyList team_piece_keys(std::string_view piece, bool given, bool transliterated) {
   KeyList keys;
   add_stored_lower(keys, piece);
@@ -697,7 +697,8 @@ void add_lower_nickname(KeyList& keys, std::string_view nickname) {
   collect_keys(keys, lower, FormKind{.word_nickname = is_word_form(lower)});
 }
 
-// The diminutives and nicknames of a first name piece: the Polish ones in
+// The diminutives and nicknames of a first name piece: the Polish ones,
+// those of every row of the name facts it reaches (see `row_forms`), in
 // every case, also in lower case where they are no word; the English ones
 // as written, in capitals and in lower case. English has no case endings.
 KeyList diminutive_keys(std::string_view piece) {

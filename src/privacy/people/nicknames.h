@@ -11,7 +11,9 @@
 // capitalised entries; English ones from its English names, nicknames
 // that are English words among them (will, bill, pat, rich, dot, sue).
 // Built in when the build is configured (scripts/first_names.sh): sorted
-// tables, looked up by bisection, nothing built at start-up.
+// tables, looked up by bisection, nothing built at start-up; `name_rows`
+// reads the sounds of the table's few hundred full names at its first
+// question.
 //
 // How a form is read is the name index's: a diminutive or nickname names
 // someone only where the cache names a person with a full name it belongs

@@ -816,12 +816,16 @@ TEST(ColleaguesFromAbroad, HiddenInEveryScriptAndSpellingByEveryTool) {
     loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
     json::Object notes;
     std::uint64_t id = 20;
-    const auto add = [&](std::string_view text) {
+    const auto add = [&](std::string_view text, std::string html) {
       ++id;
-      plant_everywhere(loaded, notes, id, text, "<p>" + std::string(text) + "</p>", std::string(text));
+      plant_everywhere(loaded, notes, id, text, html.empty() ? "<p>" + std::string(text) + "</p>" : html,
+                       std::string(text));
     };
-    for (const HiddenCase& c : cases) add(c.text);
-    for (std::string_view text : kept) add(text);
+    for (const HiddenCase& c : cases) add(c.text, {});
+    // The lower-case names in a code block and across a line break.
+    add("juergen_mueller.xlsx\nwang ma dostęp", "<pre><code>juergen_mueller.xlsx\nwang ma dostęp</code></pre>");
+    add("garcia ma dostęp\nwang_cv.pdf", "<p>garcia ma dostęp<br />wang_cv.pdf</p>");
+    for (std::string_view text : kept) add(text, {});
     (void)check_through_the_tools(world, loaded, std::move(notes), id, cases, kept, level);
   }
 }

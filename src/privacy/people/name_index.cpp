@@ -357,9 +357,10 @@ void each_english_nickname(std::string_view piece, Each&& each) {
 
 // The forms the rows of the name facts hold for a first name piece (see
 // `name_rows`): the diminutives of each row, and the full names of the rows
-// other than the piece itself. Where rows are reached by another spelling
-// than the piece's, each form also in its other spellings and scripts
-// ("Серёжа" as "Sierioża", "Natalya" as "Наталя").
+// other than the piece itself. For a piece in Cyrillic or read as
+// transliterated, or one that reaches rows keyed otherwise, each form also
+// in its other spellings and scripts ("Серёжа" as "Sierioża", "Natalya" as
+// "Наталя").
 std::vector<std::string> row_forms(std::string_view piece) {
   std::vector<std::string> out;
   auto add = [&](std::string_view form) {
@@ -370,7 +371,8 @@ std::vector<std::string> row_forms(std::string_view piece) {
     add(full);
     for (const NameRow& row : polish_diminutives(full)) add(row.diminutive);
   }
-  if (rows.size() > 1 || (rows.size() == 1 && rows.front() != piece)) {
+  if (rows.size() > 1 || (rows.size() == 1 && rows.front() != piece) ||
+      (!rows.empty() && reads_transliterated(piece))) {
     const std::size_t written = out.size();
     for (std::size_t i = 0; i < written; ++i) {
       const std::string form = out[i];

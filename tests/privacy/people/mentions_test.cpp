@@ -451,6 +451,8 @@ TEST(Mentions, ColleaguesFromAbroadByTheirDiminutives) {
       {"Julka, Yulia, Юля.", {"Julka=9", "Yulia=9", "Юля=9"}},
       {"Olia, Оля.", {"Olia=10", "Оля=10"}},
       {"Kolia, Коля, z Kolią.", {"Kolia=11", "Коля=11", "Kolią=11"}},
+      // The row's Cyrillic forms in Latin letters, and the Polish row of the same name.
+      {"Kolya i Mikołajek", {"Kolya=11", "Mikołajek=11"}},
       {"Тарасик", {"Тарасик=12"}},
       {"pingnij dimę, napisz do wowy", {"dimę=2", "wowy=3"}},
       // The forms of every row their name reaches in another spelling, in

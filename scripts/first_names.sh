@@ -149,9 +149,10 @@ table() {  # name, file, key column
   table kEnglishByNickname "$tmp/english" 2
 } >"$out.tmp"
 # The marked forms and names, in the file's order; and the men's names and
-# forms that end in "a" and are no woman's, in byte order: a name marked
-# "m", and each form in "a" of a man's name ("Kuba" of Jakub, "Dima"); a
-# Polish, Ukrainian, Russian or Belarusian name that ends otherwise is a man's.
+# forms that end in "a" (in Cyrillic "а" or "я") and are no woman's, in
+# byte order: a name marked "m", and each form in "a" of a man's name
+# ("Kuba" of Jakub, "Dima", "Илья"); a Polish, Ukrainian, Russian or
+# Belarusian name that ends otherwise is a man's.
 sed 's/#.*//' "$facts" | awk -v men="$tmp/men" '
   function quoted(s) { sub(/\+$/, "", s); return "\"" s "\"" }
   function bare(s) { sub(/:$/, "", s); sub(/\+$/, "", s); return s }
@@ -161,10 +162,10 @@ sed 's/#.*//' "$facts" | awk -v men="$tmp/men" '
     if (name ~ /~$/) { sub(/~$/, "", name); word_names[++word_count] = "\"" tolower(name) "\"" }
     if (name ~ /\+$/) known[++known_count] = quoted(name)
     # An English name of a woman may end otherwise ("Elizabeth": "Eliza").
-    man = first == 3 || ($1 != "en" && bare(name) !~ /a$/)
-    if (man) { if (bare(name) ~ /a$/) in_a[bare(name)] = 1 } else woman[bare(name)] = 1
+    man = first == 3 || ($1 != "en" && bare(name) !~ /(a|а|я)$/)
+    if (man) { if (bare(name) ~ /(a|а|я)$/) in_a[bare(name)] = 1 } else woman[bare(name)] = 1
     for (i = first + 1; i <= NF; ++i) {
-      if (man && bare($i) ~ /a$/) in_a[bare($i)] = 1
+      if (man && bare($i) ~ /(a|а|я)$/) in_a[bare($i)] = 1
       if (!man) woman[bare($i)] = 1
       if ($i ~ /\+$/) {
         row = "    {" quoted($i) ", " quoted(name) "},"

@@ -486,7 +486,13 @@ std::vector<std::string> decline_name_forms(std::string_view word) {
       case EndingClass::YAdjective: add(stem, {"ego", "emu", "ym"}); break;
       case EndingClass::IEnding: add(word, {"ego", "emu", "m"}); break;
       case EndingClass::SkaAdjective: add(stem, {"iej", "ą"}); break;
-      case EndingClass::AEnding: add(stem, {"a", "y", "i", "ie", "ę", "ą", "o", "u"}); break;
+      case EndingClass::AEnding:
+        // After "k", "g", "l" and "j" Polish writes "i", never "y": "Juli",
+        // not "July", the month.
+        add(stem, {"a"});
+        if (!ends_with_any(stem, {"k", "g", "l", "j"})) add(stem, {"y"});
+        add(stem, {"i", "ie", "ę", "ą", "o", "u"});
+        break;
       case EndingClass::EkEnding: add(stem, {"a", "owi", "iem", "u"}); break;
       case EndingClass::OEnding:
         // Declined as a name in "a" or, as teams also write it, as a man's name.
@@ -1050,6 +1056,10 @@ CaseSet first_name_cases(std::string_view word) {
 }
 
 bool is_woman_name(std::string_view name) { return is_woman_name(name_words(name)); }
+
+bool is_woman_given_name(std::string_view word) {
+  return (word.ends_with("a") || word.ends_with("а") || word.ends_with("я")) && !man_name_in_a(word);
+}
 
 bool is_word_first_name(std::string_view name) {
   return std::ranges::find(kWordFirstNames, unicode::to_lower(name)) != std::end(kWordFirstNames);

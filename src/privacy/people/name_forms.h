@@ -227,6 +227,9 @@ enum class NameKind : std::uint8_t { Person, Surname, Account };
 // Anna"), or a part of a word ends in "ska", "cka" or "dzka" ("Kowalska"),
 // as its declension reads it.
 [[nodiscard]] bool is_woman_name(std::string_view name);
+// A given name alone, in Latin or Cyrillic letters, is a woman's: it ends in
+// "a" ("а", "я") and is no man's name the tables mark ("Kuba", "Илья").
+[[nodiscard]] bool is_woman_given_name(std::string_view word);
 
 // The first name's form in the case, folded and lower-cased, equals `target`.
 [[nodiscard]] bool matches_declined(std::string_view first_name, NameCase name_case, std::string_view target);

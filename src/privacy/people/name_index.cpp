@@ -355,6 +355,33 @@ void each_english_nickname(std::string_view piece, Each&& each) {
       each(row.diminutive);
 }
 
+// The forms the rows of the name facts hold for a first name piece (see
+// `name_rows`): the diminutives of each row, and the full names of the rows
+// other than the piece itself. For a piece in Cyrillic or read as
+// transliterated, or one that reaches rows keyed otherwise, each form also
+// in its other spellings and scripts ("Серёжа" as "Sierioża", "Natalya" as
+// "Наталя").
+std::vector<std::string> row_forms(std::string_view piece) {
+  std::vector<std::string> out;
+  auto add = [&](std::string_view form) {
+    if (form != piece && std::ranges::find(out, form) == out.end()) out.emplace_back(form);
+  };
+  const std::vector<std::string_view> rows = name_rows(piece);
+  for (const std::string_view full : rows) {
+    add(full);
+    for (const NameRow& row : polish_diminutives(full)) add(row.diminutive);
+  }
+  if (rows.size() > 1 || (rows.size() == 1 && rows.front() != piece) ||
+      (!rows.empty() && reads_transliterated(piece))) {
+    const std::size_t written = out.size();
+    for (std::size_t i = 0; i < written; ++i) {
+      const std::string form = out[i];
+      for (const std::string& spelling : script_spellings(form, reads_transliterated(form))) add(spelling);
+    }
+  }
+  return out;
+}
+
 // The forms of a first name piece, folded and in lower case: the name and
 // its diminutives (or the full name of a diminutive) in each case.
 std::vector<std::string> given_pair_forms(std::string_view piece) {
@@ -366,7 +393,8 @@ std::vector<std::string> given_pair_forms(std::string_view piece) {
     }
   };
   add_name(piece);
-  for (const NameRow& row : polish_diminutives(piece)) add_name(row.diminutive);
+  for (const std::string& variant : spelling_variants(piece)) add_name(variant);
+  for (const std::string& form : row_forms(piece)) add_name(form);
   for (const FirstNameRow& row : first_name_table())
     if (row.diminutive == piece && row.full != piece) add_name(row.full);
   each_english_nickname(piece, [&](std::string_view nickname) {
@@ -538,12 +566,41 @@ void register_logins(NameIndex& index, const MaskPerson& person, LoginOf whose) 
   register_name_key(index, "@" + person.login, person.id, true, true);
 }
 
+// A teammate's name piece as stored, and as typed without its letters
+// ("mueller", "jurgen" for Müller, Jürgen), in lower case: the teammate in
+// running text and joined in a file name or login ("wang ma dostęp",
+// "wang_cv.pdf"), wherever it is no word. An entry of either dictionary
+// and the ordinary forms are words. Any other form of a word is read as
+// a teammate's surname that is a word is (see `NameRecord::word_surname`),
+// the texts being about the team: the teammate but where the text uses it
+// as the word ("a muller and a pestle"); "wang", of the rare "wanga", is
+// the teammate. Not a first name of the tables, whose forms that are words
+// are the words ("lisa", "lena"). Asked where a text holds the spelling,
+// as most never stand in any text. Three letters name no one alone (see
+// `add_short_first_name`).
+void add_stored_lower(KeyList& keys, std::string_view piece) {
+  if (!common_words_known() || letter_count(piece) < 4 || has_cyrillic(piece) || is_common_first_name(piece)) return;
+  std::vector<std::string> spellings{unicode::to_lower(piece)};
+  auto add = [&](std::string spelling) {
+    if (std::ranges::find(spellings, spelling) == spellings.end()) spellings.push_back(std::move(spelling));
+  };
+  add(fold_name_chars(spellings.front()));
+  for (const std::string& variant : spelling_variants(piece)) add(unicode::to_lower(variant));
+  const bool first_name = is_known_first_name(piece) || !full_names_of(piece).empty() ||
+                          !polish_diminutives(piece).empty() || !english_nicknames(piece).empty();
+  for (std::string& spelling : spellings) {
+    if (is_common_word(spelling) || std::ranges::find(kCommonWords, spelling) != std::end(kCommonWords)) continue;
+    keys.emplace_back(std::move(spelling), FormKind{.joined = true, .word_surname = !first_name});
+  }
+}
+
 // The keys of a teammate's name piece in every spelling and form, in the
 // order they are inserted: the same for everyone who bears the piece in the
 // same place of a name read the same way, so made once (see
 // `register_team_member`).
 KeyList team_piece_keys(std::string_view piece, bool given, bool transliterated) {
   KeyList keys;
+  add_stored_lower(keys, piece);
   each_spelling(piece, [&](std::string_view spelling) {
     for (const std::string& form : decline_name_forms(spelling)) {
       if (given) add_capitalised(keys, form);
@@ -642,14 +699,15 @@ void add_lower_nickname(KeyList& keys, std::string_view nickname) {
   collect_keys(keys, lower, FormKind{.word_nickname = is_word_form(lower)});
 }
 
-// The diminutives and nicknames of a first name piece: the Polish ones in
+// The diminutives and nicknames of a first name piece: the Polish ones,
+// those of every row of the name facts it reaches (see `row_forms`), in
 // every case, also in lower case where they are no word; the English ones
 // as written, in capitals and in lower case. English has no case endings.
 KeyList diminutive_keys(std::string_view piece) {
   KeyList keys;
-  for (const NameRow& row : polish_diminutives(piece)) {
-    for (const std::string& form : decline_name_forms(row.diminutive)) collect_keys(keys, form, FormKind{});
-    if (letter_count(row.diminutive) < 4 || is_common_first_name(row.diminutive) || is_common_first_name(piece) ||
+  for (const std::string& diminutive : row_forms(piece)) {
+    for (const std::string& form : decline_name_forms(diminutive)) collect_keys(keys, form, FormKind{});
+    if (letter_count(diminutive) < 4 || is_common_first_name(diminutive) || is_common_first_name(piece) ||
         !common_words_known())
       continue;
     // A form that is also a word ("elkę", of the learner's car) is the
@@ -661,11 +719,11 @@ KeyList diminutive_keys(std::string_view piece) {
       collect_keys(keys, form, FormKind{.word_nickname = is_word_form(form)});
       seen.push_back(std::move(form));
     };
-    for (const NameCase c : kNameCases) add_lower(unicode::to_lower(decline_first_name(row.diminutive, c)));
+    for (const NameCase c : kNameCases) add_lower(unicode::to_lower(decline_first_name(diminutive, c)));
     // One in "io" has "iu" in the vocative and locative, as it has
     // capitalised: "pawciu", "o rafciu", which chat writes most. (Its other
     // cases would cost a look-up each at every start.)
-    const std::string lower = unicode::to_lower(row.diminutive);
+    const std::string lower = unicode::to_lower(diminutive);
     if (lower.ends_with("io")) add_lower(lower.substr(0, lower.size() - 1) + "u");
   }
   each_english_nickname(piece, [&](std::string_view nickname) {
@@ -958,7 +1016,7 @@ std::vector<std::string> team_diminutives(std::string_view name, NameKind kind) 
   const std::size_t first = given_word(name, kind);
   if (first >= words.size()) return out;
   const std::string_view piece = without_trailing_dots(pieces_of(words[first]).front());
-  for (const NameRow& row : polish_diminutives(piece)) out.push_back(unicode::to_lower(fold_name_chars(row.diminutive)));
+  for (const std::string& form : row_forms(piece)) out.push_back(unicode::to_lower(fold_name_chars(form)));
   each_english_nickname(piece, [&](std::string_view nickname) { out.push_back(unicode::to_lower(nickname)); });
   return out;
 }
@@ -1181,7 +1239,7 @@ void add_waiting_diminutives(WaitingForms& waiting, std::string_view piece,
     if (list.empty() || list.back() != place) list.push_back(place);
     any = true;
   };
-  for (const NameRow& row : polish_diminutives(piece)) wait_for(row.diminutive);
+  for (const std::string& form : row_forms(piece)) wait_for(form);
   each_english_nickname(piece, wait_for);
   if (!any) return;
   std::vector<std::uint64_t> ids(bearers.begin(), bearers.end());

@@ -422,7 +422,7 @@ namespace {
 enum Sound : std::uint8_t { kA = 1, kE, kI, kO, kU, kB, kV, kH, kD, kZ, kK, kL, kM, kN, kP, kR, kS, kT, kC, kF };
 
 struct Sounds {
-  std::array<std::uint8_t, 10> sound{};
+  std::array<std::uint8_t, kMostNameSounds + 1> sound{};
   std::size_t count = 0;
   bool ch = false;  // a Latin "ch" was read
 };
@@ -587,6 +587,35 @@ SoundStem sound_stem(std::string_view piece) {
   // The sounds its case forms keep: all but the last two, two at least.
   out.count = static_cast<std::uint8_t>(std::max<std::size_t>(2, own.count > 2 ? own.count - 2 : own.count));
   std::copy_n(own.sound.begin(), out.count, out.sound.begin());
+  return out;
+}
+
+NameSounds name_sounds(std::string_view piece) {
+  NameSounds out;
+  std::u32string letters = unicode::to_chars(piece);
+  auto add = [&](std::span<const char32_t> word) {
+    for (const bool ch_as_h : {false, true}) {
+      const Sounds s = read_sounds(word, 0, ch_as_h, kMostNameSounds + 1);
+      if (s.count == 0 || s.count > kMostNameSounds) return;
+      std::uint64_t key = 0;
+      for (std::size_t i = 0; i < s.count; ++i) key = (key << 5) | s.sound[i];
+      if (std::find(out.keys.begin(), out.keys.begin() + static_cast<std::ptrdiff_t>(out.count), key) ==
+          out.keys.begin() + static_cast<std::ptrdiff_t>(out.count)) {
+        if (out.count == 0) out.sounds = s.count;
+        out.keys[out.count++] = key;
+      }
+      if (!s.ch) return;
+    }
+  };
+  add(letters);
+  // Russian writes "ё" as "е" as often as not: "Семён", "Семен".
+  if (std::ranges::any_of(letters, [](char32_t c) { return c == U'ё' || c == U'Ё'; })) {
+    for (char32_t& c : letters) {
+      if (c == U'ё') c = U'е';
+      if (c == U'Ё') c = U'Е';
+    }
+    add(letters);
+  }
   return out;
 }
 

@@ -79,4 +79,19 @@ struct SoundStem {
 [[nodiscard]] SoundStem sound_stem(std::string_view piece);
 [[nodiscard]] bool begins_with_sounds(std::span<const char32_t> chars, std::size_t position, const SoundStem& stem);
 
+// All the sounds of a name piece, as `script_head` reads them, each
+// reading one number: the spellings of one name in either script, by
+// either passport and the Polish way, read the same ("Sergey", "Sergei",
+// "Сергей", "Siergiej"; "Nataliia", "Наталія", "Natalya", "Наталя"). Up
+// to four readings: a Latin "ch" as "ч" and as "х", a "ё" as itself and
+// as the "е" Russian often writes for it. None for a piece of more than
+// `kMostNameSounds` sounds or of letters other than Latin and Cyrillic.
+inline constexpr std::size_t kMostNameSounds = 12;
+struct NameSounds {
+  std::array<std::uint64_t, 4> keys{};
+  std::size_t count = 0;
+  std::size_t sounds = 0;  // of the first reading
+};
+[[nodiscard]] NameSounds name_sounds(std::string_view piece);
+
 }  // namespace mask

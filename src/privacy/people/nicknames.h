@@ -11,7 +11,9 @@
 // capitalised entries; English ones from its English names, nicknames
 // that are English words among them (will, bill, pat, rich, dot, sue).
 // Built in when the build is configured (scripts/first_names.sh): sorted
-// tables, looked up by bisection, nothing built at start-up.
+// tables, looked up by bisection, nothing built at start-up; `name_rows`
+// reads the sounds of the table's few hundred full names at its first
+// question.
 //
 // How a form is read is the name index's: a diminutive or nickname names
 // someone only where the cache names a person with a full name it belongs
@@ -52,5 +54,17 @@ struct NameRow {
 [[nodiscard]] std::span<const NameRow> english_nicknames(std::string_view full);
 // The full names, Polish and English, that the diminutive or nickname stands for.
 [[nodiscard]] std::vector<std::string_view> full_names_of(std::string_view diminutive);
+
+// The full names of the Polish, Ukrainian, Russian and Belarusian rows that
+// hold forms of a name piece: its own row, and where the piece is in
+// Cyrillic or in another spelling than the table's (it reads as
+// transliterated, or no row is keyed by it) each row keyed by another
+// spelling of the same sounds (see `name_sounds`), of three sounds or more.
+// Each once, its own first.
+//
+//   name_rows("Сергей")     // "Sergei", "Sergey"
+//   name_rows("Nataliia")   // "Nataliia", "Natalia", "Natalya", "Наталія"
+//   name_rows("Natalia")    // "Natalia": Polish, keyed as written
+[[nodiscard]] std::vector<std::string_view> name_rows(std::string_view piece);
 
 }  // namespace mask

@@ -739,9 +739,13 @@ TEST(ColleaguesFromAbroad, HiddenInTheirCasesByEveryTool) {
       // Diminutives, of teammates and of people of the users list.
       {"Dima pisał, daj Dimie znać; Julka i Yulia też", {"Dima", "Dimie", "Julka", "Yulia"}},
       {"Siaroża i Тарасик", {"Siaroża", "Тарасик"}},
+      // The forms of the rows their names reach in another spelling: "Сергей"
+      // Sergey's, "Nataliia" Natalya's.
+      {"Серёжа, Сережа, Seryozha, Serioża i Sierioża", {"Серёжа", "Сережа", "Seryozha", "Serioża", "Sierioża"}},
+      {"Наталя pisała, Наталю, дякую!", {"Наталя", "Наталю"}},
   };
   const std::string_view kept[] = {"Metro stoi, lato było ciepłe", "Він бойко відповів і пішов",
-                                   "the metro was late", "pasza dla krów jest tania"};
+                                   "the metro was late", "pasza dla krów jest tania", "natka pietruszki i serek"};
   for (const char* level : {"noPeople", "metadata"}) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
@@ -750,7 +754,8 @@ TEST(ColleaguesFromAbroad, HiddenInTheirCasesByEveryTool) {
     cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{1, "Ewa Nowak"},       {2, "Dmytro Bondarenko"}, {3, "Yuliia Kovalchuk"},
                             {4, "Andrii Melnyk"},   {5, "Ольга Бойко"},       {6, "Priya Sharma"},
-                            {7, "Siarhei Kazlou"},  {8, "Тарас Шевченко"}};
+                            {7, "Siarhei Kazlou"},  {8, "Тарас Шевченко"},    {9, "Сергей Волков"},
+                            {10, "Nataliia Petrenko"}};
     loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
     json::Object notes;
     std::uint64_t id = 20;
@@ -767,7 +772,8 @@ TEST(ColleaguesFromAbroad, HiddenInTheirCasesByEveryTool) {
 // Colleagues from abroad in the other script and in the spellings Polish
 // texts give them: teammates and people of the users list stored in passport
 // Latin are written in Cyrillic and the Polish way, one stored in Cyrillic in
-// Latin, names with letters beyond Polish with and without them. Through
+// Latin, names with letters beyond Polish with and without them, and in
+// lower case, in chat and file names, where no word is written so. Through
 // every tool at both levels that show texts, none shows, and the Polish,
 // English, Ukrainian and Russian words beside them come back as written.
 TEST(ColleaguesFromAbroad, HiddenInEveryScriptAndSpellingByEveryTool) {
@@ -785,29 +791,41 @@ TEST(ColleaguesFromAbroad, HiddenInEveryScriptAndSpellingByEveryTool) {
       {"Оксана pisała, Wasyl odpisał", {"Оксан", "Wasyl"}},
       {"CV: https://intranet/ludzie/Sean_O%27Brien", {"Sean", "Brien"}},
       {"ok pawciu, daj znać", {"pawciu"}},
+      // In lower case, as stored or typed without its letters, in chat and
+      // in file names, where it is no word ("wang" only a rare Polish form).
+      {"wang ma dostęp, wang_cv.pdf", {"wang"}},
+      {"juergen ma dostęp, mueller_juergen_urlop.xlsx, juergen_mueller.xlsx", {"juergen", "mueller"}},
+      {"garcia wysłał umowa-garcia.pdf", {"garcia"}},
   };
   const std::string_view kept[] = {"Szewc naprawił buty, a Kowal podkowę", "Він бойко відповів і пішов",
-                                   "Он быстро ответил и ушёл", "the metro was late", "Сіль і біль, ciociu"};
+                                   "Он быстро ответил и ушёл", "the metro was late", "Сіль і біль, ciociu",
+                                   "a muller and a pestle, widziałem lisa"};
   for (const char* level : {"noPeople", "metadata"}) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
       {"id":2,"name":"Bohdan Kravchenko","login":"bkravchenko"},{"id":3,"name":"Yuliia Bondarenko","login":"ybondarenko"},
       {"id":4,"name":"Ольга Бойко","login":"oboiko"},{"id":9,"name":"Vasyl Melnyk","login":"vmelnyk"},
-      {"id":10,"name":"Paweł Kruk","login":"pkruk"}]})");
+      {"id":10,"name":"Paweł Kruk","login":"pkruk"},{"id":13,"name":"Jan Wang","login":"jwang"},
+      {"id":14,"name":"Jürgen Müller","login":"jmuller"},{"id":15,"name":"José García","login":"jgarcia"}]})");
     cache::LoadedData loaded = team_cache(world, level);
     loaded.lookups.users = {{1, "Ewa Nowak"},           {2, "Bohdan Kravchenko"}, {3, "Yuliia Bondarenko"},
                             {4, "Ольга Бойко"},         {5, "Oleksandr Kovalenko"}, {6, "Тарас Шевченко"},
                             {7, "Mehmet Yilmaz"},       {8, "Nguyen Van An"},     {9, "Vasyl Melnyk"},
-                            {10, "Paweł Kruk"},         {11, "Oksana Savchenko"}, {12, "Sean O'Brien"}};
+                            {10, "Paweł Kruk"},         {11, "Oksana Savchenko"}, {12, "Sean O'Brien"},
+                            {13, "Jan Wang"},           {14, "Jürgen Müller"},    {15, "José García"}};
     loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
     json::Object notes;
     std::uint64_t id = 20;
-    const auto add = [&](std::string_view text) {
+    const auto add = [&](std::string_view text, std::string html) {
       ++id;
-      plant_everywhere(loaded, notes, id, text, "<p>" + std::string(text) + "</p>", std::string(text));
+      plant_everywhere(loaded, notes, id, text, html.empty() ? "<p>" + std::string(text) + "</p>" : html,
+                       std::string(text));
     };
-    for (const HiddenCase& c : cases) add(c.text);
-    for (std::string_view text : kept) add(text);
+    for (const HiddenCase& c : cases) add(c.text, {});
+    // The lower-case names in a code block and across a line break.
+    add("juergen_mueller.xlsx\nwang ma dostęp", "<pre><code>juergen_mueller.xlsx\nwang ma dostęp</code></pre>");
+    add("garcia ma dostęp\nwang_cv.pdf", "<p>garcia ma dostęp<br />wang_cv.pdf</p>");
+    for (std::string_view text : kept) add(text, {});
     (void)check_through_the_tools(world, loaded, std::move(notes), id, cases, kept, level);
   }
 }

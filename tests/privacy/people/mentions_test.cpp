@@ -399,11 +399,33 @@ TEST(Mentions, LettersBeyondPolish) {
       {"Café, naïve, Straße", {}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
+  // A name piece as stored, or typed without its letters, in lower case
+  // alone, in chat and in a file name, wherever it is no word of either
+  // dictionary: "wang" is only a rare Polish form, and no first name;
+  // "lisa", the fox's, is one.
+  const std::vector<MaskPerson> abroad{
+      {"Jan Wang", "", 1}, {"Jürgen Müller", "", 2}, {"Lisa García", "", 3}, {"Tomáš Dvořák", "", 4}};
+  std::map<std::uint64_t, std::string> abroad_names;
+  for (const MaskPerson& p : abroad) abroad_names[p.id] = p.name;
+  const NameTables lower = build_name_tables(abroad, abroad_names, {}, {});
+  const Sentence kLowerCases[] = {
+      {"wang ma dostęp, wang_cv.pdf", {"wang=1", "wang=1"}},
+      {"juergen ma dostęp, jürgen i jurgen też", {"juergen=2", "jürgen=2", "jurgen=2"}},
+      {"mueller_juergen_urlop.xlsx, juergen_mueller.xlsx", {"mueller_juergen=2", "juergen_mueller=2"}},
+      {"Mueller_Juergen_urlop.xlsx, mueller-cv.pdf", {"Mueller_Juergen=2", "mueller=2"}},
+      {"garcia ma dostęp, umowa.garcia.pdf", {"garcia=3", "garcia=3"}},
+      {"dvořák_cv.pdf", {"dvořák=4"}},
+      // The words, Polish and English, and a first name of three letters.
+      {"a muller and a pestle, ma wiele zalet", {}},
+      {"widziałem lisa i wilka, jan ma dostęp", {}},
+  };
+  for (const Sentence& c : kLowerCases) EXPECT_EQ(mentions_in(lower, c.text), c.mentions) << c.text;
 }
 
 // Colleagues from abroad by their Ukrainian, Russian and Belarusian
 // diminutives, written in Latin letters, the Polish way and in Cyrillic, in
-// their cases; the words beside them stay.
+// their cases, whichever spelling their name is stored in; the words
+// beside them stay.
 TEST(Mentions, ColleaguesFromAbroadByTheirDiminutives) {
   const std::vector<MaskPerson> people{
       {"Oleksandr Bondarenko", "", 1}, {"Dmytro Melnyk", "", 2},      {"Volodymyr Shevchenko", "", 3},
@@ -412,7 +434,9 @@ TEST(Mentions, ColleaguesFromAbroadByTheirDiminutives) {
       {"Olha Savchenko", "", 10},      {"Mykola Rudenko", "", 11},    {"Тарас Гнатюк", "", 12}};
   std::map<std::uint64_t, std::string> names;
   for (const MaskPerson& p : people) names[p.id] = p.name;
-  const NameTables tables = build_name_tables(people, names, {}, {});
+  // Of the users list, stored in a spelling no row of the table is keyed by.
+  const std::vector<PersonName> users{{21, "Сергей Волков"}};
+  const NameTables tables = build_name_tables(people, names, users, {});
   const Sentence kCases[] = {
       {"Sasha pisał, Sasza też, a Saszy nie ma.", {"Sasha=1", "Sasza=1", "Saszy=1"}},
       {"Саша, Сашо! Віддай Сашку, з Сашею.", {"Саша=1", "Сашо=1", "Сашку=1", "Сашею=1"}},
@@ -421,15 +445,24 @@ TEST(Mentions, ColleaguesFromAbroadByTheirDiminutives) {
       {"Ira, Irka, Іра.", {"Ira=4", "Irka=4", "Іра=4"}},
       {"Natasha, Natasza, od Nataszy.", {"Natasha=5", "Natasza=5", "Nataszy=5"}},
       {"Yura, Jura, Юра.", {"Yura=6", "Jura=6", "Юра=6"}},
-      {"Serioża, Seryozha, Серьожа.", {"Serioża=7", "Seryozha=7", "Серьожа=7"}},
+      // Serhii's and Сергей's rows share their forms in Latin letters.
+      {"Serioża, Seryozha, Серьожа.", {"Serioża=7/21", "Seryozha=7/21", "Серьожа=7"}},
       {"Bodia, Bodya, Бодя.", {"Bodia=8", "Bodya=8", "Бодя=8"}},
       {"Julka, Yulia, Юля.", {"Julka=9", "Yulia=9", "Юля=9"}},
       {"Olia, Оля.", {"Olia=10", "Оля=10"}},
       {"Kolia, Коля, z Kolią.", {"Kolia=11", "Коля=11", "Kolią=11"}},
+      // The row's Cyrillic forms in Latin letters, and the Polish row of the same name.
+      {"Kolya i Mikołajek", {"Kolya=11", "Mikołajek=11"}},
       {"Тарасик", {"Тарасик=12"}},
       {"pingnij dimę, napisz do wowy", {"dimę=2", "wowy=3"}},
+      // The forms of every row their name reaches in another spelling, in
+      // each script and case: "Nataliia" reaches Natalya's, "Сергей" Sergey's.
+      {"Наталя, Наталю! Natalya i Наталка.", {"Наталя=5", "Наталю=5", "Natalya=5", "Наталка=5"}},
+      {"Серёжа, Сережа, Seryozha, Serioża, Sierioża; Серёже.",
+       {"Серёжа=21", "Сережа=21", "Seryozha=7/21", "Serioża=7/21", "Sierioża=21", "Серёже=21"}},
       // Words beside them, some spelled as the diminutives are.
       {"pasza dla krów jest tania, jura i kola, ira nie", {}},
+      {"natka pietruszki, seria i serek", {}},
       {"Він бойко відповів, саша і діма", {}},
       {"The vodka, the dim light, the iris.", {}},
   };

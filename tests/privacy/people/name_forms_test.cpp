@@ -141,6 +141,9 @@ TEST(NameForms, EndingClassAndStem) {
 TEST(NameForms, RecognitionForms) {
   using Forms = std::vector<std::string>;
   EXPECT_EQ(decline_name_forms("Anna"), (Forms{"Anna", "Anny", "Anni", "Annie", "Annę", "Anną", "Anno", "Annu"}));
+  // After "l", "k", "g" and "j" no "y": "July" is the month, not Jula's genitive.
+  EXPECT_EQ(decline_name_forms("Jula"), (Forms{"Jula", "Juli", "Julie", "Julę", "Julą", "Julo", "Julu"}));
+  EXPECT_EQ(decline_name_forms("Kinga"), (Forms{"Kinga", "Kingi", "Kingie", "Kingę", "Kingą", "Kingo", "Kingu", "Kindze"}));
   EXPECT_EQ(decline_name_forms("Janek"), (Forms{"Janek", "Janka", "Jankowi", "Jankiem", "Janku"}));
   EXPECT_EQ(decline_name_forms("Kowalski"),
             (Forms{"Kowalski", "Kowalskiego", "Kowalskiemu", "Kowalskim", "Kowalscy"}));

@@ -125,6 +125,35 @@ TEST(NameScripts, EverySpellingSharesTheStoredHead) {
   EXPECT_EQ(script_heads_at(text, 8).count, 0U);
 }
 
+// The spellings of one name read the same sounds, whole; other names, and
+// a name cut short, do not.
+TEST(NameScripts, EverySpellingReadsTheSameSounds) {
+  struct Case {
+    std::string_view one;
+    std::string_view other;
+    bool same;
+  };
+  const Case kCases[] = {
+      {"Sergey", "Сергей", true},       {"Sergei", "Siergiej", true},   {"Nataliia", "Natalya", true},
+      {"Наталія", "Наталя", true},      {"Yuliia", "Julia", true},      {"Olha", "Ольга", true},
+      {"Mykhailo", "Михайло", true},    {"Wasyl", "Vasyl", true},       {"Семён", "Семен", true},
+      {"Mikhail", "Michał", true},      {"Oleksandr", "Ołeksandr", true},
+      {"Sergey", "Serhii", false},      {"Natalia", "Natalie", false},  {"Irina", "Irena", false},
+      {"Oleksandr", "Oleksandra", false}, {"Natalia", "Natal", false},
+  };
+  auto shared = [](const NameSounds& a, const NameSounds& b) {
+    for (std::size_t i = 0; i < a.count; ++i)
+      for (std::size_t k = 0; k < b.count; ++k)
+        if (a.keys[i] == b.keys[k]) return true;
+    return false;
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(shared(name_sounds(c.one), name_sounds(c.other)), c.same) << c.one << " " << c.other;
+  EXPECT_EQ(name_sounds("Dmytro").sounds, 6U);
+  EXPECT_EQ(name_sounds("Konstantynopolitańczykowianeczka").count, 0U) << "more sounds than a name holds";
+  EXPECT_EQ(name_sounds("王").count, 0U);
+}
+
 }  // namespace
 }  // namespace mask
 

@@ -95,6 +95,36 @@ TEST(Nicknames, FullNamesOfADiminutive) {
   EXPECT_TRUE(polish_diminutives("elżbieta").empty()) << "names compare as the tables write them";
 }
 
+// A name reaches the rows of the table keyed by any spelling of it: the
+// other script, the other passport's Latin, the Polish way; only rows of its
+// own gender, and a Polish name only its own row.
+TEST(Nicknames, RowsOfANameInEverySpelling) {
+  struct Case {
+    std::string_view piece;
+    std::vector<std::string_view> rows;
+  };
+  const Case kCases[] = {
+      {"Сергей", {"Sergei", "Sergey"}},
+      {"Siergiej", {"Sergei", "Sergey"}},
+      {"Nataliia", {"Nataliia", "Natalia", "Natalya", "Наталія"}},
+      {"Наталія", {"Наталія", "Natalia", "Nataliia", "Natalya"}},
+      {"Yulia", {"Julia", "Yuliia", "Yuliya", "Юлія"}},
+      {"Wasyl", {"Vasyl"}},
+      {"Илья", {"Илья", "Ilia", "Ilya"}},
+      {"Mykola", {"Mykola", "Mikołaj"}},
+      // Keyed as written.
+      {"Natalia", {"Natalia"}},
+      {"Jan", {"Jan"}},
+      // A woman's name is no man's: "Nikola" is a Polish woman's name.
+      {"Nikolai", {"Nikolai"}},
+      // Too few sounds to tell a name by them, or no row.
+      {"Ян", {}},
+      {"Kowalenko", {}},
+      {"Xiaoming", {}},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(name_rows(c.piece), c.rows) << c.piece;
+}
+
 // The public list of names and nicknames kept beside the project as a
 // reference, as {name, nicknames} in lower case; none where it is absent.
 std::map<std::string, std::set<std::string>> reference_pairs() {

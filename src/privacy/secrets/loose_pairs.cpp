@@ -121,10 +121,10 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   if (form == "vn")
     label = m.group("wn") ? key_label(text.substr(m.group("wn")->start, m.group("wn")->size())) : key_of("pn", "kn");
   if (form == "vl") label = key_of("pl", "kl");
-  if (form == "ve" || form == "vi" || form == "vb")
-    label = key_label(text.substr(m.group("ke")->start, m.group("ke")->size()));
-
+  if (form == "ve") label = key_label(text.substr(m.group("ke")->start, m.group("ke")->size()));
   if (form == "vh") label = kSecret;
+  // An INI value continued on the line after its key and "=".
+  const bool continued = form == "ve" && m.group("ei").has_value();
   rx::Span value = trim_value(text, value_group);
   while (value.end > value.start && text[value.end - 1] == '*') --value.end;
   // A block scalar's value ("password: |-" or ">" and the value on the
@@ -143,8 +143,8 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   if (left_in_clear(v, label) || table_rule(v) || placeholder_at(text, value.start, value.end)) return std::nullopt;
   for (std::string_view key : {"kn", "kl", "ke"})
     if (const auto k = m.group(key); k && setting_key(text.substr(k->start, k->size()))) return std::nullopt;
-  if ((form == "vc" || form == "ve" || form == "vb") && plain_word(v)) return std::nullopt;
-  if (form == "vi" && !continued_value(text, *m.group("ke"), value_group, v)) return std::nullopt;
+  if ((form == "vc" || (form == "ve" && !continued)) && plain_word(v)) return std::nullopt;
+  if (continued && !continued_value(text, *m.group("ke"), value_group, v)) return std::nullopt;
   // A password's word at the end of a longer name ("reset-admin-password
   // my-domain.com") names a command or a setting, not the value after it.
   if (const std::size_t key = m.group("f")->start;
@@ -166,7 +166,7 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   return SecretMatch{value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false};
 }
 
-constexpr std::string_view kLooseValues[] = {"vn", "vl", "vu", "ve", "vh", "vc", "vi", "vb"};
+constexpr std::string_view kLooseValues[] = {"vn", "vl", "vu", "ve", "vh", "vc"};
 
 // The looser forms over the whole text: a value may lie on the line after
 // its key. Each search starts just before the last value found, which may
@@ -297,11 +297,11 @@ class LinkTextEnd {
 // each alternative with groups of its own: the value on the line after a key
 // that ends its line with a colon (`n`), the text of a link after a key and
 // its colon (`l`), the password after a login and a slash (`u`), a word or
-// two between a key and its "=" (`e`), a Polish API key of 40 hex digits
-// (`h`), a password key before a copula or a dash, or right before its
-// value (`c`), an INI value on the line after its key and "=" (`i`), and a
-// key's label with a remark in brackets before its sign (`b`). A key starts a word: the character before it, consumed, is
-// none of a letter, a digit or "_".
+// two between a key and its "=", an INI value on the line after its key and
+// "=", or words and a remark in brackets between a key and its sign (`e`),
+// a Polish API key of 40 hex digits (`h`), and a password key before a
+// copula or a dash, or right before its value (`c`). A key starts a word:
+// the character before it, consumed, is none of a letter, a digit or "_".
 std::string loose_pair_pattern(bool link_only) {
   const std::string decoration = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
@@ -317,16 +317,22 @@ std::string loose_pair_pattern(bool link_only) {
   // brackets after a key's label, a remark ("Token do Jenkinsa (ważny do
   // końca marca):"), count as one more word of it.
   const std::string remark = R"(\([^()\n]+\))";
-  const std::string label_word = fmt::format(R"([ \t]+(?:{}|{}))", word, remark);
   const auto head = [&](std::string_view tag) {
     const std::string worded =
         tag == "n" ? fmt::format(R"((?:(?P<pn>{})|(?P<wn>{})))", kPasswordWordKey, kSecretKey)
                    : fmt::format(R"((?P<p{}>{}))", tag, kPasswordWordKey);
-    return fmt::format(R"((?:{worded}(?:{w}){{1,5}}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
-                       fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey),
-                       fmt::arg("w", tag == "n" ? label_word : "[ \t]+" + word), fmt::arg("d", decoration),
-                       fmt::arg("worded", worded));
+    const std::string words =
+        tag == "n" ? fmt::format(R"((?:(?:[ \t]+{w}){{1,5}}(?:[ \t]+{r})?|[ \t]+{r}))", fmt::arg("w", word),
+                                 fmt::arg("r", remark))
+                   : fmt::format(R"((?:[ \t]+{}){{1,5}})", word);
+    return fmt::format(R"((?:{worded}{words}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)", fmt::arg("t", tag),
+                       fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey), fmt::arg("words", words),
+                       fmt::arg("d", decoration), fmt::arg("worded", worded));
   };
+  // The words between a key and its remark, as many as the line holds: a
+  // run without bounds costs the engine one copy of its letters, not one
+  // for each word and letter.
+  const std::string before_remark = R"((?:[ \t][^\n:=<>"'*\[\],;!?()|`]*)?[ \t])";
   const std::string link = fmt::format(R"({head}{d}<a[ \t][^<>\n]*>{d}(?P<vl>{plain}))", fmt::arg("head", head("l")),
                                        fmt::arg("d", decoration), fmt::arg("plain", plain));
   if (link_only) return fmt::format(R"((?im)(?:^|[^\pL\pN_])(?P<f>{}))", link);
@@ -339,14 +345,14 @@ std::string loose_pair_pattern(bool link_only) {
           fmt::arg("d", decoration), fmt::arg("user", with_ws(R"([^{WS}/<>"'`:\[]{1,64})")), fmt::arg("q", quoted),
           fmt::arg("plain", plain)),
       // After a key: a word or two and its "=", the value on the same line;
-      // "=" ending the line, an INI value continued on the next (`i`); a few
-      // words and a remark in brackets, then a colon or "=" and the value
-      // (`b`). The forms share one copy of the key, which the engine would
-      // otherwise carry into its states once for each.
+      // "=" ending the line, an INI value continued on the next (the empty
+      // group `ei`); words and a remark in brackets, then a colon or "=" and
+      // the value. The forms share one copy of the key and of the value,
+      // which the engine would otherwise carry once for each.
       fmt::format(
-          R"((?P<ke>{pk}|{sk})(?:(?:[ \t]+{w}){{1,2}}{d}(?::=|=){d}(?P<ve>{q}|{plain})|[ \t]*=[ \t]*\\?\r?\n[ \t]*(?P<vi>{q}|{plain})|(?:[ \t]+{w}){{0,4}}[ \t]+{r}{d}(?::=|=|:){d}(?P<vb>{q}|{plain})))",
+          R"((?P<ke>{pk}|{sk})(?:(?:(?:[ \t]+{w}){{1,2}}{d}(?::=|=)|{br}{r}[ \t*`]*(?::=|=|:)){d}|[ \t]*=[ \t]*\\?\r?\n[ \t]*(?P<ei>))(?P<ve>{q}|{plain}))",
           fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey), fmt::arg("w", word), fmt::arg("r", remark),
-          fmt::arg("d", decoration), fmt::arg("q", quoted), fmt::arg("plain", plain)),
+          fmt::arg("br", before_remark), fmt::arg("d", decoration), fmt::arg("q", quoted), fmt::arg("plain", plain)),
       R"(klucz[ \t]+api[ \t]+(?P<vh>[0-9a-f]{40})\b)",
       fmt::format(
           R"((?:hasło|haslo|password|passwd|pwd){d}[ \t]{d}(?:(?:to|jest|na|is|-|\x{{2013}}|\x{{2014}}){d}[ \t]{d})?(?P<vc>{q}|{plain}))",

@@ -46,8 +46,9 @@ std::string xml_value_pattern() {
       fmt::format(R"((?:[^"'<>\n]{{0,40}}{0}[^"'<>\n]{{0,40}}|(?:[^"'<>\n]{{0,40}}[_.:\- ])?pass))", words);
   const std::string text = R"([^<&\n]*(?:&(?:amp|quot|apos|#39|gt|nbsp);[^<&\n]*)*)";
   // A value alone on the line after the opening tag, where the closing tag
-  // is cut off: one run without blanks, tags or quotes.
-  const std::string alone = with_ws(R"([^{WS}<>"'`\[=:*][^{WS}<>"'`]*)");
+  // is cut off: one run without blanks, tags or quotes (the text view reads
+  // every other white space as a blank).
+  const std::string alone = R"([^\s<>"'`\[=:*][^\s<>"'`]*)";
   return fmt::format(
       R"re((?i)(?:(?:<|&lt;)(?P<e>{e})|\b(?:key|name)[ \t]*=[ \t]*(?:"(?P<a>{a})"|'(?P<b>{a})'))(?:[^<>\n]{{0,200}}?\bvalue[ \t]*=[ \t]*(?P<q>"[^"\n]*"|'[^'\n]*')|(?:[ \t][^<>/\n]{{0,200}}?)?(?:>|&gt;)(?:(?:(?:<!\[CDATA\[|&lt;!\[CDATA\[)(?P<c>[^\n]*?)(?:\]\]>|\]\]&gt;)[ \t]*|(?P<t>{t})|[ \t]*\r?\n(?P<n>{t})\r?\n[ \t]*)(?:<|&lt;)/|[ \t]*\r?\n[ \t]*(?P<o>{o})[ \t]*\r?(?:\n|$))))re",
       fmt::arg("e", element), fmt::arg("a", attribute), fmt::arg("t", text), fmt::arg("o", alone));

@@ -147,6 +147,7 @@ inline constexpr CredentialForm kPinsWithoutAColon[] = {
     {"kod PIN, a noun and its adjective", "kod PIN do karty służbowej 2291", "kod PIN do karty służbowej [secret]",
      "2291"},
     {"in English", "passcode for the app 7731", "passcode for the app [secret]", "7731"},
+    {"od, as people say it", "PIN od karty paliwowej 4417", "PIN od karty paliwowej [secret]", "4417"},
     // Kept.
     {"no digits after the words", "PIN do karty zmieniony wczoraj", "PIN do karty zmieniony wczoraj", ""},
     {"an error's code in Polish", "kod błędu 1053", "kod błędu 1053", ""},

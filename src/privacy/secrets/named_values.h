@@ -36,7 +36,7 @@ namespace secrets {
 // a whole number, not the start of a date or a version's ("2024-03-01").
 inline constexpr std::string_view kPin =
     R"((?i)\b(?:(?:(?:kod|code)[ \t]+)?(?:pin|puk)(?:[ \t]+(?:code|kod|number|numer))?|passcode|kod|(?:access|door|gate|alarm|security|unlock|entry)[ \t]+code)\b)"
-    R"((?:(?:[ \t]+\pL+\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|[ \t]+(?:do|for|to)(?:[ \t]+[^\s0-9:=<>.,;!?"'*`|()]+){1,2}[ \t]+|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?(?:[ \t]+(?:to|is|jest|-|–|—)(?:[ \t]|$))?))"
+    R"((?:(?:[ \t]+\pL+\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|[ \t]+(?:do|od|for|of|to)(?:[ \t]+[^\s0-9:=<>.,;!?"'*`|()]+){1,2}[ \t]+|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?(?:[ \t]+(?:to|is|jest|-|–|—)(?:[ \t]|$))?))"
     R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*(?P<v>[0-9]{4,8})\b)";
 
 // The words the PIN's pattern begins with, for the combined scan.

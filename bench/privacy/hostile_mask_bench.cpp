@@ -224,6 +224,15 @@ const std::vector<Shape>& shapes() {
        [](std::size_t bytes) { return repeated(bytes, "", "Konta testowe:\n  admin{} / Xk29!pq\n\n  jan / Lato2024#\n"); }},
       {"account_keys", [](std::size_t bytes) { return repeated(bytes, "", "Konta:\n\n\nlogins: a:b{}\n"); }},
       {"account_pairs", [](std::size_t bytes) { return repeated(bytes, "Konta: ", "admin{} / Xk29!pq "); }},
+      // Keys whose values would stand on the next line, each followed by
+      // the next key: INI keys with blank values, open elements, PINs'
+      // words for what they open, and remarks in brackets left open.
+      {"blank_ini_values", [](std::size_t bytes) { return repeated(bytes, "", "password =\n"); }},
+      {"blank_ini_lines", [](std::size_t bytes) { return repeated(bytes, "", "token{} =\n\n"); }},
+      {"open_elements", [](std::size_t bytes) { return repeated(bytes, "", "<password>\n"); }},
+      {"pin_words", [](std::size_t bytes) { return repeated(bytes, "", "PIN do karty "); }},
+      {"open_remarks", [](std::size_t bytes) { return repeated(bytes, "", "api key (prod "); }},
+      {"remarks", [](std::size_t bytes) { return repeated(bytes, "", "Token do Jenkinsa (x{}) "); }},
   };
   return list;
 }

@@ -523,6 +523,11 @@ TEST(MaskSecrets, LooseFormsOnLongHostileTexts) {
       {"hasło: <a href=\"x\" ", ">Q1w2e3</a>", ">[password]</a>"},
       {"<i title=\"hasło:\">\n", "Q1w2e3", "Q1w2e3"},
       {"**Hasło:**\n> - ", "Q1w2e3", "[password]"},
+      {"password =\n", "Q1w2e3", "[password]"},
+      {"password =\n\n", "password =\nQ1w2e3", "password =\n[password]"},
+      {"<password>\n", "Q1w2e3", "[password]"},
+      {"PIN do karty ", "PIN do karty 7305", "PIN do karty [secret]"},
+      {"api key (prod ", "api key (prod) = Q1w2e3", "api key (prod) = [secret]"},
   };
   for (const Hostile& h : kHostile) {
     std::string text;

@@ -141,6 +141,18 @@ inline constexpr CredentialForm kPinsWithoutAColon[] = {
     {"an error's code", "Error code 1053 on start", "Error code 1053 on start", ""},
     {"a postal code", "kod pocztowy 00-950 Warszawa", "kod pocztowy 00-950 Warszawa", ""},
     {"a pin's number", "pin 13 of the header", "pin 13 of the header", ""},
+    // After the words for what it opens.
+    {"what it opens", "PIN do karty 7305", "PIN do karty [secret]", "7305"},
+    {"a gate's", "Wjazd: PIN do bramy 6618, potem w lewo", "Wjazd: PIN do bramy [secret], potem w lewo", "6618"},
+    {"kod PIN, a noun and its adjective", "kod PIN do karty służbowej 2291", "kod PIN do karty służbowej [secret]",
+     "2291"},
+    {"in English", "passcode for the app 7731", "passcode for the app [secret]", "7731"},
+    {"od, as people say it", "PIN od karty paliwowej 4417", "PIN od karty paliwowej [secret]", "4417"},
+    // Kept.
+    {"no digits after the words", "PIN do karty zmieniony wczoraj", "PIN do karty zmieniony wczoraj", ""},
+    {"an error's code in Polish", "kod błędu 1053", "kod błędu 1053", ""},
+    {"a date after the words", "PIN do karty zmieniony 2024-03-01", "PIN do karty zmieniony 2024-03-01", ""},
+    {"a count after the words", "PIN do karty wpisany 3 razy", "PIN do karty wpisany 3 razy", ""},
 };
 
 // A quoted value that holds its own quote, escaped or doubled: the whole
@@ -208,9 +220,69 @@ inline constexpr CredentialForm kVaultCiphertexts[] = {
      "Zaszyfrowane pliki zaczynają się od $ANSIBLE_VAULT;1.1;AES256.", ""},
 };
 
+// A value on the line after its key: an INI or TOML value continued on an
+// indented line after "key =", an element's value on the line after its
+// opening tag with the closing tag cut off (a pasted fragment of Maven's
+// settings.xml).
+inline constexpr CredentialForm kValuesOnTheNextLine[] = {
+    {"an INI value on the line after its key",
+     "[database]\nuser = raport\npassword =\n    kJNLN8V9FmBo-\nport = 5432",
+     "[database]\nuser = raport\npassword =\n    [password]\nport = 5432", "kJNLN8V9FmBo-"},
+    {"a quoted token, the text's last line", "[api]\ntoken =\n  \"Xk29pqRt7Lm2Wz8Q\"", "[api]\ntoken =\n  \"[secret]\"",
+     "Xk29pqRt7Lm2Wz8Q"},
+    {"base64 and its padding", "secret =\n\tc2VjcmV0LXZhbHVlMQ=", "secret =\n\t[secret]", "c2VjcmV0LXZhbHVlMQ"},
+    {"an element's value, the closing tag cut off",
+     "<server>\n  <id>nexus</id>\n  <username>deploy</username>\n  <password>\n    Zs-LzV9ek9YF3",
+     "<server>\n  <id>nexus</id>\n  <username>deploy</username>\n  <password>\n    [password]", "Zs-LzV9ek9YF3"},
+    {"an element's value, more lines after it", "<apiToken>\n  Qx7kLm2Pq9WzTr4v\n\nreszta konfiguracji w wiki",
+     "<apiToken>\n  [secret]\n\nreszta konfiguracji w wiki", "Qx7kLm2Pq9WzTr4v"},
+    // Kept.
+    {"an empty value, then a blank line", "password =\n\nuser = raport", "password =\n\nuser = raport", ""},
+    {"an empty value, then the next key", "password =\nuser = raport", "password =\nuser = raport", ""},
+    {"an empty value, then the next key written close", "password =\n    user=raport",
+     "password =\n    user=raport", ""},
+    {"an empty value, then the next dotted key", "db.password=\njdbc.url=", "db.password=\njdbc.url=", ""},
+    {"an empty value, then a section", "password =\n[mail]\nhost = smtp", "password =\n[mail]\nhost = smtp", ""},
+    {"a sentence on the next line", "token =\n    zmień go w panelu admina", "token =\n    zmień go w panelu admina",
+     ""},
+    {"code that assigns a variable", "    self.password =\n        password", "    self.password =\n        password",
+     ""},
+    {"code that calls", "access_token =\n    response.json()", "access_token =\n    response.json()", ""},
+    {"a sentence after the tag", "<password>\nTu wpisz hasło z sejfu", "<password>\nTu wpisz hasło z sejfu", ""},
+    {"an element on the line after the tag", "<token>\n  <value>abc</value>", "<token>\n  <value>abc</value>", ""},
+    {"a variable after the tag", "<password>\n    ${env.NEXUS_PASSWORD}", "<password>\n    ${env.NEXUS_PASSWORD}",
+     ""},
+};
+
+// A key's label with words in brackets before its colon or "=", the value
+// on the same line or the next.
+inline constexpr CredentialForm kLabelsWithRemarks[] = {
+    {"a token after words and a remark, on the next line",
+     "Token do Jenkinsa (ważny do końca marca):\n11a7c2e5f3b94d6e8a0c1f2b3d4e5f6a7b",
+     "Token do Jenkinsa (ważny do końca marca):\n[secret]", "11a7c2e5f3b94d6e8a0c1f2b3d4e5f6a7b"},
+    {"an api key and =", "api key (prod) = 881eee37a6a01293fef9e00cab98ce1f", "api key (prod) = [secret]",
+     "881eee37a6a01293fef9e00cab98ce1f"},
+    {"klucz API and a colon", "klucz API (sandbox): f8405e3a6cc9f664304fc8e1991efacc", "klucz API (sandbox): [secret]",
+     "f8405e3a6cc9f664304fc8e1991efacc"},
+    {"a password, words and a remark", "Hasło do VPN (nowe): Wq7!mZt2Lp", "Hasło do VPN (nowe): [password]",
+     "Wq7!mZt2Lp"},
+    {"a password and a remark, on the next line", "Hasło (tymczasowe, do zmiany):\n  Wq8!mZt2Lp",
+     "Hasło (tymczasowe, do zmiany):\n  [password]", "Wq8!mZt2Lp"},
+    // Kept.
+    {"a remark after a key of no credential", "timeout (s) = 30", "timeout (s) = 30", ""},
+    {"a remark after a note's label", "Uwagi (wewnętrzne): klient dzwonił 2x, czeka na fakturę",
+     "Uwagi (wewnętrzne): klient dzwonił 2x, czeka na fakturę", ""},
+    {"a sentence after the remark", "Token (ważny do końca marca): zapytaj Ewę o nowy",
+     "Token (ważny do końca marca): zapytaj Ewę o nowy", ""},
+    {"a sentence on the next line", "Token do Jenkinsa (ważny do końca marca):\nWygenerujemy nowy w poniedziałek.",
+     "Token do Jenkinsa (ważny do końca marca):\nWygenerujemy nowy w poniedziałek.", ""},
+    {"a password's rule in the remark", "password (min. 8 znaków): wymagane", "password (min. 8 znaków): wymagane", ""},
+    {"a short number", "api key (limit) = 1000", "api key (limit) = 1000", ""},
+};
+
 inline constexpr std::span<const CredentialForm> kCredentialClasses[] = {
     kCookieHeaders, kToolCredentials, kWebhookAddresses, kPinsWithoutAColon,
-    kQuotesInsideValues, kPrivateKeyForms, kVaultCiphertexts,
+    kQuotesInsideValues, kPrivateKeyForms, kVaultCiphertexts, kValuesOnTheNextLine, kLabelsWithRemarks,
 };
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -72,6 +73,42 @@ bool login_before_password(std::string_view text, std::string_view login, std::s
   return sign < text.size() && text[sign] != '\n' && text[sign] != '\r';
 }
 
+// Whether `v`, on the line after a key and its "=" (`key`, `raw` the
+// value's span), continues the key's value as an INI file's indented line
+// does: the key starts its line, the value stands alone on its own, and it
+// is neither the next key ("user=x"), a comment or an option, nor code (a
+// call, a statement's ";").
+bool continued_value(std::string_view text, rx::Span key, rx::Span raw, std::string_view v) {
+  const auto blank = [&](std::size_t k) { return text[k] == ' ' || text[k] == '\t'; };
+  std::size_t line = key.start;
+  while (line > 0 && blank(line - 1)) --line;
+  if (line > 0 && text[line - 1] != '\n') return false;
+  std::size_t after = raw.end;
+  while (after < text.size() && (blank(after) || text[after] == '\r')) ++after;
+  if (after < text.size() && text[after] != '\n') return false;
+  if (v.empty() || std::string_view("#;-$%").find(v.front()) != std::string_view::npos) return false;
+  if (v.find('(') != std::string_view::npos || v.ends_with(';') || v.ends_with('{')) return false;
+  // A variable's name that holds a credential's word ("password",
+  // "self.api_token"): code that assigns it, not its value.
+  if (std::ranges::all_of(v, [](char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == '.'; })) {
+    const std::string lower = unicode::to_lower(v);
+    for (std::string_view word : {"pass", "pwd", "token", "secret", "key"})
+      if (lower.find(word) != std::string::npos) return false;
+  }
+  // A name and "=": the next key ("user=x", "jdbc.url=", "API_KEY="), not
+  // base64 and its padding ("c2VjcmV0=", "c2VjcmV0MQ=="), whose letters
+  // and digits hold no joint and no word in lower case.
+  const std::size_t sign = v.find('=');
+  if (sign == std::string_view::npos || sign == 0) return true;
+  const std::string_view name = v.substr(0, sign);
+  const auto is = [&](auto&& test) { return std::ranges::all_of(name, test); };
+  if (!is([](char c) { return is_ascii_alnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-'; }))
+    return true;
+  const bool more = sign + 1 < v.size() && v[sign + 1] != '=';
+  const bool joined = name.find_first_of("_.-") != std::string_view::npos;
+  return !(more || joined || is([](char c) { return c >= 'a' && c <= 'z'; }));
+}
+
 // The secret of one match of the looser forms, or none when its value stays.
 std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& m, rx::Span value_group,
                                         std::string_view form) {
@@ -86,6 +123,8 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   if (form == "vl") label = key_of("pl", "kl");
   if (form == "ve") label = key_label(text.substr(m.group("ke")->start, m.group("ke")->size()));
   if (form == "vh") label = kSecret;
+  // An INI value continued on the line after its key and "=".
+  const bool continued = form == "ve" && m.group("ei").has_value();
   rx::Span value = trim_value(text, value_group);
   while (value.end > value.start && text[value.end - 1] == '*') --value.end;
   // A block scalar's value ("password: |-" or ">" and the value on the
@@ -104,7 +143,8 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   if (left_in_clear(v, label) || table_rule(v) || placeholder_at(text, value.start, value.end)) return std::nullopt;
   for (std::string_view key : {"kn", "kl", "ke"})
     if (const auto k = m.group(key); k && setting_key(text.substr(k->start, k->size()))) return std::nullopt;
-  if ((form == "vc" || form == "ve") && plain_word(v)) return std::nullopt;
+  if ((form == "vc" || (form == "ve" && !continued)) && plain_word(v)) return std::nullopt;
+  if (continued && !continued_value(text, *m.group("ke"), value_group, v)) return std::nullopt;
   // A password's word at the end of a longer name ("reset-admin-password
   // my-domain.com") names a command or a setting, not the value after it.
   if (const std::size_t key = m.group("f")->start;
@@ -257,10 +297,11 @@ class LinkTextEnd {
 // each alternative with groups of its own: the value on the line after a key
 // that ends its line with a colon (`n`), the text of a link after a key and
 // its colon (`l`), the password after a login and a slash (`u`), a word or
-// two between a key and its "=" (`e`), a Polish API key of 40 hex digits
-// (`h`), and a password key before a copula or a dash, or right before its
-// value (`c`). A key starts a word: the character before it, consumed, is
-// none of a letter, a digit or "_".
+// two between a key and its "=", an INI value on the line after its key and
+// "=", or words and a remark in brackets between a key and its sign (`e`),
+// a Polish API key of 40 hex digits (`h`), and a password key before a
+// copula or a dash, or right before its value (`c`). A key starts a word:
+// the character before it, consumed, is none of a letter, a digit or "_".
 std::string loose_pair_pattern(bool link_only) {
   const std::string decoration = fmt::format(R"((?:{}|`|\*+|[ \t])*)", kTag);
   const std::string word = with_ws(R"([^{WS}:=<>"'*\[\],;.!?()|`]{1,24})");
@@ -272,15 +313,26 @@ std::string loose_pair_pattern(bool link_only) {
       with_ws(fmt::format(R"((?:[{{WS}}]|{}|&gt;|>|[\-+\x{{2022}}][ \t]|\*+|[0-9]{{1,3}}[.)][ \t]|`)*)", kTag));
   // Before a value on the next line, a secret's key may take words too
   // ("Klucz API do bramki SMS:"): group `w`. Both keys share one copy of
-  // the words, which the engine would otherwise build twice.
+  // the words, which the engine would otherwise build twice. Words in
+  // brackets after a key's label, a remark ("Token do Jenkinsa (ważny do
+  // końca marca):"), count as one more word of it.
+  const std::string remark = R"(\([^()\n]+\))";
   const auto head = [&](std::string_view tag) {
     const std::string worded =
         tag == "n" ? fmt::format(R"((?:(?P<pn>{})|(?P<wn>{})))", kPasswordWordKey, kSecretKey)
                    : fmt::format(R"((?P<p{}>{}))", tag, kPasswordWordKey);
-    return fmt::format(R"((?:{worded}(?:[ \t]+{w}){{1,5}}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)",
-                       fmt::arg("t", tag), fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey),
-                       fmt::arg("w", word), fmt::arg("d", decoration), fmt::arg("worded", worded));
+    const std::string words =
+        tag == "n" ? fmt::format(R"((?:(?:[ \t]+{w}){{1,5}}(?:[ \t]+{r})?|[ \t]+{r}))", fmt::arg("w", word),
+                                 fmt::arg("r", remark))
+                   : fmt::format(R"((?:[ \t]+{}){{1,5}})", word);
+    return fmt::format(R"((?:{worded}{words}|(?P<k{t}>{pk}|{sk})(?:"|'|&quot;|&#39;|\])?){d}:)", fmt::arg("t", tag),
+                       fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey), fmt::arg("words", words),
+                       fmt::arg("d", decoration), fmt::arg("worded", worded));
   };
+  // The words between a key and its remark, as many as the line holds: a
+  // run without bounds costs the engine one copy of its letters, not one
+  // for each word and letter.
+  const std::string before_remark = R"((?:[ \t][^\n:=<>"'*\[\],;!?()|`]*)?[ \t])";
   const std::string link = fmt::format(R"({head}{d}<a[ \t][^<>\n]*>{d}(?P<vl>{plain}))", fmt::arg("head", head("l")),
                                        fmt::arg("d", decoration), fmt::arg("plain", plain));
   if (link_only) return fmt::format(R"((?im)(?:^|[^\pL\pN_])(?P<f>{}))", link);
@@ -292,9 +344,15 @@ std::string loose_pair_pattern(bool link_only) {
           R"((?:login|dane[ \t]+(?:do[ \t]+)?logowania)(?:[ \t]*/[ \t]*(?:hasło|haslo|password|pass))?{d}:{d}{user}[ \t]*/[ \t]*(?P<vu>{q}|{plain}))",
           fmt::arg("d", decoration), fmt::arg("user", with_ws(R"([^{WS}/<>"'`:\[]{1,64})")), fmt::arg("q", quoted),
           fmt::arg("plain", plain)),
-      fmt::format(R"((?P<ke>{pk}|{sk})(?:[ \t]+{w}){{1,2}}{d}(?::=|=){d}(?P<ve>{q}|{plain}))", fmt::arg("pk", kPasswordKey),
-                  fmt::arg("sk", kSecretKey), fmt::arg("w", word), fmt::arg("d", decoration), fmt::arg("q", quoted),
-                  fmt::arg("plain", plain)),
+      // After a key: a word or two and its "=", the value on the same line;
+      // "=" ending the line, an INI value continued on the next (the empty
+      // group `ei`); words and a remark in brackets, then a colon or "=" and
+      // the value. The forms share one copy of the key and of the value,
+      // which the engine would otherwise carry once for each.
+      fmt::format(
+          R"((?P<ke>{pk}|{sk})(?:(?:(?:[ \t]+{w}){{1,2}}{d}(?::=|=)|{br}{r}[ \t*`]*(?::=|=|:)){d}|[ \t]*=[ \t]*\\?\r?\n[ \t]*(?P<ei>))(?P<ve>{q}|{plain}))",
+          fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey), fmt::arg("w", word), fmt::arg("r", remark),
+          fmt::arg("br", before_remark), fmt::arg("d", decoration), fmt::arg("q", quoted), fmt::arg("plain", plain)),
       R"(klucz[ \t]+api[ \t]+(?P<vh>[0-9a-f]{40})\b)",
       fmt::format(
           R"((?:hasło|haslo|password|passwd|pwd){d}[ \t]{d}(?:(?:to|jest|na|is|-|\x{{2013}}|\x{{2014}}){d}[ \t]{d})?(?P<vc>{q}|{plain}))",

@@ -4,8 +4,12 @@
 // a YAML block scalar's "|" or ">", the whole of that line), the
 // text of a link after a key and its colon, a login and a slash before the
 // password, a word or two between a key and its "=", a Polish API key of
-// 40 hex digits after "klucz API", and a password's key before a copula or
-// a dash ("hasło to x", "password is x", "hasło - x"). A plain word of the
+// 40 hex digits after "klucz API", a password's key before a copula or
+// a dash ("hasło to x", "password is x", "hasło - x"), an INI value
+// continued on the line after a key that starts its line and ends it with
+// "=" (alone on its line, and neither the next key nor code), and a key's
+// label with a remark in brackets before its colon or "=" (the value on
+// the same line or, after a colon, the next). A plain word of the
 // text's language after a copula, or on the next line with words after it,
 // is prose, not a value. Matches have the key-value rule's order (27); the
 // looser forms run over the whole text, since a value may lie on the next
@@ -15,6 +19,9 @@
 //   "Hasło:\n  Zaq12wsx"             // the value on the next line: "[password]"
 //   "Hasło:\nZmienione wczoraj."     // unchanged: a word with words after it
 //   "password: |-\n  Zaq12wsx"        // "password: |-\n  [password]"
+//   "password =\n    Zaq12wsx"       // "password =\n    [password]"
+//   "password =\nuser = app"         // unchanged: the next key
+//   "api key (prod) = Zaq12wsx"      // "api key (prod) = [secret]"
 //   "login: jan / Zaq12wsx"          // "login: jan / [password]"
 //   "hasło to Zaq12wsx"              // "hasło to [password]"
 //   "hasło to proste"                // unchanged: a plain word

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "privacy/secrets/loose_pairs.h"
 #include "privacy/secrets/not_credentials.h"
 #include "privacy/secrets/shared.h"
 
@@ -19,6 +20,22 @@ rx::Span trim_xml_text(std::string_view text, rx::Span v) {
   return v;
 }
 
+// Where the search for elements of the chunk that ends at `end` stops: an
+// element that opens on one of the chunk's last two lines may have its
+// value and its closing tag on the two lines after it.
+std::size_t element_reach(std::string_view text, std::size_t end) {
+  const auto ends_in_tag = [&](std::size_t feed) {
+    while (feed > 0 && (text[feed - 1] == ' ' || text[feed - 1] == '\t' || text[feed - 1] == '\r')) --feed;
+    return feed > 0 && (text[feed - 1] == '>' || text.substr(0, feed).ends_with("&gt;"));
+  };
+  if (end == 0 || end >= text.size() || text[end - 1] != '\n') return end;
+  const std::size_t before = end >= 2 ? text.rfind('\n', end - 2) : std::string_view::npos;
+  if (!ends_in_tag(end - 1) && (before == std::string_view::npos || !ends_in_tag(before))) return end;
+  std::size_t reach = end;
+  for (int line = 0; line < 2 && reach < text.size(); ++line) reach = std::min(text.find('\n', reach), text.size() - 1) + 1;
+  return reach;
+}
+
 }  // namespace
 
 std::string xml_value_pattern() {
@@ -28,9 +45,13 @@ std::string xml_value_pattern() {
   const std::string attribute =
       fmt::format(R"((?:[^"'<>\n]{{0,40}}{0}[^"'<>\n]{{0,40}}|(?:[^"'<>\n]{{0,40}}[_.:\- ])?pass))", words);
   const std::string text = R"([^<&\n]*(?:&(?:amp|quot|apos|#39|gt|nbsp);[^<&\n]*)*)";
+  // A value alone on the line after the opening tag, where the closing tag
+  // is cut off: one run without blanks, tags or quotes (the text view reads
+  // every other white space as a blank).
+  const std::string alone = R"([^\s<>"'`\[=:*][^\s<>"'`]*)";
   return fmt::format(
-      R"re((?i)(?:(?:<|&lt;)(?P<e>{e})|\b(?:key|name)[ \t]*=[ \t]*(?:"(?P<a>{a})"|'(?P<b>{a})'))(?:[^<>\n]{{0,200}}?\bvalue[ \t]*=[ \t]*(?P<q>"[^"\n]*"|'[^'\n]*')|(?:[ \t][^<>/\n]{{0,200}}?)?(?:>|&gt;)(?:(?:<!\[CDATA\[|&lt;!\[CDATA\[)(?P<c>[^\n]*?)(?:\]\]>|\]\]&gt;)[ \t]*|(?P<t>{t})|[ \t]*\r?\n(?P<n>{t})\r?\n[ \t]*)(?:<|&lt;)/))re",
-      fmt::arg("e", element), fmt::arg("a", attribute), fmt::arg("t", text));
+      R"re((?i)(?:(?:<|&lt;)(?P<e>{e})|\b(?:key|name)[ \t]*=[ \t]*(?:"(?P<a>{a})"|'(?P<b>{a})'))(?:[^<>\n]{{0,200}}?\bvalue[ \t]*=[ \t]*(?P<q>"[^"\n]*"|'[^'\n]*')|(?:[ \t][^<>/\n]{{0,200}}?)?(?:>|&gt;)(?:(?:(?:<!\[CDATA\[|&lt;!\[CDATA\[)(?P<c>[^\n]*?)(?:\]\]>|\]\]&gt;)[ \t]*|(?P<t>{t})|[ \t]*\r?\n(?P<n>{t})\r?\n[ \t]*)(?:<|&lt;)/|[ \t]*\r?\n[ \t]*(?P<o>{o})[ \t]*\r?(?:\n|$))))re",
+      fmt::arg("e", element), fmt::arg("a", attribute), fmt::arg("t", text), fmt::arg("o", alone));
 }
 
 // The rules that follow the key-value rule and share its order: a PIN's
@@ -43,16 +64,29 @@ void run_named_values(std::string_view text, const SecretPatterns& patterns, con
     if (span.start < span.end) out.push_back({span.start, span.end, kKeyValueOrder, label, MarkerKind::Secret, false});
   };
   if (chunk.present[kSetPin])
-    for (const rx::Match& m : patterns.pin.get().find_all(text, chunk.start, chunk.end)) add(*m.group("v"), kSecret);
+    for (const rx::Match& m : patterns.pin.get().find_all(text, chunk.start, chunk.end)) {
+      const rx::Span v = *m.group("v");
+      if (v.end + 1 < text.size() && std::string_view("-./:,").find(text[v.end]) != std::string_view::npos &&
+          text[v.end + 1] >= '0' && text[v.end + 1] <= '9')
+        continue;
+      add(v, kSecret);
+    }
   if (chunk.present[kSetAzureKey])
     for (const rx::Match& m : patterns.azure_key.find_all(text, chunk.start, chunk.end)) add(*m.group("v"), kSecret);
   if (!chunk.present[kSetXml]) return;
-  for (const rx::Match& m : patterns.xml_value.get().find_all(text, chunk.start, chunk.end)) {
+  const std::size_t reach = element_reach(text, chunk.end);
+  for (const rx::Match& m : patterns.xml_value.get().find_all(text, chunk.start, reach)) {
+    if (m.start() >= chunk.end) break;
     rx::Span name{};
     for (std::string_view group : {"e", "a", "b"})
       if (const auto g = m.group(group)) name = *g;
     rx::Span value{};
-    if (const auto q = m.group("q")) {
+    if (const auto o = m.group("o")) {
+      // Cut before its closing tag, only an element's value that no word
+      // of the text could be.
+      value = *o;
+      if (!m.group("e") || plain_word(text.substr(value.start, value.size()))) continue;
+    } else if (const auto q = m.group("q")) {
       value = trim_value(text, *q);
     } else if (const auto c = m.group("c")) {
       value = *c;

@@ -385,10 +385,18 @@ TEST(EveryView, OneAnswerForATextInEveryRenderingAndView) {
        false},
   };
   rows.insert(rows.end(), std::begin(more), std::end(more));
-  // Each class of credential as teams paste it: the stretch that must never show.
+  // Each class of credential as teams paste it: the stretch that must never
+  // show; of a text kept as written, its last line, where no view escapes it.
   for (const auto forms : testing_support::kCredentialClasses)
-    for (const testing_support::CredentialForm& form : forms)
-      if (!form.hidden.empty()) rows.push_back({form.name, form.text, form.hidden});
+    for (const testing_support::CredentialForm& form : forms) {
+      std::string_view last = form.text.substr(form.text.rfind('\n') + 1);
+      while (last.starts_with(' ')) last.remove_prefix(1);
+      if (!form.hidden.empty()) {
+        rows.push_back({form.name, form.text, form.hidden});
+      } else if (last.find_first_of("<>&\"'*_[]`\\|$#\t") == std::string_view::npos && last.find("  ") == std::string_view::npos) {
+        rows.push_back({form.name, form.text, last, false});
+      }
+    }
   for (const char* level : {"full", "noPeople"}) {
     for (const Row& row : rows) {
       const NamedViews views = every_view_of(level, row.text);

@@ -1283,14 +1283,6 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
   });
 }
 
-std::string record_key(const NameRecord& record) {
-  std::string key(1, key_flags({record.caseless, record.mention, record.joined, record.login_place_only,
-                                record.account_login, record.with_surname, record.word_surname,
-                                record.word_nickname}));
-  key += unicode::to_utf8(record.chars);
-  return key;
-}
-
 // The record of the list with these characters and flags; the list holds
 // its forms longest first.
 NameRecord* find_record(std::vector<NameRecord>& list, const NameRecord& like) {
@@ -1329,16 +1321,23 @@ void index_heads(const NameTables& tables, std::uint64_t key, const std::vector<
 // forms of its length already there, or their people added to the record
 // of the same form.
 void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fresh) {
+  // The key each record was made under, taken from the index it leaves.
+  std::vector<std::string> record_keys(fresh.records.size());
+  while (!fresh.keys.empty()) {
+    auto node = fresh.keys.extract(fresh.keys.begin());
+    record_keys[node.mapped()] = std::move(node.key());
+  }
   // New records by list, in the order made; merged into each list at once.
   std::unordered_map<std::uint64_t, std::vector<NameRecord>> added;
   std::vector<std::uint64_t> touched;
-  for (NameRecord& record : fresh.records) {
+  for (std::size_t k = 0; k < fresh.records.size(); ++k) {
+    NameRecord& record = fresh.records[k];
     if (record.chars.size() < 2) continue;
     const std::uint64_t list_key =
         pair_key(unicode::lower_char(record.chars[0]), unicode::lower_char(record.chars[1]));
     std::vector<NameRecord>& list = tables.name_forms[list_key];
     NameRecord* same = nullptr;
-    std::string key = record_key(record);
+    std::string& key = record_keys[k];
     if (waiting.keys.contains(key)) same = find_record(list, record);
     if (same != nullptr) {
       // A form many bear ("Ania" of hundreds) looks its people up among

@@ -1129,6 +1129,8 @@ struct WaitingForms {
   // the people, by place: their other spellings are made only when a text
   // may hold one.
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_script_head;
+  // `head_first_sound` of every key there: most words begin with none.
+  std::uint32_t script_first_sounds = 0;
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
   PieceKeys memo;
@@ -1261,6 +1263,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
     if (const std::optional<std::uint32_t> head = script_head(piece)) {
       std::vector<std::uint32_t>& list = waiting.by_script_head[*head];
       if (list.empty() || list.back() != place) list.push_back(place);
+      waiting.script_first_sounds |= head_first_sound(*head);
     }
   };
   // The initial joined with the surname ("jzielinski", "j.zielinski").
@@ -1434,7 +1437,8 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     const char32_t b = start_char(chars[position + 1]);
     look(start_key(a, b, 0));
     if (position + 2 < n) look(start_key(a, b, start_char(chars[position + 2])));
-    if (waiting->by_script_head.empty()) continue;
+    if (waiting->by_script_head.empty() || (first_sounds_at(chars, position) & waiting->script_first_sounds) == 0)
+      continue;
     // In lower case only a long name is looked for (see below): one of
     // three sounds' head.
     const ScriptHeads heads = script_heads_at(chars, position, !starts_upper(c));

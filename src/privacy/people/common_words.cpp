@@ -310,7 +310,8 @@ struct SuffixRules {
 };
 
 const SuffixRules& suffix_rules() {
-  static const SuffixRules rules = [] {
+  // Left to the end of the process, which takes its memory back whole.
+  static const SuffixRules& rules = *new SuffixRules([] {
     SuffixRules out;
     std::string_view last_key;
     SuffixGroup* group = nullptr;
@@ -332,7 +333,7 @@ const SuffixRules& suffix_rules() {
       at = end + 1;
     }
     return out;
-  }();
+  }());
   return rules;
 }
 

@@ -378,7 +378,9 @@ struct Reading {
       if (i >= root.size()) return false;
       const char32_t c = root[i++];
       if (position.any) continue;
-      auto holds = [&](char32_t letter) { return (position.letters.find(letter) != std::u32string::npos) != position.negated; };
+      auto holds = [&](char32_t letter) {
+        return (position.letters.find(letter) != std::u32string::npos) != position.negated;
+      };
       const std::u32string_view others = folded ? unfolded(strip_diacritic(c)) : std::u32string_view();
       if (others.empty() ? !holds(c) : std::ranges::none_of(others, holds)) return false;
     }

@@ -216,6 +216,7 @@ struct SecretPatterns {
   rx::Regex azure_key;
 };
 
+// Built at the first call, with the gate of the keyword families' words.
 [[nodiscard]] const SecretPatterns& secret_patterns();
 
 // Compiles every pattern the secrets masking may need, those otherwise

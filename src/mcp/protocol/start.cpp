@@ -221,8 +221,9 @@ std::uint8_t run(std::span<const std::string> args) {
 
   // A reader that went away must show as a failed write, not end the process.
   signal(SIGPIPE, SIG_IGN);
-  // Every masked reply needs the secret patterns, and compiling them takes
-  // about as long as a small call: done beside the first call's cache load.
+  // Every masked reply needs the secret patterns and the keyword gate, and
+  // building them takes about as long as a small call: done beside the
+  // first call's cache load.
   std::jthread compile_patterns([] { (void)secrets::secret_patterns(); });
   const std::uint8_t code = serve(*state);
   // The kept cache goes with the process, not record by record before it.

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "privacy/people/letters.h"
@@ -80,10 +83,6 @@ int compare_folded_until(std::string_view text, std::string_view key, Ends&& end
     }
   }
   return k == key.size() ? 0 : -1;
-}
-
-int compare_folded(std::string_view text, std::string_view key) {
-  return compare_folded_until(text, key, [](char) { return false; });
 }
 
 // An entry's word ends at its flags or at its line's end.
@@ -211,22 +210,140 @@ Affix affix_of(std::string_view line) {
 
 std::string_view affix_key(std::string_view line) { return line.substr(0, line.find('\t')); }
 
-// The suffix rules, parsed once, in the order of their list (by the added
-// text, folded): a word meets a few hundred of them, and each is read far
-// more often than the few thousand are parsed.
-struct SuffixRule {
-  std::string_view key;
-  Affix affix;
+// One position of a rule's condition: a letter, a set of letters ("[ae]"),
+// a set of the letters it excludes ("[^i]"), or any letter (".").
+struct ConditionPosition {
+  std::u32string letters;
+  bool negated = false;
+  bool any = false;
 };
 
-const std::vector<SuffixRule>& suffix_rules() {
-  static const std::vector<SuffixRule> rules = [] {
-    std::vector<SuffixRule> out;
+// A rule's condition, read once: "." holds for any root; one whose set
+// never closes for none.
+struct Condition {
+  std::vector<ConditionPosition> positions;
+  bool always = false;
+  bool broken = false;
+};
+
+Condition condition_of(std::string_view text) {
+  Condition out;
+  if (text == ".") {
+    out.always = true;
+    return out;
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    ConditionPosition position;
+    std::string_view letters;
+    if (text[at] == '[') {
+      const std::size_t close = text.find(']', at);
+      if (close == std::string_view::npos) {
+        out.broken = true;
+        return out;
+      }
+      letters = text.substr(at + 1, close - at - 1);
+      if (letters.starts_with('^')) {
+        position.negated = true;
+        letters.remove_prefix(1);
+      }
+      at = close + 1;
+    } else {
+      const std::size_t start = at;
+      (void)unicode::next(text, at);
+      letters = text.substr(start, at - start);
+      position.any = letters == ".";
+    }
+    position.letters = unicode::to_chars(letters);
+    out.positions.push_back(std::move(position));
+  }
+  return out;
+}
+
+// An affix rule with what a word is compared with read once: its added and
+// stripped letters as characters and its condition.
+struct AffixRule {
+  Affix affix;
+  std::u32string add;
+  std::u32string strip;
+  Condition condition;
+};
+
+AffixRule affix_rule(std::string_view line) {
+  AffixRule rule{.affix = affix_of(line)};
+  rule.add = unicode::to_chars(rule.affix.add);
+  rule.strip = unicode::to_chars(rule.affix.strip);
+  rule.condition = condition_of(rule.affix.condition);
+  return rule;
+}
+
+// The suffix rules of one added text, folded, in the order of their list,
+// read the first time a word ends in that text: a word meets a few hundred
+// rules of a few endings, and most of the few thousand are never met.
+// Shared by every thread.
+class SuffixGroup {
+ public:
+  SuffixGroup(std::uint32_t first, std::uint32_t last) : first_(first), last_(last) {}
+  SuffixGroup(const SuffixGroup&) = delete;
+  SuffixGroup& operator=(const SuffixGroup&) = delete;
+
+  void extend(std::uint32_t last) { last_ = last; }
+  [[nodiscard]] const std::vector<AffixRule>& rules(std::span<const std::string_view> lines) const {
+    std::call_once(once_, [&] {
+      rules_.reserve(last_ - first_);
+      for (std::uint32_t k = first_; k < last_; ++k) rules_.push_back(affix_rule(lines[k]));
+    });
+    return rules_;
+  }
+
+ private:
+  std::uint32_t first_;
+  std::uint32_t last_;
+  mutable std::once_flag once_;
+  mutable std::vector<AffixRule> rules_;
+};
+
+// The lines of the suffix rules, and where the rules of each added text,
+// folded, stand among them.
+struct SuffixRules {
+  std::vector<std::string_view> lines;
+  std::unordered_map<std::string, SuffixGroup> by_key;
+};
+
+const SuffixRules& suffix_rules() {
+  // Left to the end of the process, which takes its memory back whole.
+  static const SuffixRules& rules = *new SuffixRules([] {
+    SuffixRules out;
+    std::string_view last_key;
+    SuffixGroup* group = nullptr;
     for (std::size_t at = 1; at < kSuffixList.size();) {
       std::size_t end = kSuffixList.find('\n', at);
       if (end == std::string_view::npos) end = kSuffixList.size();
       const std::string_view line = kSuffixList.substr(at, end - at);
-      out.push_back({affix_key(line), affix_of(line)});
+      const auto place = static_cast<std::uint32_t>(out.lines.size());
+      out.lines.push_back(line);
+      // The list is sorted by the added text, folded: the rules of one
+      // text stand together.
+      const std::string_view key = affix_key(line);
+      if (group != nullptr && key == last_key) {
+        group->extend(place + 1);
+      } else {
+        group = &out.by_key.try_emplace(folded_utf8(unicode::to_chars(key)), place, place + 1).first->second;
+        last_key = key;
+      }
+      at = end + 1;
+    }
+    return out;
+  }());
+  return rules;
+}
+
+// The prefix rules, parsed once, in the order of their list.
+const std::vector<AffixRule>& prefix_rules() {
+  static const std::vector<AffixRule> rules = [] {
+    std::vector<AffixRule> out;
+    for (std::size_t at = 1; at < kPrefixList.size();) {
+      const std::size_t end = kPrefixList.find('\n', at);
+      out.push_back(affix_rule(kPrefixList.substr(at, end - at)));
       at = end + 1;
     }
     return out;
@@ -237,28 +354,13 @@ const std::vector<SuffixRule>& suffix_rules() {
 // Calls `each` with every suffix rule whose added text, folded, is `key`,
 // until it returns true.
 template <class Each>
-bool each_suffix(std::string_view key, Each&& each) {
-  const std::vector<SuffixRule>& rules = suffix_rules();
-  auto it = std::ranges::partition_point(rules, [&](const SuffixRule& rule) { return compare_folded(rule.key, key) < 0; });
-  for (; it != rules.end() && compare_folded(it->key, key) == 0; ++it)
-    if (each(it->affix)) return true;
+bool each_suffix(const std::string& key, Each&& each) {
+  const SuffixRules& rules = suffix_rules();
+  const auto found = rules.by_key.find(key);
+  if (found == rules.by_key.end()) return false;
+  for (const AffixRule& rule : found->second.rules(rules.lines))
+    if (each(rule)) return true;
   return false;
-}
-
-// The positions of a condition: each one letter, "." or a set "[...]".
-std::size_t condition_length(std::string_view condition) {
-  if (condition == ".") return 0;
-  std::size_t n = 0;
-  for (std::size_t at = 0; at < condition.size(); ++n) {
-    if (condition[at] == '[') {
-      at = condition.find(']', at);
-      if (at == std::string_view::npos) return n;
-      ++at;
-    } else {
-      (void)unicode::next(condition, at);
-    }
-  }
-  return n;
 }
 
 // How a word is compared: as written, or folded, where a letter of the
@@ -268,56 +370,36 @@ struct Reading {
   char language = 0;  // kPolish or kEnglish to read by one dictionary only
 
   // The condition holds for the characters of `root` from `from` on.
-  [[nodiscard]] bool condition_at(std::string_view condition, std::u32string_view root, std::size_t from) const {
-    if (condition == ".") return true;
+  [[nodiscard]] bool condition_at(const Condition& condition, std::u32string_view root, std::size_t from) const {
+    if (condition.always) return true;
+    if (condition.broken) return false;
     std::size_t i = from;
-    for (std::size_t at = 0; at < condition.size(); ++i) {
+    for (const ConditionPosition& position : condition.positions) {
       if (i >= root.size()) return false;
-      std::string_view letters;
-      bool negated = false;
-      bool any = false;
-      if (condition[at] == '[') {
-        const std::size_t close = condition.find(']', at);
-        if (close == std::string_view::npos) return false;
-        letters = condition.substr(at + 1, close - at - 1);
-        if (letters.starts_with('^')) {
-          negated = true;
-          letters.remove_prefix(1);
-        }
-        at = close + 1;
-      } else {
-        const std::size_t start = at;
-        (void)unicode::next(condition, at);
-        letters = condition.substr(start, at - start);
-        any = letters == ".";
-      }
-      if (any) continue;
-      auto holds = [&](char32_t c) {
-        bool in = false;
-        for (std::size_t k = 0; k < letters.size() && !in;) in = unicode::next(letters, k) == c;
-        return in != negated;
+      const char32_t c = root[i++];
+      if (position.any) continue;
+      auto holds = [&](char32_t letter) {
+        return (position.letters.find(letter) != std::u32string::npos) != position.negated;
       };
-      const std::u32string_view others = folded ? unfolded(strip_diacritic(root[i])) : std::u32string_view();
-      if (others.empty() ? !holds(root[i]) : std::ranges::none_of(others, holds)) return false;
+      const std::u32string_view others = folded ? unfolded(strip_diacritic(c)) : std::u32string_view();
+      if (others.empty() ? !holds(c) : std::ranges::none_of(others, holds)) return false;
     }
     return true;
   }
-  [[nodiscard]] bool condition_ends(std::string_view condition, std::u32string_view root) const {
-    const std::size_t n = condition_length(condition);
+  [[nodiscard]] bool condition_ends(const Condition& condition, std::u32string_view root) const {
+    if (condition.always) return true;
+    const std::size_t n = condition.positions.size();
     return root.size() >= n && condition_at(condition, root, root.size() - n);
   }
 
-  [[nodiscard]] bool starts(std::u32string_view word, std::string_view part) const {
-    std::size_t i = 0;
-    for (std::size_t at = 0; at < part.size(); ++i) {
-      const char32_t c = unicode::next(part, at);
-      if (i >= word.size() || !(word[i] == c || (folded && strip_diacritic(word[i]) == strip_diacritic(c)))) return false;
-    }
+  [[nodiscard]] bool starts(std::u32string_view word, std::u32string_view part) const {
+    if (part.size() > word.size()) return false;
+    for (std::size_t i = 0; i < part.size(); ++i)
+      if (!(word[i] == part[i] || (folded && strip_diacritic(word[i]) == strip_diacritic(part[i])))) return false;
     return true;
   }
-  [[nodiscard]] bool ends(std::u32string_view word, std::string_view part) const {
-    const std::size_t n = unicode::char_count(part);
-    return n <= word.size() && starts(word.substr(word.size() - n), part);
+  [[nodiscard]] bool ends(std::u32string_view word, std::u32string_view part) const {
+    return part.size() <= word.size() && starts(word.substr(word.size() - part.size()), part);
   }
 
   // The entries that the root can be, as written or folded.
@@ -332,40 +414,41 @@ struct Reading {
 
   // The word less one suffix is an entry that takes it; with `prefix`, an
   // entry that takes that prefix too.
-  [[nodiscard]] bool with_suffix(std::u32string_view word, const Affix* prefix) const {
+  [[nodiscard]] bool with_suffix(std::u32string_view word, const AffixRule* prefix) const {
     std::u32string root;
     // No rule adds more than a dozen letters.
     constexpr std::size_t kLongestEnding = 12;
+    std::vector<const Affix*> group;
     for (std::size_t length = 0; length < word.size() && length <= kLongestEnding; ++length) {
       const std::string key = folded_utf8(word.substr(word.size() - length));
       // The rules of one ending, grouped by what they strip: one root, one
       // look-up, made only when the condition of a rule holds for the root.
       std::string_view strip;
       bool started = false;
-      std::vector<Affix> group;
       auto try_group = [&] {
         if (group.empty()) return false;
         const bool found = entries(root, [&](const Entry& e) {
-          return std::ranges::any_of(group, [&](const Affix& affix) {
-            return e.language == affix.language && e.flags.find(affix.flag) != std::string_view::npos &&
-                   (prefix == nullptr || e.flags.find(prefix->flag) != std::string_view::npos);
+          return std::ranges::any_of(group, [&](const Affix* affix) {
+            return e.language == affix->language && e.flags.find(affix->flag) != std::string_view::npos &&
+                   (prefix == nullptr || e.flags.find(prefix->affix.flag) != std::string_view::npos);
           });
         });
         group.clear();
         return found;
       };
-      const bool found = each_suffix(key, [&](const Affix& affix) {
-        if (prefix != nullptr && (!affix.cross || affix.language != prefix->language)) return false;
-        if (!ends(word, affix.add)) return false;
+      const bool found = each_suffix(key, [&](const AffixRule& rule) {
+        const Affix& affix = rule.affix;
+        if (prefix != nullptr && (!affix.cross || affix.language != prefix->affix.language)) return false;
+        if (!ends(word, rule.add)) return false;
         if (!started || affix.strip != strip) {
           if (try_group()) return true;
           started = true;
           strip = affix.strip;
           root.assign(word.substr(0, word.size() - length));
-          root += unicode::to_chars(strip);
+          root += rule.strip;
         }
-        if (condition_ends(affix.condition, root) && (prefix == nullptr || condition_at(prefix->condition, root, 0)))
-          group.push_back(affix);
+        if (condition_ends(rule.condition, root) && (prefix == nullptr || condition_at(prefix->condition, root, 0)))
+          group.push_back(&affix);
         return false;
       });
       if (found || try_group()) return true;
@@ -375,19 +458,17 @@ struct Reading {
 
   [[nodiscard]] bool analyses(std::u32string_view word) const {
     if (entries(word, [](const Entry&) { return true; }) || with_suffix(word, nullptr)) return true;
-    for (std::size_t at = 1; at < kPrefixList.size();) {
-      const std::size_t end = kPrefixList.find('\n', at);
-      const Affix affix = affix_of(kPrefixList.substr(at, end - at));
-      at = end + 1;
-      const std::size_t added = unicode::char_count(affix.add);
-      if (added == 0 || added >= word.size() || !starts(word, affix.add)) continue;
-      std::u32string root = unicode::to_chars(affix.strip);
+    for (const AffixRule& rule : prefix_rules()) {
+      const Affix& affix = rule.affix;
+      const std::size_t added = rule.add.size();
+      if (added == 0 || added >= word.size() || !starts(word, rule.add)) continue;
+      std::u32string root = rule.strip;
       root += word.substr(added);
       const bool found = entries(root, [&](const Entry& e) {
         return e.language == affix.language && e.flags.find(affix.flag) != std::string_view::npos &&
-               condition_at(affix.condition, root, 0);
+               condition_at(rule.condition, root, 0);
       });
-      if (found || (affix.cross && with_suffix(root, &affix))) return true;
+      if (found || (affix.cross && with_suffix(root, &rule))) return true;
     }
     return false;
   }

@@ -1187,6 +1187,8 @@ struct WaitingForms {
   // the people, by place: their other spellings are made only when a text
   // may hold one.
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_script_head;
+  // `head_first_sound` of every key there: most words begin with none.
+  std::uint32_t script_first_sounds = 0;
   // Flags and text of every form in the lists, as `insert_key` keys them.
   std::unordered_set<std::string> keys;
   PieceKeys memo;
@@ -1319,6 +1321,7 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
     if (const std::optional<std::uint32_t> head = script_head(piece)) {
       std::vector<std::uint32_t>& list = waiting.by_script_head[*head];
       if (list.empty() || list.back() != place) list.push_back(place);
+      waiting.script_first_sounds |= head_first_sound(*head);
     }
   };
   // The initial joined with the surname ("jzielinski", "j.zielinski").
@@ -1339,14 +1342,6 @@ void add_waiting(WaitingForms& waiting, std::uint64_t id, std::string_view name,
     add_piece(piece, surname);
     if (surname) add_initial(piece);
   });
-}
-
-std::string record_key(const NameRecord& record) {
-  std::string key(1, key_flags({record.caseless, record.mention, record.joined, record.login_place_only,
-                                record.account_login, record.with_surname, record.word_surname,
-                                record.word_nickname}));
-  key += unicode::to_utf8(record.chars);
-  return key;
 }
 
 // The record of the list with these characters and flags; the list holds
@@ -1387,16 +1382,23 @@ void index_heads(const NameTables& tables, std::uint64_t key, const std::vector<
 // forms of its length already there, or their people added to the record
 // of the same form.
 void merge_forms(const NameTables& tables, WaitingForms& waiting, NameIndex& fresh) {
+  // The key each record was made under, taken from the index it leaves.
+  std::vector<std::string> record_keys(fresh.records.size());
+  while (!fresh.keys.empty()) {
+    auto node = fresh.keys.extract(fresh.keys.begin());
+    record_keys[node.mapped()] = std::move(node.key());
+  }
   // New records by list, in the order made; merged into each list at once.
   std::unordered_map<std::uint64_t, std::vector<NameRecord>> added;
   std::vector<std::uint64_t> touched;
-  for (NameRecord& record : fresh.records) {
+  for (std::size_t k = 0; k < fresh.records.size(); ++k) {
+    NameRecord& record = fresh.records[k];
     if (record.chars.size() < 2) continue;
     const std::uint64_t list_key =
         pair_key(unicode::lower_char(record.chars[0]), unicode::lower_char(record.chars[1]));
     std::vector<NameRecord>& list = tables.name_forms[list_key];
     NameRecord* same = nullptr;
-    std::string key = record_key(record);
+    std::string& key = record_keys[k];
     if (waiting.keys.contains(key)) same = find_record(list, record);
     if (same != nullptr) {
       // A form many bear ("Ania" of hundreds) looks its people up among
@@ -1493,7 +1495,8 @@ void prepare_name_forms(const NameTables& tables, std::span<const char32_t> char
     const char32_t b = start_char(chars[position + 1]);
     look(start_key(a, b, 0));
     if (position + 2 < n) look(start_key(a, b, start_char(chars[position + 2])));
-    if (waiting->by_script_head.empty()) continue;
+    if (waiting->by_script_head.empty() || (first_sounds_at(chars, position) & waiting->script_first_sounds) == 0)
+      continue;
     // In lower case only a long name is looked for (see below): one of
     // three sounds' head.
     const ScriptHeads heads = script_heads_at(chars, position, !starts_upper(c));

@@ -642,4 +642,16 @@ ScriptHeads script_heads_at(std::span<const char32_t> chars, std::size_t positio
   return out;
 }
 
+std::uint32_t head_first_sound(std::uint32_t key) { return 1U << ((key >> 10) & 31U); }
+
+std::uint32_t first_sounds_at(std::span<const char32_t> chars, std::size_t position) {
+  const Sounds first = read_sounds(chars, position, false, 1);
+  if (first.count == 0) return 0;
+  std::uint32_t out = 1U << first.sound[0];
+  // Only a first sound read from "ch" reads otherwise the other way.
+  if (first.ch)
+    if (const Sounds other = read_sounds(chars, position, true, 1); other.count != 0) out |= 1U << other.sound[0];
+  return out;
+}
+
 }  // namespace mask

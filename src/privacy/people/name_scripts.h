@@ -67,6 +67,12 @@ struct ScriptHeads {
 };
 [[nodiscard]] ScriptHeads script_heads_at(std::span<const char32_t> chars, std::size_t position,
                                           bool long_only = false);
+// The first sound of a key `script_head` gives, and the first sounds of
+// the word at `position` read either way, one bit a sound: a word whose
+// bits meet none of a set of keys' is given none of them by
+// `script_heads_at`, which reads three sounds where this reads one.
+[[nodiscard]] std::uint32_t head_first_sound(std::uint32_t key);
+[[nodiscard]] std::uint32_t first_sounds_at(std::span<const char32_t> chars, std::size_t position);
 
 // The sounds of a name piece that its case forms keep, all but its last
 // two; none for a piece of fewer than two. `begins_with_sounds` tells

@@ -66,6 +66,8 @@ void on_lines(std::string_view text, std::span<const KeywordGate::Hit> hits, Run
 
 }  // namespace
 
+void build_keyword_gate() { (void)families(); }
+
 void run_keyword_families(std::string_view text, bool link_mode, std::vector<SecretMatch>& out,
                           std::vector<std::size_t>& looser) {
   const Families& f = families();

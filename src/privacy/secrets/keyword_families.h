@@ -23,4 +23,8 @@ namespace secrets {
 void run_keyword_families(std::string_view text, bool link_mode, std::vector<SecretMatch>& out,
                           std::vector<std::size_t>& looser);
 
+// Builds the gate of their keywords, which the first text would build
+// (see `secret_patterns`).
+void build_keyword_gate();
+
 }  // namespace secrets

@@ -157,7 +157,12 @@ const rx::Regex& PatternOnFirstUse::get() const {
 }
 
 const SecretPatterns& secret_patterns() {
-  static const SecretPatterns patterns = build_patterns();
+  // The keyword families' gate is built with the patterns, so that the
+  // thread that builds them before the first text builds it too.
+  static const SecretPatterns patterns = [] {
+    build_keyword_gate();
+    return build_patterns();
+  }();
   return patterns;
 }
 

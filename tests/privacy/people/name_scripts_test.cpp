@@ -97,7 +97,8 @@ TEST(NameScripts, EveryPassportSpellingOfALatinName) {
 
 // Every spelling of a name, and its case forms, begin with the sounds the
 // stored spelling begins with, so a name waiting for a text is woken by a
-// text in any script or spelling.
+// text in any script or spelling; and the word's first sound, read alone
+// before the heads, never turns it away.
 TEST(NameScripts, EverySpellingSharesTheStoredHead) {
   static constexpr std::string_view kNames[] = {
       "Shevchenko", "Kharchenko", "Zhukov",    "Tsoi",       "Yaroslav", "Iaroslav",  "Yevhen",   "Hennadii",
@@ -114,6 +115,7 @@ TEST(NameScripts, EverySpellingSharesTheStoredHead) {
       const ScriptHeads heads = script_heads_at(chars, 0);
       const auto keys = std::span(heads.keys).first(heads.count);
       EXPECT_NE(std::ranges::find(keys, *head), keys.end()) << name << " → " << spelling;
+      EXPECT_NE(first_sounds_at(chars, 0) & head_first_sound(*head), 0U) << name << " → " << spelling;
     }
   }
   // A text's word gives the keys of both lengths; a Polish "ch" both ways.
@@ -123,6 +125,8 @@ TEST(NameScripts, EverySpellingSharesTheStoredHead) {
   EXPECT_TRUE(std::ranges::find(std::span(heads.keys).first(heads.count), *script_head("Kharkiv")) !=
               std::span(heads.keys).first(heads.count).end());
   EXPECT_EQ(script_heads_at(text, 8).count, 0U);
+  for (std::size_t k = 0; k < heads.count; ++k)
+    EXPECT_NE(first_sounds_at(text, 0) & head_first_sound(heads.keys[k]), 0U) << k;
 }
 
 // The spellings of one name read the same sounds, whole; other names, and

@@ -1111,7 +1111,6 @@ std::vector<std::uint64_t> facts_form_bearers(const NameTables& tables, std::spa
   std::vector<std::uint64_t> bearers;
   std::optional<bool> lower_word;
   for (const std::uint64_t id : ids) {
-    if (!is_surname_form(tables, id, half_lower)) continue;
     const auto [from, to] = std::ranges::equal_range(tables.display_names, id, {}, &PersonName::id);
     bool found = false;
     for (auto it = from; it != to && !found; ++it) {
@@ -1131,7 +1130,9 @@ std::vector<std::uint64_t> facts_form_bearers(const NameTables& tables, std::spa
         part = dash + 1;
       }
     }
-    if (!found) continue;
+    // The names are read first: a word beside a surname mostly begins as
+    // none of them does, and is turned away before any form is made.
+    if (!found || !is_surname_form(tables, id, half_lower)) continue;
     if (!lower_word)
       lower_word = starts_lower(chars[start]) && is_word_form(lowercase_range(chars, start, end));
     if (*lower_word) return {};

@@ -382,6 +382,12 @@ std::vector<std::string> eastern_name_forms(std::string_view word) {
   return forms;
 }
 
+std::vector<std::string> marked_vowel_forms(std::string_view word) {
+  std::vector<std::string> forms;
+  add_marked_vowel_forms(forms, word);
+  return forms;
+}
+
 std::string_view case_suffix(NameCase name_case) {
   switch (name_case) {
     case NameCase::Nominative: return "nom";

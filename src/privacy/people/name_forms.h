@@ -100,6 +100,12 @@ struct NameEnding {
 // `decline_name_forms`. Empty for another word.
 [[nodiscard]] std::vector<std::string> eastern_name_forms(std::string_view word);
 
+// The case forms Polish gives a name word that ends in a vowel with a mark,
+// which the way back writes as stored ("Jiří": "Jiřiego", "Jiřiemu",
+// "Jiřim"; "René": "Renégo", "Renému"), without the forms that are words;
+// part of `decline_name_forms`. Empty for another word.
+[[nodiscard]] std::vector<std::string> marked_vowel_forms(std::string_view word);
+
 // The cases in which a surname that no list holds stands, read from its
 // ending alone, of a man or of a woman; an apostrophe before the ending is
 // passed over ("Smith'a"). Only an ending that marks its case counts: a

@@ -1094,8 +1094,9 @@ bool each_facts_name(std::string_view piece, Each&& each) {
 // declined too, of a name the name facts tie to their first name, where
 // the mention [half, half_end) beside it is one of their surnames: "Jirka
 // Dvořák", "Jirce Dvořákowi", "Dvořák Jirka" for Jiří Dvořák, "William
-// Gates" for Bill Gates. A word in lower case that is a word of the
-// language ("will banks") stays the word.
+// Gates" for Bill Gates. An ordinary word stays the word ("Deploy Dvořák",
+// "will banks"): where it is a form of the person's name, the tables hold
+// it for them.
 std::vector<std::uint64_t> facts_form_bearers(const NameTables& tables, std::span<const char32_t> chars,
                                               std::size_t start, std::size_t end, std::size_t half,
                                               std::size_t half_end, std::span<const std::uint64_t> ids) {
@@ -1104,18 +1105,16 @@ std::vector<std::uint64_t> facts_form_bearers(const NameTables& tables, std::spa
       !std::all_of(chars.begin() + static_cast<std::ptrdiff_t>(start), chars.begin() + static_cast<std::ptrdiff_t>(end),
                    is_name_letter))
     return {};
+  if (is_word_form(lowercase_range(chars, start, end))) return {};
   const std::string target = folded_word(chars, start, end);
-  const std::string half_lower = lowercase_range(chars, half, half_end);
+  std::string half_lower;
   // Every form of a name begins with the name's first letter, folded.
   const char32_t head = lower_letter(strip_diacritic(chars[start]));
   std::vector<std::uint64_t> bearers;
-  std::optional<bool> lower_word;
   for (const std::uint64_t id : ids) {
     const auto [from, to] = std::ranges::equal_range(tables.display_names, id, {}, &PersonName::id);
     bool found = false;
     for (auto it = from; it != to && !found; ++it) {
-      const NameKind kind = name_kind(it->name);
-      if (kind != NameKind::Person) continue;
       const std::vector<std::string> words = name_words(it->name);
       if (words.size() < 2) continue;
       std::string_view given = words[first_name_position(words)];
@@ -1123,20 +1122,21 @@ std::vector<std::uint64_t> facts_form_bearers(const NameTables& tables, std::spa
       for (std::size_t part = 0; !found && part <= given.size();) {
         const std::size_t dash = std::min(given.find('-', part), given.size());
         found = each_facts_name(given.substr(part, dash - part), [&](std::string_view name) {
-          if (name.empty() || lower_letter(strip_diacritic(unicode::to_chars(name).front())) != head) return false;
+          std::size_t at = 0;
+          if (name.empty() || lower_letter(strip_diacritic(unicode::next(name, at))) != head) return false;
           return std::ranges::any_of(decline_name_forms(name),
                                      [&](const std::string& form) { return fold_and_compare(form, target); });
         });
         part = dash + 1;
       }
+      // An account's words lend no first name ("Build Server").
+      found = found && name_kind(it->name) == NameKind::Person;
     }
     // The names are read first: a word beside a surname mostly begins as
     // none of them does, and is turned away before any form is made.
-    if (!found || !is_surname_form(tables, id, half_lower)) continue;
-    if (!lower_word)
-      lower_word = starts_lower(chars[start]) && is_word_form(lowercase_range(chars, start, end));
-    if (*lower_word) return {};
-    bearers.push_back(id);
+    if (!found) continue;
+    if (half_lower.empty()) half_lower = lowercase_range(chars, half, half_end);
+    if (is_surname_form(tables, id, half_lower)) bearers.push_back(id);
   }
   return bearers;
 }

@@ -19,8 +19,8 @@
 # Maciuś, Antoś, Tadzio, Robcio), each kept only where hunspell-pl holds it
 # as a capitalised entry, no name of the file is it ("Marek" is no form of
 # Marta) and it is no word in lower case ("Domek", "Radio"). English: the
-# English rows. Run by CMake when it configures the build; without hunspell-pl only
-# the file's own forms are written.
+# English rows. Run by CMake when it configures the build; without
+# hunspell-pl only the file's own forms are written.
 set -euo pipefail
 out=$1
 out_table=$2

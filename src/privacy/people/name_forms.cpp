@@ -257,13 +257,14 @@ void add_foreign_forms(std::vector<std::string>& forms, std::string_view word) {
 
 // The cases Polish gives a name that ends in a vowel with a mark, by that
 // vowel: a stressed "é" keeps it before "go" and "mu" and loses it before
-// "m" ("René": "Renégo", "Renému", "Renem"); "í" and "ý" decline as the
+// "m" ("José": "Joségo", "Josému", "Josem"); "í" and "ý" decline as the
 // adjectives of Polish in "i" and "y" ("Jiří": "Jiřiego", "Jiřiemu",
 // "Jiřim"; "Novotný": "Novotnego", "Novotnym"; "Dvorský": "Dvorskiego"),
 // and "á" as one in "a" ("Nováková": "Novákovej", "Novákovą"). The
 // vocative keeps the nominative. The other marked vowels ("Szabó", the
 // Lithuanian "Eglė") take no ending. A form that is a word of the language
-// ("renem", "malego" of "Malý") is left out: it would hide that word.
+// ("Renem" of René reads "renem", of rhenium; "Malego" of Malý "małego")
+// is left out: it would hide that word.
 void add_marked_vowel_forms(std::vector<std::string>& forms, std::string_view word) {
   if (!ends_in_marked_vowel(word) || letter_count(word) < 3) return;
   const std::string_view stem = drop_last_chars(word, 1);

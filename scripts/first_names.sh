@@ -5,21 +5,22 @@
 # `kPolishByFull` and `kPolishByDiminutive`, `kEnglishByFull` and
 # `kEnglishByNickname`. To the file named by $2 the forms teams write daily,
 # in the file's order, as {diminutive, full name} (`kFirstNames` of the
-# Polish, Ukrainian, Russian and Belarusian rows, `kEnglishFirstNames` of
-# the English ones), the names marked as first names (`kKnownFirstNames`),
-# the men's names and forms in "a" (`kMenNamesInA`, sorted), and the
-# Polish names and forms in lower case (`kPolishGivenNames`, sorted).
+# Polish, Ukrainian, Russian, Belarusian and Czech rows,
+# `kEnglishFirstNames` of the English ones), the names marked as first
+# names (`kKnownFirstNames`), the men's names and forms in "a"
+# (`kMenNamesInA`, sorted), and the Polish names and forms in lower case
+# (`kPolishGivenNames`, sorted).
 #
-# Polish: the Polish and Ukrainian names of the file with the forms written
-# there, and the regular derivations of each name and of each of those
-# diminutives ("-ka"/"-śka" of a diminutive: Zosia, Zośka; "-nka", "-eńka",
-# "-unia", "-usia", "-cia" of a woman's name: Halinka, Ewunia, Martusia,
-# Julcia; "-ek", "-uś", "-ś", "-io", "-cio" of a man's: Arturek, Maciuś,
-# Antoś, Tadzio, Robcio), each kept only where hunspell-pl holds it as a
-# capitalised entry, no name of the file is it ("Marek" is no form of Marta)
-# and it is no word in lower case ("Domek", "Radio"). English: the English
-# rows. Run by CMake when it configures the build; without hunspell-pl only
-# the file's own forms are written.
+# Polish: the Polish, Ukrainian and Czech names of the file with the
+# forms written there, and the regular derivations of each name and of each
+# of those diminutives ("-ka"/"-śka" of a diminutive: Zosia, Zośka; "-nka",
+# "-eńka", "-unia", "-usia", "-cia" of a woman's name: Halinka, Ewunia,
+# Martusia, Julcia; "-ek", "-uś", "-ś", "-io", "-cio" of a man's: Arturek,
+# Maciuś, Antoś, Tadzio, Robcio), each kept only where hunspell-pl holds it
+# as a capitalised entry, no name of the file is it ("Marek" is no form of
+# Marta) and it is no word in lower case ("Domek", "Radio"). English: the
+# English rows. Run by CMake when it configures the build; without
+# hunspell-pl only the file's own forms are written.
 set -euo pipefail
 out=$1
 out_table=$2
@@ -44,7 +45,7 @@ fi
 rows() {  # languages as an awk pattern
   sed 's/#.*//' "$facts" | awk -v langs="$1" '$1 ~ langs { $1 = ""; if ($2 == "m") $2 = ""; sub(/^ +/, ""); gsub(/\+/, ""); print }'
 }
-rows '^(pl|uk|ru|be)$' >"$tmp/polish_rows"
+rows '^(pl|uk|ru|be|cs)$' >"$tmp/polish_rows"
 # The men's names that end in "a", marked so.
 sed 's/#.*//' "$facts" | awk '$2 == "m" { name = $3; gsub(/[+:]/, "", name); print name }' >"$tmp/men_in_a"
 perl -CSD -Mutf8 -e '

@@ -99,6 +99,37 @@ TEST(OutsiderNames, ReadToolsAtBothLevels) {
   }
 }
 
+// Half a name beside the other half, in a form the name facts tie to the
+// first name (Jiří Dvořák, 4, as "Jirka"; Bill Gates, 6, as "William"), and
+// a name the way back writes as stored in the cases Polish gives it (René
+// Martin, 5, as "Renégo"), hidden in the ticket and in the week's excerpts;
+// a word beside a half that is no form of that person stays (Grzegorz
+// Mazur is 3), so does a word of the language.
+TEST(OutsiderNames, HalvesAndCasesOfNamesWrittenAsStored) {
+  TempDir data, shared;
+  testing_support::copy_fixture_folders("half_names", data, shared);
+  const OutsiderRun result = run_outsiders(
+      data, shared, "noPeople",
+      outsider_call(1, "ticket", R"({"id":103})") + outsider_call(2, "moved_this_week", "{}"));
+  ASSERT_EQ(result.replies.size(), 2u) << result.err;
+  const std::string comment =
+      "Person-4 potwierdził, dzięki Person-5. Person-4 Person-3 i Deploy Person-4 zostają osobno; stop niklu z renem "
+      "też.";
+  const std::string shown[] = {
+      R"("subject":"Deploy od Person-4")",
+      "Person-4 zrobi deploy. Zapytaj Person-4 o hasło, bez Person-5 nie ruszymy.",
+      "Person-6 ma klucz.",
+      comment,
+  };
+  for (const std::string& text : shown)
+    EXPECT_NE(result.replies[0].find(text), std::string::npos) << text << "\n" << result.replies[0];
+  EXPECT_NE(result.replies[1].find(comment), std::string::npos) << result.replies[1];
+  for (const std::string& reply : result.replies)
+    for (std::string_view name : {"Jir", "Jiř", "Dvo", "Ren", "Gates", "William", "Martin", "Mazur"})
+      EXPECT_EQ(reply.find(name), std::string::npos) << name << " in " << reply;
+  EXPECT_EQ(result.err, "");
+}
+
 TEST(OutsiderNames, AProposalGoesBackWithTheNameAndComesAgainMasked) {
   TempDir data, shared;
   testing_support::copy_fixture_folders("outsider_names", data, shared);

@@ -415,6 +415,37 @@ TEST(WayBack, NamesOutsideThePolishEndings) {
             "dla René Martin i Kovács Judit, z Wang Wei, o Jonasie, dzięki Annie, od Ingrid Kowalskiej");
 }
 
+// A name the way back writes as stored, a Polish text declines by its
+// ending ("Zapytaj Jiřiego", "bez Renégo"): each such form is masked again
+// as the person, in Polish and in English settings; the word of the
+// language that one of them would spell stays ("z renem", of rhenium).
+TEST(WayBack, NamesWrittenAsStoredAreFoundInThePolishCases) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string masked;
+  };
+  const Case cases[] = {
+      {"Jiří Dvořák", "Zapytaj Jiřiego o hasło, dzięki Jiřiemu, z Jiřim Dvořákiem.",
+       "Zapytaj Person-14 o hasło, dzięki Person-14, z Person-14."},
+      {"René Martin", "bez Renégo, dzięki Renému Martinowi", "bez Person-14, dzięki Person-14"},
+      {"José Fernández", "Zapytaj Joségo, daj Josému", "Zapytaj Person-14, daj Person-14"},
+      {"Jan Novotný", "dla Jana Novotnego, z Novotnym, Novotnemu", "dla Person-14, z Person-14, Person-14"},
+      {"Michal Dvorský", "od Dvorskiego, z Dvorskim", "od Person-14, z Person-14"},
+      {"Petra Nováková", "od Petry Novákovej, z Novákovą", "od Person-14, z Person-14"},
+      {"René Martin", "Stop niklu z renem.", "Stop niklu z renem."},
+  };
+  for (const bool polish : {true, false}) {
+    for (const Case& c : cases) {
+      auto state = testing_support::mask_state({.team = {{"Jan Kowalski", "jkowalski", 7}},
+                                                .outsiders = {{30, c.name}},
+                                                .pseudonyms = {7, {{7, 1}, {30, 14}}},
+                                                .polish = polish});
+      EXPECT_EQ(mask::mask_text_own_table(state, c.text), c.masked) << c.name << ": " << c.text;
+    }
+  }
+}
+
 TEST(WayBack, TwoPeopleWithOneFirstNameAreWrittenInFull) {
   auto state = make_state();
   state.people.push_back({"Jan Nowicki", "", 8});

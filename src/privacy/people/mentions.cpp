@@ -1060,6 +1060,87 @@ std::vector<std::uint64_t> spelling_bearers(const NameTables& tables, std::span<
   return bearers;
 }
 
+// The longest word read as the other half of a name, and the widest gap before it.
+constexpr std::size_t kLongestHalf = 32;
+constexpr std::size_t kWidestHalfGap = 3;
+
+// Calls `each` with every name the name facts tie to a first name piece,
+// the piece among them: its full names where it is a diminutive or
+// nickname ("Jiří" of "Jirka", "William" of "Bill"), and the diminutives,
+// work names and nicknames of the piece and of each of those ("Jirka" of
+// "Jiří", "Pepík" of "Pepa"); `each` returns true to stop. A name may come
+// twice.
+template <class Each>
+bool each_facts_name(std::string_view piece, Each&& each) {
+  std::vector<std::string_view> fulls{piece};
+  for (const std::string_view full : full_names_of(piece)) fulls.push_back(full);
+  for (const auto& table : {first_name_table(), english_first_name_table()})
+    for (const FirstNameRow& row : table)
+      if (row.diminutive == piece) fulls.push_back(row.full);
+  for (const std::string_view full : fulls) {
+    if (each(full)) return true;
+    for (const NameRow& row : polish_diminutives(full))
+      if (each(row.diminutive)) return true;
+    for (const NameRow& row : english_nicknames(full))
+      if (each(row.diminutive)) return true;
+    for (const auto& table : {first_name_table(), english_first_name_table()})
+      for (const FirstNameRow& row : table)
+        if (row.full == full && each(row.diminutive)) return true;
+  }
+  return false;
+}
+
+// Of the people `ids`, those for whom the word [start, end) is a form,
+// declined too, of a name the name facts tie to their first name, where
+// the mention [half, half_end) beside it is one of their surnames: "Jirka
+// Dvořák", "Jirce Dvořákowi", "Dvořák Jirka" for Jiří Dvořák, "William
+// Gates" for Bill Gates. An ordinary word stays the word ("Deploy Dvořák",
+// "will banks"): where it is a form of the person's name, the tables hold
+// it for them.
+std::vector<std::uint64_t> facts_form_bearers(const NameTables& tables, std::span<const char32_t> chars,
+                                              std::size_t start, std::size_t end, std::size_t half,
+                                              std::size_t half_end, std::span<const std::uint64_t> ids) {
+  constexpr std::size_t kShortest = 3;
+  if (ids.empty() || end - start < kShortest || end - start > kLongestHalf ||
+      !std::all_of(chars.begin() + static_cast<std::ptrdiff_t>(start), chars.begin() + static_cast<std::ptrdiff_t>(end),
+                   is_name_letter))
+    return {};
+  if (is_word_form(lowercase_range(chars, start, end))) return {};
+  const std::string target = folded_word(chars, start, end);
+  std::string half_lower;
+  // Every form of a name begins with the name's first letter, folded.
+  const char32_t head = lower_letter(strip_diacritic(chars[start]));
+  std::vector<std::uint64_t> bearers;
+  for (const std::uint64_t id : ids) {
+    const auto [from, to] = std::ranges::equal_range(tables.display_names, id, {}, &PersonName::id);
+    bool found = false;
+    for (auto it = from; it != to && !found; ++it) {
+      const std::vector<std::string> words = name_words(it->name);
+      if (words.size() < 2) continue;
+      std::string_view given = words[first_name_position(words)];
+      while (given.ends_with('.') || given.ends_with(',')) given.remove_suffix(1);
+      for (std::size_t part = 0; !found && part <= given.size();) {
+        const std::size_t dash = std::min(given.find('-', part), given.size());
+        found = each_facts_name(given.substr(part, dash - part), [&](std::string_view name) {
+          std::size_t at = 0;
+          if (name.empty() || lower_letter(strip_diacritic(unicode::next(name, at))) != head) return false;
+          return std::ranges::any_of(decline_name_forms(name),
+                                     [&](const std::string& form) { return fold_and_compare(form, target); });
+        });
+        part = dash + 1;
+      }
+      // An account's words lend no first name ("Build Server").
+      found = found && name_kind(it->name) == NameKind::Person;
+    }
+    // The names are read first: a word beside a surname mostly begins as
+    // none of them does, and is turned away before any form is made.
+    if (!found) continue;
+    if (half_lower.empty()) half_lower = lowercase_range(chars, half, half_end);
+    if (is_surname_form(tables, id, half_lower)) bearers.push_back(id);
+  }
+  return bearers;
+}
+
 // The characters [from, to) are a word that may be the other half of a
 // mention written as [mention, mention_end): capitalised ("Aleksandr"), or
 // in capitals or lower case beside a mention written so ("OLEKSANDR
@@ -1084,9 +1165,6 @@ bool one_word(std::span<const char32_t> chars, std::size_t position, std::size_t
                       chars.begin() + static_cast<std::ptrdiff_t>(end), is_blank);
 }
 
-constexpr std::size_t kLongestHalf = 32;
-constexpr std::size_t kWidestHalfGap = 3;
-
 // The word past blanks after the one-word mention [position, end) of the
 // people `ids` is another spelling of a word of their names: the people it
 // spells, and the mention's new length.
@@ -1101,7 +1179,8 @@ std::optional<SurnameMatch> spelling_after(const NameTables& tables, std::span<c
       (next_end < chars.size() && is_name_alnum(chars[next_end])) ||
       !half_beside(chars, next, next_end, position, end))
     return std::nullopt;
-  std::vector<std::uint64_t> bearers = spelling_bearers(tables, chars, next, next_end, ids);
+  std::vector<std::uint64_t> bearers = facts_form_bearers(tables, chars, next, next_end, position, end, ids);
+  if (bearers.empty()) bearers = spelling_bearers(tables, chars, next, next_end, ids);
   if (bearers.empty()) return std::nullopt;
   return SurnameMatch{std::move(bearers), next_end - position};
 }
@@ -1124,7 +1203,9 @@ std::optional<std::pair<std::vector<std::uint64_t>, std::size_t>> spelling_befor
                                                            is_name_alnum(chars[start - 2])))) ||
       !half_beside(chars, start, word_end, position, position + length))
     return std::nullopt;
-  std::vector<std::uint64_t> bearers = spelling_bearers(tables, chars, start, word_end, ids);
+  std::vector<std::uint64_t> bearers =
+      facts_form_bearers(tables, chars, start, word_end, position, position + length, ids);
+  if (bearers.empty()) bearers = spelling_bearers(tables, chars, start, word_end, ids);
   if (bearers.empty()) return std::nullopt;
   return std::pair{std::move(bearers), start};
 }
@@ -1407,6 +1488,18 @@ std::optional<PersonMatch> joined_mention_at(const NameTables& tables, std::span
       for (const std::uint64_t id : people->ids)
         if (std::ranges::find(more->ids, id) != more->ids.end()) both.push_back(id);
       if (!both.empty()) return PeopleMention{std::move(both), next - position + more->length, false};
+      // A form the name facts tie to the first name of someone beside
+      // their surname goes with them, though it names someone else alone
+      // ("Jirka Dvořák" for Jiří Dvořák where a Jirka is known too).
+      const std::size_t more_end = next + more->length;
+      if (end == name_end && one_word(chars, position, end) && one_word(chars, next, more_end)) {
+        std::vector<std::uint64_t> ids;
+        if (half_beside(chars, position, end, next, more_end))
+          ids = facts_form_bearers(tables, chars, position, end, next, more_end, more->ids);
+        if (ids.empty() && half_beside(chars, next, more_end, position, end))
+          ids = facts_form_bearers(tables, chars, next, more_end, position, end, people->ids);
+        if (!ids.empty()) return PeopleMention{std::move(ids), more_end - position, false};
+      }
     }
   }
   if (std::optional<SurnameMatch> surname = match_surname_word(tables, chars, next, people->ids))

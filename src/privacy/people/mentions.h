@@ -19,9 +19,13 @@
 // of its people's names (without diacritics, in the other Latin spelling or
 // script, one letter off, two from eight letters on, or in a Polish case
 // one letter off) goes with it, unless it is an ordinary word or someone
-// else's form. A mention starts only at the start of a word: a
-// position right after a letter or digit is refused before any table is
-// read, so asking at every position of a text costs one pass over it.
+// else's form; and beside a surname, a form the name facts tie to the
+// person's first name (a diminutive, work name or nickname of it, or the
+// full name of the one it is: "Jirka Dvořák" for Jiří Dvořák), even where
+// it names someone else alone. A mention starts only at the start of a
+// word: a position right after a letter or digit is refused before any
+// table is read, so asking at every position of a text costs one pass over
+// it.
 //
 // With Katarzyna Nowak (login "knowak") and Marek Zając in the tables:
 //

@@ -255,6 +255,43 @@ void add_foreign_forms(std::vector<std::string>& forms, std::string_view word) {
   }
 }
 
+// The cases Polish gives a name that ends in a vowel with a mark, by that
+// vowel: a stressed "é" keeps it before "go" and "mu" and loses it before
+// "m" ("José": "Joségo", "Josému", "Josem"); "í" and "ý" decline as the
+// adjectives of Polish in "i" and "y" ("Jiří": "Jiřiego", "Jiřiemu",
+// "Jiřim"; "Novotný": "Novotnego", "Novotnym"; "Dvorský": "Dvorskiego"),
+// and "á" as one in "a" ("Nováková": "Novákovej", "Novákovą"). The
+// vocative keeps the nominative. The other marked vowels ("Szabó", the
+// Lithuanian "Eglė") take no ending. A form that is a word of the language
+// ("Renem" of René reads "renem", of rhenium; "Malego" of Malý "małego")
+// is left out: it would hide that word.
+void add_marked_vowel_forms(std::vector<std::string>& forms, std::string_view word) {
+  if (!ends_in_marked_vowel(word) || letter_count(word) < 3) return;
+  const std::string_view stem = drop_last_chars(word, 1);
+  const bool velar = stem.ends_with('k') || stem.ends_with('g');
+  auto add = [&](std::string_view base, std::initializer_list<std::string_view> endings) {
+    for (std::string_view e : endings) {
+      std::string form = plus(base, e);
+      if (!is_word_form(unicode::to_lower(form))) add_unique(forms, std::move(form));
+    }
+  };
+  switch (last_char(word)) {
+    case U'é':
+    case U'è':
+    case U'ê':
+      add(word, {"go", "mu"});
+      add(stem, {velar ? "iem" : "em"});
+      break;
+    case U'í': add(plus(stem, "i"), {"ego", "emu", "m"}); break;
+    case U'ý':
+      if (velar) add(stem, {"iego", "iemu", "im"});
+      else add(stem, {"ego", "emu", "ym"});
+      break;
+    case U'á': add(stem, {velar ? "iej" : "ej", "ą"}); break;
+    default: break;
+  }
+}
+
 // The Ukrainian and Russian cases and vocative of a name written in
 // Cyrillic: "Ольга": "Ольги", "Ользі", "Ольгу", "Ольгою", "Ольго", "Ольгой",
 // "Ольге"; "Тарас": "Тараса", "Тарасові", "Тарасом", "Тарасе";
@@ -343,6 +380,12 @@ bool diminutive_in_ska(std::string_view word) {
 std::vector<std::string> eastern_name_forms(std::string_view word) {
   std::vector<std::string> forms;
   add_eastern_forms_to(forms, word);
+  return forms;
+}
+
+std::vector<std::string> marked_vowel_forms(std::string_view word) {
+  std::vector<std::string> forms;
+  add_marked_vowel_forms(forms, word);
   return forms;
 }
 
@@ -523,6 +566,7 @@ std::vector<std::string> decline_name_forms(std::string_view word) {
   if (letter_count(word) >= 4 && word.ends_with("io")) add(drop_last_chars(word, 1), {"u"});
   for (NameCase c : kNameCases) add_unique(forms, decline_first_name(word, c));
   add_foreign_forms(forms, word);
+  add_marked_vowel_forms(forms, word);
   return forms;
 }
 

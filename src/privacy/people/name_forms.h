@@ -19,6 +19,7 @@
 //   decline_name_forms("Gołąb")                           // "Gołąb", "Gołąba", ..., "Gołębia", ...
 //   decline_name_forms("Grohne")                          // "Grohne", "Grohnego", "Grohnemu", "Grohnem"
 //   decline_name_forms("Dale")                            // "Dale", "Dalego", "Dalemu": "Dalem" reads "dałem"
+//   decline_name_forms("Jiří")                            // "Jiří", "Jiřiego", "Jiřiemu", "Jiřim"
 //   family_forms("Nowak")                                 // "Nowakowie", "Nowaków", ...
 //   is_account_name("Build Server")                       // true: its words lend no first name
 //   is_account_name("Dział Kadr")                         // true: a department; "Działa" stays a word
@@ -86,9 +87,10 @@ struct NameEnding {
 
 // The forms under which a name word is recognised in text: the word first,
 // then its case forms and the endings that texts write ("Kowalscy" for
-// "Kowalski"; "Bradyego" for "Brady", "Harveya" for "Harvey"), without
-// duplicates, in the order first produced. A form made for a foreign name
-// that is a word of the language is left out.
+// "Kowalski"; "Bradyego" for "Brady", "Harveya" for "Harvey"; "Renégo" for
+// "René", "Jiřiego" for "Jiří", which `decline_full_name` keeps as stored),
+// without duplicates, in the order first produced. A form made for a
+// foreign name that is a word of the language is left out.
 [[nodiscard]] std::vector<std::string> decline_name_forms(std::string_view word);
 
 // The case forms Polish texts give a name that came from Ukrainian, Russian
@@ -97,6 +99,12 @@ struct NameEnding {
 // "Yuliia": "Yulii"), without the forms that are words; part of
 // `decline_name_forms`. Empty for another word.
 [[nodiscard]] std::vector<std::string> eastern_name_forms(std::string_view word);
+
+// The case forms Polish gives a name word that ends in a vowel with a mark,
+// which the way back writes as stored ("Jiří": "Jiřiego", "Jiřiemu",
+// "Jiřim"; "René": "Renégo", "Renému"), without the forms that are words;
+// part of `decline_name_forms`. Empty for another word.
+[[nodiscard]] std::vector<std::string> marked_vowel_forms(std::string_view word);
 
 // The cases in which a surname that no list holds stands, read from its
 // ending alone, of a man or of a woman; an apostrophe before the ending is

@@ -394,6 +394,12 @@ std::vector<std::string> given_pair_forms(std::string_view piece) {
   };
   add_name(piece);
   for (const std::string& variant : spelling_variants(piece)) add_name(variant);
+  // "Jiří" keeps its form in every case above; a text declines it by its
+  // marked vowel ("jiriego_dvoraka.pdf").
+  for (const std::string& form : marked_vowel_forms(piece)) {
+    std::string lower = unicode::to_lower(fold_name_chars(form));
+    if (std::ranges::find(out, lower) == out.end()) out.push_back(std::move(lower));
+  }
   for (const std::string& form : row_forms(piece)) add_name(form);
   for (const FirstNameRow& row : first_name_table())
     if (row.diminutive == piece && row.full != piece) add_name(row.full);

@@ -284,11 +284,13 @@ TEST(Mentions, ColleaguesInEveryScriptAndSpelling) {
 TEST(Mentions, NeverHalfAName) {
   const std::vector<MaskPerson> people{{"Oleksandr Kovalenko", "", 1}, {"Siarhei Kazlou", "", 2},
                                        {"Mikalai Lukashevich", "", 3}, {"Łukasz Wiśniewski", "", 4},
-                                       {"Ewa Nowak", "", 5},           {"Ihor Kravets", "", 6}};
+                                       {"Ewa Nowak", "", 5},           {"Ihor Kravets", "", 6},
+                                       {"Václav Novák", "", 7},        {"Jiří Svoboda", "", 8}};
   std::map<std::uint64_t, std::string> names;
   for (const MaskPerson& p : people) names[p.id] = p.name;
   const std::vector<PersonName> users{{11, "Олександр Бондар"}, {12, "José Fernández"}, {13, "Jiří Dvořák"},
-                                      {14, "Zsófia Kovács"},    {15, "Volha Karpovich"}, {16, "Jan Kowal"}};
+                                      {14, "Zsófia Kovács"},    {15, "Volha Karpovich"}, {16, "Jan Kowal"},
+                                      {17, "Jirka Hruška"},     {18, "Bill Gates"}};
   const NameTables tables = build_name_tables(people, names, users, {});
   const Sentence kCases[] = {
       // A given name in another spelling before the surname, and after it.
@@ -310,6 +312,17 @@ TEST(Mentions, NeverHalfAName) {
       {"z Aleksandrem Kovalenką, daj Aleksandrowi Kovalenko", {"Aleksandrem Kovalenką=1", "Aleksandrowi Kovalenko=1"}},
       {"ALEKSANDR KOVALENKO", {"ALEKSANDR KOVALENKO=1"}},
       {"aleksandr kovalenko", {"aleksandr kovalenko=1"}},
+      // A form the name facts tie to the first name, a work name, a
+      // diminutive or the full name of one, declined, before the surname
+      // or after it, also where someone else bears it alone.
+      {"Jirka Dvořák zrobi deploy.", {"Jirka Dvořák=13"}},
+      {"Dvořák Jirka, Jirce Dvořákowi", {"Dvořák Jirka=13", "Jirce Dvořákowi=13"}},
+      {"Jiří Hruška, William Gates", {"Jiří Hruška=17", "William Gates=18"}},
+      {"JIRKA DVOŘÁK, jirka dvořák", {"JIRKA DVOŘÁK=13", "jirka dvořák=13"}},
+      {"Vašek Novák, Vaškowi Novákowi, novák venca",
+       {"Vašek Novák=7", "Vaškowi Novákowi=7", "novák venca=7"}},
+      {"jiriego_svobody.pdf, Svobodzie Jiřiemu, JIŘIM SVOBODĄ",
+       {"jiriego_svobody=8", "Svobodzie Jiřiemu=8", "JIŘIM SVOBODĄ=8"}},
       // Words beside them stay.
       {"Dzień dobry Nowak", {"Nowak=5"}},
       {"Thanks Kovalenko, Panie Kovalenko", {"Kovalenko=1", "Kovalenko=1"}},
@@ -319,6 +332,8 @@ TEST(Mentions, NeverHalfAName) {
       {"Ava Nowak", {"Nowak=5"}},
       {"Jan Kovalenko", {"Jan=16", "Kovalenko=1"}},
       {"aleksandr bondar, aleksandr tak", {"aleksandr bondar=11"}},
+      {"Jirka Kovalenko, Petr Dvořák, Deploy Dvořák", {"Jirka=8/17/13", "Kovalenko=1", "Dvořák=13", "Dvořák=13"}},
+      {"Bill Kovalenko, Hruška Bill", {"Bill=18", "Kovalenko=1", "Hruška=17", "Bill=18"}},
   };
   for (const Sentence& c : kCases) EXPECT_EQ(mentions_in(tables, c.text), c.mentions) << c.text;
 }

@@ -209,6 +209,16 @@ TEST(NameForms, ForeignRecognitionForms) {
       {"Mike", {"Mikego", "Mikiem"}, {}},  // "Mikowi", "Miku" are words
       {"Steve", {"Steva", "Stevowi", "Stevem"}, {}},
       {"Tomáš", {"Tomáša", "Tomášowi", "Tomášem", "Tomášu"}, {}},
+      // A vowel with a mark, by that vowel: a stressed "é"; "í", "ý" and "á"
+      // as the adjectives of Polish, after "k" with its "i".
+      {"René", {"Renégo", "Renému"}, {}},
+      {"José", {"Joségo", "Josému", "Josem"}, {}},
+      {"Jiří", {"Jiřiego", "Jiřiemu", "Jiřim"}, {}},
+      {"Krejčí", {"Krejčiego", "Krejčiemu", "Krejčim"}, {}},
+      {"Novotný", {"Novotnego", "Novotnemu", "Novotnym"}, {}},
+      {"Dvorský", {"Dvorskiego", "Dvorskiemu", "Dvorskim"}, {}},
+      {"Nováková", {"Novákovej", "Novákovą"}, {}},
+      {"Dvorská", {"Dvorskiej", "Dvorską"}, {}},
   };
   for (const Case& c : kCases) {
     const std::vector<std::string> forms = decline_name_forms(c.word);
@@ -221,10 +231,14 @@ TEST(NameForms, ForeignRecognitionForms) {
   // Two letters decline no further; another vowel neither.
   EXPECT_EQ(decline_name_forms("Ty"), (std::vector<std::string>{"Ty"}));
   EXPECT_EQ(decline_name_forms("Hugo"), (std::vector<std::string>{"Hugo"}));
+  EXPECT_EQ(decline_name_forms("Szabó"), (std::vector<std::string>{"Szabó"}));
+  EXPECT_EQ(decline_name_forms("Eglė"), (std::vector<std::string>{"Eglė"}));
   if (!common_words_known()) GTEST_SKIP() << "built without the hunspell dictionaries";
-  // Forms that are words stay out: "hopem", "dałem" typed as "dalem", "polem", "genem", "samemu".
+  // Forms that are words stay out: "hopem", "dałem" typed as "dalem", "polem", "genem", "samemu",
+  // "renem" (of rhenium), "małego" typed as "malego".
   const std::pair<std::string_view, std::string_view> kWords[] = {
-      {"Hope", "Hopem"}, {"Dale", "Dalem"}, {"Pole", "Polem"}, {"Gene", "Genem"}, {"Same", "Samemu"}};
+      {"Hope", "Hopem"}, {"Dale", "Dalem"}, {"Pole", "Polem"}, {"Gene", "Genem"}, {"Same", "Samemu"},
+      {"René", "Renem"}, {"Malý", "Malego"}, {"Malý", "Malym"}};
   for (const auto& [word, form] : kWords) {
     const std::vector<std::string> forms = decline_name_forms(word);
     EXPECT_EQ(std::ranges::find(forms, form), forms.end()) << word << ": " << form;
@@ -404,7 +418,7 @@ TEST(NameForms, VariantsAndLowercase) {
 
 TEST(NameForms, FirstNameTable) {
   const std::span<const FirstNameRow> table = first_name_table();
-  ASSERT_EQ(table.size(), 118u);
+  ASSERT_EQ(table.size(), 123u);
   EXPECT_EQ(table.front().diminutive, "Ania");
   EXPECT_EQ(table.back().full, "Ołeksandr");
   // A diminutive serves one name, in its spellings: "Sasza" serves

@@ -59,6 +59,9 @@ TEST(Nicknames, FormsOfAFullName) {
       {"Volodymyr", "Wowa", true}, {"Iryna", "Ira", true}, {"Nataliia", "Natasza", true}, {"Yurii", "Jura", true},
       {"Serhii", "Serioża", true}, {"Bohdan", "Bodia", true}, {"Olha", "Olia", true}, {"Mykola", "Коля", true},
       {"Олександр", "Саша", true}, {"Siarhei", "Siaroża", true}, {"Aleksander", "Sasha", false},
+      // Czech everyday forms, and the Polish ones of the same stem.
+      {"Jiří", "Jirka", true}, {"Josef", "Pepa", true}, {"Václav", "Vašek", true}, {"Jaroslav", "Jarda", true},
+      {"Zuzana", "Zuzka", true}, {"Stanislav", "Staś", true}, {"Jiří", "Jura", false},
       // English nicknames.
       {"Elizabeth", "Liz", true}, {"Jennifer", "Jen", true}, {"Geoffrey", "Jeff", true}, {"Patrick", "Pat", true},
       {"Cynthia", "Cindy", true}, {"Pamela", "Pam", true},

@@ -224,6 +224,11 @@ const std::vector<Shape>& shapes() {
        [](std::size_t bytes) { return repeated(bytes, "", "Konta testowe:\n  admin{} / Xk29!pq\n\n  jan / Lato2024#\n"); }},
       {"account_keys", [](std::size_t bytes) { return repeated(bytes, "", "Konta:\n\n\nlogins: a:b{}\n"); }},
       {"account_pairs", [](std::size_t bytes) { return repeated(bytes, "Konta: ", "admin{} / Xk29!pq "); }},
+      // A URL's user before addresses, each of which looks back for it, and
+      // settings that name a helper on one configuration command's line.
+      {"url_users", [](std::size_t bytes) { return repeated(bytes, "ssh://", "u{}@x.pl:"); }},
+      {"config_helpers",
+       [](std::size_t bytes) { return repeated(bytes, "git config", " credential.helper 'cache -x' a.b c:refs/x{}"); }},
   };
   return list;
 }

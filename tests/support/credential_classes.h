@@ -242,6 +242,7 @@ inline constexpr CredentialForm kUrlUserInformation[] = {
     {"words", "see https://user:pass@example.com/x", "see https://[credentials]@example.com/x", "user:pass"},
     {"words before an address and a port", "'url' => 'tls://user:password@127.0.0.1:6380?database=1',",
      "'url' => 'tls://[credentials]@127.0.0.1:6380?database=1',", "user:password"},
+    {"words before an IPv6 address", "curl https://user:pass@[::1]/x", "curl https://[credentials]@[::1]/x", "user:pass"},
     {"another scheme", "mount smb://ci:Sm4kWz8Qm@nas.example.com/share", "mount smb://[credentials]@nas.example.com/share",
      "Sm4kWz8Qm"},
     {"in a link's text", "[repo](https://ci:Gl6kWz8Qm@git.example.com/r.git)",

@@ -24,7 +24,7 @@ bool all_digits(std::string_view s) {
 // "host", "<host>"): a port that is no number, a host of one word of
 // letters, or a field.
 bool example_authority(std::string_view authority) {
-  const std::size_t colon = authority.rfind(':');
+  const std::size_t colon = authority.ends_with(']') ? std::string_view::npos : authority.rfind(':');
   const std::string_view host = authority.substr(0, colon);
   if (colon != std::string_view::npos && colon + 1 < authority.size() && !all_digits(authority.substr(colon + 1)))
     return true;

@@ -127,6 +127,8 @@ inline constexpr CredentialForm kToolCredentials[] = {
      "git config user.password '[secret]'", "horse battery"},
     {"a password with a slash after a login", "bundle config set --global gems.example.com ci:Bd8k/Wz8Qm",
      "bundle config set --global gems.example.com ci:[password]", "Wz8Qm"},
+    {"a host whose last part is a store's word", "bundle config set gems.example.store ci:Bd9kWz8Qm",
+     "bundle config set gems.example.store ci:[password]", "Bd9kWz8Qm"},
     {"a helper's name set as a token", "git config credential.helper.token Tk9mWz3Rv8Lq",
      "git config credential.helper.token [secret]", "Tk9mWz3Rv8Lq"},
 };

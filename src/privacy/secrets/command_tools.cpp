@@ -235,11 +235,10 @@ void run_command_tool(std::string_view text, std::size_t row, std::size_t from, 
           reference_path(v))
         continue;
     }
-    if (const auto host = m.group("h")) {
-      // A setting's name in a host's place, and a ref after the colon, make
-      // no login and password ("receive.procReceiveRefs ad:refs/heads").
-      if (names_a_program(text.substr(host->start, host->size())) || reference_path(v)) continue;
-    }
+    // A ref after a host's colon makes no login and password: the host is
+    // a setting's name ("receive.procReceiveRefs ad:refs/heads"). A host's
+    // own last part may be any word (".store").
+    if (m.group("h") && reference_path(v)) continue;
     if (kRows[row].keywords == "password-stdin" && v.front() == '$') continue;
     if (kRows[row].tool.empty() && kRows[row].keywords.starts_with(" -p")) {
       if (!mysql) mysql = mysql_line(text, from, to);  // once for all the line's matches

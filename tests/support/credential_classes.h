@@ -102,7 +102,7 @@ inline constexpr CredentialForm kToolCredentials[] = {
     {"a port after a login", "ssh -u deploy -p 2222 host", "ssh -u deploy -p 2222 host", ""},
     {"mysql's -p stands alone", "mysql -u root -p shop < dump.sql", "mysql -u root -p shop < dump.sql", ""},
     // A setting that names what gives a credential, or a ref, holds none;
-    // a password set beside it still shows as a secret.
+    // a password set the same way is still masked.
     {"a helper's command line", "git config --global credential.helper 'cache --timeout=3600'",
      "git config --global credential.helper 'cache --timeout=3600'", ""},
     {"a helper's synopsis", "git config credential.helper 'store [<options>]'",
@@ -247,7 +247,7 @@ inline constexpr CredentialForm kUrlUserInformation[] = {
     {"words before an IPv6 address", "curl https://user:pass@[::1]/x", "curl https://[credentials]@[::1]/x", "user:pass"},
     {"another scheme", "mount smb://ci:Sm4kWz8Qm@nas.example.com/share", "mount smb://[credentials]@nas.example.com/share",
      "Sm4kWz8Qm"},
-    {"in a link's text", "[repo](https://ci:Gl6kWz8Qm@git.example.com/r.git)",
+    {"in a Markdown link", "[repo](https://ci:Gl6kWz8Qm@git.example.com/r.git)",
      "[repo](https://[credentials]@git.example.com/r.git)", "Gl6kWz8Qm"},
     // Kept.
     {"the user alone", "git clone ssh://git@github.com/org/repo.git", "git clone ssh://git@github.com/org/repo.git", ""},

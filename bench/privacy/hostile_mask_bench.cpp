@@ -233,6 +233,11 @@ const std::vector<Shape>& shapes() {
       {"pin_words", [](std::size_t bytes) { return repeated(bytes, "", "PIN do karty "); }},
       {"open_remarks", [](std::size_t bytes) { return repeated(bytes, "", "api key (prod "); }},
       {"remarks", [](std::size_t bytes) { return repeated(bytes, "", "Token do Jenkinsa (x{}) "); }},
+      // A URL's user before addresses, each of which looks back for it, and
+      // settings that name a helper on one configuration command's line.
+      {"url_users", [](std::size_t bytes) { return repeated(bytes, "ssh://", "u{}@x.pl:"); }},
+      {"config_helpers",
+       [](std::size_t bytes) { return repeated(bytes, "git config", " credential.helper 'cache -x' a.b c:refs/x{}"); }},
   };
   return list;
 }

@@ -118,6 +118,43 @@ TEST(MaskText, LettersBeyondAsciiAroundLinks) {
   }
 }
 
+// A URL's user and password, in a bare address, a link's target and text
+// and an autolink of any scheme: the password is masked with the user, and
+// what stands before the authority's "@" is never read as a mail address.
+TEST(MaskText, AUrlsUserIsNoMailAddress) {
+  struct Case {
+    std::string_view text;
+    std::string_view expected;
+  };
+  static constexpr Case kCases[] = {
+      {"see https://user:pass@example.com/x", "see https://[credentials]@example.com/x"},
+      {"<a href=\"https://user:pass@example.com/x\">https://user:pass@example.com/x</a>",
+       "<a href=\"https://[credentials]@example.com/x\">https://[credentials]@example.com/x</a>"},
+      {"<https://user:pass@example.com/x>", "<https://[credentials]@example.com/x>"},
+      {"smb://ci:Zaq12wsx@nas.example.com/share", "smb://[credentials]@nas.example.com/share"},
+      {"url: tls://user:password@127.0.0.1:6380?database=1", "url: tls://[credentials]@127.0.0.1:6380?database=1"},
+      {"git clone ssh://git@github.com/org/repo.git", "git clone ssh://git@github.com/org/repo.git"},
+      {"<a href=\"ftp://anonymous@ftp.example.com/pub\">ftp</a>", "<a href=\"ftp://anonymous@ftp.example.com/pub\">ftp</a>"},
+      {"https://ci.bot@git.example.com/repo.git", "https://ci.bot@git.example.com/repo.git"},
+      {"https://ci%40firma.pl@git.example.com/r", "https://ci%40firma.pl@git.example.com/r"},
+      // A person's login there is the person.
+      {"https://jan.kowalski@git.example.com/r", "https://Person-1@git.example.com/r"},
+      // A manual's whole address, and variables in the password's place.
+      {"http://user:pass@server:port/. The", "http://user:pass@server:port/. The"},
+      {"mongodb://${MONGODB_USERNAME}:${MONGODB_PASSWORD}@mongodb:27017", "mongodb://${MONGODB_USERNAME}:${MONGODB_PASSWORD}@mongodb:27017"},
+      // A mail address stays one: after "mailto:", in the query, in the path.
+      {"mailto:biuro@example.com", "mailto:[email]"},
+      {"<a href=\"mailto:biuro@example.com\">biuro@example.com</a>", "<a href=\"mailto:%5Bemail%5D\">[email]</a>"},
+      {"https://x.pl/?to=biuro@example.com", "https://x.pl/?to=%5Bemail%5D"},
+      {"https://x.pl/u/biuro@example.com", "https://x.pl/u/%5Bemail%5D"},
+      {"https://x.pl/ biuro@example.com", "https://x.pl/ [email]"},
+  };
+  for (const Case& c : kCases) {
+    auto state = make_mask_state();
+    EXPECT_EQ(mask::mask_text_own_table(state, c.text), c.expected) << c.text;
+  }
+}
+
 TEST(MaskText, BytesThatAreNoCharacterReadAsReplacement) {
   auto on = make_mask_state();
   EXPECT_EQ(mask::mask_text_own_table(on, "Ania\xff https://x.pl/\xfe"), "Person-2\uFFFD https://x.pl/\uFFFD");

@@ -101,6 +101,36 @@ inline constexpr CredentialForm kToolCredentials[] = {
     {"a port", "psql -h db -p 5432", "psql -h db -p 5432", ""},
     {"a port after a login", "ssh -u deploy -p 2222 host", "ssh -u deploy -p 2222 host", ""},
     {"mysql's -p stands alone", "mysql -u root -p shop < dump.sql", "mysql -u root -p shop < dump.sql", ""},
+    // A setting that names what gives a credential, or a ref, holds none;
+    // a password set the same way is still masked.
+    {"a helper's command line", "git config --global credential.helper 'cache --timeout=3600'",
+     "git config --global credential.helper 'cache --timeout=3600'", ""},
+    {"a helper's synopsis", "git config credential.helper 'store [<options>]'",
+     "git config credential.helper 'store [<options>]'", ""},
+    {"a helper run by its path", "git config --global credential.helper \"/usr/local/bin/pass-helper -v\"",
+     "git config --global credential.helper \"/usr/local/bin/pass-helper -v\"", ""},
+    {"a process that prints the credential", "aws configure set credential_process \"aws-vault export --format=json prod\"",
+     "aws configure set credential_process \"aws-vault export --format=json prod\"", ""},
+    {"a ref after a word and a colon", "git config --system --add receive.procReceiveRefs ad:refs/heads",
+     "git config --system --add receive.procReceiveRefs ad:refs/heads", ""},
+    {"a ref after a sign and a colon", "git config --system --add receive.procReceiveRefs !:refs/heads",
+     "git config --system --add receive.procReceiveRefs !:refs/heads", ""},
+    {"a helper of a shell function", "git config --global credential.helper '!f() { echo \"username=ci\"; }; f'",
+     "git config --global credential.helper '!f() { echo \"username=ci\"; }; f'", ""},
+    {"a ref after a name in capitals", "git config --add remote.origin.push HEAD:refs/for/main",
+     "git config --add remote.origin.push HEAD:refs/for/main", ""},
+    {"an option that names a program", "restic --password-command 'pass show backup' backup /srv",
+     "restic --password-command 'pass show backup' backup /srv", ""},
+    {"git's password setting", "git config --global user.password Gt5kWz8Qm", "git config --global user.password [secret]",
+     "Gt5kWz8Qm"},
+    {"a passphrase of words", "git config user.password 'correct horse battery staple'",
+     "git config user.password '[secret]'", "horse battery"},
+    {"a password with a slash after a login", "bundle config set --global gems.example.com ci:Bd8k/Wz8Qm",
+     "bundle config set --global gems.example.com ci:[password]", "Wz8Qm"},
+    {"a host whose last part is a store's word", "bundle config set gems.example.store ci:Bd9kWz8Qm",
+     "bundle config set gems.example.store ci:[password]", "Bd9kWz8Qm"},
+    {"a helper's name set as a token", "git config credential.helper.token Tk9mWz3Rv8Lq",
+     "git config credential.helper.token [secret]", "Tk9mWz3Rv8Lq"},
 };
 
 // A webhook's address, whose path is its credential.
@@ -280,9 +310,30 @@ inline constexpr CredentialForm kLabelsWithRemarks[] = {
     {"a short number", "api key (limit) = 1000", "api key (limit) = 1000", ""},
 };
 
+// A URL's user and password, whatever the scheme; the user alone stays,
+// and so do variables in the password's place and a manual's whole address.
+inline constexpr CredentialForm kUrlUserInformation[] = {
+    {"words", "see https://user:pass@example.com/x", "see https://[credentials]@example.com/x", "user:pass"},
+    {"words before an address and a port", "'url' => 'tls://user:password@127.0.0.1:6380?database=1',",
+     "'url' => 'tls://[credentials]@127.0.0.1:6380?database=1',", "user:password"},
+    {"words before an IPv6 address", "curl https://user:pass@[::1]/x", "curl https://[credentials]@[::1]/x", "user:pass"},
+    {"another scheme", "mount smb://ci:Sm4kWz8Qm@nas.example.com/share", "mount smb://[credentials]@nas.example.com/share",
+     "Sm4kWz8Qm"},
+    {"in a Markdown link", "[repo](https://ci:Gl6kWz8Qm@git.example.com/r.git)",
+     "[repo](https://[credentials]@git.example.com/r.git)", "Gl6kWz8Qm"},
+    // Kept.
+    {"the user alone", "git clone ssh://git@github.com/org/repo.git", "git clone ssh://git@github.com/org/repo.git", ""},
+    {"variables", "mongodb://${MONGODB_USERNAME}:${MONGODB_PASSWORD}@mongodb:27017",
+     "mongodb://${MONGODB_USERNAME}:${MONGODB_PASSWORD}@mongodb:27017", ""},
+    {"a field to fill in", "https://user:<password>@example.com/x", "https://user:<password>@example.com/x", ""},
+    {"a manual's address", "driver://username:password@host:port/database?options",
+     "driver://username:password@host:port/database?options", ""},
+};
+
 inline constexpr std::span<const CredentialForm> kCredentialClasses[] = {
     kCookieHeaders, kToolCredentials, kWebhookAddresses, kPinsWithoutAColon,
     kQuotesInsideValues, kPrivateKeyForms, kVaultCiphertexts, kValuesOnTheNextLine, kLabelsWithRemarks,
+    kUrlUserInformation,
 };
 
 }  // namespace testing_support

@@ -45,6 +45,26 @@ bool is_version(std::span<const char32_t> domain) {
   return k == domain.size() || domain[k] == U'-' || domain[k] == U'+';
 }
 
+// Whether the address at `position` is a URL's user information: the
+// characters a user and password hold (letters and digits of any script,
+// RFC 3986's marks, and "@" decoded from "%40") back to the "//" after a
+// scheme ("https://user:pass@host", "ssh://git@host"). No user is longer
+// than the look-back, which keeps it short on any text.
+bool url_user_before(std::span<const char32_t> chars, std::size_t position) {
+  constexpr std::size_t kLongestUser = 256;
+  std::size_t k = position;
+  while (k > 0 && position - k < kLongestUser) {
+    const char32_t c = chars[k - 1];
+    if (!(is_name_alnum(c) || std::u32string_view(U"-._~%!$&'()*+,;=:@").find(c) != std::u32string_view::npos))
+      break;
+    --k;
+  }
+  if (k < 4 || chars[k - 1] != U'/' || chars[k - 2] != U'/' || chars[k - 3] != U':') return false;
+  const char32_t scheme_end = chars[k - 4];
+  return (scheme_end >= U'a' && scheme_end <= U'z') || (scheme_end >= U'A' && scheme_end <= U'Z') ||
+         (scheme_end >= U'0' && scheme_end <= U'9');
+}
+
 std::optional<PersonMatch> email_at(std::span<const char32_t> chars, std::size_t position) {
   const std::size_t n = chars.size();
   std::size_t i = position;
@@ -59,6 +79,8 @@ std::optional<PersonMatch> email_at(std::span<const char32_t> chars, std::size_t
     if (chars[k] == U'.') last_dot = k;
   if (!last_dot || end - *last_dot - 1 < 2) return std::nullopt;
   if (is_version(chars.subspan(domain_start, end - domain_start))) return std::nullopt;
+  // A URL's user and host are no mail address.
+  if (url_user_before(chars, position)) return std::nullopt;
   return EmailMention{end - position};
 }
 

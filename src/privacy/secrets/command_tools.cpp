@@ -131,7 +131,7 @@ constexpr ToolRow kRows[] = {
      R"((?:[ \t]+(?:set|-[^{WS}]+))*[ \t]+[^{WS}=]*(?i:http-basic|basic-auth)[^{WS}=]*(?:[ \t]+|=)[^{WS}"'|;&]+[ \t]+(?P<v>"(?:[^"\\\n]|\\[^\n]|"")*"|'(?:[^'\\\n]|\\[^\n]|'')*'|[^{WS}"'|;&\-][^{WS}"'|;&]*))",
      Form::Own},
     {"config", "config(?:ure)?",
-     R"((?:[ \t]+(?:set|-[^{WS}]+))*[ \t]+[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)+[ \t]+[^{WS}"'|;&:/]+:(?P<v>[^{WS}"'|;&/][^{WS}"'|;&]*))",
+     R"((?:[ \t]+(?:set|-[^{WS}]+))*[ \t]+(?P<h>[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)+)[ \t]+[^{WS}"'|;&:/]+:(?P<v>[^{WS}"'|;&/][^{WS}"'|;&]*))",
      Form::Own},
     // A token given to Vault's login, options before it.
     {"vault login", "vault", R"([ \t]+login(?:[ \t]+-[^{WS}]+)*[ \t]+(?P<v>[^{WS}"'|;&=\-][^{WS}"'|;&=]*)(?:$|[ \t\r\n;|&]))",
@@ -218,20 +218,27 @@ void run_command_tool(std::string_view text, std::size_t row, std::size_t from, 
       // Nor one whose argument is a setting of its own ("--match-token
       // LABEL=x"): a "=" inside it, not the padding at its end.
       const std::size_t equals = v.find('=');
-      if (setting_key(name) || name.ends_with("stdin") || plain_word(v) || v.front() == '$' || v.front() == '/' ||
+      if (setting_key(name) || names_a_program(name) || name.ends_with("stdin") || plain_word(v) || v.front() == '$' ||
+          v.front() == '/' ||
           v.find(':') != std::string_view::npos ||
           (equals != std::string_view::npos && v.find_first_not_of('=', equals) != std::string_view::npos))
         continue;
     }
     if (const auto setting = m.group("n")) {
-      // A setting that names a credential holds none when its value is a
-      // word, a variable, a path or a link ("credential.helper store",
-      // "always-auth true").
+      // A setting that names a credential holds none when it names what
+      // gives one ("credential.helper 'cache --timeout=3600'"), or when its
+      // value is a word, a variable, a path, a command line, a ref or a link
+      // ("credential.helper store", "always-auth true").
       const std::string_view name = text.substr(setting->start, setting->size());
-      if (setting_key(name) || plain_word(v) || v.front() == '$' || v.front() == '%' || v.front() == '/' ||
-          v.front() == '~' || v.find("://") != std::string_view::npos)
+      if (setting_key(name) || names_a_program(name) || plain_word(v) || v.front() == '$' || v.front() == '%' ||
+          v.front() == '/' || v.front() == '~' || v.find("://") != std::string_view::npos || command_line_value(v) ||
+          reference_path(v))
         continue;
     }
+    // A ref after a host's colon makes no login and password: the host is
+    // a setting's name ("receive.procReceiveRefs ad:refs/heads"). A host's
+    // own last part may be any word (".store").
+    if (m.group("h") && reference_path(v)) continue;
     if (kRows[row].keywords == "password-stdin" && v.front() == '$') continue;
     if (kRows[row].tool.empty() && kRows[row].keywords.starts_with(" -p")) {
       if (!mysql) mysql = mysql_line(text, from, to);  // once for all the line's matches

@@ -57,6 +57,12 @@ constexpr std::string_view kSettingWords[] = {
 #include "privacy/secrets/setting_words.inc"
 };
 
+// The last word of a setting that names a program, a store or a
+// reference (program_words.txt).
+constexpr std::string_view kProgramWords[] = {
+#include "privacy/secrets/program_words.inc"
+};
+
 // A name of things, not a secret: lower-case words joined by "-", the last
 // part a version ("jjwt-jackson-0.11.2") or a number of six digits or more
 // ("cmp2-qat-1208358310"), as packages and resources are named.
@@ -104,7 +110,7 @@ bool stand_in(std::string_view value) {
 
 }  // namespace
 
-bool placeholder_value(std::string_view value) {
+bool placeholder_form(std::string_view value) {
   // Every check below reads the whole value, and a value may run to the end
   // of a long line for each key on it ("a?token=x&secret=y&..."): a value
   // longer than any placeholder is read no further.
@@ -126,8 +132,12 @@ bool placeholder_value(std::string_view value) {
     return true;
   // A manual's name for a value ("PASSWORD", "FILE", "KEY_ID"): capitals
   // and "_" only, no digit.
-  if (value.size() >= 3 && std::ranges::all_of(value, [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }))
-    return true;
+  return value.size() >= 3 && std::ranges::all_of(value, [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
+}
+
+bool placeholder_value(std::string_view value) {
+  if (placeholder_form(value)) return true;
+  if (value.size() > kLongestPlaceholder) return false;
   // Words only, one of them a credential's or an example's word. A
   // lower-case letter before an upper-case one makes a made-up password
   // ("MySecretKey"), not words; without it, only a separator makes two words.
@@ -211,6 +221,45 @@ bool placeholder_at(std::string_view text, std::size_t start, std::size_t end) {
     if (closing != std::string_view::npos) return true;
   }
   return placeholder_value(value);
+}
+
+bool names_a_program(std::string_view name) {
+  const std::vector<std::string> parts = parts_of(name);
+  return parts.size() >= 2 && one_of(parts.back(), kProgramWords);
+}
+
+bool command_line_value(std::string_view value) {
+  const auto name_char = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+  };
+  // The program's name, its subcommands ("aws-vault export"), then an
+  // option ("-f", "--timeout=3600") or a synopsis's field ("[<options>]").
+  bool first = true;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    const std::size_t end = std::min(value.find_first_of(" \t", at), value.size());
+    const std::string_view word = value.substr(at, end - at);
+    if (word.empty()) return false;
+    if (!first && (word.front() == '[' || word.front() == '<')) return true;
+    if (!first && word.size() >= 2 && word[0] == '-' &&
+        (word[1] == '-' || (word[1] >= 'a' && word[1] <= 'z') || (word[1] >= 'A' && word[1] <= 'Z')))
+      return true;
+    if (!(word.front() >= 'a' && word.front() <= 'z') || !std::ranges::all_of(word, name_char)) return false;
+    first = false;
+    at = value.find_first_not_of(" \t", end);
+    if (at == std::string_view::npos) return false;
+  }
+  return false;
+}
+
+bool reference_path(std::string_view value) {
+  const std::size_t slash = value.find('/');
+  if (slash == 0 || slash == std::string_view::npos || value.back() == '/') return false;
+  const std::string_view first = value.substr(0, slash);
+  if (!std::ranges::all_of(first, [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+  return std::ranges::all_of(value.substr(slash), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' || c == '.' || c == '*';
+  }) && value.find("//") == std::string_view::npos;
 }
 
 bool setting_key(std::string_view key) {

@@ -11,6 +11,9 @@
 //   setting_key("password_min_length")       // true: a length, not a password
 //   setting_key("token_type")                // true
 //   setting_key("db_password")               // false
+//   names_a_program("credential.helper")     // true
+//   command_line_value("cache --timeout=60") // true
+//   reference_path("refs/heads")             // true
 #pragma once
 
 #include <string_view>
@@ -25,6 +28,11 @@ namespace secrets {
 // stands ("YOUR_PASSWORD_HERE", "my-secret-token", "user:password"), or the
 // name of a package or a resource ("jjwt-jackson-0.11.2", "cmp2-qat-1208358310").
 [[nodiscard]] bool placeholder_value(std::string_view value);
+
+// `placeholder_value` by the value's form alone: a variable, a field, a
+// run of one character, capitals; not words ("user:pass" is words, which
+// a URL's user and password may be).
+[[nodiscard]] bool placeholder_form(std::string_view value);
 
 // `placeholder_value` of the value at [start, end) of `text`, read on to the
 // end of a template's field it opens on its line ("{{ vault_token }}",
@@ -42,5 +50,21 @@ namespace secrets {
 // changes) name a setting about a credential: its length, file, path, type,
 // policy, age, prompt and the like.
 [[nodiscard]] bool setting_key(std::string_view key);
+
+// A setting or option whose last part names a program, a store or a
+// reference ("credential.helper", "credential_process",
+// "receive.procReceiveRefs", "--password-command"): its value says what
+// gives the credential, or where a ref goes, and holds none.
+[[nodiscard]] bool names_a_program(std::string_view name);
+
+// A command line: a program's name and its subcommands in lower case,
+// then an option or a synopsis's field ("cache --timeout=3600", "store
+// [<options>]", "aws-vault export --format=json"). A passphrase of words
+// has no option.
+[[nodiscard]] bool command_line_value(std::string_view value);
+
+// A path of lower-case words, as a ref is written ("refs/heads",
+// "refs/tags/v1.*").
+[[nodiscard]] bool reference_path(std::string_view value);
 
 }  // namespace secrets

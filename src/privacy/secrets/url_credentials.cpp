@@ -16,6 +16,23 @@ std::size_t first_at_or_after(const std::vector<std::size_t>& list, std::size_t 
   return it == list.end() ? std::string_view::npos : *it;
 }
 
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A host and port that a manual writes in place of any ("server:port",
+// "host", "<host>"): a port that is no number, a host of one word of
+// letters, or a field.
+bool example_authority(std::string_view authority) {
+  const std::size_t colon = authority.ends_with(']') ? std::string_view::npos : authority.rfind(':');
+  const std::string_view host = authority.substr(0, colon);
+  if (colon != std::string_view::npos && colon + 1 < authority.size() && !all_digits(authority.substr(colon + 1)))
+    return true;
+  if (!host.starts_with('[') && placeholder_form(host)) return true;  // "[::1]" is an address
+  return !host.empty() &&
+         std::ranges::all_of(host, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
 }  // namespace
 
 void run_url_credentials(std::string_view text, const SecretPatterns& patterns, std::vector<SecretMatch>& out) {
@@ -63,9 +80,15 @@ void run_url_credentials(std::string_view text, const SecretPatterns& patterns, 
     const auto at = std::ranges::lower_bound(ats, limit);
     if (at != ats.begin() && *std::prev(at) > c) {
       const std::size_t a = *std::prev(at);
-      // "http://user:pass@server/" in a manual holds no credential.
-      if (!placeholder_value(text.substr(s, a - s)))
-        out.push_back({s, a, kUrlOrder, kCredentials, MarkerKind::Secret, false});
+      // A variable or a field in the password's place holds none
+      // ("${DB_PASSWORD}", "<password>"); words do ("user:pass"), but for a
+      // manual's form of a whole address ("http://user:pass@server:port/").
+      const std::string_view user_info = text.substr(s, a - s);
+      const std::size_t authority_end = std::min({first_at_or_after(slashes, a), first_at_or_after(hash_or_query, a), e});
+      const bool example = placeholder_form(user_info) || placeholder_form(text.substr(c + 1, a - c - 1)) ||
+                           (placeholder_value(user_info) &&
+                            example_authority(text.substr(a + 1, authority_end - std::min(authority_end, a + 1))));
+      if (!example) out.push_back({s, a, kUrlOrder, kCredentials, MarkerKind::Secret, false});
       from = a;
     }
   }

@@ -567,6 +567,57 @@ TEST(EveryView, HidesEachClassOfCredential) {
   }
 }
 
+// A URL's user and password, of any scheme, in a text (every rendering and
+// view of it) and in a link's target and text: the password is masked with
+// the user, and no view reads what stands before the authority's "@" as a
+// mail address, at either level.
+TEST(EveryView, ReadsNoUrlsUserAsAMailAddress) {
+  platform::ScopedClock clock{kViewsNow};
+  platform::ScopedZone zone{"UTC"};
+  struct Row {
+    std::string_view text;
+    std::string_view shown;  // as every view writes it
+  };
+  static constexpr Row kRows[] = {
+      {"see https://user:pass@example.com/x", "[credentials]@example.com/x"},
+      {"git clone ssh://git@github.com/org/repo.git", "ssh://git@github.com/org/repo.git"},
+      {"ftp://anonymous@ftp.example.com/pub", "ftp://anonymous@ftp.example.com/pub"},
+      {"repo: <https://ci.bot@git.example.com/r.git>", "https://ci.bot@git.example.com/r.git"},
+  };
+  const auto reads_a_mail_address = [](std::string_view view) {
+    return view.find("[email]") != std::string_view::npos || view.find("%5Bemail%5D") != std::string_view::npos;
+  };
+  for (const char* level : {"full", "noPeople"}) {
+    for (const Row& row : kRows) {
+      const NamedViews views = every_view_of(level, row.text);
+      ASSERT_EQ(views.size(), 20u) << level << ": " << row.text;
+      for (const auto& [where, view] : views) {
+        EXPECT_FALSE(reads_a_mail_address(view)) << level << ": " << row.text << ", " << where << "\n" << view;
+        EXPECT_NE(view.find(row.shown), std::string::npos) << level << ": " << row.text << ", " << where << "\n" << view;
+      }
+    }
+    // A link's target and its text, and the Markdown written of them.
+    const std::vector<std::string> replies = every_tool(level, [](cache::LoadedData& loaded, json::Object& notes) {
+      plant(loaded, notes, 21, "Repozytorium",
+            "<p>see <a href=\"https://user:pass@example.com/x\">https://user:pass@example.com/x</a>, "
+            "<a href=\"https://ci.bot@git.example.com/r.git\">repo</a></p>",
+            "see https://user:pass@example.com/x", "repo.txt");
+      return std::uint64_t{21};
+    });
+    const std::string& ticket = replies.back();
+    EXPECT_FALSE(reads_a_mail_address(ticket)) << level << "\n" << ticket;
+    EXPECT_EQ(ticket.find("user:pass"), std::string::npos) << level << "\n" << ticket;
+    std::size_t masked = 0;
+    for (std::size_t at = ticket.find("[credentials]@example.com/x"); at != std::string::npos;
+         at = ticket.find("[credentials]@example.com/x", at + 1))
+      ++masked;
+    // The target and the text in the description and in both comments, the
+    // Markdown's link, and the note.
+    EXPECT_GE(masked, 7u) << level << "\n" << ticket;
+    EXPECT_NE(ticket.find("ci.bot@git.example.com/r.git"), std::string::npos) << level << "\n" << ticket;
+  }
+}
+
 // A secret that markup splits in the HTML as written but that stands whole
 // once the HTML is parsed (a comment, a script, an element the cleaning
 // drops, a self-closed tag, a tag broken over a line) or as a browser shows

@@ -323,5 +323,22 @@ TEST(NotCredentials, PlaceholdersAndSettingKeys) {
   for (std::string_view k : {"db_password", "password", "api_token", "client_secret"}) EXPECT_FALSE(setting_key(k)) << k;
 }
 
+// What a configuration command's setting names, and the values that say
+// how a credential is had rather than hold one.
+TEST(NotCredentials, ProgramsCommandLinesAndRefs) {
+  for (std::string_view k : {"credential.helper", "credential_process", "receive.procReceiveRefs", "--password-command"})
+    EXPECT_TRUE(names_a_program(k)) << k;
+  for (std::string_view k : {"helper", "credential.helper.token", "storePassword", "user.password"})
+    EXPECT_FALSE(names_a_program(k)) << k;
+  for (std::string_view v : {"cache --timeout=3600", "store [<options>]", "netrc -f ~/.netrc.gpg -v",
+                             "aws-vault export --format=json prod"})
+    EXPECT_TRUE(command_line_value(v)) << v;
+  for (std::string_view v : {"correct horse battery staple", "Zaq12 -wsx", "--timeout=3600", "cache", "cache - x", " cache -x"})
+    EXPECT_FALSE(command_line_value(v)) << v;
+  for (std::string_view v : {"refs/heads", "refs/tags/v1.*", "refs/heads/feature-x"}) EXPECT_TRUE(reference_path(v)) << v;
+  for (std::string_view v : {"Bd8k/Wz8Qm", "a8f3/k2m9", "refs//heads", "refs/", "/refs/heads", "refs"})
+    EXPECT_FALSE(reference_path(v)) << v;
+}
+
 }  // namespace
 }  // namespace secrets

@@ -2,6 +2,7 @@
 // (testing_support::fix_clock): the two forms the tests write, and a start
 // beside the files a killed run of the faketime wrapper leaves in /dev/shm,
 // which a later wrapper with the same process id refused to start beside.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -55,7 +56,8 @@ TEST(FixedClock, StartsBesideTheFilesOfAKilledRunWithItsProcessId) {
                     R"(echo $$ > "$W5_PID_FILE"; : > /dev/shm/faketime_shm_$$; : > /dev/shm/sem.faketime_sem_$$; )"
                     R"(exec env LD_PRELOAD="$W5_PRELOAD" "$0" "$@")"};
   const auto result = testing_support::run_program(options);
-  const std::string pid = dir.read("pid").substr(0, dir.read("pid").find('\n'));
+  std::string pid = dir.read("pid");
+  pid.erase(std::min(pid.find('\n'), pid.size()));
   EXPECT_TRUE(fs::exists("/dev/shm/faketime_shm_" + pid));
   fs::remove("/dev/shm/faketime_shm_" + pid);
   fs::remove("/dev/shm/sem.faketime_sem_" + pid);

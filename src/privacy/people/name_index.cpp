@@ -577,13 +577,14 @@ void register_logins(NameIndex& index, const MaskPerson& person, LoginOf whose) 
 // running text and joined in a file name or login ("wang ma dostęp",
 // "wang_cv.pdf"), wherever it is no word. An entry of either dictionary
 // and the ordinary forms are words. Any other form of a word is read as
-// a teammate's surname that is a word is (see `NameRecord::word_surname`),
-// the texts being about the team: the teammate but where the text uses it
-// as the word ("a muller and a pestle"); "wang", of the rare "wanga", is
-// the teammate. Not a first name of the tables, whose forms that are words
-// are the words ("lisa", "lena"). Asked where a text holds the spelling,
-// as most never stand in any text. Three letters name no one alone (see
-// `add_short_first_name`).
+// a teammate's surname that is a word is read (see
+// `NameRecord::word_surname`), the texts being about the team: as the
+// teammate, but where the text uses it as the word ("a muller and a
+// pestle"); "wang", of the rare "wanga", is the teammate. Whether it is
+// such a form is asked where a text holds the spelling, as most never
+// stand in any text. Not for a first name of the tables, whose forms that
+// are words are the words ("lisa", "lena"). Three letters name no one
+// alone (see `add_short_first_name`).
 void add_stored_lower(KeyList& keys, std::string_view piece) {
   if (!common_words_known() || letter_count(piece) < 4 || has_cyrillic(piece) || is_common_first_name(piece)) return;
   std::vector<std::string> spellings{unicode::to_lower(piece)};

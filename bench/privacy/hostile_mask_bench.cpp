@@ -6,8 +6,10 @@
 // text masking (`mask_text_own_table`) and the excerpt of an HTML comment
 // (`mask_excerpt`) are timed. Every shape's time per byte must stay within
 // twice the 256 KB figure at 2 MB: run with
-//   hostile_mask_bench --benchmark_filter='/(256|2048)$'
-// and compare the bytes per second of the two sizes of each shape.
+//   hostile_mask_bench --benchmark_filter='kb:(256|2048)$'
+// and compare the bytes per second of the two sizes of each shape. A shape
+// that holds values is read twice: with a plain word and with letters and
+// digits mixed, as a secret reads.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -64,27 +66,26 @@ constexpr std::array<std::string_view, 8> kProse = {
     "Zmiana została wdrożona na produkcję o 14:30, proszę o potwierdzenie działania. ",
 };
 
-// `head`, then `unit` repeated (numbered where it holds "{}") up to about
-// `bytes`, then `tail`.
-std::string repeated(std::size_t bytes, std::string_view head, std::string_view unit, std::string_view tail = "") {
-  std::string text(head);
-  text.reserve(bytes + unit.size() + tail.size() + 32);
-  const bool numbered = unit.find("{}") != std::string_view::npos;
-  for (std::size_t n = 0; text.size() + tail.size() < bytes; ++n) {
-    if (numbered) {
-      text += fmt::format(fmt::runtime(unit), n);
-    } else {
-      text.append(unit);
-    }
-  }
-  text.append(tail);
+// `head`, then `unit` repeated up to about `bytes`, then `tail`; in each,
+// "{n}" is the unit's number and "{v}" the shape's value `v`.
+std::string repeated(std::size_t bytes, std::string_view v, std::string_view head, std::string_view unit,
+                     std::string_view tail = "") {
+  const auto with = [&](std::string_view part, std::size_t n) {
+    return fmt::format(fmt::runtime(part), fmt::arg("n", n), fmt::arg("v", v));
+  };
+  std::string text = with(head, 0);
+  const std::string end = with(tail, 0);
+  text.reserve(bytes + unit.size() + end.size() + 32);
+  for (std::size_t n = 0; text.size() + end.size() < bytes; ++n) text += with(unit, n);
+  text.append(end);
   return text;
 }
 
 // A header row of credential columns each `colspan` wide, then one-cell
-// rows: one header cell for every ten rows.
-std::string spanned_table(std::size_t bytes, std::string_view first, std::string_view header_cell,
-                          std::string_view row) {
+// rows (with "{v}" the shape's value): one header cell for every ten rows.
+std::string spanned_table(std::size_t bytes, std::string_view v, std::string_view first, std::string_view header_cell,
+                          std::string_view row_form) {
+  const std::string row = fmt::format(fmt::runtime(row_form), fmt::arg("v", v));
   const std::size_t rows = bytes / (row.size() + header_cell.size() / 10);
   std::string text = fmt::format("<table><tr>{}", first);
   for (std::size_t i = 0; i < rows / 10; ++i) text.append(header_cell);
@@ -93,12 +94,13 @@ std::string spanned_table(std::size_t bytes, std::string_view first, std::string
   return text + "</table>";
 }
 
-// One row of `header` cells over one row of `value` cells (numbered where
-// it holds "{}"), as many columns as fill about `bytes`; a Markdown table
-// gets its `rule` row between them.
-std::string keyword_table(std::size_t bytes, std::string_view head, std::string_view header, std::string_view between,
-                          std::string_view value, std::string_view tail, std::string_view rule = "") {
-  const std::size_t columns = bytes / (header.size() + value.size() + rule.size() + 4);
+// One row of `header` cells over one row of `value` cells ("{v}" the
+// shape's value, "{n}" the column's number), as many columns as fill about
+// `bytes`; a Markdown table gets its `rule` row between them.
+std::string keyword_table(std::size_t bytes, std::string_view v, std::string_view head, std::string_view header,
+                          std::string_view between, std::string_view value, std::string_view tail,
+                          std::string_view rule = "") {
+  const std::size_t columns = bytes / (header.size() + value.size() + v.size() + rule.size() + 4);
   std::string text(head);
   for (std::size_t i = 0; i < columns; ++i) text.append(header);
   text.append(between);
@@ -106,149 +108,160 @@ std::string keyword_table(std::size_t bytes, std::string_view head, std::string_
     for (std::size_t i = 0; i < columns; ++i) text.append(rule);
     text.append(between);
   }
-  for (std::size_t i = 0; i < columns; ++i) text += fmt::format(fmt::runtime(value), i);
+  for (std::size_t i = 0; i < columns; ++i) text += fmt::format(fmt::runtime(value), fmt::arg("n", i), fmt::arg("v", v));
   return text.append(tail);
 }
 
+// A shape of text of about the given size; "v" is its value wherever it
+// has one: a plain word, or letters and digits mixed, as a secret reads.
 struct Shape {
   std::string_view name;
-  std::function<std::string(std::size_t)> make;
+  std::function<std::string(std::size_t, std::string_view)> make;
 };
+
+// The values each shape is read with.
+constexpr std::array<std::string_view, 2> kValues = {"x", "x1y2z3"};
 
 const std::vector<Shape>& shapes() {
   static const std::vector<Shape> list = {
       {"prose",
-       [](std::size_t bytes) {
+       [](std::size_t bytes, std::string_view) {
          bench_data::Lcg rng(11);
          std::string text;
          while (text.size() < bytes) text.append(rng.pick(kProse));
          return text;
        }},
       {"query_string",
-       [](std::size_t bytes) { return repeated(bytes, "https://x.pl/a?", "token=ab12cd34&secret=ef56gh78&page={}&"); }},
+       [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "https://x.pl/a?", "token={v}&secret={v}&page={n}&"); }},
       {"query_string_text",
-       [](std::size_t bytes) { return repeated(bytes, "see x.pl/a?", "token=ab12cd34&secret=ef56gh78&page={}&"); }},
-      {"log_key_colon", [](std::size_t bytes) { return repeated(bytes, "", "token:ab12cd34;"); }},
+       [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "see x.pl/a?", "token={v}&secret={v}&page={n}&"); }},
+      {"log_key_colon", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "token:{v};"); }},
       {"log_lines",
-       [](std::size_t bytes) {
-         return repeated(bytes, "", "2026-03-14 10:22:{} INFO user=jan token=ab12cd34ef secret=x9 password=Zaq12 page=3\n");
+       [](std::size_t bytes, std::string_view v) {
+         return repeated(bytes, v, "", "2026-03-14 10:22:{n} INFO user=jan token={v} secret={v} password={v} page=3\n");
        }},
-      {"key_chain", [](std::size_t bytes) { return repeated(bytes, "", "token="); }},
-      {"glued_keys", [](std::size_t bytes) { return repeated(bytes, "Password: ", "hasło:token=secret:"); }},
-      {"password_words", [](std::size_t bytes) { return repeated(bytes, "", "password abc def ghi: "); }},
-      {"quotes_open", [](std::size_t bytes) { return repeated(bytes, "", "token=\"ab token=&quot;cd token='ef "); }},
-      {"cell_keys", [](std::size_t bytes) { return repeated(bytes, "", "| Hasło | hasło: X "); }},
-      {"pipes", [](std::size_t bytes) { return repeated(bytes, "| a | Hasło |\n|---|---|\n", "| x | y |\n"); }},
-      {"pipe_line", [](std::size_t bytes) { return repeated(bytes, "", "|"); }},
+      {"key_chain", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "token="); }},
+      {"glued_keys", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "Password: ", "hasło:token={v}:"); }},
+      {"password_words", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "password abc def {v}: "); }},
+      {"quotes_open", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "token=\"{v} token=&quot;{v} token='{v} "); }},
+      {"cell_keys", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "| Hasło | hasło: {v} "); }},
+      {"pipes", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "| a | Hasło |\n|---|---|\n", "| {v} | {v} |\n"); }},
+      {"pipe_line", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "|"); }},
       {"wide_markdown",
-       [](std::size_t bytes) {
+       [](std::size_t bytes, std::string_view v) {
          const std::size_t columns = bytes / 40;
          std::string text = "| Hasło ";
          for (std::size_t i = 0; i < columns; ++i) text += "| h ";
          text += "|\n|---";
          for (std::size_t i = 0; i < columns; ++i) text += "|---";
          text += "|\n";
-         return repeated(bytes, text, "| x |\n");
+         return repeated(bytes, v, text, "| {v} |\n");
        }},
       {"colspan_header",
-       [](std::size_t bytes) {
-         return spanned_table(bytes, "<th>Hasło</th>", "<th colspan=\"1000\">h</th>", "<tr><td>x</td></tr>\n");
+       [](std::size_t bytes, std::string_view v) {
+         return spanned_table(bytes, v, "<th>Hasło</th>", "<th colspan=\"1000\">h</th>", "<tr><td>{v}</td></tr>\n");
        }},
       {"colspan_cells",
-       [](std::size_t bytes) {
-         return spanned_table(bytes, "<td>a</td>", "<td colspan=\"1000\">h</td>", "<tr><td>x</td></tr>\n");
+       [](std::size_t bytes, std::string_view v) {
+         return spanned_table(bytes, v, "<td>a</td>", "<td colspan=\"1000\">h</td>", "<tr><td>{v}</td></tr>\n");
        }},
       {"rowspan_stairs",
-       [](std::size_t bytes) {
-         return repeated(bytes, "<table><tr><th>Hasło</th></tr>\n", "<tr><td rowspan=\"65534\">x</td></tr>\n",
+       [](std::size_t bytes, std::string_view v) {
+         return repeated(bytes, v, "<table><tr><th>Hasło</th></tr>\n", "<tr><td rowspan=\"65534\">{v}</td></tr>\n",
                          "</table>");
        }},
       {"spans_both",
-       [](std::size_t bytes) {
-         return repeated(bytes, "<table><tr><th>Hasło</th><th>Token</th></tr>\n",
-                         "<tr><td rowspan=\"65534\" colspan=\"1000\">x</td><td>y</td></tr>\n", "</table>");
+       [](std::size_t bytes, std::string_view v) {
+         return repeated(bytes, v, "<table><tr><th>Hasło</th><th>Token</th></tr>\n",
+                         "<tr><td rowspan=\"65534\" colspan=\"1000\">{v}</td><td>{v}</td></tr>\n", "</table>");
        }},
       {"wide_header",
-       [](std::size_t bytes) { return spanned_table(bytes, "<th>Hasło</th>", "<th>h</th>", "<tr><td>x</td></tr>\n"); }},
+       [](std::size_t bytes, std::string_view v) { return spanned_table(bytes, v, "<th>Hasło</th>", "<th>h</th>", "<tr><td>{v}</td></tr>\n"); }},
       {"nested_tables",
-       [](std::size_t bytes) {
+       [](std::size_t bytes, std::string_view v) {
          const std::size_t depth = bytes / 60;
          std::string text;
          for (std::size_t i = 0; i < depth; ++i) text += "<table><tr><th>Hasło</th><td>";
-         for (std::size_t i = 0; i < depth; ++i) text += "x</td></tr></table>";
+         for (std::size_t i = 0; i < depth; ++i) text += fmt::format("{}</td></tr></table>", v);
          return text;
        }},
-      {"markers", [](std::size_t bytes) { return repeated(bytes, "", "[phone 1][secret][password] [pesel {}] "); }},
-      {"digit_run", [](std::size_t bytes) { return repeated(bytes, "+48 ", "600 700 8{} "); }},
-      {"digits_glued", [](std::size_t bytes) { return repeated(bytes, "", "6007008001"); }},
-      {"iban_like", [](std::size_t bytes) { return repeated(bytes, "PL61 ", "1090 1014 "); }},
-      {"url_schemes", [](std::size_t bytes) { return repeated(bytes, "", "a://b:c@"); }},
+      {"markers", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "[phone 1][secret][password] [pesel {n}] "); }},
+      {"digit_run", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "+48 ", "600 700 8{n} "); }},
+      {"digits_glued", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "6007008001"); }},
+      {"iban_like", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "PL61 ", "1090 1014 "); }},
+      {"url_schemes", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "a://b:{v}@"); }},
       {"private_keys",
-       [](std::size_t bytes) { return repeated(bytes, "", "-----BEGIN RSA PRIVATE KEY-----\nMIIEpAIBAAKCAQEA\n"); }},
+       [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "-----BEGIN RSA PRIVATE KEY-----\nMIIEpAIBAAKCAQEA\n"); }},
       {"random_runs",
-       [](std::size_t bytes) { return repeated(bytes, "token ", "aB3dE5gH7jK9mN1pQ3sT5vX7z{} "); }},
-      {"many_links", [](std::size_t bytes) { return repeated(bytes, "", "http://a.pl/{} "); }},
-      {"unclosed_bold", [](std::size_t bytes) { return repeated(bytes, "", "<b id=\"{}\">x "); }},
-      {"mentions", [](std::size_t bytes) { return repeated(bytes, "", "@jkowalski0 Jan Kowalski, Janem Kowalskim. "); }},
-      {"name_run", [](std::size_t bytes) { return repeated(bytes, "", "Jan "); }},
+       [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "token ", "aB3dE5gH7jK9mN1pQ3sT5vX7z{n} {v} "); }},
+      {"many_links", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "http://a.pl/{n} "); }},
+      {"unclosed_bold", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "<b id=\"{n}\">{v} "); }},
+      {"mentions", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "@jkowalski0 Jan Kowalski, Janem Kowalskim. "); }},
+      {"name_run", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "Jan "); }},
       // One link the whole text long, decoded character by character.
-      {"long_link", [](std::size_t bytes) { return repeated(bytes, "http://", ":@"); }},
+      {"long_link", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "http://", ":@"); }},
       // What the masking reads as a person reads it: tags inside words,
       // references, tags left open, invisible characters and Markdown bold
       // inside words, each all the text long.
       {"inline_tags",
-       [](std::size_t bytes) { return repeated(bytes, "Hasło: ", "<b>Ja</b>n<span class=\"x\">K</span>"); }},
-      {"references", [](std::size_t bytes) { return repeated(bytes, "PESEL ", "&#52;&oacute;&amp;&nope;"); }},
-      {"open_tags", [](std::size_t bytes) { return repeated(bytes, "", "<span title=x "); }},
-      {"invisible", [](std::size_t bytes) { return repeated(bytes, "tel. ", "6\u200B0\u00AD0\u00A0\u2011"); }},
-      {"bold_in_words", [](std::size_t bytes) { return repeated(bytes, "", "Ja**n*K"); }},
+       [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "Hasło: ", "<b>Ja</b>n<span class=\"x\">K</span>"); }},
+      {"references", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "PESEL ", "&#52;&oacute;&amp;&nope;"); }},
+      {"open_tags", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "<span title={v} "); }},
+      {"invisible", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "tel. ", "6\u200B0\u00AD0\u00A0\u2011"); }},
+      {"bold_in_words", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "Ja**n*K"); }},
       // Numbers as file names join them, groups that each begin an account
       // number, and a key whose value lies past thousands of tags that each
       // hold a key and a value.
-      {"file_names", [](std::size_t bytes) { return repeated(bytes, "", "skan_44051401359_{}_PL61109010140000071219812874-1.pdf "); }},
-      {"account_groups", [](std::size_t bytes) { return repeated(bytes, "", "1234 "); }},
-      {"year_hyphens", [](std::size_t bytes) { return repeated(bytes, "", "2024-"); }},
-      {"keys_in_tags", [](std::size_t bytes) { return repeated(bytes, "Hasło:", "<b hasło: x{}>", "abc"); }},
+      {"file_names", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "skan_44051401359_{n}_PL61109010140000071219812874-1.pdf "); }},
+      {"account_groups", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "1234 "); }},
+      {"year_hyphens", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "2024-"); }},
+      {"keys_in_tags", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "Hasło:", "<b hasło: {v}{n}>", "abc"); }},
       // A header row of one key word in every column over a row of values,
       // as HTML and as Markdown: each value lies under a key word.
       {"keyword_header",
-       [](std::size_t bytes) { return keyword_table(bytes, "<table><tr>", "<th>Hasło</th>", "</tr>\n<tr>", "<td>v{}</td>", "</tr></table>"); }},
+       [](std::size_t bytes, std::string_view v) { return keyword_table(bytes, v, "<table><tr>", "<th>Hasło</th>", "</tr>\n<tr>", "<td>{v}{n}</td>", "</tr></table>"); }},
       {"keyword_header_markdown",
-       [](std::size_t bytes) { return keyword_table(bytes, "", "| Hasło ", "|\n", "| v{} ", "|\n", "|---"); }},
+       [](std::size_t bytes, std::string_view v) { return keyword_table(bytes, v, "", "| Hasło ", "|\n", "| {v}{n} ", "|\n", "|---"); }},
       // Markers written into the text with numbers, and colons beside "@".
-      {"numbered_markers", [](std::size_t bytes) { return repeated(bytes, "", "[phone {}] "); }},
-      {"colons_at", [](std::size_t bytes) { return repeated(bytes, "", "::@@:@"); }},
+      {"numbered_markers", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "[phone {n}] "); }},
+      {"colons_at", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "::@@:@"); }},
       // Lists of logins and passwords under their keys, keys over blank
       // lines, and pairs after a key on one long line.
       {"account_lists",
-       [](std::size_t bytes) { return repeated(bytes, "", "Konta testowe:\n  admin{} / Xk29!pq\n\n  jan / Lato2024#\n"); }},
-      {"account_keys", [](std::size_t bytes) { return repeated(bytes, "", "Konta:\n\n\nlogins: a:b{}\n"); }},
-      {"account_pairs", [](std::size_t bytes) { return repeated(bytes, "Konta: ", "admin{} / Xk29!pq "); }},
+       [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "Konta testowe:\n  admin{n} / {v}\n\n  jan / {v}\n"); }},
+      {"account_keys", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "Konta:\n\n\nlogins: a:{v}{n}\n"); }},
+      {"account_pairs", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "Konta: ", "admin{n} / {v} "); }},
       // Keys whose values would stand on the next line, each followed by
       // the next key: INI keys with blank values, open elements, PINs'
       // words for what they open, and remarks in brackets left open.
-      {"blank_ini_values", [](std::size_t bytes) { return repeated(bytes, "", "password =\n"); }},
-      {"blank_ini_lines", [](std::size_t bytes) { return repeated(bytes, "", "token{} =\n\n"); }},
-      {"open_elements", [](std::size_t bytes) { return repeated(bytes, "", "<password>\n"); }},
-      {"pin_words", [](std::size_t bytes) { return repeated(bytes, "", "PIN do karty "); }},
-      {"open_remarks", [](std::size_t bytes) { return repeated(bytes, "", "api key (prod "); }},
-      {"remarks", [](std::size_t bytes) { return repeated(bytes, "", "Token do Jenkinsa (x{}) "); }},
+      {"blank_ini_values", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "password =\n"); }},
+      {"blank_ini_lines", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "token{n} =\n\n"); }},
+      {"open_elements", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "<password>\n"); }},
+      {"pin_words", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "PIN do karty {v} "); }},
+      {"open_remarks", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "api key (prod {v} "); }},
+      {"remarks", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "", "Token do Jenkinsa ({v}{n}) "); }},
       // A URL's user before addresses, each of which looks back for it, and
       // settings that name a helper on one configuration command's line.
-      {"url_users", [](std::size_t bytes) { return repeated(bytes, "ssh://", "u{}@x.pl:"); }},
+      {"url_users", [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "ssh://", "u{n}:{v}@x.pl:"); }},
       {"config_helpers",
-       [](std::size_t bytes) { return repeated(bytes, "git config", " credential.helper 'cache -x' a.b c:refs/x{}"); }},
+       [](std::size_t bytes, std::string_view v) { return repeated(bytes, v, "git config", " credential.helper 'cache -x' a.b c:refs/x{n} credential.store {v}"); }},
   };
   return list;
 }
 
 const Shape& shape_at(std::int64_t index) { return shapes().at(static_cast<std::size_t>(index)); }
 
-void BM_MaskText(benchmark::State& state) {
+// The text of a benchmark's shape, value and size, and its label.
+std::string text_of(benchmark::State& state) {
   const Shape& shape = shape_at(state.range(0));
-  state.SetLabel(std::string(shape.name));
+  const std::string_view value = kValues.at(static_cast<std::size_t>(state.range(1)));
+  state.SetLabel(fmt::format("{} {}", shape.name, value));
+  return shape.make(static_cast<std::size_t>(state.range(2)) << 10, value);
+}
+
+void BM_MaskText(benchmark::State& state) {
   mask::MaskState mask_state = make_state();
-  const std::string text = shape.make(static_cast<std::size_t>(state.range(1)) << 10);
+  const std::string text = text_of(state);
   for (auto _ : state) {
     std::string out = mask::mask_text_own_table(mask_state, text);
     benchmark::DoNotOptimize(out.data());
@@ -258,10 +271,8 @@ void BM_MaskText(benchmark::State& state) {
 
 // The excerpt of a comment, as the Moved rows and the `person` tool show it.
 void BM_Excerpt(benchmark::State& state) {
-  const Shape& shape = shape_at(state.range(0));
-  state.SetLabel(std::string(shape.name));
   mask::MaskState mask_state = make_state();
-  const std::string text = shape.make(static_cast<std::size_t>(state.range(1)) << 10);
+  const std::string text = text_of(state);
   for (auto _ : state) {
     std::string out = mcp::mask_excerpt(mask_state, text);
     benchmark::DoNotOptimize(out.data());
@@ -269,10 +280,15 @@ void BM_Excerpt(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 
+// Each shape with each value it holds: a shape without a value once.
 void sizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"shape", "kb"});
+  b->ArgNames({"shape", "value", "kb"});
   for (std::size_t i = 0; i < shapes().size(); ++i)
-    for (std::int64_t kb : {32, 256, 2048}) b->Args({static_cast<std::int64_t>(i), kb});
+    for (std::size_t v = 0; v < kValues.size(); ++v) {
+      if (v > 0 && shapes()[i].make(4096, kValues[v]) == shapes()[i].make(4096, kValues[0])) continue;
+      for (std::int64_t kb : {32, 256, 2048})
+        b->Args({static_cast<std::int64_t>(i), static_cast<std::int64_t>(v), kb});
+    }
   b->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_MaskText)->Apply(sizes);

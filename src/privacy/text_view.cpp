@@ -256,8 +256,18 @@ TextView::TextView(std::string_view source) : source_(source) {
         // break their lines: "<br>\n" one, "</li>\n<li>" one, "</p>\n<p>"
         // a blank line, "<br><br>" two; so the line after a key is the next
         // line in every view. Kept as markup, so that a mask that runs over
-        // it keeps it.
+        // it keeps it. The blanks and line feeds just before the run render
+        // as nothing too ("password =\n<br>\n", as a line that ended in
+        // "\r\n" is written): they join it.
         start_copy(from);
+        std::size_t begin = from;
+        while (!text_.empty() && ends_.back() == begin && starts_.back() + 1 == begin &&
+               is_tag_blank(source[begin - 1]) && static_cast<unsigned char>(text_.back()) == source[begin - 1]) {
+          begin = starts_.back();
+          text_.pop_back();
+          starts_.pop_back();
+          ends_.pop_back();
+        }
         std::size_t breaks = 0;
         std::size_t least = 0;
         for (auto [length, parting] = parting_tag_at(source, p); length > 0;
@@ -270,9 +280,9 @@ TextView::TextView(std::string_view source) : source_(source) {
           if (p >= source.size() || source[p] != '<') break;
         }
         breaks = std::max(breaks, least);
-        tags_.push_back({from, p});
-        if (breaks == 0) push(' ', from, p);
-        for (std::size_t k = 0; k < breaks; ++k) push('\n', from, p);
+        tags_.push_back({begin, p});
+        if (breaks == 0) push(' ', begin, p);
+        for (std::size_t k = 0; k < breaks; ++k) push('\n', begin, p);
         last = breaks == 0 ? ' ' : '\n';
         continue;
       }

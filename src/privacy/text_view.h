@@ -26,13 +26,13 @@
 //     title="Jan Kowalski">");
 //   - the tags of blocks, cells, list items and line breaks ("</pre>",
 //     "<td>", "<br/>"), a run of them with the blanks and line feeds
-//     between and after them (which render as nothing), as the line breaks
-//     they render as, where the text and the Markdown written from the HTML
-//     break their lines: a block's a blank line, an item's or a row's a
-//     new line, each "<br>" one more, cells alone a blank. So
-//     "Token:<br>\nabc" reads as the note "Token:\nabc" does, and a token
-//     that ends a code block ends its line in every view. A mask over one
-//     keeps it, like the inline tags;
+//     before, between and after them (which render as nothing), as the
+//     line breaks they render as, where the text and the Markdown written
+//     from the HTML break their lines: a block's a blank line, an item's or
+//     a row's a new line, each "<br>" one more, cells alone a blank. So
+//     "Token:<br>\nabc" and "Token:\r<br>\nabc" read as the note
+//     "Token:\nabc" does, and a token that ends a code block ends its line
+//     in every view. A mask over one keeps it, like the inline tags;
 //   - "*" between two letters as nothing, as Markdown writes bold inside a
 //     word ("**Ja**nek"), kept as markup like the tags; also between a
 //     letter and the "_", "@" or "'" that join a login's or a name's parts

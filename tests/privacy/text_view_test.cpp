@@ -49,6 +49,10 @@ TEST(TextView, ReadsAsAPersonReads) {
       // renderer's "<br>\n" is one line break.
       {"blanks after a parting tag read as nothing", "<p>a<br>\n  b<br />\r\nc</p>\n<p>\td</p>",
        "\n\na\nb\nc\n\nd\n\n"},
+      // So do those before it: a line that ended in "\r\n", written as
+      // "\r<br>\n" (which the HTML reads as "\n<br>\n"), is one line break.
+      {"blanks before a parting tag read as nothing", "<p>a =\r<br>\n  b \n<br>c\t</p>&nbsp;<br>d",
+       "\n\na =\nb\nc\n\n \nd"},
       // What a parting tag's attributes hold is read, as the words of a
       // broken end tag are: a name or a value may stand there.
       {"a parting tag with attributes is read as text", "<td colspan=\"2\">b</td s Kaśkę >",

@@ -266,6 +266,10 @@ inline constexpr CredentialForm kValuesOnTheNextLine[] = {
      "<server>\n  <id>nexus</id>\n  <username>deploy</username>\n  <password>\n    [password]", "Zs-LzV9ek9YF3"},
     {"an element's value, more lines after it", "<apiToken>\n  Qx7kLm2Pq9WzTr4v\n\nreszta konfiguracji w wiki",
      "<apiToken>\n  [secret]\n\nreszta konfiguracji w wiki", "Qx7kLm2Pq9WzTr4v"},
+    {"a list item's value on the line after its key", "- token =\n    a8F3kLq9Zt2mWx7RpV4n",
+     "- token =\n    [secret]", "a8F3kLq9Zt2mWx7RpV4n"},
+    {"Windows line ends", "[db]\r\npassword =\r\n    Kp3xWq8Zr5\r\nport = 5432",
+     "[db]\r\npassword =\r\n    [password]\r\nport = 5432", "Kp3xWq8Zr5"},
     // Kept.
     {"an empty value, then a blank line", "password =\n\nuser = raport", "password =\n\nuser = raport", ""},
     {"an empty value, then the next key", "password =\nuser = raport", "password =\nuser = raport", ""},

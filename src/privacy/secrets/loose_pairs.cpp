@@ -82,6 +82,16 @@ bool continued_value(std::string_view text, rx::Span key, rx::Span raw, std::str
   const auto blank = [&](std::size_t k) { return text[k] == ' ' || text[k] == '\t'; };
   std::size_t line = key.start;
   while (line > 0 && blank(line - 1)) --line;
+  // A list item's bullet or number before the key ("- token =", "2. hasło
+  // ="), as a tracker's Markdown writes an item: the item is the line.
+  if (line > 0 && line < key.start && std::string_view("-*+").find(text[line - 1]) != std::string_view::npos) {
+    --line;
+  } else if (line > 1 && line < key.start && (text[line - 1] == '.' || text[line - 1] == ')')) {
+    std::size_t digits = line - 1;
+    while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9' && line - digits <= 3) --digits;
+    if (digits < line - 1) line = digits;
+  }
+  while (line > 0 && blank(line - 1)) --line;
   if (line > 0 && text[line - 1] != '\n') return false;
   std::size_t after = raw.end;
   while (after < text.size() && (blank(after) || text[after] == '\r')) ++after;
@@ -332,7 +342,7 @@ std::string loose_pair_pattern(bool link_only) {
   // The words between a key and its remark, as many as the line holds: a
   // run without bounds costs the engine one copy of its letters, not one
   // for each word and letter.
-  const std::string before_remark = R"((?:[ \t][^\n:=<>"'*\[\],;!?()|`]*)?[ \t])";
+  const std::string before_remark = R"((?:[ \t][^\n:=<>"'*\[\],;!?()|`]{0,120})?[ \t])";
   const std::string link = fmt::format(R"({head}{d}<a[ \t][^<>\n]*>{d}(?P<vl>{plain}))", fmt::arg("head", head("l")),
                                        fmt::arg("d", decoration), fmt::arg("plain", plain));
   if (link_only) return fmt::format(R"((?im)(?:^|[^\pL\pN_])(?P<f>{}))", link);

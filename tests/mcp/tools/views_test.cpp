@@ -248,7 +248,8 @@ void collect_texts(const json::Value& value, Found&& found) {
 
 // A text as the tracker renders it: in a code block, and as a paragraph whose
 // typed line breaks are "<br>" (the description's with the line feed its
-// renderer writes after each); the user's note holds it as typed.
+// renderer writes after each), a list item where the text is one ("- x");
+// the user's note holds it as typed.
 struct Rendering {
   std::string_view name;
   std::string description;
@@ -259,13 +260,15 @@ std::vector<Rendering> renderings_of(std::string_view text) {
   std::string escaped;
   for (char c : text) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
   const std::string code = "<pre><code>" + escaped + "</code></pre>";
-  std::string broken_lf = "<p>";
-  std::string broken = "<p>";
-  for (char c : escaped) {
+  const bool item = escaped.starts_with("- ");
+  std::string broken_lf = item ? "<ul><li>" : "<p>";
+  std::string broken = broken_lf;
+  for (char c : std::string_view(escaped).substr(item ? 2 : 0)) {
     broken_lf += c == '\n' ? std::string("<br />\n") : std::string(1, c);
     broken += c == '\n' ? std::string("<br>") : std::string(1, c);
   }
-  return {{"code block", code, code}, {"paragraph with <br>", broken_lf + "</p>", broken + "</p>"}};
+  const std::string_view close = item ? "</li></ul>" : "</p>";
+  return {{"code block", code, code}, {"paragraph with <br>", broken_lf.append(close), broken.append(close)}};
 }
 
 // Each view a reply shows of the text of one row below, by a name that says

@@ -248,7 +248,8 @@ void collect_texts(const json::Value& value, Found&& found) {
 
 // A text as the tracker renders it: in a code block, and as a paragraph whose
 // typed line breaks are "<br>" (the description's with the line feed its
-// renderer writes after each), a list item where the text is one ("- x");
+// renderer writes after each), a list item where the text is one ("- x"),
+// also as typed on Windows, each line ending in "\r" before its "<br>";
 // the user's note holds it as typed.
 struct Rendering {
   std::string_view name;
@@ -261,23 +262,31 @@ std::vector<Rendering> renderings_of(std::string_view text) {
   for (char c : text) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
   const std::string code = "<pre><code>" + escaped + "</code></pre>";
   const bool item = escaped.starts_with("- ");
-  std::string broken_lf = item ? "<ul><li>" : "<p>";
-  std::string broken = broken_lf;
-  for (char c : std::string_view(escaped).substr(item ? 2 : 0)) {
-    broken_lf += c == '\n' ? std::string("<br />\n") : std::string(1, c);
-    broken += c == '\n' ? std::string("<br>") : std::string(1, c);
-  }
+  const std::string_view open = item ? "<ul><li>" : "<p>";
   const std::string_view close = item ? "</li></ul>" : "</p>";
-  return {{"code block", code, code}, {"paragraph with <br>", broken_lf.append(close), broken.append(close)}};
+  const auto broken = [&](std::string_view line_end) {
+    std::string out(open);
+    for (char c : std::string_view(escaped).substr(item ? 2 : 0)) out += c == '\n' ? line_end : std::string_view(&c, 1);
+    return out.append(close);
+  };
+  return {{"code block", code, code},
+          {"paragraph with <br>", broken("<br />\n"), broken("<br>")},
+          {"paragraph with Windows line ends", broken("\r<br />\n"), broken("\r<br>\n")}};
 }
 
 // Each view a reply shows of the text of one row below, by a name that says
 // where it stands.
 using NamedViews = std::vector<std::pair<std::string, std::string>>;
 
-// The text planted in every rendering: tickets #21 and #22 carry it as
-// their description and both comments in the two renderings, and #23 as the
-// user's note on it, which a free note holds too. The views of it: the
+// How many views `every_view_of` gives of a text: of each ticket's
+// rendering, two excerpts in each of two tools, the description, two
+// comments and one's Markdown; of the note, the ticket's, `my_notes` and
+// the two of the Notes screen.
+std::size_t view_count(std::string_view text) { return 8 * renderings_of(text).size() + 4; }
+
+// The text planted in every rendering: tickets from #21 on carry it as
+// their description and both comments, one ticket a rendering, and the
+// next as the user's note on it, which a free note holds too. The views of it: the
 // descriptions' and the comments' HTML, the user's comment's Markdown, the
 // excerpts of `person` and `moved_this_week`, the ticket's note, `my_notes`
 // and the Notes screen of `on_screen`.
@@ -316,10 +325,11 @@ NamedViews every_view_of(std::string_view level, std::string_view text) {
   const std::pair<std::string_view, std::string> rows[] = {
       {"moved_this_week", world.call("moved_this_week")},
       {"person", world.call("person", R"({"personId":)" + me + "}")}};
+  const std::uint64_t last = 20 + renderings.size();
   for (const auto& [tool, reply] : rows) {
     ViewsOf views;
-    collect_views(json::parse(reply).value(), 0, 21, 22, views);
-    for (std::uint64_t t = 21; t <= 22; ++t) {
+    collect_views(json::parse(reply).value(), 0, 21, last, views);
+    for (std::uint64_t t = 21; t <= last; ++t) {
       // One excerpt of each comment.
       std::size_t excerpts = 0;
       for (const auto& [key, view] : views[t])
@@ -328,7 +338,7 @@ NamedViews every_view_of(std::string_view level, std::string_view text) {
       EXPECT_EQ(excerpts, 2u) << level << ": " << tool << " #" << t << "\n" << reply;
     }
   }
-  for (std::uint64_t t = 21; t <= 22; ++t) {
+  for (std::uint64_t t = 21; t <= last; ++t) {
     const std::string reply = world.call("ticket", fmt::format(R"({{"id":{}}})", t));
     const json::Value value = json::parse(reply).value();
     const std::string_view name = renderings[t - 21].name;
@@ -341,7 +351,8 @@ NamedViews every_view_of(std::string_view level, std::string_view text) {
         out.emplace_back(fmt::format("comment Markdown of the {}", name), text_at(comment, {"markdown"}));
     }
   }
-  out.emplace_back("the ticket's note", text_at(json::parse(world.call("ticket", R"({"id":23})")).value(), {"note"}));
+  const std::string note = world.call("ticket", fmt::format(R"({{"id":{}}})", last + 1));
+  out.emplace_back("the ticket's note", text_at(json::parse(note).value(), {"note"}));
   const json::Value free = json::parse(world.call("my_notes")).value();
   out.emplace_back("my_notes", text_at(free.find("notes")->as_array()->at(0), {"text"}));
   const json::Value screen =
@@ -354,8 +365,9 @@ NamedViews every_view_of(std::string_view level, std::string_view text) {
   return out;
 }
 
-// The same text in the three renderings a tracker produces (a code block, a
-// paragraph with "<br>", the user's note as typed), read in every view of
+// The same text in the renderings a tracker produces (a code block, a
+// paragraph with "<br>", the same typed on Windows, the user's note as
+// typed), read in every view of
 // every tool at both levels that show texts: each secret family's value,
 // and each value on the line after its key, is hidden in all of them; a
 // line that only looks like one shows in all of them. New classes are new
@@ -403,7 +415,7 @@ TEST(EveryView, OneAnswerForATextInEveryRenderingAndView) {
   for (const char* level : {"full", "noPeople"}) {
     for (const Row& row : rows) {
       const NamedViews views = every_view_of(level, row.text);
-      ASSERT_EQ(views.size(), 20u) << level << ": " << row.name;
+      ASSERT_EQ(views.size(), view_count(row.text)) << level << ": " << row.name;
       for (const auto& [where, view] : views)
         EXPECT_EQ(view.find(row.value) == std::string::npos, row.hidden)
             << level << ": " << row.name << ", " << where << "\n" << view;
@@ -593,7 +605,7 @@ TEST(EveryView, ReadsNoUrlsUserAsAMailAddress) {
   for (const char* level : {"full", "noPeople"}) {
     for (const Row& row : kRows) {
       const NamedViews views = every_view_of(level, row.text);
-      ASSERT_EQ(views.size(), 20u) << level << ": " << row.text;
+      ASSERT_EQ(views.size(), view_count(row.text)) << level << ": " << row.text;
       for (const auto& [where, view] : views) {
         EXPECT_FALSE(reads_a_mail_address(view)) << level << ": " << row.text << ", " << where << "\n" << view;
         EXPECT_NE(view.find(row.shown), std::string::npos) << level << ": " << row.text << ", " << where << "\n" << view;

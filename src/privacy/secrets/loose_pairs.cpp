@@ -339,9 +339,10 @@ std::string loose_pair_pattern(bool link_only) {
                        fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey), fmt::arg("words", words),
                        fmt::arg("d", decoration), fmt::arg("worded", worded));
   };
-  // The words between a key and its remark, as many as the line holds: a
-  // run without bounds costs the engine one copy of its letters, not one
-  // for each word and letter.
+  // The words between a key and its remark, as many as a label holds: at
+  // most 120 characters, one run rather than words of their own, which
+  // would cost the engine a copy for each word and letter. Read to the end
+  // of the line, each key of a row of them would read the rest of the row.
   const std::string before_remark = R"((?:[ \t][^\n:=<>"'*\[\],;!?()|`]{0,120})?[ \t])";
   const std::string link = fmt::format(R"({head}{d}<a[ \t][^<>\n]*>{d}(?P<vl>{plain}))", fmt::arg("head", head("l")),
                                        fmt::arg("d", decoration), fmt::arg("plain", plain));

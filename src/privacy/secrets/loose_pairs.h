@@ -6,10 +6,11 @@
 // password, a word or two between a key and its "=", a Polish API key of
 // 40 hex digits after "klucz API", a password's key before a copula or
 // a dash ("hasło to x", "password is x", "hasło - x"), an INI value
-// continued on the line after a key that starts its line and ends it with
-// "=" (alone on its line, and neither the next key nor code), and a key's
-// label with a remark in brackets before its colon or "=" (the value on
-// the same line or, after a colon, the next). A plain word of the
+// continued on the line after a key that starts its line (or a list
+// item's) and ends it with "=" (alone on its line, and neither the next
+// key nor code), and a key's label with a remark in brackets, within a
+// few words, before its colon or "=" (the value on the same line or,
+// after a colon, the next). A plain word of the
 // text's language after a copula, or on the next line with words after it,
 // is prose, not a value. Matches have the key-value rule's order (27); the
 // looser forms run over the whole text, since a value may lie on the next

@@ -131,10 +131,10 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   if (form == "vn")
     label = m.group("wn") ? key_label(text.substr(m.group("wn")->start, m.group("wn")->size())) : key_of("pn", "kn");
   if (form == "vl") label = key_of("pl", "kl");
-  if (form == "ve") label = key_label(text.substr(m.group("ke")->start, m.group("ke")->size()));
+  if (form == "ve" || form == "ei") label = key_label(text.substr(m.group("ke")->start, m.group("ke")->size()));
   if (form == "vh") label = kSecret;
   // An INI value continued on the line after its key and "=".
-  const bool continued = form == "ve" && m.group("ei").has_value();
+  const bool continued = form == "ei";
   rx::Span value = trim_value(text, value_group);
   while (value.end > value.start && text[value.end - 1] == '*') --value.end;
   // A block scalar's value ("password: |-" or ">" and the value on the
@@ -176,7 +176,7 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   return SecretMatch{value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false};
 }
 
-constexpr std::string_view kLooseValues[] = {"vn", "vl", "vu", "ve", "vh", "vc"};
+constexpr std::string_view kLooseValues[] = {"vn", "vl", "vu", "ve", "ei", "vh", "vc"};
 
 // The looser forms over the whole text: a value may lie on the line after
 // its key. Each search starts just before the last value found, which may
@@ -356,12 +356,13 @@ std::string loose_pair_pattern(bool link_only) {
           fmt::arg("d", decoration), fmt::arg("user", with_ws(R"([^{WS}/<>"'`:\[]{1,64})")), fmt::arg("q", quoted),
           fmt::arg("plain", plain)),
       // After a key: a word or two and its "=", the value on the same line;
-      // "=" ending the line, an INI value continued on the next (the empty
-      // group `ei`); words and a remark in brackets, then a colon or "=" and
-      // the value. The forms share one copy of the key and of the value,
-      // which the engine would otherwise carry once for each.
+      // words and a remark in brackets, then a colon or "=" and the value;
+      // "=" ending the line, an INI value continued on the next (`ei`),
+      // alone on its line, so that a run of keys without values is no run
+      // of matches. The forms share one copy of the key, which the engine
+      // would otherwise carry once for each.
       fmt::format(
-          R"((?P<ke>{pk}|{sk})(?:(?:(?:[ \t]+{w}){{1,2}}{d}(?::=|=)|{br}{r}[ \t*`]*(?::=|=|:)){d}|[ \t]*=[ \t]*\\?\r?\n[ \t]*(?P<ei>))(?P<ve>{q}|{plain}))",
+          R"((?P<ke>{pk}|{sk})(?:(?:(?:[ \t]+{w}){{1,2}}{d}(?::=|=)|{br}{r}[ \t*`]*(?::=|=|:)){d}(?P<ve>{q}|{plain})|[ \t]*=[ \t]*\\?\r?\n[ \t]*(?P<ei>{q}|{plain})[ \t]*\r?$))",
           fmt::arg("pk", kPasswordKey), fmt::arg("sk", kSecretKey), fmt::arg("w", word), fmt::arg("r", remark),
           fmt::arg("br", before_remark), fmt::arg("d", decoration), fmt::arg("q", quoted), fmt::arg("plain", plain)),
       R"(klucz[ \t]+api[ \t]+(?P<vh>[0-9a-f]{40})\b)",

@@ -419,7 +419,10 @@ namespace mask {
 namespace {
 
 // The sounds `script_head` reads, a small number each; 0 is none.
-enum Sound : std::uint8_t { kA = 1, kE, kI, kO, kU, kB, kV, kH, kD, kZ, kK, kL, kM, kN, kP, kR, kS, kT, kC, kF };
+enum Sound : std::uint8_t {
+  kA = 1, kE, kI, kO, kU, kB, kV, kH, kD, kZ, kK, kL, kM, kN, kP, kR, kS, kT, kC, kF,
+  kSh, kCh,  // read only where told apart (see `read_sounds`)
+};
 
 struct Sounds {
   std::array<std::uint8_t, kMostNameSounds + 1> sound{};
@@ -452,9 +455,17 @@ char32_t sound_letter(std::span<const char32_t> chars, std::size_t at) {
 // writes alike are one sound ("sh", "sz", "ш", "щ"; "v", "w", "в"; "h",
 // "g", "kh", "х", "г"), and the letters one spelling adds for a "й" or a
 // soft vowel are none ("Yulia", "Юлія", "Julia": "ula"). `ch_as_h` reads a
-// Latin "ch" as "х", as Polish writes it, rather than "ч".
-Sounds read_sounds(std::span<const char32_t> chars, std::size_t from, bool ch_as_h, std::size_t most = 5) {
+// Latin "ch" as "х", as Polish writes it, rather than "ч". With `hushing`,
+// "ш" and "ч" are sounds of their own, as every spelling keeps them apart
+// from "с" and "ц" ("sh", "sz" from "s"; "ch", "cz" from "ts", "c"):
+// "Tomasz" is no spelling of "Tomas". "ж" stays "з": a text or a store
+// without Polish letters writes "ż" as "z" ("Elzbieta"). Without
+// `hushing` they read as the hissing ones, enough for the first sounds that
+// only choose which names' spellings to make.
+Sounds read_sounds(std::span<const char32_t> chars, std::size_t from, bool ch_as_h, std::size_t most = 5,
+                   bool hushing = false) {
   Sounds out;
+  const auto hushed = [hushing](Sound hush, Sound hiss) { return hushing ? hush : hiss; };
   most = std::min(most, out.sound.size());
   auto put = [&](std::uint8_t sound) {
     if (out.count < most) out.sound[out.count++] = sound;
@@ -492,9 +503,11 @@ Sounds read_sounds(std::span<const char32_t> chars, std::size_t from, bool ch_as
         case U'н': put(kN); break;
         case U'п': put(kP); break;
         case U'р': put(kR); break;
-        case U'с': case U'ш': case U'щ': put(kS); break;
+        case U'с': put(kS); break;
+        case U'ш': case U'щ': put(hushed(kSh, kS)); break;
         case U'т': put(kT); break;
-        case U'ц': case U'ч': put(kC); break;
+        case U'ц': put(kC); break;
+        case U'ч': put(hushed(kCh, kC)); break;
         case U'ф': put(kF); break;
         case U'й': case U'ь': case U'ъ': break;
         default: return Sounds{};
@@ -529,23 +542,25 @@ Sounds read_sounds(std::span<const char32_t> chars, std::size_t from, bool ch_as
         case U't': put(next == U's' ? kC : kT); used = next == U's' ? 2 : 1; break;
         case U'z': put(kZ); used = next == U'h' ? 2 : 1; break;
         case U's': {
-          put(kS);
           if (next == U'h' || next == U'z') {
+            put(hushed(kSh, kS));
             used = 2;
             // "shch", "szcz": one sound, "щ".
             const char32_t third = sound_letter(chars, k + 2);
             const char32_t fourth = sound_letter(chars, k + 3);
             if (third == U'c' && (fourth == U'h' || fourth == U'z')) used = 4;
+          } else {
+            put(kS);
           }
           break;
         }
         case U'c':
           if (next == U'h') {
             out.ch = true;
-            put(ch_as_h ? kH : kC);
+            put(ch_as_h ? kH : hushed(kCh, kC));
             used = 2;
           } else {
-            put(kC);
+            put(next == U'z' ? hushed(kCh, kC) : kC);
             used = next == U'z' ? 2 : 1;
           }
           break;
@@ -595,7 +610,7 @@ NameSounds name_sounds(std::string_view piece) {
   std::u32string letters = unicode::to_chars(piece);
   auto add = [&](std::span<const char32_t> word) {
     for (const bool ch_as_h : {false, true}) {
-      const Sounds s = read_sounds(word, 0, ch_as_h, kMostNameSounds + 1);
+      const Sounds s = read_sounds(word, 0, ch_as_h, kMostNameSounds + 1, true);
       if (s.count == 0 || s.count > kMostNameSounds) return;
       std::uint64_t key = 0;
       for (std::size_t i = 0; i < s.count; ++i) key = (key << 5) | s.sound[i];

@@ -85,10 +85,12 @@ struct SoundStem {
 [[nodiscard]] SoundStem sound_stem(std::string_view piece);
 [[nodiscard]] bool begins_with_sounds(std::span<const char32_t> chars, std::size_t position, const SoundStem& stem);
 
-// All the sounds of a name piece, as `script_head` reads them, each
-// reading one number: the spellings of one name in either script, by
-// either passport and the Polish way, read the same ("Sergey", "Sergei",
-// "Сергей", "Siergiej"; "Nataliia", "Наталія", "Natalya", "Наталя"). Up
+// All the sounds of a name piece, as `script_head` reads them but with the
+// hushing sounds apart from the hissing ones, each reading one number: the
+// spellings of one name in either script, by either passport and the
+// Polish way, read the same ("Sergey", "Sergei", "Сергей", "Siergiej";
+// "Nataliia", "Наталія", "Natalya", "Наталя"), and a name of another
+// language that merely sounds close does not ("Tomas", "Tomasz"). Up
 // to four readings: a Latin "ch" as "ч" and as "х", a "ё" as itself and
 // as the "е" Russian often writes for it. None for a piece of more than
 // `kMostNameSounds` sounds or of letters other than Latin and Cyrillic.

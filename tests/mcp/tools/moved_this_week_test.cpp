@@ -743,9 +743,15 @@ TEST(ColleaguesFromAbroad, HiddenInTheirCasesByEveryTool) {
       // Sergey's, "Nataliia" Natalya's.
       {"Серёжа, Сережа, Seryozha, Serioża i Sierioża", {"Серёжа", "Сережа", "Seryozha", "Serioża", "Sierioża"}},
       {"Наталя pisała, Наталю, дякую!", {"Наталя", "Наталю"}},
+      {"Kazlauskas pisał, Mariusowi Vaitkusowi wyślę", {"Kazlauskas", "Mariusowi", "Vaitkus"}},
   };
+  // Polish names that sound close to a Lithuanian's, Tomas's and Marius's,
+  // are other people's, and so are their diminutives.
   const std::string_view kept[] = {"Metro stoi, lato było ciepłe", "Він бойко відповів і пішов",
-                                   "the metro was late", "pasza dla krów jest tania", "natka pietruszki i serek"};
+                                   "the metro was late", "pasza dla krów jest tania", "natka pietruszki i serek",
+                                   "Tomasz przesłał raport.", "Rozmawiałem z Tomkiem o fakturze.",
+                                   "Tomasz z działu sprzedaży i Tomek z magazynu.",
+                                   "Mariusz z magazynu przyniósł kable.", "Maniek z magazynu przyniósł kable."};
   for (const char* level : {"noPeople", "metadata"}) {
     ToolWorld world{"team_tools"};
     world.data.write("team.json", R"({"projects":[1],"people":[{"id":1,"name":"Ewa Nowak","login":"enowak"},
@@ -755,7 +761,7 @@ TEST(ColleaguesFromAbroad, HiddenInTheirCasesByEveryTool) {
     loaded.lookups.users = {{1, "Ewa Nowak"},       {2, "Dmytro Bondarenko"}, {3, "Yuliia Kovalchuk"},
                             {4, "Andrii Melnyk"},   {5, "Ольга Бойко"},       {6, "Priya Sharma"},
                             {7, "Siarhei Kazlou"},  {8, "Тарас Шевченко"},    {9, "Сергей Волков"},
-                            {10, "Nataliia Petrenko"}};
+                            {10, "Nataliia Petrenko"}, {11, "Tomas Kazlauskas"},   {12, "Marius Vaitkus"}};
     loaded.me = cache::Me{1, "enowak", "Ewa Nowak"};
     json::Object notes;
     std::uint64_t id = 20;

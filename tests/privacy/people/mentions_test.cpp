@@ -449,8 +449,9 @@ TEST(Mentions, ColleaguesFromAbroadByTheirDiminutives) {
       {"Olha Savchenko", "", 10},      {"Mykola Rudenko", "", 11},    {"Тарас Гнатюк", "", 12}};
   std::map<std::uint64_t, std::string> names;
   for (const MaskPerson& p : people) names[p.id] = p.name;
-  // Of the users list, stored in a spelling no row of the table is keyed by.
-  const std::vector<PersonName> users{{21, "Сергей Волков"}};
+  // Of the users list, stored in a spelling no row of the table is keyed by;
+  // a Lithuanian's names sound close to Polish ones that are others'.
+  const std::vector<PersonName> users{{21, "Сергей Волков"}, {22, "Tomas Kazlauskas"}, {23, "Marius Vaitkus"}};
   const NameTables tables = build_name_tables(people, names, users, {});
   const Sentence kCases[] = {
       {"Sasha pisał, Sasza też, a Saszy nie ma.", {"Sasha=1", "Sasza=1", "Saszy=1"}},
@@ -475,6 +476,10 @@ TEST(Mentions, ColleaguesFromAbroadByTheirDiminutives) {
       {"Наталя, Наталю! Natalya i Наталка.", {"Наталя=5", "Наталю=5", "Natalya=5", "Наталка=5"}},
       {"Серёжа, Сережа, Seryozha, Serioża, Sierioża; Серёже.",
        {"Серёжа=21", "Сережа=21", "Seryozha=7/21", "Serioża=7/21", "Sierioża=21", "Серёже=21"}},
+      // Tomas and Marius in their own forms; Tomasz and Mariusz, and their
+      // diminutives, are other people.
+      {"Tomas pisał, Mariusowi wyślę", {"Tomas=22", "Mariusowi=23"}},
+      {"Tomasz przesłał raport, z Tomkiem i Tomkowi; Mariusz, Maniek i Mariuszek.", {}},
       // Words beside them, some spelled as the diminutives are.
       {"pasza dla krów jest tania, jura i kola, ira nie", {}},
       {"natka pietruszki, seria i serek", {}},

@@ -142,6 +142,12 @@ TEST(NameScripts, EverySpellingReadsTheSameSounds) {
       {"Наталія", "Наталя", true},      {"Yuliia", "Julia", true},      {"Olha", "Ольга", true},
       {"Mykhailo", "Михайло", true},    {"Wasyl", "Vasyl", true},       {"Семён", "Семен", true},
       {"Mikhail", "Michał", true},      {"Oleksandr", "Ołeksandr", true},
+      {"Томаш", "Tomasz", true},        {"Sasha", "Sasza", true},       {"Shchepan", "Szczepan", true},
+      {"Вячеслав", "Wiaczesław", true}, {"Vyacheslav", "Вячеслав", true}, {"Цой", "Tsoy", true},
+      {"Чорний", "Czornyj", true},      {"Жанна", "Żanna", true},       {"Elzbieta", "Elżbieta", true},
+      // "ш" and "ч" apart from "с" and "ц", as every spelling keeps them.
+      {"Tomas", "Tomasz", false},       {"Marius", "Mariusz", false},   {"Томас", "Tomasz", false},
+      {"Vyaceslav", "Wiaczesław", false},
       {"Sergey", "Serhii", false},      {"Natalia", "Natalie", false},  {"Irina", "Irena", false},
       {"Oleksandr", "Oleksandra", false}, {"Natalia", "Natal", false},
   };

@@ -115,6 +115,16 @@ TEST(Nicknames, RowsOfANameInEverySpelling) {
       {"Wasyl", {"Vasyl"}},
       {"Илья", {"Илья", "Ilia", "Ilya"}},
       {"Mykola", {"Mykola", "Mikołaj"}},
+      {"Томаш", {"Tomasz"}},
+      // A Polish name stored without its letters.
+      {"Elzbieta", {"Elżbieta"}},
+      {"Grazyna", {"Grażyna"}},
+      // Another language's name of the same root is no spelling of a Polish
+      // one: "Tomas" of a Lithuanian is not "Tomasz".
+      {"Tomas", {}},
+      {"Marius", {}},
+      {"Lukas", {}},
+      {"Tomáš", {}},
       // Keyed as written.
       {"Natalia", {"Natalia"}},
       {"Jan", {"Jan"}},

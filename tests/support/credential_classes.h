@@ -200,6 +200,8 @@ inline constexpr CredentialForm kPinsWithoutAColon[] = {
     {"a task's number", "Kod do zadania 4711 jest w repozytorium", "Kod do zadania 4711 jest w repozytorium", ""},
     {"an error's number after two words", "kod do obsługi błędu 5023 dodany", "kod do obsługi błędu 5023 dodany",
      ""},
+    {"an exception's number", "Kod do obsługi wyjątku 4040 dodałem w kontrolerze.",
+     "Kod do obsługi wyjątku 4040 dodałem w kontrolerze.", ""},
     {"a year after a preposition", "Poprawiłem kod do importu z 2019 roku", "Poprawiłem kod do importu z 2019 roku",
      ""},
     {"a room's number", "The access code for room 2104 is at the front desk",

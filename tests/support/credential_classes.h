@@ -131,6 +131,14 @@ inline constexpr CredentialForm kToolCredentials[] = {
      "bundle config set gems.example.store ci:[password]", "Bd9kWz8Qm"},
     {"a helper's name set as a token", "git config credential.helper.token Tk9mWz3Rv8Lq",
      "git config credential.helper.token [secret]", "Tk9mWz3Rv8Lq"},
+    {"two words and a slash after a login", "bundle config set --global gems.firma.example ci:zimowy/las",
+     "bundle config set --global gems.firma.example ci:[password]", "zimowy/las"},
+    {"two words and a slash under a password's setting", "git config --global user.password zimowy/las",
+     "git config --global user.password [secret]", "zimowy/las"},
+    {"a random string under a store's setting", "git config --global credential.store Hq7Lm2Zx9Kp",
+     "git config --global credential.store [secret]", "Hq7Lm2Zx9Kp"},
+    {"a branch after a push", "git config --add remote.origin.push main:release/2024",
+     "git config --add remote.origin.push main:release/2024", ""},
 };
 
 // A webhook's address, whose path is its credential.
@@ -183,6 +191,26 @@ inline constexpr CredentialForm kPinsWithoutAColon[] = {
     {"an error's code in Polish", "kod błędu 1053", "kod błędu 1053", ""},
     {"a date after the words", "PIN do karty zmieniony 2024-03-01", "PIN do karty zmieniony 2024-03-01", ""},
     {"a count after the words", "PIN do karty wpisany 3 razy", "PIN do karty wpisany 3 razy", ""},
+    // The number of what the words name, not a PIN; the PINs beside them.
+    {"an alarm's", "kod do alarmu 4821", "kod do alarmu [secret]", "4821"},
+    {"a word that begins like a numbered thing's", "PIN do portfela 4821", "PIN do portfela [secret]", "4821"},
+    {"a preposition after the PIN", "PIN do bramy 6618 od poniedziałku", "PIN do bramy [secret] od poniedziałku",
+     "6618"},
+    {"a copula after the words", "PIN do karty to 7305", "PIN do karty to [secret]", "7305"},
+    {"a task's number", "Kod do zadania 4711 jest w repozytorium", "Kod do zadania 4711 jest w repozytorium", ""},
+    {"an error's number after two words", "kod do obsługi błędu 5023 dodany", "kod do obsługi błędu 5023 dodany",
+     ""},
+    {"an exception's number", "Kod do obsługi wyjątku 4040 dodałem w kontrolerze.",
+     "Kod do obsługi wyjątku 4040 dodałem w kontrolerze.", ""},
+    {"a year after a preposition", "Poprawiłem kod do importu z 2019 roku", "Poprawiłem kod do importu z 2019 roku",
+     ""},
+    {"a room's number", "The access code for room 2104 is at the front desk",
+     "The access code for room 2104 is at the front desk", ""},
+    {"a card's number", "Zmieniony PIN do karty nr 4711", "Zmieniony PIN do karty nr 4711", ""},
+    {"a count of users", "The door code for all 1500 users was reset", "The door code for all 1500 users was reset",
+     ""},
+    {"a release's year after an article", "Door code for the 2019 release notes",
+     "Door code for the 2019 release notes", ""},
 };
 
 // A quoted value that holds its own quote, escaped or doubled: the whole

@@ -131,7 +131,7 @@ constexpr ToolRow kRows[] = {
      R"((?:[ \t]+(?:set|-[^{WS}]+))*[ \t]+[^{WS}=]*(?i:http-basic|basic-auth)[^{WS}=]*(?:[ \t]+|=)[^{WS}"'|;&]+[ \t]+(?P<v>"(?:[^"\\\n]|\\[^\n]|"")*"|'(?:[^'\\\n]|\\[^\n]|'')*'|[^{WS}"'|;&\-][^{WS}"'|;&]*))",
      Form::Own},
     {"config", "config(?:ure)?",
-     R"((?:[ \t]+(?:set|-[^{WS}]+))*[ \t]+(?P<h>[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)+)[ \t]+[^{WS}"'|;&:/]+:(?P<v>[^{WS}"'|;&/][^{WS}"'|;&]*))",
+     R"((?:[ \t]+(?:set|-[^{WS}]+))*[ \t]+(?P<h>[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)+)[ \t]+(?P<l>[^{WS}"'|;&:/]+):(?P<v>[^{WS}"'|;&/][^{WS}"'|;&]*))",
      Form::Own},
     // A token given to Vault's login, options before it.
     {"vault login", "vault", R"([ \t]+login(?:[ \t]+-[^{WS}]+)*[ \t]+(?P<v>[^{WS}"'|;&=\-][^{WS}"'|;&=]*)(?:$|[ \t\r\n;|&]))",
@@ -226,19 +226,28 @@ void run_command_tool(std::string_view text, std::size_t row, std::size_t from, 
     }
     if (const auto setting = m.group("n")) {
       // A setting that names a credential holds none when it names what
-      // gives one ("credential.helper 'cache --timeout=3600'"), or when its
-      // value is a word, a variable, a path, a command line, a ref or a link
-      // ("credential.helper store", "always-auth true").
+      // gives one ("credential.helper 'cache --timeout=3600'") and its value
+      // reads as no password, or when its value is a word, a variable, a
+      // path, a command line, a ref or a link ("credential.helper store",
+      // "always-auth true").
       const std::string_view name = text.substr(setting->start, setting->size());
-      if (setting_key(name) || names_a_program(name) || plain_word(v) || v.front() == '$' || v.front() == '%' ||
-          v.front() == '/' || v.front() == '~' || v.find("://") != std::string_view::npos || command_line_value(v) ||
-          reference_path(v))
+      if (setting_key(name) || (names_a_program(name) && !random_looking(v)) || plain_word(v) || v.front() == '$' ||
+          v.front() == '%' || v.front() == '/' || v.front() == '~' || v.find("://") != std::string_view::npos ||
+          command_line_value(v) || git_ref(v))
         continue;
     }
     // A ref after a host's colon makes no login and password: the host is
-    // a setting's name ("receive.procReceiveRefs ad:refs/heads"). A host's
-    // own last part may be any word (".store").
-    if (m.group("h") && reference_path(v)) continue;
+    // a setting's name ("receive.procReceiveRefs ad:refs/heads"). A ref is
+    // what git writes as one ("HEAD:refs/for/main"), or any branch where
+    // the setting names refs or a push ("remote.origin.push main:release/1.2");
+    // two words and a slash after a host are a password ("ci:zimowy/las"),
+    // and a host's own last part may be any word (".store").
+    if (const auto host = m.group("h")) {
+      const rx::Span login = *m.group("l");
+      if (names_refs(text.substr(host->start, host->size())) || git_ref(text.substr(login.start, login.size())) ||
+          git_ref(v))
+        continue;
+    }
     if (kRows[row].keywords == "password-stdin" && v.front() == '$') continue;
     if (kRows[row].tool.empty() && kRows[row].keywords.starts_with(" -p")) {
       if (!mysql) mysql = mysql_line(text, from, to);  // once for all the line's matches

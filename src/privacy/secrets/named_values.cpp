@@ -1,10 +1,13 @@
 #include "privacy/secrets/named_values.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "privacy/secrets/loose_pairs.h"
 #include "privacy/secrets/not_credentials.h"
 #include "privacy/secrets/shared.h"
+#include "text/unicode.h"
 
 namespace secrets {
 
@@ -34,6 +37,50 @@ std::size_t element_reach(std::string_view text, std::size_t end) {
   std::size_t reach = end;
   for (int line = 0; line < 2 && reach < text.size(); ++line) reach = std::min(text.find('\n', reach), text.size() - 1) + 1;
   return reach;
+}
+
+// The nouns whose numbers are no telephone numbers are no PINs either.
+constexpr std::string_view kNumberedNouns[] = {
+#include "privacy/secrets/numbered_nouns.inc"
+};
+// The words before and after digits that make them no PIN
+// (number_words_before.txt, number_words_after.txt).
+constexpr std::string_view kNumberWordsBefore[] = {
+#include "privacy/secrets/number_words_before.inc"
+};
+constexpr std::string_view kNumberWordsAfter[] = {
+#include "privacy/secrets/number_words_after.inc"
+};
+
+// Whether `word` (in lower case) begins with a row of `rows`, or is the
+// row that ends in "$".
+template <std::size_t N>
+bool listed(std::string_view word, const std::string_view (&rows)[N]) {
+  return std::ranges::any_of(rows, [&](std::string_view row) {
+    return row.ends_with('$') ? word == row.substr(0, row.size() - 1) : word.starts_with(row);
+  });
+}
+
+bool letter_byte(char c) { return static_cast<unsigned char>(c) >= 0x80 || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+// Digits after the words for what a PIN opens that belong to something
+// else: the number of a thing the last word names ("kod do zadania 4711",
+// "code for room 2104", "karty nr 4711"), the start of a phrase that word
+// opens ("z 2019 roku", "the 2019 release"), or a count or a year that the
+// word after them makes ("importu 2019 roku", "obsługi 5000 rekordów").
+bool numbered_by_a_word(std::string_view text, rx::Span words, rx::Span digits) {
+  const std::string_view before = text.substr(words.start, words.size());
+  const std::size_t blank = before.find_last_of(" \t");
+  const std::string last = unicode::to_lower(blank == std::string_view::npos ? before : before.substr(blank + 1));
+  if (listed(last, kNumberedNouns) || listed(last, kNumberWordsBefore)) return true;
+  std::size_t at = digits.end;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  if (at == digits.end) return false;
+  // No listed word is longer; a longer run is read no further.
+  constexpr std::size_t kLongest = 24;
+  std::size_t end = at;
+  while (end < text.size() && end - at <= kLongest && letter_byte(text[end])) ++end;
+  return end > at && end - at <= kLongest && listed(unicode::to_lower(text.substr(at, end - at)), kNumberWordsAfter);
 }
 
 }  // namespace
@@ -69,6 +116,7 @@ void run_named_values(std::string_view text, const SecretPatterns& patterns, con
       if (v.end + 1 < text.size() && std::string_view("-./:,").find(text[v.end]) != std::string_view::npos &&
           text[v.end + 1] >= '0' && text[v.end + 1] <= '9')
         continue;
+      if (const auto words = m.group("w"); words && numbered_by_a_word(text, *words, v)) continue;
       add(v, kSecret);
     }
   if (chunk.present[kSetAzureKey])

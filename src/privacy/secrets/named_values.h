@@ -12,6 +12,7 @@
 //   "PIN: 1234"                                   // "PIN: [secret]"
 //   "kod 4821 do drzwi"                           // "kod [secret] do drzwi"
 //   "PIN do karty 1234"                           // "PIN do karty [secret]"
+//   "kod do zadania 4711 jest w repo"             // unchanged: the task's number
 //   "<password>Zaq12wsx</password>"               // "<password>[password]</password>"
 //   "<apiToken>\n  abc123\n</apiToken>"           // the value on a line of its own: "[secret]"
 //   "<password>\n  Zaq12wsx"                      // the closing tag cut off: "[password]"
@@ -32,11 +33,14 @@ namespace secrets {
 // "door code"), right after it, after a copula ("PIN to 1234", "PIN is
 // 1234"), after a few words that a colon ends ("kod PIN do karty: 1234"),
 // or after the words for what it opens, a preposition and a word or two
-// ("PIN do karty służbowej 1234", "PIN for the gate 1234"). The digits are
-// a whole number, not the start of a date or a version's ("2024-03-01").
+// ("PIN do karty służbowej 1234", "PIN for the gate 1234"; group w). The
+// digits are a whole number, not the start of a date or a version's
+// ("2024-03-01"); after the words, not the number of a thing the last word
+// names or a phrase it opens ("kod do zadania 4711", "kod do importu z
+// 2019"), nor a count or a year the next word makes of them ("2019 roku").
 inline constexpr std::string_view kPin =
     R"((?i)\b(?:(?:(?:kod|code)[ \t]+)?(?:pin|puk)(?:[ \t]+(?:code|kod|number|numer))?|passcode|kod|(?:access|door|gate|alarm|security|unlock|entry)[ \t]+code)\b)"
-    R"((?:(?:[ \t]+\pL+\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|[ \t]+(?:do|od|for|of|to)(?:[ \t]+[^\s0-9:=<>.,;!?"'*`|()]+){1,2}[ \t]+|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?(?:[ \t]+(?:to|is|jest|-|–|—)(?:[ \t]|$))?))"
+    R"((?:(?:[ \t]+\pL+\.?){1,3}(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*:|[ \t]+(?:do|od|for|of|to)(?P<w>(?:[ \t]+[^\s0-9:=<>.,;!?"'*`|()]+){1,2})[ \t]+|(?:<[^<>\n]{0,40}>|`|\*+|[ \t])*[:=]?(?:[ \t]+(?:to|is|jest|-|–|—)(?:[ \t]|$))?))"
     R"((?:<[^<>\n]{0,40}>|`|\*+|[ \t])*(?P<v>[0-9]{4,8})\b)";
 
 // The words the PIN's pattern begins with, for the combined scan.

@@ -57,10 +57,13 @@ constexpr std::string_view kSettingWords[] = {
 #include "privacy/secrets/setting_words.inc"
 };
 
-// The last word of a setting that names a program, a store or a
-// reference (program_words.txt).
+// The last word of a setting that names a program or a store
+// (program_words.txt), or refs (ref_words.txt).
 constexpr std::string_view kProgramWords[] = {
 #include "privacy/secrets/program_words.inc"
+};
+constexpr std::string_view kRefWords[] = {
+#include "privacy/secrets/ref_words.inc"
 };
 
 // A name of things, not a secret: lower-case words joined by "-", the last
@@ -225,7 +228,41 @@ bool placeholder_at(std::string_view text, std::size_t start, std::size_t end) {
 
 bool names_a_program(std::string_view name) {
   const std::vector<std::string> parts = parts_of(name);
-  return parts.size() >= 2 && one_of(parts.back(), kProgramWords);
+  return parts.size() >= 2 && (one_of(parts.back(), kProgramWords) || one_of(parts.back(), kRefWords));
+}
+
+bool names_refs(std::string_view name) {
+  const std::vector<std::string> parts = parts_of(name);
+  return parts.size() >= 2 && one_of(parts.back(), kRefWords);
+}
+
+bool random_looking(std::string_view value) {
+  if (value.size() < 6) return false;
+  bool letter = false;
+  bool digit = false;
+  bool lower_case = true;     // lower-case letters, digits and "-", "_", "." only
+  bool joined = false;        // parts joined by one of those
+  bool digit_inside = false;  // a digit with a letter after it in its part
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c >= 'a' && c <= 'z') {
+      letter = true;
+    } else if ((c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80) {
+      letter = true;
+      lower_case = false;
+    } else if (c >= '0' && c <= '9') {
+      digit = true;
+      if (i + 1 < value.size() && value[i + 1] >= 'a' && value[i + 1] <= 'z') digit_inside = true;
+    } else if (c == '-' || c == '_' || c == '.') {
+      joined = true;
+    } else if (c == ' ' || c == '\t') {
+      return false;
+    } else {
+      lower_case = false;
+    }
+  }
+  const bool program = lower_case && (joined || !digit_inside);
+  return letter && digit && !program;
 }
 
 bool command_line_value(std::string_view value) {
@@ -260,6 +297,10 @@ bool reference_path(std::string_view value) {
   return std::ranges::all_of(value.substr(slash), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' || c == '.' || c == '*';
   }) && value.find("//") == std::string_view::npos;
+}
+
+bool git_ref(std::string_view value) {
+  return value == "HEAD" || (value.starts_with("refs/") && reference_path(value));
 }
 
 bool setting_key(std::string_view key) {

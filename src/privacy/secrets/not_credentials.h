@@ -12,8 +12,10 @@
 //   setting_key("token_type")                // true
 //   setting_key("db_password")               // false
 //   names_a_program("credential.helper")     // true
+//   random_looking("Hq7Lm2Zx9Kp")            // true: a password even there
 //   command_line_value("cache --timeout=60") // true
 //   reference_path("refs/heads")             // true
+//   git_ref("refs/for/main")                 // true; "zimowy/las": false
 #pragma once
 
 #include <string_view>
@@ -54,8 +56,20 @@ namespace secrets {
 // A setting or option whose last part names a program, a store or a
 // reference ("credential.helper", "credential_process",
 // "receive.procReceiveRefs", "--password-command"): its value says what
-// gives the credential, or where a ref goes, and holds none.
+// gives the credential, or where a ref goes, and holds none; a setting's
+// value that reads as a password (`random_looking`) is one all the same.
 [[nodiscard]] bool names_a_program(std::string_view name);
+
+// A setting whose last part names refs or a refspec ("receive.hideRefs",
+// "remote.origin.push"): what follows a colon in its value is a ref.
+[[nodiscard]] bool names_refs(std::string_view name);
+
+// A value made up as a password is, not a program's name: six characters
+// or more without a blank, letters and digits mixed ("Hq7Lm2Zx9Kp",
+// "Zimowy!2024", "s3cretpass"). A program's name is lower case, its
+// digits at its end or its words joined by "-", "_" or "." ("gpg2",
+// "python3.11", "k8s-helper").
+[[nodiscard]] bool random_looking(std::string_view value);
 
 // A command line: a program's name and its subcommands in lower case,
 // then an option or a synopsis's field ("cache --timeout=3600", "store
@@ -66,5 +80,9 @@ namespace secrets {
 // A path of lower-case words, as a ref is written ("refs/heads",
 // "refs/tags/v1.*").
 [[nodiscard]] bool reference_path(std::string_view value);
+
+// A ref as git writes one: "HEAD", or a path under "refs/". Two words and
+// a slash alone ("zimowy/las") are no ref.
+[[nodiscard]] bool git_ref(std::string_view value);
 
 }  // namespace secrets

@@ -338,6 +338,21 @@ TEST(NotCredentials, ProgramsCommandLinesAndRefs) {
   for (std::string_view v : {"refs/heads", "refs/tags/v1.*", "refs/heads/feature-x"}) EXPECT_TRUE(reference_path(v)) << v;
   for (std::string_view v : {"Bd8k/Wz8Qm", "a8f3/k2m9", "refs//heads", "refs/", "/refs/heads", "refs"})
     EXPECT_FALSE(reference_path(v)) << v;
+  for (std::string_view v : {"HEAD", "refs/for/main"}) EXPECT_TRUE(git_ref(v)) << v;
+  for (std::string_view v : {"zimowy/las", "heads/main", "head", "refs/"}) EXPECT_FALSE(git_ref(v)) << v;
+  for (std::string_view k : {"receive.procReceiveRefs", "remote.origin.push", "remote.origin.fetch"})
+    EXPECT_TRUE(names_refs(k)) << k;
+  for (std::string_view k : {"credential.helper", "gems.example.store", "push"}) EXPECT_FALSE(names_refs(k)) << k;
+}
+
+// A password under a helper's or a store's setting, and the programs' names
+// that stand there.
+TEST(NotCredentials, RandomStringsAndProgramNames) {
+  for (std::string_view v : {"Hq7Lm2Zx9Kp", "Zimowy!2024", "s3cretpass", "hq7lm2zx9kp"})
+    EXPECT_TRUE(random_looking(v)) << v;
+  for (std::string_view v : {"gpg2", "python3.11", "k8s-helper", "pass-helper-v2", "osxkeychain", "manager-core",
+                             "Hq7Lm", "Zaq12 wsx", "ZIMOWY-LAS"})
+    EXPECT_FALSE(random_looking(v)) << v;
 }
 
 }  // namespace

@@ -4,15 +4,17 @@
 # like passwords (letters and digits mixed), 0.2 to 1.6 MB of HTML, as a
 # ticket's description and as a teammate's comment of this week. For each
 # program given, the sample folders (examples/) get that ticket at each size
-# and the program, started once a size, is asked `ticket`, `person` (the
-# comment's author) and `moved_this_week`, as a client asks; each call is
-# timed from its request to its reply, after a first call that compiles
-# what the masking needs. Printed per program and size: each call's
+# and the program is asked `ticket`, `person` (the comment's author) and
+# `moved_this_week`, as a client asks; each in a new process, after a call
+# of another ticket that compiles what the masking needs, timed from its
+# request to its reply (a later call of the same text is answered from
+# what the first one masked). Printed per program and size: each call's
 # seconds, and its seconds per MB beside the 0.2 MB figure's (a masking
 # that grows faster than its text shows as a ratio above 1). Programs
 # before and after a change are timed on the same folders, in turn.
-# VALUE=<word> sets the cells' value (default "x1y2z3", numbered by column);
-# RUNS=3 the runs of each call (the median is printed). Run by hand:
+# VALUE=<word> sets the cells' value (default "x1y2z3", the same in every
+# column; "{n}" in it is the column's number);
+# RUNS=3 the processes for each call (the median is printed). Run by hand:
 #   cmake --build build --target w5-mcp && bench/privacy/wide_table.sh build/w5-mcp [other programs...]
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 program [program...]" >&2; exit 2; }
@@ -28,10 +30,10 @@ AUTHOR = {"id": 102, "name": "Tomasz Lis"}
 
 
 def table(mb):
-    header, cell = "<th>Hasło</th>", "<td>{}{}</td>"
-    columns = int(mb * 1e6 / (len(header.encode()) + len(cell.format(value, 0)) + 2))
-    return ("<table><tr>" + header * columns + "</tr>\n<tr>" +
-            "".join(cell.format(value, k) for k in range(columns)) + "</tr></table>")
+    header = "<th>Hasło</th>"
+    cell = lambda k: "<td>" + value.replace("{n}", str(k)) + "</td>"
+    columns = int(mb * 1e6 / (len(header.encode()) + len(cell(0)) + 2))
+    return "<table><tr>" + header * columns + "</tr>\n<tr>" + "".join(cell(k) for k in range(columns)) + "</tr></table>"
 
 
 def folders(mb):
@@ -60,8 +62,10 @@ def folders(mb):
 SAMPLE_COMMENT = 90007
 
 
-def timed(program, data, shared):
-    """Each call's seconds, median of `runs`, in one process."""
+def first_call(program, data, shared, tool):
+    """The seconds of `tool`'s call on the wide ticket in a new process,
+    after a call that compiles what the masking needs: the first call of
+    its kind, which no text masked before can answer."""
     env = dict(os.environ, TZ="Europe/Warsaw")
     proc = subprocess.Popen(["faketime", "2025-12-12 10:00:00", program, "--data", data, "--shared", shared],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
@@ -82,18 +86,19 @@ def timed(program, data, shared):
     # assistant sees them.
     sample = ask("tools/call", {"name": "ticket", "arguments": {"id": 4101}})["result"]["structuredContent"]
     author = next(c["author"] for c in sample["comments"] if c["id"] == SAMPLE_COMMENT)
-    calls = [("ticket", {"id": TICKET}), ("person", {"personId": author}), ("moved_this_week", {})]
-    out = {}
-    for name, arguments in calls:
-        seconds = []
-        for _ in range(runs):
-            start = time.perf_counter()
-            ask("tools/call", {"name": name, "arguments": arguments})
-            seconds.append(time.perf_counter() - start)
-        out[name] = statistics.median(seconds)
+    arguments = {"ticket": {"id": TICKET}, "person": {"personId": author}, "moved_this_week": {}}[tool]
+    start = time.perf_counter()
+    ask("tools/call", {"name": tool, "arguments": arguments})
+    seconds = time.perf_counter() - start
     proc.stdin.close()
     proc.wait()
-    return out
+    return seconds
+
+
+def timed(program, data, shared):
+    """Each tool's first call, in seconds: the median of `runs` processes."""
+    return {tool: statistics.median(first_call(program, data, shared, tool) for _ in range(runs))
+            for tool in ("ticket", "person", "moved_this_week")}
 
 
 print(f"value {value!r}, median of {runs} runs; s/MB: seconds per MB of the table, x: that over the 0.2 MB figure")

@@ -176,6 +176,31 @@ std::optional<SecretMatch> loose_secret(std::string_view text, const rx::Match& 
   return SecretMatch{value.start, value.end, kKeyValueOrder, label, MarkerKind::Secret, false};
 }
 
+// Where a match of the looser forms (`span`, the whole match) can only be
+// a password's key before a value on its line, a copula or a dash between,
+// and that value is a plain word, which such a key's value never is: the
+// key's start (`start`) and the value's (`end`). So the match holds
+// letters, hyphens and blanks only, since every other form has a colon, an
+// "=", a tag, a slash, a bracket, a quote or a line break, and its last
+// word is shorter than the 40 hex digits of a Polish API key's form.
+std::optional<rx::Span> key_before_plain_word(std::string_view text, rx::Span span) {
+  std::size_t key = span.start;
+  if (std::size_t after = key; !unicode::is_alphabetic(unicode::next(text, after))) key = after;
+  std::size_t value = key;
+  for (std::size_t p = key; p < span.end;) {
+    if (text[p] == ' ' || text[p] == '\t') {
+      value = ++p;
+    } else if (text[p] == '-') {
+      ++p;
+    } else if (!unicode::is_alphabetic(unicode::next(text, p))) {
+      return std::nullopt;
+    }
+  }
+  if (value == key || value >= span.end || span.end - value >= 40) return std::nullopt;
+  if (!plain_word(text.substr(value, span.end - value))) return std::nullopt;
+  return rx::Span{key, value};
+}
+
 constexpr std::string_view kLooseValues[] = {"vn", "vl", "vu", "ve", "ei", "vh", "vc"};
 
 // The looser forms over the whole text: a value may lie on the line after
@@ -199,7 +224,18 @@ void each_loose_pair(std::string_view text, const rx::Regex& re, const std::vect
     if (first_overlapping(markers, key, value.start) != markers.end()) return;
     if (const auto secret = loose_secret(text, m, value, form)) found(*secret);
   };
-  while (const auto m = re.find(text, pos)) {
+  while (const auto span = re.find_span(text, pos)) {
+    // A password's key before a plain word ("Hasło Hasło", "hasło to
+    // proste"), the most common match of all (a header row of key words
+    // makes one for each), holds no secret: the engine is asked for the
+    // match's parts only where another form may stand.
+    if (const auto plain = key_before_plain_word(text, *span)) {
+      pos = plain->end;
+      (void)unicode::previous(text, pos);
+      pos = std::max(pos, plain->start + 1);
+      continue;
+    }
+    const auto m = re.find(text, pos);
     const rx::Span value = value_of(*m).second;
     const std::size_t key = m->group("f")->start;
     if (text.substr(key, value.start - key).find('<') != std::string_view::npos) {

@@ -391,6 +391,9 @@ TEST(MaskSecrets, PasswordKeyWithoutAColon) {
       {"en plain words", "password reset done", "password reset done"},
       {"en plain after is", "the password is secret", "the password is secret"},
       {"en after a digit", "1Password 2024", "1Password 2024"},
+      // A key before a plain word, then the next key and its value.
+      {"pl key words in a row", "Hasło hasło: Zaq12wsx", "Hasło hasło: [password]"},
+      {"pl a plain word, then the key again", "hasło kot hasło Q1w2e3", "hasło kot hasło [password]"},
       // The colon form masks what follows as before, a plain word too.
       {"pl colon as before", "hasło: zmienione, proszę", "hasło: [password], proszę"},
   };

@@ -262,7 +262,7 @@ TextView::TextView(std::string_view source) : source_(source) {
         start_copy(from);
         std::size_t begin = from;
         while (!text_.empty() && ends_.back() == begin && starts_.back() + 1 == begin &&
-               is_tag_blank(source[begin - 1]) && static_cast<unsigned char>(text_.back()) == source[begin - 1]) {
+               is_tag_blank(source[begin - 1]) && text_.back() == source[begin - 1]) {
           begin = starts_.back();
           text_.pop_back();
           starts_.pop_back();

@@ -235,7 +235,7 @@ void each_loose_pair(std::string_view text, const rx::Regex& re, const std::vect
       pos = std::max(pos, plain->start + 1);
       continue;
     }
-    const auto m = re.find(text, pos);
+    const auto m = re.find(text, span->start);  // the same match, its parts
     const rx::Span value = value_of(*m).second;
     const std::size_t key = m->group("f")->start;
     if (text.substr(key, value.start - key).find('<') != std::string_view::npos) {

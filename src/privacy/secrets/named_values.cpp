@@ -39,10 +39,6 @@ std::size_t element_reach(std::string_view text, std::size_t end) {
   return reach;
 }
 
-// The nouns whose numbers are no telephone numbers are no PINs either.
-constexpr std::string_view kNumberedNouns[] = {
-#include "privacy/secrets/numbered_nouns.inc"
-};
 // The words before and after digits that make them no PIN
 // (number_words_before.txt, number_words_after.txt).
 constexpr std::string_view kNumberWordsBefore[] = {
@@ -72,7 +68,7 @@ bool numbered_by_a_word(std::string_view text, rx::Span words, rx::Span digits) 
   const std::string_view before = text.substr(words.start, words.size());
   const std::size_t blank = before.find_last_of(" \t");
   const std::string last = unicode::to_lower(blank == std::string_view::npos ? before : before.substr(blank + 1));
-  if (listed(last, kNumberedNouns) || listed(last, kNumberWordsBefore)) return true;
+  if (numbered_noun(last) || listed(last, kNumberWordsBefore)) return true;
   std::size_t at = digits.end;
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
   if (at == digits.end) return false;

@@ -226,15 +226,21 @@ bool placeholder_at(std::string_view text, std::size_t start, std::size_t end) {
   return placeholder_value(value);
 }
 
-bool names_a_program(std::string_view name) {
+namespace {
+
+// Whether the last of a name's two or more parts is one of `list`.
+bool last_part_one_of(std::string_view name, std::span<const std::string_view> list) {
   const std::vector<std::string> parts = parts_of(name);
-  return parts.size() >= 2 && (one_of(parts.back(), kProgramWords) || one_of(parts.back(), kRefWords));
+  return parts.size() >= 2 && one_of(parts.back(), list);
 }
 
-bool names_refs(std::string_view name) {
-  const std::vector<std::string> parts = parts_of(name);
-  return parts.size() >= 2 && one_of(parts.back(), kRefWords);
+}  // namespace
+
+bool names_a_program(std::string_view name) {
+  return last_part_one_of(name, kProgramWords) || last_part_one_of(name, kRefWords);
 }
+
+bool names_refs(std::string_view name) { return last_part_one_of(name, kRefWords); }
 
 bool random_looking(std::string_view value) {
   if (value.size() < 6) return false;

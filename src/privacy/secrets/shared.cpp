@@ -6,6 +6,18 @@
 
 namespace secrets {
 
+namespace {
+
+constexpr std::string_view kNumberedNouns[] = {
+#include "privacy/secrets/numbered_nouns.inc"
+};
+
+}  // namespace
+
+bool numbered_noun(std::string_view word) {
+  return std::ranges::any_of(kNumberedNouns, [&](std::string_view stem) { return word.starts_with(stem); });
+}
+
 std::string with_ws(std::string_view pattern) {
   std::string out;
   for (std::size_t i = 0; i < pattern.size(); ++i) {

@@ -66,6 +66,12 @@ inline constexpr std::string_view kSecretKey =
 // The label of a secret's key word: a password's when it names one.
 [[nodiscard]] std::string_view key_label(std::string_view key);
 
+// A noun whose number is that thing's own, no telephone's and no PIN's: an
+// order, an invoice, a ticket, a parcel, a version, a Social Security
+// number (numbered_nouns.txt). `word` in lower case, in any case form
+// ("zamówienia", "faktury").
+[[nodiscard]] bool numbered_noun(std::string_view word);
+
 // Quotes around a value, and punctuation that ends the sentence after it, are
 // not part of the secret.
 inline constexpr std::string_view kTrailing = ",.);]|";

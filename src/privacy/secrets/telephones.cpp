@@ -177,13 +177,7 @@ bool uniform_gaps(const Run& run) {
   return true;
 }
 
-// The nouns whose numbers are no telephone numbers: an order, an invoice,
-// a ticket, a parcel, a version, a Social Security number; the beginnings
-// of their words in any case ("zamówienia", "faktury"; numbered_nouns.txt).
-constexpr std::string_view kNumberedNouns[] = {
-#include "privacy/secrets/numbered_nouns.inc"
-};
-// The words that stand between such a noun and its number ("nr", "no.").
+// The words that stand between a numbered noun and its number ("nr", "no.").
 constexpr std::string_view kNumberWords[] = {"nr", "no", "numer", "number", "id"};
 
 // The last word of `w` before blanks, ":", "#" and ".", in lower case; `w`
@@ -203,12 +197,9 @@ std::string last_word(std::string_view& w) {
 // version, maybe with "nr" between them ("zamówienie nr", "nr faktury",
 // "order no.").
 bool after_numbered_noun(std::string_view window) {
-  const auto noun = [](const std::string& word) {
-    return std::ranges::any_of(kNumberedNouns, [&](std::string_view stem) { return word.starts_with(stem); });
-  };
   std::string word = last_word(window);
   if (std::ranges::find(kNumberWords, word) != std::end(kNumberWords)) word = last_word(window);
-  return !word.empty() && noun(word);
+  return !word.empty() && numbered_noun(word);
 }
 
 // The line before `start`, at most `kLookBack` bytes, from a character's
